@@ -216,6 +216,14 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   connect(&StyleSignals(), &TStyleSignals::SignalUpdatedMontageColors, this,
           &TVarneloApplication::SignalUpdatedMontageColors);
 
+  // The history is the application's, whether or not a playback queue runs: the Master Section
+  // records its insertions into it and the plug-in menus read it.
+  TMasterSection::SetPluginHistoryRecorder(
+      [this](QByteArray const& key, int context)
+      { m_pluginHistorian.AddPlugin(key, static_cast<EPluginContext>(context)); });
+  TMasterSection::SetPluginHistoryReader([this](int context)
+                                         { return m_pluginHistorian.GetRecentPlugins(context); });
+
   qRegisterMetaType<frame_t>("frame_t");
   qRegisterMetaType<EChange>("EChange");
   qRegisterMetaType<TPluginReportMap>("TPluginReportMap");
@@ -470,10 +478,6 @@ void TVarneloApplication::CreateMainWindow()
     connect(this, &TVarneloApplication::SignalAudioStreamingConfig, g_masterSection,
             &TMasterSection::OnAudioConnectionChanged, Qt::UniqueConnection);
     TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
-    TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
-                                             { m_pluginHistorian.Record(key, context); });
-    TMasterSection::SetPluginHistoryReader([this](int context)
-                                           { return m_pluginHistorian.GetRecentPlugins(context); });
   }
   TGuiApplication::CreateMainWindow();
 }

@@ -1,5 +1,7 @@
 #include "source/vst/ui/PluginMenus.h"
 
+#include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TCaptionStyle.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "source/AudioEngine/TAudioEngine.h"
@@ -12,9 +14,15 @@
 #include "source/mastersection/TPluginPreset.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QHash>
+#include <QMap>
 #include <QMenu>
 #include <QRect>
 #include <QRegExp>
+#include <QSet>
+
+#include <algorithm>
 
 // --- Organisation tree ------------------------------------------------------------------------------
 
@@ -172,16 +180,31 @@ int TPluginItem::IndexInParent(TPluginItem const& node)
 namespace
 {
 char const* const kRecentsTitle = QT_TRANSLATE_NOOP("MasterSection::TPluginMenu", "Recently Used");
+char const* const kFavouritesTitle = QT_TRANSLATE_NOOP("MasterSection::TPluginMenu", "Favourites");
+// Marks the sub-menus a build made, so that the next build deletes them: clearing a menu leaves its
+// sub-menus alive as its children, and a stale "pm_recents" would take the recently used entries.
+char const* const kBuiltFolder = "_varnelo_pluginMenuFolder";
 
-// What a slot can take: a built-in of kind 1 with an element factory (the resampler belongs to its own
-// slot), and a VST3 (5) or VST2 (7) plug-in the scan registered with the VST element's factory.
-bool IsInsertable(TPluginInfo const& info)
+TPluginItem* AsItem(TObject* object)
 {
+  return static_cast<TPluginItem*>(object);
+}
+
+// The Master Section's effect slots take the built-ins with an element factory (the resampler belongs
+// to its own slot), and a VST3 (5) or VST2 (7) plug-in the scan registered with the VST element's
+// factory.
+bool IsOfferedInContext(TPluginInfo const& info, EPluginContext context, bool fromFullMenu)
+{
+  if (!IsPluginAllowedInContext(info.ref, info.category, context, fromFullMenu))
+    return false;
+  if (context != EMasterSectionContext)
+    return true;
   int const kind = info.ref.GetKind();
   if (kind == 5 || kind == 7)
     return info.createModuleElement && !info.modulePath.isEmpty();
-  return kind == 1 && info.createElement && info.modulePath.isEmpty() &&
-         info.ref.GetName() != QLatin1String("Resampler");
+  if (kind == 1 && info.modulePath.isEmpty())
+    return info.createElement && info.ref.GetName() != QLatin1String("Resampler");
+  return true;
 }
 
 QString Tr(char const* text)
@@ -189,34 +212,149 @@ QString Tr(char const* text)
   return QCoreApplication::translate("MasterSection::TPluginMenu", text);
 }
 
-QAction* AddCommand(TMenu& menu, QString const& text, char const* data)
+QString TrFrame(char const* text)
 {
-  QAction* action = menu.AddAction(text);
-  action->setData(QByteArray(data));
-  action->setProperty("_ambrel_noFilter", true);
-  return action;
+  return QCoreApplication::translate("MasterSection::TFrame", text);
 }
 
-void AddItems(TMenu& menu, TPluginItem const& node)
+// "Other category" and "Other vendor" say nothing: no plug-in's name is prefixed with them.
+bool IsPlaceholderName(QString const& name)
 {
-  for (int i = 0; i < node.children.GetCount(); ++i)
+  return name == DefaultCategoryText() || name == DefaultVendorText();
+}
+
+QString Relabelled(QString const& folder, QString const& name)
+{
+  return IsPlaceholderName(folder) ? name : folder + QLatin1String(": ") + name;
+}
+
+// The recently used and favourites folders are the menu's own: never merged away or compressed.
+bool IsOwnFolder(int type)
+{
+  return type == TPluginItem::EFavourites || type == TPluginItem::ERecents;
+}
+
+TPluginItem* TakeChild(TPluginItem& item, int index)
+{
+  TPluginItem* child = AsItem(item.children[index]);
+  item.children.CutRange(index, 1, false);
+  return child;
+}
+
+TPluginItem* FindFolder(TPluginItem& folder, QString const& name)
+{
+  for (int i = 0; i < folder.children.GetCount(); ++i)
   {
-    auto const& child = *static_cast<TPluginItem const*>(node.children[i]);
-    if (TPluginItem::IsGroup(child.type))
-    {
-      auto* sub = new TMenu(child.name, &menu);
-      sub->setObjectName(TPluginItem::GroupKey(child.type));
-      AddItems(*sub, child);
-      QAction* action = menu.addMenu(sub);
-      // The recently used entries are refilled before each showing; the others stay as built.
-      if (child.type == TPluginItem::ERecents)
-        action->setEnabled(false);
-      continue;
-    }
-    QAction* action = menu.AddAction(child.name);
-    action->setIcon(child.icon);
-    action->setData(child.ref.GetKey());
+    TPluginItem* child = AsItem(folder.children[i]);
+    if (TPluginItem::IsGroup(child->type) && child->name.compare(name, Qt::CaseInsensitive) == 0)
+      return child;
   }
+  return nullptr;
+}
+
+// The folders of the entry's place in the tree, outermost first, as the sort mode asks.
+QList<QPair<QString, int>> PlacementPath(TPluginInfo const& info, TPluginUserSettings const& user,
+                                         TPluginMenuOptions const& options)
+{
+  QList<QPair<QString, int>> path;
+  if (!info.group.isEmpty())
+    path.append({info.group, TPluginItem::ESpecialGroup});
+  int const mode = options.sortMode;
+  bool const ordered = mode == 0 || mode == 1 || mode == 3;
+  if (!path.isEmpty() && !(ordered && !user.categories.isEmpty()))
+    return path;
+  bool const vendor = info.ref.GetKind() != 4 && !info.vendor.isEmpty();
+  if ((mode == 2 || mode == 3) && vendor)
+    path.append({info.vendor, TPluginItem::EVendorGroup});
+  if (ordered)
+  {
+    QStringList parts;
+    if (!user.categories.isEmpty())
+    {
+      parts = user.categories.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    }
+    else if (!info.category.isEmpty())
+    {
+      QString const whole = options.categoryMap.value(info.category);
+      parts = (whole.isEmpty() ? info.category : whole).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+      for (QString& part : parts)
+      {
+        QString const mapped = options.categoryMap.value(part);
+        if (!mapped.isEmpty())
+          part = mapped;
+      }
+    }
+    for (QString const& part : parts)
+      path.append({part, TPluginItem::ECategoryGroup});
+  }
+  if (mode == 1 && vendor)
+    path.append({info.vendor, TPluginItem::EVendorGroup});
+  return path;
+}
+
+void PlacePlugin(TPluginItem& root, TPluginInfo const& info, TPluginMenuOptions const& options)
+{
+  TPluginItem* folder = &root;
+  for (auto const& step : PlacementPath(info, GetPluginUserSettings(info.ref.GetKey()), options))
+  {
+    TPluginItem* next = FindFolder(*folder, step.first);
+    if (!next)
+    {
+      next = new TPluginItem(folder, step.first, TPluginRef(), QIcon(), step.second);
+      folder->children.Append(next);
+    }
+    folder = next;
+  }
+  folder->children.Append(
+      new TPluginItem(folder, info.ref.GetName(), info.ref, QIcon(), TPluginItem::EPlugin));
+}
+
+QIcon TintedIcon(char const* name, EStyleColor colour)
+{
+  // Every VST3 entry of a large menu asks: one icon per theme colour.
+  static QHash<QString, QIcon> icons;
+  QColor const tint = GetModernStyleData().Color(colour);
+  QString const key = QString::fromLatin1(name) + tint.name(QColor::HexArgb);
+  auto found = icons.constFind(key);
+  if (found != icons.constEnd())
+    return found.value();
+  QPixmap const pixmap = Pixmap(QString::fromLatin1(name), tint, EColorizeFill);
+  QIcon const icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  icons.insert(key, icon);
+  return icon;
+}
+
+void DeleteBuiltFolders(TMenu& menu)
+{
+  for (QMenu* sub : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+  {
+    if (sub->property(kBuiltFolder).toBool())
+      delete sub;
+  }
+}
+
+// Bold for a plug-in the registry marks new and for a folder that holds one; true when the menu
+// holds one.
+bool MarkNewPlugins(QMenu& menu, QSet<QByteArray> const& newKeys)
+{
+  bool any = false;
+  for (QAction* action : menu.actions())
+  {
+    bool mark = false;
+    if (QMenu* sub = action->menu())
+      mark =
+          sub->objectName() != TPluginItem::GroupKey(TPluginItem::ERecents) && MarkNewPlugins(*sub, newKeys);
+    else
+      mark = newKeys.contains(action->data().toByteArray());
+    if (mark)
+    {
+      QFont font = action->font();
+      font.setBold(true);
+      action->setFont(font);
+    }
+    any = any || mark;
+  }
+  return any;
 }
 
 QAction* FindByData(TMenu& menu, char const* data)
@@ -236,48 +374,358 @@ MasterSection::TPluginMenuBuilder*& BuilderInstance()
 }
 } // namespace
 
-void BuildPluginMenu(TMenu& menu, int)
+QIcon GetVst3PluginIcon()
 {
-  menu.clear();
-  TPluginItem root(nullptr, QString(), TPluginRef(), QIcon(), TPluginItem::ERoot);
-  root.children.Append(
-      new TPluginItem(&root, Tr(kRecentsTitle), TPluginRef(), QIcon(), TPluginItem::ERecents));
-  if (g_audioEngine)
+  return TintedIcon("plugin 16", EStyleAccent);
+}
+
+QIcon GetRecentPluginsIcon()
+{
+  return TintedIcon("history 16", EStyleHighlight);
+}
+
+QAction* AddPluginMenuAction(TMenu& menu, QString const& text, QIcon const& icon, QByteArray const& data)
+{
+  auto* action = new QAction(icon, text, &menu);
+  action->setData(data);
+  menu.AddAction(action);
+  return action;
+}
+
+int CountPluginMenuLeaves(TPluginItem const& item, int& folders)
+{
+  int leaves = 0;
+  for (int i = 0; i < item.children.GetCount(); ++i)
   {
-    for (TPluginInfo const& info : g_audioEngine->RegisteredPlugins())
+    TPluginItem const& child = *static_cast<TPluginItem const*>(item.children[i]);
+    if (TPluginItem::IsGroup(child.type))
     {
-      if (IsInsertable(info))
-        root.children.Append(
-            new TPluginItem(&root, info.ref.GetName(), info.ref, QIcon(), TPluginItem::EPlugin));
+      ++folders;
+      leaves += CountPluginMenuLeaves(child, folders);
+    }
+    else
+    {
+      ++leaves;
     }
   }
+  return leaves;
+}
+
+void CompressPluginMenuHierarchy(TPluginItem& item, int depth, TPluginMenuOptions const& options)
+{
+  if (!TPluginItem::IsGroup(item.type) && item.type != TPluginItem::ERoot)
+    return;
+  if (item.type != TPluginItem::ERoot && !IsOwnFolder(item.type))
+  {
+    int folders = 0;
+    int const leaves = CountPluginMenuLeaves(item, folders);
+    if (leaves < options.compressThreshold && (depth > 0 || folders > 0))
+    {
+      for (int i = 0; i < item.children.GetCount();)
+      {
+        if (!TPluginItem::IsGroup(AsItem(item.children[i])->type))
+        {
+          ++i;
+          continue;
+        }
+        // Its leaves come to the end of this item; by then it is empty.
+        TPluginItem* folder = TakeChild(item, i);
+        CompressPluginMenuHierarchy(*folder, depth + 1, options);
+        delete folder;
+      }
+      if (depth >= 1 && item.parent)
+      {
+        while (item.children.GetCount() > 0)
+        {
+          TPluginItem* leaf = TakeChild(item, 0);
+          leaf->name = Relabelled(item.name, leaf->name);
+          leaf->compressed = true;
+          leaf->parent = item.parent;
+          item.parent->children.Append(leaf);
+        }
+      }
+      return;
+    }
+  }
+  for (int i = 0; i < item.children.GetCount(); ++i)
+  {
+    TPluginItem& child = *AsItem(item.children[i]);
+    if (TPluginItem::IsGroup(child.type))
+      CompressPluginMenuHierarchy(child, depth, options);
+  }
+}
+
+void MergeSingleSubMenus(TPluginItem& item)
+{
+  if (item.children.GetCount() == 0)
+    return;
+  int single = -1;
+  int folders = 0;
+  for (int i = 0; i < item.children.GetCount(); ++i)
+  {
+    int const type = AsItem(item.children[i])->type;
+    if (TPluginItem::IsGroup(type) && !IsOwnFolder(type))
+    {
+      ++folders;
+      single = i;
+    }
+  }
+  if (folders == 1)
+  {
+    TPluginItem* folder = TakeChild(item, single);
+    while (folder->children.GetCount() > 0)
+    {
+      TPluginItem* child = TakeChild(*folder, 0);
+      child->name = Relabelled(folder->name, child->name);
+      child->lifted = true;
+      child->parent = &item;
+      item.children.Append(child);
+    }
+    delete folder;
+  }
+  for (int i = 0; i < item.children.GetCount(); ++i)
+  {
+    TPluginItem& child = *AsItem(item.children[i]);
+    if (TPluginItem::IsGroup(child.type) && !IsOwnFolder(child.type))
+      MergeSingleSubMenus(child);
+  }
+}
+
+QString GetNamePrefix(QString const& name, QString const& separator, int level)
+{
+  int at = -1;
+  for (int i = 0; i <= level; ++i)
+  {
+    at = name.indexOf(separator, at + 1, Qt::CaseSensitive);
+    if (at < 0)
+      return QString();
+  }
+  return name.left(at).trimmed();
+}
+
+void CreatePrefixSubMenus(TPluginItem& folder, TPluginMenuOptions const& options)
+{
+  for (int i = 0; i < folder.children.GetCount(); ++i)
+  {
+    TPluginItem& child = *AsItem(folder.children[i]);
+    if (TPluginItem::IsGroup(child.type))
+      CreatePrefixSubMenus(child, options);
+  }
+  bool changed = true;
+  while (changed)
+  {
+    changed = false;
+    for (int level = 2; level >= 0; --level)
+    {
+      // Prefix to the candidates' positions, in order.
+      QMap<QString, QList<int>> candidates;
+      for (int i = 0; i < folder.children.GetCount(); ++i)
+      {
+        TPluginItem const& child = *AsItem(folder.children[i]);
+        if (TPluginItem::IsGroup(child.type) || child.compressed ||
+            !GetPluginUserSettings(child.ref.GetKey()).categories.isEmpty())
+          continue;
+        QString prefix = GetNamePrefix(child.name, QStringLiteral(":"), level);
+        if (prefix.isEmpty())
+          prefix = GetNamePrefix(child.name, QStringLiteral(" "), level);
+        if (!prefix.isEmpty() && child.name.size() > prefix.size() + 2)
+          candidates[prefix].append(i);
+      }
+      for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
+      {
+        int const k = it.value().size();
+        if (k == folder.children.GetCount())
+          continue;
+        if (k < options.prefixThreshold)
+        {
+          if (changed)
+            break;
+          continue;
+        }
+        auto* group = new TPluginItem(&folder, it.key(), TPluginRef(), QIcon(), TPluginItem::EPrefixGroup);
+        QList<TPluginItem*> moved;
+        for (int j = k - 1; j >= 0; --j)
+          moved.prepend(TakeChild(folder, it.value()[j]));
+        for (TPluginItem* leaf : moved)
+        {
+          leaf->parent = group;
+          leaf->prefixed = true;
+          leaf->name = leaf->name.mid(it.key().size() + 1).trimmed();
+          group->children.Append(leaf);
+        }
+        folder.children.Append(group);
+        changed = true;
+        break;
+      }
+    }
+  }
+}
+
+int AddPluginMenuItems(TPluginItem const& item, TMenu* menu, TPluginItem* copyFolder, int previousKind)
+{
+  if (item.type == TPluginItem::ERoot)
+  {
+    int previous = 0;
+    for (int i = 0; i < item.children.GetCount(); ++i)
+      previous = AddPluginMenuItems(*AsItem(item.children[i]), menu, copyFolder, previous);
+    return previousKind;
+  }
+  if (!TPluginItem::IsGroup(item.type))
+  {
+    QIcon const icon = item.ref.GetKind() == 5 ? GetVst3PluginIcon() : QIcon();
+    if (menu)
+      AddPluginMenuAction(*menu, item.name, icon, item.ref.GetKey());
+    else if (copyFolder)
+      copyFolder->children.Append(
+          new TPluginItem(copyFolder, item.name, item.ref, icon, TPluginItem::EPlugin));
+    return previousKind;
+  }
+  bool const own = IsOwnFolder(item.type);
+  if (menu && ((IsOwnFolder(previousKind) && !own) ||
+               (item.type == TPluginItem::ESpecialGroup && previousKind != TPluginItem::ESpecialGroup)))
+    menu->AddSeparator();
+  QIcon icon = item.icon;
+  if (icon.isNull() && item.name == QLatin1String("Tolvarine"))
+    icon = Icon(QStringLiteral("tolvarine 16"));
+  TMenu* subMenu = nullptr;
+  TPluginItem* subFolder = nullptr;
+  if (menu)
+  {
+    subMenu = new TMenu(item.name, menu);
+    subMenu->setIcon(icon);
+    subMenu->setObjectName(TPluginItem::GroupKey(item.type));
+    subMenu->setProperty(kBuiltFolder, true);
+    QAction* action = menu->addMenu(subMenu);
+    if (item.type == TPluginItem::ERecents)
+    {
+      action->setData(QByteArray("pm_recentPlugins"));
+      // Refilled before each showing; shaded while it holds nothing.
+      action->setEnabled(false);
+    }
+    else if (item.type == TPluginItem::EFavourites)
+    {
+      action->setData(QByteArray("pm_favourites"));
+    }
+    // The user's own folders stay whole while the menu is filtered.
+    if (own)
+      action->setProperty("_ambrel_noFilter", true);
+  }
+  else if (copyFolder)
+  {
+    subFolder = new TPluginItem(copyFolder, item.name, TPluginRef(), icon, item.type);
+    copyFolder->children.Append(subFolder);
+  }
+  int previous = 0;
+  for (int i = 0; i < item.children.GetCount(); ++i)
+    previous = AddPluginMenuItems(*AsItem(item.children[i]), subMenu, subFolder, previous);
+  return item.type;
+}
+
+void BuildPluginMenu(TPluginMenuTarget const& target, EPluginContext context,
+                     TPluginMenuOptions const& options)
+{
+  BuildPluginMenu(target, context, options,
+                  g_audioEngine ? g_audioEngine->RegisteredPlugins() : QList<TPluginInfo>());
+}
+
+void BuildPluginMenu(TPluginMenuTarget const& target, EPluginContext context,
+                     TPluginMenuOptions const& options, QList<TPluginInfo> entries)
+{
+  // The registry keeps no order: by key, the menu is the same at every start.
+  std::sort(entries.begin(), entries.end(),
+            [](TPluginInfo const& a, TPluginInfo const& b) { return a.ref.GetKey() < b.ref.GetKey(); });
+  TPluginItem root(nullptr, QString(), TPluginRef(), QIcon(), TPluginItem::ERoot);
+  if (options.useRecentMenu)
+    root.children.Append(new TPluginItem(&root, Tr(kRecentsTitle), TPluginRef(), GetRecentPluginsIcon(),
+                                         TPluginItem::ERecents));
+  TPluginItem* favourites = nullptr;
+  QSet<QByteArray> newKeys;
+  bool const marksNew = target.menu && !TPluginItem::ClearNewPlugins();
+  for (TPluginInfo const& info : entries)
+  {
+    if (!IsOfferedInContext(info, context, true))
+      continue;
+    PlacePlugin(root, info, options);
+    if (GetPluginUserSettings(info.ref.GetKey()).favourite)
+    {
+      if (!favourites)
+      {
+        favourites =
+            new TPluginItem(&root, Tr(kFavouritesTitle), TPluginRef(), QIcon(), TPluginItem::EFavourites);
+        root.children.Insert(favourites, options.useRecentMenu ? 1 : 0);
+      }
+      favourites->children.Append(
+          new TPluginItem(favourites, info.ref.GetName(), info.ref, QIcon(), TPluginItem::EPlugin));
+    }
+    if (marksNew && info.isNew)
+      newKeys.insert(info.ref.GetKey());
+  }
+
+  if (TMenu* menu = target.menu)
+  {
+    DeleteBuiltFolders(*menu);
+    menu->clear();
+    auto command = [menu](QString const& text, char const* icon, char const* data)
+    {
+      QAction* action =
+          AddPluginMenuAction(*menu, text, icon ? Icon(QString::fromLatin1(icon)) : QIcon(), data);
+      action->setProperty("_ambrel_noFilter", true);
+      return action;
+    };
+    command(TrFrame("Remove Plug-in"), "delete 16", "RemovePlugin");
+    if (context == EMasterSectionContext)
+    {
+      command(TrFrame("Shift All Plug-ins Down"), "arrow_act_down 16", "ShiftPluginsDown");
+      command(TrFrame("Shift All Plug-ins Up"), "arrow_act_up 16", "ShifPluginstUp");
+    }
+    if (context == EPostMasterContext)
+      command(TrFrame("Internal Dithering"), nullptr, "InternalDither");
+    menu->AddSeparator();
+    if (context >= EMasterSectionContext && context <= EPlaybackProcessingContext)
+    {
+      command(TrFrame("Active"), nullptr, "PluginOnOff")->setCheckable(true);
+      menu->AddSeparator();
+    }
+    menu->AddFilterField();
+  }
+
+  if (options.compressHierarchy)
+    CompressPluginMenuHierarchy(root, 0, options);
+  if (options.mergeSingleSubMenus)
+    MergeSingleSubMenus(root);
+  if (options.prefixSubMenus)
+    CreatePrefixSubMenus(root, options);
   TPluginItem::BuildSortKeys(root);
   TPluginItem::SortChildren(root);
   TPluginItem::ClearSortKeys(root);
-
-  menu.AddFilterField();
-  AddItems(menu, root);
-  menu.AddSeparator();
-  AddCommand(menu, Tr("Remove Plug-in"), "RemovePlugin");
-  AddCommand(menu, Tr("Move Plug-in Down"), "ShiftPluginsDown");
-  AddCommand(menu, Tr("Move Plug-in Up"), "ShifPluginstUp");
-  AddCommand(menu, Tr("Plug-in On"), "PluginOnOff")->setCheckable(true);
+  AddPluginMenuItems(root, target.menu, target.menu ? nullptr : target.tree, 0);
+  if (target.menu && !newKeys.isEmpty())
+    MarkNewPlugins(*target.menu, newKeys);
 }
 
-void FillRecentMenu(TMenu& menu, int)
+void FillRecentMenu(TMenu& menu, EPluginContext context, TPluginMenuOptions const& options)
 {
+  if (!options.useRecentMenu)
+    return;
   auto* recents =
       menu.findChild<TMenu*>(TPluginItem::GroupKey(TPluginItem::ERecents), Qt::FindDirectChildrenOnly);
   if (!recents)
     return;
   recents->clear();
-  // The Master Section's slots keep their history in context 1.
-  for (QByteArray const& key : TMasterSection::RecentPlugins(1))
+  int left = options.recentCount;
+  for (QByteArray const& key :
+       TMasterSection::RecentPlugins(options.recentPerContext ? context : EAnyContext))
   {
+    if (left <= 0)
+      break;
     TPluginInfo info;
-    if (!g_audioEngine || !g_audioEngine->FindRegistered(key, &info) || !IsInsertable(info))
+    // Keys of plug-ins no longer installed stay in the history and are passed over.
+    if (!g_audioEngine || !g_audioEngine->FindRegistered(key, &info) ||
+        !IsOfferedInContext(info, context, false))
       continue;
-    recents->AddAction(info.ref.GetName())->setData(key);
+    AddPluginMenuAction(*recents, info.ref.GetName(), info.ref.GetKind() == 5 ? GetVst3PluginIcon() : QIcon(),
+                        key);
+    --left;
   }
   recents->menuAction()->setEnabled(!recents->isEmpty());
 }
@@ -354,13 +802,13 @@ TPluginMenu* TPluginMenuBuilder::GetMenu(int kind, QWidget* window)
   }
   if (menu->dirty)
   {
-    BuildPluginMenu(*menu, kind);
+    BuildPluginMenu({menu, nullptr}, static_cast<EPluginContext>(kind), g_pluginMenuOptions);
     // A rebuild empties the menu, its caption included.
     TCaptionStyle::Setup(menu, TCaptionStyle::kVertical, menu->title(), 3);
     menu->dirty = false;
     ++m_builds;
   }
-  FillRecentMenu(*menu, kind);
+  FillRecentMenu(*menu, static_cast<EPluginContext>(kind), g_pluginMenuOptions);
   return menu;
 }
 

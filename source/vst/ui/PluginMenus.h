@@ -1,14 +1,18 @@
-// The plug-in menus: the organisation tree of the insertable plug-ins and the "Effects" menu that a
-// Master Section slot row opens over it (its recently used entries, the slot commands and a filter).
-// Main thread only.
+// The plug-in menus: the organisation tree of the plug-ins a context offers (folders by group,
+// vendor, category and name prefix, recently used and favourites first), built into a menu or a
+// tree copy, and the "Effects" menu that a Master Section slot row opens over it. Main thread only.
 #pragma once
 
 #include "core/runtime/TObject.h"
 #include "core/runtime/TVectorBase.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/AudioEngine/TPluginRegistry.h"
+#include "source/PlugIns/PluginUserSettings.h"
 #include "source/PlugIns/TPluginRef.h"
 
+#include <QByteArray>
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -16,6 +20,7 @@
 
 #include <map>
 
+class QAction;
 class QRect;
 class QRegExp;
 class TPlugin;
@@ -72,7 +77,20 @@ public:
   QString name;
   QString sortKey;
   QIcon icon;
+  // Set by the menu builder: moved up out of a folder too small (renamed "Folder: name"), lifted out
+  // of its parent's only folder (renamed alike), moved into a prefix folder (the prefix cut off).
+  bool compressed = false;
+  bool lifted = false;
+  bool prefixed = false;
   TPluginRef ref;
+};
+
+// Where BuildPluginMenu puts its result: into the menu when there is one, else as a copy of the tree
+// below the tree item.
+struct TPluginMenuTarget
+{
+  TMenu* menu = nullptr;
+  TPluginItem* tree = nullptr;
 };
 
 // The preset menu of a slot plug-in at the rect's bottom left (global): its preset files, applied to
@@ -80,13 +98,46 @@ public:
 // given, is refreshed after a preset was applied; the built-ins have none. Nothing without plug-in.
 void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int slotIndex,
                           QRect const& globalRect);
-// Fills the menu for the slots of that kind (1 the effect slots): a filter field, the recently used
-// plug-ins ("pm_recents"), the insertable plug-ins of the registry in the tree's order, each with its
-// key as data, and the slot commands. Replaces what the menu held.
-void BuildPluginMenu(TMenu& menu, int kind);
-// Refills the menu's "pm_recents" sub-menu with the history's keys of the Master Section's context
-// that the registry still knows; the sub-menu is disabled while empty.
-void FillRecentMenu(TMenu& menu, int kind);
+// The plug-ins the context offers, in folders as the options set them, recently used and favourites
+// first. Into a menu: the context's fixed entries ("Remove Plug-in", ...), a filter field, then the
+// tree, each plug-in with its key as data; what the menu held before goes. Into a tree item: the
+// tree's copy alone. The registry's entries are taken in the order of their keys, so the same
+// registry gives the same menu at every start.
+void BuildPluginMenu(TPluginMenuTarget const& target, EPluginContext context,
+                     TPluginMenuOptions const& options);
+// The same over the given entries instead of the engine's registry.
+void BuildPluginMenu(TPluginMenuTarget const& target, EPluginContext context,
+                     TPluginMenuOptions const& options, QList<TPluginInfo> entries);
+// Refills the menu's "pm_recents" sub-menu with at most recentCount plug-ins of the history (the
+// context's list, or the global one without recentPerContext) that the registry still knows and the
+// context offers; shaded while empty. Nothing without useRecentMenu.
+void FillRecentMenu(TMenu& menu, EPluginContext context, TPluginMenuOptions const& options);
+
+// The icon beside VST3 plug-ins, and the recently used folder's: the program's icons tinted in the
+// theme's colours.
+QIcon GetVst3PluginIcon();
+QIcon GetRecentPluginsIcon();
+
+// The steps of BuildPluginMenu, on its working tree.
+// The leaves anywhere below the item; every folder below it adds one to folders.
+int CountPluginMenuLeaves(TPluginItem const& item, int& folders);
+// A folder with fewer than compressThreshold plug-ins below it shows them all itself, those of its
+// former sub-folders named "Sub-folder: name" (nested: "Sub: Subsub: name").
+void CompressPluginMenuHierarchy(TPluginItem& item, int depth, TPluginMenuOptions const& options);
+// The children of a folder's only sub-folder move up into it, named "Sub-folder: name".
+void MergeSingleSubMenus(TPluginItem& item);
+// Plug-ins of a folder whose names share a prefix (up to ":" or a blank; three levels) go into a
+// folder of that prefix once at least prefixThreshold of them do, unless all the folder's children
+// would; plug-ins with categories of the user's never do.
+void CreatePrefixSubMenus(TPluginItem& folder, TPluginMenuOptions const& options);
+// The part of the name before the (level + 1)-th separator, trimmed; empty when it has fewer.
+QString GetNamePrefix(QString const& name, QString const& separator, int level);
+// The item into the menu (or a copy into copyFolder): sub-menus named by their group keys,
+// separators after the recently used and favourites block and before special groups. Returns the
+// kind of the folder it added (the given kind for a plug-in or the root).
+int AddPluginMenuItems(TPluginItem const& item, TMenu* menu, TPluginItem* copyFolder, int previousKind);
+// An entry of the menu with the icon, the text and the data.
+QAction* AddPluginMenuAction(TMenu& menu, QString const& text, QIcon const& icon, QByteArray const& data);
 
 namespace MasterSection
 {

@@ -31,11 +31,24 @@ QMenu* OpenMenu()
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-QAction* EntryWithData(QMenu* menu, QByteArray const& data)
+// The entry with that data in the menu or one of its sub-menus; folder receives the sub-menu that
+// holds it (the menu itself for its own entries).
+QAction* EntryWithData(QMenu* menu, QByteArray const& data, QMenu** folder = nullptr)
 {
   for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-    if (!action->menu() && action->data().toByteArray() == data)
+  {
+    if (QMenu* sub = action->menu())
+    {
+      if (QAction* found = EntryWithData(sub, data, folder))
+        return found;
+    }
+    else if (action->data().toByteArray() == data)
+    {
+      if (folder)
+        *folder = menu;
       return action;
+    }
+  }
   return nullptr;
 }
 
@@ -105,17 +118,32 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
   std::vector<TMainWindowHarness::TStep> const steps = {
       // A click on the empty row's name opens the slot's plug-in menu.
       {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
-      // Typed onto the menu, "lev" leaves the leveler among the plug-ins.
+      // Typed onto the menu, "lev" leaves the leveler among the plug-ins, in its vendor's folder.
       {[] {
          return QStringList{"type", "--delay", "80", "lev"};
        },
        [key]
        {
          QMenu* const menu = OpenMenu();
-         QAction* const leveler = EntryWithData(menu, key);
-         if (!leveler || !leveler->isVisible())
+         QMenu* folder = nullptr;
+         QAction* const leveler = EntryWithData(menu, key, &folder);
+         if (!leveler || !leveler->isVisible() || !folder || folder == menu)
            return false;
-         menu->setActiveAction(leveler);
+         menu->setActiveAction(folder->menuAction());
+         return true;
+       }},
+      {[] {
+         return QStringList{"key", "Right"};
+       },
+       [key]
+       {
+         // The folder is now the open pop-up, the leveler one of its own entries.
+         QMenu* const folder = OpenMenu();
+         QMenu* holder = nullptr;
+         QAction* const leveler = EntryWithData(folder, key, &holder);
+         if (!leveler || holder != folder)
+           return false;
+         folder->setActiveAction(leveler);
          return true;
        }},
       {[] {

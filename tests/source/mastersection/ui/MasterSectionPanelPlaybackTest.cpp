@@ -143,20 +143,31 @@ TEST_F(MasterSectionPanelPlayback, LevelerSoloedAndBypassedThenTheFaderScalesWha
   QByteArray const key = LevelerPluginRef().GetKey();
   Frame()._SetFocusedSlot(0);
   bool chosen = false;
-  QTimer::singleShot(0, m_window.get(),
-                     [&chosen, key]
-                     {
-                       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                       ASSERT_NE(nullptr, menu);
-                       QTest::keyClicks(menu, QStringLiteral("lev"));
-                       for (QAction* action : menu->actions())
-                         if (!action->menu() && action->data().toByteArray() == key && action->isVisible())
-                         {
-                           menu->setActiveAction(action);
-                           chosen = true;
-                         }
-                       QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-                     });
+  QTimer::singleShot(
+      0, m_window.get(),
+      [&chosen, key]
+      {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu);
+        QTest::keyClicks(menu, QStringLiteral("lev"));
+        // The leveler lies in its vendor's folder: Right opens it.
+        QMenu* holder = menu;
+        for (QAction* folder : menu->actions())
+        {
+          for (QAction* action : folder->menu() ? folder->menu()->actions() : QList<QAction*>())
+          {
+            if (action->data().toByteArray() == key && action->isVisible() && folder->isVisible())
+            {
+              menu->setActiveAction(folder);
+              QTest::keyClick(menu, Qt::Key_Right);
+              holder = folder->menu();
+              holder->setActiveAction(action);
+              chosen = true;
+            }
+          }
+        }
+        QTest::keyClick(holder, chosen ? Qt::Key_Return : Qt::Key_Escape);
+      });
   ASSERT_TRUE(m_window->GetActionRegistry().TriggerAction("ActMsCurrSlotPluginMenu"));
   ASSERT_TRUE(chosen);
   TPlugin* const leveler = g_masterSection->GetSlotPlugin(0);

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRegExp>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -444,7 +445,9 @@ TEST_F(TSlotRowTest, TheOptionsButtonsMenuPutsLevelerIntoTheSlot)
   QTest::mouseRelease(row->OptionsButton(), Qt::LeftButton);
   ASSERT_NE(nullptr, section->GetSlotPlugin(2));
   EXPECT_EQ(QStringLiteral("Leveler"), section->GetSlotPlugin(2)->ref.GetName());
-  EXPECT_TRUE(shownMenuEntries.contains(QStringLiteral("Leveler")));
+  // In its vendor's folder, named after its category there when the folder is small.
+  EXPECT_FALSE(shownMenuEntries.filter(QRegExp(QStringLiteral("^(\\w+: )?Leveler$"))).isEmpty())
+      << shownMenuEntries.join(QLatin1Char(',')).toStdString();
 
   row->SetDisplayState(TSlot::kDisplayNormal);
   Settle();

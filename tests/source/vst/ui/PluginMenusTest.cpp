@@ -20,7 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace MasterSection;
+
+// Readable failures of the menu's texts.
+inline void PrintTo(QString const& text, std::ostream* out)
+{
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace
 {
@@ -40,6 +48,49 @@ QStringList MenuEntries(QMenu const& menu, bool visibleOnly = false)
       out << action->text() + QLatin1Char('|') + QString::fromLatin1(action->data().toByteArray());
   }
   return out;
+}
+
+// The whole menu, one line an entry: "-" a separator, "[objectName] title" a sub-menu followed by
+// its entries indented by two blanks, "text|data" a plug-in or command; the filter and the caption
+// left out.
+QStringList Lines(QMenu const& menu, bool visibleOnly = false, QString const& indent = QString())
+{
+  QStringList out;
+  for (QAction* action : menu.actions())
+  {
+    if (qobject_cast<QWidgetAction*>(action) || (visibleOnly && !action->isVisible()))
+      continue;
+    if (action->isSeparator())
+      out << indent + QLatin1Char('-');
+    else if (QMenu* sub = action->menu())
+      out << indent + QLatin1Char('[') + sub->objectName() + QLatin1String("] ") + sub->title()
+          << Lines(*sub, visibleOnly, indent + QLatin1String("  "));
+    else
+      out << indent + action->text() + QLatin1Char('|') + QString::fromLatin1(action->data().toByteArray());
+  }
+  return out;
+}
+
+// The entry with that data anywhere in the menu, and the menus that lead to it, outermost first.
+QAction* FindEntry(QMenu& menu, QByteArray const& data, QList<QMenu*>* chain)
+{
+  for (QAction* action : menu.actions())
+  {
+    if (QMenu* sub = action->menu())
+    {
+      if (QAction* found = FindEntry(*sub, data, chain))
+      {
+        chain->prepend(&menu);
+        return found;
+      }
+    }
+    else if (action->data().toByteArray() == data)
+    {
+      chain->prepend(&menu);
+      return action;
+    }
+  }
+  return nullptr;
 }
 
 QAction* ByData(QMenu const& menu, QByteArray const& data)
@@ -65,8 +116,9 @@ public:
     TMasterSectionEditorFixture::SetUp();
     g_masterSection = section.get();
     // As the application installs them: the history records and answers the Master Section's keys.
-    TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
-                                             { historian.Record(key, context); });
+    TMasterSection::SetPluginHistoryRecorder(
+        [this](QByteArray const& key, int context)
+        { historian.AddPlugin(key, static_cast<EPluginContext>(context)); });
     TMasterSection::SetPluginHistoryReader([this](int context)
                                            { return historian.GetRecentPlugins(context); });
   }
@@ -81,14 +133,15 @@ public:
   }
 
   // Shows the menu for the slot and, once it is up, types the text and chooses the entry with that
-  // data with the Return key.
+  // data with the keys: Right opens each sub-menu on the way, Return chooses.
   void Choose(TMenu& menu, int slot, QString const& typed, QByteArray const& data)
   {
     QTimer::singleShot(0, &menu,
                        [&menu, typed, data]
                        {
                          QTest::keyClicks(&menu, typed);
-                         QAction* action = ByData(menu, data);
+                         QList<QMenu*> chain;
+                         QAction* action = FindEntry(menu, data, &chain);
                          // A shaded or hidden entry cannot be chosen: the menu is closed unchosen.
                          if (!action || !action->isEnabled() || !action->isVisible())
                          {
@@ -96,24 +149,30 @@ public:
                            menu.close();
                            return;
                          }
-                         menu.setActiveAction(action);
-                         QTest::keyClick(&menu, Qt::Key_Return);
+                         for (int i = 0; i + 1 < chain.size(); ++i)
+                         {
+                           chain[i]->setActiveAction(chain[i + 1]->menuAction());
+                           QTest::keyClick(chain[i], Qt::Key_Right);
+                           if (!chain[i + 1]->isVisible())
+                           {
+                             ADD_FAILURE() << chain[i + 1]->title().toStdString() << " did not open";
+                             menu.close();
+                             return;
+                           }
+                         }
+                         chain.last()->setActiveAction(action);
+                         QTest::keyClick(chain.last(), Qt::Key_Return);
                        });
     TPluginMenuBuilder::ExecMenu(menu, QPoint(10, 10), slot);
   }
 
-  TPluginHistorian historian;
+  TPluginHistorian historian{TFileName()};
   std::unique_ptr<TPluginMenuBuilder> builder{new TPluginMenuBuilder};
   QString const leveler = QString::fromLatin1(LevelerPluginRef().GetKey());
   QString const limiter = QString::fromLatin1(LimiterPluginRef().GetKey());
   QString const silence = QString::fromLatin1(SilencePluginRef().GetKey());
-  // The own VST3 set's Gain, registered by its class id as every VST3 class is.
-  QString const gain = []
-  {
-    char cid[40] = {};
-    Gain::kProcessorCid.toRegistryString(cid);
-    return QString::fromLatin1(TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid)).GetKey());
-  }();
+  // The built-in VST3 set's.
+  QString const gain = QStringLiteral("{31404007-0A51-4E61-8B32-F27748E7944A}");
 };
 } // namespace
 
@@ -130,15 +189,20 @@ TEST_F(TPluginMenuTest, AnEmptySlotOffersTheInsertableBuiltInsAndShadesItsComman
   auto const* head = qobject_cast<QWidgetAction*>(menu->actions().first());
   ASSERT_NE(nullptr, head);
   EXPECT_EQ(TCaptionStyle::MenuCaption(menu), head->defaultWidget());
-  // The resampler stays slot 4's; the fixed elements and the test queue's own are no slot plug-ins;
-  // the own VST3 set's Gain is one.
-  EXPECT_EQ(QStringList({QStringLiteral("[pm_recents]"), QStringLiteral("Gain|") + gain,
-                         QStringLiteral("Leveler|") + leveler, QStringLiteral("Ravu Ruzuzo|") + limiter,
-                         QStringLiteral("Silence|") + silence, QStringLiteral("Remove Plug-in|RemovePlugin"),
-                         QStringLiteral("Move Plug-in Down|ShiftPluginsDown"),
-                         QStringLiteral("Move Plug-in Up|ShifPluginstUp"),
-                         QStringLiteral("Plug-in On|PluginOnOff")}),
-            MenuEntries(*menu));
+  // The slot commands, then the tree: the built-ins by their vendor, too few to keep their category
+  // folders, Silence in its group. The resampler stays slot 4's; the fixed elements and the test
+  // queue's own are no slot plug-ins.
+  EXPECT_EQ(
+      QStringList({QStringLiteral("Remove Plug-in|RemovePlugin"),
+                   QStringLiteral("Shift All Plug-ins Down|ShiftPluginsDown"),
+                   QStringLiteral("Shift All Plug-ins Up|ShifPluginstUp"), QStringLiteral("-"),
+                   QStringLiteral("Active|PluginOnOff"), QStringLiteral("-"),
+                   QStringLiteral("[pm_recents] Recently Used"), QStringLiteral("-"),
+                   QStringLiteral("[pm_vendor] Tolvarine"), QStringLiteral("  Mastering: Leveler|") + leveler,
+                   QStringLiteral("  Mastering: Ravu Ruzuzo|") + limiter,
+                   QStringLiteral("  Tools: Gain|") + gain, QStringLiteral("-"),
+                   QStringLiteral("[pm_specialGroup] Special"), QStringLiteral("  Silence|") + silence}),
+      Lines(*menu));
   ASSERT_NE(nullptr, menu->GetFilterField());
   EXPECT_EQ(nullptr, ByData(*menu, "EditPluginFavorites"));
   ASSERT_NE(nullptr, Recents(*menu));
@@ -234,24 +298,30 @@ TEST_F(TPluginMenuTest, TextTypedOntoTheMenuFiltersThePlugInsAndIsForgottenWhenI
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::keyClicks(menu, QStringLiteral("LEV"));
   EXPECT_EQ(QStringLiteral("LEV"), menu->GetFilterField()->text());
-  // The slot commands stay; the empty recently used sub-menu has nothing that matches.
-  EXPECT_EQ(QStringList({QStringLiteral("Leveler|") + leveler, QStringLiteral("Remove Plug-in|RemovePlugin"),
-                         QStringLiteral("Move Plug-in Down|ShiftPluginsDown"),
-                         QStringLiteral("Move Plug-in Up|ShifPluginstUp"),
-                         QStringLiteral("Plug-in On|PluginOnOff")}),
+  // The slot commands and the recently used folder stay; of the other folders only what matches.
+  EXPECT_EQ(QStringList({QStringLiteral("Remove Plug-in|RemovePlugin"),
+                         QStringLiteral("Shift All Plug-ins Down|ShiftPluginsDown"),
+                         QStringLiteral("Shift All Plug-ins Up|ShifPluginstUp"),
+                         QStringLiteral("Active|PluginOnOff"), QStringLiteral("[pm_recents]"),
+                         QStringLiteral("[pm_vendor]")}),
             MenuEntries(*menu, true));
+  QList<QMenu*> chain;
+  QAction* const levelerEntry = FindEntry(*menu, leveler.toLatin1(), &chain);
+  ASSERT_NE(nullptr, levelerEntry);
+  EXPECT_TRUE(levelerEntry->isVisible());
+  EXPECT_FALSE(FindEntry(*menu, limiter.toLatin1(), &chain)->isVisible());
   QTest::keyClicks(menu, QStringLiteral("x"));
-  EXPECT_FALSE(ByData(*menu, leveler.toLatin1())->isVisible());
+  EXPECT_FALSE(levelerEntry->isVisible());
   for (int i = 0; i < 4; ++i)
     QTest::keyClick(menu, Qt::Key_Backspace);
   EXPECT_TRUE(menu->GetFilterField()->text().isEmpty());
-  EXPECT_EQ(MenuEntries(*menu), MenuEntries(*menu, true));
+  EXPECT_EQ(Lines(*menu), Lines(*menu, true));
 
   QTest::keyClicks(menu, QStringLiteral("ravu"));
-  EXPECT_FALSE(ByData(*menu, leveler.toLatin1())->isVisible());
+  EXPECT_FALSE(levelerEntry->isVisible());
   menu->hide();
   EXPECT_TRUE(menu->GetFilterField()->text().isEmpty());
-  EXPECT_TRUE(ByData(*menu, leveler.toLatin1())->isVisible());
+  EXPECT_TRUE(levelerEntry->isVisible());
 }
 
 TEST_F(TPluginMenuTest, ChoosingLevelerInsertsItIntoTheSlotAndListsItAsRecentlyUsed)
@@ -296,7 +366,20 @@ TEST_F(TPluginMenuTest, AChangedOrganisationRebuildsTheMenuOnceWhenItIsAskedForA
   EXPECT_FALSE(menu->dirty);
   builder->GetMenu(1, nullptr);
   EXPECT_EQ(2, builder->BuildCount());
-  EXPECT_EQ(9, MenuEntries(*menu).size());
+  EXPECT_EQ(7, MenuEntries(*menu).size());
+  // The rebuilt menu's own folder takes the recently used entries, not one of the first build.
+  ASSERT_NE(nullptr, section->InsertPluginByKey(0, LevelerPluginRef().GetKey()));
+  builder->_UpdatedPluginOrganization();
+  menu = builder->GetMenu(1, nullptr);
+  QMenu* shown = nullptr;
+  for (QAction* action : menu->actions())
+  {
+    if (action->menu() && action->menu()->objectName() == QLatin1String("pm_recents"))
+      shown = action->menu();
+  }
+  ASSERT_NE(nullptr, shown);
+  EXPECT_EQ(QStringList({QStringLiteral("Leveler|") + leveler}), MenuEntries(*shown));
+  EXPECT_EQ(1, menu->findChildren<QMenu*>(QStringLiteral("pm_recents")).size());
   ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
   EXPECT_EQ(QStringLiteral("Effects"), TCaptionStyle::MenuCaption(menu)->text());
 }
@@ -392,4 +475,81 @@ TEST_F(TPluginMenuTest, TreeSearchesFindGroupsFilterNamesAndSpotNewPlugins)
   // Made with a parent but never inserted.
   TPluginItem stray(prefix, QStringLiteral("Stray"), TPluginRef(), QIcon(), TPluginItem::EPlugin);
   EXPECT_EQ(-1, TPluginItem::IndexInParent(stray));
+}
+
+// The recently used folder over the application's history: the context's list or the global one,
+// at most recentCount entries, keys the registry lost or the context refuses passed over.
+TEST_F(TPluginMenuTest, TheRecentlyUsedFolderShowsTheUsableKeysOfTheHistoryUpToRecentCount)
+{
+  TPluginMenuOptions const saved = g_pluginMenuOptions;
+  QHash<QByteArray, TPluginUserSettings> const savedUsers = g_pluginUserSettings;
+  // 30 keys: every fifth one is not installed, every fifth from the second one is
+  // switched off for the Master Section.
+  QList<QByteArray> keys;
+  QStringList usable;
+  for (int i = 0; i < 30; ++i)
+  {
+    TPluginRef const ref = TPluginRef::Create(QStringLiteral("History %1").arg(i, 2, 10, QLatin1Char('0')), 7,
+                                              QByteArray::number(9000 + i));
+    keys << ref.GetKey();
+    if (i % 5 == 0)
+      continue;
+    g_audioEngine->RegisterModulePlugin(ref, QStringLiteral("/plugins/history.so"), QStringLiteral("Hist"),
+                                        QString(), QString(), false, false);
+    if (i % 5 == 1)
+    {
+      TPluginUserSettings off;
+      off.active = false;
+      g_pluginUserSettings.insert(ref.GetKey(), off);
+      continue;
+    }
+    usable << ref.GetName() + QLatin1Char('|') + QString::fromLatin1(ref.GetKey());
+  }
+  ASSERT_EQ(18, usable.size());
+  // Added oldest first: key 0 is the newest.
+  for (int i = keys.size() - 1; i >= 0; --i)
+    historian.AddPlugin(keys[i], EMasterSectionContext);
+  // The global list has one more, newer key of another context.
+  historian.AddPlugin(LevelerPluginRef().GetKey(), EPostMasterContext);
+
+  struct TCase
+  {
+    char const* name;
+    int recentCount;
+    bool perContext;
+    QStringList expected;
+  };
+  TCase const cases[] = {
+      {"20 of 30 keys, 12 of them unusable", 20, true, usable},
+      {"the first 10 usable ones", 10, true, usable.mid(0, 10)},
+      {"none", 0, true, {}},
+      {"the global list", 5, false, QStringList({QStringLiteral("Leveler|") + leveler}) + usable.mid(0, 4)},
+  };
+  TPluginMenu* menu = builder->GetMenu(1, nullptr);
+  for (TCase const& c : cases)
+  {
+    g_pluginMenuOptions.recentCount = c.recentCount;
+    g_pluginMenuOptions.recentPerContext = c.perContext;
+    FillRecentMenu(*menu, EMasterSectionContext, g_pluginMenuOptions);
+    EXPECT_EQ(c.expected, MenuEntries(*Recents(*menu))) << c.name;
+    EXPECT_EQ(!c.expected.isEmpty(), Recents(*menu)->menuAction()->isEnabled()) << c.name;
+  }
+  // Switched on again: 24 usable keys of 30, of which the first 20 show.
+  for (int i = 1; i < 30; i += 5)
+    g_pluginUserSettings.remove(keys[i]);
+  g_pluginMenuOptions.recentCount = 20;
+  g_pluginMenuOptions.recentPerContext = true;
+  FillRecentMenu(*menu, EMasterSectionContext, g_pluginMenuOptions);
+  QStringList const shown = MenuEntries(*Recents(*menu));
+  ASSERT_EQ(20, shown.size());
+  EXPECT_TRUE(shown.first().endsWith(QString::fromLatin1(keys[1])));
+  EXPECT_TRUE(shown.last().endsWith(QString::fromLatin1(keys[24])));
+
+  // Without the recently used folder nothing is filled.
+  g_pluginMenuOptions.useRecentMenu = false;
+  Recents(*menu)->clear();
+  FillRecentMenu(*menu, EMasterSectionContext, g_pluginMenuOptions);
+  EXPECT_TRUE(Recents(*menu)->isEmpty());
+  g_pluginMenuOptions = saved;
+  g_pluginUserSettings = savedUsers;
 }
