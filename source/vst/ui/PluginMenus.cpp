@@ -190,19 +190,13 @@ TPluginItem* AsItem(TObject* object)
   return static_cast<TPluginItem*>(object);
 }
 
-// The Master Section's effect slots take the built-ins with an element factory (the resampler belongs
-// to its own slot), and a VST3 (5) or VST2 (7) plug-in the scan registered with the VST element's
-// factory.
+// The Master Section's effect slots take only the built-ins with an element factory (the resampler
+// belongs to its own slot); scanned VST3 and VST2 plug-ins as their context allows.
 bool IsOfferedInContext(TPluginInfo const& info, EPluginContext context, bool fromFullMenu)
 {
   if (!IsPluginAllowedInContext(info.ref, info.category, context, fromFullMenu))
     return false;
-  if (context != EMasterSectionContext)
-    return true;
-  int const kind = info.ref.GetKind();
-  if (kind == 5 || kind == 7)
-    return info.createModuleElement && !info.modulePath.isEmpty();
-  if (kind == 1 && info.modulePath.isEmpty())
+  if (context == EMasterSectionContext && info.ref.GetKind() == 1 && info.modulePath.isEmpty())
     return info.createElement && info.ref.GetName() != QLatin1String("Resampler");
   return true;
 }
