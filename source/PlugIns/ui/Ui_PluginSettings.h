@@ -83,6 +83,7 @@ public:
     auto* folders = new QVBoxLayout();
     m_labelextraVstFolder = new QLabel(m_generalTab);
     m_labelextraVstFolder->setObjectName(QStringLiteral("m_labelextraVstFolder"));
+    m_labelextraVstFolder->setWordWrap(true);
     folders->addWidget(m_labelextraVstFolder);
     for (auto [control, name] : {std::pair(&m_extraVstFolder, "m_extraVstFolder"),
                                  std::pair(&m_extraVstFolder2, "m_extraVstFolder2"),
@@ -99,6 +100,8 @@ public:
     auto* ignoredFolders = new QVBoxLayout();
     m_labelignoredVstFolder = new QLabel(m_generalTab);
     m_labelignoredVstFolder->setObjectName(QStringLiteral("m_labelignoredVstFolder"));
+    // The long texts wrap: the form fits a narrow page.
+    m_labelignoredVstFolder->setWordWrap(true);
     m_ignoredVstFolder = new QLineEdit(m_generalTab);
     m_ignoredVstFolder->setObjectName(QStringLiteral("m_ignoredVstFolder"));
     m_labelignoredVstFolder->setBuddy(m_ignoredVstFolder);
