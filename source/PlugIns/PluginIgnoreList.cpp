@@ -1,8 +1,8 @@
 #include "source/PlugIns/PluginIgnoreList.h"
 
+#include "core/files/TFile.h"
 #include "source/PlugIns/PluginFramework.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,16 +51,18 @@ QByteArray ReadBounded(TFileName const& file)
   return in.read(kIgnoreListReadLimit);
 }
 
+// Written beside the old file and renamed over it: a full disk or a crash keeps the old list whole.
 bool WriteWhole(TFileName const& file, QByteArray const& bytes)
 {
-  QString const path = file.qString();
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile out(path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  try
+  {
+    TFile::SaveFile(file, bytes.constData(), static_cast<unsigned>(bytes.size()), nullptr, false, true);
+    return true;
+  }
+  catch (...)
+  {
     return false;
-  bool const ok = out.write(bytes) == bytes.size();
-  out.close();
-  return ok;
+  }
 }
 } // namespace
 

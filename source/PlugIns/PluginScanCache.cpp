@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 bool g_pluginCacheExisted = false;
+QStringList g_searchedPluginFolders;
 
 namespace
 {

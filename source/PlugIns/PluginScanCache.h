@@ -13,6 +13,9 @@
 
 // Set when the cache is read: it held at least one module. Without it no plug-in is marked new.
 extern bool g_pluginCacheExisted;
+// The folders every start-up scan of this run searched, in search order; shown by the plug-in
+// settings. Main thread.
+extern QStringList g_searchedPluginFolders;
 
 // One plug-in listed inside a shell module (a VST2 shell or a VST3 module).
 struct TPlugInInsideDll

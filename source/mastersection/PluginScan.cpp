@@ -329,7 +329,10 @@ void InitPlugIns()
   cache.ReadAtScanStart(cacheFile, retestFile);
   LogScan("Searched folders");
   for (QString const& folder : folders)
+  {
+    g_searchedPluginFolders.append(folder);
     LogScan("%s", folder);
+  }
   QList<TScanFile> const files = FindPluginModules(folders);
 
   QDir exchange(TPluginSecureChecker::GetExchangeFolder().qString());

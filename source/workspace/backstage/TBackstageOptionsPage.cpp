@@ -14,6 +14,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TView.h"
+#include "source/PlugIns/ui/TPluginSettingsDialog.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
@@ -56,12 +57,12 @@ TDialogAdapter* CreateFoldersEditor(QWidget* parent)
   return CreateFolderPreferencesDialog(parent, QByteArray(), true, true, true);
 }
 
-// The areas whose editors come with later versions show a line saying so in their place.
 TDialogAdapter* CreatePluginSettingsEditor(QWidget* parent)
 {
-  return CreateTextOnlyEditor(parent, Tr("The plug-in settings will be available here in a later version."));
+  return new TDialogAdapter(parent, new TPluginSettingsDialog(parent, EEmbeddedDialog));
 }
 
+// The areas whose editors come with later versions show a line saying so in their place.
 TDialogAdapter* CreateNotAvailableEditor(QWidget* parent)
 {
   return CreateTextOnlyEditor(parent, Tr("Not available in this version."));

@@ -3,6 +3,7 @@
 // every area is reached, and the audio connections refuse while recording runs.
 #include "BackstageFixture.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
@@ -18,6 +19,9 @@
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/UserShortcuts.h"
+#include "source/PlugIns/PluginIgnoreList.h"
+#include "source/PlugIns/PluginUserSettings.h"
+#include "source/PlugIns/ui/TPluginSettingsDialog.h"
 #include "source/devices/StreamingServices.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
@@ -35,6 +39,7 @@
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +53,23 @@ using BackstageOptionsPageTest = BackstageTest;
 
 namespace
 {
+// The plug-in settings the plug-ins area saves go below the test's own folder.
+class TScopedPluginSettingsFolder
+{
+public:
+  explicit TScopedPluginSettingsFolder(QString const& folder)
+      : m_old(PluginSettingsSetting().GetSettingsFolder())
+  {
+    PluginSettingsSetting().SetSettingsFolder(TFileName(folder));
+  }
+  ~TScopedPluginSettingsFolder() { PluginSettingsSetting().SetSettingsFolder(m_old); }
+  TScopedPluginSettingsFolder(TScopedPluginSettingsFolder const&) = delete;
+  TScopedPluginSettingsFolder& operator=(TScopedPluginSettingsFolder const&) = delete;
+
+private:
+  TFileName m_old;
+};
+
 TBackstageOptionsPage* OptionsPage(TVarneloBackstageView& view)
 {
   return qobject_cast<TBackstageOptionsPage*>(view.PageOfKind(EBackstagePreferences));
@@ -204,6 +226,7 @@ TEST_F(BackstageOptionsPageTest, AudioFilesWithCtrlRunsTheModalForm)
 TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
 {
   TScopedConfigHome home;
+  TScopedPluginSettingsFolder const pluginSettings(home.Path());
   m_workspace->show();
   TBackstageOptionsPage* const page = OptionsPage(View());
   ASSERT_NE(nullptr, page);
@@ -213,7 +236,7 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
     char const* folder;
     char const* text; // of a least editor; null for a real one
   } const cases[] = {
-      {14, "PlugIns", "The plug-in settings will be available here in a later version."},
+      {14, "PlugIns", nullptr},
       {15, "Remote", "Not available in this version."},
       {16, "Folders", nullptr},
       {17, "Variables", "Not available in this version."},
@@ -242,6 +265,27 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
   open->setText(QStringLiteral("/tmp"));
   ShowBackstagePage(8, 11);
   EXPECT_EQ(QStringLiteral("/tmp"), factory->GetOpenPath().qString());
+}
+
+// The plug-ins area is the plug-in settings; leaving it keeps the list typed there.
+TEST_F(BackstageOptionsPageTest, LeavingThePluginsAreaKeepsItsIgnoreList)
+{
+  TScopedConfigHome home;
+  TScopedPluginSettingsFolder const pluginSettings(home.Path());
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 14);
+  ASSERT_NE(nullptr, page->GetEditor());
+  auto* const dialog = qobject_cast<TPluginSettingsDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_TRUE(dialog->IsEmbedded());
+  EXPECT_FALSE(dialog->m_buttonBox->isVisibleTo(dialog));
+  dialog->m_ignoreList->setPlainText(QStringLiteral("Noisy\n"));
+  ShowBackstagePage(8, 11);
+  EXPECT_EQ(QList<QByteArray>{"Noisy"}, ReadPluginIgnoreList(GetPluginIgnoreListFile(false)));
+  EXPECT_TRUE(QFile::exists(home.Path() + QStringLiteral("/Preferences/PluginSettings.dat")));
+  m_workspace->HideBackstageView(1);
 }
 
 // While recording runs the audio connections cannot change: a notice, and the page lands on Global.
