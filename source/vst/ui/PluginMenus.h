@@ -18,6 +18,7 @@
 
 class QRect;
 class QRegExp;
+class TLineEdit;
 class TPlugin;
 class TPluginUi;
 
@@ -75,11 +76,13 @@ public:
   TPluginRef ref;
 };
 
-// The preset menu of a slot plug-in at the rect's bottom left (global): its preset files, applied to
-// the plug-in when chosen, and "Save As...", which saves its current parameters. The editor, when
-// given, is refreshed after a preset was applied; the built-ins have none. Nothing without plug-in.
+// The "Presets" menu of a plug-in: its editor's own menu when it has one (VST2 programs), else "Save
+// Preset" (over the handle's current preset file), "Save Preset As...", "Organize Presets...", the
+// temporary presets, the factory presets and the user's presets of the plug-in's folders. A loaded
+// preset goes to the element and its editor (the handle's when none is given), and its name to the
+// field (a plug-in window's, slot index -1) or the editor. Without plug-in the commands are disabled.
 void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int slotIndex,
-                          QRect const& globalRect);
+                          QRect const& globalRect, TLineEdit* presetNameField = nullptr);
 // Fills the menu for the slots of that kind (1 the effect slots): a filter field, the recently used
 // plug-ins ("pm_recents"), the insertable plug-ins of the registry in the tree's order, each with its
 // key as data, and the slot commands. Replaces what the menu held.
