@@ -513,8 +513,8 @@ void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, i
     return;
 
   QString const root = user->GetRootFolder().qString();
-  QString const pathKey =
-      QStringLiteral("Preset-") + QString::fromLocal8Bit((vendor + plugin->ref.GetName()).toLocal8Bit());
+  // Save dialogs of the plug-in start where the last save of its presets went.
+  QString const pathKey = QStringLiteral("Preset-") + vendor + plugin->ref.GetName();
   QString startFolder = TFileSelector::GetRegisteredPath(pathKey, root);
   if (startFolder != root && !IsPresetPathBelow(startFolder, root))
     startFolder = root;

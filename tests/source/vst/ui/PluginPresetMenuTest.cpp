@@ -3,6 +3,7 @@
 // file), the temporary presets and the menu without plug-in. The folders are the test's own.
 #include "source/vst/ui/PluginMenus.h"
 
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TOpcodes.h"
@@ -332,4 +333,19 @@ TEST_F(PluginPresetMenuTest, WithoutPluginTheCommandsAreDisabled)
   Run(nullptr, QString(), &seen);
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(seen.entries, (QStringList{"(Save Preset)", "(Save Preset As...)", "(Organize Presets...)"}));
+}
+
+// A name typed for "Save Preset As..." that climbs out of the plug-in's folder writes nothing there or
+// anywhere else, and says so; the current preset file stays.
+TEST_F(PluginPresetMenuTest, ANameThatLeavesThePresetFolderIsRefused)
+{
+  MakeVst3();
+  element.state = "mine";
+  TMessageRecorder messages(0);
+  AnswerName(QStringLiteral("../../Escape"));
+  Run(&element.handle, QStringLiteral("SavePresetAs"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("home/.vst3/Escape.vstpreset"))));
+  EXPECT_FALSE(QFileInfo::exists(UserFolder()));
+  EXPECT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(element.handle.name.IsEmpty());
 }
