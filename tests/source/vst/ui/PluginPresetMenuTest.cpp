@@ -7,6 +7,7 @@
 #include "platform/ambrel/TLineEdit.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TOpcodes.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/PlugIns/PluginFramework.h"
 #include "source/vst/Vst3PresetFile.h"
 #include "source/vst/VstModules.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -348,4 +350,32 @@ TEST_F(PluginPresetMenuTest, ANameThatLeavesThePresetFolderIsRefused)
   EXPECT_FALSE(QFileInfo::exists(UserFolder()));
   EXPECT_EQ(messages.texts.size(), 1);
   EXPECT_TRUE(element.handle.name.IsEmpty());
+}
+
+// An editor with a presets menu of its own (a VST2 plug-in's programs) is asked first; when it
+// handles the request the host's menu does not open.
+TEST_F(PluginPresetMenuTest, AnEditorsOwnMenuComesFirst)
+{
+  class TOwnMenuEditor : public TPluginUi
+  {
+  public:
+    bool ShowOwnPresetMenu(int slot, QWidget*, QRect*) override
+    {
+      asked.push_back(slot);
+      return handles;
+    }
+    std::vector<int> asked;
+    bool handles = true;
+  };
+  TOwnMenuEditor editor;
+  element.handle.ref = TPluginRef(QStringLiteral("Leveler"), 1);
+  element.handle.observer = &editor;
+  TMenuSeen seen;
+  Run(&element.handle, QString(), &seen);
+  EXPECT_FALSE(seen.shown);
+  editor.handles = false;
+  Run(&element.handle, QString(), &seen);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(editor.asked, (std::vector<int>{0, 0}));
+  element.handle.observer = nullptr;
 }
