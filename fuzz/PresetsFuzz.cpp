@@ -2,7 +2,8 @@
 // encoding or attribute preset, a multi-format list and a format set (each under the tags the program
 // stores them with, in the tagged and the XML form), the meta-data options' byte form and the
 // template file reader, and the presets of the silence generator, the gain, the level normalizer, the
-// audio properties of files and montages and the level envelope. Nothing may crash or read past the
+// audio properties of files and montages, the level envelope, and plug-in presets (their "opc" block
+// applied to a VST2 plug-in's block, a VST3 preset's raw bytes). Nothing may crash or read past the
 // input, and what is read must be safe to use: subfolders stay relative, suffixes and extensions hold no
 // separator. CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
@@ -12,8 +13,12 @@
 #include "source/documents/NewAudioFiles.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TSamplePatternConfig.h"
+#include "source/mastersection/SlotPresetContent.h"
+#include "source/mastersection/TPluginPreset.h"
 #include "source/montage/LevelEnvelope.h"
 #include "source/montage/TAudioClipEnvelopeConfig.h"
+#include "source/vst/TVstInstance.h"
+#include "source/vst/TVstOpcodes.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
@@ -26,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -33,6 +39,55 @@ void Check(bool condition)
 {
   if (!condition)
     std::abort();
+}
+
+// A VST2 plug-in of a few parameters that can hand out a chunk.
+constexpr int kVstParameters = 6;
+char g_vstChunk[16] = "fuzz chunk";
+float g_vstValues[kVstParameters] = {};
+
+intptr_t VstDispatch(Tolvarine::Vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+{
+  if (opcode == Tolvarine::Vst2::effGetChunk)
+  {
+    *static_cast<void**>(ptr) = g_vstChunk;
+    return sizeof(g_vstChunk);
+  }
+  return 0;
+}
+
+float VstGetParameter(Tolvarine::Vst2::AEffect*, int32_t index)
+{
+  return index >= 0 && index < kVstParameters ? g_vstValues[index] : 0.0f;
+}
+
+// A plug-in preset's parameter set goes into a VST2 block as the presets menu applies it: the block
+// never grows past the plug-in's parameters, and a chunk preset needs a plug-in that takes chunks.
+void ReadPluginPreset(TTaggedInputStream& stream, bool chunks)
+{
+  using namespace Tolvarine::Vst2;
+  MasterSection::TPluginPreset preset(QStringLiteral("Fuzz"), QString(), false);
+  if (!preset.RestoreState(stream, 0, "pre", 0) || !preset.GetParameterSet())
+    return;
+  AEffect effect;
+  std::memset(&effect, 0, sizeof(effect));
+  effect.magic = kEffectMagic;
+  effect.dispatcher = &VstDispatch;
+  effect.getParameter = &VstGetParameter;
+  effect.numParams = kVstParameters;
+  if (chunks)
+    effect.flags = kFlagsHasEditor | kFlagsProgramChunks;
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("Fuzz"), 7, "1");
+  TVstShell shell;
+  shell.instance = new TVstInstance(QStringLiteral("fuzz.so"), ref, &effect);
+  shell.instance->useCount = 1;
+  TVstOpcodes block(ref, QString(), &shell, 1, 0);
+  ApplyParameters(const_cast<TConfig*>(preset.GetParameterSet()), &block);
+  Check(block.UsesStateChunks() || block.values.size() <= kVstParameters);
+  Check(block.programName.size() <= TVstOpcodes::kProgramNameBytes - 1);
+  // What was read writes back and compares equal to itself.
+  MasterSection::TPluginPreset copy(preset);
+  Check(copy.HasSameContent(preset));
 }
 
 void CheckSafe(TMultiAudioFileFormatConfig const& list)
@@ -47,7 +102,7 @@ void CheckSafe(TMultiAudioFileFormatConfig const& list)
   }
 }
 
-void ReadAll(TTaggedInputStream& stream)
+void ReadAll(TTaggedInputStream& stream, bool chunks)
 {
   TAudioFileFormatConfig config;
   TPseudoConfig encoding(&config, TPseudoConfig::EEncoderSettings);
@@ -134,6 +189,8 @@ void ReadAll(TTaggedInputStream& stream)
   for (TEnvelopePoint const& point : clipPreset.m_envelope.Points())
     Check(std::isfinite(point.position) && point.value >= 0 && point.value <= 2);
   (void)clipPreset.Compare(TAudioClipEnvelopeConfig());
+
+  ReadPluginPreset(stream, chunks);
 }
 } // namespace
 
@@ -142,14 +199,21 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   QByteArray const bytes(reinterpret_cast<char const*>(data), int(size));
   {
     TTaggedInputStream stream(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
-    ReadAll(stream);
+    ReadAll(stream, size > 0 && (data[0] & 1));
   }
   {
     TTaggedInputStream stream(EXmlMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
-    ReadAll(stream);
+    ReadAll(stream, size > 1 && (data[1] & 1));
   }
   TMetaDataOptions options;
   (void)options.FromByteArray(bytes);
+
+  // A VST3 preset is taken as raw bytes only when they are a preset file, and then unchanged.
+  MasterSection::TPluginPreset vst3(QStringLiteral("Fuzz"), QString(), true);
+  if (vst3.SetRawContent(bytes))
+    Check(vst3.GetRawBytes() == bytes);
+  else
+    Check(vst3.GetRawBytes().isEmpty());
 
   static QTemporaryDir folder;
   QString const path = folder.filePath(QStringLiteral("input.aft"));

@@ -78,6 +78,9 @@ bool TAbstractPreset::CheckValidPresetPath(QString const& file, QString const& f
 
 TFileName TAbstractPreset::GetRootFolder() const
 {
+  // Presets kept where other programs look for them (plug-in presets) name their folder in full.
+  if (m_folder.startsWith(QLatin1Char('/')))
+    return TFileName(m_folder);
   return GetSettingFile(m_folder, ESettingScopeActive);
 }
 

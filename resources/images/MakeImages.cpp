@@ -1652,6 +1652,44 @@ void MakeCommandIcons()
                      ThickArrow(p, QPointF(0.5, 8), QPointF(10, 8), kGreen.darker(120));
                    });
   }
+  // The plug-in Presets menu: save over the current preset, browse the preset folder, the presets
+  // that came with the plug-in.
+  SaveScaledIcon(QStringLiteral("save"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kBlue.darker(160), 0.9));
+                   p.setBrush(kBlue);
+                   p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
+                   p.setBrush(Qt::white);
+                   p.drawRect(QRectF(4, 1.5, 8, 5));
+                   p.setBrush(QColor(220, 228, 238));
+                   p.drawRect(QRectF(3.5, 9, 9, 5.5));
+                 });
+  SaveScaledIcon(QStringLiteral("explore"), 16,
+                 [](QPainter& p)
+                 {
+                   DrawOpenFolder(p);
+                   p.setPen(QPen(kIconInk, 1.6));
+                   p.setBrush(QColor(255, 255, 255, 200));
+                   p.drawEllipse(QRectF(7.5, 6.5, 5, 5));
+                   p.setPen(QPen(kIconInk, 2.0, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(12, 11), QPointF(14.5, 13.5));
+                 });
+  SaveScaledIcon(QStringLiteral("preset_factory"), 16,
+                 [](QPainter& p)
+                 {
+                   PageShape(p, QRectF(2.5, 1.5, 10, 13));
+                   p.setPen(QPen(kAmber.darker(140), 0.8));
+                   p.setBrush(kAmber);
+                   QPolygonF star;
+                   for (int i = 0; i < 10; ++i)
+                   {
+                     double const angle = (i / 5.0 - 0.5) * 3.14159265358979;
+                     double const radius = i % 2 ? 2.2 : 4.8;
+                     star << QPointF(10.5 + radius * std::cos(angle), 10.5 + radius * std::sin(angle));
+                   }
+                   p.drawPolygon(star);
+                 });
   SaveScaledIcon(QStringLiteral("export"), 24,
                  [](QPainter& p)
                  {

@@ -262,6 +262,11 @@ void TPluginUi::PaintView() {}
 
 void TPluginUi::MousePress(int /*x*/, int /*y*/) {}
 
+bool TPluginUi::ShowOwnPresetMenu(int /*slotIndex*/, QWidget* /*parent*/, QRect* /*buttonRect*/)
+{
+  return false;
+}
+
 bool TPluginUi::MouseWheel(float /*distance*/)
 {
   return false;

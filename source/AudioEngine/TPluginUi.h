@@ -19,6 +19,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QRect;
 class QWidget;
 class TPlugin;
 class TPluginUiWindow;
@@ -123,6 +124,9 @@ public:
   virtual void KeyRelease(QKeyEvent* event);
   // The plug-in's current program changed.
   virtual void OnProgramChanged(int slot);
+  // The editor's own presets menu (a VST2 plug-in's programs); true when it handled the request, so
+  // that the host's presets menu does not open. None here.
+  virtual bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect);
 
   // Applies a parameter block to the plug-in.
   virtual void SetOpcodes(TRefOpcodes const* r);

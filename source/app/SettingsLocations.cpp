@@ -66,8 +66,9 @@ bool CopyCreatingFolder(TFileName const& source, TFileName const& target)
 // Presets of the maker used to lie below its short name; the company name is where they belong now.
 void CopyMakerVst3Presets()
 {
-  TFileName const companyFolder = GetVst3UserPresetFolder(QString::fromUtf8(kMakerCompanyName));
-  TFileName const shortFolder = GetVst3UserPresetFolder(QString::fromUtf8(kMakerShortName));
+  TFileName const base = GetPluginPresetFolder(QString(), QString(), false, 5, true);
+  TFileName const companyFolder(base, PluginPresetFolderElement(QString::fromUtf8(kMakerCompanyName)));
+  TFileName const shortFolder(base, PluginPresetFolderElement(QString::fromUtf8(kMakerShortName)));
   if (shortFolder.IsEqual(companyFolder, 1))
     return;
   TFileNameList files;
@@ -117,7 +118,7 @@ void AppendSettingsLocations(QStringList& names, QStringList& folders, QStringLi
       "Settings shared by all users of this computer.");
   add("Startup switches", startupSwitchesFile,
       "Settings that needs to be known as soon as the program starts.");
-  add("VST3 user presets", GetVst3UserPresetFolder().qString(),
+  add("VST3 user presets", GetPluginPresetFolder(QString(), QString(), false, 5, true).qString(),
       "Settings where the user should normally store VST3 presets.");
   add("Assistant cache", assistant ? assistant->GetCacheFolder().qString() : QString(),
       "Location where the online help stores informations.");

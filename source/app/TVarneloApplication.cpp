@@ -20,6 +20,7 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/PlugIns/TPluginReportMap.h"
 #include "source/app/AppLogging.h"
+#include "source/app/ApplicationConstants.h"
 #include "source/app/SettingsLocations.h"
 #include "source/app/TVarneloTranslator.h"
 #include "source/audiofile/AudioFileHost.h"
@@ -128,6 +129,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
 
   g_varneloApplication = this;
   SetWorkspaceApplication(this);
+  SetPluginPresetMakerName(QString::fromUtf8(kMakerCompanyName));
   // The views mark the document edited for the sequencer on their tabs.
   connect(this, &TVarneloApplication::SignalChangeAboutSequencerAudioFileEvent, this,
           []

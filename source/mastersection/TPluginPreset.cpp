@@ -6,7 +6,9 @@
 #include "source/AudioEngine/AudioQueueTypes.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPlugin.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/mastersection/SlotPresetContent.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/Vst3PresetFile.h"
 
 namespace MasterSection
@@ -73,6 +75,11 @@ bool TPluginPreset::HasSameContent(TPluginPreset const& other) const
          m_rawContent == other.m_rawContent;
 }
 
+TPluginUi* TPluginPreset::Editor() const
+{
+  return m_plugin ? qobject_cast<TPluginUi*>(m_plugin->observer.data()) : nullptr;
+}
+
 bool TPluginPreset::IsVst3() const
 {
   return m_plugin ? m_plugin->ref.GetKind() == kVst3Kind : m_vst3;
@@ -90,13 +97,30 @@ bool TPluginPreset::CaptureFromPlugin()
   TOpcodes* block = r ? r->opcodes : nullptr;
   if (!block)
     return true;
-  // Through the editor when one observes the element, else through the element.
-  m_plugin->Dispatch(EOpReadParameters, r, TOpcodes::ETargetValid);
+  // Through the editor when the handle has one: it knows what its view changed last; else through
+  // the element.
+  TPluginUi* const editor = Editor();
+  if (editor)
+  {
+    block->targetIndex = TOpcodes::ETargetValid;
+    editor->OnParametersChanged(r);
+  }
+  else
+  {
+    m_plugin->Dispatch(EOpReadParameters, r, TOpcodes::ETargetValid);
+  }
   block->targetIndex = TOpcodes::ETargetMarked;
   if (IsVst3())
-    CaptureVst3Preset(block, m_rawContent);
+  {
+    if (TVst3Plugin* const vst3 = editor ? editor->GetVst3Plugin() : nullptr)
+      m_rawContent = vst3->WriteVst3Preset(block->chunk, block->editorState);
+    else
+      CaptureVst3Preset(block, m_rawContent);
+  }
   else
+  {
     CaptureParameters(block, m_parameterSet);
+  }
   return true;
 }
 
@@ -116,8 +140,16 @@ bool TPluginPreset::SetRawContent(QByteArray const& bytes)
                                       : Vst3ClassIdFromText(bytes.mid(kClassIdOffset, kClassIdLength));
   QByteArray component;
   QByteArray controller;
-  if (classId.isEmpty() || !ParseVst3Preset(classId, bytes, &component, &controller))
+  TPluginUi* const editor = Editor();
+  if (TVst3Plugin* const vst3 = editor ? editor->GetVst3Plugin() : nullptr)
+  {
+    if (!vst3->ParseVst3Preset(bytes, component, controller))
+      return false;
+  }
+  else if (classId.isEmpty() || !ParseVst3Preset(classId, bytes, &component, &controller))
+  {
     return false;
+  }
   m_rawContent = bytes;
   return true;
 }

@@ -11,6 +11,7 @@
 
 class TConfig;
 class TPlugin;
+class TPluginUi;
 
 namespace MasterSection
 {
@@ -37,8 +38,8 @@ public:
 
   // Both have a parameter set, the sets are equal and so are the raw bytes.
   bool HasSameContent(TPluginPreset const& other) const;
-  // Has the element (or its editor) refresh the handle's parameter block, then takes it: as VST3
-  // preset bytes, or into a new parameter set. False without plug-in.
+  // Has the editor (without one the element) refresh the handle's parameter block, then takes it:
+  // as VST3 preset bytes, or into a new parameter set. False without plug-in.
   bool CaptureFromPlugin();
 
   // VST3 plug-ins: the framework keeps the raw bytes as the whole file.
@@ -62,6 +63,9 @@ public:
   QByteArray const& GetRawBytes() const { return m_rawContent; }
 
 private:
+  // The editor that observes the plug-in's element; null without one.
+  TPluginUi* Editor() const;
+
   TPlugin* m_plugin = nullptr;
   QByteArray m_rawContent;
   TConfig* m_parameterSet = nullptr;

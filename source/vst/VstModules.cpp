@@ -412,10 +412,112 @@ void CleanupVstDlls()
   }
 }
 
-TFileName GetVst3UserPresetFolder(QString const& vendor)
+namespace
 {
-  QString folder = QDir::homePath() + QStringLiteral("/.vst3/presets");
-  if (!vendor.isEmpty())
-    folder += QLatin1Char('/') + vendor;
-  return TFileName(folder);
+constexpr int kVst3Kind = 5;
+
+QString& MakerVendorName()
+{
+  static QString name;
+  return name;
+}
+
+QString VendorFolder(QString vendor)
+{
+  if (vendor.compare(QLatin1String("Tolvarine"), Qt::CaseInsensitive) == 0 && !MakerVendorName().isEmpty())
+    vendor = MakerVendorName();
+  else if (vendor.compare(QLatin1String("iZotope, Inc."), Qt::CaseInsensitive) == 0)
+    vendor = QStringLiteral("iZotope, Inc_");
+  return PluginPresetFolderElement(vendor);
+}
+
+QString AppendFolders(QString const& base, QStringList const& parts)
+{
+  QString folder = base;
+  for (QString const& part : parts)
+  {
+    if (part.isEmpty())
+      continue;
+    if (!folder.endsWith(QLatin1Char('/')))
+      folder += QLatin1Char('/');
+    folder += part;
+  }
+  return folder;
+}
+
+bool IsFolder(QString const& path)
+{
+  return QFileInfo(path).isDir();
+}
+} // namespace
+
+void SetPluginPresetMakerName(QString const& name)
+{
+  MakerVendorName() = name;
+}
+
+QString PluginPresetFolderElement(QString text)
+{
+  // A text of dots only would name the folder itself or its parent.
+  bool const dotsOnly =
+      !text.trimmed().isEmpty() && text.trimmed().count(QLatin1Char('.')) == text.trimmed().size();
+  TFileName::ImposeGoodElementFormat(text, true, false, '-');
+  text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+  if (dotsOnly || text == QLatin1String(".") || text == QLatin1String(".."))
+    return QStringLiteral("_");
+  return text;
+}
+
+QStringList& SystemVst3PresetRoots()
+{
+  static QStringList roots{QStringLiteral("/usr/share/vst3/presets"),
+                           QStringLiteral("/usr/local/share/vst3/presets")};
+  return roots;
+}
+
+bool IsPresetPathBelow(QString const& path, QString const& folder)
+{
+  if (path.isEmpty() || folder.isEmpty())
+    return false;
+  QString const root = QDir::cleanPath(folder);
+  QString const cleaned = QDir::cleanPath(path);
+  QString const prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  return cleaned.startsWith(prefix) && cleaned.size() > prefix.size();
+}
+
+TFileName GetPluginPresetFolder(QString const& pluginName, QString const& vendor, bool factory, int kind,
+                                bool baseOnly)
+{
+  bool const vst3 = kind == kVst3Kind;
+  QStringList parts;
+  if (!baseOnly)
+  {
+    QString name = pluginName;
+    int const prefix = vst3 ? name.indexOf(QLatin1String(": ")) : -1;
+    if (prefix >= 0)
+      name = name.mid(prefix + 2);
+    parts << VendorFolder(vendor) << PluginPresetFolderElement(name);
+  }
+  QString const settingsRoot = GetPluginFramework().GetSettingPath(IPluginFramework::kUserScope).qString();
+  QStringList bases;
+  if (!factory)
+    bases << (vst3 ? QDir::homePath() + QStringLiteral("/.vst3/presets")
+                   : AppendFolders(settingsRoot, {QStringLiteral("Presets/Plugins")}));
+  else if (vst3)
+    bases << AppendFolders(GetPluginFramework().GetSettingPath(IPluginFramework::kFactoryScope).qString(),
+                           {QStringLiteral("Plugins")})
+          << SystemVst3PresetRoots();
+  for (QString const& base : bases)
+  {
+    if (base.isEmpty())
+      continue;
+    QString const folder = AppendFolders(base, parts);
+    if (folder != base && !IsPresetPathBelow(folder, base))
+      continue;
+    // A factory base counts only when it holds the plug-in's folder.
+    if (factory && !IsFolder(folder))
+      continue;
+    return TFileName(folder);
+  }
+  return TFileName();
 }

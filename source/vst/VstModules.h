@@ -11,6 +11,7 @@
 #include "platform/tolvarine/Vst2Abi.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -117,6 +118,21 @@ int GetLoadedModuleCount();
 // At quit: lets pending unloads run, then unloads every module still loaded.
 void CleanupVstDlls();
 
-// The user's VST3 preset folder ("$HOME/.vst3/presets") followed by the vendor's folder, or the root
-// alone for an empty vendor.
-TFileName GetVst3UserPresetFolder(QString const& vendor = QString());
+// The maker's full vendor name, which stands for its short one ("Tolvarine") in preset folders; the
+// application passes it at start.
+void SetPluginPresetMakerName(QString const& name);
+// One folder name from a plug-in's text by the file-name rule; a text of dots only becomes "_" so
+// that it never names the folder itself or its parent. Empty stays empty.
+QString PluginPresetFolderElement(QString text);
+// Where the presets of a plug-in of that kind (5 VST3) and vendor live: the base folder of the
+// kind, then the vendor's and the plug-in's folders (baseOnly: the base alone). User presets: VST3
+// "$HOME/.vst3/presets", other kinds "Presets/Plugins" below the settings root. Factory presets:
+// VST3 the first of the application's "Plugins" factory folder and the system-wide roots that holds
+// the plug-in's folder; other kinds none. Empty when there is none, or when the result would not
+// lie below its base.
+TFileName GetPluginPresetFolder(QString const& pluginName, QString const& vendor, bool factory, int kind,
+                                bool baseOnly);
+// The system-wide VST3 preset roots searched for factory presets, in order (tests replace them).
+QStringList& SystemVst3PresetRoots();
+// The path lies strictly below the folder once both are cleaned.
+bool IsPresetPathBelow(QString const& path, QString const& folder);

@@ -23,6 +23,7 @@
 class QAction;
 class QRect;
 class QRegExp;
+class TLineEdit;
 class TPlugin;
 class TPluginUi;
 
@@ -93,11 +94,13 @@ struct TPluginMenuTarget
   TPluginItem* tree = nullptr;
 };
 
-// The preset menu of a slot plug-in at the rect's bottom left (global): its preset files, applied to
-// the plug-in when chosen, and "Save As...", which saves its current parameters. The editor, when
-// given, is refreshed after a preset was applied; the built-ins have none. Nothing without plug-in.
+// The "Presets" menu of a plug-in: its editor's own menu when it has one (VST2 programs), else "Save
+// Preset" (over the handle's current preset file), "Save Preset As...", "Organize Presets...", the
+// temporary presets, the factory presets and the user's presets of the plug-in's folders. A loaded
+// preset goes to the element and its editor (the handle's when none is given), and its name to the
+// field (a plug-in window's, slot index -1) or the editor. Without plug-in the commands are disabled.
 void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int slotIndex,
-                          QRect const& globalRect);
+                          QRect const& globalRect, TLineEdit* presetNameField = nullptr);
 // The plug-ins the context offers, in folders as the options set them, recently used and favourites
 // first. Into a menu: the context's fixed entries ("Remove Plug-in", ...), a filter field, then the
 // tree, each plug-in with its key as data; what the menu held before goes. Into a tree item: the

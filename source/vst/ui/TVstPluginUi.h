@@ -36,7 +36,7 @@ public:
   void OnProgramChanged(int slot) override;
   // The VST2 Presets menu at the mouse, acted on (a program chosen, a file loaded, the current program
   // renamed); false for a plug-in of another kind, which has no such menu.
-  bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect);
+  bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect) override;
 
   // Old editors (before version 2400) are painted, clicked, keyed and put to sleep by the host.
   void PaintView() override;

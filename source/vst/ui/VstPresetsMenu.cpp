@@ -9,6 +9,7 @@
 #include "source/PlugIns/PluginFramework.h"
 #include "source/vst/TVstInstance.h"
 #include "source/vst/Vst2Programs.h"
+#include "source/vst/VstModules.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -63,16 +64,6 @@ QString EffectText(AEffect* effect, int32_t opcode)
   effect->dispatcher(effect, opcode, 0, 0, text, 0.0f);
   text[sizeof(text) - 1] = 0;
   return QString::fromUtf8(text);
-}
-
-// One folder name from a plug-in's text: never empty, never a way to the parent.
-QString FolderElement(QString text)
-{
-  TFileName::ImposeGoodElementFormat(text, true, false, '-');
-  text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
-  if (text.isEmpty() || text.count(QLatin1Char('.')) == text.size())
-    return QStringLiteral("_");
-  return text;
 }
 
 // The file replaced whole, or left as it was; the reason of a failure in reason.
@@ -334,9 +325,5 @@ TFileName GetVstPresetFolder(AEffect* effect, TFileName const& modulePath)
     name = EffectText(effect, effGetProductString);
   if (name.isEmpty())
     name = modulePath.GetTitleQ(BWithoutExtension);
-  QString root = GetPluginFramework().GetSettingPath(IPluginFramework::kUserScope).qString();
-  if (!root.endsWith(QLatin1Char('/')))
-    root += QLatin1Char('/');
-  return TFileName(root + QStringLiteral("Presets/Plugins/") + FolderElement(vendor) + QLatin1Char('/') +
-                   FolderElement(name));
+  return GetPluginPresetFolder(name, vendor, false, 7, false);
 }

@@ -9,6 +9,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TOpcodes.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/mastersection/SlotPresetContent.h"
 #include "source/vst/Vst3PresetFile.h"
 
@@ -348,4 +349,30 @@ TEST_F(TPluginPresetTest, SameContentNeedsBothParameterSets)
     EXPECT_EQ(c.same, c.a->HasSameContent(*c.b));
     EXPECT_EQ(c.same ? 0 : 1, c.a->Compare(*c.b));
   }
+}
+
+// An editor that observes the element has the last word on what the plug-in holds: the capture asks
+// it, for the whole state, and not the element.
+TEST_F(TPluginPresetTest, AnEditorOfThePluginIsAskedInsteadOfTheElement)
+{
+  class TFillingEditor : public TPluginUi
+  {
+  public:
+    void OnParametersChanged(TRefOpcodes* r) override
+    {
+      target = r->opcodes->targetIndex;
+      static_cast<TTwoOpcodes*>(r->opcodes)->values[0] = 0.75;
+    }
+    int target = 0;
+  };
+  TFillingEditor editor;
+  element.handle.ref = TPluginRef(QStringLiteral("Warm Fx"), 1);
+  element.handle.observer = &editor;
+  TPluginPreset preset(QStringLiteral("Warm Fx"), QStringLiteral("Presets/Warm Fx"), false);
+  preset.SetPlugin(&element.handle);
+  ASSERT_TRUE(preset.CaptureFromPlugin());
+  EXPECT_EQ(TOpcodes::ETargetValid, editor.target);
+  ASSERT_NE(nullptr, preset.GetParameterSet());
+  EXPECT_EQ(0.75, preset.GetParameterSet()->GetValue(0.0, "gain"));
+  element.handle.observer = nullptr;
 }

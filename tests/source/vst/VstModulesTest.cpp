@@ -5,7 +5,9 @@
 #include "support/ProcessUntil.h"
 #include "tests/source/vst/TestPluginModules.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -247,5 +249,127 @@ TEST_F(VstModulesTest, OnlyTheFirstOwnSetPluginIsKeptUntilQuit)
   EXPECT_EQ(destroyed, 1);
   EXPECT_TRUE(IsOwnPluginSetModule(QStringLiteral("/x/Vst3InternalPlugin/PluginSet-1002")));
   EXPECT_FALSE(IsModuleKeptLoaded(TestVst3Module("TestGain")));
+}
+
+// --- Preset folders -------------------------------------------------------------------------------
+
+// The user and factory settings roots, the home folder and the system-wide VST3 roots are folders
+// of the test's own.
+class PluginPresetFolderTest : public ::testing::Test
+{
+protected:
+  class TTwoRootFramework : public THeadlessPluginFramework
+  {
+  public:
+    TFileName GetSettingFile(QString const& relativePath, int scope) override
+    {
+      return TFileName(GetSettingPath(scope).qString() + relativePath);
+    }
+    TFileName GetSettingPath(int scope) override
+    {
+      return TFileName((scope == IPluginFramework::kFactoryScope ? factory : user) + QLatin1Char('/'));
+    }
+    QString user;
+    QString factory;
+  };
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_dir.isValid());
+    m_framework.user = Path("settings");
+    m_framework.factory = Path("factory");
+    m_savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(Path("home")));
+    m_savedRoots = SystemVst3PresetRoots();
+    SystemVst3PresetRoots() =
+        QStringList{Path("usr/share/vst3/presets"), Path("usr/local/share/vst3/presets")};
+    SetPluginPresetMakerName(QStringLiteral("Tolvarine Audio Software"));
+  }
+  void TearDown() override
+  {
+    qputenv("HOME", m_savedHome);
+    SystemVst3PresetRoots() = m_savedRoots;
+    SetPluginPresetMakerName(QString());
+  }
+
+  QString Path(QString const& relative) const { return m_dir.filePath(relative); }
+  void MakeFolder(QString const& relative) const { ASSERT_TRUE(QDir().mkpath(Path(relative))); }
+
+  QTemporaryDir m_dir;
+  TTwoRootFramework m_framework;
+  TScopedPluginFramework m_scoped{&m_framework};
+  QByteArray m_savedHome;
+  QStringList m_savedRoots;
+};
+
+TEST_F(PluginPresetFolderTest, UserFoldersFollowTheKindTheVendorAndThePluginName)
+{
+  struct Case
+  {
+    char const* name;
+    char const* vendor;
+    int kind;
+    bool baseOnly;
+    char const* folder; // below the test's folder
+  };
+  Case const cases[] = {
+      {"Studio: Reverb", "Acme", 5, false, "home/.vst3/presets/Acme/Reverb"},
+      // A VST2 plug-in keeps the prefix; the colon is no file-name character.
+      {"Studio: Reverb", "Acme", 7, false, "settings/Presets/Plugins/Acme/Studio- Reverb"},
+      {"Gain", "tolVARINE", 5, false, "home/.vst3/presets/Tolvarine Audio Software/Gain"},
+      {"Gain", "IZOTOPE, INC.", 7, false, "settings/Presets/Plugins/iZotope, Inc_/Gain"},
+      {"Gain", "", 7, false, "settings/Presets/Plugins/Gain"},
+      {"Gain", "Acme", 5, true, "home/.vst3/presets"},
+      {"Gain", "Acme", 7, true, "settings/Presets/Plugins"},
+      // Texts of dots only never name the parent folder.
+      {"Gain", "..", 5, false, "home/.vst3/presets/_/Gain"},
+      {"..", "...", 7, false, "settings/Presets/Plugins/_/_"},
+      {"../../x", " ./. ", 7, false, "settings/Presets/Plugins/.-/..-..-x"},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name + std::string(" / ") + c.vendor);
+    TFileName const folder = GetPluginPresetFolder(QString::fromUtf8(c.name), QString::fromUtf8(c.vendor),
+                                                   false, c.kind, c.baseOnly);
+    EXPECT_EQ(folder.qString().toStdString(), Path(QString::fromUtf8(c.folder)).toStdString());
+    QString const base = Path(c.kind == 5 ? "home/.vst3/presets" : "settings/Presets/Plugins");
+    if (!c.baseOnly)
+    {
+      EXPECT_TRUE(IsPresetPathBelow(folder.qString(), base));
+    }
+  }
+}
+
+TEST_F(PluginPresetFolderTest, FactoryFoldersAreTheFirstThatHoldThePlugin)
+{
+  auto const factory = [](int kind)
+  {
+    return GetPluginPresetFolder(QStringLiteral("Room"), QStringLiteral("Acme"), true, kind, false).qString();
+  };
+  EXPECT_TRUE(factory(5).isEmpty());
+  MakeFolder("usr/local/share/vst3/presets/Acme/Room");
+  EXPECT_EQ(factory(5), Path("usr/local/share/vst3/presets/Acme/Room"));
+  MakeFolder("usr/share/vst3/presets/Acme/Room");
+  EXPECT_EQ(factory(5), Path("usr/share/vst3/presets/Acme/Room"));
+  // The application's own factory presets come before the system's.
+  MakeFolder("factory/Plugins/Acme/Room");
+  EXPECT_EQ(factory(5), Path("factory/Plugins/Acme/Room"));
+  // Another plug-in of the vendor has none.
+  EXPECT_TRUE(
+      GetPluginPresetFolder(QStringLiteral("Hall"), QStringLiteral("Acme"), true, 5, false).IsEmpty());
+  // VST2 plug-ins have no factory presets.
+  MakeFolder("settings/Presets/Plugins/Acme/Room");
+  EXPECT_TRUE(factory(7).isEmpty());
+}
+
+TEST_F(PluginPresetFolderTest, PathsBelowAFolderAreOnlyThoseInsideIt)
+{
+  EXPECT_TRUE(IsPresetPathBelow("/a/b/c.dat", "/a/b"));
+  EXPECT_TRUE(IsPresetPathBelow("/a/b/./c/../d", "/a/b/"));
+  EXPECT_FALSE(IsPresetPathBelow("/a/b", "/a/b"));
+  EXPECT_FALSE(IsPresetPathBelow("/a/b/../c", "/a/b"));
+  EXPECT_FALSE(IsPresetPathBelow("/a/bc/d", "/a/b"));
+  EXPECT_FALSE(IsPresetPathBelow("", "/a/b"));
+  EXPECT_FALSE(IsPresetPathBelow("/a/b/c", ""));
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TMimeData.h"
+#include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -18,6 +19,7 @@
 #include "source/mastersection/TPluginPreset.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/preferences/ui/SampleRateCombo.h"
+#include "source/vst/VstModules.h"
 #include "source/vst/ui/PluginMenus.h"
 #include "source/vst/ui/TPluginWindow.h"
 
@@ -207,6 +209,15 @@ public:
     }
     holder->setActiveAction(chosen);
     QTest::keyClick(holder, Qt::Key_Return);
+  }
+
+  // The folder of the plug-in's own presets, as the presets menu finds it.
+  static QString UserPresetFolder(TPlugin const& plugin)
+  {
+    TPluginInfo info;
+    g_audioEngine->FindRegistered(plugin.ref, &info);
+    return GetPluginPresetFolder(plugin.ref.GetName(), info.vendor, false, plugin.ref.GetKind(), false)
+        .qString();
   }
 
   std::vector<std::unique_ptr<TSlot>> rows;
@@ -653,9 +664,7 @@ TEST_F(TSlotRowTest, ThePresetMenuAppliesAPresetFileAndSavesOne)
   auto* leveler = static_cast<TLevelerPlugin*>(plugin->element);
   Settle();
   // A preset file with the left channel at -6 dB, as "Save As..." writes it.
-  MasterSection::TPluginPreset preset(
-      QStringLiteral("Leveler"),
-      QStringLiteral("Presets/Plug-ins/") + PluginPresetFolderName(QStringLiteral("Leveler"), false), false);
+  MasterSection::TPluginPreset preset(QStringLiteral("Leveler"), UserPresetFolder(*plugin), false);
   TLevelerOpcodes values;
   values.SetParameter(0, -6.0);
   plugin->SetOpcodes(values.GetRef(), TOpcodes::ETargetAll);
@@ -676,7 +685,7 @@ TEST_F(TSlotRowTest, ThePresetMenuAppliesAPresetFileAndSavesOne)
   QTest::mousePress(row->PresetsButton(), Qt::LeftButton);
   QTest::mouseRelease(row->PresetsButton(), Qt::LeftButton);
   EXPECT_NEAR(0.501, leveler->GainLeft(), 0.001);
-  EXPECT_TRUE(shownMenuEntries.contains(QStringLiteral("Save As...")));
+  EXPECT_TRUE(shownMenuEntries.contains(QStringLiteral("Save Preset As...")));
   EXPECT_FALSE(row->PresetsButton()->isVisible());
 }
 
@@ -767,13 +776,11 @@ TEST_F(TSlotRowTest, SaveAsInThePresetMenuWritesTheCurrentParameters)
         dialog->setTextValue(QStringLiteral("Much Quieter"));
         dialog->accept();
       });
-  ChooseInNextMenu("Save As...");
+  ChooseInNextMenu("Save Preset As...");
   row->ShowPresetMenu(QRect(0, 0, -1, -1));
   EXPECT_FALSE(asked.isEmpty());
 
-  MasterSection::TPluginPreset saved(
-      QStringLiteral("Leveler"),
-      QStringLiteral("Presets/Plug-ins/") + PluginPresetFolderName(QStringLiteral("Leveler"), false), false);
+  MasterSection::TPluginPreset saved(QStringLiteral("Leveler"), UserPresetFolder(*plugin), false);
   TFileName const file = saved.AbsoluteFileNameFromRelative(QStringLiteral("Much Quieter.dat"));
   ASSERT_TRUE(saved.Load(file, true, 0, false)) << file.qString().toStdString();
   ASSERT_NE(nullptr, saved.GetParameterSet());

@@ -455,7 +455,7 @@ TEST_F(TVstPresetsMenuTest, ThePresetFolderStaysBelowThePluginPresets)
   Case const cases[] = {{"Test Vendor", "Room", "Test Vendor/Room"},
                         {"..", "a/b:c", "_/a-b-c"},
                         {"...", "", "_/Scripted"},
-                        {"", "..", "_/_"}};
+                        {"", "..", "_"}};
   for (Case const& c : cases)
   {
     SCOPED_TRACE(c.vendor);
