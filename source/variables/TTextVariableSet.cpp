@@ -1,5 +1,6 @@
 #include "source/variables/TTextVariableSet.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TaggedValuePersistence.h"
@@ -454,4 +455,52 @@ bool RestoreTextVariableVector(QList<TTextVariable>& list, TTaggedInputStream& s
     list.append(variable);
   }
   return true;
+}
+
+namespace
+{
+void CreateTextVariableSet()
+{
+  if (!g_textVariableSet)
+    g_textVariableSet = new TTextVariableSet();
+}
+
+void DeleteTextVariableSet()
+{
+  delete g_textVariableSet;
+  g_textVariableSet = nullptr;
+}
+
+void ReadTextVariableSet(TTaggedInputStream& stream)
+{
+  if (g_textVariableSet)
+    g_textVariableSet->RestoreState(stream, 0, "sta", 0);
+}
+
+void WriteTextVariableSet(TTaggedOutputStream& stream)
+{
+  if (g_textVariableSet)
+    g_textVariableSet->WriteState(stream, 0, "sta", 0);
+}
+
+// Loaded in name order: the set exists before its file is read. The file is written only when the
+// variables dialog commits, never at quit.
+TAutoSetting s_variablesAndSnippets1("VariablesAndSnippets1", &CreateTextVariableSet, &DeleteTextVariableSet);
+TAutoSetting s_variablesAndSnippets2("VariablesAndSnippets2", &ReadTextVariableSet, &WriteTextVariableSet,
+                                     "TextVariableSet",
+                                     TString<char16_t>(u"Preferences/VariablesAndSnippets.dat"),
+                                     "Variables and Text Snippets",
+                                     TAutoSetting::ELoadAtStart | TAutoSetting::EBinaryStream, nullptr);
+} // namespace
+
+TAutoSetting& TextVariableSetSetting()
+{
+  return s_variablesAndSnippets2;
+}
+
+void CommitTextVariableSet(TTextVariableSet const& edited)
+{
+  CreateTextVariableSet();
+  *g_textVariableSet = edited;
+  s_variablesAndSnippets2.Save(true, nullptr);
 }

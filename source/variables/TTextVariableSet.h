@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringListModel>
 
+class TAutoSetting;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -109,3 +110,8 @@ bool RestoreTextVariableVector(QList<TTextVariable>& list, TTaggedInputStream& s
 extern TTextVariableSet* g_textVariableSet;
 // g_textVariableSet, or while there is none (before the settings load) a set with the catalogue only.
 TTextVariableSet const& GetTextVariableSet();
+
+// The setting of "Preferences/VariablesAndSnippets.dat".
+TAutoSetting& TextVariableSetSetting();
+// Takes the edited set into g_textVariableSet and writes the file at once, changed or not.
+void CommitTextVariableSet(TTextVariableSet const& edited);

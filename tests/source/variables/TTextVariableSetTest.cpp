@@ -3,6 +3,14 @@
 #include "source/variables/TTextVariableSet.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/variables/TTextVariableConfig.h"
+#include "support/PresetStreams.h"
+
+#include "core/files/TAutoSetting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +220,74 @@ TEST(TextVariableSet, CopiesAreIndependent)
   TTextVariableSet c;
   c = a;
   EXPECT_EQ(1, c.m_userVariables.rowCount());
+}
+
+TEST(TextVariableConfig, RoundTripAndComparison)
+{
+  TTextVariableConfig config;
+  config.m_variables = {User("%A%", "A", "1"), User("%B%", "B", "2")};
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    TTextVariableConfig back;
+    back.m_variables = {User("%Z%", "Z", "")};
+    ASSERT_TRUE(ReadPreset(back, mode, WritePreset(config, mode)));
+    EXPECT_FALSE(back.IsDifferent(config));
+    ASSERT_EQ(2, back.m_variables.size());
+    EXPECT_EQ(QStringLiteral("2"), back.m_variables.at(1).m_value);
+  }
+  TTextVariableConfig other(config);
+  other.m_variables[1].m_value = QStringLiteral("3");
+  EXPECT_TRUE(other.IsDifferent(config));
+  EXPECT_TRUE(other.ResetToDefaults());
+  EXPECT_TRUE(other.m_variables.isEmpty());
+  TTextVariableConfig missing(config);
+  EXPECT_FALSE(ReadPreset(missing, ETaggedMode, WritePreset(config, ETaggedMode), "Other"));
+  EXPECT_EQ(2, missing.m_variables.size());
+}
+
+TEST(TextVariableSet, OnlyACommitWritesTheFileAndADamagedFileGivesTheCatalogueOnly)
+{
+  QTemporaryDir dir;
+  TAutoSetting& setting = TextVariableSetSetting();
+  TFileName const folder = setting.GetSettingsFolder();
+  setting.SetSettingsFolder(TFileName(dir.path()));
+  QString const file = dir.filePath(QStringLiteral("Preferences/VariablesAndSnippets.dat"));
+
+  TAutoSetting::Load("VariablesAndSnippets1");
+  ASSERT_NE(nullptr, g_textVariableSet);
+  setting.Load(static_cast<TTaggedInputStream*>(nullptr));
+  EXPECT_EQ(0, g_textVariableSet->m_userVariables.rowCount());
+  setting.Save(false, nullptr); // what the quit does
+  EXPECT_FALSE(QFile::exists(file));
+
+  TTextVariableSet edited(*g_textVariableSet);
+  edited.m_userVariables.SetVariables({User("%Artist%", "Artist", "Nobody")});
+  edited.m_snippets.setStringList({"Live"});
+  CommitTextVariableSet(edited);
+  ASSERT_TRUE(QFile::exists(file));
+
+  TAutoSetting::Save("VariablesAndSnippets1", false);
+  EXPECT_EQ(nullptr, g_textVariableSet);
+  TAutoSetting::Load("VariablesAndSnippets1");
+  setting.Load(static_cast<TTaggedInputStream*>(nullptr));
+  ASSERT_EQ(1, g_textVariableSet->m_userVariables.rowCount());
+  EXPECT_EQ(QStringLiteral("Nobody"), g_textVariableSet->m_userVariables.GetVariables().at(0).m_value);
+  EXPECT_EQ(QStringList{"Live"}, g_textVariableSet->m_snippets.stringList());
+
+  QFile damaged(file);
+  ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+  QByteArray bytes = damaged.readAll();
+  bytes.truncate(bytes.size() / 2);
+  damaged.resize(0);
+  damaged.write(bytes);
+  damaged.close();
+  TAutoSetting::Save("VariablesAndSnippets1", false);
+  TAutoSetting::Load("VariablesAndSnippets1");
+  setting.Load(static_cast<TTaggedInputStream*>(nullptr));
+  EXPECT_EQ(0, g_textVariableSet->m_userVariables.rowCount());
+  EXPECT_EQ(93, g_textVariableSet->m_autoVariables.rowCount());
+  EXPECT_EQ(bytes.size(), QFileInfo(file).size());
+
+  TAutoSetting::Save("VariablesAndSnippets1", false);
+  setting.SetSettingsFolder(folder);
 }
