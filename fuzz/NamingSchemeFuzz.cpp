@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     scheme.WriteState(out, 0, "pre", 0);
     TNamingSchemeConfig back;
     back.m_separator.clear();
-    TTaggedInputStream again(mode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ENoException);
+    QByteArray const written = out.GetAsByteArray();
+    TTaggedInputStream again(mode, written, EVerifyChecksum, ENoAutoDelete, ENoException);
     Check(back.RestoreState(again, 0, "pre", 0));
     Check(!back.IsDifferent(scheme));
   }

@@ -47,7 +47,8 @@ void FuzzSet(QByteArray const& bytes, EStreamMode mode)
   TTaggedOutputStream out(mode, "TextVariableSet", EAutoDeleteItems);
   set.WriteState(out, 0, "sta", 0);
   TTextVariableSet back;
-  TTaggedInputStream again(mode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ENoException);
+  QByteArray const written = out.GetAsByteArray();
+  TTaggedInputStream again(mode, written, EVerifyChecksum, ENoAutoDelete, ENoException);
   Check(back.RestoreState(again, 0, "sta", 0));
   Check(SameVariables(back.m_userVariables.GetVariables(), set.m_userVariables.GetVariables()));
   Check(back.m_snippets.stringList() == set.m_snippets.stringList());
@@ -66,7 +67,8 @@ void FuzzConfig(QByteArray const& bytes, EStreamMode mode)
   TTaggedOutputStream out(mode, "TextVariableConfig", EAutoDeleteItems);
   config.WriteState(out, 0, "pre", 0);
   TTextVariableConfig back;
-  TTaggedInputStream again(mode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ENoException);
+  QByteArray const written = out.GetAsByteArray();
+  TTaggedInputStream again(mode, written, EVerifyChecksum, ENoAutoDelete, ENoException);
   Check(back.RestoreState(again, 0, "pre", 0));
   Check(SameVariables(back.m_variables, config.m_variables));
 }
