@@ -27,7 +27,8 @@ bool SameVariables(QList<TTextVariable> const& a, QList<TTextVariable> const& b)
   if (a.size() != b.size())
     return false;
   for (int i = 0; i < a.size(); ++i)
-    if (a.at(i).m_code != b.at(i).m_code || a.at(i).m_name != b.at(i).m_name || a.at(i).m_value != b.at(i).m_value)
+    if (a.at(i).m_code != b.at(i).m_code || a.at(i).m_name != b.at(i).m_name ||
+        a.at(i).m_value != b.at(i).m_value)
       return false;
   return true;
 }
