@@ -27,6 +27,7 @@
 class TAbstractMedia;
 class TAudioFileFormatConfig;
 class TAudioObjectWidget;
+struct TDocumentVariableContext;
 class TClipPlacement;
 class TDocFactory;
 class TMarker;
@@ -136,6 +137,8 @@ public:
   virtual TMarkerSequence* GetRegionMarkers() { return nullptr; }
   virtual TMarkerSequence* GetAuxiliaryMarkers() { return nullptr; }
   virtual TFileName GetSourceFileName() const { return GetFileName(0); }
+  // What the document adds to a text-variable context; the base adds nothing.
+  virtual void FillVariableContext(TDocumentVariableContext& /*context*/) const {}
   virtual TFileName GetMediaFileName() const { return GetSourceFileName(); }
   virtual void SetCursor(frame_t position, BUserAction userIntent);
   virtual TAbstractMedia* GetMedia() { return nullptr; }

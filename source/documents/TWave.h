@@ -458,6 +458,8 @@ public:
   int GetTabColor(int colour);
   // The 12-character ISRC of the file's meta-data block, read once; empty when it holds none.
   QString GetIsrc();
+  // Stores the ISRC of the meta-data block.
+  void FillVariableContext(TDocumentVariableContext& context) const override;
   // The format record of a file that was decoded into a cached copy when it was opened; empty for
   // files read in place.
   QByteArray const& GetDecodedFormatRecord() const { return m_decodedFormat; }

@@ -16,6 +16,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SequencerProjectInfo.h"
+#include "source/documents/TDocumentVariableContext.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -876,6 +877,12 @@ bool TWave::ReleaseIfUnused()
 int TWave::GetTabColor(int colour)
 {
   return HasCachedDecodedFile() && !HasSequencerProject(*this) ? 1 : colour;
+}
+
+void TWave::FillVariableContext(TDocumentVariableContext& context) const
+{
+  // The ISRC is cached on first use; filling a context is not a change of the document.
+  context.m_isrc = const_cast<TWave*>(this)->GetIsrc().toLatin1();
 }
 
 QString TWave::GetIsrc()

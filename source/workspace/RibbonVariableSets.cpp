@@ -2,15 +2,17 @@
 
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
 #include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 
 void RegisterRibbonVariableSets()
 {
-  // No user-variables model exists yet: the sets carry the automatic variables only.
   TRibbonControl::SetVariableSetFactory(
       [](bool activeDocument) -> ShAbstractContextData
       {
-        return std::make_shared<TContextualVariableSet>(
-            0, nullptr, activeDocument ? GetActiveAudioObject() : nullptr, nullptr, QString());
+        return std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(),
+                                                        activeDocument ? GetActiveAudioObject() : nullptr,
+                                                        nullptr, TFileName::null);
       });
 }

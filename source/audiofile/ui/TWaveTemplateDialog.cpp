@@ -7,6 +7,7 @@
 #include "source/audiofile/TWaveTemplate.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/documents/TWave.h"
+#include "source/variables/TTextVariableSet.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -116,7 +117,8 @@ void Ui::AudioFileTemplate::retranslateUi(QDialog* dialog)
 TWaveTemplateDialog::TWaveTemplateDialog(QWidget* parent, TAudioObject* document)
     : QDialog(parent, Qt::Dialog | Qt::WindowFlags(0x8003000)), m_document(document)
 {
-  m_variables = std::make_unique<TContextualVariableSet>(0, nullptr, document, nullptr, QString());
+  m_variables =
+      std::make_unique<TContextualVariableSet>(0, GetTextVariableSet(), document, nullptr, TFileName::null);
   setupUi(this);
   // The labels' help doubles as their tool tips.
   m_properties->setToolTip(m_properties->whatsThis());

@@ -6,15 +6,16 @@
 #include "source/markers/ui/TMarkerCreationDialog.h"
 #include "source/markers/ui/TMarkerNamingDialog.h"
 #include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 
 #include <QWidget>
 
 QString GetDefaultMarkerName(int type, TContextualVariableSet const* context)
 {
-  QByteArray text = g_defaultMarkerNames.value(type).toUtf8();
+  QString text = g_defaultMarkerNames.value(type);
   if (context)
-    context->ExpandText(text);
-  return QString::fromUtf8(text);
+    context->ResolveText(text, 0);
+  return text;
 }
 
 QObject* ShowMarkerCreationDialog(QObject* view)
@@ -39,7 +40,8 @@ QObject* ShowMarkerCreationDialog(QObject* view)
 
 void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document)
 {
-  auto const context = std::make_shared<TContextualVariableSet>(0, nullptr, document, nullptr, QString());
+  auto const context =
+      std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), document, nullptr, TFileName::null);
   TMarkerNamingDialog dialog(parent, g_defaultMarkerNames);
   dialog.SetHintContext(context);
   if (dialog.exec() == QDialog::Accepted)
@@ -49,7 +51,7 @@ void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document)
 QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int startType)
 {
   // The ribbon's marker-name fields answer here once they exist; until then the default names.
-  TContextualVariableSet const context(0, nullptr, document, nullptr, QString());
+  TContextualVariableSet const context(0, GetTextVariableSet(), document, nullptr, TFileName::null);
   return {GetDefaultMarkerName(startType, &context),
           GetDefaultMarkerName(GetPartnerType(startType), &context)};
 }

@@ -9,6 +9,7 @@
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/markers/ui/MarkerTypeLists.h"
 #include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,7 +116,8 @@ void Ui::MarkerCreationDialog::retranslateUi(QDialog* dialog)
 
 TMarkerCreationDialog::TMarkerCreationDialog(QWidget* view)
     : TDialog(view, EStandaloneDialog, Qt::Tool | ModalModelessFlags(EModeless)),
-      m_variables(std::make_shared<TContextualVariableSet>(0, nullptr, nullptr, nullptr, QString()))
+      m_variables(std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), nullptr, nullptr,
+                                                           TFileName::null))
 {
   m_autoHide = new TAutoHideChildToolWindow(this);
   setupUi(this);
@@ -175,7 +177,8 @@ void TMarkerCreationDialog::_AutoNaming(bool)
 {
   if (!m_autoNaming->isChecked())
     return;
-  *m_variables = TContextualVariableSet(0, nullptr, GetActiveAudioObject(), nullptr, QString());
+  *m_variables =
+      TContextualVariableSet(0, GetTextVariableSet(), GetActiveAudioObject(), nullptr, TFileName::null);
   m_name->setText(GetDefaultMarkerName(GetSelectedType(), m_variables.get()));
 }
 

@@ -11,6 +11,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/TMontageFactory.h"
 #include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 
 #include <QCheckBox>
 #include <QCompleter>
@@ -141,8 +142,8 @@ void Ui::AudioMontageTemplate::retranslateUi(QDialog* dialog)
 
 TMontageTemplateDialog::TMontageTemplateDialog(QWidget* parent, TMontage const& montage)
     : TDialog(parent, EStandaloneDialog, ModalModelessFlags(EModal)), m_montage(montage),
-      m_format(montage, 1),
-      m_variables(std::make_unique<TContextualVariableSet>(0, nullptr, &montage, nullptr, QString()))
+      m_format(montage, 1), m_variables(std::make_unique<TContextualVariableSet>(
+                                0, GetTextVariableSet(), &montage, nullptr, TFileName::null))
 {
   setupUi(this);
   SetLabelsWhatsThis(this, false);

@@ -27,6 +27,7 @@
 #include "source/transport/TRecorder.h"
 #include "source/transport/ui/TConfirmMarkerDialog.h"
 #include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -1192,8 +1193,8 @@ bool TRecordDialog::ConfirmMarker(QString& name, int& offsetMs, int type)
 void TRecordDialog::UpdateVariables()
 {
   TSamplePattern const pattern = GetRecordingFormat().GetSamplePattern(2);
-  m_variables = std::make_shared<TContextualVariableSet>(0, nullptr, nullptr, &pattern,
-                                                         BuildFileName(0, false).qString());
+  m_variables = std::make_shared<TContextualVariableSet>(1, GetTextVariableSet(), nullptr, &pattern,
+                                                         BuildFileName(0, false));
 }
 
 void TRecordDialog::SetConfirmMarkerRunner(std::function<bool(QString&, int&, int)> runner)

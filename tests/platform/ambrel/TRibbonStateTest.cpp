@@ -73,6 +73,7 @@ QByteArray StateWithNames(QString const& name, QString const& endName)
 struct TCountedContext : TAbstractContextData
 {
   explicit TCountedContext(bool active) : active(active) {}
+  void Update() override {}
   bool active;
 };
 

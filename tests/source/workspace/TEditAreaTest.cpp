@@ -748,7 +748,9 @@ TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvel
   auto const* variables = dynamic_cast<TContextualVariableSet const*>(menu.GetContextData().get());
   ASSERT_NE(nullptr, variables);
   EXPECT_EQ(variables->GetSamplePattern().m_sampleRate, 96000);
-  EXPECT_EQ(variables->GetFlag(), 0);
+  EXPECT_EQ(variables->GetFileNameMode(), 0);
+  // The hint menu shows the active document's values.
+  EXPECT_EQ(variables->GetAutoVariables().at(42).m_value, QStringLiteral("96000"));
 }
 
 // The tab a group goes back to, and the item the project makes active when nothing else is: the
