@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
@@ -390,6 +391,73 @@ public:
     return {"mousemove", "--sync",   QString::number(at.x()), QString::number(at.y()),
             "click",     "--repeat", QString::number(clicks), "--delay",
             "30",        "1"};
+  }
+
+  // The visible entry with that data in the menu or its sub-menus; holder receives the menu it lies in.
+  static QAction* MenuEntryWithData(QMenu* menu, QByteArray const& data, QMenu** holder = nullptr)
+  {
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+    {
+      if (!action->isVisible())
+        continue;
+      if (QMenu* const sub = action->menu())
+      {
+        if (QAction* const found = MenuEntryWithData(sub, data, holder))
+          return found;
+      }
+      else if (action->data().toByteArray() == data)
+      {
+        if (holder)
+          *holder = menu;
+        return action;
+      }
+    }
+    return nullptr;
+  }
+
+  // Choosing the entry with that data from the open menu with the keys, as a user does: Right opens
+  // each folder on the way to it, Return chooses it; chosen says when the program has taken it.
+  static std::vector<TStep> ChooseInOpenMenu(QByteArray const& data, std::function<bool()> const& chosen)
+  {
+    struct TWalk
+    {
+      bool returned = false;
+      QWidget* from = nullptr;
+    };
+    auto walk = std::make_shared<TWalk>();
+    TStep const step{[data, walk]() -> QStringList
+                     {
+                       if (walk->returned)
+                         return {"sleep", "0"};
+                       QMenu* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                       QMenu* holder = nullptr;
+                       QAction* const entry = MenuEntryWithData(menu, data, &holder);
+                       if (!entry)
+                         return {};
+                       walk->from = menu;
+                       if (holder == menu)
+                       {
+                         menu->setActiveAction(entry);
+                         walk->returned = true;
+                         return {"key", "Return"};
+                       }
+                       for (QAction* action : menu->actions())
+                         if (action->isVisible() && action->menu() && MenuEntryWithData(action->menu(), data))
+                         {
+                           menu->setActiveAction(action);
+                           return {"key", "Right"};
+                         }
+                       return {};
+                     },
+                     [walk, chosen]
+                     {
+                       if (walk->returned)
+                         return chosen();
+                       QWidget* const open = QApplication::activePopupWidget();
+                       return open && open != walk->from;
+                     }};
+    // A folder in a folder in a folder at most, then the entry.
+    return std::vector<TStep>(4, step);
   }
 
   // Choosing a combo's entry (the one with that user data) with the mouse: a click opens its list, a

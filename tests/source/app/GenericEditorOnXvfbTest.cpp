@@ -92,14 +92,6 @@ QMenu* OpenMenu()
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-QAction* EntryWithData(QMenu* menu, QByteArray const& data)
-{
-  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-    if (!action->menu() && action->data().toByteArray() == data)
-      return action;
-  return nullptr;
-}
-
 QRect HandleRect(QSlider* slider)
 {
   QStyleOptionSlider option;
@@ -159,32 +151,25 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
   QPoint grab;
   int before = 0;
 
-  std::vector<TMainWindowHarness::TStep> const steps = {
+  // Its editor opens with a row per parameter once the choice is taken.
+  auto const editorShown = [&]
+  {
+    editor = qobject_cast<TGenericPluginUi*>(g_masterSection->GetSlotEditor(0));
+    if (OpenMenu() || !editor || editor->GetRowCount() != 4)
+      return false;
+    slider = editor->GetRow(0).slider;
+    return slider && TMainWindowHarness::IsSeenAt(slider, HandleRect(slider).center());
+  };
+  std::vector<TMainWindowHarness::TStep> steps = {
       {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
       {[] {
          return QStringList{"type", "--delay", "80", "lev"};
        },
-       [key]
-       {
-         QMenu* const menu = OpenMenu();
-         QAction* const leveler = EntryWithData(menu, key);
-         if (!leveler || !leveler->isVisible())
-           return false;
-         menu->setActiveAction(leveler);
-         return true;
-       }},
-      // Return inserts it, and its editor opens with a row per parameter.
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [&]
-       {
-         editor = qobject_cast<TGenericPluginUi*>(g_masterSection->GetSlotEditor(0));
-         if (OpenMenu() || !editor || editor->GetRowCount() != 4)
-           return false;
-         slider = editor->GetRow(0).slider;
-         return slider && TMainWindowHarness::IsSeenAt(slider, HandleRect(slider).center());
-       }},
+       [key] { return TMainWindowHarness::MenuEntryWithData(OpenMenu(), key) != nullptr; }},
+  };
+  for (TMainWindowHarness::TStep const& step : TMainWindowHarness::ChooseInOpenMenu(key, editorShown))
+    steps.push_back(step);
+  std::vector<TMainWindowHarness::TStep> const drag = {
       // The first slider ("Volume Left") dragged to the right by its handle.
       {[&]
        {
@@ -201,6 +186,7 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
        },
        [&] { return !slider->isSliderDown() && slider->value() > before; }},
   };
+  steps.insert(steps.end(), drag.begin(), drag.end());
   bool const walked = TMainWindowHarness::RunSteps(steps);
   EXPECT_FALSE(TMainWindowHarness::Screenshot("GenericEditorOnXvfb.png").isEmpty());
   ASSERT_TRUE(walked);

@@ -1,7 +1,7 @@
 // A VST3 plug-in in a Master Section slot along a user's path on a real X server without GL, across a
 // restart: the user puts TestGain.vst3 (its class "Gain") into slot 0 from the slot's menu, its editor
 // turns the gain to -6 dB, and a sine of peak 0.5 played by the play command reaches the Master
-// Section's meters at half its level (with empty slots at its own); "Save As..." of the slot's presets
+// Section's meters at half its level (with empty slots at its own); "Save Preset As..." of the slot's presets
 // menu keeps the setting. After a quit (the window gone, the slots emptied and the modules unloaded as
 // at quit) and a new main window on the same settings root, the slot is empty as at every start; the
 // user inserts the plug-in again and loads the kept preset from the same menu: the same gain, the same
@@ -42,14 +42,6 @@ namespace
 QMenu* OpenMenu()
 {
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* EntryWithData(QMenu* menu, QByteArray const& data)
-{
-  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-    if (!action->menu() && action->data().toByteArray() == data)
-      return action;
-  return nullptr;
 }
 
 QAction* EntryWithText(QMenu* menu, QString const& text)
@@ -114,25 +106,17 @@ MasterSection::TSlot* FirstRow()
 std::vector<TMainWindowHarness::TStep> InsertFromTheSlotMenu(QByteArray const& key)
 {
   MasterSection::TSlot* const row = FirstRow();
-  return {
+  std::vector<TMainWindowHarness::TStep> steps = {
       {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
       {[] {
          return QStringList{"type", "--delay", "80", "gain"};
        },
-       [key]
-       {
-         QMenu* const menu = OpenMenu();
-         QAction* const entry = EntryWithData(menu, key);
-         if (!entry || !entry->isVisible())
-           return false;
-         menu->setActiveAction(entry);
-         return true;
-       }},
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [] { return SlotVst3Plugin() != nullptr && !OpenMenu(); }},
+       [key] { return TMainWindowHarness::MenuEntryWithData(OpenMenu(), key) != nullptr; }},
   };
+  for (TMainWindowHarness::TStep const& step :
+       TMainWindowHarness::ChooseInOpenMenu(key, [] { return SlotVst3Plugin() != nullptr && !OpenMenu(); }))
+    steps.push_back(step);
+  return steps;
 }
 
 // The mouse over the row shows its presets button; a click on it opens the slot's presets menu.
@@ -140,10 +124,16 @@ std::vector<TMainWindowHarness::TStep> OpenThePresetsMenu()
 {
   MasterSection::TSlot* const row = FirstRow();
   return {
-      {[row] { return TMainWindowHarness::MouseMoveTo(row->NameLabel(), row->NameLabel()->rect().center()); },
+      // From above the row onto it: the mouse may rest on the row since the menu that inserted the
+      // plug-in closed, and only an entering mouse shows the button.
+      {[row]
+       {
+         return TMainWindowHarness::MouseMoveTo(row, QPoint(row->width() / 3, -row->height())) +
+                TMainWindowHarness::MouseMoveTo(row->NameLabel(), row->NameLabel()->rect().center());
+       },
        [row] { return row->PresetsButton() && row->PresetsButton()->isVisible(); }},
       {[row] { return TMainWindowHarness::ClickOn(row->PresetsButton()); },
-       [] { return EntryWithText(OpenMenu(), QStringLiteral("Save As...")) != nullptr; }},
+       [] { return EntryWithText(OpenMenu(), QStringLiteral("Save Preset As...")) != nullptr; }},
   };
 }
 
@@ -177,6 +167,9 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
+  // VST3 presets go below the home folder, as on every Linux host: a home of the test's own.
+  QByteArray const home = qgetenv("HOME");
+  qputenv("HOME", folder.filePath("home").toUtf8());
   QString const sine = folder.filePath("sine.wav");
   ASSERT_EQ(0, QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", sine, "synth", "2",
                                          "sine", "440", "vol", "0.5"}));
@@ -222,9 +215,9 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
     EXPECT_NEAR(0.2506, first, 0.001);
     ASSERT_TRUE(harness.Activate());
     ASSERT_TRUE(ShowMasterSection(harness));
-    // "Save As..." of the slot's presets menu, the name typed into its question.
+    // "Save Preset As..." of the slot's presets menu, the name typed into its question.
     std::vector<TMainWindowHarness::TStep> steps = OpenThePresetsMenu();
-    steps.push_back({[] { return ClickEntry(QStringLiteral("Save As...")); }, []
+    steps.push_back({[] { return ClickEntry(QStringLiteral("Save Preset As...")); }, []
                      { return qobject_cast<QInputDialog*>(QApplication::activeModalWidget()) != nullptr; }});
     steps.push_back({[] { return QStringList{"key", "ctrl+a", "type", "--delay", "60", "Kept"}; },
                      []
@@ -242,10 +235,10 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
   }
   Quit();
   EXPECT_EQ(0, GetLoadedModuleCount()) << "the quit unloads the module";
-  // The preset is a file below the settings root.
+  // The preset is a file below the user's VST3 preset folder.
   QString preset;
-  for (QDirIterator it(TAppSettings::GetRootPath(ESettingScopeActive).qString(), {"Kept.vstpreset"},
-                       QDir::Files, QDirIterator::Subdirectories);
+  for (QDirIterator it(GetPluginPresetFolder(QString(), QString(), false, 5, true).qString(),
+                       {"Kept.vstpreset"}, QDir::Files, QDirIterator::Subdirectories);
        it.hasNext();)
     preset = it.next();
   ASSERT_FALSE(preset.isEmpty());
@@ -259,13 +252,7 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
     std::vector<TMainWindowHarness::TStep> steps = InsertFromTheSlotMenu(ref.GetKey());
     for (TMainWindowHarness::TStep const& step : OpenThePresetsMenu())
       steps.push_back(step);
-    // "Load", then the kept preset.
-    steps.push_back({[] { return ClickEntry(QStringLiteral("Load")); },
-                     []
-                     {
-                       QMenu* const menu = OpenMenu();
-                       return menu && EntryWithText(menu, QStringLiteral("Kept")) != nullptr;
-                     }});
+    // The kept preset, listed in the menu.
     steps.push_back({[] { return ClickEntry(QStringLiteral("Kept")); },
                      []
                      {
@@ -283,4 +270,5 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
   }
   Quit();
   QFile::remove(preset);
+  qputenv("HOME", home);
 }
