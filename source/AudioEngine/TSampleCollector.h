@@ -161,11 +161,6 @@ public:
   static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& request, int64_t position,
                              int64_t alternativeStart, int64_t currentPosition, bool useAlternativeStart,
                              int positionChoice, bool resetLoops, bool playback);
-  // A playback request from the position, without an alternative start.
-  static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& request, int64_t position)
-  {
-    return BuildRanges(collector, request, position, -1, -1, false, 0, true, true);
-  }
 
   TSampleRangeList& GetRangeList() { return m_ranges; }
   uint64_t GetChannelMask() const { return m_channelMask; }

@@ -55,7 +55,8 @@ public:
   // A new agent of the same class and kind.
   TObject* CreateClone(void* context) const override;
   TPlaybackAgent* Clone() const { return static_cast<TPlaybackAgent*>(CreateClone(nullptr)); }
-  // A collector positioned for playback, or null. rangeIndex is in and out.
+  // A collector positioned for playback, or null. rangeIndex is in and out: the collector's position
+  // (-1 none), then the position the collector was set to.
   virtual TSampleCollector* CreateCollector(TAudioObject* document, uint64_t channelMask,
                                             uint32_t channelMode, TPlayRegion const& region,
                                             frame_t returnPosition, frame_t startPosition,

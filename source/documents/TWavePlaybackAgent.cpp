@@ -123,8 +123,9 @@ TObject* TWavePlaybackAgent::CreateClone(void*) const
 
 TSampleCollector* TWavePlaybackAgent::CreateCollector(TAudioObject* document, uint64_t channelMask,
                                                       uint32_t channelMode, TPlayRegion const& region,
-                                                      frame_t, frame_t startPosition, int64_t* rangeIndex,
-                                                      bool, void*, int32_t)
+                                                      frame_t returnPosition, frame_t startPosition,
+                                                      int64_t* rangeIndex, bool alreadyPlaying, void*,
+                                                      int32_t)
 {
   auto* const wave = qobject_cast<TWave*>(document);
   if (!wave)
@@ -135,9 +136,13 @@ TSampleCollector* TWavePlaybackAgent::CreateCollector(TAudioObject* document, ui
       new TWaveSampleCollector(wave, channelMode != 0 ? uint64_t(3) : channelMask, options);
   if (channelMode != 0)
     collector->defaultReadMode = int(channelMode);
-  TSampleCollector::BuildRanges(collector, region, startPosition);
+  // A restart while the document plays takes the return position as its alternative start, without
+  // a new pre-roll.
+  int64_t const current = rangeIndex ? *rangeIndex : -1;
+  int64_t const position = TSampleCollector::BuildRanges(collector, region, startPosition, returnPosition,
+                                                         current, alreadyPlaying, 0, true, true);
   if (rangeIndex)
-    *rangeIndex = collector->GetRangeList().GetCurrentIndex();
+    *rangeIndex = position;
   return collector;
 }
 

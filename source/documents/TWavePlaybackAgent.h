@@ -18,8 +18,10 @@ public:
 
   TObject* CreateClone(void* context) const override;
   // A mid/side channel mode (not 0) reads both channels and becomes the collector's own read mode.
-  // The collector's range index after the play list was built goes to rangeIndex. Null for a
-  // document that is no audio file document. The caller owns the collector.
+  // The play list is planned from startPosition; when alreadyPlaying, returnPosition is the
+  // alternative start. rangeIndex is a position, in and out: the collector's position (-1 none), then
+  // the one the list was set to. Null for a document that is no audio file document. The caller owns
+  // the collector.
   TSampleCollector* CreateCollector(TAudioObject* document, uint64_t channelMask, uint32_t channelMode,
                                     TPlayRegion const& region, frame_t returnPosition, frame_t startPosition,
                                     int64_t* rangeIndex, bool alreadyPlaying, void* collectorContext,

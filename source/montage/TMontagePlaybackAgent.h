@@ -13,7 +13,8 @@ public:
   TObject* CreateClone(void* context) const override;
   // Under the montage's document mutex: a playback streamer over 0 .. the end of the last clip with
   // its tail, plug-ins bypassed when the montage bypasses all; null for a document that is no
-  // montage. The range index after the play list was built goes to rangeIndex.
+  // montage. The play list is planned from startPosition, returnPosition the alternative start when
+  // alreadyPlaying; rangeIndex is the in/out position (-1 none, then where the list was set).
   TSampleCollector* CreateCollector(TAudioObject* document, uint64_t channelMask, uint32_t channelMode,
                                     TPlayRegion const& region, frame_t returnPosition, frame_t startPosition,
                                     int64_t* rangeIndex, bool alreadyPlaying, void* collectorContext,

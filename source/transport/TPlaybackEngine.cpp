@@ -335,9 +335,10 @@ void TPlaybackEngine::SetPlayRegion(TPlayRegion const* region)
   ClearPositionMap();
   m_region = *region;
   m_regionFromTransport = region->fromTransportRange != 0;
-  // The builder takes the document's read mutex before the list's, as every read does. A changed
-  // range keeps the list where it was; the cursor below moves it where the range holds it.
-  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor, position, -1, false, 2, true, true);
+  // The builder takes the document's read mutex before the list's, as every read does. The flush
+  // dropped what was read ahead: the list goes on from the played position, or from the cursor
+  // below where the range holds it.
+  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor, position, -1, false, 3, true, true);
   TSampleRangeList& ranges = m_collector->GetRangeList();
   std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
   if (RegionHolds(m_region, cursor))
@@ -359,14 +360,10 @@ void TPlaybackEngine::RepositionAfterEdit(TPlayRegion const* region)
     return;
   if (region)
     m_region = *region;
-  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor);
-  {
-    TSampleRangeList& ranges = m_collector->GetRangeList();
-    std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
-    if (RegionHolds(m_region, cursor))
-      ranges.Seek(cursor, false, false);
-  }
-  m_rangeIndex = -1;
+  // Without a flush the device still holds what was read ahead: the list goes on from where reading
+  // was, so no frame is heard twice.
+  m_rangeIndex =
+      TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor, position, -1, false, 2, true, true);
   m_lastDevicePosition = 0;
 }
 

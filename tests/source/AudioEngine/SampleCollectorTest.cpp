@@ -237,7 +237,8 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     region.start = c.start;
     region.end = c.end;
     region.loopCount = c.loops;
-    int64_t const position = TSampleCollector::BuildRanges(&r.collector, region, 1000);
+    int64_t const position =
+        TSampleCollector::BuildRanges(&r.collector, region, 1000, -1, -1, false, 0, true, true);
     if (c.first < 0)
     {
       EXPECT_TRUE(r.List().GetSlots().empty());
@@ -275,7 +276,8 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     region.start = c.start;
     region.end = c.end;
     region.loopCount = c.loopCount;
-    EXPECT_EQ(c.start, TSampleCollector::BuildRanges(&r.collector, region, 1000));
+    EXPECT_EQ(c.start,
+              TSampleCollector::BuildRanges(&r.collector, region, 1000, -1, -1, false, 0, true, true));
     int const length = int(c.end - c.start);
     if (c.passes < 0)
     {
@@ -303,7 +305,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
   TReader r;
   TPlayRegion region;
   region.mode = 1;
-  EXPECT_EQ(1000, TSampleCollector::BuildRanges(&r.collector, region, 1000));
+  EXPECT_EQ(1000, TSampleCollector::BuildRanges(&r.collector, region, 1000, -1, -1, false, 0, true, true));
   ASSERT_EQ(1u, r.List().GetSlots().size());
   EXPECT_EQ(TSampleRangeList::kOpenEnd, r.List().GetSlots()[0].end);
 }

@@ -284,7 +284,7 @@ TEST(WavePlaybackAgentTest, TheRequestsAgentReadsThePlayedRange)
       agent->CreateCollector(document.get(), request.channelMask, 0, request.region, request.returnPosition,
                              request.requestedStart, &rangeIndex, false, nullptr, -1));
   ASSERT_TRUE(collector);
-  EXPECT_EQ(rangeIndex, 0);
+  EXPECT_EQ(rangeIndex, 100) << "the position the collector was set to";
   EXPECT_EQ(collector->GetRangeList().GetCurrentPosition(), 100);
   std::vector<float> left(64, 9.f);
   std::vector<float> right(64, 9.f);
@@ -299,6 +299,50 @@ TEST(WavePlaybackAgentTest, TheRequestsAgentReadsThePlayedRange)
   collector.reset();
   document.reset();
   DeleteCondemnedAudioFiles();
+}
+
+// Where the agent's collector starts: a new play pre-rolls from the requested position; a restart
+// while the document plays takes the return position as its alternative start, without a new
+// pre-roll, and the collector's position as the default of a start mode that finds nothing.
+TEST_F(WavePlayRequestsTest, TheAgentPlansANewPlayAndARestartApart)
+{
+  TWave& document = NewWave(1000);
+  struct Case
+  {
+    char const* name;
+    int startMode;
+    frame_t requested;
+    frame_t returnPosition;
+    int64_t current;
+    bool alreadyPlaying;
+    int64_t expected;
+  };
+  // Pre-roll 100, the region's start 600, no selection.
+  Case const cases[] = {
+      {"a new play from the position", 1, 500, 300, -1, false, 400},
+      {"a restart from the return position", 1, 500, 300, -1, true, 300},
+      {"a restart without a return position is a new play", 1, 500, -1, -1, true, 400},
+      {"a new play from the region's start", 0, 500, 300, -1, false, 500},
+      {"a restart from the region's start", 0, 500, 300, -1, true, 600},
+      {"no selection: a new play keeps the position", 3, 500, 300, 700, false, 400},
+      {"no selection: a restart keeps the collector's position", 3, 500, 300, 700, true, 700},
+  };
+  TWavePlaybackAgent agent;
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TPlayRegion region;
+    region.mode = c.startMode;
+    region.subMode = 1;
+    region.start = 600;
+    region.preRoll = 100;
+    int64_t position = c.current;
+    std::unique_ptr<TSampleCollector> collector(agent.CreateCollector(
+        &document, 3, 0, region, c.returnPosition, c.requested, &position, c.alreadyPlaying, nullptr, -1));
+    ASSERT_TRUE(collector);
+    EXPECT_EQ(c.expected, position) << "the position goes back to the caller";
+    EXPECT_EQ(c.expected, collector->GetRangeList().GetCurrentPosition());
+  }
 }
 
 TEST(WavePeaksTest, PreparedPeaksAndBusyDocuments)

@@ -175,3 +175,44 @@ TEST_F(MontagePlaybackEntryTest, TheAgentBuildsAPreparedStreamerOfTheRegion)
   // The range three times back to back, and the stream ends with it.
   EXPECT_EQ(3 * 2000, total);
 }
+
+// A play request with a pre-roll starts that many frames before its start and reads them; a restart
+// while the montage plays starts at the return position without it.
+TEST_F(MontagePlaybackEntryTest, APreRollStartsBeforeTheRequestUnlessItRestarts)
+{
+  AddAudioClip(*m_montage, &m_media, 0, 0, 0, 9999);
+  struct Case
+  {
+    char const* name;
+    int64_t preRoll;
+    bool alreadyPlaying;
+    int64_t expected;
+  };
+  Case const cases[] = {
+      {"no pre-roll", 0, false, 3000},
+      {"a pre-roll", 500, false, 2500},
+      {"a restart", 500, true, 2000},
+  };
+  TMontagePlaybackAgent agent;
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TPlayRegion region;
+    region.mode = 1;
+    region.subMode = 0;
+    region.end = 4000;
+    region.preRoll = c.preRoll;
+    int64_t position = -1;
+    std::unique_ptr<TSampleCollector> collector(agent.CreateCollector(
+        m_montage.get(), 3, 0, region, 2000, 3000, &position, c.alreadyPlaying, nullptr, 0));
+    ASSERT_NE(nullptr, collector);
+    EXPECT_EQ(c.expected, position);
+    EXPECT_EQ(c.expected, collector->GetRangeList().GetCurrentPosition());
+    std::vector<float> rows[2] = {std::vector<float>(512), std::vector<float>(512)};
+    float* pointers[2] = {rows[0].data(), rows[1].data()};
+    int64_t total = 0;
+    for (int k; (k = collector->ReadSamples(pointers, 0, 512, nullptr, false, false, 0, false, nullptr)) > 0;)
+      total += k;
+    EXPECT_EQ(4000 - c.expected, total) << "read on to the request's end";
+  }
+}

@@ -441,7 +441,7 @@ TEST_F(GlobalPlayTest, AnEditWhilePlayingToTheEndGoesOnFromThePlayedPosition)
   m_wave->PlayDocument(4, 1000, 0, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() >= 3000; }));
   // The edit re-plans the ranges without a flush: what the device already holds plays out, and what
-  // follows comes from the played position on, not from where this playback began.
+  // follows comes from where reading was, not from where this playback began.
   m_engine->OnDocumentEdited(m_wave.get(), 0, false, true);
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   QCoreApplication::processEvents();
@@ -451,7 +451,75 @@ TEST_F(GlobalPlayTest, AnEditWhilePlayingToTheEndGoesOnFromThePlayedPosition)
   EXPECT_EQ(1000, heard.front());
   EXPECT_EQ(kWaveFrames - 1, heard.back());
   EXPECT_EQ(1, std::count(heard.begin(), heard.end(), int64_t(1000))) << "played from its start once";
+  // Nothing read ahead is read again.
+  ASSERT_EQ(size_t(kWaveFrames - 1000), heard.size());
+  for (size_t k = 0; k < heard.size(); ++k)
+    ASSERT_EQ(1000 + int64_t(k), heard[k]) << "frame " << k;
   EXPECT_EQ(kWaveFrames, m_engine->GetPlaybackPosition());
+}
+
+// A new range while playing flushes what the device held: reading goes on from the played position,
+// so no frame goes missing, up to the new range's end. The device's own block may be heard again.
+TEST_F(GlobalPlayTest, ANewRangeWhilePlayingGoesOnFromThePlayedPosition)
+{
+  TPlayRegion whole;
+  whole.mode = 2;
+  whole.subMode = 1;
+  whole.loopCount = 0;
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  ASSERT_EQ(1, m_wave->PlayRegion(&whole));
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() >= 2000; }));
+  // The range lies ahead of the played position: playing goes on to its end.
+  TPlayRegion range;
+  range.mode = 1;
+  range.subMode = 0;
+  range.start = 7000;
+  range.end = 7500;
+  ASSERT_TRUE(SetPlaybackRegion(&range));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> const heard = HeardFrames();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(0, heard.front());
+  EXPECT_EQ(7499, heard.back());
+  std::vector<int> times(size_t(kWaveFrames), 0);
+  for (int64_t frame : heard)
+  {
+    ASSERT_GE(frame, 0);
+    ASSERT_LT(frame, 7500);
+    ++times[size_t(frame)];
+  }
+  for (int64_t frame = 0; frame < 7500; ++frame)
+    ASSERT_GE(times[size_t(frame)], 1) << "frame " << frame << " was never heard";
+}
+
+// Moving the selection while "Skip selection" plays re-plans through the document's own edit
+// notice: the skip already passed stays as heard, and reading goes on where it was.
+TEST_F(GlobalPlayTest, ASelectionChangeWhileSkippingTheSelectionGoesOnWithoutARepeat)
+{
+  m_wave->SelectRange(1000, 1099, 3, false, false);
+  TPlayRegion region;
+  region.mode = 2;
+  region.subMode = 1;
+  region.skipMode = 1;
+  region.loopCount = 0;
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  ASSERT_EQ(1, m_wave->PlayRegion(&region));
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() >= 2000; }));
+  // Behind what was read: the new skip changes nothing that is still to come.
+  m_wave->SelectRange(100, 199, 3, false, false);
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> expected;
+  for (int64_t frame = 0; frame < kWaveFrames; ++frame)
+    if (frame < 1000 || frame >= 1100)
+      expected.push_back(frame);
+  std::vector<int64_t> const heard = HeardFrames();
+  ASSERT_EQ(expected.size(), heard.size());
+  for (size_t k = 0; k < heard.size(); ++k)
+    ASSERT_EQ(expected[k], heard[k]) << "frame " << k;
 }
 
 namespace
