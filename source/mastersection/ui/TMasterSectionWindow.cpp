@@ -22,6 +22,7 @@
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/PlayActions.h"
 #include "source/vst/ui/TPluginWindow.h"
 
 #include <QAbstractButton>
@@ -359,8 +360,9 @@ void TWindow::_ActMsPluginChainWindow(const TActionRegistry* registry)
 
 void TWindow::_ActMsRearrange(const TActionRegistry* registry)
 {
-  // The plug-in windows have no arrangement to restore yet.
-  TActionRegistry::Executes(registry, false);
+  // A silent pass builds the playback chain again; nothing while something plays.
+  if (TActionRegistry::Executes(registry, true))
+    PlayHiddenPass(GetActiveOrLastAudioObject());
 }
 
 void TWindow::_ActAudioPluginSettings(const TActionRegistry* registry)

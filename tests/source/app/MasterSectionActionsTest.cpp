@@ -1,20 +1,23 @@
 // The Master Section window's own commands through its registry in the real main window (offscreen):
 // their order, the level steps, the mix modes by channel count, the reset question, the refused
 // chain-window switch, the slot focus with its wrap, the plug-in insertion by key, the plug-in
-// settings page and the render modes.
+// settings page, the render modes and the rearranging pass.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/ui/TMasterSectionChannel.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/render/ui/RenderStart.h"
+#include "source/transport/ui/PlayActions.h"
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -277,5 +280,44 @@ TEST_F(MasterSectionActions, RenderCommandsStartRenderingInModes1To3)
   // With the last settings it renders the active audio document; there is none.
   EXPECT_FALSE(Registry().TriggerAction("ActMsRenderDirect"));
   EXPECT_EQ(2, RenderingCalls().size());
+  ClearRenderingCalls();
+}
+
+TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAudioFile)
+{
+  struct TPlay
+  {
+    TAudioObject* document;
+    int type;
+  };
+  QList<TPlay> plays;
+  GetPlayActionServices().play = [&plays](TAudioObject* document, int type, frame_t) {
+    plays << TPlay{document, type};
+  };
+  // Without a document there is nothing to pass through.
+  ASSERT_TRUE(Registry().TriggerAction("ActMsRearrange"));
+  EXPECT_TRUE(plays.isEmpty());
+
+  QTemporaryDir folder;
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 1);
+  ASSERT_EQ(1, files.size());
+  ASSERT_NE(nullptr, harness->OpenFiles(files));
+  TAudioObject* const document = GetActiveAudioObject();
+  ASSERT_NE(nullptr, document);
+  ASSERT_TRUE(Registry().TriggerAction("ActMsRearrange"));
+  ASSERT_EQ(1, plays.size());
+  EXPECT_EQ(document, plays[0].document);
+  EXPECT_EQ(12, plays[0].type) << "a silent hidden pass";
+  ResetPlayActionServices();
+
+  ClearRenderingCalls();
+  ASSERT_TRUE(Registry().TriggerAction("ActMsRenderDirect"));
+  ASSERT_TRUE(Registry().TriggerAction("ActMsRenderInPlace"));
+  QList<TRenderingCall> const calls = RenderingCalls();
+  ASSERT_EQ(2, calls.size());
+  EXPECT_EQ(2, calls[0].mode);
+  EXPECT_EQ(document, calls[0].document);
+  EXPECT_EQ(3, calls[1].mode);
+  EXPECT_EQ(document, calls[1].document);
   ClearRenderingCalls();
 }
