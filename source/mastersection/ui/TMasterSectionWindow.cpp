@@ -24,6 +24,7 @@
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/vst/ui/TPluginWindow.h"
+#include "source/vst/ui/TSlotCommandBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -247,14 +248,12 @@ void TWindow::SetMixMode(const TActionRegistry* registry, int mode, int neededCh
 {
   int const channels = g_masterSection ? g_masterSection->GetChannelCount() : 0;
   int const current = g_masterSection ? g_masterSection->GetMixMode() : 0;
-  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr, current == mode))
+  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr, current == mode) || !g_masterSection)
     return;
   bool const fits = neededChannels == 0 || (neededChannels == 2 ? channels == 2 : channels >= 3);
   g_masterSection->SetMixMode(fits ? mode : 0);
   g_masterSection->ApplyMixMode();
-  QToolButton* const button = m_frame->Form().m_mixButton;
-  button->setIcon(QIcon(g_masterSection->GetMixMode() == 0 ? QStringLiteral(":/icons/all_channels.png")
-                                                           : QStringLiteral(":/icons/mixdown.png")));
+  m_frame->Form().m_mixButton->setIcon(ChannelProcessingIcon(g_masterSection->GetMixMode()));
   m_frame->_UpdateMixButtons();
 }
 

@@ -9,15 +9,18 @@
 #include "source/documents/ActiveAudioObject.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/ui/TMasterSectionChannel.h"
+#include "source/mastersection/ui/TMasterSectionForm.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/vst/ui/TSlotCommandBar.h"
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +156,8 @@ TEST_F(MasterSectionActions, MixModesFollowTheChannelCountAndStereoIsCheckedOnly
     section->SetMixMode(7);
     ASSERT_TRUE(Registry().TriggerAction(c.action)) << c.action << " " << c.channels;
     EXPECT_EQ(c.mode, section->GetMixMode()) << c.action << " " << c.channels;
+    EXPECT_EQ(ChannelProcessingIcon(c.mode).cacheKey(), Frame().Form().m_mixButton->icon().cacheKey())
+        << "the mix button shows the mode, " << c.action;
     Registry().UpdateAction("ActMsMixStereo");
     EXPECT_EQ(c.mode == 6, Registry().GetAction("ActMsMixStereo")->isChecked())
         << c.action << " " << c.channels;
@@ -238,6 +243,20 @@ TEST_F(MasterSectionActions, SlotFocusKeysWrapOverTheEffectSlots)
   }
   // Focusing the resampling slot showed its editor.
   section->ShowSlotWindow(4, false);
+}
+
+TEST_F(MasterSectionActions, FocusingASlotShowsTheEditorOfItsPlugin)
+{
+  InsertLeveler(2);
+  section->ShowSlotWindow(2, false);
+  ASSERT_FALSE(section->IsSlotWindowVisible(2));
+  ASSERT_TRUE(Registry().TriggerAction("ActMsSelectSlot03"));
+  EXPECT_EQ(2, Frame().FocusedSlot());
+  EXPECT_TRUE(section->IsSlotWindowVisible(2));
+  // An empty slot takes the focus and shows nothing.
+  ASSERT_TRUE(Registry().TriggerAction("ActMsSelectSlot02"));
+  EXPECT_EQ(1, Frame().FocusedSlot());
+  EXPECT_EQ(nullptr, section->GetSlotEditor(1));
 }
 
 TEST_F(MasterSectionActions, InsertPluginPutsTheKeyOfItsArgumentIntoTheFocusedSlot)
