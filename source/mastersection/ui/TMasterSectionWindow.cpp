@@ -200,16 +200,21 @@ void TWindow::_ActMsPlayback(const TActionRegistry* registry)
   if (!TActionRegistry::Executes(registry, true, button->isChecked()))
     return;
   bool const on = !button->isChecked();
-  if (g_playThroughMasterSection == on)
-    return;
-  g_playThroughMasterSection = on;
-  m_frame->UpdateOnOffColor();
-  Q_EMIT SignalMasterSectionOnOff(on);
-  // The route is chosen when playback starts: a document being played starts again where it is, on
-  // its new route.
-  if (g_playbackEngine && g_playbackEngine->IsPlaying())
-    if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
-      playing->UpdatePlayingRegion();
+  if (g_playThroughMasterSection != on)
+  {
+    g_playThroughMasterSection = on;
+    m_frame->UpdateOnOffColor();
+    Q_EMIT SignalMasterSectionOnOff(on);
+    // The route is chosen when playback starts: a document being played starts again where it is,
+    // on its new route.
+    if (g_playbackEngine && g_playbackEngine->IsPlaying())
+      if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
+        playing->UpdatePlayingRegion();
+  }
+  // Switching it on is meant for what the user works on: the active document takes part too.
+  if (on)
+    if (TAudioObject* document = GetActiveAudioObject())
+      document->SetUseMasterSection(true);
 }
 
 void TWindow::_ActMsReset(const TActionRegistry* registry)

@@ -340,3 +340,25 @@ TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAu
   EXPECT_EQ(document, calls[1].document);
   ClearRenderingCalls();
 }
+
+TEST_F(MasterSectionActions, SwitchingTheMasterSectionOnMakesTheActiveDocumentUseIt)
+{
+  QTemporaryDir folder;
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"b.wav"}, 2, 1);
+  ASSERT_EQ(1, files.size());
+  ASSERT_NE(nullptr, harness->OpenFiles(files));
+  TAudioObject* const document = GetActiveAudioObject();
+  ASSERT_NE(nullptr, document);
+  document->SetUseMasterSection(false);
+  QAbstractButton* const power = Registry().GetActionButton("ActMsPlayback");
+  ASSERT_NE(nullptr, power);
+  ASSERT_FALSE(power->isChecked());
+  // Bypassed: the document keeps its own choice.
+  power->click();
+  EXPECT_TRUE(power->isChecked());
+  EXPECT_FALSE(document->GetUseMasterSection());
+  // On again: the active document goes through it.
+  power->click();
+  EXPECT_FALSE(power->isChecked());
+  EXPECT_TRUE(document->GetUseMasterSection());
+}
