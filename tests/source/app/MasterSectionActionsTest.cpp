@@ -8,6 +8,7 @@
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionChannel.h"
 #include "source/mastersection/ui/TMasterSectionForm.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
@@ -361,4 +362,36 @@ TEST_F(MasterSectionActions, SwitchingTheMasterSectionOnMakesTheActiveDocumentUs
   power->click();
   EXPECT_FALSE(power->isChecked());
   EXPECT_TRUE(document->GetUseMasterSection());
+}
+
+TEST_F(MasterSectionActions, TheOptionCommandsToggleTheirOptionAndTheCheckMarkFollows)
+{
+  TMasterSectionOptions& options = *GetMasterSectionOptions();
+  struct TCase
+  {
+    char const* action;
+    bool* option;
+    bool signalled; // the plug-in windows hear that their controls moved
+  };
+  TCase const cases[] = {
+      {"ActMsMovePluginsWithMs", &options.MovePluginsWithMasterSection, false},
+      {"ActMsHidePluginsWithMs", &options.HidePluginsWithMasterSection, false},
+      {"ActMsPluginControlsInWin", &options.pluginControlsInPluginWindow2, true},
+  };
+  for (TCase const& c : cases)
+  {
+    bool const before = *c.option;
+    int heard = 0;
+    QMetaObject::Connection const connection =
+        QObject::connect(window, &TWindow::SignalControlVisibilityChange, [&heard] { ++heard; });
+    for (bool expected : {!before, before})
+    {
+      ASSERT_TRUE(Registry().TriggerAction(c.action)) << c.action;
+      EXPECT_EQ(expected, *c.option) << c.action;
+      Registry().UpdateAction(c.action);
+      EXPECT_EQ(expected, Registry().GetAction(c.action)->isChecked()) << c.action;
+    }
+    QObject::disconnect(connection);
+    EXPECT_EQ(c.signalled ? 2 : 0, heard) << c.action;
+  }
 }
