@@ -58,6 +58,28 @@ void InfoMessageWithOption(QString const& text, QString const& optionKey, QWidge
     SetMessageSilenced(optionKey, true);
 }
 
+bool OkCancel(QString const& text, TMessageOption const& option, int defaultButton, QWidget* parent)
+{
+  if (!option.IsSuppressible())
+    return OkCancel(text, defaultButton, QString(), parent);
+  if (IsMessageSilenced(option.key))
+    return true;
+  if (!ShowsMessageBoxes() || !IsMainThread())
+    return OkCancel(text, defaultButton, QString(), parent);
+  QString shown = text;
+  TAmbrelText::ReplaceTokenVariables(shown);
+  QMessageBox box(QMessageBox::Question, TAmbrelText::GetTitle(TAmbrelText::ETitleQuestion), shown,
+                  QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.setDefaultButton(defaultButton == 0 ? QMessageBox::Ok : QMessageBox::Cancel);
+  auto* remember = new QCheckBox(QCoreApplication::translate("TMessageBox", "Do not ask again"), &box);
+  box.setCheckBox(remember);
+  bool const ok = box.exec() == QMessageBox::Ok;
+  // Only a confirmation is kept: a Cancel with the box checked still asks next time.
+  if (ok && remember->isChecked())
+    SetMessageSilenced(option.key, true);
+  return ok;
+}
+
 void ResetMessageBoxOptions()
 {
   if (g_app)

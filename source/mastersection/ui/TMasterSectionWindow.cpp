@@ -3,9 +3,12 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/OptionalMessages.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
+#include "platform/ambrel/TScopedWaitCursor.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
@@ -19,7 +22,9 @@
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/PlayActions.h"
 #include "source/vst/ui/TPluginWindow.h"
+#include "source/vst/ui/TSlotCommandBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,6 +61,7 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
           return QList<QObject*>();
         return QList<QObject*>{m_frame, this, QCoreApplication::instance()};
       });
+  CreateActions();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // The panel scrolls in a window narrower or lower than it, so that the tool window never makes
@@ -86,6 +92,32 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
                                 TRemoteControlManager::SendParameterValue(
                                     QByteArrayLiteral("Global"), QByteArrayLiteral("MasterSectionBypass"));
                               });
+}
+
+void TWindow::CreateActions()
+{
+  // Slot focus, the current slot's commands and the master level first, then the rest of the
+  // window's commands, then the panel's preset command; the panel binds its buttons and menus to
+  // these and adds its own.
+  // clang-format off
+  static char const* const names[] = {
+      "ActMsSelectSlotPrev", "ActMsSelectSlotNext", "ActMsCurrSlotBypass", "ActMsCurrSlotSolo",
+      "ActMsCurrSlotShowPlug", "ActMsCurrSlotShadePlug", "ActMsCurrSlotActive", "ActMsCurrSlotClear",
+      "ActMsCurrSlotPluginMenu", "ActMsCurrSlotPresetMenu",
+      "ActMsLevelPlus01", "ActMsLevelPlus1", "ActMsLevelPlus6",
+      "ActMsLevelMinus01", "ActMsLevelMinus1", "ActMsLevelMinus6", "ActMsLevelReset",
+      "ActMsReset", "ActMsPlayback", "ActMsRearrange",
+      "ActMsNoMix", "ActMsMixMono", "ActMsLeftChannel", "ActMsRightChannel", "ActMsMidChannel",
+      "ActMsSideChannel", "ActMsMixMonoInvert", "ActMsMixStereo", "ActMsMixUnlink",
+      "ActMsRender", "ActMsRenderDirect", "ActMsRenderInPlace", "ActAudioPluginSettings",
+      "ActMsMovePluginsWithMs", "ActMsHidePluginsWithMs", "ActMsPluginControlsInWin", "ActMsPluginChainWindow",
+      "ActMsSelectSlot01", "ActMsSelectSlot02", "ActMsSelectSlot03", "ActMsSelectSlot04",
+      "ActMsSelectSlot05", "ActMsSelectSlot06", "ActMsSelectSlot07", "ActMsSelectSlot08",
+      "ActMsSelectSlot09", "ActMsSelectSlot10", "ActMsSelectSlot11", "ActMsSelectSlot12",
+      "ActMsSelectSlotF1", "ActMsSelectSlotP1", "ActMsSelectSlotF2", "ActMsSelectSlotP2",
+      "ActExplicitAudioQueuePreset", nullptr};
+  // clang-format on
+  m_registry->CreateActionsFromArray(names);
 }
 
 TWindow::~TWindow()
@@ -168,30 +200,40 @@ void TWindow::_ActMsPlayback(const TActionRegistry* registry)
   if (!TActionRegistry::Executes(registry, true, button->isChecked()))
     return;
   bool const on = !button->isChecked();
-  if (g_playThroughMasterSection == on)
-    return;
-  g_playThroughMasterSection = on;
-  m_frame->UpdateOnOffColor();
-  Q_EMIT SignalMasterSectionOnOff(on);
-  // The route is chosen when playback starts: a document being played starts again where it is, on
-  // its new route.
-  if (g_playbackEngine && g_playbackEngine->IsPlaying())
-    if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
-      playing->UpdatePlayingRegion();
+  if (g_playThroughMasterSection != on)
+  {
+    g_playThroughMasterSection = on;
+    m_frame->UpdateOnOffColor();
+    Q_EMIT SignalMasterSectionOnOff(on);
+    // The route is chosen when playback starts: a document being played starts again where it is,
+    // on its new route.
+    if (g_playbackEngine && g_playbackEngine->IsPlaying())
+      if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
+        playing->UpdatePlayingRegion();
+  }
+  // Switching it on is meant for what the user works on: the active document takes part too.
+  if (on)
+    if (TAudioObject* document = GetActiveAudioObject())
+      document->SetUseMasterSection(true);
 }
 
 void TWindow::_ActMsReset(const TActionRegistry* registry)
 {
-  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr))
+  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr) || !g_masterSection)
     return;
-  if (g_masterSection && OkCancel(tr("Reset the Master Section?"), 0, QString(), this))
-    g_masterSection->Reset();
+  if (!OkCancel(QCoreApplication::translate("MasterSection::TFrame", "Reset the Master Section?"),
+                TMessageOption(QStringLiteral("ActMsReset")), 0, this))
+    return;
+  g_masterSection->Reset();
+  if (TPluginWindow* shared = TPluginWindow::GetSharedWindow(false))
+    shared->close();
 }
 
 void TWindow::_ActMsRender(const TActionRegistry* registry)
 {
+  // The render dialog chooses what it renders.
   if (TActionRegistry::Executes(registry, true))
-    StartRendering(1, GetActiveAudioObject());
+    StartRendering(1, nullptr);
 }
 
 void TWindow::_ActMsRenderDirect(const TActionRegistry* registry)
@@ -211,14 +253,12 @@ void TWindow::SetMixMode(const TActionRegistry* registry, int mode, int neededCh
 {
   int const channels = g_masterSection ? g_masterSection->GetChannelCount() : 0;
   int const current = g_masterSection ? g_masterSection->GetMixMode() : 0;
-  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr, current == mode))
+  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr, current == mode) || !g_masterSection)
     return;
   bool const fits = neededChannels == 0 || (neededChannels == 2 ? channels == 2 : channels >= 3);
   g_masterSection->SetMixMode(fits ? mode : 0);
   g_masterSection->ApplyMixMode();
-  QToolButton* const button = m_frame->Form().m_mixButton;
-  button->setIcon(QIcon(g_masterSection->GetMixMode() == 0 ? QStringLiteral(":/icons/all_channels.png")
-                                                           : QStringLiteral(":/icons/mixdown.png")));
+  m_frame->Form().m_mixButton->setIcon(ChannelProcessingIcon(g_masterSection->GetMixMode()));
   m_frame->_UpdateMixButtons();
 }
 
@@ -303,24 +343,175 @@ void TWindow::_ActMsMovePluginsWithMs(const TActionRegistry* registry)
 void TWindow::_ActMsPluginChainWindow(const TActionRegistry* registry)
 {
   bool const chain = GetPluginUiSelection() == EPluginUiSelectionChain;
-  if (TActionRegistry::Executes(registry, true, chain))
-    SetPluginUiSelection(chain ? EPluginUiSelectionWindows : EPluginUiSelectionChain);
+  if (!TActionRegistry::Executes(registry, true, chain))
+    return;
+  // The open plug-ins' windows are made for one arrangement: it changes only over an empty chain.
+  if (g_masterSection && g_masterSection->HasOpenEffectPlugin())
+  {
+    StopMessage(QCoreApplication::translate(
+                    "MasterSection::TFrame",
+                    "Before changing this option, you should remove all plug-ins from the Master Section."),
+                QString(), this);
+    m_registry->SetChecked("ActMsPluginChainWindow", chain);
+    return;
+  }
+  if (TPluginWindow* shared = TPluginWindow::GetSharedWindow(false))
+    shared->close();
+  SetPluginUiSelection(chain ? EPluginUiSelectionWindows : EPluginUiSelectionChain);
+  m_frame->_UpdateControls();
+  m_registry->SetChecked("ActMsPluginChainWindow", !chain);
 }
 
 void TWindow::_ActMsRearrange(const TActionRegistry* registry)
 {
-  // The plug-in windows have no arrangement to restore yet.
-  TActionRegistry::Executes(registry, false);
+  // A silent pass builds the playback chain again; nothing while something plays.
+  if (TActionRegistry::Executes(registry, true))
+    PlayHiddenPass(GetActiveOrLastAudioObject());
+}
+
+void TWindow::_ActAudioPluginSettings(const TActionRegistry* registry)
+{
+  if (TActionRegistry::Executes(registry, TFrame::s_backstageOpener != nullptr) && TFrame::s_backstageOpener)
+    TFrame::s_backstageOpener(8, 14);
+}
+
+void TWindow::_ActMsInsertPlugin(const TActionRegistry* registry)
+{
+  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr) || !g_masterSection)
+    return;
+  QAction const* const action = registry ? registry->CurrentlyExecutedAction() : nullptr;
+  QByteArray const key = action ? ActionArgument(action->objectName().toUtf8()) : QByteArray();
+  if (key.isEmpty())
+    return;
+  TScopedWaitCursor const wait;
+  g_masterSection->InsertPluginByKey(m_frame->GetCurrentSlot(), key);
 }
 
 void TWindow::SelectSlot(const TActionRegistry* registry, int slot)
 {
   if (!TActionRegistry::Executes(registry, true))
     return;
+  activateWindow();
   m_frame->_SetFocusedSlot(slot);
+  // The panel has taken the index it accepts.
+  slot = m_frame->FocusedSlot();
   m_frame->_EnsureSlotVisible(slot);
   if (g_masterSection && g_masterSection->GetSlotPlugin(slot))
     g_masterSection->ShowSlotWindow(slot, true);
+}
+
+void TWindow::_ActMsSelectSlotNext(const TActionRegistry* registry)
+{
+  int const current = m_frame->GetCurrentSlot();
+  SelectSlot(registry, current >= 0 && current <= 2 ? current + 1 : 0);
+}
+
+void TWindow::_ActMsSelectSlotPrev(const TActionRegistry* registry)
+{
+  int const current = m_frame->GetCurrentSlot();
+  SelectSlot(registry, current >= 1 && current <= 3 ? current - 1 : (current == 0 ? 3 : 0));
+}
+
+void TWindow::_ActMsSelectSlot05(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 4);
+}
+
+void TWindow::_ActMsSelectSlot06(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 5);
+}
+
+void TWindow::_ActMsSelectSlot07(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 6);
+}
+
+void TWindow::_ActMsSelectSlot08(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 7);
+}
+
+void TWindow::_ActMsSelectSlot09(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 8);
+}
+
+void TWindow::_ActMsSelectSlot10(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 9);
+}
+
+void TWindow::_ActMsSelectSlot11(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 10);
+}
+
+void TWindow::_ActMsSelectSlot12(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 11);
+}
+
+void TWindow::_ActMsSelectSlotF1(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 5);
+}
+
+void TWindow::_ActMsSelectSlotP1(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 5);
+}
+
+void TWindow::_ActMsSelectSlotF2(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 6);
+}
+
+void TWindow::_ActMsSelectSlotP2(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 6);
+}
+
+void TWindow::ChangeLevel(const TActionRegistry* registry, double dB)
+{
+  if (TActionRegistry::Executes(registry, g_masterSection != nullptr) && g_masterSection)
+    g_masterSection->TrimGains(dB);
+}
+
+void TWindow::_ActMsLevelPlus01(const TActionRegistry* registry)
+{
+  ChangeLevel(registry, 0.1);
+}
+
+void TWindow::_ActMsLevelPlus1(const TActionRegistry* registry)
+{
+  ChangeLevel(registry, 1.0);
+}
+
+void TWindow::_ActMsLevelPlus6(const TActionRegistry* registry)
+{
+  ChangeLevel(registry, 6.0);
+}
+
+void TWindow::_ActMsLevelMinus01(const TActionRegistry* registry)
+{
+  ChangeLevel(registry, -0.1);
+}
+
+void TWindow::_ActMsLevelMinus1(const TActionRegistry* registry)
+{
+  ChangeLevel(registry, -1.0);
+}
+
+void TWindow::_ActMsLevelMinus6(const TActionRegistry* registry)
+{
+  ChangeLevel(registry, -6.0);
+}
+
+void TWindow::_ActMsLevelReset(const TActionRegistry* registry)
+{
+  if (TActionRegistry::Executes(registry, g_masterSection != nullptr) && g_masterSection)
+    g_masterSection->ResetGains();
 }
 
 void TWindow::_ActMsSelectSlot01(const TActionRegistry* registry)
@@ -342,6 +533,7 @@ void TWindow::_ActMsSelectSlot04(const TActionRegistry* registry)
 {
   SelectSlot(registry, 3);
 }
+
 void TWindow::ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int /*chainKind*/)
 {
   TWindow* const self = Instance();

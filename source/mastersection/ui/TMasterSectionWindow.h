@@ -1,8 +1,9 @@
 // MasterSection::TWindow: the Master Section tool window. It holds the one panel (TFrame), owns the
 // action registry every Master Section action lives in (made from the program's seed tables) and
 // handles the actions the panel's buttons and menus carry but the panel does not: the bypass for
-// playback ("MSPlay"), reset, render, mix modes, the options and the slot focus. At most one exists
-// at a time (Instance). Main thread only.
+// playback ("MSPlay"), reset, render, mix modes, the options, the master level steps, the plug-in
+// insertion by key, the plug-in settings and the slot focus. At most one exists at a time
+// (Instance). Main thread only.
 #pragma once
 
 #include "platform/ambrel/TToolPanel.h"
@@ -91,15 +92,44 @@ public Q_SLOTS:
   void _ActMsMovePluginsWithMs(const TActionRegistry* registry);
   void _ActMsPluginChainWindow(const TActionRegistry* registry);
   void _ActMsRearrange(const TActionRegistry* registry);
+  void _ActAudioPluginSettings(const TActionRegistry* registry);
+  // With the plug-in key as the action's argument ("ActMsInsertPlugin>key"): into the current slot.
+  void _ActMsInsertPlugin(const TActionRegistry* registry);
   void _ActMsSelectSlot01(const TActionRegistry* registry);
   void _ActMsSelectSlot02(const TActionRegistry* registry);
   void _ActMsSelectSlot03(const TActionRegistry* registry);
   void _ActMsSelectSlot04(const TActionRegistry* registry);
+  void _ActMsSelectSlot05(const TActionRegistry* registry);
+  void _ActMsSelectSlot06(const TActionRegistry* registry);
+  void _ActMsSelectSlot07(const TActionRegistry* registry);
+  void _ActMsSelectSlot08(const TActionRegistry* registry);
+  void _ActMsSelectSlot09(const TActionRegistry* registry);
+  void _ActMsSelectSlot10(const TActionRegistry* registry);
+  void _ActMsSelectSlot11(const TActionRegistry* registry);
+  void _ActMsSelectSlot12(const TActionRegistry* registry);
+  void _ActMsSelectSlotF1(const TActionRegistry* registry);
+  void _ActMsSelectSlotF2(const TActionRegistry* registry);
+  void _ActMsSelectSlotP1(const TActionRegistry* registry);
+  void _ActMsSelectSlotP2(const TActionRegistry* registry);
+  // Next: 0-2 one on, else 0. Previous: 1-3 one back, 0 to 3, else 0.
+  void _ActMsSelectSlotNext(const TActionRegistry* registry);
+  void _ActMsSelectSlotPrev(const TActionRegistry* registry);
+  void _ActMsLevelPlus01(const TActionRegistry* registry);
+  void _ActMsLevelPlus1(const TActionRegistry* registry);
+  void _ActMsLevelPlus6(const TActionRegistry* registry);
+  void _ActMsLevelMinus01(const TActionRegistry* registry);
+  void _ActMsLevelMinus1(const TActionRegistry* registry);
+  void _ActMsLevelMinus6(const TActionRegistry* registry);
+  void _ActMsLevelReset(const TActionRegistry* registry);
 
 private:
+  // The window's actions, before the panel binds its buttons and menus to them.
+  void CreateActions();
   // Mode 0-11 of the mix; the modes for two channels only fall back to 0 otherwise.
   void SetMixMode(const TActionRegistry* registry, int mode, int neededChannels);
+  // The panel decides which indexes it takes (above 4 it warns and takes 4).
   void SelectSlot(const TActionRegistry* registry, int slot);
+  void ChangeLevel(const TActionRegistry* registry, double dB);
 
   std::unique_ptr<TActionRegistry> m_registry;
   TFrame* m_frame = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/OptionalMessages.h"
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/ProcessMode.h"
@@ -85,6 +86,28 @@ TEST_F(MessageBoxesTest, ARecorderAnswersQuestionsAndKeepsTheirTexts)
   }
   EXPECT_FALSE(Log().contains("Recover?")) << "recorded, not logged";
   EXPECT_FALSE(OkCancel("Overwrite?", 1)) << "the default again";
+}
+
+TEST_F(MessageBoxesTest, AQuestionIsSkippedOnlyWhenItsSuppressibleOptionIsSilenced)
+{
+  ASSERT_TRUE(g_app);
+  SetMessageSilenced("TestQuestion", true);
+  struct TCase
+  {
+    int flags;
+    bool asked;
+  };
+  for (TCase const& c : {TCase{0, true}, TCase{kMessageOptionSuppressible, false}})
+  {
+    TMessageRecorder recorder(1);
+    // A question that was not made suppressible is asked whatever its key holds.
+    EXPECT_EQ(!c.asked, OkCancel("Reset?", TMessageOption("TestQuestion", c.flags)));
+    EXPECT_EQ(c.asked ? QStringList{"Reset?"} : QStringList(), recorder.texts) << c.flags;
+  }
+  ResetMessageBoxOptions();
+  TMessageRecorder recorder(1);
+  EXPECT_FALSE(OkCancel("Reset?", TMessageOption("TestQuestion", kMessageOptionSuppressible)));
+  EXPECT_EQ(QStringList{"Reset?"}, recorder.texts) << "asked again after the options were reset";
 }
 
 TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)
