@@ -282,39 +282,14 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
     row.checkBox = nullptr;
     row.comboBox = nullptr;
   }
-  if (TPlugin* element = GetPlugin())
-  {
-    // An element not in a queue yet knows no format.
-    int const rate = element->Dispatch(EOpGetOutputRate);
-    int const channels = element->Dispatch(EOpGetOutputChannels);
-    m_outputRate = rate > 0 ? float(rate) : 44100.0f;
-    m_outputChannels = channels > 0 ? channels : 1;
-    m_formatValue = element->Dispatch(EOpGetChannelLayout);
-    element->Dispatch(EOpOutputOverTapOn, nullptr, 1);
-  }
-  else
-  {
-    m_outputRate = 44100;
-    m_outputChannels = 1;
-    m_formatValue = 0;
-  }
-  if (auto* frame = qobject_cast<QFrame*>(view))
-    frame->setFrameShape(QFrame::StyledPanel);
-  view->resize(100, 10);
-  auto* const grid = new QGridLayout(view);
-  grid->setSpacing(1);
-  grid->setContentsMargins(0, 0, 0, 0);
-  if (m_rows.size() == 1)
-    grid->setRowStretch(0, 1);
-  auto* const side = new QVBoxLayout;
-  auto* const hidden = new QLabel(view);
-  hidden->hide();
-  side->addWidget(hidden);
-  side->addItem(new QSpacerItem(0, 100, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  grid->addLayout(side, 0, 0, 2, 1);
+  THostDrawnFormat const format = ReadHostDrawnFormat(GetPlugin());
+  m_outputRate = format.rate;
+  m_outputChannels = format.channels;
+  m_formatValue = format.layout;
+  QGridLayout* const grid = BeginHostDrawnRows(view, m_rows.size());
 
   QFont const font = TCommonFontSet::Font(2, 0);
-  int const nameWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("AAAAAAAAAAAAAA"));
+  int const nameWidth = HostDrawnNameWidth();
   auto* const valueMapper = new QSignalMapper(view);
   auto* const editMapper = new QSignalMapper(view);
   auto* const resetMapper = new QSignalMapper(view);
@@ -803,4 +778,44 @@ QSize TGenericPluginUi::GetDefaultViewSize()
 void InstallGenericEditorFactory()
 {
   SetPluginEditorFactory(1, &MakeGenericEditor);
+}
+
+THostDrawnFormat ReadHostDrawnFormat(TPlugin* element)
+{
+  THostDrawnFormat format;
+  if (!element)
+    return format;
+  int const rate = element->Dispatch(EOpGetOutputRate);
+  int const channels = element->Dispatch(EOpGetOutputChannels);
+  if (rate > 0)
+    format.rate = float(rate);
+  if (channels > 0)
+    format.channels = channels;
+  format.layout = element->Dispatch(EOpGetChannelLayout);
+  element->Dispatch(EOpOutputOverTapOn, nullptr, 1);
+  return format;
+}
+
+QGridLayout* BeginHostDrawnRows(QWidget* view, int rowCount)
+{
+  if (auto* frame = qobject_cast<QFrame*>(view))
+    frame->setFrameShape(QFrame::StyledPanel);
+  view->resize(100, 10);
+  auto* const grid = new QGridLayout(view);
+  grid->setSpacing(1);
+  grid->setContentsMargins(0, 0, 0, 0);
+  if (rowCount == 1)
+    grid->setRowStretch(0, 1);
+  auto* const side = new QVBoxLayout;
+  auto* const hidden = new QLabel(view);
+  hidden->hide();
+  side->addWidget(hidden);
+  side->addItem(new QSpacerItem(0, 100, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  grid->addLayout(side, 0, 0, 2, 1);
+  return grid;
+}
+
+int HostDrawnNameWidth()
+{
+  return QFontMetrics(TCommonFontSet::Font(2, 0)).horizontalAdvance(QStringLiteral("AAAAAAAAAAAAAA"));
 }

@@ -16,10 +16,12 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QRadioButton;
 class QToolButton;
 class TSlider;
+class TPlugin;
 
 class TGenericPluginUi : public TPluginUi
 {
@@ -140,3 +142,19 @@ private:
 // The generic editor factory of the built-in elements (SetPluginEditorFactory, kind 1); installed
 // with the VST editor factories.
 void InstallGenericEditorFactory();
+
+// What both host-drawn editors read of their element before they build their rows: its output format,
+// with its output tap switched on for their meters. An element outside a queue knows no format and
+// gives the defaults.
+struct THostDrawnFormat
+{
+  float rate = 44100.0f;
+  int channels = 1;
+  int layout = 0;
+};
+THostDrawnFormat ReadHostDrawnFormat(TPlugin* element);
+// The grid of a host-drawn editor's rows on its view (framed), with the side column in its first
+// column.
+QGridLayout* BeginHostDrawnRows(QWidget* view, int rowCount);
+// The least width of a row's name column.
+int HostDrawnNameWidth();

@@ -10,6 +10,7 @@
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+#include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginParameterValue.h"
 
 #include <QCheckBox>
@@ -189,37 +190,13 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
   QWidget* const view = GetViewWidget();
   if (!view || view->layout())
     return;
-  if (TPlugin* element = GetPlugin())
-  {
-    // An element not in a queue yet knows no format.
-    int const rate = element->Dispatch(EOpGetOutputRate);
-    int const channels = element->Dispatch(EOpGetOutputChannels);
-    m_outputRate = rate > 0 ? float(rate) : 44100.0f;
-    m_outputChannels = channels > 0 ? channels : 1;
-    m_formatWord = element->Dispatch(EOpGetChannelLayout);
-    element->Dispatch(EOpOutputOverTapOn, nullptr, 1);
-  }
-  else
-  {
-    m_outputRate = 44100;
-    m_outputChannels = 1;
-  }
-  if (auto* frame = qobject_cast<QFrame*>(view))
-    frame->setFrameShape(QFrame::StyledPanel);
-  view->resize(100, 10);
-  auto* const grid = new QGridLayout(view);
-  grid->setSpacing(1);
-  grid->setContentsMargins(0, 0, 0, 0);
-  if (m_parameters.size() == 1)
-    grid->setRowStretch(0, 1);
-  auto* const side = new QVBoxLayout;
-  auto* const hidden = new QLabel(view);
-  hidden->hide();
-  side->addWidget(hidden);
-  side->addItem(new QSpacerItem(0, 100, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  grid->addLayout(side, 0, 0, 2, 1);
+  THostDrawnFormat const format = ReadHostDrawnFormat(GetPlugin());
+  m_outputRate = format.rate;
+  m_outputChannels = format.channels;
+  m_formatWord = format.layout;
+  QGridLayout* const grid = BeginHostDrawnRows(view, m_parameters.size());
   QFont const font = TCommonFontSet::Font(2, 0);
-  int const nameWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("AAAAAAAAAAAAAA"));
+  int const nameWidth = HostDrawnNameWidth();
   auto* const valueMapper = new QSignalMapper(view);
   auto* const editMapper = new QSignalMapper(view);
   auto* const resetMapper = new QSignalMapper(view);
