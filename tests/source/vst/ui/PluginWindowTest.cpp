@@ -5,18 +5,26 @@
 // windows through the installed makers (Control-click on close removes the plug-in).
 #include "source/vst/ui/TPluginWindow.h"
 
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/AmbrelActions.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
+#include "source/workspace/ActionSeedTables.h"
+#include "support/ProcessUntil.h"
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -571,5 +579,58 @@ TEST_F(PluginWindowOfSlot, TheChainWindowsTabsShowTheSlotsEditors)
   Settle();
   EXPECT_EQ(0, window->GetCurrentTab());
   EXPECT_EQ(section->GetSlotPlugin(0), window->GetPlugin());
+}
+} // namespace
+
+namespace
+{
+TEST_F(PluginWindowOfSlot, ThePresetMenuOfASlotWithAWindowNamesThePresetInItsBox)
+{
+  ClearSeedTables();
+  RegisterActionSeedTable(g_ambrelActionSeeds);
+  RegisterProgramActionSeedTables();
+  {
+    MasterSection::TWindow panel;
+    TPlugin* const element = Insert(1, QStringLiteral("Named Fx"));
+    ASSERT_NE(nullptr, element);
+    section->ShowSlotWindow(1, true);
+    TPluginWindow* const window = WindowOf(Editor(1));
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TLabelBox* const box = window->GetCommandBar()->PresetBox();
+    ASSERT_EQ(QString(), box->text());
+    // "Save Preset As..." from the menu, the name typed into its question.
+    QWidget* menuParent = nullptr;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                         ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; });
+                         auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                         if (!menu)
+                           return;
+                         menuParent = menu->parentWidget();
+                         for (QAction* action : menu->actions())
+                           if (action->text() == QStringLiteral("Save Preset As..."))
+                             menu->setActiveAction(action);
+                         QTimer::singleShot(
+                             0,
+                             []
+                             {
+                               ProcessUntil([] { return QApplication::activeModalWidget() != nullptr; });
+                               if (auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+                               {
+                                 ask->setTextValue(QStringLiteral("Warm"));
+                                 ask->accept();
+                               }
+                             });
+                         QTest::keyClick(menu, Qt::Key_Return);
+                       });
+    TMessageRecorder const messages(0);
+    MasterSection::TWindow::OpenSlotPresetMenu(1, QRect(window->mapToGlobal(QPoint(0, 0)), QSize(10, 10)));
+    EXPECT_EQ(window, menuParent ? menuParent->window() : nullptr);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(QStringLiteral("Warm"), box->text());
+  }
+  ClearSeedTables();
 }
 } // namespace
