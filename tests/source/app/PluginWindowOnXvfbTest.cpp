@@ -190,6 +190,9 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   QSize const bars(0, TTitleBarAsCommandBar::kHeight + window->GetCommandBar()->height());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return XWindowSize(window->winId()) == rect + bars; }))
       << XWindowSize(window->winId()).width() << "x" << XWindowSize(window->winId()).height();
+  std::printf("window %dx%d: bars of %d px (title bar %d, command bar %d)\n", rect.width(),
+              rect.height() + bars.height(), bars.height(), TTitleBarAsCommandBar::kHeight,
+              window->GetCommandBar()->height());
   EXPECT_EQ(rect, XWindowSize(native->winId()));
   EXPECT_EQ(QStringLiteral("1:compressor-stereo"), window->windowTitle());
   EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginWindowOnXvfb.png").isEmpty());
