@@ -567,14 +567,7 @@ void TWindow::ConnectPluginWindowControls(TPluginWindow* window)
 
 void TWindow::UpdatePluginCommandBars()
 {
-  if (!Instance() || !g_masterSection)
-    return;
-  for (slotIndex_t slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
-  {
-    TPluginUi* const editor = g_masterSection->GetSlotEditor(slot);
-    if (auto* window = editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr)
-      window->PlaceCommandBar();
-  }
+  PlaceCommandBars(OpenEffectSlotCommandBars());
 }
 
 void TWindow::OpenSlotPluginMenu(int slot, QRect const& rect)
@@ -585,8 +578,20 @@ void TWindow::OpenSlotPluginMenu(int slot, QRect const& rect)
 
 void TWindow::OpenSlotPresetMenu(int slot, QRect const& rect)
 {
-  if (TWindow* self = Instance(); self && slot >= 0 && slot < TMasterSection::kSlotCount)
+  TWindow* const self = Instance();
+  if (!self || !g_masterSection || slot < 0 || slot >= TMasterSection::kSlotCount)
+    return;
+  if (rect.isEmpty())
+  {
     self->m_frame->ShowSlotPresetMenu(slot, rect);
+    return;
+  }
+  // The slot's plug-in window shows the loaded preset's name in its preset box.
+  TPluginUi* const editor = g_masterSection->GetSlotEditor(slot);
+  auto* const window = editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr;
+  TSlotCommandBar* const bar = window ? window->GetCommandBar() : nullptr;
+  QWidget* const parent = window ? static_cast<QWidget*>(window) : self;
+  ::OpenSlotPresetMenu(parent, *g_masterSection, slot, rect, bar ? bar->PresetBox() : nullptr);
 }
 } // namespace MasterSection
 

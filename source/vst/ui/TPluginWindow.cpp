@@ -66,16 +66,6 @@ private:
   int& m_counter;
 };
 
-// The stand-in of a bar other parts build: a plain tool bar of the bar's height.
-QToolBar* MakeStandInBar(QWidget* parent, char const* name, int height)
-{
-  auto* const bar = new QToolBar(parent);
-  bar->setObjectName(QString::fromLatin1(name));
-  bar->setMovable(false);
-  bar->setFixedHeight(height);
-  return bar;
-}
-
 // The height a layout gives the bar.
 int LaidOutHeight(QWidget const* bar)
 {
@@ -170,49 +160,21 @@ bool TPluginWindow::IsQuitting() const
 
 // ---- bars and content ----
 
-void TPluginWindow::SetCommandBar(QWidget* bar)
+void TPluginWindow::PlaceCommandBar(bool force)
 {
-  if (bar == m_commandBar)
-    return;
-  delete m_commandBar.data();
-  m_commandBar = bar;
-  if (bar)
-    bar->setParent(m_body);
-  PlaceBars();
+  if (m_commandBar)
+    m_commandBar->PlaceCommandBar(force);
 }
 
-void TPluginWindow::SetSelectionBar(QWidget* bar)
+void TPluginWindow::PlaceContent()
 {
-  if (bar == m_selectionBar)
-    return;
-  delete m_selectionBar.data();
-  m_selectionBar = bar;
-  if (bar)
-    bar->setParent(m_body);
-  PlaceBars();
-}
-
-void TPluginWindow::SetCommandBarAtBottom(bool bottom)
-{
-  m_commandBarAtBottom = bottom;
-  PlaceBars();
-}
-
-void TPluginWindow::PlaceBars()
-{
-  // From the top: the slot tabs, the command bar, the view, or the command bar below the view.
+  // The bars sit in the window's tool-bar areas; the body holds the view alone.
   while (m_bodyLayout->count() > 0)
     delete m_bodyLayout->takeAt(0);
-  if (m_selectionBar)
-    m_bodyLayout->addWidget(m_selectionBar);
-  if (m_commandBar && !m_commandBarAtBottom)
-    m_bodyLayout->addWidget(m_commandBar);
   if (m_content)
     m_bodyLayout->addWidget(m_content, 1);
   else
     m_bodyLayout->addStretch(1);
-  if (m_commandBar && m_commandBarAtBottom)
-    m_bodyLayout->addWidget(m_commandBar);
 }
 
 QWidget* TPluginWindow::Content() const
@@ -229,7 +191,7 @@ void TPluginWindow::SetContent(QWidget* content)
   m_content = content;
   if (content && content->parentWidget() != m_body)
     content->setParent(m_body);
-  PlaceBars();
+  PlaceContent();
   if (content && !m_folded)
     content->show();
   delete old;
@@ -360,12 +322,9 @@ void TPluginWindow::AttachUi(TPlugin* plugin, TPluginUi* editor, int windowKind,
   m_windowKind = windowKind;
   if (slot >= 0)
     m_slot = slot;
-  if (HasTabBar())
-  {
-    RefreshTabs();
-    if (slot >= 0)
-      SelectTab(slot);
-  }
+  // The tab of the slot becomes current without loading its editor again.
+  if (m_selectionBar)
+    m_selectionBar->Refresh(m_kind, slot);
   _UpdateCommandBarControls();
   if (IsMasterSectionWindow())
   {
@@ -387,7 +346,7 @@ void TPluginWindow::AttachUi(TPlugin* plugin, TPluginUi* editor, int windowKind,
   }
 }
 
-void TPluginWindow::BuildDecorations(TPluginRef const& /*ref*/, int slot)
+void TPluginWindow::BuildDecorations(TPluginRef const& ref, int slot)
 {
   if (m_titleBar)
   {
@@ -405,14 +364,21 @@ void TPluginWindow::BuildDecorations(TPluginRef const& /*ref*/, int slot)
   if (IsMasterSectionWindow() && GetPluginUiSelection() == EPluginUiSelectionChain)
   {
     if (!m_selectionBar)
-      SetSelectionBar(MakeStandInBar(m_body, "SelectionBar", 24));
-    RefreshTabs();
-    if (slot >= 0)
-      SelectTab(slot);
+    {
+      m_selectionBar = BuildSelectionBar(this, m_masterSection, m_kind);
+      connect(m_selectionBar, &TPluginSelectionBar::SignalFocusedSlot2, this,
+              &TPluginWindow::SignalFocusedSlot2);
+      connect(m_selectionBar->GetTabBar(), &TPluginTabBar::SignalPluginMenuRequested, this,
+              [this](int, QRect const& rect) { OpenPluginMenu(rect); });
+    }
+    m_selectionBar->Refresh(m_kind, slot);
   }
   UpdateHelp();
-  if (!m_commandBar)
-    SetCommandBar(MakeStandInBar(m_body, "CommandBar", 24));
+  m_commandBar = BuildCommandBar(this, m_commandBar, m_masterSection, ref, m_kind, false,
+                                 TMasterSection::SlotKind(slot));
+  m_commandBar->SetPlugin(m_plugin);
+  if (m_selectionBar)
+    m_selectionBar->SetCommandBar(m_commandBar);
   _UpdateCommandBarControls();
   if (IsMasterSectionWindow())
   {
@@ -947,6 +913,8 @@ void TPluginWindow::SetTitle(QString const& title)
 void TPluginWindow::SetPresetNameText(QString const& name)
 {
   m_presetName = name;
+  if (m_commandBar)
+    m_commandBar->SetPresetName(name);
   if (IsMasterSectionWindow() && m_plugin && m_masterSection)
     UpdateTitle(m_plugin, m_masterSection->SlotOfPlugin(m_plugin));
 }
@@ -1014,7 +982,7 @@ int TPluginWindow::WindowSlot() const
   if (slot < 0 && m_plugin)
     slot = m_slot;
   if (slot < 0 && HasTabBar())
-    slot = m_currentTab;
+    slot = GetCurrentTab();
   return slot;
 }
 
@@ -1046,7 +1014,7 @@ void TPluginWindow::OpenPluginMenu(QRect const& globalRect)
   --m_openMenus;
   if (HasTabBar())
   {
-    if (auto* tabs = m_selectionBar->findChild<QTabBar*>())
+    if (TPluginTabBar* tabs = m_selectionBar->GetTabBar())
     {
       QEvent leave(QEvent::HoverLeave);
       QCoreApplication::sendEvent(tabs, &leave);
@@ -1087,8 +1055,10 @@ void TPluginWindow::_AddPlugin()
 
 void TPluginWindow::_UpdateCommandBarControls()
 {
-  if (m_commandBar)
-    m_commandBar->update();
+  if (!m_commandBar)
+    return;
+  m_commandBar->SetPlugin(m_plugin);
+  m_commandBar->_UpdateCommandBarControls();
 }
 
 void TPluginWindow::_ShowHideControls()
@@ -1107,18 +1077,32 @@ void TPluginWindow::ShowNoEditor(int slot)
 {
   if (m_editor)
     AttachUi(nullptr, nullptr, m_windowKind, slot);
-  SelectTab(slot);
+  else if (m_selectionBar)
+    m_selectionBar->Refresh(m_kind, slot);
 }
 
 void TPluginWindow::RefreshTabs()
 {
-  emit SignalTabsRefreshRequested();
+  if (m_selectionBar)
+    m_selectionBar->Refresh(m_kind, -1);
 }
 
 void TPluginWindow::SelectTab(int slot)
 {
-  m_currentTab = slot;
-  emit SignalTabSelected(slot);
+  if (m_selectionBar)
+    m_selectionBar->ShowSlotTab(slot);
+}
+
+bool TPluginWindow::IsTabShown(int slot) const
+{
+  return isVisible() && m_selectionBar && m_selectionBar->IsSlotTabCurrent(slot);
+}
+
+int TPluginWindow::GetCurrentTab() const
+{
+  TPluginTabBar const* const tabs = m_selectionBar ? m_selectionBar->GetTabBar() : nullptr;
+  int const index = tabs ? tabs->currentIndex() : -1;
+  return index >= 0 ? tabs->tabData(index).toInt() : -1;
 }
 
 void TPluginWindow::ConnectEditor(TPluginUi* editor, int slotKind)
@@ -1196,15 +1180,4 @@ void InstallPluginWindowMakers()
   SetPluginWindowMaker(&MakePluginWindow);
   SetSharedChainWindowMaker(&SharedChainWindow);
   SetPluginWindowCloser(&ClosePluginWindowsOf);
-}
-
-void SelectPluginWindowTab(int n)
-{
-  TPluginWindow* window = qobject_cast<TPluginWindow*>(QApplication::activeWindow());
-  if (!window)
-    window = g_lastPluginWindow;
-  QTabBar* const tabs = window ? window->findChild<QTabBar*>() : nullptr;
-  if (!tabs || tabs->count() == 0)
-    return;
-  tabs->setCurrentIndex(n < 0 ? tabs->count() - 1 : (n >= tabs->count() ? 0 : n));
 }

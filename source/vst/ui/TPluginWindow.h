@@ -7,7 +7,9 @@
 
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/vst/ui/TPluginTabs.h"
 #include "source/vst/ui/TPluginViewWidget.h"
+#include "source/vst/ui/TSlotCommandBar.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -61,18 +63,13 @@ public:
   TTitleBarAsCommandBar* GetTitleBar() const { return m_titleBar; }
   QAction* GetShadeAction() const { return m_shadeAction; }
 
-  // The bars other parts build: the slot command bar (a 24 px stand-in until one is given) and the
-  // chain window's slot tabs. The window takes them, deletes the one it held, and counts their
-  // heights when it sizes itself. Null removes the bar.
-  void SetCommandBar(QWidget* bar);
-  QWidget* GetCommandBar() const { return m_commandBar; }
-  void SetSelectionBar(QWidget* bar);
-  QWidget* GetSelectionBar() const { return m_selectionBar; }
-  // Below the view instead of above it.
-  void SetCommandBarAtBottom(bool bottom);
-  bool IsCommandBarAtBottom() const { return m_commandBarAtBottom; }
-  // Lays the bars out again where they belong.
-  void PlaceCommandBar() { PlaceBars(); }
+  // The slot command bar and the chain window's slot tabs, built with the decorations; null before
+  // (and the tabs in a window of its own). The window counts their heights when it sizes itself.
+  TSlotCommandBar* GetCommandBar() const { return m_commandBar; }
+  TPluginSelectionBar* GetSelectionBar() const { return m_selectionBar; }
+  // Puts the command bar into the tool-bar area of the preferences (with force also when it is
+  // there already).
+  void PlaceCommandBar(bool force = false);
 
   // The native window a plug-in's own view is opened in: a child of the window's view widget, made
   // when missing, so that it never moves to another parent once the plug-in holds its id.
@@ -107,11 +104,12 @@ public:
   void ShowNoEditor(int slot) override;
   void RefreshTabs() override;
   void SelectTab(int slot) override;
-  bool IsTabShown(int slot) const override { return isVisible() && m_currentTab == slot; }
+  bool IsTabShown(int slot) const override;
   bool HasTabBar() const override { return m_selectionBar != nullptr; }
   void CloseWindow() override { close(); }
   void ConnectEditor(TPluginUi* editor, int slotKind) override;
-  int GetCurrentTab() const { return m_currentTab; }
+  // The slot of the current tab, -1 without tabs.
+  int GetCurrentTab() const;
 
   // The saved geometry with the folded flag.
   QByteArray SaveWindowState(bool* folded) const;
@@ -149,9 +147,6 @@ public:
 Q_SIGNALS:
   void SignalUpdatedShading(bool folded);
   void SignalFocusedSlot2(int slot);
-  // The chain window asks its selection bar to refill its tabs or to show a slot's tab.
-  void SignalTabsRefreshRequested();
-  void SignalTabSelected(int slot);
 
 public Q_SLOTS:
   void _JustShown() {}
@@ -191,7 +186,7 @@ private:
   QWidget* Content() const;
   void SetContent(QWidget* content);
   int BarHeight() const;
-  void PlaceBars();
+  void PlaceContent();
   void UpdateShape();
   bool IsQuitting() const;
   void OpenPluginMenuAtCursor();
@@ -208,16 +203,14 @@ private:
   QPointer<TMinScrollArea> m_scrollArea;
   QPointer<QWidget> m_content;
   TTitleBarAsCommandBar* m_titleBar = nullptr;
-  QPointer<QWidget> m_commandBar;
-  QPointer<QWidget> m_selectionBar;
-  bool m_commandBarAtBottom = false;
+  QPointer<TSlotCommandBar> m_commandBar;
+  QPointer<TPluginSelectionBar> m_selectionBar;
   QPointer<QAction> m_shadeAction;
   QPointer<QAction> m_helpAction;
   QPointer<QToolButton> m_pluginMenuButton;
   TTitleLabel* m_titleLabel = nullptr;
   QLabel* m_iconLabel = nullptr;
   QString m_presetName;
-  int m_currentTab = -1;
   // The slot the window was last given for its element.
   int m_slot = -1;
   int m_openMenus = 0;
@@ -242,8 +235,3 @@ void ClosePluginWindowsOf(QObject const* owner);
 // Installs the window makers (and the closer), so that the Master Section's editors open in plug-in windows
 // (the main window as their parent when there is one). Once at application start.
 void InstallPluginWindowMakers();
-
-// Least form until plug-in windows have their chain: the active plug-in window (else the last one)
-// shows tab n of its tab bar; n at or beyond the tab count shows tab 0, a negative n the last tab.
-// Nothing without such a window or tabs.
-void SelectPluginWindowTab(int n);

@@ -132,12 +132,14 @@ QString CommandBarWhatsThis(int action)
 }
 
 void OpenSlotPresetMenu(QWidget* parent, TMasterSection& section, slotIndex_t slot,
-                        QRect const& rectButtonGlobal)
+                        QRect const& rectButtonGlobal, TLineEdit* presetNameField)
 {
   TPlugin* const element = section.GetSlotPlugin(slot);
   if (!element)
     return;
-  ShowPluginPresetMenu(parent, element, section.GetSlotEditor(slot), slot, rectButtonGlobal);
+  // A plug-in window's field takes the name in place of the slot's row.
+  ShowPluginPresetMenu(parent, element, section.GetSlotEditor(slot), presetNameField ? -1 : slot,
+                       rectButtonGlobal, presetNameField);
 }
 
 // --- TSlotCommandBar ---------------------------------------------------------------------------------
@@ -276,7 +278,7 @@ void TSlotCommandBar::_Render()
 void TSlotCommandBar::_PluginPresetMenu(QRect const& rectButtonGlobal)
 {
   if (slotIndex_t const slot = Slot(); slot >= 0 && m_windowKind == kMasterSectionPluginWindow)
-    OpenSlotPresetMenu(window(), *m_section, slot, rectButtonGlobal);
+    OpenSlotPresetMenu(window(), *m_section, slot, rectButtonGlobal, m_presetBox);
 }
 
 void TSlotCommandBar::_SetSampleRateMode(bool followDevice)
@@ -364,7 +366,7 @@ void TSlotCommandBar::_CheckCommandBarPos()
     GetMasterSectionOptions()->pgCommandBarPos = area;
     // One window per plug-in: the others follow.
     if (GetPluginUiSelection() == EPluginUiSelectionWindows)
-      PlaceCommandBars(OpenEffectSlotCommandBars());
+      MasterSection::TWindow::UpdatePluginCommandBars();
   }
   // At the top the bar gets its own row below the title bar again.
   if (area == Qt::TopToolBarArea)
@@ -425,7 +427,8 @@ QList<TSlotCommandBar*> OpenEffectSlotCommandBars()
   QList<TSlotCommandBar*> bars;
   for (QWidget* top : QApplication::topLevelWidgets())
   {
-    if (!qobject_cast<QMainWindow*>(top) || !top->isVisible())
+    // A closed window keeps its editor and shows again: its bar follows too.
+    if (!qobject_cast<QMainWindow*>(top))
       continue;
     for (TSlotCommandBar* bar : top->findChildren<TSlotCommandBar*>(QString(), Qt::FindDirectChildrenOnly))
       if (MasterSection::IsEffectSlot(bar->Slot()))

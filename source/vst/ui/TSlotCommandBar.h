@@ -44,9 +44,10 @@ QString AppendShortcutText(QString const& text, TActionRegistry const* registry,
                            QByteArray const& actionName);
 
 // Opens the preset menu of the slot's plug-in at the rectangle (global coordinates), for the slot's
-// editor when it has one; nothing for a slot without plug-in.
+// editor when it has one; nothing for a slot without plug-in. With a preset-name field (a plug-in
+// window's preset box) a loaded preset's name goes there.
 void OpenSlotPresetMenu(QWidget* parent, TMasterSection& section, slotIndex_t slot,
-                        QRect const& rectButtonGlobal);
+                        QRect const& rectButtonGlobal, TLineEdit* presetNameField = nullptr);
 
 class TSlotCommandBar : public QToolBar
 {
@@ -143,5 +144,5 @@ TSlotCommandBar* BuildCommandBar(QMainWindow* window, TSlotCommandBar* existing,
 
 // Every bar of the list goes to the tool-bar area of the preferences (those already there stay).
 void PlaceCommandBars(QList<TSlotCommandBar*> const& bars);
-// The bars of the open plug-in windows that show an effect slot (0-3).
+// The bars of the plug-in windows (shown or hidden) that show an effect slot (0-3).
 QList<TSlotCommandBar*> OpenEffectSlotCommandBars();

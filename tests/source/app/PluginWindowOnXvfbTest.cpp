@@ -4,28 +4,42 @@
 // server reports the window as large as the editor's rectangle plus the title and command bars. The
 // OpenGL editors of dpf-plugins (3 Band EQ) and dragonfly (Room Reverb) either open at their
 // rectangles, where the display offers GLX, or fail as an editor that cannot open does: bars kept,
-// an empty view, error 1017 once. The screenshot PluginWindowOnXvfb.png keeps the compressor's window.
-// Skipped on other platforms and without the Debian packages.
+// an empty view, error 1017 once. The user bypasses the slot from the window's command bar and the
+// slot's row shows it. The screenshot PluginWindowOnXvfb.png keeps the compressor's window.
+// In the chain window the user puts TestGain.vst3 into slots 0 and 1 (slot 1 from its empty tab) and
+// drags the second tab onto the fourth: the plug-in lands in slot 2, the first free one; the
+// screenshot PluginChainTabsOnXvfb.png. Skipped on other platforms and without the Debian packages.
 #include "platform/ambrel/TWindowManager.h"
 #include "source/PlugIns/PluginErrors.h"
+#include "source/PlugIns/vst3set/Gain.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/ui/TMasterSectionForm.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/vst/VSTWrapper.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TPluginTabs.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginWindow.h"
+#include "source/vst/ui/TSlotCommandBar.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "support/MainWindowHarness.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -176,6 +190,9 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   QSize const bars(0, TTitleBarAsCommandBar::kHeight + window->GetCommandBar()->height());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return XWindowSize(window->winId()) == rect + bars; }))
       << XWindowSize(window->winId()).width() << "x" << XWindowSize(window->winId()).height();
+  std::printf("window %dx%d: bars of %d px (title bar %d, command bar %d)\n", rect.width(),
+              rect.height() + bars.height(), bars.height(), TTitleBarAsCommandBar::kHeight,
+              window->GetCommandBar()->height());
   EXPECT_EQ(rect, XWindowSize(native->winId()));
   EXPECT_EQ(QStringLiteral("1:compressor-stereo"), window->windowTitle());
   EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginWindowOnXvfb.png").isEmpty());
@@ -186,6 +203,18 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
       [&] { return XWindowSize(window->winId()) == QSize(rect.width(), bars.height()); }));
   window->GetShadeAction()->trigger();
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return XWindowSize(window->winId()) == rect + bars; }));
+
+  // The user bypasses the slot with the window's own command bar: the slot's row shows it.
+  TSlotCommandBar* const commandBar = window->GetCommandBar();
+  ASSERT_NE(nullptr, commandBar);
+  QWidget* const bypass = commandBar->widgetForAction(commandBar->BypassAction());
+  ASSERT_NE(nullptr, bypass);
+  ASSERT_FALSE(row->BypassButton()->isChecked());
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([bypass] { return TMainWindowHarness::IsSeenAt(bypass); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(bypass));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [row] { return g_masterSection->IsSlotBypassed(0) && row->BypassButton()->isChecked(); }));
+  EXPECT_TRUE(commandBar->BypassAction()->isChecked());
 
   // The OpenGL editors: their rectangles where GLX is offered, else the failure of an editor that
   // cannot open.
@@ -231,4 +260,175 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   SetPluginErrorObserver(nullptr);
   g_masterSection->RemovePlugin(0);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return WindowOfSlot(0) == nullptr; }));
+}
+
+namespace
+{
+QAction* EntryWithText(QMenu* menu, QString const& text)
+{
+  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+    if (action->text() == text)
+      return action;
+  return nullptr;
+}
+
+// Typed onto the open plug-in menu of the slot, "gain" leaves TestGain's entry; Return inserts it.
+// Where the menu does not list it yet, the menu is left and its choice made as choosing the entry
+// makes it.
+std::vector<TMainWindowHarness::TStep> ChooseFromThePluginMenu(QByteArray const& key, int slot,
+                                                               std::function<bool()> inserted)
+{
+  auto const listed = std::make_shared<bool>(false);
+  return {
+      {[key, listed]
+       {
+         *listed = EntryWithData(OpenMenu(), key) != nullptr;
+         std::printf("the plug-in menu %s TestGain\n", *listed ? "listed" : "did not list");
+         if (!*listed)
+           return QStringList{"key", "Escape"};
+         return QStringList{"type", "--delay", "80", "gain"};
+       },
+       [key, listed]
+       {
+         QMenu* const menu = OpenMenu();
+         if (!*listed)
+           return menu == nullptr;
+         QAction* const entry = EntryWithData(menu, key);
+         if (!entry || !entry->isVisible())
+           return false;
+         menu->setActiveAction(entry);
+         return true;
+       }},
+      {[key, slot, listed]
+       {
+         if (*listed)
+           return QStringList{"key", "Return"};
+         QTimer::singleShot(0, [key, slot] { MasterSection::TPluginMenuBuilder::ExecuteChoice(key, slot); });
+         return QStringList{"sleep", "0"};
+       },
+       [inserted] { return !OpenMenu() && inserted(); }},
+  };
+}
+} // namespace
+
+TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  // The module as the start-up scan registers a VST3 class: by the class's name and id.
+  char cid[40] = {};
+  Gain::kProcessorCid.toRegistryString(cid);
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid));
+  g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                      QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                      &CreateVstElement, &CreateVstOpcodes);
+  emit g_varneloApplication->SignalUpdatedPluginOrganization();
+  ASSERT_TRUE(ShowMasterSection(harness));
+  ASSERT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
+  for (int slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
+    ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(slot)) << slot;
+  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  MasterSection::TSlot* const row = frame->EffectRows()[0];
+  QToolButton* const settings = frame->Form().m_settings;
+  QByteArray const key = ref.GetKey();
+  QString const chainText = QStringLiteral("Use Plug-in Chain Window");
+
+  // The Master Section's settings menu switches the plug-in windows to the chain window; the user
+  // scrolls the narrow panel sideways until he sees its button.
+  auto* const panel =
+      MasterSection::TWindow::Instance()->findChild<QScrollArea*>(QStringLiteral("m_masterSectionScroll"));
+  ASSERT_NE(nullptr, panel);
+  std::vector<TMainWindowHarness::TStep> steps = {
+      {[panel]
+       {
+         // A click into the bar's trough right of its handle pages to the panel's right end.
+         QScrollBar* const bar = panel->horizontalScrollBar();
+         return TMainWindowHarness::ClickOn(bar, QPoint(bar->width() - 20, bar->height() / 2));
+       },
+       [settings] { return TMainWindowHarness::IsSeenAt(settings); }},
+      {[settings] { return TMainWindowHarness::ClickOn(settings); },
+       [chainText] { return EntryWithText(OpenMenu(), chainText) != nullptr; }},
+      {[chainText]
+       {
+         QMenu* const menu = OpenMenu();
+         return TMainWindowHarness::ClickOn(menu,
+                                            menu->actionGeometry(EntryWithText(menu, chainText)).center());
+       },
+       [] { return !OpenMenu() && GetPluginUiSelection() == EPluginUiSelectionChain; }},
+      // The first slot's row offers its plug-in menu.
+      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+  };
+  auto const chainShown = []
+  {
+    TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
+    return chain && chain->isVisible() && chain->GetEditor() && g_masterSection->GetSlotPlugin(0) &&
+           TMainWindowHarness::IsSeenAt(chain->GetSelectionBar());
+  };
+  for (TMainWindowHarness::TStep const& step : ChooseFromThePluginMenu(key, 0, chainShown))
+    steps.push_back(step);
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+  TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
+  ASSERT_NE(nullptr, chain);
+  TPluginTabBar* const tabs = chain->GetSelectionBar()->GetTabBar();
+  ASSERT_EQ(TMasterSection::kSlotCount, tabs->count());
+  EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(0));
+  EXPECT_EQ(QStringLiteral("Master Section"), chain->windowTitle());
+
+  // The empty second tab offers the second slot's plug-in menu.
+  steps = {{[tabs] { return TMainWindowHarness::ClickOn(tabs, tabs->tabRect(1).center()); },
+            [] { return OpenMenu() != nullptr; }}};
+  for (TMainWindowHarness::TStep const& step :
+       ChooseFromThePluginMenu(key, 1, [] { return g_masterSection->GetSlotPlugin(1) != nullptr; }))
+    steps.push_back(step);
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+  TPlugin* const first = g_masterSection->GetSlotPlugin(0);
+  TPlugin* const moved = g_masterSection->GetSlotPlugin(1);
+  ASSERT_NE(nullptr, moved);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return tabs->tabText(1) == QStringLiteral("Gain") && chain->GetPlugin() == moved; }));
+  EXPECT_EQ(1, chain->GetCurrentTab());
+
+  // The user drags the second tab onto the fourth: with slots 0 and 1 used the plug-in goes to
+  // slot 2, and the chain window shows it there.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [tabs] { return TMainWindowHarness::IsSeenAt(tabs, tabs->tabRect(3).center()); }));
+  ASSERT_TRUE(TMainWindowHarness::DragWithMouse(tabs, tabs->tabRect(1).center(), tabs->tabRect(3).center()));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return g_masterSection->GetSlotPlugin(2) == moved && !g_masterSection->GetSlotPlugin(1) &&
+               g_masterSection->GetSlotPlugin(0) == first &&
+               !chain->GetSelectionBar()->IsReorderTimerRunning();
+      }));
+  EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(2));
+  EXPECT_EQ(QString(), tabs->tabText(1));
+  // The screenshot once the dropped tab has slid into its place: the row's picture holds still.
+  QImage shown;
+  QElapsedTimer still;
+  still.start();
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        QImage const now = tabs->grab().toImage();
+        if (now != shown)
+        {
+          shown = now;
+          still.restart();
+        }
+        return still.elapsed() > 500;
+      }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginChainTabsOnXvfb.png").isEmpty());
+
+  // Back as it was for the next path.
+  QPointer<TPluginWindow> const closed(chain);
+  g_masterSection->RemovePlugin(2);
+  g_masterSection->RemovePlugin(0);
+  // Closed with the Master Section empty, the chain window goes.
+  if (closed)
+    closed->close();
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&closed] { return closed.isNull(); }));
+  SetPluginUiSelection(EPluginUiSelectionWindows);
 }

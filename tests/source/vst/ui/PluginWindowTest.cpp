@@ -5,17 +5,26 @@
 // windows through the installed makers (Control-click on close removes the plug-in).
 #include "source/vst/ui/TPluginWindow.h"
 
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/AmbrelActions.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "source/mastersection/TMasterSectionOptions.h"
+#include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
+#include "source/workspace/ActionSeedTables.h"
+#include "support/ProcessUntil.h"
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -44,6 +53,12 @@ public:
   QSize size;
   QSize limit;
 };
+
+// The height of the window's bars: the 20 px title bar and the slot command bar.
+int Bars(TPluginWindow const* window)
+{
+  return TTitleBarAsCommandBar::kHeight + window->GetCommandBar()->sizeHint().height();
+}
 
 void Settle()
 {
@@ -102,17 +117,19 @@ TEST_F(PluginWindow, SizesItselfToTheViewAndItsBars)
     bool reused;
     QSize minimum;
     QSize maximum;
+    // The heights above are the view's share: the bars come on top.
+    bool plusBars;
   } const cases[] = {
-      // A fixed editor: the view under a 20 px title bar and a 24 px command bar.
-      {0, {400, 300}, false, {400, 344}, {400, 344}},
+      // A fixed editor: the view under the title bar and the command bar.
+      {0, {400, 300}, false, {400, 300}, {400, 300}, true},
       // Narrower than the least window.
-      {0, {30, 200}, false, {50, 244}, {50, 244}},
+      {0, {30, 200}, false, {50, 200}, {50, 200}, true},
       // Host-drawn: fixed height bars + view + 4; wider only when applied with limits.
-      {2, {600, 200}, false, {600, 248}, {600, 248}},
-      {2, {600, 200}, true, {600, 248}, {1400, 248}},
+      {2, {600, 200}, false, {600, 204}, {600, 204}, true},
+      {2, {600, 200}, true, {600, 204}, {1400, 204}, true},
       // Resizable: the user's range once applied with limits.
-      {1, {400, 300}, false, {50, 0}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
-      {1, {400, 300}, true, {50, 50}, {1600, 1200}},
+      {1, {400, 300}, false, {50, 0}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}, false},
+      {1, {400, 300}, true, {50, 50}, {1600, 1200}, false},
   };
   for (TCase const& c : cases)
   {
@@ -127,17 +144,25 @@ TEST_F(PluginWindow, SizesItselfToTheViewAndItsBars)
     {
       EXPECT_EQ(reused, window);
     }
-    EXPECT_EQ(c.minimum, window->minimumSize());
-    EXPECT_EQ(c.maximum, window->maximumSize());
+    // The slot's own command bar: the effect slot's buttons and the preset box.
+    TSlotCommandBar* const commandBar = window->GetCommandBar();
+    ASSERT_NE(nullptr, commandBar);
+    ASSERT_NE(nullptr, commandBar->BypassAction());
+    ASSERT_NE(nullptr, commandBar->PresetBox());
+    int const bars = Bars(window);
+    QSize const plus(0, c.plusBars ? bars : 0);
+    EXPECT_EQ(c.minimum + plus, window->minimumSize());
+    EXPECT_EQ(c.maximum + plus, window->maximumSize());
     window->show();
     Settle();
+    // The layout gives both bars their own heights, and the view what is left.
     ASSERT_NE(nullptr, window->GetTitleBar());
     EXPECT_EQ(20, window->GetTitleBar()->height());
-    ASSERT_NE(nullptr, window->GetCommandBar());
-    EXPECT_EQ(24, window->GetCommandBar()->height());
+    EXPECT_EQ(commandBar->sizeHint().height(), commandBar->height());
+    EXPECT_EQ(Qt::TopToolBarArea, window->toolBarArea(commandBar));
     if (c.viewMode != 1)
     {
-      EXPECT_EQ(c.minimum.height(), window->height());
+      EXPECT_EQ(c.minimum.height() + bars, window->height());
     }
     if (c.viewMode == 0 && c.view.width() >= 50)
     {
@@ -145,7 +170,7 @@ TEST_F(PluginWindow, SizesItselfToTheViewAndItsBars)
     }
     if (c.viewMode == 1)
     {
-      EXPECT_EQ(QSize(400, 344), window->size());
+      EXPECT_EQ(QSize(400, 300 + bars), window->size());
     }
     delete window;
   }
@@ -161,8 +186,8 @@ TEST_F(PluginWindow, AResizableViewLimitsTheUsersResizeToWhatItAccepts)
   window->resize(900, 500);
   Settle();
   // The view may be at most 480 x 400: the window follows with its bars.
-  EXPECT_EQ(QSize(480, 444), window->maximumSize());
-  EXPECT_EQ(QSize(480, 444), window->size());
+  EXPECT_EQ(QSize(480, 400 + Bars(window)), window->maximumSize());
+  EXPECT_EQ(QSize(480, 400 + Bars(window)), window->size());
   // Within the limit the window takes the user's size.
   window->resize(450, 400);
   Settle();
@@ -174,7 +199,8 @@ TEST_F(PluginWindow, FoldsToItsBarsAndUnfoldsToTheSavedHeight)
   TPluginWindow* window = Open(Editor(2, {600, 200}), Open(Editor(0, {100, 100})));
   window->show();
   Settle();
-  ASSERT_EQ(248, window->height());
+  int const bars = Bars(window);
+  ASSERT_EQ(204 + bars, window->height());
   QAction* const fold = window->GetShadeAction();
   ASSERT_NE(nullptr, fold);
   ASSERT_TRUE(fold->isEnabled());
@@ -182,14 +208,14 @@ TEST_F(PluginWindow, FoldsToItsBarsAndUnfoldsToTheSavedHeight)
   Settle();
   EXPECT_TRUE(window->IsFolded());
   EXPECT_TRUE(fold->isChecked());
-  EXPECT_EQ(44, window->height());
+  EXPECT_EQ(bars, window->height());
   EXPECT_FALSE(window->GetScrollArea()->isVisible());
   fold->trigger();
   Settle();
   EXPECT_FALSE(window->IsFolded());
   EXPECT_FALSE(fold->isChecked());
-  EXPECT_EQ(248, window->height());
-  EXPECT_EQ(248, window->maximumHeight());
+  EXPECT_EQ(204 + bars, window->height());
+  EXPECT_EQ(204 + bars, window->maximumHeight());
   EXPECT_TRUE(window->GetScrollArea()->isVisible());
 }
 
@@ -202,14 +228,14 @@ TEST_F(PluginWindow, APluginThatResizesItselfUnfoldsTheWindow)
   window->SetShaded(true);
   Settle();
   ASSERT_TRUE(window->IsShaded());
-  ASSERT_EQ(44, window->height());
+  ASSERT_EQ(Bars(window), window->height());
   editor->size = QSize(500, 320);
   QMetaObject::invokeMethod(window, "_PluginHasResizedItself", Qt::QueuedConnection,
                             Q_ARG(QSize, QSize(500, 320)));
   Settle();
   EXPECT_FALSE(window->IsShaded());
   EXPECT_FALSE(window->GetShadeAction()->isChecked());
-  EXPECT_EQ(QSize(500, 364), window->size());
+  EXPECT_EQ(QSize(500, 320 + Bars(window)), window->size());
   EXPECT_TRUE(window->GetPluginViewWidget()->isVisible());
 }
 
@@ -448,5 +474,163 @@ TEST_F(PluginWindowOfSlot, TheChainWindowHidesWhileThereArePluginsAndGoesWithThe
   empty->close();
   EXPECT_EQ(nullptr, TPluginWindow::GetSharedWindow(true));
   EXPECT_TRUE(empty.isNull());
+}
+} // namespace
+
+namespace
+{
+TEST_F(PluginWindowOfSlot, TheWindowsCommandBarActsOnItsSlotAndShowsItsState)
+{
+  TPlugin* const element = Insert(1, QStringLiteral("Bypassed Fx"));
+  ASSERT_NE(nullptr, element);
+  section->ShowSlotWindow(1, true);
+  TPluginWindow* const window = WindowOf(Editor(1));
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  TSlotCommandBar* const bar = window->GetCommandBar();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(element, bar->GetPlugin());
+  EXPECT_EQ(1, bar->Slot());
+  // Below the title bar, as tall as it asks; the window holds the view and both bars.
+  EXPECT_EQ(Qt::TopToolBarArea, window->toolBarArea(bar));
+  EXPECT_EQ(bar->sizeHint().height(), bar->height());
+  EXPECT_EQ(window->centralWidget()->height() + Bars(window), window->height());
+  auto* const bypass = qobject_cast<QToolButton*>(bar->widgetForAction(bar->BypassAction()));
+  ASSERT_NE(nullptr, bypass);
+  ASSERT_TRUE(bypass->isVisible() && bypass->isEnabled());
+  ASSERT_FALSE(section->IsSlotBypassed(1));
+  QTest::mouseClick(bypass, Qt::LeftButton);
+  EXPECT_TRUE(section->IsSlotBypassed(1));
+  EXPECT_TRUE(bar->BypassAction()->isChecked());
+  // A change made elsewhere shows on the bar.
+  section->SetSlotBypass(1, false, true, -1);
+  emit section->SignalDataChange(1);
+  EXPECT_FALSE(bar->BypassAction()->isChecked());
+  // A loaded preset's name shows in the preset box.
+  window->SetPresetNameText(QStringLiteral("Warm"));
+  EXPECT_EQ(QStringLiteral("Warm"), bar->PresetBox()->text());
+}
+
+TEST_F(PluginWindowOfSlot, MovingTheBarsOfTheEffectSlotsWindowsMovesThemAll)
+{
+  GetMasterSectionOptions()->pgCommandBarPos = Qt::TopToolBarArea;
+  std::vector<TPluginWindow*> windows;
+  for (int slot = 0; slot < 3; ++slot)
+  {
+    ASSERT_NE(nullptr, Insert(slot, QStringLiteral("Fx %1").arg(slot)));
+    section->ShowSlotWindow(slot, true);
+    windows.push_back(WindowOf(Editor(slot)));
+    ASSERT_NE(nullptr, windows.back());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.back()));
+  }
+  // A closed window keeps its editor and comes back: its bar follows too.
+  windows[2]->close();
+  int const height = windows[0]->height();
+  GetMasterSectionOptions()->pgCommandBarPos = Qt::BottomToolBarArea;
+  MasterSection::TWindow::UpdatePluginCommandBars();
+  Settle();
+  for (TPluginWindow* window : windows)
+    EXPECT_EQ(Qt::BottomToolBarArea, window->toolBarArea(window->GetCommandBar()));
+  // Below the view the bar takes the same share of the window; the view starts under the title bar.
+  EXPECT_EQ(height, windows[0]->height());
+  EXPECT_EQ(TTitleBarAsCommandBar::kHeight, windows[0]->centralWidget()->y());
+  EXPECT_GE(windows[0]->GetCommandBar()->y(), windows[0]->centralWidget()->geometry().bottom());
+  GetMasterSectionOptions()->pgCommandBarPos = Qt::TopToolBarArea;
+  MasterSection::TWindow::UpdatePluginCommandBars();
+  for (TPluginWindow* window : windows)
+    EXPECT_EQ(Qt::TopToolBarArea, window->toolBarArea(window->GetCommandBar()));
+}
+
+TEST_F(PluginWindowOfSlot, TheChainWindowsTabsShowTheSlotsEditors)
+{
+  SetPluginUiSelection(EPluginUiSelectionChain);
+  ASSERT_NE(nullptr, Insert(0, QStringLiteral("First")));
+  ASSERT_NE(nullptr, Insert(1, QStringLiteral("Second")));
+  section->ShowSlotWindow(0, true);
+  TPluginWindow* const window = TPluginWindow::GetSharedWindow(false);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  TPluginSelectionBar* const row = window->GetSelectionBar();
+  ASSERT_NE(nullptr, row);
+  TPluginTabBar* const tabs = row->GetTabBar();
+  ASSERT_EQ(5, tabs->count());
+  EXPECT_EQ(QStringLiteral("First"), tabs->tabText(0));
+  EXPECT_EQ(QStringLiteral("Second"), tabs->tabText(1));
+  EXPECT_EQ(0, window->GetCurrentTab());
+  EXPECT_TRUE(section->IsSlotWindowVisible(0));
+  // The tabs above the command bar, both under the title bar.
+  ASSERT_NE(nullptr, window->GetCommandBar());
+  EXPECT_EQ(Qt::TopToolBarArea, window->toolBarArea(row));
+  EXPECT_LT(row->y(), window->GetCommandBar()->y());
+  EXPECT_EQ(window->centralWidget()->height() + Bars(window) + row->sizeHint().height(), window->height());
+
+  // The user clicks the second tab: the window shows the second slot's editor.
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+  Settle();
+  EXPECT_EQ(1, window->GetCurrentTab());
+  ASSERT_NE(nullptr, Editor(1));
+  EXPECT_EQ(window, WindowOf(Editor(1)));
+  EXPECT_EQ(section->GetSlotPlugin(1), window->GetPlugin());
+  EXPECT_EQ(1, window->GetCommandBar()->Slot());
+  EXPECT_TRUE(section->IsSlotWindowVisible(1));
+  EXPECT_FALSE(section->IsSlotWindowVisible(0));
+  // The Master Section asks for the first slot again.
+  section->ShowSlotWindow(0, true);
+  Settle();
+  EXPECT_EQ(0, window->GetCurrentTab());
+  EXPECT_EQ(section->GetSlotPlugin(0), window->GetPlugin());
+}
+} // namespace
+
+namespace
+{
+TEST_F(PluginWindowOfSlot, ThePresetMenuOfASlotWithAWindowNamesThePresetInItsBox)
+{
+  ClearSeedTables();
+  RegisterActionSeedTable(g_ambrelActionSeeds);
+  RegisterProgramActionSeedTables();
+  {
+    MasterSection::TWindow panel;
+    TPlugin* const element = Insert(1, QStringLiteral("Named Fx"));
+    ASSERT_NE(nullptr, element);
+    section->ShowSlotWindow(1, true);
+    TPluginWindow* const window = WindowOf(Editor(1));
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TLabelBox* const box = window->GetCommandBar()->PresetBox();
+    ASSERT_EQ(QString(), box->text());
+    // "Save Preset As..." from the menu, the name typed into its question.
+    QWidget* menuParent = nullptr;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                         ProcessUntil([] { return QApplication::activePopupWidget() != nullptr; });
+                         auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                         if (!menu)
+                           return;
+                         menuParent = menu->parentWidget();
+                         for (QAction* action : menu->actions())
+                           if (action->text() == QStringLiteral("Save Preset As..."))
+                             menu->setActiveAction(action);
+                         QTimer::singleShot(
+                             0,
+                             []
+                             {
+                               ProcessUntil([] { return QApplication::activeModalWidget() != nullptr; });
+                               if (auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+                               {
+                                 ask->setTextValue(QStringLiteral("Warm"));
+                                 ask->accept();
+                               }
+                             });
+                         QTest::keyClick(menu, Qt::Key_Return);
+                       });
+    TMessageRecorder const messages(0);
+    MasterSection::TWindow::OpenSlotPresetMenu(1, QRect(window->mapToGlobal(QPoint(0, 0)), QSize(10, 10)));
+    EXPECT_EQ(window, menuParent ? menuParent->window() : nullptr);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    EXPECT_EQ(QStringLiteral("Warm"), box->text());
+  }
+  ClearSeedTables();
 }
 } // namespace
