@@ -15,6 +15,7 @@
 #include "source/variables/ui/VariablesAndSnippets.h"
 
 #include "core/files/TAutoSetting.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QApplication>
 #include <QFile>
@@ -226,6 +227,29 @@ TEST_F(VariablesDialogTest, CancelKeepsTheSetAndOkCommitsIt)
   TextVariableSetSetting().Load(static_cast<TTaggedInputStream*>(nullptr));
   ASSERT_EQ(2, g_textVariableSet->m_userVariables.rowCount());
   EXPECT_EQ(QStringLiteral("Nobody"), g_textVariableSet->m_userVariables.GetVariables().at(1).m_value);
+}
+
+// The preset box keeps the edited variables as a preset without committing them; loading it back
+// replaces the rows.
+TEST_F(VariablesDialogTest, APresetSavedAndLoadedInTheBoxReplacesTheRowsAndCommitsNothing)
+{
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, QByteArray());
+  auto& model = const_cast<TUserVariablesModel&>(dialog.GetEditedSet().m_userVariables);
+  QTest::mouseClick(dialog.m_addVariable, Qt::LeftButton);
+  ASSERT_TRUE(model.setData(model.index(0, 0), QStringLiteral("Artist"), Qt::EditRole));
+  ASSERT_TRUE(dialog.m_presetBox->SavePresetAs(QStringLiteral("Band")));
+  EXPECT_EQ(0, g_textVariableSet->m_userVariables.rowCount()) << "saving a preset is no commit";
+  EXPECT_FALSE(QFile::exists(File()));
+
+  QTest::mouseClick(dialog.m_addVariable, Qt::LeftButton);
+  ASSERT_TRUE(model.setData(model.index(0, 0), QStringLiteral("Other"), Qt::EditRole));
+  ASSERT_EQ(2, model.rowCount());
+  QStringList const files = dialog.m_presetBox->GetPresetFiles();
+  ASSERT_EQ(1, files.size());
+  ASSERT_TRUE(dialog.m_presetBox->LoadPreset(files.first()));
+  EXPECT_EQ(QStringList{"%Artist%"}, Codes(model.GetVariables()));
 }
 
 TEST_F(VariablesDialogTest, SnippetsAreTrimmedAndSortedIgnoringCaseAndBlankOnesGo)
