@@ -17,5 +17,6 @@ bool ShowVariablesAndSnippetsDialog(QWidget* parent, QByteArray const& actionNam
 TDialogAdapter* CreateVariablesAndSnippetsPage(QWidget* parent);
 // The hint menu of a text field (QTextEdit, QPlainTextEdit or QLineEdit) with the context's sub-menus,
 // at the mouse; the chosen text goes in at the field's cursor. Nothing shows when there is nothing to
-// offer. The context may be null.
+// offer. The context may be null. The one menu of text variables for fields without a hint button of
+// their own (the meta-data texts' variable buttons); a TLineEdit's button builds the same menu.
 void ShowTextEditHintMenu(QWidget* widget, ShAbstractContextData* context);
