@@ -15,7 +15,7 @@
 #include "support/MainWindowHarness.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -153,6 +153,27 @@ TLineEdit* MarkerNameFieldWithFileOpen(TMainWindowHarness& harness, QString cons
              : nullptr;
 }
 
+// For the test's life the variables' file lives in its own folder and the set starts empty; then the
+// user's folder and set are back.
+struct TVariablesOfTheTest
+{
+  explicit TVariablesOfTheTest(QString const& folder)
+      : before(GetTextVariableSet()), settingsFolder(TextVariableSetSetting().GetSettingsFolder())
+  {
+    TextVariableSetSetting().SetSettingsFolder(TFileName(folder));
+    if (g_textVariableSet)
+      g_textVariableSet->m_userVariables.SetVariables({});
+  }
+  ~TVariablesOfTheTest()
+  {
+    TextVariableSetSetting().SetSettingsFolder(settingsFolder);
+    if (g_textVariableSet)
+      *g_textVariableSet = before;
+  }
+  TTextVariableSet const before;
+  TFileName const settingsFolder;
+};
+
 // What a start does with the variables: the set made and its file read.
 void ReadTheVariablesAsAtAStart()
 {
@@ -171,16 +192,8 @@ TEST(VariablesDialogOnXvfb, AUserVariableAddedInTheDialogIsThereAfterARestart)
   QString const sine = folder.filePath("Song.wav");
   ASSERT_EQ(0, QProcess::execute(
                    "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", sine, "synth", "1", "sine", "440"}));
-  // The user's own file of variables is put back at the end.
-  TTextVariableSet const before(GetTextVariableSet());
-  QString const file = TextVariableSetSetting().GetSettingsFolder().qString() + "/" +
-                       TextVariableSetSetting().GetFile().qString();
-  QFile original(file);
-  bool const hadFile = original.open(QIODevice::ReadOnly);
-  QByteArray const originalBytes = hadFile ? original.readAll() : QByteArray();
-  original.close();
-  if (g_textVariableSet)
-    g_textVariableSet->m_userVariables.SetVariables({});
+  // The variables' file goes into a folder of the test's own; the user's set and folder come back.
+  TVariablesOfTheTest const kept(folder.filePath("settings"));
 
   {
     TMainWindowHarness harness;
@@ -217,6 +230,8 @@ TEST(VariablesDialogOnXvfb, AUserVariableAddedInTheDialogIsThereAfterARestart)
     EXPECT_EQ(QStringLiteral("Nobody"), g_textVariableSet->m_userVariables.GetVariables().at(0).m_value);
   }
 
+  // OK wrote the file that the next start reads.
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("settings/Preferences/VariablesAndSnippets.dat")));
   ReadTheVariablesAsAtAStart();
   {
     TMainWindowHarness harness;
@@ -247,17 +262,4 @@ TEST(VariablesDialogOnXvfb, AUserVariableAddedInTheDialogIsThereAfterARestart)
     ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
     EXPECT_EQ((QStringList{"", "%Artist%", "Nobody"}), row);
   }
-
-  if (hadFile)
-  {
-    QFile back(file);
-    ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    back.write(originalBytes);
-  }
-  else
-  {
-    QFile::remove(file);
-  }
-  if (g_textVariableSet)
-    *g_textVariableSet = before;
 }
