@@ -13,6 +13,11 @@ TAbstractContextData::TAbstractContextData(TFileName const& source, TFileName co
 
 TAbstractContextData::~TAbstractContextData() = default;
 
+QList<THintSubMenu> TAbstractContextData::GetHintSubMenus() const
+{
+  return {};
+}
+
 void TAbstractContextData::SetDestFileName(TFileName const& destination)
 {
   QString const name = destination.qString();

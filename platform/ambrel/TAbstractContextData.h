@@ -7,7 +7,9 @@
 
 #include "core/files/TFileName.h"
 #include "core/runtime/TRandomizer.h"
+#include "platform/ambrel/THintSubMenu.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -24,6 +26,8 @@ public:
 
   // Recomputes what the context derives from its inputs.
   virtual void Update() = 0;
+  // The sub-menus a text field's hint menu offers in this context; none by default.
+  virtual QList<THintSubMenu> GetHintSubMenus() const;
 
   void SetSourceFileName(TFileName const& source) { m_sourceFileName = source; }
   void SetDestFileName(TFileName const& destination);

@@ -212,6 +212,18 @@ QIcon TGuiApplication::GetApplicationIcon() const
   return QIcon();
 }
 
+QIcon TGuiApplication::GetTextVariablesIcon() const
+{
+  return QIcon();
+}
+
+void TGuiApplication::FillHintMenu(QWidget*, THintMenu*, int, ShAbstractContextData*) {}
+
+QAction* TGuiApplication::GetApplicationAction(QByteArray const&) const
+{
+  return nullptr;
+}
+
 QString TGuiApplication::GetWindowIconName(QByteArray const& name) const
 {
   return QString::fromUtf8(name);

@@ -5,6 +5,7 @@
 
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TAbstractContextData.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TRemoteParameter.h"
@@ -21,6 +22,7 @@ class QAction;
 class QSplashScreen;
 class QWidget;
 class TDocument;
+class THintMenu;
 class TMenu;
 class TPickedStuffDelivery;
 class TToolPanel;
@@ -89,6 +91,14 @@ public:
   // DefaultThemeAwareDualColors); no pixmaps drawn by name; nothing when the style changed (called
   // after the theme's palette is in place); no about picture.
   virtual QIcon GetApplicationIcon() const;
+  // The icon of the text-variables dialogs; none by default.
+  virtual QIcon GetTextVariablesIcon() const;
+  // Adds what the program offers to a text field's hint menu once its sub-menus are gathered
+  // (kind 0 a line edit, 1 a multi-line text field; the context as the menu holds it); nothing by
+  // default.
+  virtual void FillHintMenu(QWidget* widget, THintMenu* menu, int kind, ShAbstractContextData* context);
+  // An action of the program's own that hint menus list by name; null by default and for unknown names.
+  virtual QAction* GetApplicationAction(QByteArray const& name) const;
   virtual QString GetWindowIconName(QByteArray const& name) const;
   virtual int GetIconStates(QObject const* object) const;
   virtual TThemeAwareColors GetThemeAwareColors(QObject const* object) const;

@@ -1,9 +1,11 @@
 #include "platform/ambrel/TLineEdit.h"
 
+#include "platform/ambrel/THintMenu.h"
+
 #include <QAction>
 #include <QDynamicPropertyChangeEvent>
 #include <QKeyEvent>
-#include <QMenu>
+#include <QPointer>
 #include <QStyle>
 
 TLineEdit::TLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -17,6 +19,11 @@ void TLineEdit::SetHintSubMenus(QList<THintSubMenu> const& menus)
 {
   m_hintMenus = menus;
   UpdateButtons();
+}
+
+void TLineEdit::SetContextData(ShAbstractContextData const& context)
+{
+  m_contextData = context;
 }
 
 void TLineEdit::InsertHint(QString const& text)
@@ -65,14 +72,17 @@ void TLineEdit::UpdateButtons()
 
 void TLineEdit::ShowHintMenu()
 {
-  QMenu menu(this);
-  for (THintSubMenu const& hint : qAsConst(m_hintMenus))
-  {
-    QMenu* sub = menu.addMenu(hint.title);
-    for (QString const& entry : hint.entries)
-      sub->addAction(entry, this, [this, entry] { InsertHint(entry); });
-  }
-  menu.exec(mapToGlobal(rect().bottomRight()));
+  // The menu its owner made for the field (listening for its context), else one for this run.
+  THintMenu* hint = findChild<THintMenu*>(QString(), Qt::FindDirectChildrenOnly);
+  THintMenu local(this);
+  if (!hint)
+    hint = &local;
+  hint->Prepare(0);
+  // A cell editor may be closed while the menu runs: nothing is inserted into a field that is gone.
+  QPointer<TLineEdit> const self(this);
+  QString const text = hint->Exec(mapToGlobal(rect().bottomRight()));
+  if (self && !text.isEmpty())
+    InsertHint(text);
 }
 
 void TLineEdit::SetText5(QString const& text, int cursorPosition, bool deselect, bool unmodified)

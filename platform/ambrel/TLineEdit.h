@@ -3,16 +3,12 @@
 // offers texts to insert, and an erase button. Main thread only.
 #pragma once
 
+#include "platform/ambrel/TAbstractContextData.h"
+#include "platform/ambrel/THintSubMenu.h"
+
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
-
-// One sub-menu of a line edit's hint button: a title and the texts it inserts.
-struct THintSubMenu
-{
-  QString title;
-  QStringList entries;
-};
 
 class TLineEdit : public QLineEdit
 {
@@ -32,6 +28,12 @@ public:
   QList<THintSubMenu> const& GetHintSubMenus() const { return m_hintMenus; }
   // Inserts a hint's text at the cursor, as choosing it in the menu does.
   void InsertHint(QString const& text);
+  // The context whose texts the hint menu offers (the text variables of a document, say) when no
+  // listener of the menu hands another; none by default.
+  void SetContextData(ShAbstractContextData const& context);
+  ShAbstractContextData const& GetContextData() const { return m_contextData; }
+  // Opens the hint menu below the field, as its button does.
+  void ShowHintMenu();
 
   // Sets the text as the program does and puts the cursor at the position (clamped to the text);
   // deselect drops any selection, unmodified clears the user-modified mark.
@@ -52,11 +54,11 @@ protected:
 
 private:
   void UpdateButtons();
-  void ShowHintMenu();
 
   bool m_transportKeys = false;
   bool m_returnKeySignal = false;
   QList<THintSubMenu> m_hintMenus;
+  ShAbstractContextData m_contextData;
   QAction* m_hintAction = nullptr;
   QAction* m_eraseAction = nullptr;
 };

@@ -145,7 +145,9 @@ public:
 
   // The application's own actions ("ActEditCustomVariables", "ActEditAutoVariables",
   // "ActEditTextSnippets", "ActSeparator"), or null.
-  QAction* GetApplicationAction(QByteArray const& name) const;
+  QAction* GetApplicationAction(QByteArray const& name) const override;
+  // Text fields' hint menus get nothing of the program's own beyond their sub-menus.
+  void FillHintMenu(QWidget* widget, THintMenu* menu, int kind, ShAbstractContextData* context) override;
   // False for the actions that this program keeps out of menus.
   bool IsActionAllowedInMenu(QByteArray const& actionName, QByteArray const& menuPath) const override;
   // Adds the program's tool windows that the map lacks (short id -> show action).
@@ -198,7 +200,7 @@ public:
   // The style palette's dark colour as last reported; invalid before the style first changed.
   QColor const& GetStyleDarkColor() const { return m_styleDarkColor; }
   // The icon of the text-variables dialogs ("Varnelo 16").
-  QIcon GetTextVariablesIcon() const;
+  QIcon GetTextVariablesIcon() const override;
   // A user-interface theme switch: the style sets on the theme left follow it; the montages and the
   // views are told. The theme before, or -1 when nothing switched.
   int ChangeTheme(ETheme theme) override;

@@ -112,11 +112,13 @@ void TVarneloApplication::BuildApplicationActions()
       action->setIcon(Icon(QString::fromLatin1(seed.icon)));
       // The dialog opens over the window that is active when the user asks for it.
       connect(action, &QAction::triggered, this,
-              [name] { OpenVariablesAndSnippetsDialog(QApplication::activeWindow(), name); });
+              [name] { ShowVariablesAndSnippetsDialog(QApplication::activeWindow(), name); });
     }
     m_applicationActions.insert(name, action);
   }
 }
+
+void TVarneloApplication::FillHintMenu(QWidget*, THintMenu*, int, ShAbstractContextData*) {}
 
 QAction* TVarneloApplication::GetApplicationAction(QByteArray const& name) const
 {

@@ -270,6 +270,38 @@ void TContextualVariableSet::Update()
     variable.m_value = GetAutoVariableValue(*this, variable.m_code);
 }
 
+namespace
+{
+// Each variable inserts its code and shows it with its value.
+THintSubMenu VariablesSubMenu(char const* title, QList<TTextVariable> const& variables, char const* command)
+{
+  THintSubMenu sub;
+  sub.title = QCoreApplication::translate("VariablesAndSnippets", title);
+  for (TTextVariable const& variable : variables)
+  {
+    if (variable.m_code.isEmpty())
+      continue;
+    sub.entries << variable.m_code;
+    sub.labels << variable.m_code + QLatin1Char('\t') + variable.m_value;
+  }
+  sub.commands << command;
+  return sub;
+}
+} // namespace
+
+QList<THintSubMenu> TContextualVariableSet::GetHintSubMenus() const
+{
+  THintSubMenu snippets;
+  snippets.title = QCoreApplication::translate("VariablesAndSnippets", "Text Snippets");
+  snippets.entries = m_snippets;
+  snippets.commands << "ActEditTextSnippets";
+  return {VariablesSubMenu(QT_TRANSLATE_NOOP("VariablesAndSnippets", "Custom Variables"), m_userVariables,
+                           "ActEditCustomVariables"),
+          VariablesSubMenu(QT_TRANSLATE_NOOP("VariablesAndSnippets", "Auto Variables"), m_autoVariables,
+                           "ActEditAutoVariables"),
+          snippets};
+}
+
 void TContextualVariableSet::MergeUserVariables(QHash<QString, QString> const& values)
 {
   for (auto it = values.cbegin(); it != values.cend(); ++it)

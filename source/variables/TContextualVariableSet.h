@@ -40,6 +40,9 @@ public:
   void SetContext(TDocumentVariableContext const& context);
   // Recomputes every automatic value; the user variables and snippets stay.
   void Update() override;
+  // "Custom Variables" and "Auto Variables" (each code shown with its value) and "Text Snippets",
+  // each ending with its command of the variables dialog.
+  QList<THintSubMenu> GetHintSubMenus() const override;
   // Keys "%Word%" give their value to the user variables of that code, or add one; other keys are
   // skipped.
   void MergeUserVariables(QHash<QString, QString> const& values);

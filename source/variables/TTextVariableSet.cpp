@@ -4,8 +4,11 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TaggedValuePersistence.h"
+#include "core/text/QStringUtilities.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 TTextVariableSet* g_textVariableSet = nullptr;
 
@@ -502,5 +505,18 @@ void CommitTextVariableSet(TTextVariableSet const& edited)
 {
   CreateTextVariableSet();
   *g_textVariableSet = edited;
+  // A row added and never filled in is no variable; a blank snippet no snippet.
+  QList<TTextVariable> variables;
+  for (TTextVariable const& variable : edited.m_userVariables.GetVariables())
+    if (!variable.m_code.isEmpty() || !variable.m_name.isEmpty() || !variable.m_value.isEmpty())
+      variables << variable;
+  std::stable_sort(variables.begin(), variables.end());
+  g_textVariableSet->m_userVariables.SetVariables(variables);
+  QStringList snippets;
+  for (QString const& snippet : edited.m_snippets.stringList())
+    if (!snippet.trimmed().isEmpty())
+      snippets << snippet.trimmed();
+  SortStringList(snippets, Qt::CaseInsensitive, Qt::AscendingOrder);
+  g_textVariableSet->m_snippets.setStringList(snippets);
   s_variablesAndSnippets2.Save(true, nullptr);
 }

@@ -113,5 +113,7 @@ TTextVariableSet const& GetTextVariableSet();
 
 // The setting of "Preferences/VariablesAndSnippets.dat".
 TAutoSetting& TextVariableSetSetting();
-// Takes the edited set into g_textVariableSet and writes the file at once, changed or not.
+// Takes the edited set into g_textVariableSet and writes the file at once, changed or not. Variables
+// without code, name and value are dropped and the rest sorted (TTextVariable::Compare); snippets are
+// trimmed, blank ones dropped, and sorted ignoring case.
 void CommitTextVariableSet(TTextVariableSet const& edited);

@@ -1,4 +1,5 @@
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
+#include "source/variables/ui/VariablesAndSnippets.h"
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/ApplicationEvents.h"
@@ -286,7 +287,7 @@ void TBackstageOptionsPage::_LetUserEditFolders()
 
 void TBackstageOptionsPage::_LetUserEditVariables()
 {
-  SwitchEditor(&CreateNotAvailableEditor);
+  SwitchEditor(&CreateVariablesAndSnippetsPage);
 }
 
 void TBackstageOptionsPage::ShowGlobalSubPage()

@@ -17,6 +17,7 @@
 #include "source/podcast/TPodcast.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
+#include "source/variables/ui/TVariablesAndSnippetsDialog.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -36,13 +38,6 @@
 
 namespace
 {
-QStringList s_messages;
-
-void CollectMessages(QtMsgType, QMessageLogContext const&, QString const& message)
-{
-  s_messages << message;
-}
-
 // The visible entries of a menu: texts of actions, "[section]" for sections, "<sub-menu>" for
 // sub-menus.
 QStringList Entries(QMenu const& menu)
@@ -91,8 +86,14 @@ struct TPickedReceiver
 
 TEST(ApplicationActionsTest, OwnActionsExistOnceWithTheirTextsAndOpenTheVariablesDialog)
 {
-  for (char const* name : {"ActEditCustomVariables", "ActEditAutoVariables", "ActEditTextSnippets"})
+  struct TCase
   {
+    char const* name;
+    int tab;
+  } const cases[] = {{"ActEditCustomVariables", 0}, {"ActEditAutoVariables", 1}, {"ActEditTextSnippets", 2}};
+  for (TCase const& c : cases)
+  {
+    char const* const name = c.name;
     SCOPED_TRACE(name);
     QAction* const action = g_varneloApplication->GetApplicationAction(name);
     ASSERT_NE(nullptr, action);
@@ -101,13 +102,20 @@ TEST(ApplicationActionsTest, OwnActionsExistOnceWithTheirTextsAndOpenTheVariable
     EXPECT_FALSE(action->isSeparator());
     EXPECT_EQ(1, g_varneloApplication->findChildren<QAction*>(name, Qt::FindDirectChildrenOnly).size());
 
-    s_messages.clear();
-    QtMessageHandler const previous = qInstallMessageHandler(CollectMessages);
+    // The dialog opens modally on the tab the action names; the user cancels it.
+    int tab = -1;
+    QTimer::singleShot(0,
+                       [&tab]
+                       {
+                         if (auto* const dialog = qobject_cast<TVariablesAndSnippetsDialog*>(
+                                 QApplication::activeModalWidget()))
+                         {
+                           tab = dialog->m_tabs->currentIndex();
+                           dialog->reject();
+                         }
+                       });
     action->trigger();
-    qInstallMessageHandler(previous);
-    // The dialog is asked for on the page the action names.
-    ASSERT_EQ(1, s_messages.size());
-    EXPECT_TRUE(s_messages.first().contains(name)) << s_messages.first().toStdString();
+    EXPECT_EQ(c.tab, tab);
   }
   QAction* const separator = g_varneloApplication->GetApplicationAction("ActSeparator");
   ASSERT_NE(nullptr, separator);

@@ -32,6 +32,8 @@
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/variables/TTextVariableSet.h"
+#include "source/variables/ui/TVariablesAndSnippetsDialog.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
@@ -239,8 +241,11 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
       {14, "PlugIns", nullptr},
       {15, "Remote", "Not available in this version."},
       {16, "Folders", nullptr},
-      {17, "Variables", "Not available in this version."},
+      {17, "Variables", nullptr},
   };
+  // The variables page commits when it is left: its file goes below this test's home.
+  TFileName const variablesFolder = TextVariableSetSetting().GetSettingsFolder();
+  TextVariableSetSetting().SetSettingsFolder(TFileName(home.Path()));
   for (TCase const& c : cases)
   {
     ShowBackstagePage(8, c.subPage);
@@ -265,6 +270,16 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
   open->setText(QStringLiteral("/tmp"));
   ShowBackstagePage(8, 11);
   EXPECT_EQ(QStringLiteral("/tmp"), factory->GetOpenPath().qString());
+
+  // The variables page is the dialog in its embedded form.
+  ShowBackstagePage(8, 17);
+  auto* const variables = qobject_cast<TVariablesAndSnippetsDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, variables);
+  EXPECT_TRUE(variables->IsEmbedded());
+  EXPECT_FALSE(variables->m_buttonBox->isVisibleTo(variables));
+  ShowBackstagePage(8, 11);
+  EXPECT_TRUE(QFile::exists(home.Path() + QStringLiteral("/Preferences/VariablesAndSnippets.dat")));
+  TextVariableSetSetting().SetSettingsFolder(variablesFolder);
 }
 
 // The plug-ins area is the plug-in settings; leaving it keeps the list typed there.
