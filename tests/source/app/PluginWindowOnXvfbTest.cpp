@@ -49,14 +49,6 @@ QMenu* OpenMenu()
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-QAction* EntryWithData(QMenu* menu, QByteArray const& data)
-{
-  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-    if (!action->menu() && action->data().toByteArray() == data)
-      return action;
-  return nullptr;
-}
-
 // The size the X server gives the window, from xwininfo; invalid when it cannot tell.
 QSize XWindowSize(WId id)
 {
@@ -137,43 +129,18 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
     TPluginWindow* const window = WindowOfSlot(0);
     return !OpenMenu() && window && window->isVisible() && TMainWindowHarness::IsSeenAt(window);
   };
-  // Whether the slot menu lists VST plug-ins: where it does not yet, the menu is left and its choice
-  // made as choosing the entry makes it.
-  bool listed = false;
-  std::vector<TMainWindowHarness::TStep> const steps = {
+  std::vector<TMainWindowHarness::TStep> steps = {
       // A click on the empty row's name opens the slot's plug-in menu.
       {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
-      // Typed onto the menu, the name leaves the compressor.
-      {[key, &listed]
-       {
-         listed = EntryWithData(OpenMenu(), key) != nullptr;
-         if (!listed)
-           return QStringList{"key", "Escape"};
+      // Typed onto the menu, the name leaves the compressor; the keys walk to it and Return inserts it.
+      {[] {
          return QStringList{"type", "--delay", "80", "compressor-st"};
        },
-       [key, &listed]
-       {
-         QMenu* const menu = OpenMenu();
-         if (!listed)
-           return menu == nullptr;
-         QAction* const entry = EntryWithData(menu, key);
-         if (!entry || !entry->isVisible())
-           return false;
-         menu->setActiveAction(entry);
-         return true;
-       }},
-      // Return inserts it.
-      {[key, &listed]
-       {
-         if (listed)
-           return QStringList{"key", "Return"};
-         QTimer::singleShot(0, [key] { MasterSection::TPluginMenuBuilder::ExecuteChoice(key, 0); });
-         return QStringList{"sleep", "0"};
-       },
-       windowShown},
+       [key] { return TMainWindowHarness::MenuEntryWithData(OpenMenu(), key) != nullptr; }},
   };
+  for (TMainWindowHarness::TStep const& step : TMainWindowHarness::ChooseInOpenMenu(key, windowShown))
+    steps.push_back(step);
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
-  std::printf("the slot menu %s the compressor\n", listed ? "listed" : "did not list");
 
   TPluginWindow* const window = WindowOfSlot(0);
   auto* const editor = qobject_cast<TVstPluginUi*>(window->GetEditor());
@@ -272,42 +239,21 @@ QAction* EntryWithText(QMenu* menu, QString const& text)
   return nullptr;
 }
 
-// Typed onto the open plug-in menu of the slot, "gain" leaves TestGain's entry; Return inserts it.
-// Where the menu does not list it yet, the menu is left and its choice made as choosing the entry
-// makes it.
-std::vector<TMainWindowHarness::TStep> ChooseFromThePluginMenu(QByteArray const& key, int slot,
+// Typed onto the open plug-in menu of the slot, "gain" leaves TestGain's entry; the keys walk to it
+// and Return inserts it.
+std::vector<TMainWindowHarness::TStep> ChooseFromThePluginMenu(QByteArray const& key,
                                                                std::function<bool()> inserted)
 {
-  auto const listed = std::make_shared<bool>(false);
-  return {
-      {[key, listed]
-       {
-         *listed = EntryWithData(OpenMenu(), key) != nullptr;
-         std::printf("the plug-in menu %s TestGain\n", *listed ? "listed" : "did not list");
-         if (!*listed)
-           return QStringList{"key", "Escape"};
+  std::vector<TMainWindowHarness::TStep> steps = {
+      {[] {
          return QStringList{"type", "--delay", "80", "gain"};
        },
-       [key, listed]
-       {
-         QMenu* const menu = OpenMenu();
-         if (!*listed)
-           return menu == nullptr;
-         QAction* const entry = EntryWithData(menu, key);
-         if (!entry || !entry->isVisible())
-           return false;
-         menu->setActiveAction(entry);
-         return true;
-       }},
-      {[key, slot, listed]
-       {
-         if (*listed)
-           return QStringList{"key", "Return"};
-         QTimer::singleShot(0, [key, slot] { MasterSection::TPluginMenuBuilder::ExecuteChoice(key, slot); });
-         return QStringList{"sleep", "0"};
-       },
-       [inserted] { return !OpenMenu() && inserted(); }},
+       [key] { return TMainWindowHarness::MenuEntryWithData(OpenMenu(), key) != nullptr; }},
   };
+  for (TMainWindowHarness::TStep const& step :
+       TMainWindowHarness::ChooseInOpenMenu(key, [inserted] { return !OpenMenu() && inserted(); }))
+    steps.push_back(step);
+  return steps;
 }
 } // namespace
 
@@ -367,7 +313,7 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
     return chain && chain->isVisible() && chain->GetEditor() && g_masterSection->GetSlotPlugin(0) &&
            TMainWindowHarness::IsSeenAt(chain->GetSelectionBar());
   };
-  for (TMainWindowHarness::TStep const& step : ChooseFromThePluginMenu(key, 0, chainShown))
+  for (TMainWindowHarness::TStep const& step : ChooseFromThePluginMenu(key, chainShown))
     steps.push_back(step);
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
   TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
@@ -381,7 +327,7 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   steps = {{[tabs] { return TMainWindowHarness::ClickOn(tabs, tabs->tabRect(1).center()); },
             [] { return OpenMenu() != nullptr; }}};
   for (TMainWindowHarness::TStep const& step :
-       ChooseFromThePluginMenu(key, 1, [] { return g_masterSection->GetSlotPlugin(1) != nullptr; }))
+       ChooseFromThePluginMenu(key, [] { return g_masterSection->GetSlotPlugin(1) != nullptr; }))
     steps.push_back(step);
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
   TPlugin* const first = g_masterSection->GetSlotPlugin(0);
