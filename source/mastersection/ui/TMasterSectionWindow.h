@@ -53,14 +53,16 @@ public:
   static void SaveStoredState(TTaggedOutputStream& stream);
   static void LoadStoredState(TTaggedInputStream& stream);
 
-  // What the plug-in windows need of the window; each does nothing while no window exists.
+  // What the plug-in windows need of the window; each but UpdatePluginCommandBars does nothing while
+  // no window exists.
   // A slot editor's window and the panel: the panel's tab requests reach the window, the window's
   // focused slot the panel. Once per editor; chainKind 1 for slots 0-3, 2 for slot 4.
   static void ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int chainKind);
   // The Master Section's data changes and the window's control visibility reach the plug-in window
   // (a second call adds nothing).
   static void ConnectPluginWindowControls(TPluginWindow* window);
-  // The open windows of slots 0-3 place their command bars again.
+  // The windows of slots 0-3 place their command bars again, also while the panel's window is gone:
+  // moving one window's bar moves the others'.
   static void UpdatePluginCommandBars();
   // The slot's plug-in menu (slots 0-3) and preset menu (slots 0-4) at the global rectangle; a
   // rectangle with no area leaves the place to the panel.
