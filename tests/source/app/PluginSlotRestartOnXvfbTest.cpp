@@ -124,13 +124,17 @@ std::vector<TMainWindowHarness::TStep> OpenThePresetsMenu()
 {
   MasterSection::TSlot* const row = FirstRow();
   return {
-      // From above the row onto it: the mouse may rest on the row since the menu that inserted the
+      // Off the row and back onto it: the mouse may rest on the row since the menu that inserted the
       // plug-in closed, and only an entering mouse shows the button.
-      {[row]
+      {[row] { return TMainWindowHarness::MouseMoveTo(row, QPoint(row->width() / 3, -row->height())); },
+       [row]
        {
-         return TMainWindowHarness::MouseMoveTo(row, QPoint(row->width() / 3, -row->height())) +
-                TMainWindowHarness::MouseMoveTo(row->NameLabel(), row->NameLabel()->rect().center());
-       },
+         // The widget there has had the mouse's entry.
+         QWidget* const above =
+             QApplication::widgetAt(row->mapToGlobal(QPoint(row->width() / 3, -row->height())));
+         return above && above != row && !row->isAncestorOf(above) && above->underMouse();
+       }},
+      {[row] { return TMainWindowHarness::MouseMoveTo(row->NameLabel(), row->NameLabel()->rect().center()); },
        [row] { return row->PresetsButton() && row->PresetsButton()->isVisible(); }},
       {[row] { return TMainWindowHarness::ClickOn(row->PresetsButton()); },
        [] { return EntryWithText(OpenMenu(), QStringLiteral("Save Preset As...")) != nullptr; }},
