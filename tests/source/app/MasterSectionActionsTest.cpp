@@ -24,6 +24,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -389,6 +390,49 @@ TEST_F(MasterSectionActions, ThePowerButtonShowsWhetherTheActiveDocumentGoesThro
   EXPECT_TRUE(g_playThroughMasterSection);
   QObject::disconnect(connection);
   EXPECT_EQ((std::vector<bool>{false, true, false, true}), heard);
+}
+
+TEST_F(MasterSectionActions, SwitchingToADocumentWithoutTheMasterSectionShowsItOff)
+{
+  QTemporaryDir folder;
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"a.wav", "b.wav"}, 2, 1);
+  ASSERT_EQ(2, files.size());
+  ASSERT_NE(nullptr, harness->OpenFiles(files));
+  QAbstractButton* const power = Registry().GetActionButton("ActMsPlayback");
+  ASSERT_NE(nullptr, power);
+  // The file tabs as the user clicks them.
+  QTabBar* fileTabs = nullptr;
+  for (QTabBar* const bar : harness->Window().GetEditArea()->findChildren<QTabBar*>())
+    if (bar->isVisible() && bar->count() == 2)
+      fileTabs = bar;
+  ASSERT_NE(nullptr, fileTabs);
+  auto const clickTab = [fileTabs](int index)
+  {
+    QTest::mouseClick(fileTabs, Qt::LeftButton, Qt::NoModifier, fileTabs->tabRect(index).center());
+    return TMainWindowHarness::WaitFor([fileTabs, index] { return fileTabs->currentIndex() == index; });
+  };
+  ASSERT_TRUE(clickTab(0));
+  TAudioObject* const first = GetActiveAudioObject();
+  ASSERT_NE(nullptr, first);
+  ASSERT_TRUE(clickTab(1));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([first] { return GetActiveAudioObject() != first; }));
+  TAudioObject* const second = GetActiveAudioObject();
+  ASSERT_NE(nullptr, second);
+  // Only the first leaves the Master Section out; it is not the active one.
+  first->SetUseMasterSection(false);
+  EXPECT_FALSE(power->isChecked());
+  std::vector<bool> heard;
+  QMetaObject::Connection const connection = QObject::connect(window, &TWindow::SignalMasterSectionOnOff,
+                                                              [&heard](bool on) { heard.push_back(on); });
+  ASSERT_TRUE(clickTab(0));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([first] { return GetActiveAudioObject() == first; }));
+  EXPECT_TRUE(power->isChecked());
+  EXPECT_TRUE(g_playThroughMasterSection);
+  ASSERT_TRUE(clickTab(1));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([second] { return GetActiveAudioObject() == second; }));
+  EXPECT_FALSE(power->isChecked());
+  QObject::disconnect(connection);
+  EXPECT_EQ((std::vector<bool>{false, true}), heard);
 }
 
 TEST_F(MasterSectionActions, TheRemoteBypassTogglesEveryEffectSlotAndSendsItsValueBack)
