@@ -105,8 +105,8 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowIcon(GetAllSizeIcon(QStringLiteral("master_section")));
 
-  // The peaks go when playback asks for metering (above): the play/stop signal comes after the
-  // first buffers and would drop their peaks.
+  // The document being played counts for the on state. (The peaks go when playback asks for
+  // metering, above: the play/stop signal comes after the first buffers and would drop theirs.)
   if (g_playbackEngine)
     connect(g_playbackEngine, &TPlaybackEngine::SignalPlayStopChange, this, &TWindow::_UpdateOnOffState);
   if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
