@@ -352,11 +352,12 @@ void CreateMasterSection();
 // At quit: resets and deletes the Master Section; nothing when it does not exist.
 void ReleaseMasterSection();
 
-// The bypass lives on the panel's button ("m_ActMsPlayback": checked, playback leaves the Master
-// Section out). The window installs what reads and toggles it for its lifetime (empty ones withdraw).
+// The remote bypass is the panel's bypass-all button ("m_ActMsBypassAll": checked, every effect slot
+// is bypassed). The window installs what reads and toggles it for its lifetime (empty ones withdraw).
 void SetMasterSectionBypassHooks(std::function<bool()> isBypassed, std::function<void()> toggle);
-// Whether the panel's bypass button is checked; false without panel.
+// Whether the panel's bypass-all button is checked; false without panel.
 bool IsMasterSectionBypassed();
-// With a panel: sets the bypass to the opposite of the panel's button and sends "MasterSectionBypass"
-// in the context "Global" to the remote devices. Nothing without panel.
+// With a panel: sets the bypass of all effect slots to the opposite of the panel's bypass-all
+// button and sends "MasterSectionBypass" in the context "Global" to the remote devices. Nothing
+// without panel.
 void ToggleMasterSectionBypass();

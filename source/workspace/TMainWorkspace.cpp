@@ -481,6 +481,7 @@ void TMainWorkspace::DoAfterRestoreLayout()
 {
   TScopedLog const log(LogStartup(), "TMainWorkspace::DoAfterRestoreLayout");
   TAppMainWindow::DoAfterRestoreLayout();
+  MasterSection::TWindow::AfterRestoreLayout();
   if (!m_suppressGeneralWindowLayoutEnded && g_guiApp)
     emit g_guiApp->SignalGeneralWindowLayoutEnded();
   // Recordings a crashed session left are offered once the window stands.

@@ -7,8 +7,11 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "platform/ambrel/TScopedWaitCursor.h"
+#include "platform/ambrel/TView.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
@@ -19,16 +22,24 @@
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionForm.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
+#include "source/montage/views/TMontageSignaler.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/TSlotCommandBar.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QMoveEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,17 +92,30 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
               if (start)
                 m_frame->_ActMsMixResetPeaks(nullptr);
             });
+  connect(this, &TWindow::SignalControlVisibilityChange, m_frame, &TFrame::_UpdateControls);
   connect(this, &TWindow::SignalMasterSectionOnOff, m_frame, &TFrame::_OnOff);
   if (s_storedState)
     m_frame->ApplyPanelState(*s_storedState);
   m_registry->UpdateAllActions();
-  SetMasterSectionBypassHooks([this] { return !IsMasterSectionOn(); },
-                              [this]
-                              {
-                                SetMasterSectionOn(!IsMasterSectionOn());
-                                TRemoteControlManager::SendParameterValue(
-                                    QByteArrayLiteral("Global"), QByteArrayLiteral("MasterSectionBypass"));
-                              });
+  // The remote "MasterSectionBypass" ("Bypass all") is the bypass of the effect slots.
+  SetMasterSectionBypassHooks(&TWindow::IsBypassAllOn, &TWindow::ToggleBypassAllFromRemote);
+
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  // The framework deletes the window; closing only hides it.
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowIcon(GetAllSizeIcon(QStringLiteral("master_section")));
+
+  // The document being played counts for the on state. (The peaks go when playback asks for
+  // metering, above: the play/stop signal comes after the first buffers and would drop theirs.)
+  if (g_playbackEngine)
+    connect(g_playbackEngine, &TPlaybackEngine::SignalPlayStopChange, this, &TWindow::_UpdateOnOffState);
+  if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+    connect(application, &TApplication::SignalAboutToQuit_1, this, &TWindow::_AboutToQuit);
+  connect(&g_waveSignaler, &TWaveSignaler::SignalUseMasterSection, this, &TWindow::_UpdateOnOffState);
+  connect(&g_montageSignaler, &TMontageSignaler::SignalUseMasterSection, this, &TWindow::_UpdateOnOffState);
+  connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this, &TWindow::_UpdateOnOffState);
+  m_on = IsMasterSectionOn();
+  _UpdateOnOffState();
 }
 
 void TWindow::CreateActions()
@@ -122,6 +146,8 @@ void TWindow::CreateActions()
 
 TWindow::~TWindow()
 {
+  if (m_host)
+    m_host->removeEventFilter(this);
   s_storedState = m_frame->GetPanelState();
   if (s_window == this)
   {
@@ -194,6 +220,26 @@ void TWindow::RestoreWindowState(TTaggedInputStream& stream)
     m_frame->ApplyPanelState(TPanelState());
 }
 
+void TWindow::_UpdateOnOffState()
+{
+  TAudioObject* const active = GetActiveAudioObject();
+  TAudioObject* const playing =
+      g_playbackEngine && g_playbackEngine->IsPlaying() ? g_playbackEngine->GetPlayingDocument() : nullptr;
+  bool const on = g_playThroughMasterSection &&
+                  (!active || active->GetUseMasterSection() || (playing && playing->GetUseMasterSection()));
+  QToolButton* const button = m_frame->Form().m_ActMsPlayback;
+  if (button->isChecked() == on)
+  {
+    TScopedSignalBlocker const blocker(button);
+    button->setChecked(!on);
+  }
+  m_frame->UpdateOnOffColor();
+  if (m_on == on)
+    return;
+  m_on = on;
+  Q_EMIT SignalMasterSectionOnOff(on);
+}
+
 void TWindow::_ActMsPlayback(const TActionRegistry* registry)
 {
   QToolButton* const button = m_frame->Form().m_ActMsPlayback;
@@ -203,8 +249,6 @@ void TWindow::_ActMsPlayback(const TActionRegistry* registry)
   if (g_playThroughMasterSection != on)
   {
     g_playThroughMasterSection = on;
-    m_frame->UpdateOnOffColor();
-    Q_EMIT SignalMasterSectionOnOff(on);
     // The route is chosen when playback starts: a document being played starts again where it is,
     // on its new route.
     if (g_playbackEngine && g_playbackEngine->IsPlaying())
@@ -215,6 +259,108 @@ void TWindow::_ActMsPlayback(const TActionRegistry* registry)
   if (on)
     if (TAudioObject* document = GetActiveAudioObject())
       document->SetUseMasterSection(true);
+  _UpdateOnOffState();
+}
+
+void TWindow::_AboutToQuit()
+{
+  if (g_masterSection)
+    g_masterSection->Reset();
+}
+
+void TWindow::ToggleBypassAllFromRemote()
+{
+  TWindow* const self = Instance();
+  if (!self)
+    return;
+  if (g_masterSection)
+    g_masterSection->BypassAllEffects(!IsBypassAllOn());
+  // This sends the new value to the remote devices.
+  self->m_frame->UpdateBypassButtons();
+}
+
+bool TWindow::IsBypassAllOn()
+{
+  TWindow* const self = Instance();
+  return self && self->m_frame->Form().m_ActMsBypassAll->isChecked();
+}
+
+void TWindow::UpdateShowHideMasterSectionAction(bool shown)
+{
+  TMainWorkspace* const workspace = Instance() ? GetMainWorkspace() : nullptr;
+  QAction* const action =
+      workspace ? workspace->GetActionRegistry().GetAction("ActShowHideMasterSection") : nullptr;
+  if (!action)
+    return;
+  QSignalBlocker const blocker(action);
+  action->setChecked(shown);
+}
+
+void TWindow::AfterRestoreLayout() {}
+
+QSize TWindow::sizeHint() const
+{
+  return QSize(minimumSizeHint().width(), TToolPanel::sizeHint().height());
+}
+
+void TWindow::HideEffectEditors()
+{
+  if (g_masterSection)
+    for (slotIndex_t slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
+      g_masterSection->ShowSlotWindow(slot, false);
+}
+
+void TWindow::closeEvent(QCloseEvent* event)
+{
+  HideEffectEditors();
+  TToolPanel::closeEvent(event);
+}
+
+void TWindow::showEvent(QShowEvent* event)
+{
+  TToolPanel::showEvent(event);
+  WatchHost();
+  UpdateShowHideMasterSectionAction(true);
+}
+
+void TWindow::hideEvent(QHideEvent* event)
+{
+  TToolPanel::hideEvent(event);
+  UpdateShowHideMasterSectionAction(false);
+}
+
+void TWindow::WatchHost()
+{
+  // The dock that holds the window: its close button closes the window, and while it floats it is a
+  // top-level window of its own whose moves the plug-in windows follow.
+  QWidget* host = parentWidget();
+  while (host && !qobject_cast<QDockWidget*>(host))
+    host = host->parentWidget();
+  if (host == m_host)
+    return;
+  if (m_host)
+    m_host->removeEventFilter(this);
+  m_host = host;
+  m_hostFloating = host && static_cast<QDockWidget*>(host)->isFloating();
+  if (host)
+    host->installEventFilter(this);
+}
+
+bool TWindow::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_host && event->type() == QEvent::Close)
+    HideEffectEditors();
+  if (watched == m_host && event->type() == QEvent::Move)
+  {
+    auto const* const move = static_cast<QMoveEvent*>(event);
+    bool const floating = static_cast<QDockWidget*>(m_host.data())->isFloating();
+    // The move that floats or docks the window is no move of the window; Control inverts the option.
+    if (floating && m_hostFloating && m_host->isVisible() && g_masterSection &&
+        GetMasterSectionOptions()->MovesPluginWindows(IsControlPressed()))
+      g_masterSection->MovePluginWindows(move->pos() - move->oldPos());
+    m_hostFloating = floating;
+  }
+  return TToolPanel::eventFilter(watched, event);
 }
 
 void TWindow::_ActMsReset(const TActionRegistry* registry)

@@ -2,13 +2,16 @@
 // action registry every Master Section action lives in (made from the program's seed tables) and
 // handles the actions the panel's buttons and menus carry but the panel does not: the bypass for
 // playback ("MSPlay"), reset, render, mix modes, the options, the master level steps, the plug-in
-// insertion by key, the plug-in settings and the slot focus. At most one exists at a time
-// (Instance). Main thread only.
+// insertion by key, the plug-in settings and the slot focus. It shows whether the active document
+// goes through the Master Section, takes the remote bypass of all effect slots, hides the effect
+// slots' editors when it closes and moves the plug-in windows along while it floats. At most one
+// exists at a time (Instance). Main thread only.
 #pragma once
 
 #include "platform/ambrel/TToolPanel.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -68,6 +71,18 @@ public:
   // rectangle with no area leaves the place to the panel.
   static void OpenSlotPluginMenu(int slot, QRect const& rect);
   static void OpenSlotPresetMenu(int slot, QRect const& rect);
+  // The remote "MasterSectionBypass": all effect slots bypassed when the panel's bypass-all button
+  // is not checked, restored when it is; the new value goes back to the devices.
+  static void ToggleBypassAllFromRemote();
+  // The panel's bypass-all button is checked (false without a window).
+  static bool IsBypassAllOn();
+  // The main workspace's "ActShowHideMasterSection" shows whether the window is shown.
+  static void UpdateShowHideMasterSectionAction(bool shown);
+  // After the main workspace restored a window layout; nothing to do.
+  static void AfterRestoreLayout();
+
+  QSize sizeHint() const override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
   void SignalMasterSectionOnOff(bool on);
@@ -75,6 +90,11 @@ Q_SIGNALS:
   void SignalControlVisibilityChange();
 
 public Q_SLOTS:
+  // The Master Section holds no plug-ins when the application quits.
+  void _AboutToQuit();
+  // On: the switch is set and the active document (or the one playing) goes through the Master
+  // Section, or there is no active document. The power button shows it; listeners hear changes.
+  void _UpdateOnOffState();
   void _ActMsPlayback(const TActionRegistry* registry);
   void _ActMsReset(const TActionRegistry* registry);
   void _ActMsRender(const TActionRegistry* registry);
@@ -124,6 +144,12 @@ public Q_SLOTS:
   void _ActMsLevelMinus6(const TActionRegistry* registry);
   void _ActMsLevelReset(const TActionRegistry* registry);
 
+protected:
+  // Hides the editors of the effect slots (not the resampler's).
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
 private:
   // The window's actions, before the panel binds its buttons and menus to them.
   void CreateActions();
@@ -133,8 +159,16 @@ private:
   void SelectSlot(const TActionRegistry* registry, int slot);
   void ChangeLevel(const TActionRegistry* registry, double dB);
 
+  void HideEffectEditors();
+  // Follows the floating dock that holds the window, so that its moves reach the plug-in windows.
+  void WatchHost();
+
   std::unique_ptr<TActionRegistry> m_registry;
   TFrame* m_frame = nullptr;
+  // The on state listeners heard last.
+  bool m_on = true;
+  QPointer<QWidget> m_host;
+  bool m_hostFloating = false;
 };
 } // namespace MasterSection
 

@@ -6,6 +6,9 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/app/TRecordingRemoteDevice.h"
+#include "source/app/TVarneloApplication.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TMasterSectionOptions.h"
@@ -19,13 +22,18 @@
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
 
+#include <QDockWidget>
 #include <QLabel>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace MasterSection;
 
@@ -64,6 +72,13 @@ protected:
 
   TActionRegistry& Registry() const { return window->GetActionRegistry(); }
   TFrame& Frame() const { return *window->GetFrame(); }
+  QDockWidget* Dock() const
+  {
+    QWidget* host = window->parentWidget();
+    while (host && !qobject_cast<QDockWidget*>(host))
+      host = host->parentWidget();
+    return qobject_cast<QDockWidget*>(host);
+  }
   void SetChannels(int channels, int32_t layout) const
   {
     section->SetChannelLayout(channels, layout);
@@ -342,7 +357,7 @@ TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAu
   ClearRenderingCalls();
 }
 
-TEST_F(MasterSectionActions, SwitchingTheMasterSectionOnMakesTheActiveDocumentUseIt)
+TEST_F(MasterSectionActions, ThePowerButtonShowsWhetherTheActiveDocumentGoesThroughTheMasterSection)
 {
   QTemporaryDir folder;
   QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"b.wav"}, 2, 1);
@@ -350,18 +365,127 @@ TEST_F(MasterSectionActions, SwitchingTheMasterSectionOnMakesTheActiveDocumentUs
   ASSERT_NE(nullptr, harness->OpenFiles(files));
   TAudioObject* const document = GetActiveAudioObject();
   ASSERT_NE(nullptr, document);
-  document->SetUseMasterSection(false);
   QAbstractButton* const power = Registry().GetActionButton("ActMsPlayback");
   ASSERT_NE(nullptr, power);
+  ASSERT_TRUE(g_playThroughMasterSection);
+  ASSERT_TRUE(document->GetUseMasterSection());
   ASSERT_FALSE(power->isChecked());
-  // Bypassed: the document keeps its own choice.
-  power->click();
+  std::vector<bool> heard;
+  QMetaObject::Connection const connection = QObject::connect(window, &TWindow::SignalMasterSectionOnOff,
+                                                              [&heard](bool on) { heard.push_back(on); });
+  // A document that leaves the Master Section out: off for it, with the switch still on.
+  document->SetUseMasterSection(false);
   EXPECT_TRUE(power->isChecked());
-  EXPECT_FALSE(document->GetUseMasterSection());
-  // On again: the active document goes through it.
+  EXPECT_TRUE(g_playThroughMasterSection);
+  // On again from the button: the active document goes through it.
   power->click();
   EXPECT_FALSE(power->isChecked());
   EXPECT_TRUE(document->GetUseMasterSection());
+  // Bypassed: the document keeps its own choice.
+  power->click();
+  EXPECT_TRUE(power->isChecked());
+  EXPECT_FALSE(g_playThroughMasterSection);
+  EXPECT_TRUE(document->GetUseMasterSection());
+  power->click();
+  EXPECT_TRUE(g_playThroughMasterSection);
+  QObject::disconnect(connection);
+  EXPECT_EQ((std::vector<bool>{false, true, false, true}), heard);
+}
+
+TEST_F(MasterSectionActions, SwitchingToADocumentWithoutTheMasterSectionShowsItOff)
+{
+  QTemporaryDir folder;
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"a.wav", "b.wav"}, 2, 1);
+  ASSERT_EQ(2, files.size());
+  ASSERT_NE(nullptr, harness->OpenFiles(files));
+  QAbstractButton* const power = Registry().GetActionButton("ActMsPlayback");
+  ASSERT_NE(nullptr, power);
+  // The file tabs as the user clicks them.
+  QTabBar* fileTabs = nullptr;
+  for (QTabBar* const bar : harness->Window().GetEditArea()->findChildren<QTabBar*>())
+    if (bar->isVisible() && bar->count() == 2)
+      fileTabs = bar;
+  ASSERT_NE(nullptr, fileTabs);
+  auto const clickTab = [fileTabs](int index)
+  {
+    QTest::mouseClick(fileTabs, Qt::LeftButton, Qt::NoModifier, fileTabs->tabRect(index).center());
+    return TMainWindowHarness::WaitFor([fileTabs, index] { return fileTabs->currentIndex() == index; });
+  };
+  ASSERT_TRUE(clickTab(0));
+  TAudioObject* const first = GetActiveAudioObject();
+  ASSERT_NE(nullptr, first);
+  ASSERT_TRUE(clickTab(1));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([first] { return GetActiveAudioObject() != first; }));
+  TAudioObject* const second = GetActiveAudioObject();
+  ASSERT_NE(nullptr, second);
+  // Only the first leaves the Master Section out; it is not the active one.
+  first->SetUseMasterSection(false);
+  EXPECT_FALSE(power->isChecked());
+  std::vector<bool> heard;
+  QMetaObject::Connection const connection = QObject::connect(window, &TWindow::SignalMasterSectionOnOff,
+                                                              [&heard](bool on) { heard.push_back(on); });
+  ASSERT_TRUE(clickTab(0));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([first] { return GetActiveAudioObject() == first; }));
+  EXPECT_TRUE(power->isChecked());
+  EXPECT_TRUE(g_playThroughMasterSection);
+  ASSERT_TRUE(clickTab(1));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([second] { return GetActiveAudioObject() == second; }));
+  EXPECT_FALSE(power->isChecked());
+  QObject::disconnect(connection);
+  EXPECT_EQ((std::vector<bool>{false, true}), heard);
+}
+
+TEST_F(MasterSectionActions, TheRemoteBypassTogglesEveryEffectSlotAndSendsItsValueBack)
+{
+  InsertLeveler(0);
+  InsertLeveler(2);
+  TRecordingRemoteDevice device;
+  bool const playThrough = g_playThroughMasterSection;
+  QString const sent = QStringLiteral("value Global/MasterSectionBypass[0]=%1");
+  for (bool bypassed : {true, false})
+  {
+    device.lines.clear();
+    g_varneloApplication->SetRemoteParameterValue(TRemoteParameter{"MasterSectionBypass", 0}, 1.0);
+    EXPECT_EQ(bypassed, section->IsSlotBypassed(0));
+    EXPECT_EQ(bypassed, section->IsSlotBypassed(2));
+    EXPECT_EQ(bypassed, TWindow::IsBypassAllOn());
+    EXPECT_EQ(bypassed, Frame().Form().m_ActMsBypassAll->isChecked());
+    EXPECT_EQ(bypassed ? 1.0 : 0.0,
+              g_varneloApplication->GetRemoteParameterValue(TRemoteParameter{"MasterSectionBypass", 0}));
+    EXPECT_TRUE(device.lines.contains(sent.arg(bypassed ? 1 : 0))) << device.lines.join('\n').toStdString();
+    // The switch for playback is another one.
+    EXPECT_EQ(playThrough, g_playThroughMasterSection);
+  }
+}
+
+TEST_F(MasterSectionActions, ClosingTheWindowHidesTheEditorsOfTheEffectSlots)
+{
+  QDockWidget* const dock = Dock();
+  struct TCase
+  {
+    char const* how;
+    std::function<void()> close;
+  };
+  TCase const cases[] = {
+      {"the window", [this] { window->close(); }},
+      {"the close button of its dock", [dock] { dock->close(); }},
+  };
+  InsertLeveler(0);
+  InsertLeveler(3);
+  for (TCase const& c : cases)
+  {
+    ASSERT_NE(nullptr, dock);
+    for (slotIndex_t slot : {0, 3})
+      section->ShowSlotWindow(slot, true);
+    ASSERT_TRUE(section->IsSlotWindowVisible(0)) << c.how;
+    ASSERT_TRUE(section->IsSlotWindowVisible(3)) << c.how;
+    c.close();
+    EXPECT_FALSE(section->IsSlotWindowVisible(0)) << c.how;
+    EXPECT_FALSE(section->IsSlotWindowVisible(3)) << c.how;
+    ASSERT_NE(nullptr, harness->Window().GetWindowManager().RevealToolPanel("MasterSectionWindow", false));
+    window->show();
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([this] { return window->isVisible(); })) << c.how;
+  }
 }
 
 TEST_F(MasterSectionActions, TheOptionCommandsToggleTheirOptionAndTheCheckMarkFollows)
@@ -394,4 +518,46 @@ TEST_F(MasterSectionActions, TheOptionCommandsToggleTheirOptionAndTheCheckMarkFo
     QObject::disconnect(connection);
     EXPECT_EQ(c.signalled ? 2 : 0, heard) << c.action;
   }
+}
+
+TEST_F(MasterSectionActions, MovingTheFloatingWindowMovesThePluginWindowsAsTheOptionAndControlSay)
+{
+  QDockWidget* const dock = Dock();
+  ASSERT_NE(nullptr, dock);
+  dock->setFloating(true);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([dock] { return dock->isFloating() && dock->isVisible(); }));
+  InsertLeveler(0);
+  section->ShowSlotWindow(0, true);
+  ASSERT_TRUE(section->IsSlotWindowVisible(0));
+  auto* const editor = dynamic_cast<QWidget*>(section->GetSlotEditor(0)->GetWindow());
+  ASSERT_NE(nullptr, editor);
+  bool& option = GetMasterSectionOptions()->MovePluginsWithMasterSection;
+  bool const before = option;
+  struct TCase
+  {
+    bool option;
+    bool control;
+    bool moves;
+  };
+  TCase const cases[] = {
+      {true, false, true}, {true, true, false}, {false, false, false}, {false, true, true}};
+  for (TCase const& c : cases)
+  {
+    option = c.option;
+    if (c.control)
+      QTest::keyPress(dock, Qt::Key_Control, Qt::ControlModifier);
+    QPoint const from = editor->pos();
+    QPoint const target = dock->pos() + QPoint(30, 20);
+    dock->move(target);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([dock, target] { return dock->pos() == target; }));
+    QPoint const expected = c.moves ? from + QPoint(30, 20) : from;
+    // The dock's move has reached the window by now; the editor's own move may still be under way.
+    if (c.moves)
+      TMainWindowHarness::WaitFor([editor, expected] { return editor->pos() == expected; });
+    EXPECT_EQ(expected, editor->pos()) << c.option << c.control;
+    if (c.control)
+      QTest::keyRelease(dock, Qt::Key_Control);
+  }
+  option = before;
+  dock->setFloating(false);
 }

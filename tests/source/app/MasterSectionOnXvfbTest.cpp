@@ -176,7 +176,8 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
   // Linked: the right channel followed.
   EXPECT_EQ(g_masterSection->GetGain(0), g_masterSection->GetGain(1));
   EXPECT_FALSE(g_playThroughMasterSection);
-  EXPECT_TRUE(IsMasterSectionBypassed());
+  // The power button is not the remote bypass (that of the effect slots).
+  EXPECT_FALSE(IsMasterSectionBypassed());
   // Both strips show in their colours.
   EXPECT_TRUE(frame->Channels()[1]->Fader()->isVisible());
   EXPECT_NE(frame->Channels()[0]->Fader()->property("_ambrel_Color"),

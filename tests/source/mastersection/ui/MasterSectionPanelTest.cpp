@@ -474,13 +474,13 @@ TEST_F(MasterSectionPanel, TheBypassButtonSwitchesPlaybackThroughTheMasterSectio
   QTest::mouseClick(Form().m_ActMsPlayback, Qt::LeftButton);
   EXPECT_TRUE(Form().m_ActMsPlayback->isChecked());
   EXPECT_FALSE(g_playThroughMasterSection);
-  EXPECT_TRUE(IsMasterSectionBypassed());
+  // The remote bypass is that of the effect slots, not this switch.
+  EXPECT_FALSE(IsMasterSectionBypassed());
   EXPECT_EQ(4, Form().m_ActMsPlayback->property("_ambrel_GroupColor").toInt());
 
-  ToggleMasterSectionBypass();
+  QTest::mouseClick(Form().m_ActMsPlayback, Qt::LeftButton);
   EXPECT_FALSE(Form().m_ActMsPlayback->isChecked());
   EXPECT_TRUE(g_playThroughMasterSection);
-  EXPECT_FALSE(IsMasterSectionBypassed());
   EXPECT_EQ((std::vector<bool>{true, false, true}), heard);
 
   window.reset();
