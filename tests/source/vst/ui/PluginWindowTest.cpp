@@ -8,6 +8,7 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/vst/ui/TPluginTitleBar.h"
@@ -19,7 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QMenu>
 #include <QScreen>
@@ -336,6 +339,32 @@ TEST_F(PluginWindow, HidingAnOwnersPluginWindowsClosesThemWithTheirEditors)
   ASSERT_FALSE(kept.isNull());
   EXPECT_TRUE(kept->isVisible());
   EXPECT_EQ(editors[2].data(), kept->GetEditor());
+}
+
+TEST_F(PluginWindow, TheTitleBarsHelpAndMenuButtonsShowTheirOwnPictures)
+{
+  TPluginWindow* const window = Open(Editor(0, {400, 300}));
+  ASSERT_NE(nullptr, window);
+  struct TCase
+  {
+    char const* action;
+    char const* icon;
+    // The picture the button showed while its own was missing.
+    char const* other;
+  } const cases[] = {{"TitleBarHelp", "help 16", "info 16"},
+                     {"TitleBarPluginMenu", "plugin 12", "plugin 16"}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    QString const name = QString::fromLatin1(c.icon);
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.png").arg(name)));
+    QAction* const action = window->findChild<QAction*>(QString::fromLatin1(c.action));
+    ASSERT_NE(nullptr, action);
+    ASSERT_FALSE(action->icon().isNull());
+    QImage const shown = action->icon().pixmap(12).toImage();
+    EXPECT_EQ(Icon(TIconColorKey(name)).pixmap(12).toImage(), shown);
+    EXPECT_NE(Icon(TIconColorKey(QString::fromLatin1(c.other))).pixmap(12).toImage(), shown);
+  }
 }
 
 TEST(PluginWindowTitle, FollowsTheModeTheOptionAndThePresetName)
