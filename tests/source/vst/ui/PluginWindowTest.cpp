@@ -9,6 +9,7 @@
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "source/AudioEngine/TPluginRegistry.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/vst/ui/TPluginTitleBar.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -41,8 +43,8 @@ namespace
 class TSizedEditor : public TPluginUi
 {
 public:
-  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"))
-      : TPluginUi(TPluginRef(name, 64), viewMode, viewMode == 2), size(viewSize)
+  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"), int kind = 64)
+      : TPluginUi(TPluginRef(name, kind), viewMode, viewMode == 2), size(viewSize)
   {
   }
   void BuildPluginView(void*, QSize* s, void**, bool, QPoint) override
@@ -90,23 +92,35 @@ protected:
   }
 
   // The editor opened as the engine opens it: in a new window, or in the given one (reused).
-  TPluginWindow* Open(TSizedEditor* editor, TPluginWindow* into = nullptr)
+  // With an element, the editor is that element's (given the editor's plug-in reference).
+  TPluginWindow* Open(TSizedEditor* editor, TPluginWindow* into = nullptr, bool withElement = false)
   {
     TPluginWindowRequest request;
     request.context = 1;
     request.slot = 0;
     request.ref = editor->GetPluginRef();
-    EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, into, request, false));
+    TPlugin* element = nullptr;
+    if (withElement)
+    {
+      element = &elements.emplace_back();
+      element->ref = editor->GetPluginRef();
+      // As the engine attaches an editor to its element before opening it.
+      editor->SetPlugin(element);
+      element->SetObserver(editor);
+    }
+    EXPECT_TRUE(TPluginUi::OpenInWindow(element, editor, into, request, false));
     auto* window = dynamic_cast<TPluginWindow*>(editor->GetWindow());
     windows.push_back(window);
     return window;
   }
-  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"))
+  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"), int kind = 64)
   {
-    editors.emplace_back(new TSizedEditor(viewMode, size, name));
+    editors.emplace_back(new TSizedEditor(viewMode, size, name, kind));
     return editors.back();
   }
 
+  // Outlive the windows, which TearDown deletes.
+  std::deque<TPlugin> elements;
   std::vector<QPointer<TSizedEditor>> editors;
   std::vector<QPointer<TPluginWindow>> windows;
 };
@@ -364,6 +378,44 @@ TEST_F(PluginWindow, TheTitleBarsHelpAndMenuButtonsShowTheirOwnPictures)
     QImage const shown = action->icon().pixmap(12).toImage();
     EXPECT_EQ(Icon(TIconColorKey(name)).pixmap(12).toImage(), shown);
     EXPECT_NE(Icon(TIconColorKey(QString::fromLatin1(c.other))).pixmap(12).toImage(), shown);
+  }
+}
+
+// What's This on the window links the documented plug-ins' help page; the help button shows only then.
+TEST_F(PluginWindow, WhatsThisLinksTheHelpOfDocumentedPluginsOnly)
+{
+  TPluginWindow* const window = Open(Editor(0, {400, 300}, QStringLiteral("Leveler"), 1), nullptr, true);
+  ASSERT_NE(nullptr, window);
+  QAction* const help = window->findChild<QAction*>(QStringLiteral("TitleBarHelp"));
+  ASSERT_NE(nullptr, help);
+  struct TCase
+  {
+    QString name;
+    int kind;
+    bool documented;
+  } const cases[] = {{QStringLiteral("Silence"), 1, true},
+                     {QStringLiteral("Sized"), 64, false},
+                     {QStringLiteral("Leveler"), 1, true}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name.toStdString());
+    // The window is reused for each plug-in in turn.
+    ASSERT_EQ(window, Open(Editor(0, {400, 300}, c.name, c.kind), window, true));
+    QString const key = QString::fromUtf8(GetPluginHelpKey(TPluginRef(c.name, c.kind)));
+    EXPECT_EQ(c.documented, !key.isEmpty());
+    EXPECT_EQ(c.documented, help->isVisible());
+    if (c.documented)
+    {
+      EXPECT_EQ(QStringLiteral("<p><a href=\"help:%1\">More information</a></p>").arg(key),
+                window->whatsThis());
+      EXPECT_EQ(key, window->property("_ambrel_HelpUrl").toString());
+      EXPECT_EQ(c.name, window->property("_ambrel_HelpTitle").toString());
+    }
+    else
+    {
+      EXPECT_EQ(QString(), window->whatsThis());
+      EXPECT_FALSE(window->property("_ambrel_HelpUrl").isValid());
+    }
   }
 }
 
