@@ -11,7 +11,9 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "source/AudioEngine/TPluginRegistry.h"
 #include "source/mastersection/TMasterSectionOptions.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
 #include "source/workspace/ActionSeedTables.h"
@@ -560,6 +562,42 @@ TEST_F(PluginWindowOfSlot, TheChainWindowHidesWhileThereArePluginsAndGoesWithThe
 
 namespace
 {
+// The final slot's resampler opens its host-drawn editor in a window of its own, connected to the
+// Master Section window once as the final slot's (its focus reaches the panel).
+TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMasterSectionWindow)
+{
+  InstallGenericEditorFactory();
+  ClearSeedTables();
+  RegisterActionSeedTable(g_ambrelActionSeeds);
+  RegisterProgramActionSeedTables();
+  {
+    MasterSection::TWindow msWindow;
+    section->ShowSlotWindow(4, true);
+    TPluginUi* const editor = section->GetSlotEditor(4);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(QStringLiteral("Resampler"), editor->GetPluginRef().GetName());
+    TPluginWindow* const window = WindowOf(editor);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(section->GetSlotPlugin(4), window->GetPlugin());
+    EXPECT_TRUE(editor->property("msPluginConnection").toBool());
+    // The final slot's bar: power and the sample-rate switch.
+    ASSERT_NE(nullptr, window->GetCommandBar());
+    EXPECT_NE(nullptr, window->GetCommandBar()->SpeakerAction());
+    emit window->SignalFocusedSlot2(4);
+    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    // Shown again, the same window and no second connection.
+    window->close();
+    section->ShowSlotWindow(4, true);
+    EXPECT_EQ(window, WindowOf(section->GetSlotEditor(4)));
+    emit window->SignalFocusedSlot2(4);
+    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    delete window;
+  }
+  ClearSeedTables();
+  SetPluginEditorFactory(1, nullptr);
+}
+
 TEST_F(PluginWindowOfSlot, TheWindowsCommandBarActsOnItsSlotAndShowsItsState)
 {
   TPlugin* const element = Insert(1, QStringLiteral("Bypassed Fx"));
