@@ -251,6 +251,11 @@ QPixmap TGuiApplication::GetNamedPixmap(QString const&, int) const
 
 void TGuiApplication::OnModernStyleChanged() {}
 
+QWidget* TGuiApplication::GetWidgetForScreenCapture() const
+{
+  return nullptr;
+}
+
 int TGuiApplication::ChangeTheme(ETheme theme)
 {
   ETheme const previous = GetActiveTheme();

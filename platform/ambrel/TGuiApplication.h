@@ -111,6 +111,8 @@ public:
   // The colours of the current theme were edited.
   virtual void OnEditedTheme();
   virtual void ShowAboutBox(QWidget* parent);
+  // The widget a screen capture takes; the framework makes no choice of its own (null).
+  virtual QWidget* GetWidgetForScreenCapture() const;
 
   // The tool panel that holds the focus, as the application's focus tracking keeps it; null when none.
   TToolPanel* GetFocusedToolPanel() const;

@@ -3399,16 +3399,34 @@ void MakeIcons()
              p.setBrush(QColor(230, 190, 60));
              p.drawRoundedRect(QRectF(5, 3.5, 6, 5), 1, 1);
            });
-  // A plug in mid grey, so that it can also be tinted.
-  SaveIcon(QStringLiteral("plugin 16"), 16,
+  // A plug in mid grey, so that it can also be tinted; the 12 px one for the plug-in window's title bar.
+  for (int size : {16, 12})
+    SaveScaledIcon(QStringLiteral("plugin"), size,
+                   [](QPainter& p)
+                   {
+                     p.setPen(Qt::NoPen);
+                     p.setBrush(QColor(128, 128, 128));
+                     p.drawRoundedRect(QRectF(3, 5, 10, 7), 2, 2);
+                     p.drawRect(QRectF(5, 1.5, 1.8, 4));
+                     p.drawRect(QRectF(9.2, 1.5, 1.8, 4));
+                     p.drawRect(QRectF(7, 11, 2, 4.5));
+                   });
+  // The plug-in window's help button: a question mark in a ring, in the key colour like the bar's others.
+  SaveIcon(QStringLiteral("help 16"), 16,
            [](QPainter& p)
            {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kInk, 1.2));
+             p.drawEllipse(QRectF(1.1, 1.1, 13.8, 13.8));
+             p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             QPainterPath mark;
+             mark.moveTo(5.6, 6.2);
+             mark.cubicTo(5.6, 3.6, 10.4, 3.6, 10.4, 6.2);
+             mark.cubicTo(10.4, 8.2, 8, 8, 8, 9.8);
+             p.drawPath(mark);
              p.setPen(Qt::NoPen);
-             p.setBrush(QColor(128, 128, 128));
-             p.drawRoundedRect(QRectF(3, 5, 10, 7), 2, 2);
-             p.drawRect(QRectF(5, 1.5, 1.8, 4));
-             p.drawRect(QRectF(9.2, 1.5, 1.8, 4));
-             p.drawRect(QRectF(7, 11, 2, 4.5));
+             p.setBrush(kInk);
+             p.drawEllipse(QRectF(7.1, 11.3, 1.8, 1.8));
            });
   // The Master Section slot row's buttons, tinted by the row: a signal line led around the box it
   // skips, and a speaker with the device's rate arrows.

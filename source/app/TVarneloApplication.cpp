@@ -52,6 +52,7 @@
 #include "source/vst/PluginScanner.h"
 #include "source/vst/VstModules.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
@@ -547,4 +548,11 @@ void TVarneloApplication::_StopPlayback()
 void TVarneloApplication::_Vst2Command(AEffect* effect, int command)
 {
   DispatchVst2Command(effect, command);
+}
+
+QWidget* TVarneloApplication::GetWidgetForScreenCapture() const
+{
+  if (QWidget* const framework = TGuiApplication::GetWidgetForScreenCapture())
+    return framework;
+  return ::GetWidgetForScreenCapture();
 }

@@ -197,6 +197,8 @@ public:
   // The about picture with the credits, the version and the processor optimisations; closing it
   // deletes it.
   void ShowAboutBox(QWidget* parent) override;
+  // The framework's choice, else the plug-in window whose title bar was pressed last, else null.
+  QWidget* GetWidgetForScreenCapture() const override;
   // The style palette's dark colour as last reported; invalid before the style first changed.
   QColor const& GetStyleDarkColor() const { return m_styleDarkColor; }
   // The icon of the text-variables dialogs ("Varnelo 16").

@@ -199,10 +199,7 @@ TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window)
   close->setToolTip(Tr("Close"));
   QObject::connect(close, &QAction::triggered, window, &TPluginWindow::_ClickClose);
 
-  QIcon helpIcon = BarIcon(QStringLiteral("help 16"));
-  if (helpIcon.isNull())
-    helpIcon = BarIcon(QStringLiteral("info 16"));
-  QAction* const help = bar->addAction(helpIcon, QString());
+  QAction* const help = bar->addAction(BarIcon(QStringLiteral("help 16")), QString());
   help->setObjectName(QStringLiteral("TitleBarHelp"));
   QObject::connect(help, &QAction::triggered, window, &TPluginWindow::_OpenHelp);
   window->m_helpAction = help;
@@ -229,11 +226,7 @@ TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window)
   bar->addWidget(iconLabel);
   bar->addWidget(titleLabel);
 
-  // Drawn at the bar's 12 px from the 16 px picture where no 12 px one exists.
-  QIcon menuIcon = BarIcon(QStringLiteral("plugin 12"));
-  if (menuIcon.isNull())
-    menuIcon = BarIcon(QStringLiteral("plugin 16"));
-  QAction* const menu = bar->addAction(menuIcon, QString());
+  QAction* const menu = bar->addAction(BarIcon(QStringLiteral("plugin 12")), QString());
   menu->setObjectName(QStringLiteral("TitleBarPluginMenu"));
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(menu)))
   {

@@ -947,8 +947,9 @@ void TPluginWindow::UpdateHelp()
   {
     setProperty("_ambrel_HelpUrl", QString::fromUtf8(key));
     setProperty("_ambrel_HelpTitle", m_editor->GetPlugin()->ref.GetName());
-    setWhatsThis(QStringLiteral("<a href=\"%1\">%2</a>")
-                     .arg(QString::fromUtf8(key), QCoreApplication::translate("TPluginWindow", "Help")));
+    // Only this plug-in's link: a reused window drops the one of the plug-in before.
+    setWhatsThis(QString());
+    AddHelpLinkToWhatsThis(this, QString::fromUtf8(key));
     if (m_helpAction)
       m_helpAction->setVisible(true);
   }

@@ -6,14 +6,20 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/montage/TMontage.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/vst/ui/TPluginTitleBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMetaObject>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The test entry has built and started the application as main does.
 TEST(TVarneloApplicationTest, StartedApplicationIsWiredUp)
@@ -71,4 +77,30 @@ TEST(TVarneloApplicationTest, MontageEffectsAreInstantiatedByDocumentId)
   EXPECT_FALSE(other->AreEffectsInstantiated());
   delete montage;
   delete other;
+}
+
+// A screen capture takes the plug-in window whose title bar was pressed last, while it exists.
+TEST(TVarneloApplicationTest, ScreenCapturesTakeThePluginWindowPressedLast)
+{
+  TVarneloApplication& app = *g_varneloApplication;
+  auto first = std::make_unique<TPluginWindow>(nullptr, 2);
+  auto second = std::make_unique<TPluginWindow>(nullptr, 2);
+  BuildTitleBar(first.get());
+  BuildTitleBar(second.get());
+  first->show();
+  second->show();
+  // The title, a part of the bar that drags the window.
+  auto* const firstTitle = first->findChild<QLabel*>(QStringLiteral("TitleLabel"));
+  auto* const secondTitle = second->findChild<QLabel*>(QStringLiteral("TitleLabel"));
+  ASSERT_NE(nullptr, firstTitle);
+  ASSERT_NE(nullptr, secondTitle);
+  ASSERT_TRUE(ProcessUntil([&] { return firstTitle->isVisible() && secondTitle->isVisible(); }));
+
+  QTest::mouseClick(secondTitle, Qt::LeftButton, Qt::NoModifier, secondTitle->rect().center());
+  EXPECT_EQ(second.get(), app.GetWidgetForScreenCapture());
+  QTest::mouseClick(firstTitle, Qt::LeftButton, Qt::NoModifier, firstTitle->rect().center());
+  EXPECT_EQ(first.get(), app.GetWidgetForScreenCapture());
+  // The pressed window gone, nothing is offered (not the other window).
+  first.reset();
+  EXPECT_EQ(nullptr, app.GetWidgetForScreenCapture());
 }

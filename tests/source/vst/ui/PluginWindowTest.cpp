@@ -8,8 +8,12 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "source/AudioEngine/TPluginRegistry.h"
 #include "source/mastersection/TMasterSectionOptions.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
 #include "source/workspace/ActionSeedTables.h"
@@ -19,7 +23,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QMenu>
 #include <QScreen>
@@ -29,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -38,8 +45,8 @@ namespace
 class TSizedEditor : public TPluginUi
 {
 public:
-  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"))
-      : TPluginUi(TPluginRef(name, 64), viewMode, viewMode == 2), size(viewSize)
+  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"), int kind = 64)
+      : TPluginUi(TPluginRef(name, kind), viewMode, viewMode == 2), size(viewSize)
   {
   }
   void BuildPluginView(void*, QSize* s, void**, bool, QPoint) override
@@ -87,23 +94,35 @@ protected:
   }
 
   // The editor opened as the engine opens it: in a new window, or in the given one (reused).
-  TPluginWindow* Open(TSizedEditor* editor, TPluginWindow* into = nullptr)
+  // With an element, the editor is that element's (given the editor's plug-in reference).
+  TPluginWindow* Open(TSizedEditor* editor, TPluginWindow* into = nullptr, bool withElement = false)
   {
     TPluginWindowRequest request;
     request.context = 1;
     request.slot = 0;
     request.ref = editor->GetPluginRef();
-    EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, into, request, false));
+    TPlugin* element = nullptr;
+    if (withElement)
+    {
+      element = &elements.emplace_back();
+      element->ref = editor->GetPluginRef();
+      // As the engine attaches an editor to its element before opening it.
+      editor->SetPlugin(element);
+      element->SetObserver(editor);
+    }
+    EXPECT_TRUE(TPluginUi::OpenInWindow(element, editor, into, request, false));
     auto* window = dynamic_cast<TPluginWindow*>(editor->GetWindow());
     windows.push_back(window);
     return window;
   }
-  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"))
+  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"), int kind = 64)
   {
-    editors.emplace_back(new TSizedEditor(viewMode, size, name));
+    editors.emplace_back(new TSizedEditor(viewMode, size, name, kind));
     return editors.back();
   }
 
+  // Outlive the windows, which TearDown deletes.
+  std::deque<TPlugin> elements;
   std::vector<QPointer<TSizedEditor>> editors;
   std::vector<QPointer<TPluginWindow>> windows;
 };
@@ -338,6 +357,70 @@ TEST_F(PluginWindow, HidingAnOwnersPluginWindowsClosesThemWithTheirEditors)
   EXPECT_EQ(editors[2].data(), kept->GetEditor());
 }
 
+TEST_F(PluginWindow, TheTitleBarsHelpAndMenuButtonsShowTheirOwnPictures)
+{
+  TPluginWindow* const window = Open(Editor(0, {400, 300}));
+  ASSERT_NE(nullptr, window);
+  struct TCase
+  {
+    char const* action;
+    char const* icon;
+    // The picture the button showed while its own was missing.
+    char const* other;
+  } const cases[] = {{"TitleBarHelp", "help 16", "info 16"},
+                     {"TitleBarPluginMenu", "plugin 12", "plugin 16"}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    QString const name = QString::fromLatin1(c.icon);
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.png").arg(name)));
+    QAction* const action = window->findChild<QAction*>(QString::fromLatin1(c.action));
+    ASSERT_NE(nullptr, action);
+    ASSERT_FALSE(action->icon().isNull());
+    QImage const shown = action->icon().pixmap(12).toImage();
+    EXPECT_EQ(Icon(TIconColorKey(name)).pixmap(12).toImage(), shown);
+    EXPECT_NE(Icon(TIconColorKey(QString::fromLatin1(c.other))).pixmap(12).toImage(), shown);
+  }
+}
+
+// What's This on the window links the documented plug-ins' help page; the help button shows only then.
+TEST_F(PluginWindow, WhatsThisLinksTheHelpOfDocumentedPluginsOnly)
+{
+  TPluginWindow* const window = Open(Editor(0, {400, 300}, QStringLiteral("Leveler"), 1), nullptr, true);
+  ASSERT_NE(nullptr, window);
+  QAction* const help = window->findChild<QAction*>(QStringLiteral("TitleBarHelp"));
+  ASSERT_NE(nullptr, help);
+  struct TCase
+  {
+    QString name;
+    int kind;
+    bool documented;
+  } const cases[] = {{QStringLiteral("Silence"), 1, true},
+                     {QStringLiteral("Sized"), 64, false},
+                     {QStringLiteral("Leveler"), 1, true}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name.toStdString());
+    // The window is reused for each plug-in in turn.
+    ASSERT_EQ(window, Open(Editor(0, {400, 300}, c.name, c.kind), window, true));
+    QString const key = QString::fromUtf8(GetPluginHelpKey(TPluginRef(c.name, c.kind)));
+    EXPECT_EQ(c.documented, !key.isEmpty());
+    EXPECT_EQ(c.documented, help->isVisible());
+    if (c.documented)
+    {
+      EXPECT_EQ(QStringLiteral("<p><a href=\"help:%1\">More information</a></p>").arg(key),
+                window->whatsThis());
+      EXPECT_EQ(key, window->property("_ambrel_HelpUrl").toString());
+      EXPECT_EQ(c.name, window->property("_ambrel_HelpTitle").toString());
+    }
+    else
+    {
+      EXPECT_EQ(QString(), window->whatsThis());
+      EXPECT_FALSE(window->property("_ambrel_HelpUrl").isValid());
+    }
+  }
+}
+
 TEST(PluginWindowTitle, FollowsTheModeTheOptionAndThePresetName)
 {
   struct TCase
@@ -479,6 +562,42 @@ TEST_F(PluginWindowOfSlot, TheChainWindowHidesWhileThereArePluginsAndGoesWithThe
 
 namespace
 {
+// The final slot's resampler opens its host-drawn editor in a window of its own, connected to the
+// Master Section window once as the final slot's (its focus reaches the panel).
+TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMasterSectionWindow)
+{
+  InstallGenericEditorFactory();
+  ClearSeedTables();
+  RegisterActionSeedTable(g_ambrelActionSeeds);
+  RegisterProgramActionSeedTables();
+  {
+    MasterSection::TWindow msWindow;
+    section->ShowSlotWindow(4, true);
+    TPluginUi* const editor = section->GetSlotEditor(4);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(QStringLiteral("Resampler"), editor->GetPluginRef().GetName());
+    TPluginWindow* const window = WindowOf(editor);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(section->GetSlotPlugin(4), window->GetPlugin());
+    EXPECT_TRUE(editor->property("msPluginConnection").toBool());
+    // The final slot's bar: power and the sample-rate switch.
+    ASSERT_NE(nullptr, window->GetCommandBar());
+    EXPECT_NE(nullptr, window->GetCommandBar()->SpeakerAction());
+    emit window->SignalFocusedSlot2(4);
+    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    // Shown again, the same window and no second connection.
+    window->close();
+    section->ShowSlotWindow(4, true);
+    EXPECT_EQ(window, WindowOf(section->GetSlotEditor(4)));
+    emit window->SignalFocusedSlot2(4);
+    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    delete window;
+  }
+  ClearSeedTables();
+  SetPluginEditorFactory(1, nullptr);
+}
+
 TEST_F(PluginWindowOfSlot, TheWindowsCommandBarActsOnItsSlotAndShowsItsState)
 {
   TPlugin* const element = Insert(1, QStringLiteral("Bypassed Fx"));

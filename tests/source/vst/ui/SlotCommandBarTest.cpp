@@ -385,3 +385,66 @@ TEST(ChannelProcessingIcons, EveryModeHasItsIconAndOthersNone)
     EXPECT_TRUE(ChannelProcessingIcon(mode).isNull()) << mode;
   }
 }
+
+TEST_F(SlotCommandBar, EachButtonExplainsItselfInWhatsThis)
+{
+  TPlugin* const element = Insert(1, QStringLiteral("EQ"), false, false);
+  ASSERT_NE(nullptr, element);
+  ASSERT_NE(nullptr, section->GetSlotPlugin(4));
+  g_masterSection = section.get();
+  ClearSeedTables();
+  RegisterActionSeedTable(g_ambrelActionSeeds);
+  RegisterProgramActionSeedTables();
+  {
+    // The render text comes from the Master Section window's action, so the window exists.
+    MasterSection::TWindow window;
+    QAction* const registered = window.GetActionRegistry().GetAction("ActMsRenderInPlace");
+    ASSERT_NE(nullptr, registered);
+    TSlotCommandBar* const effect = Open(1, element);
+    TSlotCommandBar* const finalBar = Open(4, section->GetSlotPlugin(4));
+    struct TCase
+    {
+      char const* name;
+      QAction* action;
+      QString text;
+    } const cases[] = {
+        {"bypass", effect->BypassAction(),
+         QStringLiteral("If this option is activated, the plug-in is bypassed during playback. If \"Exclude "
+                        "bypassed plug-ins\" is activated in the Render dialog, the plug-in is also bypassed "
+                        "for rendering.")},
+        {"solo", effect->SoloAction(),
+         QStringLiteral(
+             "<b>Solo</b>: if activated, all plug-ins except this one are bypassed during playback.")},
+        {"power", effect->PowerAction(),
+         QStringLiteral(
+             "If this is deactivated, the plug-in is excluded from both playback and rendering, as "
+             "if it were not present in the slot.")},
+        // The registered action's text with the help link added.
+        {"render in place", effect->RenderAction(), registered->whatsThis()},
+        {"final slot's power", finalBar->PowerAction(),
+         QStringLiteral(
+             "If this is deactivated, the plug-in is excluded from both playback and rendering, as "
+             "if it were not present in the slot.")},
+        // The sample-rate switch has a tool tip only.
+        {"speaker", finalBar->SpeakerAction(), QString()},
+    };
+    for (TCase const& c : cases)
+    {
+      SCOPED_TRACE(c.name);
+      ASSERT_NE(nullptr, c.action);
+      EXPECT_EQ(c.text, c.action->whatsThis());
+      // What's This mode asks the bar's button, which shows the action's text.
+      auto* const button = qobject_cast<QToolButton*>(
+          (c.action == finalBar->PowerAction() || c.action == finalBar->SpeakerAction() ? finalBar : effect)
+              ->widgetForAction(c.action));
+      ASSERT_NE(nullptr, button);
+      EXPECT_EQ(c.text, button->whatsThis());
+    }
+    EXPECT_TRUE(registered->whatsThis().contains(QStringLiteral("help:in_place_rendering")));
+    EXPECT_EQ(QStringLiteral("Opens a menu to load or save presets for the plug-in."),
+              effect->PresetBox()->whatsThis());
+    hosts.clear();
+  }
+  ClearSeedTables();
+  g_masterSection = nullptr;
+}
