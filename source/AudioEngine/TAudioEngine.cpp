@@ -330,43 +330,53 @@ TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef c
   FnPluginEditorFactory const vstFactory = vst ? GetPluginEditorFactory(ref.GetKind()) : nullptr;
   bool const canMake =
       found && (vst ? vstFactory != nullptr : info.createEditor && info.modulePath.isEmpty());
-  TPluginUi* editor = nullptr;
-  if (canMake)
+  TRefOpcodes* const params = element ? element->params : block;
+  // A factory that throws makes no editor.
+  auto const make = [&](FnPluginEditorFactory factory) -> TPluginUi*
   {
-    TRefOpcodes* const params = element ? element->params : block;
     try
     {
-      editor = vst ? vstFactory(ref, params, context) : info.createEditor(params, ref);
+      return factory ? factory(ref, params, context) : info.createEditor(params, ref);
     }
     catch (...)
     {
-      editor = nullptr;
+      return nullptr;
     }
-  }
-  if (!editor)
-  {
-    if (context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
-      window->ShowNoEditor(slot);
-    return nullptr;
-  }
-  if (element)
-  {
-    editor->SetPlugin(element);
-    element->Dispatch(EOpSetObserver, editor);
-  }
+  };
   TPluginWindowRequest request;
   request.context = context;
   request.windowKind = windowKind;
   request.ref = ref;
   request.slot = slot;
-  if (!TPluginUi::OpenInWindow(element, editor, window, request, false))
+  // The editor made the element's observer and opened in its window; deleted when it cannot open (its
+  // destructor gives the observer place back).
+  auto const open = [&](TPluginUi* made) -> TPluginUi*
   {
-    // The destructor gives the observer place back.
-    delete editor;
-    if (context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
-      window->ShowNoEditor(slot);
+    if (!made)
+      return nullptr;
+    if (element)
+    {
+      made->SetPlugin(element);
+      element->Dispatch(EOpSetObserver, made);
+    }
+    if (TPluginUi::OpenInWindow(element, made, window, request, false))
+      return made;
+    delete made;
     return nullptr;
+  };
+  TPluginUi* editor = nullptr;
+  if (canMake)
+  {
+    TPluginUi* const made = make(vst ? vstFactory : nullptr);
+    bool const ownVstView = vst && made && !made->IsHostDrawn();
+    editor = open(made);
+    // A VST plug-in whose own editor cannot open shows host-drawn rows instead.
+    if (!editor && ownVstView)
+      if (FnPluginEditorFactory const hostDrawn = GetPluginEditorFactory(HostDrawnEditorKind(ref.GetKind())))
+        editor = open(make(hostDrawn));
   }
+  if (!editor && context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
+    window->ShowNoEditor(slot);
   return editor;
 }
 

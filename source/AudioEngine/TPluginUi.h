@@ -186,6 +186,12 @@ private:
 using FnPluginEditorFactory = TPluginUi* (*)(TPluginRef const& ref, TRefOpcodes* block, int context);
 void SetPluginEditorFactory(int kind, FnPluginEditorFactory factory);
 FnPluginEditorFactory GetPluginEditorFactory(int kind);
+// The key under which the user interface installs the host-drawn editor of a VST kind, made when the
+// plug-in's own editor fails to open.
+constexpr int HostDrawnEditorKind(int kind)
+{
+  return kind + 1000;
+}
 // The host-drawn editor of a built-in element through the factory of kind 1, from the given block or,
 // without one, from a block of the element's defaults (made by makeDefaults and released again);
 // null while the user interface installed no such factory.

@@ -59,6 +59,18 @@ void ReportEditorFailure(QString const& name, int line)
   TAudioQueue::ReportAudioEngineError(nullptr, name, 1017, 0, 0);
 }
 
+// Rows of host-drawn controls, unless the plug-in has nothing to show.
+TPluginUi* MakeHostDrawnVstEditor(TPluginRef const& ref, TRefOpcodes* block, int)
+{
+  if (!VstShellOfOpcodes(block, ref.GetKind()))
+    return nullptr;
+  auto* generic = new TGenericVstPluginUi(ref, block);
+  if (generic->GetParameterCount() > 0)
+    return generic;
+  delete generic;
+  return nullptr;
+}
+
 TPluginUi* MakeVstEditor(TPluginRef const& ref, TRefOpcodes* block, int context)
 {
   // Without a block of its own the editor would open a second instance just to find out.
@@ -74,12 +86,7 @@ TPluginUi* MakeVstEditor(TPluginRef const& ref, TRefOpcodes* block, int context)
   }
   if (ownView)
     return new TVstPluginUi(ref, ref.GetName(), block, nullptr, context);
-  // A plug-in without a view of its own gets rows of host-drawn controls, unless it has nothing to show.
-  auto* generic = new TGenericVstPluginUi(ref, block);
-  if (generic->GetParameterCount() > 0)
-    return generic;
-  delete generic;
-  return nullptr;
+  return MakeHostDrawnVstEditor(ref, block, context);
 }
 } // namespace
 
@@ -515,6 +522,9 @@ bool RenameVst2Program(QWidget* parent, AEffect* effect)
 void InstallVstEditorFactories()
 {
   InstallGenericEditorFactory();
-  SetPluginEditorFactory(5, &MakeVstEditor);
-  SetPluginEditorFactory(7, &MakeVstEditor);
+  for (int const kind : {5, 7})
+  {
+    SetPluginEditorFactory(kind, &MakeVstEditor);
+    SetPluginEditorFactory(HostDrawnEditorKind(kind), &MakeHostDrawnVstEditor);
+  }
 }

@@ -30,8 +30,11 @@ protected:
   void TearDown() override
   {
     SetPluginErrorObserver(nullptr);
-    SetPluginEditorFactory(5, nullptr);
-    SetPluginEditorFactory(7, nullptr);
+    for (int const kind : {5, 7})
+    {
+      SetPluginEditorFactory(kind, nullptr);
+      SetPluginEditorFactory(HostDrawnEditorKind(kind), nullptr);
+    }
     TMasterSectionEditorFixture::TearDown();
     qunsetenv("VARNELO_TEST_VST2_EDITOR");
   }
@@ -104,6 +107,29 @@ TEST_F(VstSlotEditor, APluginWithoutEditorGetsHostDrawnRowsAndABrokenEditorAnEmp
   EXPECT_EQ(windows[1].get(), editor->GetWindow());
   EXPECT_EQ((std::vector<int>{1017}), errors);
   EXPECT_FALSE(editor->IsDisplaySubscribed());
+}
+
+// A window maker that refuses its first window, as when the plug-in's own view has nowhere to go.
+TPluginUiWindow* RefuseFirstWindow(TPluginWindowRequest const& request)
+{
+  static int s_calls = 0;
+  if (request.slot == 0 && s_calls++ == 0)
+    return nullptr;
+  return TMasterSectionEditorFixture::MakeWindow(request);
+}
+
+TEST_F(VstSlotEditor, AnOwnEditorThatCannotOpenGivesWayToHostDrawnRows)
+{
+  SetPluginWindowMaker(&RefuseFirstWindow);
+  TPlugin* const element = InsertVst(0, "0,0,300,400");
+  ASSERT_NE(nullptr, element);
+  section->ShowSlotPlugin(0, true);
+  auto* const generic = qobject_cast<TGenericVstPluginUi*>(section->GetSlotEditor(0));
+  ASSERT_NE(nullptr, generic);
+  EXPECT_EQ(10, generic->GetParameterCount());
+  EXPECT_EQ(generic, element->observer.data());
+  ASSERT_EQ(1u, windows.size());
+  EXPECT_EQ(windows[0].get(), generic->GetWindow());
 }
 
 TEST_F(PluginViewOnXvfbSlot, AShownSlotAttachesTheVst3PluginsOwnViewAndReleasesItWithTheEditor)
