@@ -9,10 +9,14 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/support/FileSegments.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
+#include "source/mastersection/ui/TMasterSectionSlot.h"
+#include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ProcessUntil.h"
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -391,6 +396,30 @@ public:
     return {"mousemove", "--sync",   QString::number(at.x()), QString::number(at.y()),
             "click",     "--repeat", QString::number(clicks), "--delay",
             "30",        "1"};
+  }
+
+  // Ctrl+F9 until the Master Section tool window shows, its first slot row seen: where the layout
+  // shows it at start, the first press hides it and the second shows it again.
+  bool ShowMasterSection()
+  {
+    auto const shown = []
+    {
+      MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
+      return window && window->isVisible();
+    };
+    int status = 0;
+    Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
+    if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
+    {
+      Press(Qt::Key_F9, Qt::ControlModifier);
+      if (!WaitFor([&shown] { return !shown(); }))
+        return false;
+    }
+    Press(Qt::Key_F9, Qt::ControlModifier);
+    if (!WaitFor(shown))
+      return false;
+    MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
+    return WaitFor([window] { return IsSeenAt(window->GetFrame()->EffectRows()[0]->NameLabel()); });
   }
 
   // The visible entry with that data in the menu or its sub-menus; holder receives the menu it lies in.

@@ -12,6 +12,7 @@
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "platform/ambrel/TScopedWaitCursor.h"
 #include "platform/ambrel/TView.h"
+#include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
@@ -27,6 +28,7 @@
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/TSlotCommandBar.h"
@@ -680,7 +682,7 @@ void TWindow::_ActMsSelectSlot04(const TActionRegistry* registry)
   SelectSlot(registry, 3);
 }
 
-void TWindow::ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int /*chainKind*/)
+void TWindow::ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int chainKind)
 {
   TWindow* const self = Instance();
   auto* const editor = element ? qobject_cast<TPluginUi*>(element->observer.data()) : nullptr;
@@ -688,6 +690,24 @@ void TWindow::ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int /
     return;
   editor->setProperty("msPluginConnection", true);
   TFrame* const frame = self->m_frame;
+  // The resampler's editor and the panel's resampling row show the same output rate (parameter 0).
+  auto* const resampler = qobject_cast<TGenericPluginUi*>(editor);
+  if (chainKind == 2 && resampler && element->ref.GetName() == QLatin1String("Resampler"))
+  {
+    connect(resampler, &TGenericPluginUi::SignalParameterChange, frame,
+            [frame](TRefOpcodes* block)
+            {
+              if (block && block->opcodes && block->opcodes->IsValidIndex(0))
+                frame->SetResamplingSlotSampleRate(int(block->opcodes->GetParameter(0)));
+            });
+    if (g_masterSection)
+      connect(g_masterSection, &TMasterSection::SignalSampleRateSettingChange, resampler,
+              [resampler]
+              {
+                if (TPlugin* const shown = resampler->GetPlugin())
+                  resampler->_UpdateControls(shown->params);
+              });
+  }
   QPointer<TPluginWindow> const target(window);
   connect(frame, &TFrame::SignalShowTab, editor,
           [target](slotIndex_t slot)

@@ -126,20 +126,7 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
   s_windows = &windows;
   SetPluginWindowMaker(&MakePlainWindow);
 
-  auto const shown = []
-  {
-    MasterSection::TWindow* window = MasterSection::TWindow::Instance();
-    return window && window->isVisible();
-  };
-  int status = 0;
-  harness.Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
-  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
-  {
-    harness.Press(Qt::Key_F9, Qt::ControlModifier);
-    ASSERT_TRUE(TMainWindowHarness::WaitFor([&shown] { return !shown(); }));
-  }
-  harness.Press(Qt::Key_F9, Qt::ControlModifier);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(shown));
+  ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
   MasterSection::TSlot* const row = window->GetFrame()->EffectRows()[0];
   ASSERT_TRUE(TMainWindowHarness::WaitFor([row] { return TMainWindowHarness::IsSeenAt(row->NameLabel()); }));

@@ -45,22 +45,7 @@ TEST(MasterSectionActionsOnXvfb, TheUserStepsTheLevelByKeyAndOpensThePluginSetti
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
 
-  // Ctrl+F9 shows the Master Section tool window; where the layout shows it at start, the first
-  // press hides it and the second shows it again.
-  auto const shown = []
-  {
-    MasterSection::TWindow* window = MasterSection::TWindow::Instance();
-    return window && window->isVisible();
-  };
-  int status = 0;
-  harness.Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
-  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
-  {
-    harness.Press(Qt::Key_F9, Qt::ControlModifier);
-    ASSERT_TRUE(TMainWindowHarness::WaitFor([&shown] { return !shown(); }));
-  }
-  harness.Press(Qt::Key_F9, Qt::ControlModifier);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(shown));
+  ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
   MasterSection::TFrame* const frame = window->GetFrame();
   ASSERT_NE(nullptr, g_masterSection);

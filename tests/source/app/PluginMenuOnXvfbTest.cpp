@@ -77,20 +77,7 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
 
   // Ctrl+F9 shows the Master Section tool window (twice where the layout shows it at start).
-  auto const shown = []
-  {
-    MasterSection::TWindow* window = MasterSection::TWindow::Instance();
-    return window && window->isVisible();
-  };
-  int status = 0;
-  harness.Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
-  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
-  {
-    harness.Press(Qt::Key_F9, Qt::ControlModifier);
-    ASSERT_TRUE(TMainWindowHarness::WaitFor([&shown] { return !shown(); }));
-  }
-  harness.Press(Qt::Key_F9, Qt::ControlModifier);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(shown));
+  ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
   MasterSection::TSlot* const first = frame->EffectRows()[0];
   MasterSection::TSlot* const second = frame->EffectRows()[1];

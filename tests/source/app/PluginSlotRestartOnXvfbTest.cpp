@@ -72,30 +72,6 @@ TVst3Plugin* SlotVst3Plugin()
   return shell && shell->instance ? shell->instance->vst3 : nullptr;
 }
 
-// Ctrl+F9 until the Master Section tool window shows, its first slot row seen.
-bool ShowMasterSection(TMainWindowHarness& harness)
-{
-  auto const shown = []
-  {
-    MasterSection::TWindow* window = MasterSection::TWindow::Instance();
-    return window && window->isVisible();
-  };
-  int status = 0;
-  harness.Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
-  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
-  {
-    harness.Press(Qt::Key_F9, Qt::ControlModifier);
-    if (!TMainWindowHarness::WaitFor([&shown] { return !shown(); }))
-      return false;
-  }
-  harness.Press(Qt::Key_F9, Qt::ControlModifier);
-  if (!TMainWindowHarness::WaitFor(shown))
-    return false;
-  MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
-  return TMainWindowHarness::WaitFor(
-      [window] { return TMainWindowHarness::IsSeenAt(window->GetFrame()->EffectRows()[0]->NameLabel()); });
-}
-
 MasterSection::TSlot* FirstRow()
 {
   return MasterSection::TWindow::Instance()->GetFrame()->EffectRows()[0];
@@ -192,12 +168,12 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
   {
     TMainWindowHarness harness;
     ASSERT_TRUE(harness.IsShown());
-    ASSERT_TRUE(ShowMasterSection(harness));
+    ASSERT_TRUE(harness.ShowMasterSection());
     ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
     // The file's level as the Master Section plays it with empty slots.
     EXPECT_NEAR(0.5, PlayAndMeasure(harness, sine), 0.001);
     ASSERT_TRUE(harness.Activate());
-    ASSERT_TRUE(ShowMasterSection(harness));
+    ASSERT_TRUE(harness.ShowMasterSection());
     ASSERT_TRUE(TMainWindowHarness::RunSteps(InsertFromTheSlotMenu(ref.GetKey())));
     TVst3Plugin* const plugin = SlotVst3Plugin();
     ASSERT_NE(nullptr, plugin);
@@ -218,7 +194,7 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
     // The sine's peak of 0.5 at -6 dB.
     EXPECT_NEAR(0.2506, first, 0.001);
     ASSERT_TRUE(harness.Activate());
-    ASSERT_TRUE(ShowMasterSection(harness));
+    ASSERT_TRUE(harness.ShowMasterSection());
     // "Save Preset As..." of the slot's presets menu, the name typed into its question.
     std::vector<TMainWindowHarness::TStep> steps = OpenThePresetsMenu();
     steps.push_back({[] { return ClickEntry(QStringLiteral("Save Preset As...")); }, []
@@ -250,7 +226,7 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
   {
     TMainWindowHarness harness;
     ASSERT_TRUE(harness.IsShown());
-    ASSERT_TRUE(ShowMasterSection(harness));
+    ASSERT_TRUE(harness.ShowMasterSection());
     // Nothing brings the last Master Section back at a start: the slot is empty, as a user finds it.
     ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
     std::vector<TMainWindowHarness::TStep> steps = InsertFromTheSlotMenu(ref.GetKey());

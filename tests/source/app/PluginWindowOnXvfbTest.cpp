@@ -78,28 +78,6 @@ TPluginWindow* WindowOfSlot(int slot)
   return editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr;
 }
 
-bool ShowMasterSection(TMainWindowHarness& harness)
-{
-  auto const shown = []
-  {
-    MasterSection::TWindow* window = MasterSection::TWindow::Instance();
-    return window && window->isVisible();
-  };
-  int status = 0;
-  harness.Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
-  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
-  {
-    harness.Press(Qt::Key_F9, Qt::ControlModifier);
-    if (!TMainWindowHarness::WaitFor([&shown] { return !shown(); }))
-      return false;
-  }
-  harness.Press(Qt::Key_F9, Qt::ControlModifier);
-  if (!TMainWindowHarness::WaitFor(shown))
-    return false;
-  MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
-  return TMainWindowHarness::WaitFor(
-      [window] { return TMainWindowHarness::IsSeenAt(window->GetFrame()->EffectRows()[0]->NameLabel()); });
-}
 } // namespace
 
 TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
@@ -118,7 +96,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   TPluginRef const ref = RegisterDebianPlugin(compressor);
   // The plug-in menus follow the registry.
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
-  ASSERT_TRUE(ShowMasterSection(harness));
+  ASSERT_TRUE(harness.ShowMasterSection());
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
   MasterSection::TSlot* const row = MasterSection::TWindow::Instance()->GetFrame()->EffectRows()[0];
@@ -272,7 +250,7 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
                                       QStringLiteral("Tolvarine"), QString(), QString(), false, false,
                                       &CreateVstElement, &CreateVstOpcodes);
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
-  ASSERT_TRUE(ShowMasterSection(harness));
+  ASSERT_TRUE(harness.ShowMasterSection());
   ASSERT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
   for (int slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
     ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(slot)) << slot;

@@ -3,6 +3,7 @@
 // unfolds, the title bar kept on screen, the chain window's hide and delete rules, which open editor
 // FindOpenPluginUi answers, the title rule, and the Master Section's editors opening in real plug-in
 // windows through the installed makers (Control-click on close removes the plug-in).
+#include "source/AudioEngine/TOpcodes.h"
 #include "source/vst/ui/TPluginWindow.h"
 
 #include "platform/ambrel/ActionSeeds.h"
@@ -12,7 +13,9 @@
 #include "source/AudioEngine/TPluginRegistry.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
+#include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/preferences/ui/SampleRateCombo.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
@@ -586,6 +589,15 @@ TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMaster
     EXPECT_NE(nullptr, window->GetCommandBar()->SpeakerAction());
     emit window->SignalFocusedSlot2(4);
     EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    // A rate changed in the resampler's editor shows on the panel's resampling row.
+    auto* const resampler = qobject_cast<TGenericPluginUi*>(editor);
+    ASSERT_NE(nullptr, resampler);
+    section->SetResampling(EResamplingChosen, 44100);
+    TRefOpcodes* const block = section->GetSlotPlugin(4)->params;
+    ASSERT_TRUE(block && block->opcodes && block->opcodes->IsValidIndex(0));
+    block->opcodes->SetParameter(0, 96000);
+    emit resampler->SignalParameterChange(block);
+    EXPECT_EQ(96000, GetSelectedSampleRate(msWindow.GetFrame()->ResamplingRow()->SampleRateCombo()));
     // Shown again, the same window and no second connection.
     window->close();
     section->ShowSlotWindow(4, true);
