@@ -1,5 +1,5 @@
 // Opening and closing a plug-in window with a 400 x 300 editor against a bare widget of the same size
-// with the same two bars as plain tool bars (the title bar's items on the first), both shown and deleted in
+// with the same two bars as plain tool bars (each with its items), both shown and deleted in
 // the same run (offscreen): the mean time per cycle of each and their ratio. Folding and unfolding the window
 // is reported alone.
 #include "bench/support/OffscreenApplication.h"
@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -81,15 +83,33 @@ qint64 OpenAndCloseBareWidget()
   title->addWidget(new QLabel(title));
   title->addWidget(new QLabel(QStringLiteral("  1:Bench"), title));
   title->addAction(plugin, QString());
+  // The slot command bar's items: bypass, solo, render in place, power, the preset box with its button.
   auto* const commands = new QToolBar(window);
-  commands->setFixedHeight(24);
+  static QIcon const bypass = Icon(QStringLiteral("bypass 16"));
+  static QIcon const solo = Icon(QStringLiteral("solo 16"));
+  static QIcon const render = Icon(QStringLiteral("render_in_place 16"));
+  static QIcon const power = Icon(QStringLiteral("power 16"));
+  static QIcon const cabinet = Icon(QStringLiteral("cabinet 16"));
+  commands->addAction(bypass, QString())->setCheckable(true);
+  commands->addAction(solo, QString())->setCheckable(true);
+  commands->addAction(render, QString());
+  commands->addAction(power, QString())->setCheckable(true);
+  commands->addSeparator();
+  auto* const presets = new QWidget(commands);
+  auto* const presetRow = new QHBoxLayout(presets);
+  presetRow->setContentsMargins(0, 0, 0, 0);
+  presetRow->addWidget(new QLabel(presets));
+  auto* const presetButton = new QToolButton(presets);
+  presetButton->setIcon(cabinet);
+  presetRow->addWidget(presetButton);
+  commands->addWidget(presets);
   auto* const view = new QWidget(window);
   view->setAttribute(Qt::WA_NativeWindow);
   view->setFixedSize(400, 300);
   layout->addWidget(title);
   layout->addWidget(commands);
   layout->addWidget(view);
-  window->setFixedSize(400, 344);
+  window->setFixedSize(400, 300 + title->height() + commands->sizeHint().height());
   window->show();
   Drain();
   delete window;

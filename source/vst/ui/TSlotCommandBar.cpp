@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMainWindow>
 #include <QSignalBlocker>
 
@@ -40,6 +41,16 @@ TActionRegistry const* MasterSectionRegistry()
 
 // Updates of one bar can make the Master Section signal again; those are dropped, for every bar.
 int g_updateNesting = 0;
+
+// The bars' pictures, read once: every plug-in window builds a bar. Main thread only.
+QIcon BarIcon(QString const& name)
+{
+  static QHash<QString, QIcon> icons;
+  auto found = icons.constFind(name);
+  if (found == icons.constEnd())
+    found = icons.insert(name, QIcon(QStringLiteral(":/icons/%1.png").arg(name)));
+  return found.value();
+}
 } // namespace
 
 QString ChannelProcessingIconName(int mode)
@@ -184,7 +195,7 @@ TSlotCommandBar::TSlotCommandBar(QMainWindow* window, TMasterSection* section, T
   connect(m_power, &QAction::triggered, this, &TSlotCommandBar::_Activate);
   if (slotKind == 2)
   {
-    m_speaker = new QAction(QIcon(QStringLiteral(":/icons/speaker 16.png")), QString(), this);
+    m_speaker = new QAction(BarIcon(QStringLiteral("speaker 16")), QString(), this);
     m_speaker->setToolTip(QCoreApplication::translate(kContext, "Set Sample Rate as Audio Device"));
     m_speaker->setCheckable(true);
     addAction(m_speaker);
@@ -193,7 +204,7 @@ TSlotCommandBar::TSlotCommandBar(QMainWindow* window, TMasterSection* section, T
   addSeparator();
   m_presetBox = new TLabelBox(this);
   m_presetBox->setObjectName(QStringLiteral("m_presetBox"));
-  m_presetBox->SetRightIcon(QIcon(QStringLiteral(":/icons/cabinet 16.png")));
+  m_presetBox->SetRightIcon(BarIcon(QStringLiteral("cabinet 16")));
   m_presetBox->setWhatsThis(
       QCoreApplication::translate(kContext, "Opens a menu to load or save presets for the plug-in."));
   connect(m_presetBox, &TLabelBox::SignalRightButtonPressed, this, &TSlotCommandBar::_PluginPresetMenu);
@@ -221,8 +232,7 @@ TSlotCommandBar::~TSlotCommandBar() = default;
 
 QAction* TSlotCommandBar::AddAction(char const* icon, int action, bool checkable)
 {
-  auto* const made =
-      new QAction(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))), QString(), this);
+  auto* const made = new QAction(BarIcon(QLatin1String(icon)), QString(), this);
   made->setCheckable(checkable);
   made->setToolTip(CommandBarToolTip(action));
   made->setWhatsThis(CommandBarWhatsThis(action));
