@@ -114,8 +114,9 @@ TClipListControl::TClipListControl(QWidget* parent)
     : TToolPanel(parent), m_registry(this), m_grid(new QGridLayout(this)), m_table(new TTableView(this))
 {
   setObjectName(QStringLiteral("ClipListWindow"));
-  setWindowTitle(QCoreApplication::translate("TClipListControl", "<color1>CLIPS</color1>"));
-  setWindowIcon(Icon(QStringLiteral("tab_clip 12")));
+  SetTabPanelDescription({"ClipListWindow",
+                          QCoreApplication::translate("TClipListControl", "<color1>CLIPS</color1>"),
+                          Icon(QStringLiteral("tab_clip 12")), kDockFeatures});
   m_registry.SetName(QString::fromLatin1(kRegistryName));
   RegisterActionRegistry(&m_registry);
   m_grid->setContentsMargins(0, 0, 0, 0);

@@ -38,6 +38,8 @@ public:
   static constexpr char const* kRegistryName = "ClipListControlRegistry";
   // The keys the table keeps from the window's shortcuts.
   static constexpr int kShortcutFlags = 927;
+  // Closable, movable and floatable, and the framework's bits 2 and 64.
+  static constexpr int kDockFeatures = 91;
 
   explicit TClipListControl(QWidget* parent = nullptr);
   ~TClipListControl() override;
