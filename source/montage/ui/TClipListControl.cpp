@@ -205,6 +205,13 @@ QSize TClipListControl::minimumSizeHint() const
   return QSize(400, available < 900 ? TMarkersControl::MinimumHeightForScreen(available) : 150);
 }
 
+void TClipListControl::showEvent(QShowEvent* event)
+{
+  TToolPanel::showEvent(event);
+  if (m_table->model())
+    m_table->resizeColumnsToContents();
+}
+
 TMontage* TClipListControl::GetShownMontage() const
 {
   return qobject_cast<TMontage*>(m_shown.data());

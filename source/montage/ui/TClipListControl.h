@@ -62,6 +62,10 @@ public slots:
   // The global Play command: the current clip's id as the answer; plays it, or stops when it plays.
   QString _Play(QString const& hint);
 
+protected:
+  // Shown again, the columns fit the rows they hold now.
+  void showEvent(QShowEvent* event) override;
+
 private slots:
   void _EnsureVisibleSelection();
   void _RowHeaderClicked(int section);

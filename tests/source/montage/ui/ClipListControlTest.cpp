@@ -233,3 +233,20 @@ TEST(ClipListControl, CarriesItsMenuBarCommandBarAndThePlayColumnIcon)
   EXPECT_FALSE(icon.value<QIcon>().isNull());
   EXPECT_FALSE(montage.GetClipListModel()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
 }
+
+TEST(ClipListControl, ShownAgainItsColumnsFitTheirRows)
+{
+  TMontage montage;
+  TClip* const clip = AddClip(montage, 0);
+  TClipListControl window;
+  window.resize(650, 200);
+  window._OnNewFocusedDocument(nullptr, &montage);
+  clip->m_name = QStringLiteral("a clip name long enough to need a wider column than the title");
+  montage.GetClipListModel()->_Reset();
+  int const narrow = window.GetTable()->columnWidth(1);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int const needed = window.GetTable()->fontMetrics().horizontalAdvance(clip->m_name);
+  EXPECT_LT(narrow, needed);
+  EXPECT_GE(window.GetTable()->columnWidth(1), needed);
+}
