@@ -354,7 +354,7 @@ void TWindow::hideEvent(QHideEvent* event)
 
 void TWindow::WatchHost()
 {
-  // The dock that holds the window: its close button closes the window, and while it floats it is a
+  // The dock that holds the window: closing it closes the window, and while it floats it is a
   // top-level window of its own whose moves the plug-in windows follow.
   QWidget* host = parentWidget();
   while (host && !qobject_cast<QDockWidget*>(host))
