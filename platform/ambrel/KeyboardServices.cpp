@@ -1,6 +1,9 @@
 #include "platform/ambrel/KeyboardServices.h"
 
+#include "platform/ambrel/TAppMainWindow.h"
+
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -164,4 +167,61 @@ void InstallShortcutOverrider(QWidget* widget, int flags)
       area->viewport()->installEventFilter(overrider);
   }
   overrider->m_flags = flags;
+}
+
+namespace
+{
+char const* const kShortcutThruProperty = "_ambrel_ShortcutThru";
+
+// Sees the key presses that reach the window unused (the controls did not take them).
+class TShortcutThru : public QObject
+{
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    auto* const widget = qobject_cast<QWidget*>(watched);
+    QWidget* const main = TAppMainWindow::GetAppMainWindow();
+    // Inside the main window its shortcuts answer by themselves.
+    if (!widget || !main || widget->window() == main)
+      return false;
+    auto const* const key = static_cast<QKeyEvent*>(event);
+    switch (key->key())
+    {
+    case 0:
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+      return false;
+    default:
+      break;
+    }
+    QKeySequence const sequence(key->key() | int(key->modifiers() & ~Qt::KeypadModifier));
+    for (QAction* const action : main->actions())
+      if (action->isEnabled() && action->shortcuts().contains(sequence))
+      {
+        action->trigger();
+        return true;
+      }
+    return false;
+  }
+};
+} // namespace
+
+void SetPropertyShortcutThru(QWidget* widget)
+{
+  if (!widget || HasPropertyShortcutThru(widget))
+    return;
+  widget->setProperty(kShortcutThruProperty, true);
+  widget->installEventFilter(new TShortcutThru(widget));
+}
+
+bool HasPropertyShortcutThru(QWidget const* widget)
+{
+  return widget && widget->property(kShortcutThruProperty).toBool();
 }

@@ -41,5 +41,10 @@ enum EShortcutOverrideKeys : int
 // While the widget (or a child of it) has the focus, the keys of the flags go to it instead of
 // triggering a shortcut. Installing again replaces the flags; 0 removes the overrider.
 void InstallShortcutOverrider(QWidget* widget, int flags);
+// Keys typed in the widget's own window (a floating tool window, a plug-in window) that no control
+// there takes trigger the command of the main window that has them as its shortcut, as they would in
+// the main window; the widget carries the property "_ambrel_ShortcutThru". Again changes nothing.
+void SetPropertyShortcutThru(QWidget* widget);
+bool HasPropertyShortcutThru(QWidget const* widget);
 // Whether the overrider with these flags keeps the key (for tests and the diagnostics).
 bool ShortcutOverriderKeeps(int flags, int key, Qt::KeyboardModifiers modifiers);

@@ -3,6 +3,7 @@
 #include "platform/ambrel/TGuiApplication.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 TToolPanel::TToolPanel(QWidget* parent) : QFrame(parent) {}
 
@@ -22,6 +23,30 @@ void TToolPanel::SetDefaultFocus()
       return;
     }
   setFocus(Qt::OtherFocusReason);
+}
+
+void TToolPanel::SetTabPanelDescription(TTabPanelDescription description)
+{
+  m_description = std::move(description);
+  setWindowTitle(m_description.title);
+  if (!m_description.icon.isNull())
+    setWindowIcon(m_description.icon);
+}
+
+QString TToolPanel::PlainTitle(QString title, QByteArray const& name)
+{
+  if (title.isEmpty())
+    return QString::fromUtf8(name);
+  title.replace(QRegularExpression(QStringLiteral("</color\\d+>\\s*<color\\d+>")), QStringLiteral(" "));
+  title.remove(QRegularExpression(QStringLiteral("</?color\\d+>")));
+  return title;
+}
+
+void TToolPanel::WriteState(TTaggedOutputStream&, long, char const*, int) const {}
+
+bool TToolPanel::RestoreState(TTaggedInputStream&, long, char const*, int)
+{
+  return false;
 }
 
 void TToolPanel::paintEvent(QPaintEvent* event)

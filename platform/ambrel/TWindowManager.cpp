@@ -12,7 +12,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,20 +35,6 @@ QByteArray TagSortKey(QList<QByteArray> categories)
   }
   return key;
 }
-
-namespace
-{
-// A tab title's two colour parts ("<color1>FILE</color1><color2>BROWSER</color2>") as the plain words
-// a dock's title bar shows.
-QString DockTitle(QString title, QByteArray const& name)
-{
-  if (title.isEmpty())
-    return QString::fromUtf8(name);
-  title.replace(QRegularExpression(QStringLiteral("</color\\d+>\\s*<color\\d+>")), QStringLiteral(" "));
-  title.remove(QRegularExpression(QStringLiteral("</?color\\d+>")));
-  return title;
-}
-} // namespace
 
 TContent FindContent(QByteArray const& name)
 {
@@ -133,9 +118,22 @@ QDockWidget* TWindowManager::DockOf(QByteArray const& name, bool create)
   TAbstractTabPanel* const panel = ToolPanel(name);
   if (!panel)
     return nullptr;
-  auto* const dock = new QDockWidget(DockTitle(panel->windowTitle(), name), &m_window);
+  auto* const dock = new QDockWidget(TToolPanel::PlainTitle(panel->windowTitle(), name), &m_window);
   // The name is what the main window's saved state knows the dock by.
   dock->setObjectName(QString::fromUtf8(name));
+  if (!panel->TabIcon().isNull())
+    dock->setWindowIcon(panel->TabIcon());
+  if (int const features = panel->DockFeatures())
+  {
+    QDockWidget::DockWidgetFeatures shown = QDockWidget::NoDockWidgetFeatures;
+    if (features & EDockClosable)
+      shown |= QDockWidget::DockWidgetClosable;
+    if (features & EDockMovable)
+      shown |= QDockWidget::DockWidgetMovable;
+    if (features & EDockFloatable)
+      shown |= QDockWidget::DockWidgetFloatable;
+    dock->setFeatures(shown);
+  }
   QWidget* const frame = m_factory.panelFrame ? m_factory.panelFrame->CreatePanelFrame(panel) : panel;
   dock->setWidget(frame);
   dock->hide();

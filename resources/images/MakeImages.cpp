@@ -3176,6 +3176,11 @@ void MakeSeededIcons()
   for (TSeedIcon const& icon : icons)
     for (int size : {16, 32})
       SaveScaledIcon(QLatin1String(icon.name), size, icon.draw);
+  // The tabs of the Master Section, Clip List and Notes windows, at the tool windows' tab size.
+  for (TSeedIcon const& icon : icons)
+    for (char const* tab : {"master_section", "tab_clip", "notes"})
+      if (qstrcmp(icon.name, tab) == 0)
+        SaveScaledIcon(QLatin1String(icon.name), 12, icon.draw);
   // The Markers window's tab, at the size of the other tool windows' tabs.
   SaveScaledIcon(QStringLiteral("markers_multi"), 12,
                  [](QPainter& p)

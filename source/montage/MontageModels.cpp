@@ -221,6 +221,10 @@ QVariant TClipListModel::headerData(int section, Qt::Orientation orientation, in
     return TTableModel::headerData(section, orientation, role);
   switch (role)
   {
+  case Qt::DecorationRole:
+    if (section == 0 && WindowHooks().headerIcon)
+      return WindowHooks().headerIcon();
+    return TTableModel::headerData(section, orientation, role);
   case Qt::DisplayRole:
   {
     static char const* const titles[] = {"", "Name", "Start", "End", "Length", "Comment"};

@@ -154,6 +154,8 @@ struct TClipListWindowHooks
   std::function<bool(QAbstractItemView* view)> isEditing;
   // The tinted "play_play" pixmap of the play column.
   std::function<QVariant()> playSymbol;
+  // The speaker icon over the play column.
+  std::function<QVariant()> headerIcon;
   // Plays the montage from the position (kind 4: from a position); preRoll: the click asked for it.
   std::function<void(TMontage& montage, frame_t position)> play;
 };

@@ -288,11 +288,14 @@ void TMainWorkspace::_ActSwitchToControlWindow(TActionRegistry const* registry)
 void TMainWorkspace::_ActShowHideMasterSection(TActionRegistry const* registry)
 {
   TWindowManager& manager = GetWindowManager();
-  if (!IsExecuteContext(registry, manager.RegisteredTabPanel("MasterSectionWindow") != nullptr))
-    return;
   int status = 0;
   manager.GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
-  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
+  bool const shown =
+      status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered;
+  // The check mark tells whether the window is shown; its show and hide keep it so between updates.
+  if (!IsExecuteContext(registry, manager.RegisteredTabPanel("MasterSectionWindow") != nullptr, shown))
+    return;
+  if (shown)
     manager.ClosePanel("MasterSectionWindow");
   else
     manager.RevealToolPanel("MasterSectionWindow", false);

@@ -52,8 +52,9 @@ TMarkersControl::TMarkersControl(QWidget* parent) : TToolPanel(parent)
   m_pages->addWidget(m_wavePage);
   m_pages->addWidget(m_montagePage);
   layout->addWidget(m_pages);
-  setWindowTitle(TabTitle());
-  setWindowIcon(TabIcon());
+  SetTabPanelDescription({kPanelName,
+                          QCoreApplication::translate("TMarkersControl", "<color1>MARKERS</color1>"),
+                          Icon(QStringLiteral("markers_multi 12")), kDockFeatures});
   if (TMainWorkspace* const workspace = GetMainWorkspace())
   {
     if (TEditArea* const area = workspace->GetEditArea())
@@ -71,16 +72,6 @@ TMarkersControl::TMarkersControl(QWidget* parent) : TToolPanel(parent)
 }
 
 TMarkersControl::~TMarkersControl() = default;
-
-QString TMarkersControl::TabTitle() const
-{
-  return QCoreApplication::translate("TMarkersControl", "<color1>MARKERS</color1>");
-}
-
-QIcon TMarkersControl::TabIcon() const
-{
-  return Icon(QStringLiteral("markers_multi 12"));
-}
 
 int TMarkersControl::GetShownPage() const
 {

@@ -27,9 +27,6 @@ public:
   explicit TMarkersControl(QWidget* parent = nullptr);
   ~TMarkersControl() override;
 
-  QString TabTitle() const;
-  QIcon TabIcon() const;
-  int DockFeatures() const { return kDockFeatures; }
   QStackedWidget* GetPages() const { return m_pages; }
   int GetShownPage() const;
   TWaveMarkerControl* GetWavePage() const { return m_wavePage; }

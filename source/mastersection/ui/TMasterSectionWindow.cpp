@@ -4,6 +4,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -61,7 +62,10 @@ TAutoSetting s_stateSetting("MasterSectionPanel", &TWindow::LoadStoredState, &TW
 
 TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRegistry(this))
 {
-  setWindowTitle(QCoreApplication::translate("MasterSection", "Master Section"));
+  SetTabPanelDescription({kPanelName,
+                          QCoreApplication::translate("MasterSection::TWindow",
+                                                      "<color1>MASTER</color1><color2>SECTION</color2>"),
+                          Icon(QStringLiteral("master_section 12")), kDockFeatures});
   s_window = this;
   m_registry->SetName(QStringLiteral("MasterSection"));
   RegisterActionRegistry(m_registry.get());
@@ -105,6 +109,8 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
   setAttribute(Qt::WA_AlwaysShowToolTips);
   // The framework deletes the window; closing only hides it.
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // Floating, the window still answers the main window's keys its controls leave.
+  SetPropertyShortcutThru(this);
   setWindowIcon(GetAllSizeIcon(QStringLiteral("master_section")));
 
   // The document being played counts for the on state. (The peaks go when playback asks for
@@ -188,6 +194,21 @@ void TWindow::WriteWindowState(TTaggedOutputStream& stream) const
 {
   TTaggedOutputStream::TScopedGroup group(stream, "pnl");
   m_frame->WritePanelState(stream);
+}
+
+void TWindow::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  WriteWindowState(stream);
+}
+
+bool TWindow::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  RestoreWindowState(stream);
+  return true;
 }
 
 void TWindow::SaveStoredState(TTaggedOutputStream& stream)
@@ -333,7 +354,7 @@ void TWindow::hideEvent(QHideEvent* event)
 
 void TWindow::WatchHost()
 {
-  // The dock that holds the window: its close button closes the window, and while it floats it is a
+  // The dock that holds the window: closing it closes the window, and while it floats it is a
   // top-level window of its own whose moves the plug-in windows follow.
   QWidget* host = parentWidget();
   while (host && !qobject_cast<QDockWidget*>(host))

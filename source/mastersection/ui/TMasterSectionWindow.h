@@ -33,6 +33,11 @@ class TWindow : public TToolPanel
   Q_OBJECT
 
 public:
+  static constexpr char const* kPanelName = "MasterSectionWindow";
+  // The framework's dock bits 2, 8, 16 and 512: movable and floatable, no close button of its own
+  // (the main window's Show/Hide Master Section closes it).
+  static constexpr int kDockFeatures = 538;
+
   explicit TWindow(QWidget* parent = nullptr);
   ~TWindow() override;
 
@@ -51,6 +56,10 @@ public:
   // The panel's state in a group "pnl" of the window's state.
   void WriteWindowState(TTaggedOutputStream& stream) const;
   void RestoreWindowState(TTaggedInputStream& stream);
+  // The framework's content state: the window's state in the sub-group tag with index.
+  bool HasContentState() const override { return true; }
+  void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
   // The window's state kept across runs (the setting "MasterSectionPanel"): saved from the window
   // while it exists, else as the last window left it; a new window starts with what was loaded.
   static void SaveStoredState(TTaggedOutputStream& stream);

@@ -1,6 +1,8 @@
 #include "source/montage/ui/TClipListControl.h"
 
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/markers/ui/TMarkersControl.h"
@@ -21,8 +23,10 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSet>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -57,6 +61,11 @@ void InstallModelHooks()
     static QPixmap const symbol =
         Pixmap(QStringLiteral("play_play"), TTableModel::ThemeTextColor(0), EColorizeFill);
     return QVariant(symbol);
+  };
+  hooks.headerIcon = []
+  {
+    static QIcon const icon = Icon(QStringLiteral("speaker_itemviewheader 16"));
+    return QVariant(icon);
   };
   hooks.play = [](TMontage& montage, frame_t position)
   {
@@ -102,12 +111,33 @@ TClipListControl::TTrackAreaHooks& TClipListControl::TrackAreaHooks()
 }
 
 TClipListControl::TClipListControl(QWidget* parent)
-    : TToolPanel(parent), m_grid(new QGridLayout(this)), m_table(new TTableView(this))
+    : TToolPanel(parent), m_registry(this), m_grid(new QGridLayout(this)), m_table(new TTableView(this))
 {
   setObjectName(QStringLiteral("ClipListWindow"));
-  setWindowTitle(QCoreApplication::translate("TClipListControl", "<color1>CLIPS</color1>"));
-  setWindowIcon(Icon(QStringLiteral("tab_clip 12")));
+  SetTabPanelDescription({"ClipListWindow",
+                          QCoreApplication::translate("TClipListControl", "<color1>CLIPS</color1>"),
+                          Icon(QStringLiteral("tab_clip 12")), kDockFeatures});
+  m_registry.SetName(QString::fromLatin1(kRegistryName));
+  RegisterActionRegistry(&m_registry);
   m_grid->setContentsMargins(0, 0, 0, 0);
+  m_grid->setSpacing(0);
+  TMenuCommandBarBuilder::CreateMenuActions("MenuBarClips", m_registry);
+  m_menuBar = TMenuCommandBarBuilder::CreateMenuBar("MenuBarClips", m_registry, this);
+  // Without the program's menu tables (a bare test) the bar is there, empty.
+  if (!m_menuBar)
+  {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("MenuBarClips"));
+  }
+  m_menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  m_grid->addWidget(m_menuBar, 0, 0);
+  m_commandBar = new QToolBar(this);
+  m_commandBar->setObjectName(QStringLiteral("ClipList"));
+  m_commandBar->setMovable(false);
+  m_commandBar->setIconSize(QSize(16, 16));
+  m_grid->addWidget(m_commandBar, 0, 1);
+  m_table->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("clip 32"));
+  InstallShortcutOverrider(m_table, kShortcutFlags);
   m_grid->addWidget(m_table, 1, 0, 1, 2);
   auto* const header = new TViewHorizontalHeader(ColumnDescription(), m_table);
   m_table->setHorizontalHeader(header);
@@ -135,6 +165,11 @@ TClipListControl::TClipListControl(QWidget* parent)
   connect(rows, &QHeaderView::sectionClicked, this, &TClipListControl::_RowHeaderClicked);
   connect(rows, &QHeaderView::sectionDoubleClicked, this, &TClipListControl::_HeaderDoubleClicked);
   header->setSortIndicator(2, Qt::AscendingOrder);
+  m_registry.ConnectActions();
+  m_registry.UpdateAllActions();
+  m_menuBar->setProperty("_ambrel_ToolMenuBar", true);
+  setWhatsThis(QCoreApplication::translate("TClipListControl", "Clip list") +
+               QStringLiteral(" (montage_clip_list.html)"));
   s_window = this;
   InstallModelHooks();
   if (TMainWorkspace* const workspace = GetMainWorkspace())
@@ -168,6 +203,13 @@ QSize TClipListControl::minimumSizeHint() const
   QScreen const* const shownOn = screen();
   int const available = shownOn ? shownOn->availableSize().height() : 1024;
   return QSize(400, available < 900 ? TMarkersControl::MinimumHeightForScreen(available) : 150);
+}
+
+void TClipListControl::showEvent(QShowEvent* event)
+{
+  TToolPanel::showEvent(event);
+  if (m_table->model())
+    m_table->resizeColumnsToContents();
 }
 
 TMontage* TClipListControl::GetShownMontage() const
@@ -311,3 +353,8 @@ void TClipListControl::_RowHeaderClicked(int section)
 }
 
 void TClipListControl::_HeaderDoubleClicked(int) {}
+
+void TClipListControl::_ActCustomizeClipListMenu()
+{
+  // The framework has no command bar customisation yet ("Command Bar Buttons"); nothing to offer.
+}

@@ -1,9 +1,11 @@
 // TClipListControl: the Clip List tool window. It shows the clip list model of the focused montage
-// in a table: selecting rows selects clips, the current row becomes the montage's focused clip, the
+// in a table below its menu bar and command bar (registry "ClipListControlRegistry"): selecting rows
+// selects clips, the current row becomes the montage's focused clip, the
 // focused clip's row is kept in view, and Play plays the current clip. The window installs what the
 // headless model asks of it (its view, the play symbol, the transport). Main thread only.
 #pragma once
 
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TTableView.h"
 #include "platform/ambrel/TToolPanel.h"
 
@@ -13,6 +15,8 @@
 #include <functional>
 
 class QGridLayout;
+class QMenuBar;
+class QToolBar;
 class TClip;
 class TDocument;
 class TMontage;
@@ -31,6 +35,12 @@ public:
   };
   static TTrackAreaHooks& TrackAreaHooks();
 
+  static constexpr char const* kRegistryName = "ClipListControlRegistry";
+  // The keys the table keeps from the window's shortcuts.
+  static constexpr int kShortcutFlags = 927;
+  // Closable, movable and floatable, and the framework's bits 2 and 64.
+  static constexpr int kDockFeatures = 91;
+
   explicit TClipListControl(QWidget* parent = nullptr);
   ~TClipListControl() override;
 
@@ -38,6 +48,9 @@ public:
   QSize minimumSizeHint() const override;
 
   TTableView* GetTable() const { return m_table; }
+  QMenuBar* GetMenuBar() const { return m_menuBar; }
+  QToolBar* GetCommandBar() const { return m_commandBar; }
+  TActionRegistry& GetActionRegistry() { return m_registry; }
   TMontage* GetShownMontage() const;
   // The clip of the index when the shown montage holds it, else null.
   TClip* ClipOfIndex(QModelIndex const& index) const;
@@ -49,15 +62,23 @@ public slots:
   // The global Play command: the current clip's id as the answer; plays it, or stops when it plays.
   QString _Play(QString const& hint);
 
+protected:
+  // Shown again, the columns fit the rows they hold now.
+  void showEvent(QShowEvent* event) override;
+
 private slots:
   void _EnsureVisibleSelection();
   void _RowHeaderClicked(int section);
   void _HeaderDoubleClicked(int section);
+  void _ActCustomizeClipListMenu();
 
 private:
   void Disconnect(TMontage& montage);
 
+  TActionRegistry m_registry;
   QGridLayout* m_grid;
+  QMenuBar* m_menuBar = nullptr;
+  QToolBar* m_commandBar = nullptr;
   TTableView* m_table;
   TTableViewMememtoMap m_topIndexMemory;
   QPointer<TDocument> m_shown;

@@ -20,8 +20,9 @@ TMontageNotesControl::TMontageNotesControl(QWidget* parent)
     : TToolPanel(parent), m_editor(new TRichTextEditor(this))
 {
   setObjectName(QStringLiteral("NotesWindow"));
-  setWindowTitle(QCoreApplication::translate("TMontageNotesControl", "<color1>NOTES</color1>"));
-  setWindowIcon(Icon(QStringLiteral("notes 12")));
+  SetTabPanelDescription({"NotesWindow",
+                          QCoreApplication::translate("TMontageNotesControl", "<color1>NOTES</color1>"),
+                          Icon(QStringLiteral("notes 12")), kDockFeatures});
   auto* const layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_editor);

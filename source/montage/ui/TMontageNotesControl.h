@@ -17,6 +17,9 @@ class TMontageNotesControl : public TToolPanel
   Q_OBJECT
 
 public:
+  // Closable, movable and floatable, and the framework's bits 2 and 64.
+  static constexpr int kDockFeatures = 91;
+
   explicit TMontageNotesControl(QWidget* parent = nullptr);
 
   QSize sizeHint() const override;

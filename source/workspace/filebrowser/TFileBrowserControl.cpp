@@ -39,21 +39,12 @@ TFileBrowserControl::TFileBrowserControl(QWidget* parent, QObject* workspace)
   m_browser = new TFileBrowser(this, m_workspace, TDocManager::EditableDocTypeMask(),
                                TFileBrowser::EToolWindow, EFileActionOpen);
   layout->addWidget(m_browser);
-  setWindowTitle(TabTitle());
+  SetTabPanelDescription({kPanelName, Tr("<color1>FILE</color1><color2>BROWSER</color2>"),
+                          Icon(QStringLiteral("file_browser 12")), kDockFeatures});
   setWhatsThis(Tr("File browser") + QStringLiteral(" (file_browser.html)"));
 }
 
 TFileBrowserControl::~TFileBrowserControl() = default;
-
-QString TFileBrowserControl::TabTitle() const
-{
-  return Tr("<color1>FILE</color1><color2>BROWSER</color2>");
-}
-
-QIcon TFileBrowserControl::TabIcon() const
-{
-  return Icon(QStringLiteral("file_browser 12"));
-}
 
 QSize TFileBrowserControl::sizeHint() const
 {

@@ -30,9 +30,6 @@ public:
 
   TFileBrowser* GetBrowser() const { return m_browser; }
   QMenuBar* GetMenuBar() const { return m_menuBar; }
-  QString TabTitle() const;
-  QIcon TabIcon() const;
-  int DockFeatures() const { return kDockFeatures; }
 
   QSize sizeHint() const override;
   // At least 200 high; at least 500 wide, or, on a screen less than 1400 wide, 280 wide whatever the
@@ -40,9 +37,10 @@ public:
   QSize minimumSizeHint() const override;
   static int MinimumWidthForScreen(int availableWidth);
   void SetDefaultFocus() override;
-  void WriteState(TTaggedOutputStream& stream, long context, char const* name, int index) const;
+  bool HasContentState() const override { return true; }
+  void WriteState(TTaggedOutputStream& stream, long context, char const* name, int index) const override;
   // False when the stream has no such section; the layout then stays as built.
-  bool RestoreState(TTaggedInputStream& stream, long context, char const* name, int index);
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* name, int index) override;
 
 protected slots:
   void _OnNewFocusedDocument(TDocument* oldDocument, TDocument* document);

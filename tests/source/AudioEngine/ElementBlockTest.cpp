@@ -298,3 +298,44 @@ TEST(ElementBlockTest, TapsChangeSafelyWhileBlocksRun)
   queue.join();
   EXPECT_EQ(f.element.processCalls, 3000);
 }
+
+// The host-drawn editors send opcode 25 with value 1 when they open: the output over tap goes on,
+// locked, with its counts zeroed, so that the meters' switch-off (26) leaves it counting.
+TEST(ElementBlockTest, OutputOverTapOnWithALockCountsOversAndOutlivesTheSwitchOff)
+{
+  struct TCase
+  {
+    int lock;
+    int oversAfterOff;
+  } const cases[] = {
+      {1, 2},
+      {0, 0},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.lock);
+    TFixture f;
+    // Overs counted before the switch-on are not kept.
+    ASSERT_EQ(f.element.handle.Dispatch(EOpOutputOverTapOn), 0);
+    f.Silence();
+    f.block.inPtrs[0][1] = 1.25f;
+    ASSERT_EQ(f.Run(), 64);
+    EXPECT_EQ(f.element.handle.Dispatch(EOpOutputOverTapOn, nullptr, c.lock), 1);
+    int overs[2] = {-1, -1};
+    EXPECT_EQ(f.element.handle.Dispatch(EOpReadOutputOvers, overs, 2), 1);
+    EXPECT_EQ(overs[0], 0);
+    EXPECT_EQ(overs[1], 0);
+
+    EXPECT_EQ(f.element.handle.Dispatch(EOpOutputOverTapOff), c.lock ? -1 : 1);
+    f.Silence();
+    f.block.inPtrs[1][2] = -1.5f;
+    f.block.inPtrs[1][9] = 3.0f;
+    ASSERT_EQ(f.Run(), 64);
+    EXPECT_EQ(f.element.handle.Dispatch(EOpReadOutputOvers, overs, 2), 1);
+    EXPECT_EQ(overs[0], 0);
+    EXPECT_EQ(overs[1], c.oversAfterOff);
+    // Only the output side counts; the input over tap stays off.
+    EXPECT_EQ(f.element.handle.Dispatch(EOpInputOverTapOff), 0);
+    EXPECT_EQ(f.element.handle.Dispatch(EOpOutputOverTapOn, nullptr, c.lock), c.lock ? -1 : 0);
+  }
+}

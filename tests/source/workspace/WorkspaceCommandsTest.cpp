@@ -15,6 +15,7 @@
 #include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TToolPanel.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
@@ -829,6 +830,32 @@ TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionClosesAVisibleWindowAndReveal
   EXPECT_FALSE(manager.IsPanelOpen("MasterSectionWindow"));
   ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
   EXPECT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+}
+
+TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionIsCheckedWhileTheWindowIsShown)
+{
+  m_workspace->SetUpApplicationWindow();
+  m_workspace->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace));
+  TWindowManager& manager = m_workspace->GetWindowManager();
+  QWidget* const window = manager.RegisteredTabPanel("MasterSectionWindow");
+  ASSERT_NE(window, nullptr);
+  QAction* const action = Registry().UpdateAction("ActShowHideMasterSection");
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->isCheckable());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+  EXPECT_TRUE(action->isChecked());
+
+  ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+  EXPECT_FALSE(action->isChecked());
+  ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
+  EXPECT_TRUE(action->isChecked());
+  // Closed another way (the dock's own button): the mark follows too.
+  manager.ClosePanel("MasterSectionWindow");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+  EXPECT_FALSE(action->isChecked());
 }
 
 namespace

@@ -7,7 +7,9 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelActions.h"
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/MasterSectionPanelState.h"
 #include "source/mastersection/TMasterSectionOptions.h"
@@ -26,8 +28,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -542,4 +546,51 @@ TEST_F(MasterSectionPanel, CurrentSlotAndBypassAllActions)
   QTest::mouseClick(Form().m_ActMsCollapseMasterPanel, Qt::LeftButton);
   EXPECT_FALSE(Frame().Pane(EPaneMaster)->IsUnfolded());
   EXPECT_EQ(0, Form().verticalLayout_3->stretch(3));
+}
+
+TEST_F(MasterSectionPanel, ItsTabShowsTheTitleAndIconAndItsDockMovesAndFloatsWithoutAClose)
+{
+  EXPECT_EQ(window->TabTitle(), "<color1>MASTER</color1><color2>SECTION</color2>");
+  EXPECT_FALSE(window->TabIcon().isNull());
+  EXPECT_EQ(window->DockFeatures(), 538);
+  EXPECT_EQ(window->GetTabPanelDescription().name, "MasterSectionWindow");
+  EXPECT_TRUE(HasPropertyShortcutThru(window.get()));
+  // The window's own icon has every size; the tab's is the small one.
+  EXPECT_GT(window->windowIcon().availableSizes().size(), 1);
+
+  QMainWindow main;
+  TWindowManager manager(main);
+  TWindow* const shown = window.get();
+  window.release();
+  manager.RegisterTabPanel("MasterSectionWindow", shown);
+  QDockWidget* const dock = manager.DockOf("MasterSectionWindow", true);
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(dock->windowTitle(), "MASTER SECTION");
+  EXPECT_EQ(dock->windowIcon().cacheKey(), shown->TabIcon().cacheKey());
+  EXPECT_EQ(dock->features(), QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  // The dock owns the window now; the fixture's pointer takes it back for its tear-down.
+  dock->setWidget(nullptr);
+  shown->setParent(nullptr);
+  window.reset(shown);
+}
+
+TEST_F(MasterSectionPanel, TheContentStateGoesUnderItsTagAndIndex)
+{
+  EXPECT_TRUE(window->HasContentState());
+  TPanelState changed;
+  changed.unfolded[EPaneResampling] = true;
+  changed.visible[EPaneEffects] = false;
+  Frame().ApplyPanelState(changed);
+  TTaggedOutputStream out(ETaggedMode, "Layout", EAutoDeleteItems);
+  window->WriteState(out, 0, "tpw", 2);
+  QByteArray const bytes = out.GetAsByteArray();
+  Frame().ApplyPanelState(TPanelState());
+  {
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    // Another index has nothing: the panel stays as it is.
+    EXPECT_FALSE(window->RestoreState(in, 0, "tpw", 1));
+    EXPECT_TRUE(Frame().GetPanelState() == TPanelState());
+    EXPECT_TRUE(window->RestoreState(in, 0, "tpw", 2));
+  }
+  EXPECT_TRUE(Frame().GetPanelState() == changed);
 }

@@ -1,6 +1,7 @@
 // The Clip List window: it follows the focused montage (top row kept per montage, emptied for other
 // documents), the current row becomes the focused clip unless only selected clips are listed, row
-// selection selects clips, and Play plays the current clip or stops it.
+// selection selects clips, Play plays the current clip or stops it, a row header click shows its clip
+// (not with Alt held, nor a double click), and the window carries its bars and the play column's icon.
 #include "source/montage/ui/TClipListControl.h"
 
 #include "source/documents/WavePlayRequests.h"
@@ -11,11 +12,18 @@
 #include "source/montage/views/TMontageView.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/workspace/ActionSeedTables.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +163,90 @@ TEST(ClipListControl, ARowHeaderClickShowsItsClipInTheMontageWindow)
   emit window.GetTable()->verticalHeader()->sectionClicked(row);
   EXPECT_LE(area->GetVisibleStart(), far->m_start);
   EXPECT_GE(area->GetVisibleEnd(), far->m_end);
+}
+
+TEST(ClipListControl, AnAltClickOnARowHeaderAndADoubleClickShowNoClip)
+{
+  TMontage montage;
+  AddClip(montage, 0);
+  AddClip(montage, 5000);
+  TClipListControl::TTrackAreaHooks const saved = TClipListControl::TrackAreaHooks();
+  std::vector<TClip*> shown;
+  TClipListControl::TrackAreaHooks().showClip = [&shown](TMontage&, TClip& clip) { shown.push_back(&clip); };
+
+  TClipListControl window;
+  window.resize(650, 200);
+  window.show();
+  window._OnNewFocusedDocument(nullptr, &montage);
+  QHeaderView* const rows = window.GetTable()->verticalHeader();
+  QCoreApplication::sendPostedEvents();
+  window.GetTable()->doItemsLayout();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int const row = 1;
+  QPoint const onRow(rows->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+  TClip* const clip = window.ClipOfIndex(window.GetTable()->model()->index(row, 1));
+  ASSERT_NE(clip, nullptr);
+
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::AltModifier, onRow);
+  EXPECT_TRUE(shown.empty());
+  emit rows->sectionDoubleClicked(row);
+  EXPECT_TRUE(shown.empty());
+  // The same click without Alt shows the clip: the click reached the header.
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown.front(), clip);
+  TClipListControl::TrackAreaHooks() = saved;
+}
+
+TEST(ClipListControl, CarriesItsMenuBarCommandBarAndThePlayColumnIcon)
+{
+  RegisterProgramActionSeedTables();
+  RegisterProgramMenuSeedTables();
+  TMontage montage;
+  AddClip(montage, 0);
+  TClipListControl window;
+  EXPECT_EQ(window.GetActionRegistry().GetName(), "ClipListControlRegistry");
+  QMenuBar* const bar = window.GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->objectName(), "MenuBarClips");
+  EXPECT_TRUE(bar->property("_ambrel_ToolMenuBar").toBool());
+  ASSERT_EQ(bar->actions().size(), 1);
+  QMenu* const functions = bar->actions().front()->menu();
+  ASSERT_NE(functions, nullptr);
+  EXPECT_EQ(functions->title(), "Functions");
+  QAction* const customize = window.GetActionRegistry().GetAction("ActCustomizeClipListMenu");
+  ASSERT_NE(customize, nullptr);
+  EXPECT_TRUE(functions->actions().contains(customize));
+  EXPECT_EQ(customize->text(), "Customize Command Bar...");
+  customize->trigger();
+
+  QToolBar* const commands = window.GetCommandBar();
+  ASSERT_NE(commands, nullptr);
+  EXPECT_FALSE(commands->isMovable());
+  EXPECT_EQ(commands->iconSize(), QSize(16, 16));
+  EXPECT_EQ(window.GetTable()->viewport()->property("_ambrel_BackgroundIcon").toString(), "clip 32");
+
+  // The play column's header shows the speaker while the window is there.
+  window._OnNewFocusedDocument(nullptr, &montage);
+  QVariant const icon = montage.GetClipListModel()->headerData(0, Qt::Horizontal, Qt::DecorationRole);
+  ASSERT_TRUE(icon.canConvert<QIcon>());
+  EXPECT_FALSE(icon.value<QIcon>().isNull());
+  EXPECT_FALSE(montage.GetClipListModel()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+}
+
+TEST(ClipListControl, ShownAgainItsColumnsFitTheirRows)
+{
+  TMontage montage;
+  TClip* const clip = AddClip(montage, 0);
+  TClipListControl window;
+  window.resize(650, 200);
+  window._OnNewFocusedDocument(nullptr, &montage);
+  clip->m_name = QStringLiteral("a clip name long enough to need a wider column than the title");
+  montage.GetClipListModel()->_Reset();
+  int const narrow = window.GetTable()->columnWidth(1);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int const needed = window.GetTable()->fontMetrics().horizontalAdvance(clip->m_name);
+  EXPECT_LT(narrow, needed);
+  EXPECT_GE(window.GetTable()->columnWidth(1), needed);
 }

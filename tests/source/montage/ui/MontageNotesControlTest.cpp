@@ -1,25 +1,34 @@
 // The Notes window: it shows the focused montage's notes without changing them, marks the montage
 // changed at the first keystroke, writes only into the montage it shows, is read-only without one,
-// and fetches nothing a note's text names.
+// fetches nothing a note's text names, and keeps the formatting typed through a save and reopen.
 #include "source/montage/ui/TMontageNotesControl.h"
 
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TRichTextEditor.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/documents/base/TSamplePattern.h"
+#include "source/montage/MontageFile.h"
 #include "source/montage/TMontage.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFragment>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace
 {
-void Type(TMontageNotesControl& notes, QString const& text)
+// Types at the end of the text, or where the cursor is (keeping the format chosen there).
+void Type(TMontageNotesControl& notes, QString const& text, bool atEnd = true)
 {
-  notes.GetEditor()->GetTextEdit()->moveCursor(QTextCursor::End);
+  if (atEnd)
+    notes.GetEditor()->GetTextEdit()->moveCursor(QTextCursor::End);
   for (QChar const c : text)
     notes.GetEditor()->GetTextEdit()->insertPlainText(QString(c));
 }
@@ -104,5 +113,54 @@ TEST(MontageNotesControl, NotesLoadNoResourcesAndALongNoteLoads)
               static_cast<long long>(timer.elapsed()));
   EXPECT_TRUE(notes.GetEditor()->Text(Qt::PlainText).startsWith(QStringLiteral("line 0 of a long note")));
   EXPECT_FALSE(montage.IsChanged());
+}
+
+// The fragments of the editor's text that are shown in bold.
+QStringList BoldFragments(TMontageNotesControl const& notes)
+{
+  QStringList bold;
+  QTextDocument const* const document = notes.GetEditor()->GetTextEdit()->document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+        bold << it.fragment().text();
+  return bold;
+}
+
+TEST(MontageNotesControl, FormattingTypedInTheNotesSurvivesSavingAndReopeningTheMontage)
+{
+  QTemporaryDir dir;
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  TSamplePattern pattern(EFormatInt16, 2, true, 44100);
+  pattern.SetNumChannels(2, 0, 0);
+  auto montage = std::make_unique<TMontage>(pattern, 0, "show", &manager);
+  QString const path = dir.filePath(QStringLiteral("show.mon"));
+  montage->UpdateFileNameList(TFileName(path), 0);
+  {
+    TMontageNotesControl notes;
+    notes._OnNewFocusedDocument(nullptr, montage.get());
+    Type(notes, QStringLiteral("plain "));
+    notes.GetEditor()->GetTextEdit()->setFontWeight(QFont::Bold);
+    Type(notes, QStringLiteral("loud"), false);
+    notes.GetEditor()->GetTextEdit()->setFontWeight(QFont::Normal);
+    Type(notes, QStringLiteral(" end"), false);
+    ASSERT_EQ(BoldFragments(notes), QStringList{QStringLiteral("loud")});
+    EXPECT_TRUE(montage->IsChanged());
+  }
+  TFileName name(path);
+  TSaveMode mode(1);
+  ASSERT_TRUE(montage->SaveToFile(nullptr, nullptr, name, mode, QString()));
+  EXPECT_FALSE(montage->IsChanged());
+  montage.reset();
+
+  std::unique_ptr<TMontage> const opened(OpenMontageFile(nullptr, TFileName(path), 0, nullptr, false, true));
+  ASSERT_TRUE(opened);
+  TMontageNotesControl notes;
+  notes._OnNewFocusedDocument(nullptr, opened.get());
+  EXPECT_EQ(notes.GetEditor()->Text(Qt::PlainText), "plain loud end");
+  EXPECT_EQ(BoldFragments(notes), QStringList{QStringLiteral("loud")});
+  EXPECT_FALSE(opened->IsChanged());
+  SetApplicationDocManager(nullptr);
 }
 } // namespace

@@ -575,3 +575,16 @@ TEST_F(GenericPluginUi, ControlsReachTheElementAndReadsAskTheElementItself)
   TearDown();
   element->Dispatch(EOpDestroy);
 }
+
+TEST_F(GenericPluginUi, OpeningTheEditorLocksTheElementsOutputOverTapOn)
+{
+  TPlugin* const element = CreateLevelerElement(nullptr, nullptr, nullptr);
+  // The meters' own switch-on, unlocked, before the editor opens.
+  ASSERT_EQ(element->Dispatch(EOpOutputOverTapOn), 0);
+  Open(CreateLevelerOpcodes(), element);
+  // Locked: the meters' switch-off leaves it on, and a switch-on finds it locked.
+  EXPECT_EQ(element->Dispatch(EOpOutputOverTapOff), -1);
+  EXPECT_EQ(element->Dispatch(EOpOutputOverTapOn), -1);
+  TearDown();
+  element->Dispatch(EOpDestroy);
+}
