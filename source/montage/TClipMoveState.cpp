@@ -42,7 +42,8 @@ TClipMoveState::TClipMoveState(TMontage& montage, IMontageWindow* window, TClip&
     m_savedSourceEnd = anchor.m_sourceEnd;
   }
   montage.SelectRippleClips(m_rippleMode, false, &m_singleTrack);
-  m_moved = montage.SnapshotClipPositions(true);
+  // A vertical-only move keeps every time, so locked and time-locked clips may change track with it.
+  m_moved = montage.SnapshotClipPositions(true, verticalOnly);
 }
 
 bool TClipMoveState::ConstrainOffset(frame_t& offset) const

@@ -110,7 +110,11 @@ public:
     bool m_phm = true;    // "phm"
     // The smallest int32: the global option "autoCrossfadeMode".
     int32_t m_autoCrossfadeMode = -2147483647 - 1;
+    // "psr" is the waveform-snap search range; "taa", "upa", "lpa" and "baa" are the tools of a
+    // clip's upper band, upper body, lower body and lower band (the track area's tool numbers).
     int32_t m_psr = 20, m_ilm = 0, m_taa = 2, m_upa = 1, m_lpa = 1, m_baa = 1, m_uea = 5, m_lea = 5;
+    // Per band in that order: within 4 pixels of the edit cursor the band splits the clip. Not stored.
+    bool m_splitNearCursor[4] = {false, false, false, false};
     int32_t m_czo = 1;       // "czo"
     bool m_stg = false;      // "stg"
     int32_t m_vet = 0x20002; // "vet"
@@ -509,8 +513,9 @@ public:
   // the selection comes back from it.
   void StashSelection(bool save);
   void RestoreSelectionAfterEdit(bool restore, bool notifyAlways);
-  // The positions of the movable (and, when asked, selected) clips; empty when none qualifies.
-  std::vector<TClipPosition> SnapshotClipPositions(bool selectedOnly) const;
+  // The positions of the movable (and, when asked, selected) clips; empty when none qualifies. With
+  // withFixed, locked and time-locked clips count too (a move that only changes their track).
+  std::vector<TClipPosition> SnapshotClipPositions(bool selectedOnly, bool withFixed = false) const;
   std::vector<TClipPosition> SnapshotSelectedClipsExcept(std::vector<TClipPosition> const& list) const;
   void ClearCrossfadePartners();
   void SaveClipRanges();

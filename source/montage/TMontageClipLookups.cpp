@@ -551,12 +551,12 @@ void TMontage::RestoreSelectionAfterEdit(bool restore, bool notifyAlways)
   }
 }
 
-std::vector<TClipPosition> TMontage::SnapshotClipPositions(bool selectedOnly) const
+std::vector<TClipPosition> TMontage::SnapshotClipPositions(bool selectedOnly, bool withFixed) const
 {
   std::vector<TClipPosition> positions;
   positions.reserve(selectedOnly ? 20 : std::max<size_t>(20, m_clips.size()));
   for (auto const& clip : m_clips)
-    if (!clip->IsFixed() && (!selectedOnly || clip->IsSelected()))
+    if ((withFixed || !clip->IsFixed()) && (!selectedOnly || clip->IsSelected()))
       positions.push_back({clip->m_start, clip->m_track, clip.get()});
   return positions;
 }

@@ -19,6 +19,7 @@
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
 #include "source/waveeditor/AudioRangeExchange.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -397,6 +398,9 @@ TResizeClipAction::TResizeClipAction(TTrackArea* area, TClip* clip, int edgeMode
       m_montage(area ? area->GetMontage() : nullptr), m_edgeMode(edgeMode)
 {
   TellClickedDocument();
+  // The edge with its source fixed is what a controller nudges next; the following edges are not.
+  if (m_montage && (edgeMode == 5 || edgeMode == 10))
+    m_montage->SetNudgeTarget(edgeMode == 5 ? 2 : 3, false);
 }
 
 TResizeClipAction::~TResizeClipAction()
@@ -442,7 +446,6 @@ int TResizeClipAction::OnStartDrag(bool)
   bool const alt = GetPressModifiers() & Qt::AltModifier;
   m_state = std::make_unique<TClipResizeState>(*m_montage, m_montage->GetWindow(), *m_clip, m_edgeMode, 3,
                                                false, alt);
-  m_montage->SetNudgeTarget(IsEndEdge() ? 3 : 2, false);
   Area()->EnableAutoScroll();
   return EKeep;
 }
@@ -707,7 +710,16 @@ int TMoveMarkerAction::OnButtonDown(TMouseRecord const& record, int clickCount)
   m_montage->SendNotification(44, 1);
   if (Area())
     Area()->RedrawMarkerBand();
-  if (!(record.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)))
+  if (ButtonValue() != 1)
+    return EKeep;
+  if (record.modifiers & Qt::AltModifier)
+  {
+    if (TMainWorkspace* workspace = GetMainWorkspace())
+      workspace->ShowMarkerInMarkersWindow(false, marker->GetId());
+  }
+  else if (control)
+    m_montage->Play(true, 4, marker->GetPosition(), 0, nullptr, 0, nullptr);
+  else if (!shift)
     m_montage->SetCursorPosition(marker->GetPosition(), true, BUserIntent);
   return EKeep;
 }

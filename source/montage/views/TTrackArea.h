@@ -315,14 +315,6 @@ public:
     bool insideSelection = false;
     ECursorKind cursor = ECursorDefault;
   };
-  // Which tool each clip band uses (upper band, upper body, lower body, lower band), and whether a
-  // band splits the clip within 4 pixels of the edit cursor. The montage keeps no such setting yet.
-  struct TZoneTools
-  {
-    int tools[4] = {4, 1, 1, 3};
-    bool splitNearCursor[4] = {false, false, false, false};
-  };
-  TZoneTools& GetZoneTools() { return m_zoneTools; }
   // What a press at the point would do with the keys held; noPartner skips the crossfade partner.
   THitResult HitTest(QPoint const& point, bool noPartner, Qt::KeyboardModifiers keys);
   // The clip zone code under the point (0 none), skipping except.
@@ -457,7 +449,6 @@ private:
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void SetHintLine(QString const& html);
-  TZoneTools m_zoneTools;
   QString m_lastHint;
 
   // Painting (TTrackAreaPainting.cpp)

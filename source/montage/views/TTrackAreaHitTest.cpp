@@ -259,13 +259,22 @@ int TTrackArea::ToolForZone(int zone, QPoint const& point) const
   }
   if (band >= 0)
   {
-    if (m_zoneTools.splitNearCursor[band] && m_montage)
+    if (!m_montage)
+      return 0;
+    TMontage::TOptions const& options = m_montage->GetOptions();
+    if (options.m_splitNearCursor[band])
     {
       int const cursorPixel = PositionToPixelClamped(m_montage->GetCursorPosition(), 1);
       if (std::abs(point.x() - cursorPixel) <= 4)
         return 14;
     }
-    return m_zoneTools.tools[band];
+    int32_t const tools[4] = {options.m_taa, options.m_upa, options.m_lpa, options.m_baa};
+    // A stored tool that needs an envelope point or a crossfade partner (or is none) moves instead.
+    static constexpr bool kBandTool[21] = {false, true,  true, true, true, false, false,
+                                           true,  true,  true, true, true, false, false,
+                                           true,  false, true, true, true, false, false};
+    int32_t const tool = tools[band];
+    return tool >= 0 && tool <= 20 && kBandTool[tool] ? tool : 1;
   }
   switch (zone)
   {

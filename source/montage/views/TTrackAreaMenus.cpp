@@ -121,8 +121,15 @@ void TTrackArea::ShowMarkerMenu(THitResult const& result)
   TMarker* marker = markers.At(result.marker);
   if (!marker)
   {
-    if (TMainWorkspace* workspace = GetMainWorkspace())
-      workspace->PopupInsertMarkerMenu(QCursor::pos());
+    TMainWorkspace* const workspace = GetMainWorkspace();
+    if (!workspace)
+      return;
+    // The insert commands place the new marker where the menu was asked for while it runs.
+    QPointer<TMontage> const montage(m_montage);
+    montage->SetPendingMarkerPosition(result.position);
+    workspace->PopupInsertMarkerMenu(QCursor::pos());
+    if (montage)
+      montage->SetPendingMarkerPosition(-1);
     return;
   }
   markers.SelectMarker(marker, true, false);

@@ -1,7 +1,8 @@
 // The montage mouse gestures on a real X server (run by the test "MontageGesturesOnXvfb" under
 // xvfb-run, without GL): in a montage window of three clips made from sox files, the user drags the
-// second clip with the real mouse to the other track and one second later, trims its end, and zooms
-// with the rubber band (Control on an empty place). Each clip gesture is one undo step that gives the
+// second clip with the real mouse to the other track and one second later, trims its end, drags a
+// copy of the first clip by its upper band onto the other track, and zooms with the rubber band
+// (Control on an empty place). Each clip gesture is one undo step that gives the
 // state before and, redone, the state after; the zoom goes back through the window's history. The
 // screenshot MontageGesturesOnXvfb.png keeps the window while the move's hint shows. Skipped on other
 // platforms.
@@ -60,7 +61,7 @@ bool Drag(QWidget const* widget, QPoint from, QPoint to, bool release = true)
 }
 } // namespace
 
-TEST(MontageGesturesOnXvfb, TheUserMovesTrimsAndZoomsWithTheMouse)
+TEST(MontageGesturesOnXvfb, TheUserMovesTrimsCopiesAndZoomsWithTheMouse)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
@@ -147,7 +148,42 @@ TEST(MontageGesturesOnXvfb, TheUserMovesTrimsAndZoomsWithTheMouse)
   TMontageState const afterTrim = Snapshot(*montage);
   EXPECT_TRUE(UndoesAndRedoes(*montage, afterMove, afterTrim));
 
-  // 3. Control on an empty place zooms to the rubber band; the window's history takes it back.
+  // 3. The first clip's upper band copies: dragged onto the other track after the moved clip, the
+  // copy lands there through the drag and drop of this program, one step.
+  area->UpdateClipViews();
+  TClip* const first = montage->GetClips()[0];
+  TClipView const* firstView = area->FindClipView(first);
+  ASSERT_TRUE(firstView);
+  QPoint const band(firstView->m_left + firstView->Width() / 2, firstView->m_zoneTop + 2);
+  ASSERT_EQ(area->HitTest(band, false, Qt::NoModifier).tool, 2);
+  QPoint const target(area->PositionToPixel(second->m_end + 44100 / 2) + firstView->Width() / 2,
+                      (otherRow.top + otherRow.bottom) / 2);
+  ASSERT_LT(target.x(), area->width());
+  // The whole gesture goes to the server at once: the system drag runs its own loop from the first
+  // move past the drag distance and takes the later moves and the release from the queue.
+  ASSERT_TRUE(TMainWindowHarness::IsSeenAt(area, band));
+  QStringList copySteps = TMainWindowHarness::MouseMoveTo(area, band);
+  copySteps << "mousedown"
+            << "1";
+  for (QPoint const& at : {band + QPoint(0, 12), band + QPoint(0, 24), band + (target - band) / 3,
+                           band + (target - band) * 2 / 3, target, target + QPoint(2, 0)})
+    copySteps << TMainWindowHarness::MouseMoveTo(area, at);
+  copySteps << "mouseup"
+            << "1";
+  ASSERT_TRUE(TMainWindowHarness::Xdo(copySteps));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 3; }));
+  ASSERT_EQ(montage->GetClips().size(), 4u);
+  TClip const* const copy = montage->GetClips()[3];
+  EXPECT_EQ(copy->m_track, 1);
+  EXPECT_GT(copy->m_start, second->m_end);
+  EXPECT_EQ(copy->m_end - copy->m_start, first->m_end - first->m_start);
+  EXPECT_EQ(copy->m_sourceStart, first->m_sourceStart);
+  EXPECT_EQ(first->m_track, 0);
+  TMontageState const afterCopy = Snapshot(*montage);
+  EXPECT_TRUE(UndoesAndRedoes(*montage, afterTrim, afterCopy));
+
+  // 4. Control on an empty place zooms to the rubber band; the window's history takes it back.
   TFrameRange const fitted = area->GetVisibleRange();
   TTrackRow const& firstRow = view->GetTrackLayout().RowAt(0);
   QPoint const corner(area->width() - 120, firstRow.top + 4);
@@ -162,7 +198,7 @@ TEST(MontageGesturesOnXvfb, TheUserMovesTrimsAndZoomsWithTheMouse)
   ASSERT_TRUE(TMainWindowHarness::Xdo(steps));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleRange().first != fitted.first; }));
   EXPECT_LT(area->GetVisibleLength(), fitted.last - fitted.first + 1);
-  EXPECT_TRUE(Snapshot(*montage) == afterTrim);
+  EXPECT_TRUE(Snapshot(*montage) == afterCopy);
   window.GetActionRegistry().ExecuteAction("ActNavigateBackwards");
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleRange().first == fitted.first; }));
 

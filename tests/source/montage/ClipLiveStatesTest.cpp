@@ -133,6 +133,18 @@ TEST_F(ClipLiveStatesTest, MovesAreLimitedAndLockedClipsStay)
   frame_t right = 200000;
   EXPECT_TRUE(fixed.ConstrainOffset(right));
   EXPECT_EQ(right, 100000 - 1 - 10999);
+
+  // A move that only changes tracks takes the time-locked clip along: its time cannot change.
+  SelectOnly(*m_a);
+  m_b->Select();
+  m_a->m_flags |= 0x004;
+  TClipMoveState vertical(m_montage, nullptr, *m_a, 0, false, false, false, true, false);
+  EXPECT_EQ(vertical.GetMovedClips().size(), 2u);
+  frame_t sideways = 700;
+  EXPECT_TRUE(vertical.ConstrainOffset(sideways));
+  vertical.MoveTo(0);
+  EXPECT_EQ(m_a->m_start, 0);
+  EXPECT_EQ(m_b->m_start, 5000);
 }
 
 TEST_F(ClipLiveStatesTest, TrackChangesNeedAFittingTrackAndEndTheRipple)

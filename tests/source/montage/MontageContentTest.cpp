@@ -208,6 +208,9 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   o.m_lre = false;
   o.m_dfm = 1500;
   o.m_psr = 7;
+  // The upper band selects a range and the lower band slides the source.
+  o.m_taa = 4;
+  o.m_baa = 3;
   o.m_defaultCrossfadeOutTime = 40;
   o.m_lockEnvelope = true;
   o.m_gpm = 3;
@@ -260,6 +263,9 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     EXPECT_FALSE(r.m_lre);
     EXPECT_EQ(r.m_dfm, 1500);
     EXPECT_EQ(r.m_psr, 7);
+    EXPECT_EQ(r.m_taa, 4);
+    EXPECT_EQ(r.m_upa, 1);
+    EXPECT_EQ(r.m_baa, 3);
     EXPECT_EQ(r.m_defaultCrossfadeOutTime, 40);
     EXPECT_TRUE(r.m_lockEnvelope);
     EXPECT_EQ(r.m_gpm, 3);

@@ -4,16 +4,21 @@
 // cancellation (Escape, a second button) that must leave nothing behind.
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TDropableItem.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/documents/TPlaybackRequest.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/views/TMontageMouseAction.h"
+#include "source/montage/views/TMontageMouseTools.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/waveeditor/AudioRangeExchange.h"
+#include "source/workspace/TMainWorkspace.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include <QAction>
@@ -22,6 +27,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -285,6 +291,8 @@ TEST_F(TrackAreaGesturesTest, AClickWithTheMoveToolMovesTheCursorAndNoClip)
 
 TEST_F(TrackAreaGesturesTest, ACancelledMoveResizeOrSlideLeavesNothingBehind)
 {
+  // The lower band slides the source.
+  m_montage.GetOptions().m_baa = 3;
   struct
   {
     char const* name;
@@ -341,6 +349,7 @@ TEST_F(TrackAreaGesturesTest, TheRightEdgeTrimsTheClipAsOneStep)
 
 TEST_F(TrackAreaGesturesTest, SlidingTheSourceStopsAtTheFileStartAndItsLastFrame)
 {
+  m_montage.GetOptions().m_baa = 3;
   m_media.m_length = 2330;
   struct
   {
@@ -394,7 +403,7 @@ TEST_F(TrackAreaGesturesTest, OneShotToolsUnfoldSplitAndDragTheCursor)
   Release(RowPoint(2, 500));
   EXPECT_FALSE(m_montage.GetTrack(2)->m_folded);
 
-  m_area.GetZoneTools().splitNearCursor[1] = true;
+  m_montage.GetOptions().m_splitNearCursor[1] = true;
   m_montage.SetCursorPosition(500, false, BProgramAction);
   TMontageState const before = Snapshot(m_montage);
   QPoint const at(m_area.PositionToPixel(500) + 2, View(third)->m_levelReference - 3);
@@ -409,7 +418,7 @@ TEST_F(TrackAreaGesturesTest, OneShotToolsUnfoldSplitAndDragTheCursor)
   EXPECT_EQ(std::min(parts[0]->m_end, parts[1]->m_end), 499);
   ExpectOneStep(before);
 
-  m_area.GetZoneTools().splitNearCursor[1] = false;
+  m_montage.GetOptions().m_splitNearCursor[1] = false;
   m_montage.SetCursorPosition(850, false, BProgramAction);
   Drag(RowPoint(1, 851), RowPoint(1, 880), Qt::ShiftModifier);
   EXPECT_EQ(m_montage.GetCursorPosition(), m_area.PixelToPosition(880));
@@ -510,7 +519,7 @@ TEST_F(TrackAreaGesturesTest, AClickOnTheNameBoxRenamesTheClipAsOneStep)
 
 TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndChangesNothing)
 {
-  m_area.GetZoneTools().tools[1] = 2;
+  m_montage.GetOptions().m_upa = 2;
   QTemporaryDir folder;
   m_media.m_fileName = folder.filePath("source.wav");
   QFile file(m_media.m_fileName);
@@ -552,5 +561,184 @@ TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndCh
   EXPECT_FALSE(GestureRuns());
   EXPECT_TRUE(Snapshot(m_montage) == before);
   EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 0);
+}
+TEST_F(TrackAreaGesturesTest, ATimeLockedClipChangesTrackWithoutShiftAndKeepsItsTime)
+{
+  third->m_flags |= 0x800;
+  struct
+  {
+    char const* name;
+    int toRow;
+    int track;
+    int steps;
+  } const cases[] = {
+      {"to the last track", 3, 3, 1},
+      // Only sideways: a move that ends on its own track is no step.
+      {"along its own track", 1, 1, 0},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TMontageState const before = Snapshot(m_montage);
+    QPoint const from = Body(third);
+    Drag(from, QPoint(from.x() + 50, RowPoint(c.toRow, 0).y()));
+    EXPECT_FALSE(GestureRuns());
+    EXPECT_EQ(third->m_track, c.track);
+    EXPECT_EQ(third->m_start, 400);
+    EXPECT_EQ(third->m_end, 699);
+    EXPECT_EQ(third->m_sourceStart, 2000);
+    EXPECT_NE(third->m_flags & 0x800, 0);
+    EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), c.steps);
+    if (c.steps == 1)
+      ExpectOneStep(before);
+    else
+      EXPECT_TRUE(Snapshot(m_montage) == before);
+    m_montage.GetHistory().UndoOperation(1);
+    m_montage.GetHistory().CleanupHistory(false);
+  }
+}
+
+TEST_F(TrackAreaGesturesTest, OnlyTheEdgesWithTheirSourceFixedBecomeTheNudgeTarget)
+{
+  struct
+  {
+    int mode;
+    int target;
+  } const cases[] = {{5, 2}, {9, 7}, {10, 3}, {6, 7}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.mode);
+    m_montage.SetNudgeTarget(7, true);
+    TResizeClipAction const action(&m_area, third, c.mode);
+    EXPECT_EQ(m_montage.GetNudgeTarget(), c.target);
+  }
+}
+
+TEST_F(TrackAreaGesturesTest, APressOnAMarkerPlaysFromItWithControlAndMovesTheCursorWithoutKeys)
+{
+  struct
+  {
+    char const* name;
+    Keys keys;
+    std::vector<frame_t> starts;
+    frame_t cursor;
+  } const cases[] = {
+      {"no keys", Qt::NoModifier, {}, 700},
+      {"Control plays from the marker", Qt::ControlModifier, {700}, 850},
+      {"Shift only selects", Qt::ShiftModifier, {}, 850},
+  };
+  TDocumentTransportHooks const saved = DocumentTransportHooks();
+  static std::vector<frame_t> starts;
+  DocumentTransportHooks().startPlayback = [](TPlaybackRequest const& request)
+  {
+    starts.push_back(request.startPosition);
+    return true;
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    starts.clear();
+    m_montage.GetMontageMarkers().At(0)->SetFlags(0);
+    m_montage.SetCursorPosition(850, false, BProgramAction);
+    QPoint const at(MarkerPixel(), 3);
+    Press(at, c.keys);
+    Release(at, c.keys);
+    EXPECT_FALSE(GestureRuns());
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(m_montage.GetCursorPosition(), c.cursor);
+    EXPECT_TRUE(m_montage.GetMontageMarkers().At(0)->IsSelected());
+  }
+  DocumentTransportHooks() = saved;
+}
+
+TEST_F(TrackAreaGesturesTest, AMarkerDraggedAboveTheAreaWithControlTakesItsPartnerInOneStep)
+{
+  TMarkerSequence& markers = m_montage.GetMontageMarkers();
+  markers.DeleteAt(0);
+  markers.Insert(new TMarker(700, QStringLiteral("in"), QString(), EMarkerRegionStart, 0, 0));
+  markers.Insert(new TMarker(900, QStringLiteral("out"), QString(), EMarkerRegionEnd, 0, 0));
+  markers.UpdateRegions();
+  struct
+  {
+    char const* name;
+    Keys keys;
+    QStringList left;
+  } const cases[] = {
+      {"alone", Qt::NoModifier, {"out"}},
+      {"Control: with its partner", Qt::ControlModifier, {}},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    auto const left = [&]
+    {
+      QStringList names;
+      for (int i = 0; i < markers.GetCount(); ++i)
+        names << markers.At(i)->GetName() + QString::number(markers.At(i)->GetPosition());
+      return names;
+    };
+    QPoint const from(MarkerPixel(), 3);
+    Press(from, c.keys);
+    Move(from + QPoint(20, 0), c.keys);
+    Move(from + QPoint(20, -10), c.keys);
+    Release(from + QPoint(20, -10), c.keys);
+    QStringList expected;
+    for (QString const& name : c.left)
+      expected << name + QStringLiteral("900");
+    EXPECT_EQ(left(), expected);
+    // One step (the press's selection, which Control toggles, is none): undo brings both back.
+    EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 1);
+    ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+    EXPECT_EQ(left(), QStringList({"in700", "out900"}));
+    ASSERT_TRUE(m_montage.GetHistory().RedoOperation(1));
+    EXPECT_EQ(left(), expected);
+    m_montage.GetHistory().UndoOperation(1);
+    m_montage.GetHistory().CleanupHistory(false);
+    for (int i = 0; i < markers.GetCount(); ++i)
+      markers.At(i)->SetFlags(0);
+  }
+}
+
+TEST_F(TrackAreaGesturesTest, TheMarkerBandMenuInsertsTheNewMarkerWhereItWasAskedFor)
+{
+  auto* const workspace = new TMainWorkspace;
+  auto* const action = new QAction(QStringLiteral("Create Generic Marker"), workspace);
+  action->setObjectName(QStringLiteral("ActInsertGenericMarker"));
+  // As the montage window's command: a marker at the document's position for new markers.
+  workspace->GetActionRegistry().RegisterHandler("ActInsertGenericMarker", action,
+                                                 [this](TActionRegistry& registry)
+                                                 {
+                                                   if (TActionRegistry::Executes(&registry, true))
+                                                     m_montage.CreateMarker(EMarkerGeneric,
+                                                                            QStringLiteral("new"), -1);
+                                                 });
+  frame_t pendingWhileOpen = -2;
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                       if (!menu)
+                         return;
+                       pendingWhileOpen = m_montage.GetPendingMarkerPosition();
+                       for (QAction* entry : menu->actions())
+                         if (entry->objectName() == QLatin1String("ActInsertGenericMarker"))
+                           entry->trigger();
+                       menu->close();
+                     });
+  m_montage.SetCursorPosition(850, false, BProgramAction);
+  QPoint const at(300, 3);
+  ASSERT_EQ(m_area.HitTest(at, false, Qt::NoModifier).zone, 3);
+  Press(at, Qt::NoModifier, Qt::RightButton);
+  Release(at, Qt::NoModifier, Qt::RightButton);
+  QApplication::processEvents();
+  EXPECT_EQ(pendingWhileOpen, m_area.PixelToPosition(300));
+  EXPECT_EQ(m_montage.GetPendingMarkerPosition(), -1);
+  TMarkerSequence const& markers = m_montage.GetMontageMarkers();
+  ASSERT_EQ(markers.GetCount(), 2);
+  EXPECT_EQ(markers.At(0)->GetName(), "new");
+  EXPECT_EQ(markers.At(0)->GetPosition(), m_area.PixelToPosition(300));
+  EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 1);
+  EXPECT_FALSE(m_area.IsMenuOpen());
+  delete workspace;
 }
 } // namespace

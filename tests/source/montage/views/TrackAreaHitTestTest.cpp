@@ -6,6 +6,7 @@
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include <QMouseEvent>
@@ -162,6 +163,66 @@ TEST_F(TrackAreaHitTest, TheSelectionEdgesAndTheSelectionSlideComeBeforeTheClips
     SCOPED_TRACE(c.x);
     EXPECT_EQ(m_area.HitTest(RowPoint(1, c.x), false, c.keys).zone, c.zone);
   }
+}
+
+TEST_F(TrackAreaHitTest, EachClipBandTakesTheToolTheMontageSetsForIt)
+{
+  TClipView const* view = View(third);
+  int const x = view->m_left + 30;
+  QPoint const bands[4] = {{x, view->m_zoneTop + 1},
+                           {x, view->m_levelReference - 3},
+                           {x, view->m_levelReference + 3},
+                           {x, view->m_zoneBottom - 2}};
+  struct
+  {
+    char const* name;
+    int32_t settings[4];
+    int tools[4];
+  } const cases[] = {
+      {"new montage: the upper band copies", {2, 1, 1, 1}, {2, 1, 1, 1}},
+      {"range, slide, source fixed, slide", {4, 3, 18, 3}, {4, 3, 18, 3}},
+      // Tools that need an envelope point, a partner or nothing at all move the clip instead.
+      {"stored tools no band can take", {12, 19, 0, 99}, {1, 1, 1, 1}},
+      {"and below the numbers", {-1, 20, 15, 5}, {1, 1, 1, 1}},
+  };
+  TMontage::TOptions& options = m_montage.GetOptions();
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    options.m_taa = c.settings[0], options.m_upa = c.settings[1];
+    options.m_lpa = c.settings[2], options.m_baa = c.settings[3];
+    for (int band = 0; band < 4; ++band)
+    {
+      SCOPED_TRACE(band);
+      TTrackArea::THitResult const hit = m_area.HitTest(bands[band], false, kNone);
+      EXPECT_EQ(hit.zone, 1);
+      EXPECT_EQ(hit.tool, c.tools[band]);
+    }
+  }
+  options = TMontage::TOptions();
+  EXPECT_EQ(m_area.HitTest(bands[0], false, kNone).cursor, Area::ECursorCopy);
+  EXPECT_EQ(
+      m_area.MouseHintText(m_area.HitTest(bands[0], false, kNone), kNone),
+      "{M} Clip Menu  {G} {X} Copy selected clips (inside/outside Audio Montage)  {2} Edit audio source  "
+      "{A} | {C}{S} ...");
+
+  // A band's split switch cuts within 4 pixels of the edit cursor, and only that band.
+  m_montage.SetCursorPosition(m_area.PixelToPosition(x), false, BProgramAction);
+  int const cursorX = m_area.PositionToPixel(m_montage.GetCursorPosition());
+  for (int band = 0; band < 4; ++band)
+  {
+    SCOPED_TRACE(band);
+    options = TMontage::TOptions();
+    options.m_splitNearCursor[band] = true;
+    for (int other = 0; other < 4; ++other)
+    {
+      QPoint const near(cursorX + 4, bands[other].y());
+      QPoint const far(cursorX + 5, bands[other].y());
+      EXPECT_EQ(m_area.HitTest(near, false, kNone).tool == 14, other == band);
+      EXPECT_NE(m_area.HitTest(far, false, kNone).tool, 14);
+    }
+  }
+  options = TMontage::TOptions();
 }
 
 TEST_F(TrackAreaHitTest, TheHintLineDropsTheDotsSpacesTheKeysAndShowsAltBeforeControl)

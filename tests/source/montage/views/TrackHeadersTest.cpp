@@ -3,6 +3,8 @@
 // operations with undo and redo, and drops handed to the track area.
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/LevelUnits.h"
@@ -10,13 +12,18 @@
 #include "source/montage/views/TGuiObject.h"
 #include "source/montage/views/TTrackFaderObject.h"
 #include "source/montage/views/TTrackHeaders.h"
+#include "source/workspace/ActionSeedTables.h"
+#include "source/workspace/TMainWorkspace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -362,5 +369,80 @@ TEST_F(TrackHeadersTest, FilesDroppedOnTheHeadersReachTheAreaOnlyAtTheStart)
     EXPECT_EQ(m_montage.GetFocusedTrack(), start == 0 ? 1 : 0);
     EXPECT_TRUE(m_montage.GetClips().empty());
   }
+}
+
+class OneTrackHeadersTest : public TrackHeadersTest
+{
+protected:
+  OneTrackHeadersTest() : TrackHeadersTest(1) {}
+};
+
+TEST_F(OneTrackHeadersTest, TheOnlyTrackSaysItCannotBeFoldedAndStaysUnfolded)
+{
+  TMessageRecorder recorder(EAnswerYes);
+  auto const before = Snapshot(m_montage);
+  QTest::mouseClick(m_headers.FindButton(0, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
+  EXPECT_EQ(recorder.texts, QStringList{"The montage only has one track: it cannot be folded."});
+  EXPECT_FALSE(Track(0).m_folded);
+  EXPECT_TRUE(Snapshot(m_montage) == before);
+  EXPECT_EQ(Steps(), 0);
+}
+
+// The number button and a right press beside the controls open the track menu for their track.
+TEST_F(TrackHeadersTest, TheNumberButtonAndARightPressOpenTheTrackMenuForTheirTrack)
+{
+  // The program's menu tables, as the application registers them.
+  RegisterProgramMenuSeedTables();
+  auto* const workspace = new TMainWorkspace;
+  for (char const* name : {"ActAddStereoTrack", "ActMuteTrack"})
+  {
+    auto* const action = new QAction(QString::fromLatin1(name), workspace);
+    workspace->GetActionRegistry().Register(name, action, [](QAction&) {});
+  }
+  struct
+  {
+    char const* name;
+    int track;
+    bool number;
+  } const cases[] = {{"number button of track 2", 2, true}, {"right press beside row 1", 1, false}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_montage.SetFocusedTrack(0, false);
+    QString title;
+    int focusedWhileOpen = -1;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                         auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                         if (!menu)
+                           return;
+                         title = menu->objectName() + QLatin1Char(':');
+                         for (QAction const* action : menu->actions())
+                           if (!action->isSeparator())
+                             title += action->objectName() + QLatin1Char(' ');
+                         focusedWhileOpen = m_montage.GetFocusedTrack();
+                         menu->close();
+                       });
+    if (c.number)
+    {
+      TButtonObject* const number = m_headers.FindButton(c.track, TButtonObject::kNumber);
+      ASSERT_NE(number, nullptr);
+      QTest::mouseClick(number->GetButton(), Qt::LeftButton);
+    }
+    else
+    {
+      QPoint const point(100, m_layout.RowAt(c.track).top - m_layout.GetTop() + 20);
+      ASSERT_EQ(m_headers.HitObject(point), nullptr);
+      Mouse(QEvent::MouseButtonPress, point, Qt::RightButton, Qt::NoModifier);
+      Mouse(QEvent::MouseButtonRelease, point, Qt::RightButton, Qt::NoModifier);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(title.contains(QLatin1String("ActAddStereoTrack"))) << title.toStdString();
+    EXPECT_EQ(focusedWhileOpen, c.track);
+    EXPECT_EQ(m_montage.GetFocusedTrack(), c.track);
+  }
+  EXPECT_EQ(Steps(), 0);
+  delete workspace;
 }
 } // namespace
