@@ -262,6 +262,20 @@ void TMontage::WarnNotInserted(QStringList const& refused)
   ShowNotInserted(refused);
 }
 
+int TMontage::FindMidSidePair(int track) const
+{
+  TAudioTrack const* const current = GetTrack(track);
+  if (!current)
+    return -1;
+  TAudioTrack const* const previous = GetTrack(track - 1);
+  TAudioTrack const* const next = GetTrack(track + 1);
+  if (current->m_midSideLink == 5 && previous && previous->m_midSideLink == 4)
+    return track - 1;
+  if (current->m_midSideLink == 4 && next && next->m_midSideLink == 5)
+    return track;
+  return -1;
+}
+
 bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
                                    std::vector<frame_t> const* positions, frame_t position, int track,
                                    int rippleMode, bool addGap, int trackKind, int channelPart)
@@ -288,17 +302,11 @@ bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString
   int mode = trackKind >= 2 ? 2 : 1;
   bool midSidePair = false;
   if (channelPart == 0)
-  {
-    TAudioTrack const* previous = GetTrack(track - 1);
-    TAudioTrack const* next = GetTrack(track + 1);
-    if (GetTrack(track)->m_midSideLink == 5 && previous && previous->m_midSideLink == 4)
+    if (int const pair = FindMidSidePair(track); pair >= 0)
     {
-      --track;
+      track = pair;
       midSidePair = true;
     }
-    else if (GetTrack(track)->m_midSideLink == 4 && next && next->m_midSideLink == 5)
-      midSidePair = true;
-  }
   TAudioTrack const& destination = *GetTrack(track);
   int perGroup = positions && !positions->empty()
                      ? std::max<int>(1, documents.size() / static_cast<int>(positions->size()))

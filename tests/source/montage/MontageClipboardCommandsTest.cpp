@@ -226,8 +226,9 @@ TEST_F(ClipRangeCopyTest, ARangeAcrossTheClipStartCopiesOnlyThePartInside)
   EXPECT_FALSE(m_montage.HasSelection());
 }
 
-TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboard)
+TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboardYetPastesWhole)
 {
+  m_clip->m_name = "Intro";
   m_montage.SetFocusedClip(m_clip, false);
   m_montage.CopyFocusedClip();
   ASSERT_NE(GetMontageClipboard(), nullptr);
@@ -235,5 +236,14 @@ TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboard)
   EXPECT_EQ(g_clipboardSource.end, 6999);
   ASSERT_NE(g_audioClipboard, nullptr);
   EXPECT_EQ(g_audioClipboard->GetLength(), 5000);
+
+  // The montage clipboard holds the newest copy: the clip comes back with its own settings, not as
+  // a new clip of its source range.
+  m_montage.Paste(0, 20000);
+  ASSERT_EQ(m_montage.GetClips().size(), 2u);
+  TClip const& pasted = *m_montage.GetClips().back();
+  EXPECT_EQ(pasted.m_start, 20000);
+  EXPECT_EQ(pasted.m_sourceStart, 2000);
+  EXPECT_EQ(pasted.m_name, "Intro");
 }
 } // namespace
