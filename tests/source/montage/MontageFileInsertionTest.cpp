@@ -125,6 +125,51 @@ TEST_F(MontageFileInsertionTest, FilesFollowEachOtherAfterTheGapOnTheGridAsOneUn
   EXPECT_TRUE(montage.GetClips().empty());
 }
 
+TEST_F(MontageFileInsertionTest, FilesAddedBeforeAClipPushItByTheRippleAndTheGap)
+{
+  QStringList const paths{Tone("a.wav"), Tone("b.wav"), Tone("c.wav")};
+  QString const later = Tone("later.wav");
+  // The three files' block: the last one starts at 309288 and is 66150 frames long; one file is
+  // 66150; the gap is 2000 ms.
+  struct TCase
+  {
+    int files;
+    int ripple;
+    bool addGap;
+    frame_t shift;
+  } const cases[] = {
+      {3, 0, false, 0},
+      {3, 1, false, 309288 + 66150},
+      {3, 1, true, 309288 + 66150 + 88200},
+      {1, 1, false, 66150},
+      {1, 1, true, 66150 + 88200},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.files << " files, ripple " << c.ripple << ", gap " << c.addGap);
+    TMontage& montage = NewMontage(1);
+    montage.GetOptions().m_autoCrossfadeMode = 0;
+    ASSERT_TRUE(montage.AddFilesAt(Files({later}), 400000, 0, 0));
+    montage.GetHistory().CleanupHistory(false);
+    montage.SetRippleMode(c.ripple);
+    s_messages.clear();
+
+    ASSERT_TRUE(montage.AddFilesAt(Files(paths.mid(0, c.files)), 0, 0, c.ripple, c.addGap));
+    ASSERT_EQ(montage.GetClips().size(), std::size_t(c.files + 1));
+    TClip const* pushed = nullptr;
+    for (TClip const* clip : montage.GetClips())
+      if (clip->m_name == "later.wav")
+        pushed = clip;
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(pushed->m_start, 400000 + c.shift);
+    EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+    ASSERT_TRUE(montage.GetHistory().UndoOperation());
+    ASSERT_EQ(montage.GetClips().size(), 1u);
+    EXPECT_EQ(montage.GetClips().front()->m_start, 400000);
+  }
+}
+
 TEST_F(MontageFileInsertionTest, RefusedFilesAreListedOnceTenNamesAtMostAndTheirDocumentsGo)
 {
   TMontage& montage = NewMontage(1);
