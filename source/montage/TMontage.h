@@ -692,9 +692,9 @@ public:
   void ApplyAutoCrossfadeMode();
 
   // ---- clip fades (TClipEnvelopes.cpp) ----
-  // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
+  // The shapes new fades and crossfades take: the montage's default envelopes ("dfi", "xfi", "dfo",
+  // "xfo"), straight fades until the user sets others; a template without points leaves a fade as it is.
   TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
-  void SetFadeTemplates(TFadeTemplates const& templates) { m_fadeTemplates = templates; }
 
   // ---- tracks, clip placement and montage copies (TMontageTracks.cpp) ----
   // None of these records an undo step: the operations that call them do. Those that change the
@@ -1069,7 +1069,8 @@ signals:
   void SignalAllPluginsBypassed();
 
 private:
-  TFadeTemplates m_fadeTemplates;
+  TFadeTemplates m_fadeTemplates{&m_defaultEnvelopes[0], &m_defaultEnvelopes[1], &m_defaultEnvelopes[2],
+                                 &m_defaultEnvelopes[3]};
   TMontageMarkerSequence m_markers;
 
 private:
