@@ -138,11 +138,8 @@ TEST_F(MontageFileInsertionTest, FilesAddedBeforeAClipPushItByTheRippleAndTheGap
     bool addGap;
     frame_t shift;
   } const cases[] = {
-      {3, 0, false, 0},
-      {3, 1, false, 309288 + 66150},
-      {3, 1, true, 309288 + 66150 + 88200},
-      {1, 1, false, 66150},
-      {1, 1, true, 66150 + 88200},
+      {3, 0, false, 0},     {3, 1, false, 309288 + 66150}, {3, 1, true, 309288 + 66150 + 88200},
+      {1, 1, false, 66150}, {1, 1, true, 66150 + 88200},
   };
   for (TCase const& c : cases)
   {
@@ -367,6 +364,14 @@ TEST_F(MontageAudioPasteTest, ACopiedRangePastesAsOneClipOfThatRangeInOneStep)
     auto const* const played = clip.m_media ? qobject_cast<TWave*>(clip.m_media->GetDocument()) : nullptr;
     ASSERT_NE(played, nullptr);
     EXPECT_TRUE(played->GetFileName(0).IsEqual(TFileName(path), 0));
+    if (!closeFirst)
+    {
+      EXPECT_EQ(played, &wave) << "the open document, not a second one";
+    }
+    int ofFile = 0;
+    for (TDocument* document : m_manager.GetDocuments())
+      ofFile += document->GetFileName(0).IsEqual(TFileName(path), 0) ? 1 : 0;
+    EXPECT_EQ(ofFile, 1);
     EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
     EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
     ASSERT_TRUE(montage.GetHistory().UndoOperation());
