@@ -300,11 +300,18 @@ void TMontage::PasteAudioClipboard(int track, frame_t position)
   TSamplePattern pattern;
   if (!media || !media->GetSamplePattern(pattern))
     return;
-  TFrameRange const range{source.start, source.end};
+  TFrameRange range{source.start, source.end};
+  uint64_t copied = source.channels < 0 ? ~uint64_t(0) : uint64_t(source.channels);
+  if (ownDocument)
+  {
+    // The clipboard document holds exactly the copied range (from a file or an untitled document),
+    // a single copied channel as its first one.
+    range = {0, clipboard->GetLength() - 1};
+    copied = (copied & 3) == 3 ? ~uint64_t(0) : 1;
+  }
   if (range.first < 0 || range.last < range.first ||
       media->GetMediaLength(pattern.m_sampleRate) < range.last + 1)
     return;
-  uint64_t const copied = source.channels < 0 ? ~uint64_t(0) : uint64_t(source.channels);
   uint64_t channels = copied & pattern.m_channelMask;
   int const pair = pattern.m_channelMask == 3 ? FindMidSidePair(track) : -1;
   if (pair >= 0)
