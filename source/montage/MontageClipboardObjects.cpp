@@ -8,6 +8,7 @@
 #include "source/montage/TMontage.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TFileNameList.h"
 #include "core/runtime/TCriticalSection.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/MontageClipboard.h"
@@ -77,7 +78,7 @@ void SetMontageClipboard(TMontage* clipboard, TMontage* companion, int trackInde
 
 bool IsMontagePastePossible()
 {
-  return s_clipboard != nullptr || SystemClipboardHasAudio();
+  return s_clipboard != nullptr || HasAudioToPaste(true);
 }
 
 void TMontage::CopyToMontageClipboard(int mode)
@@ -248,8 +249,117 @@ void TMontage::EraseRangeAcrossTracks(TFrameRange range)
 
 void TMontage::Paste(int track, frame_t position)
 {
-  if (!s_clipboard)
+  // The system clipboard's range becomes the audio clipboard here, when it holds one (newer content
+  // there clears the montage clipboard).
+  bool const audio = EnsureAudioClipboard() && HasAudioToPaste(false);
+  // Every other copy clears the montage clipboard, so when it exists it is the newest copy, its clips
+  // whole (a lone copied clip also left its range on the audio clipboard).
+  if (s_clipboard)
+    PasteClips(s_clipboard->GetClips(), QStringList(), &s_clipboard->GetMontageMarkers(), position, -1, track,
+               false);
+  else if (audio)
+    PasteAudioClipboard(track, position);
+  else if (QStringList const files = SystemClipboardAudioFiles(); !files.isEmpty())
+  {
+    TFileNameList list;
+    StringListToFileNameList(files, list, false);
+    AddFilesAt(list, GetCursorPosition(), m_focusedTrack, m_rippleMode);
+  }
+}
+
+void TMontage::PasteAudioClipboard(int track, frame_t position)
+{
+  TClipboardSource const source = g_clipboardSource;
+  TWave* const clipboard = g_audioClipboard;
+  // A range cut out of its file lives only in the clipboard document.
+  bool const ownDocument =
+      source.fileName.qString().isEmpty() || source.fileName.IsEqual(clipboard->GetFileName(0), 0);
+  QList<TWave*> opened;
+  QSet<TWave const*> openBefore;
+  TAbstractMedia* media = clipboard->GetMedia();
+  if (!ownDocument)
+  {
+    QStringList refused;
+    opened = OpenFilesForClips({source.fileName.qString()}, refused, openBefore);
+    if (opened.isEmpty())
+    {
+      WarnNotInserted(refused);
+      return;
+    }
+    opened.first()->SetHasLimitedLife(false);
+    media = opened.first()->GetMedia();
+  }
+  // A file opened for nothing goes again.
+  struct TRelease
+  {
+    QList<TWave*> const& opened;
+    QSet<TWave const*> const& openBefore;
+    ~TRelease() { CloseUnusedFiles(opened, openBefore); }
+  } const release{opened, openBefore};
+
+  TSamplePattern pattern;
+  if (!media || !media->GetSamplePattern(pattern))
     return;
-  PasteClips(s_clipboard->GetClips(), QStringList(), &s_clipboard->GetMontageMarkers(), position, -1, track,
-             false);
+  TFrameRange range{source.start, source.end};
+  uint64_t copied = source.channels < 0 ? ~uint64_t(0) : uint64_t(source.channels);
+  if (ownDocument)
+  {
+    // The clipboard document holds exactly the copied range (from a file or an untitled document),
+    // a single copied channel as its first one.
+    range = {0, clipboard->GetLength() - 1};
+    copied = (copied & 3) == 3 ? ~uint64_t(0) : 1;
+  }
+  if (range.first < 0 || range.last < range.first ||
+      media->GetMediaLength(pattern.m_sampleRate) < range.last + 1)
+    return;
+  uint64_t channels = copied & pattern.m_channelMask;
+  int const pair = pattern.m_channelMask == 3 ? FindMidSidePair(track) : -1;
+  if (pair >= 0)
+    track = pair;
+  TAudioTrack const* const destination = GetTrack(track);
+  if (!destination)
+    return;
+  // The audio clipboard holds audio: media type 0.
+  if (destination->m_trackType != 0)
+  {
+    WarnMediaTypeMismatch(0, destination->m_trackType);
+    return;
+  }
+  if (pair >= 0)
+    channels = 3;
+  if (channels == 0 || ((channels & 2) && pattern.m_channelCount == 1))
+    return;
+  if (destination->m_channelCount == 2 && (channels == 1 || channels == 2))
+  {
+    WarnPasteMonoIntoStereo();
+    return;
+  }
+  if (destination->m_channelCount == 1 && pair < 0 && channels == 3)
+  {
+    WarnPasteStereoIntoMono();
+    return;
+  }
+  int const mode = m_rippleMode != 0 ? 6 : 5;
+  if (pair < 0 || channels != 3)
+  {
+    PasteAt(QStringList(), QString(), position, media, channels, range, track, mode, nullptr, m_rippleMode,
+            nullptr, nullptr);
+    return;
+  }
+  m_history.StartMacroRecording(KindPasteStereoToMidSide(), true);
+  TClip* const left = PasteAt(QStringList(), QString(), position, media, 1, range, pair, mode, nullptr,
+                              m_rippleMode, nullptr, nullptr);
+  TClip* const right = left ? PasteAt(QStringList(), QString(), position, media, 2, range, pair + 1, mode,
+                                      nullptr, m_rippleMode, nullptr, nullptr)
+                            : nullptr;
+  if (!right)
+  {
+    // Both channels or neither: a half-pasted pair is undone.
+    m_history.ValidateMacroRecording(false, true, false);
+    return;
+  }
+  // The two halves of the range move together.
+  left->m_siblingUid = right->m_uid;
+  right->m_siblingUid = left->m_uid;
+  m_history.ValidateMacroRecording(true, true, false);
 }

@@ -11,5 +11,6 @@ TMontage* GetMontageClipboard();
 TMontage* GetMontageClipboardCompanion();
 // Takes both copies (the old ones go first) and the track index.
 void SetMontageClipboard(TMontage* clipboard, TMontage* companion, int trackIndex);
-// A montage paste has something to take: a clipboard copy, else audio on the system clipboard.
+// A montage paste has something to take: a clipboard copy, the audio clipboard's range, else audio
+// on the system clipboard.
 bool IsMontagePastePossible();

@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr int kClipsRemoved = 5;
 // Clips laid out one after another start on multiples of this many frames.
 constexpr frame_t kLayoutGrid = 588;
 constexpr int kMaxListedFiles = 10;
@@ -34,97 +33,6 @@ QString Translate(char const* text)
 {
   return QCoreApplication::translate("AudioMontage", text);
 }
-
-// What one clip of a file is made of; the clip itself is made by the first execution.
-struct TFileClip
-{
-  TMediaReference reference;
-  QString name;
-  uint64_t channels = 0;
-  TFrameRange source;
-  frame_t position = 0;
-  int track = 0;
-  bool autoFades = false;
-};
-
-// The clips of files on one track as one undoable step; it owns them while undone.
-class TOp_InsertFileClips : public TOperation
-{
-public:
-  TOp_InsertFileClips(TMontage& montage, std::vector<TFileClip> clips)
-      : TOperation(g_kindInsertNewClip, montage.GetHistory(), 0, 0), m_montage(montage),
-        m_planned(std::move(clips))
-  {
-  }
-  ~TOp_InsertFileClips() override
-  {
-    for (auto& clip : m_removed)
-      clip.release()->DeleteSelf();
-  }
-
-  QString GetDetailedDescription() const override
-  {
-    if (m_planned.size() == 1)
-      return Translate("Insert clip");
-    return Translate("Insert %1 clips").arg(m_planned.size());
-  }
-  bool Execute(int notify) override
-  {
-    {
-      TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-      for (TFileClip const& planned : m_planned)
-      {
-        TClip* clip = m_montage.CreateClip(planned.position, planned.reference, planned.name,
-                                           planned.channels, planned.source, planned.track, notify != 0);
-        if (planned.autoFades)
-          clip->EnsureLevelEnvelope(true, false);
-        m_added.push_back(clip);
-      }
-    }
-    Finish();
-    return !m_added.empty();
-  }
-  void Reexecute(int notify) override
-  {
-    {
-      TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-      for (auto& owned : m_removed)
-      {
-        frame_t const start = owned->m_start;
-        int const track = owned->m_track;
-        m_added.push_back(m_montage.AddClip(std::move(owned), nullptr, start, track, notify != 0, false));
-      }
-      m_removed.clear();
-    }
-    Finish();
-  }
-  void Unexecute(int notify) override
-  {
-    {
-      TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-      for (TClip* clip : m_added)
-        if (std::unique_ptr<TClip> removed = m_montage.RemoveClip(clip, false, false))
-          m_removed.push_back(std::move(removed));
-      m_added.clear();
-      m_montage.UpdateEndPosition();
-    }
-    if (notify)
-      m_montage.SendNotification(kClipsRemoved);
-  }
-
-private:
-  void Finish()
-  {
-    m_montage.UpdateEndPosition();
-    if (!m_added.empty())
-      m_montage.SetFocusedClip(m_added.back(), false);
-  }
-
-  TMontage& m_montage;
-  std::vector<TFileClip> m_planned;
-  std::vector<TClip*> m_added;
-  TMontage::TClipOwnerList m_removed;
-};
 
 QString CanonicalOrClean(QString const& path)
 {
@@ -262,6 +170,20 @@ void TMontage::WarnNotInserted(QStringList const& refused)
   ShowNotInserted(refused);
 }
 
+int TMontage::FindMidSidePair(int track) const
+{
+  TAudioTrack const* const current = GetTrack(track);
+  if (!current)
+    return -1;
+  TAudioTrack const* const previous = GetTrack(track - 1);
+  TAudioTrack const* const next = GetTrack(track + 1);
+  if (current->m_midSideLink == 5 && previous && previous->m_midSideLink == 4)
+    return track - 1;
+  if (current->m_midSideLink == 4 && next && next->m_midSideLink == 5)
+    return track;
+  return -1;
+}
+
 bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
                                    std::vector<frame_t> const* positions, frame_t position, int track,
                                    int rippleMode, bool addGap, int trackKind, int channelPart)
@@ -288,22 +210,17 @@ bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString
   int mode = trackKind >= 2 ? 2 : 1;
   bool midSidePair = false;
   if (channelPart == 0)
-  {
-    TAudioTrack const* previous = GetTrack(track - 1);
-    TAudioTrack const* next = GetTrack(track + 1);
-    if (GetTrack(track)->m_midSideLink == 5 && previous && previous->m_midSideLink == 4)
+    if (int const pair = FindMidSidePair(track); pair >= 0)
     {
-      --track;
+      track = pair;
       midSidePair = true;
     }
-    else if (GetTrack(track)->m_midSideLink == 4 && next && next->m_midSideLink == 5)
-      midSidePair = true;
-  }
   TAudioTrack const& destination = *GetTrack(track);
   int perGroup = positions && !positions->empty()
                      ? std::max<int>(1, documents.size() / static_cast<int>(positions->size()))
                      : documents.size();
-  std::vector<TFileClip> clips;
+  // The clips of mode 1 are built in a montage of their own, which the insertion copies them from.
+  std::unique_ptr<TMontage> built;
   QList<TWave*> queued;
   frame_t relative = 0;
   for (int i = 0; i < documents.size(); ++i)
@@ -335,33 +252,25 @@ bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString
       queued << document;
       continue;
     }
-    TFileClip clip;
+    if (!built)
+      built = std::make_unique<TMontage>(*this, nullptr);
     TMediaFileEntry const* const entry = FindMediaFileOfWave(document);
-    clip.reference = entry ? entry->m_reference : TMediaReference(document->GetMedia());
+    TMediaReference const reference = entry ? entry->m_reference : TMediaReference(document->GetMedia());
     QString const file = document->GetFileName().qString();
-    clip.name = nameMap && nameMap->contains(file) ? nameMap->value(file) : document->GetTitle();
-    clip.channels = channelPart == 2 ? 2 : channelPart == 1 ? 1 : document->m_channelMask;
-    clip.source = {0, length - 1};
-    clip.position = relative;
-    clip.track = track;
-    clip.autoFades = IsAutoCreateFades();
-    clips.push_back(std::move(clip));
+    QString const name = nameMap && nameMap->contains(file) ? nameMap->value(file) : document->GetTitle();
+    uint64_t const channels = channelPart == 2 ? 2 : channelPart == 1 ? 1 : document->m_channelMask;
+    TClip* const clip = built->CreateClip(relative, reference, name, channels, {0, length - 1}, track, false);
+    if (IsAutoCreateFades())
+      clip->EnsureLevelEnvelope(true, false);
     frame_t const next = relative + length + GetDfmInSamples();
     relative = (next + kLayoutGrid - 1) / kLayoutGrid * kLayoutGrid;
   }
 
   bool inserted = false;
-  if (mode == 1 && !clips.empty())
+  if (mode == 1 && built)
   {
     frame_t const start = positions && !positions->empty() ? positions->front() : position;
-    for (TFileClip& clip : clips)
-      clip.position += start;
-    // The insertion engine's ripple and gap rules are not applied here: the clips are placed where
-    // the layout puts them.
-    (void)rippleMode;
-    (void)addGap;
-    inserted = m_history.SubmitOperation(new TOp_InsertFileClips(*this, std::move(clips)),
-                                         TChiefOperator::EExecute, 1, true, nullptr);
+    inserted = InsertNewClips(built->GetClips(), start, track, rippleMode, addGap);
   }
   else if (!queued.isEmpty())
   {

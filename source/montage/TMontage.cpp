@@ -106,6 +106,12 @@ void TMontage::ResetOptions()
   m_options = TOptions();
   m_timeRulerFormat = g_defMontageTimeRulerFormat;
   m_timeRulerFormat.metrics = TTimeMetrics(m_sampleRate);
+  // The default fades and crossfades are the two fade parts of a plain level envelope: straight.
+  TClipEnvelope level;
+  level.m_kind = 0x20002;
+  level.InitLevelPoints(3, 1, true);
+  m_defaultEnvelopes[0] = m_defaultEnvelopes[1] = TClipEnvelope(level, 0);
+  m_defaultEnvelopes[2] = m_defaultEnvelopes[3] = TClipEnvelope(level, 3);
   CreateListModels();
 }
 

@@ -274,6 +274,8 @@ public:
                            bool addGap, int trackKind, int channelPart, QStringList& refused);
   // Every clip of the montage, to tell the clips a call added.
   std::vector<TClip*> CollectClipSet() const { return GetClips(); }
+  // The first track of the mid/side pair (roles 4 and 5 in a row) the track belongs to; -1 when none.
+  int FindMidSidePair(int track) const;
   // The audio file documents of the files, in order: those that cannot be opened and this montage's
   // own file go to the refused names, the documents open before the call to openBefore.
   QList<TWave*> OpenFilesForClips(QStringList const& names, QStringList& refused,
@@ -695,9 +697,9 @@ public:
   void ApplyAutoCrossfadeMode();
 
   // ---- clip fades (TClipEnvelopes.cpp) ----
-  // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
+  // The shapes new fades and crossfades take: the montage's default envelopes ("dfi", "xfi", "dfo",
+  // "xfo"), straight fades until the user sets others; a template without points leaves a fade as it is.
   TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
-  void SetFadeTemplates(TFadeTemplates const& templates) { m_fadeTemplates = templates; }
 
   // ---- tracks, clip placement and montage copies (TMontageTracks.cpp) ----
   // None of these records an undo step: the operations that call them do. Those that change the
@@ -870,8 +872,12 @@ public:
   void DeleteTimeRange(TFrameRange range, int track);
   // The range on every track (but the muted ones with "imt"). One undo step.
   void EraseRangeAcrossTracks(TFrameRange range);
-  // The clipboard's clips at the position on the track.
+  // The audio clipboard's range at the position on the track (a stereo range onto a mid/side pair
+  // as two linked clips, one undo step), else the montage clipboard's clips; with neither, the audio
+  // files the system clipboard names at the cursor on the focused track.
   void Paste(int track, frame_t position);
+  // The audio clipboard's range (its source file resolved, else the clipboard document) as a clip.
+  void PasteAudioClipboard(int track, frame_t position);
   // The source of the clip under the range (limited to the clip, written back) to the audio
   // clipboard; false when nothing was copied (an empty range, no open audio document).
   bool CopyClipRange(TClip& clip, TFrameRange& range);
@@ -1068,7 +1074,8 @@ signals:
   void SignalAllPluginsBypassed();
 
 private:
-  TFadeTemplates m_fadeTemplates;
+  TFadeTemplates m_fadeTemplates{&m_defaultEnvelopes[0], &m_defaultEnvelopes[1], &m_defaultEnvelopes[2],
+                                 &m_defaultEnvelopes[3]};
   TMontageMarkerSequence m_markers;
 
 private:

@@ -534,7 +534,9 @@ void TMontage::RestoreSelectionAfterEdit(bool restore, bool notifyAlways)
   bool changed = false;
   for (auto const& clip : m_clips)
   {
-    clip->m_marks = 0;
+    // Bit 3 tells the clips a command created from those it found (a render replacing clips through
+    // insertions that end in a move state selects them afterwards); the scratch bits go.
+    clip->m_marks &= 8;
     if (restore && clip->IsSelected() != clip->m_groupMark)
     {
       clip->SetSelected(clip->m_groupMark);

@@ -291,6 +291,23 @@ bool EnsureAudioClipboard()
   }
 }
 
+QStringList SystemClipboardAudioFiles()
+{
+  QStringList names;
+  QClipboard* const clipboard = SystemClipboard();
+  QMimeData const* const data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+  if (!data || !data->hasUrls())
+    return names;
+  for (QUrl const& url : data->urls())
+    if (IsSupportedAudioFileUrl(url))
+    {
+      QString const path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+      if (!names.contains(path))
+        names << path;
+    }
+  return names;
+}
+
 void ClearSystemClipboard()
 {
   if (QClipboard* const clipboard = SystemClipboard())

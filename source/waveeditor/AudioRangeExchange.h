@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 class QUrl;
@@ -42,6 +43,9 @@ void RefreshSystemClipboardAudio();
 bool SystemClipboardAnswer();
 // The audio clipboard document exists, or was built from the system clipboard's range.
 bool EnsureAudioClipboard();
+// The local audio files the system clipboard's URLs name, each once, in order (none without a GUI
+// application).
+QStringList SystemClipboardAudioFiles();
 
 // Clears the system clipboard / puts the text on it (nothing without a GUI application).
 void ClearSystemClipboard();

@@ -133,8 +133,8 @@ void TMontageView::_ActCopyInMontage0(const TActionRegistry* registry)
 
 void TMontageView::_ActPasteInMontage(const TActionRegistry* registry)
 {
-  // Only the montage clipboard's clips are pasted here, so only they enable the command.
-  bool const enabled = m_montage && GetMontageClipboard() != nullptr;
+  // The montage clipboard's clips, the audio clipboard's range or the system clipboard's audio.
+  bool const enabled = m_montage && IsMontagePastePossible();
   if (TActionRegistry::Executes(registry, enabled) && enabled)
     m_montage->Paste(m_montage->GetFocusedTrack(), m_montage->GetCursorPosition());
 }

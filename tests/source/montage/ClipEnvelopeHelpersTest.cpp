@@ -148,6 +148,37 @@ TEST_F(ClipEnvelopeHelpersTest, AnEmptiedSlotHandsTheActivityBackToTheLevelEnvel
   EXPECT_EQ(log.events[0].first, 63);
 }
 
+TEST_F(ClipEnvelopeHelpersTest, ANewMontageFadesStraightThroughItsDefaultEnvelopes)
+{
+  // Each template is its default envelope: a fade part from 0 to 1 (in) or 1 to 0 (out), two points.
+  TFadeTemplates const& templates = m_montage.GetFadeTemplates();
+  struct
+  {
+    TClipEnvelope const* tmpl;
+    int which;
+    bool fadeIn;
+  } const expected[] = {{templates.fadeIn, 0, true},
+                        {templates.crossfadeIn, 1, true},
+                        {templates.fadeOut, 2, false},
+                        {templates.crossfadeOut, 3, false}};
+  for (auto const& e : expected)
+  {
+    SCOPED_TRACE(e.which);
+    ASSERT_EQ(e.tmpl, &m_montage.GetDefaultEnvelope(e.which));
+    EXPECT_EQ(e.tmpl->IsFadeInTemplate(), e.fadeIn);
+    EXPECT_EQ(e.tmpl->IsFadeOutTemplate(), !e.fadeIn);
+    ASSERT_EQ(e.tmpl->PointCount(), 2);
+    EXPECT_EQ(e.tmpl->Point(0).position, 0.0);
+    EXPECT_EQ(e.tmpl->Point(1).position, 1.0);
+    EXPECT_EQ(e.tmpl->Point(0).value, e.fadeIn ? 0.0f : 1.0f);
+    EXPECT_EQ(e.tmpl->Point(1).value, e.fadeIn ? 1.0f : 0.0f);
+  }
+  // A copy of the montage takes its own templates.
+  TMontage copy(m_montage, nullptr);
+  EXPECT_EQ(copy.GetFadeTemplates().fadeOut, &copy.GetDefaultEnvelope(2));
+  EXPECT_TRUE(copy.GetFadeTemplates().fadeOut->IsEqual(*templates.fadeOut));
+}
+
 TEST_F(ClipEnvelopeHelpersTest, FadeShapesComeFromTheMontageTemplates)
 {
   TClip& clip = AddClip(10000);
@@ -155,21 +186,19 @@ TEST_F(ClipEnvelopeHelpersTest, FadeShapesComeFromTheMontageTemplates)
   ASSERT_TRUE(clip.SetFadeInLength(500, true, nullptr, 4));
   uint32_t const before = clip.m_envelopes[0].GetFadeInShape();
   clip.ApplyFadeInShape(false, false);
-  EXPECT_EQ(clip.m_envelopes[0].GetFadeInShape(), before) << "no templates: the shape stays";
+  EXPECT_EQ(clip.m_envelopes[0].GetFadeInShape(), before) << "the straight default: the shape stays";
 
   TClipEnvelope shaped;
   shaped.m_kind = 0x20002;
   shaped.InitLevelPoints(1000, 200, false);
   shaped.SetFadeInShape(3u << 20, true);
   ASSERT_NE(shaped.GetFadeInShape(), before);
-  TClipEnvelope const fadeIn(shaped, 0);
-  TFadeTemplates templates;
-  templates.fadeIn = &fadeIn;
-  m_montage.SetFadeTemplates(templates);
+  m_montage.GetDefaultEnvelope(0) = TClipEnvelope(shaped, 0);
+  m_montage.GetDefaultEnvelope(1) = TClipEnvelope();
   clip.ApplyFadeInShape(false, false);
   EXPECT_EQ(clip.m_envelopes[0].GetFadeInShape(), shaped.GetFadeInShape());
   EXPECT_EQ(clip.GetFadeInLength(), 500);
   clip.ApplyFadeInShape(false, true);
-  EXPECT_EQ(clip.m_envelopes[0].GetFadeInShape(), shaped.GetFadeInShape()) << "no crossfade template";
+  EXPECT_EQ(clip.m_envelopes[0].GetFadeInShape(), shaped.GetFadeInShape()) << "an empty crossfade template";
 }
 } // namespace

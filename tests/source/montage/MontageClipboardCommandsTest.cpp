@@ -226,8 +226,27 @@ TEST_F(ClipRangeCopyTest, ARangeAcrossTheClipStartCopiesOnlyThePartInside)
   EXPECT_FALSE(m_montage.HasSelection());
 }
 
-TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboard)
+TEST_F(ClipRangeCopyTest, ARangeOfAnUntitledDocumentPastesFromTheClipboardDocument)
 {
+  // The document has no file to name: the clipboard document holds the range.
+  ASSERT_TRUE(m_wave.GetFileName(0).IsEmpty());
+  TFrameRange range{3000, 3999};
+  ASSERT_TRUE(m_montage.CopyClipRange(*m_clip, range));
+  ASSERT_NE(g_audioClipboard, nullptr);
+  ASSERT_EQ(GetMontageClipboard(), nullptr);
+  m_montage.Paste(0, 20000);
+  ASSERT_EQ(m_montage.GetClips().size(), 2u);
+  TClip const& pasted = *m_montage.GetClips().back();
+  EXPECT_EQ(pasted.m_media, static_cast<TAbstractMedia*>(g_audioClipboard));
+  EXPECT_EQ(pasted.m_start, 20000);
+  EXPECT_EQ(pasted.m_sourceStart, 0);
+  EXPECT_EQ(pasted.m_sourceEnd, 999);
+  EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 1);
+}
+
+TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboardYetPastesWhole)
+{
+  m_clip->m_name = "Intro";
   m_montage.SetFocusedClip(m_clip, false);
   m_montage.CopyFocusedClip();
   ASSERT_NE(GetMontageClipboard(), nullptr);
@@ -235,5 +254,14 @@ TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboard)
   EXPECT_EQ(g_clipboardSource.end, 6999);
   ASSERT_NE(g_audioClipboard, nullptr);
   EXPECT_EQ(g_audioClipboard->GetLength(), 5000);
+
+  // The montage clipboard holds the newest copy: the clip comes back with its own settings, not as
+  // a new clip of its source range.
+  m_montage.Paste(0, 20000);
+  ASSERT_EQ(m_montage.GetClips().size(), 2u);
+  TClip const& pasted = *m_montage.GetClips().back();
+  EXPECT_EQ(pasted.m_start, 20000);
+  EXPECT_EQ(pasted.m_sourceStart, 2000);
+  EXPECT_EQ(pasted.m_name, "Intro");
 }
 } // namespace

@@ -10,7 +10,11 @@
 #include "core/files/TFileNameList.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/documents/MontageClipboard.h"
 #include "source/documents/WaveDocumentServices.h"
+#include "source/montage/MontageClipboardObjects.h"
+#include "source/waveeditor/AudioClipboardEdits.h"
+#include "source/waveeditor/ClipboardSource.h"
 
 #include <QFileInfo>
 
@@ -119,6 +123,48 @@ TEST_F(MontageFileInsertionTest, FilesFollowEachOtherAfterTheGapOnTheGridAsOneUn
   ASSERT_TRUE(montage.GetHistory().UndoOperation());
   EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
   EXPECT_TRUE(montage.GetClips().empty());
+}
+
+TEST_F(MontageFileInsertionTest, FilesAddedBeforeAClipPushItByTheRippleAndTheGap)
+{
+  QStringList const paths{Tone("a.wav"), Tone("b.wav"), Tone("c.wav")};
+  QString const later = Tone("later.wav");
+  // The three files' block: the last one starts at 309288 and is 66150 frames long; one file is
+  // 66150; the gap is 2000 ms.
+  struct TCase
+  {
+    int files;
+    int ripple;
+    bool addGap;
+    frame_t shift;
+  } const cases[] = {
+      {3, 0, false, 0},     {3, 1, false, 309288 + 66150}, {3, 1, true, 309288 + 66150 + 88200},
+      {1, 1, false, 66150}, {1, 1, true, 66150 + 88200},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.files << " files, ripple " << c.ripple << ", gap " << c.addGap);
+    TMontage& montage = NewMontage(1);
+    montage.GetOptions().m_autoCrossfadeMode = 0;
+    ASSERT_TRUE(montage.AddFilesAt(Files({later}), 400000, 0, 0));
+    montage.GetHistory().CleanupHistory(false);
+    montage.SetRippleMode(c.ripple);
+    s_messages.clear();
+
+    ASSERT_TRUE(montage.AddFilesAt(Files(paths.mid(0, c.files)), 0, 0, c.ripple, c.addGap));
+    ASSERT_EQ(montage.GetClips().size(), std::size_t(c.files + 1));
+    TClip const* pushed = nullptr;
+    for (TClip const* clip : montage.GetClips())
+      if (clip->m_name == "later.wav")
+        pushed = clip;
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(pushed->m_start, 400000 + c.shift);
+    EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+    ASSERT_TRUE(montage.GetHistory().UndoOperation());
+    ASSERT_EQ(montage.GetClips().size(), 1u);
+    EXPECT_EQ(montage.GetClips().front()->m_start, 400000);
+  }
 }
 
 TEST_F(MontageFileInsertionTest, RefusedFilesAreListedOnceTenNamesAtMostAndTheirDocumentsGo)
@@ -274,4 +320,158 @@ TEST_F(MontageFileInsertionTest, AClosedAudioFileLeavesItsClipsAsTheFileNamedWit
   montage.WriteContent(out, TMontageContentContext(), "am");
   out.CloseWriting();
   EXPECT_TRUE(out.GetAsByteArray().contains(QFileInfo(path).fileName().toUtf8()));
+}
+
+// The montage's paste of the audio clipboard: the copied range of an audio file becomes a clip that
+// plays that range of the file, resolved by its name when the document is no longer open.
+class MontageAudioPasteTest : public MontageFileInsertionTest
+{
+protected:
+  void TearDown() override
+  {
+    ClearMontageClipboard();
+    FreeAudioClipboard();
+    g_clipboardSource.Reset(-1);
+    MontageFileInsertionTest::TearDown();
+  }
+  TWave& OpenWave(QString const& path)
+  {
+    QList<TWave*> documents;
+    EXPECT_EQ(OpenWaveDocuments({TFileName(path)}, documents, false), 1);
+    return *documents.first();
+  }
+};
+
+TEST_F(MontageAudioPasteTest, ACopiedRangePastesAsOneClipOfThatRangeInOneStep)
+{
+  for (bool const closeFirst : {false, true})
+  {
+    SCOPED_TRACE(closeFirst ? "the file closed before the paste" : "the file open");
+    QString const path = Tone(closeFirst ? "closed.wav" : "open.wav");
+    TWave& wave = OpenWave(path);
+    CopyToAudioClipboard(wave, 1000, 9999, wave.m_channelMask, true);
+    if (closeFirst)
+      wave.DeleteSelf();
+    TMontage& montage = NewMontage(1);
+    s_messages.clear();
+
+    montage.Paste(0, 500);
+    ASSERT_EQ(montage.GetClips().size(), 1u);
+    TClip const& clip = *montage.GetClips().front();
+    EXPECT_TRUE(Placed(montage) == (std::vector<TPlaced>{{0, 500, 9499, 1}}));
+    EXPECT_EQ(clip.m_sourceStart, 1000);
+    EXPECT_EQ(clip.m_sourceEnd, 9999);
+    auto const* const played = clip.m_media ? qobject_cast<TWave*>(clip.m_media->GetDocument()) : nullptr;
+    ASSERT_NE(played, nullptr);
+    EXPECT_TRUE(played->GetFileName(0).IsEqual(TFileName(path), 0));
+    if (!closeFirst)
+    {
+      EXPECT_EQ(played, &wave) << "the open document, not a second one";
+    }
+    int ofFile = 0;
+    for (TDocument* document : m_manager.GetDocuments())
+      ofFile += document->GetFileName(0).IsEqual(TFileName(path), 0) ? 1 : 0;
+    EXPECT_EQ(ofFile, 1);
+    EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+    ASSERT_TRUE(montage.GetHistory().UndoOperation());
+    EXPECT_TRUE(montage.GetClips().empty());
+    ASSERT_TRUE(montage.GetHistory().RedoOperation());
+    EXPECT_TRUE(Placed(montage) == (std::vector<TPlaced>{{0, 500, 9499, 1}}));
+    m_montage.reset();
+    FreeAudioClipboard();
+  }
+}
+
+TEST_F(MontageAudioPasteTest, ACutRangeIsPastedFromTheClipboardDocument)
+{
+  // The cut range is no longer in its file: the clipboard document holds it.
+  TWave& wave = OpenWave(Tone("cut.wav"));
+  wave.SelectRange(1000, 9999, 1, false, false);
+  CutAudio(wave, true);
+  ASSERT_NE(g_audioClipboard, nullptr);
+  TMontage& montage = NewMontage(1);
+  s_messages.clear();
+  montage.Paste(0, 0);
+  ASSERT_EQ(montage.GetClips().size(), 1u);
+  TClip const& clip = *montage.GetClips().front();
+  EXPECT_EQ(clip.m_media, static_cast<TAbstractMedia*>(g_audioClipboard));
+  EXPECT_EQ(clip.m_sourceStart, 0);
+  EXPECT_EQ(clip.m_sourceEnd, 8999);
+  EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+}
+
+TEST_F(MontageAudioPasteTest, AStereoRangeOnAMidSidePairBecomesTwoLinkedClipsInOneStep)
+{
+  TWave& wave = OpenWave(Tone("st.wav", 2));
+  CopyToAudioClipboard(wave, 0, 9999, 3, true);
+  TMontage& montage = NewMontage(1);
+  ASSERT_TRUE(montage.InsertTrackOfKind(1, 1, 0, false));
+  montage.GetTrack(0)->m_midSideLink = 4;
+  montage.GetTrack(1)->m_midSideLink = 5;
+  s_messages.clear();
+
+  // Given the pair's second track, the left channel still goes onto the first.
+  montage.Paste(1, 2000);
+  std::vector<TPlaced> const expected{{0, 2000, 11999, 1}, {1, 2000, 11999, 2}};
+  EXPECT_TRUE(Placed(montage) == expected);
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_siblingUid, clips[1]->m_uid);
+  EXPECT_EQ(clips[1]->m_siblingUid, clips[0]->m_uid);
+  EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  EXPECT_EQ(montage.GetHistory().GetUndoDescription(0), "Paste Stereo to Mid/Side Tracks");
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+  ASSERT_TRUE(montage.GetHistory().RedoOperation());
+  EXPECT_TRUE(Placed(montage) == expected);
+}
+
+TEST_F(MontageAudioPasteTest, ChannelsThatDoNotFitTheTrackOrAnEmptyClipboardPasteNothing)
+{
+  QString const mono = Tone("m.wav");
+  QString const stereo = Tone("s.wav", 2);
+  struct TCase
+  {
+    char const* what;
+    QString const* file;
+    uint64_t copied;
+    int trackChannels;
+    QStringList messages;
+  } const cases[] = {
+      {"nothing copied", nullptr, 0, 1, {}},
+      {"a stereo range onto a mono track",
+       &stereo,
+       3,
+       1,
+       {"The current clipboard contains stereo audio data. You cannot paste it into a mono track."}},
+      {"a mono range onto a stereo track",
+       &mono,
+       1,
+       2,
+       {"The current clipboard contains mono audio data. You cannot paste it into a stereo track."}},
+      {"the left channel of a stereo range onto a stereo track",
+       &stereo,
+       1,
+       2,
+       {"The current clipboard contains mono audio data. You cannot paste it into a stereo track."}},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    FreeAudioClipboard();
+    g_clipboardSource.Reset(-1);
+    if (c.file)
+    {
+      TWave& wave = OpenWave(*c.file);
+      CopyToAudioClipboard(wave, 0, 999, c.copied, true);
+    }
+    TMontage& montage = NewMontage(c.trackChannels);
+    s_messages.clear();
+    montage.Paste(0, 0);
+    EXPECT_TRUE(montage.GetClips().empty());
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+    EXPECT_EQ(s_messages, c.messages);
+  }
 }

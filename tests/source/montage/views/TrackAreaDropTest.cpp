@@ -7,6 +7,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocMimeData.h"
 #include "platform/ambrel/TDropableItem.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/documents/TWave.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageModels.h"
@@ -17,6 +18,7 @@
 #include "source/waveeditor/support/EditFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -382,5 +384,50 @@ TEST_F(TrackAreaFileDropTest, FilesAndWholeFilesOfAnotherRateGoThroughFileInsert
   EXPECT_EQ(clip->m_start, m_area->PixelToPosition(200));
   EXPECT_EQ(clip->m_end - clip->m_start + 1, 44100);
   EXPECT_EQ(m_montage->GetHistory().GetNumUndoableOperations(), 1);
+}
+
+TEST_F(TrackAreaFileDropTest, AudioFilesOnTheSystemClipboardArePastedIntoTheMontage)
+{
+  QClipboard* const clipboard = QGuiApplication::clipboard();
+  // The program's own formats are the audio files the clipboard may name.
+  BuildOpenableExtensions();
+  QString const a = Synth("a.wav", {"synth", "1", "sine", "440"});
+  QString const b = Synth("b.wav", {"synth", "1", "sine", "660"});
+  m_montage->GetOptions().m_autoCrossfadeMode = 0;
+  m_montage->SetCursor(1000, BUserIntent);
+  auto offer = [clipboard](QStringList const& paths)
+  {
+    auto* const data = new QMimeData;
+    QList<QUrl> urls;
+    for (QString const& path : paths)
+      urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    clipboard->setMimeData(data);
+    // What the application's clipboard hook does on every change.
+    RefreshSystemClipboardAudio();
+  };
+
+  // Several files are added at the cursor on the focused track, whatever the paste position.
+  offer({a, b});
+  m_montage->Paste(0, 50000);
+  ASSERT_EQ(m_montage->GetClips().size(), 2u) << s_messages.join('|').toStdString();
+  // One second each, the next after the 2000 ms gap on the 588-frame grid.
+  EXPECT_EQ(m_montage->GetClips()[0]->m_start, 1000);
+  EXPECT_EQ(m_montage->GetClips()[1]->m_start, 1000 + 132300);
+  EXPECT_EQ(m_montage->GetHistory().GetNumUndoableOperations(), 1);
+
+  // One file is the audio clipboard's range, the whole file, pasted where asked.
+  offer({a});
+  m_montage->Paste(0, 400000);
+  ASSERT_EQ(m_montage->GetClips().size(), 3u);
+  TClip const* const pasted = m_montage->GetClips().back();
+  EXPECT_EQ(pasted->m_start, 400000);
+  EXPECT_EQ(pasted->m_sourceStart, 0);
+  EXPECT_EQ(pasted->m_sourceEnd, 44099);
+  EXPECT_EQ(m_montage->GetHistory().GetNumUndoableOperations(), 2);
+
+  clipboard->clear();
+  RefreshSystemClipboardAudio();
+  SetSystemClipboardExternal(false);
 }
 } // namespace
