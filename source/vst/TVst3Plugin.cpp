@@ -122,21 +122,6 @@ void TOutputGuard::Resize(int32 n)
   after.resize(size_t(std::max(n, 0)));
 }
 
-void TOutputGuard::Fill(std::vector<TWords>& words) const
-{
-  for (int32 c = 0; c < channelCount; ++c)
-  {
-    float const* channel = channels ? channels[c] : nullptr;
-    TWords w;
-    if (channel)
-    {
-      std::memcpy(&w.before, channel - 1, sizeof(w.before));
-      std::memcpy(&w.after, channel + blockLength, sizeof(w.after));
-    }
-    words[size_t(c)] = w;
-  }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Construction and release
 
@@ -594,7 +579,11 @@ bool TVst3Plugin::Process(float** inputs, float** outputs, int32 frameCount, Pro
   }
 
   // The edit hand-over never waits either: while an editor holds the rings, edits stay in them.
-  bool const haveRings = m_ownMutex->tryLock();
+  // The lists are made and freed under both mutexes, so with the instance mutex held a plug-in
+  // without them (no controller yet) skips the own mutex.
+  bool const instanceHeld = m_instanceMutex && *m_instanceMutex;
+  bool const haveLists = !instanceHeld || m_inputChanges || m_outputChanges;
+  bool const haveRings = haveLists && m_ownMutex->tryLock();
   data.inputParameterChanges = haveRings ? m_inputChanges : nullptr;
   data.outputParameterChanges = haveRings ? m_outputChanges : nullptr;
   if (haveRings)

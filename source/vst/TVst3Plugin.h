@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -89,8 +90,23 @@ struct TOutputGuard
   };
 
   void Resize(Tolvarine::int32 n);
-  // The words around each channel of blockLength samples; {0, 0} for a null channel.
-  void Fill(std::vector<TWords>& words) const;
+  // The words around each channel of blockLength samples; {0, 0} for a null channel. Inline: it
+  // runs twice for every block.
+  void Fill(std::vector<TWords>& words) const
+  {
+    TWords* const to = words.data();
+    for (Tolvarine::int32 c = 0; c < channelCount; ++c)
+    {
+      float const* channel = channels ? channels[c] : nullptr;
+      TWords w;
+      if (channel)
+      {
+        std::memcpy(&w.before, channel - 1, sizeof(w.before));
+        std::memcpy(&w.after, channel + blockLength, sizeof(w.after));
+      }
+      to[c] = w;
+    }
+  }
   bool Differs() const { return before != after; }
 
   std::vector<TWords> before;
