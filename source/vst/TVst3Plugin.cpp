@@ -32,6 +32,33 @@ constexpr SpeakerArrangement kMono = 0x80000;
 constexpr SpeakerArrangement kStereo = 3;
 constexpr uint32 kGuardPattern = 0x7FC0DEAD; // a quiet NaN no plug-in writes as a sample
 
+// The check that a processing call wrote nothing outside its output channels: the word before and
+// the word after each channel's frames, all in the object's own scratch, hold the pattern during the
+// call. Marks rather than the words found there: an overrun that writes the value in place counts.
+void MarkOutputGuards(float* const* channels, int32 count, int32 frames)
+{
+  for (int32 c = 0; c < count; ++c)
+  {
+    std::memcpy(channels[c] - 1, &kGuardPattern, sizeof(float));
+    std::memcpy(channels[c] + frames, &kGuardPattern, sizeof(float));
+  }
+}
+
+// Whether the call changed a mark.
+bool OutputGuardsChanged(float* const* channels, int32 count, int32 frames)
+{
+  bool changed = false;
+  for (int32 c = 0; c < count; ++c)
+  {
+    uint32 before = 0;
+    uint32 after = 0;
+    std::memcpy(&before, channels[c] - 1, sizeof(before));
+    std::memcpy(&after, channels[c] + frames, sizeof(after));
+    changed = changed || before != kGuardPattern || after != kGuardPattern;
+  }
+  return changed;
+}
+
 bool Diag()
 {
   return g_diagVst.load(std::memory_order_relaxed);
@@ -80,7 +107,7 @@ void SetVst3PluginHooks(TVst3PluginHooks const& hooks)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TParamChangeRing and TOutputGuard
+// TParamChangeRing
 
 void TParamChangeRing::Add(uint32 id, int32 sampleOffset, double value)
 {
@@ -113,28 +140,6 @@ void TParamChangeRing::Reset()
   fill = 0;
   writeIndex = 0;
   changed = true;
-}
-
-void TOutputGuard::Resize(int32 n)
-{
-  channelCount = n;
-  before.resize(size_t(std::max(n, 0)));
-  after.resize(size_t(std::max(n, 0)));
-}
-
-void TOutputGuard::Fill(std::vector<TWords>& words) const
-{
-  for (int32 c = 0; c < channelCount; ++c)
-  {
-    float const* channel = channels ? channels[c] : nullptr;
-    TWords w;
-    if (channel)
-    {
-      std::memcpy(&w.before, channel - 1, sizeof(w.before));
-      std::memcpy(&w.after, channel + blockLength, sizeof(w.after));
-    }
-    words[size_t(c)] = w;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -508,7 +513,6 @@ bool TVst3Plugin::SetupProcessing(int32 sampleRate, int32 maxBlockLength, int32 
   std::memset(&m_outputBuffers, 0, sizeof(m_outputBuffers));
   m_outputBuffers.numChannels = outChannels;
   m_processData.outputs = &m_outputBuffers;
-  m_outputGuard.Resize(outChannels);
   return true;
 }
 
@@ -594,7 +598,11 @@ bool TVst3Plugin::Process(float** inputs, float** outputs, int32 frameCount, Pro
   }
 
   // The edit hand-over never waits either: while an editor holds the rings, edits stay in them.
-  bool const haveRings = m_ownMutex->tryLock();
+  // The lists are made and freed under both mutexes, so with the instance mutex held a plug-in
+  // without them (no controller yet) skips the own mutex.
+  bool const instanceHeld = m_instanceMutex && *m_instanceMutex;
+  bool const haveLists = !instanceHeld || m_inputChanges || m_outputChanges;
+  bool const haveRings = haveLists && m_ownMutex->tryLock();
   data.inputParameterChanges = haveRings ? m_inputChanges : nullptr;
   data.outputParameterChanges = haveRings ? m_outputChanges : nullptr;
   if (haveRings)
@@ -615,14 +623,10 @@ bool TVst3Plugin::Process(float** inputs, float** outputs, int32 frameCount, Pro
     m_ownMutex->unlock();
   }
 
-  m_outputGuard.channels = guarded;
-  m_outputGuard.blockLength = frameCount;
-  if (m_outputGuard.channelCount != outChannels)
-    m_outputGuard.Resize(outChannels);
-  m_outputGuard.Fill(m_outputGuard.before);
+  int32 const marked = guarded ? outChannels : 0;
+  MarkOutputGuards(guarded, marked, frameCount);
   tresult const result = m_processor->process(data);
-  m_outputGuard.Fill(m_outputGuard.after);
-  if (m_outputGuard.Differs())
+  if (OutputGuardsChanged(guarded, marked, frameCount))
     WarnPluginMemoryOverrun(m_ref);
   if (m_instanceMutex && *m_instanceMutex)
     (*m_instanceMutex)->unlock();

@@ -77,29 +77,6 @@ struct TParamChangeRing
   bool changed = false;
 };
 
-// The check that a processing call wrote nothing outside its output channels: one guard word before
-// and one after every channel of host-owned memory, taken before and after the call.
-struct TOutputGuard
-{
-  struct TWords
-  {
-    Tolvarine::int32 before = 0;
-    Tolvarine::int32 after = 0;
-    bool operator==(TWords const& o) const { return before == o.before && after == o.after; }
-  };
-
-  void Resize(Tolvarine::int32 n);
-  // The words around each channel of blockLength samples; {0, 0} for a null channel.
-  void Fill(std::vector<TWords>& words) const;
-  bool Differs() const { return before != after; }
-
-  std::vector<TWords> before;
-  std::vector<TWords> after;
-  float** channels = nullptr;
-  Tolvarine::int32 channelCount = 0;
-  Tolvarine::int32 blockLength = 0;
-};
-
 class TVst3Plugin final : public IVst3Plugin
 {
 public:
@@ -287,7 +264,6 @@ private:
   QString m_category;
   QString m_subCategories;
   TPluginRef m_ref;
-  TOutputGuard m_outputGuard;
   // Host-owned audio memory, sized by SetupProcessing: a short block's input copy, the auxiliary
   // bus's silence, the guarded output the plug-in writes into (one word before and after each
   // channel), and the channel pointer arrays handed to the plug-in.

@@ -584,11 +584,31 @@ int VSTWrapper::ProcessBlock(float** p, int a)
 {
   if (a <= 0)
     return 0;
-  if (!ScratchFits(std::min(a, blockSize)))
-    SizeScratch();
   a = std::min(a, blockSize);
   int const inCount = inputChannels;
   int const outCount = outputChannels;
+  AEffect* const effect = shell.GetEffect();
+  TVst3Plugin* const vst3 = effect ? nullptr : Vst3Of(shell);
+  bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
+  int const mode = context[3].load(std::memory_order_relaxed);
+  bool const dualMonoInput = dualMono != 0 && inCount != pluginInputs && pluginInputs == 1;
+  // The usual VST3 block: buses no wider than the stream, nothing to split, delay, bypass or drop.
+  // The object reads the stream's channels and copies its output back itself, so the stream's
+  // pointers are its inputs and outputs as they are, which is what the pointer sets below come to.
+  if (vst3 && !bypassed && mode == 0 && !dualMonoInput && !tempStereoBus && ringLength == 0 &&
+      latencyToDrop <= 0 && inCount == outCount && inCount >= 2 && inCount <= kMaxChannels &&
+      std::all_of(p, p + inCount, [](float const* channel) { return channel != nullptr; }))
+  {
+    if (ChannelsOf(vst3->GetOutputArrangement()) <= outCount &&
+        ChannelsOf(vst3->GetInputArrangement(0)) <= inCount)
+    {
+      vst3->Process(p, p, a, vst3->GetProcessData());
+      framesFed += a;
+      return a;
+    }
+  }
+  if (!ScratchFits(a))
+    SizeScratch();
   int const pointerCount = int(scratch.size());
   float** const out = outPointers.data();
   float** const plugIn = plugInPointers.data();
@@ -599,12 +619,7 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     plugIn[k] = scratch[size_t(k)];
     in[k] = k < inCount && p[k] ? p[k] : scratch[size_t(k)];
   }
-  bool const dualMonoInput = dualMono != 0 && inCount != pluginInputs && pluginInputs == 1;
-  bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
-  int const mode = context[3].load(std::memory_order_relaxed);
   bool const split = inCount == 2 && mode != 0;
-  AEffect* const effect = shell.GetEffect();
-  TVst3Plugin* const vst3 = effect ? nullptr : Vst3Of(shell);
   // A VST3 object only reads its inputs and copies its own output out after the call, so the
   // stream's channels are its inputs as they are; the dry paths below read them before they are
   // written or through the same pointers.
@@ -752,11 +767,13 @@ int VSTWrapper::Process(TElementBuffers* block, int flag)
   int produced = 0;
   if (!hasLatency)
   {
+    // Channels past the block's own stay null.
+    int const fed = std::min(m, available);
     for (int offset = 0; offset < n; offset += blockSize)
     {
       int const chunk = std::min(blockSize, n - offset);
-      for (int k = 0; k < m; ++k)
-        pointers[k] = k < available ? channels[k] + offset : nullptr;
+      for (int k = 0; k < fed; ++k)
+        pointers[k] = channels[k] + offset;
       produced += ProcessBlock(pointers, chunk);
     }
   }

@@ -682,6 +682,27 @@ TEST_F(TVSTWrapperTest, TheVst3GainInPlaceUnderEachContext)
     }
 }
 
+// A block that carries fewer channels than the element was opened with: the channel it has is
+// processed, the missing one is the element's scratch, never a null pointer to the plug-in.
+TEST_F(TVSTWrapperTest, AVst3BlockWithFewerChannelsThanTheElementProcessesTheOnesItHas)
+{
+  TElementChain chain(1);
+  VSTWrapper* element = AddVst3(chain, "TestGain");
+  ASSERT_EQ(chain.Open(44100, 2), 0);
+  ASSERT_TRUE(Vst3Of(element)->EnsureController());
+  Vst3Of(element)->PerformEdit(Gain::kGainId, kMinus6Db);
+  TChannels const input = Ramp(1, 512);
+  TElementBuffers block(44100, 1024, 1, TElementBuffers::EInPlace);
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    std::copy(input[0].begin(), input[0].end(), block.inPtrs[0]);
+    block.SetFrameCount(512);
+    ASSERT_EQ(ProcessElementBlock(&element->handle, &block), 512);
+  }
+  for (size_t i = 0; i < input[0].size(); ++i)
+    ASSERT_NEAR(block.inPtrs[0][i], input[0][i] * 0.501187f, 1e-5f) << i;
+}
+
 // Off the main thread an overrunning block only marks the plug-in, allocating nothing; the element's
 // stop gives the warning, once.
 TEST_F(TVSTWrapperTest, AnOverrunOnTheAudioThreadIsWarnedAtTheStop)
