@@ -194,6 +194,8 @@ void TOp_InsertNewClip::Reexecute(int notify)
 {
   TScopedCriticalSection const lock(m_montage.GetCriticalSection());
   SwapShifted();
+  if (!m_shifted.empty())
+    m_montage.UpdateEndPosition();
   m_montage.UpdateClipBoundMarkers(notify != 0, nullptr, 0);
   if (notify && !m_shifted.empty())
     m_montage.SendNotification(kClipsShifted);
@@ -315,6 +317,9 @@ void TOp_CopyClips::SwapShifted(int notify)
     record.clip->m_start = record.start;
     record.start = current;
   }
+  // Whoever hears of the shift may query the clips (spans and end) where they are now.
+  if (!m_shifted.empty())
+    m_montage.UpdateEndPosition();
   if (notify && !m_shifted.empty())
     m_montage.SendNotification(kClipsShifted);
 }

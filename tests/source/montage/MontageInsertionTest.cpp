@@ -435,6 +435,55 @@ TEST_F(CopyClipsTest, ACopiedClipPastesInTheOverwriteMixAndFollowModes)
   }
 }
 
+// A view answering the shift notification queries the clips where they are now.
+class TShiftWatcher : public TEventSubscriber
+{
+public:
+  explicit TShiftWatcher(TMontage& montage) : TEventSubscriber("TShiftWatcher"), m_montage(montage) {}
+  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
+  {
+    if (event != 23)
+      return;
+    std::vector<TClip*> found;
+    m_montage.GetClipsInRange(found, 129200, 139199, -1, 0, -1, false, false);
+    starts.clear();
+    for (TClip const* clip : found)
+      starts.push_back(clip->m_start);
+  }
+  TMontage& m_montage;
+  std::vector<frame_t> starts;
+};
+
+TEST_F(CopyClipsTest, ClipsShiftedByAPasteAreFoundAtTheirNewPlaceWhenTheShiftIsAnnounced)
+{
+  TSelectingMontage montage(TSamplePattern(0x8105, 1, true, kRate), "M");
+  montage.GetOptions().m_autoCrossfadeMode = 0;
+  for (auto [start, length] : {std::pair{frame_t(10000), frame_t(20000)}, {frame_t(40000), frame_t(10000)}})
+  {
+    auto clip = std::make_unique<TClip>();
+    clip->m_start = start;
+    clip->m_end = start + length - 1;
+    clip->m_sourceEnd = length - 1;
+    clip->m_mediaUid = montage.AddMediaFile(TMediaReference(&m_media));
+    clip->m_media = &m_media;
+    clip->m_gapMs = 0;
+    montage.AddClip(std::move(clip));
+  }
+  TShiftWatcher watcher(montage);
+  montage.GetPublisher().SubscribeAll(watcher);
+  std::vector<TClip*> const copied{SourceBlock().front()};
+  // Mix mode with the gap moves the second clip to 129200.
+  ASSERT_NE(
+      montage.PasteAt(QStringList(), "", 20000, nullptr, 0, {0, 999}, 0, 7, nullptr, 1, &copied, nullptr),
+      nullptr);
+  EXPECT_EQ(watcher.starts, std::vector<frame_t>{129200});
+  EXPECT_TRUE(montage.GetHistory().UndoOperation(1));
+  EXPECT_TRUE(watcher.starts.empty()) << "undone, nothing is left at the shifted place";
+  EXPECT_TRUE(montage.GetHistory().RedoOperation(1));
+  EXPECT_EQ(watcher.starts, std::vector<frame_t>{129200});
+  montage.GetPublisher().UnsubscribeAll(watcher);
+}
+
 // A finished recording or render.
 
 class RecordedFileTest : public MontageInsertionTest
