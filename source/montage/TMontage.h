@@ -365,8 +365,12 @@ public:
 
   // ---- media file list ----
   // For each audio file document of the list, the entry playing it follows its new length; the
-  // montage is marked changed when clips were fitted.
-  bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override;
+  // montage is marked changed when clips were fitted. Whether clips were fitted.
+  bool AdaptClipsToOpenAudioFiles(std::vector<TDocument*> const& documents);
+  bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override
+  {
+    return AdaptClipsToOpenAudioFiles(documents);
+  }
   // Under the document mutex: with adapt, the audio clips of the entry that play their whole source
   // get the media's new length (the entry's recorded length, else a clip's m_wholeMedia, tells them);
   // with notify, event 24, 77 for each clip of the entry, then 23. Whether clips were fitted.
@@ -408,8 +412,9 @@ public:
   // media, or with a file record that is a placeholder or an existing file, are marked in use; a clip
   // whose entry is missing or unusable loses its media uid; the entries not in use are removed.
   void UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
-  // The same on the montage's own list, under the document mutex.
-  void UpdateMediaFileUseLocked();
+  // The same on the montage's own list, under the document mutex: the clips of a missing file lose
+  // their media, then the entries no clip plays go.
+  void PurgeUnusedMediaFiles();
 
   // ---- clip lookups, selection and focus (TMontageClips.cpp) ----
   // The first clip in list order of the media type (-1 any) and track (negative any) whose last frame
