@@ -579,9 +579,9 @@ public:
   bool DeleteClipMarkers(TClip const& clip, bool notify);
   // The frames of one rendering grain: mode 1 a fixed short grain by rate, else one CD frame.
   frame_t GetFrameGrain(int mode) const;
-  // A new clip of a montage made from an audio file takes the file's markers of its source range,
-  // comments kept (TranscribeSourceMarkers without telling the user).
-  bool ImportClipSourceMarkers(TClip& clip) { return TranscribeSourceMarkers(clip, false, true); }
+  // A new clip of a montage made from audio files takes the file's markers of its source range,
+  // comments kept (TranscribeSourceMarkers; warn tells the user when none was found).
+  bool ImportClipMediaMarkers(TClip& clip, bool warn) { return TranscribeSourceMarkers(clip, warn, true); }
   // A playing montage follows a moved loop of that range.
   void UpdatePlaybackRange(frame_t start, frame_t end);
   // The marker of the Markers window's current row (found again by id; null when it left).
