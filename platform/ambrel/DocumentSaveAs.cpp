@@ -34,6 +34,9 @@ bool TDocument::PrepareSaveAs(QObject* parent, TFileSelector& selector, TSaveMod
   }
   else
   {
+    QString const preferred = GetPreferredFolder();
+    if (!preferred.isEmpty())
+      selector.SetFolder(preferred);
     QString title = GetTitle();
     if (!extension.IsEmpty())
       title += QLatin1Char('.') + selector.GetExtension();

@@ -157,7 +157,7 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
   bool monoFirstTrack = options.monoFirstTrack;
   bool fromTemplate = false;
   if (options.baseMontage)
-    montage = new TMontage(*options.baseMontage, nullptr);
+    montage = options.baseMontage->CreateCopy(4);
   else if (options.letUserChooseTemplate && TemplateChooser())
   {
     bool cancelled = false;
@@ -215,13 +215,9 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
 
 TMontage* DuplicateMontageAsNewDocument(TMontage const& source, TFilePlacement const& placement)
 {
-  auto* const montage = new TMontage(source, nullptr);
-  {
-    QSignalBlocker const blocker(montage);
-    montage->CopyContentFrom(source, 4, nullptr, true, false, nullptr, true);
-    // The copy is a new document: nothing of it to undo.
-    montage->GetHistory().CleanupHistory(false);
-  }
+  TMontage* const montage = source.CreateCopy(2);
+  // The copy is a new document: nothing of it to undo.
+  montage->GetHistory().CleanupHistory(false);
   if (ShowHook() && !ShowHook()(*montage, 2, placement))
   {
     montage->DeleteSelf();

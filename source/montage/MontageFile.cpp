@@ -480,6 +480,8 @@ bool TMontage::IsChangedSinceSave() const
 int TMontage::CanCloseDocument(QObject* parent, int mode, bool ask)
 {
   m_savedDuringCloseCheck = false;
+  if (IsBusy(true))
+    return 0;
   int const answer = TAudioObject::CanCloseDocument(parent, mode, ask);
   if (answer != 0 && m_savedDuringCloseCheck)
     m_savedDuringClose = true;

@@ -890,6 +890,23 @@ public:
                                  bool envelopesBypassed);
 
   // ---- document hooks (TMontageDocumentHooks.cpp) ----
+  // No entry whose first file is a clip file ("clip", "cli"; an empty entry neither).
+  bool CanAddToFileHistory(QString const& entry) const override;
+  // False while a clip plays an untitled audio document; with warn the user is told and every such
+  // document comes forward at the clip position under the montage cursor.
+  bool CanBeSaved(bool warn) override;
+  bool ReferencesUntitledAudio() const;
+  void ShowUntitledAudio();
+  // The existing folder of the most real files (placeholders left out) that clips play; ties go to
+  // the first in path order regardless of case. Empty when there is none.
+  QString GetPreferredFolder() const override;
+  // Being processed: the montage cannot close (with warn the user is told, by the title of the
+  // montage it was copied from while that one lives).
+  bool IsBusy(bool warn) const;
+  // A new document of the montage's settings and tracks: mode 2 a full duplicate (clips, markers,
+  // track plug-ins); any other mode empty (no clips, media, markers, notes, snapshots or track
+  // plug-ins, every track unmuted). Initialised; the caller owns it.
+  TMontage* CreateCopy(int mode) const;
   // The focused track, the first one when the index lies outside; null without tracks.
   TAudioTrack* GetFocusedTrackRecord();
   // The union of the selected clips, else the focused clip's range; 0 .. -1 when neither exists.
