@@ -256,6 +256,11 @@ public:
   // inserted. noAutoFades makes the clips without automatic fades. Whether clips were inserted.
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode,
                   bool addGap = false, bool noAutoFades = false);
+  // Audio documents the user opened for the montage (a file dialog's choice) become clips at the
+  // position on the track (negative: the focused one) with the montage's ripple mode; those that do
+  // not fit are listed to the user. A document nothing else uses (no view, no other montage) joins the
+  // recent files, and goes again when it gave no clip. Whether clips were inserted.
+  bool AddOpenedFiles(frame_t position, int track, QList<TWave*> const& documents);
   // One clip per document (per channel onto a mid/side pair), one after another on the track, or one
   // track per document for a track kind of 2 or more (tracks made as needed, one undo step); the name
   // map (may be null) names clips by file, the positions (may be null) start each group of documents.

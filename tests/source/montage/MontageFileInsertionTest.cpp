@@ -1,6 +1,6 @@
 // Audio files added to a montage: sox-made files opened as documents and laid out as clips, the files
-// refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step; a
-// montage made of files takes their markers when asked.
+// refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step;
+// documents the user opened added as clips; a montage made of files takes their markers when asked.
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageContent.h"
 #include "source/montage/MontageCreation.h"
@@ -329,4 +329,33 @@ TEST_F(MontageFileInsertionTest, AMontageOfFilesTakesTheirMarkersWhenAsked)
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->GetClips().size(), 2u);
   EXPECT_TRUE(plain->GetMontageMarkers().IsEmpty());
+}
+
+// Documents the user opened for the montage: those that fit become clips at the position with the
+// montage's ripple mode and join the recent files; one that does not fit is listed and goes, as it
+// was opened for this alone.
+TEST_F(MontageFileInsertionTest, OpenedDocumentsBecomeClipsAndThoseThatDoNotFitGo)
+{
+  TMontage& montage = NewMontage(1);
+  EXPECT_FALSE(montage.AddOpenedFiles(0, 0, {}));
+  TWave* const a = OpenDocument(Tone("a.wav")).release();
+  TWave* const b = OpenDocument(Tone("b.wav")).release();
+  TWave* const stereo = OpenDocument(Tone("s.wav", 2)).release();
+  for (TWave* document : {a, b, stereo})
+    document->AddToMenuHistory(false);
+  s_messages.clear();
+
+  ASSERT_TRUE(montage.AddOpenedFiles(1000, 0, {a, stereo, b}));
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_media, static_cast<TAbstractMedia*>(a));
+  EXPECT_EQ(clips[0]->m_start, 1000);
+  EXPECT_EQ(clips[1]->m_media, static_cast<TAbstractMedia*>(b));
+  EXPECT_GT(clips[1]->m_start, clips[0]->m_end);
+  EXPECT_TRUE(a->IsInMenuHistory());
+  EXPECT_TRUE(b->IsInMenuHistory());
+  ASSERT_EQ(s_messages.size(), 1);
+  EXPECT_TRUE(s_messages[0].contains("\"s.wav\"")) << s_messages[0].toStdString();
+  EXPECT_EQ(OpenWaves(), 2) << "the refused document was opened for this alone";
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
 }
