@@ -81,28 +81,26 @@ bool TMontage::CanBeSaved(bool warn)
 
 QString TMontage::GetPreferredFolder() const
 {
-  // Folder by its text regardless of case, then its votes.
-  QMap<QString, std::pair<QString, int>> votes;
+  QMap<QString, int> votes;
   for (auto const& entry : m_mediaFiles)
   {
     if (!IsMediaFileUsed(*entry))
       continue;
     TFileName name;
     entry->m_reference.GetFileNames(*this, 1, &name, nullptr, nullptr, nullptr);
-    if (name.IsEmpty() || IsPlaceholderFileName(name))
-      continue;
-    QString const folder = QFileInfo(name.qString()).absolutePath();
-    auto& vote = votes[folder.toLower()];
-    vote.first = folder;
-    ++vote.second;
+    if (!name.IsEmpty() && !IsPlaceholderFileName(name))
+      ++votes[QFileInfo(name.qString()).absolutePath()];
   }
+  QStringList folders = votes.keys();
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](QString const& a, QString const& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   QString best;
   int most = 0;
-  for (auto const& vote : votes)
-    if (vote.second > most && QDir(vote.first).exists())
+  for (QString const& folder : folders)
+    if (votes.value(folder) > most && QDir(folder).exists())
     {
-      best = vote.first;
-      most = vote.second;
+      best = folder;
+      most = votes.value(folder);
     }
   return best;
 }
