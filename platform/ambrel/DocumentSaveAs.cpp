@@ -55,7 +55,7 @@ int TDocument::DoWhenSaveAsConfirmed(QObject* parent, bool foreground, TFileSele
 {
   (void)foreground;
   TFileName name = selector.GetFileName();
-  if (name.qString().isEmpty())
+  if (name.qString().isEmpty() || !CanBeSaved(true))
     return 2;
   QSharedPointer<TFileFormat> const format =
       selector.GetFileFormat() ? selector.GetFileFormat() : documentFormat;

@@ -114,8 +114,8 @@ public:
   using TViewActivator = bool (*)(TDocument& document);
   static void SetViewActivator(TViewActivator activator);
 
-  // Asked before a save lets the user choose a name: false keeps the document from being saved
-  // (with warn the user was told why).
+  // Asked before a save lets the user choose a name and before a save-as writes: false keeps the
+  // document from being saved (with warn the user was told why).
   virtual bool CanBeSaved(bool warn)
   {
     (void)warn;

@@ -1,10 +1,15 @@
 // The montage's answers to the framework's widget-side callers: the first save of an untitled montage
 // proposes the folder of most of the files its clips play (a montage with a file keeps its own
-// folder), and the framework's open records a montage file in the recent files.
+// folder), a save-as does not write while clips play untitled audio, and the framework's open records
+// a montage file in the recent files.
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/TMontageFactory.h"
+
+#include <QFileInfo>
 
 #include "core/text/TString.h"
 #include "platform/ambrel/DocumentServices.h"
@@ -81,4 +86,39 @@ TEST(MontageRecentFiles, TheFrameworksOpenRecordsAMontageFile)
   ASSERT_TRUE(qobject_cast<TMontage*>(opened.get()));
   EXPECT_EQ(TFileHistorian::GetRecentFiles(type), QStringList{path});
   TFileHistorian::UpdateList(EFileHistoryRecent, {}, type);
+}
+
+TEST(MontageSaveAs, UntitledAudioKeepsTheSaveAsFromWriting)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    TDocManager manager;
+    TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "show", &manager);
+    TWave untitled(TSamplePattern(0x8105, 2, true, 44100), false, "Untitled", &manager);
+    ASSERT_TRUE(untitled.IsUntitled());
+    TClip* const clip = montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U",
+                                           3, TFrameRange{0, 99}, 0, false);
+    auto const saveAs = [&]
+    {
+      TFileSelector selector;
+      TSaveMode mode(2);
+      TString<char> extension;
+      BSaveAsCanSaveCopy copy = BCanSaveCopy;
+      QSharedPointer<TFileFormat> format;
+      bool flag = false;
+      montage.PrepareSaveAs(nullptr, selector, mode, nullptr, QString(), extension, copy, format, flag);
+      selector.SetFileNames({TFileName(dir.filePath("show.mon"))});
+      TFileName written;
+      return montage.DoWhenSaveAsConfirmed(nullptr, true, selector, false, mode, format, QString(), false,
+                                           written);
+    };
+    EXPECT_EQ(saveAs(), 2);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.mon")));
+    montage.DeleteClips({clip});
+    EXPECT_EQ(saveAs(), 1);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("show.mon")));
+  }
+  // The untitled document's audio file goes with the condemned ones.
+  DeleteCondemnedAudioFiles();
 }
