@@ -34,6 +34,9 @@ bool TDocument::PrepareSaveAs(QObject* parent, TFileSelector& selector, TSaveMod
   }
   else
   {
+    QString const preferred = GetPreferredFolder();
+    if (!preferred.isEmpty())
+      selector.SetFolder(preferred);
     QString title = GetTitle();
     if (!extension.IsEmpty())
       title += QLatin1Char('.') + selector.GetExtension();
@@ -52,7 +55,7 @@ int TDocument::DoWhenSaveAsConfirmed(QObject* parent, bool foreground, TFileSele
 {
   (void)foreground;
   TFileName name = selector.GetFileName();
-  if (name.qString().isEmpty())
+  if (name.qString().isEmpty() || !CanBeSaved(true))
     return 2;
   QSharedPointer<TFileFormat> const format =
       selector.GetFileFormat() ? selector.GetFileFormat() : documentFormat;

@@ -95,7 +95,8 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
     document->DeleteSelf();
     return nullptr;
   }
-  AddRecentFile(manager, name, factory->GetKindName(), QDateTime(), QDateTime::currentDateTime(), 0);
+  if (document->CanAddToFileHistory(name.qString()))
+    AddRecentFile(manager, name, factory->GetKindName(), QDateTime(), QDateTime::currentDateTime(), 0);
   return document;
 }
 

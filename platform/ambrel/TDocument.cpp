@@ -217,7 +217,7 @@ void TDocument::SetNameSelector(TNameSelector selector)
 bool TDocument::UserSelectsNameAndSave(QObject* parent, bool, TSaveMode& mode, TFileFormat const* preset,
                                        QString const& writingOptions)
 {
-  if (!s_nameSelector)
+  if (!CanBeSaved(true) || !s_nameSelector)
     return false;
   TFileName name;
   QSharedPointer<TFileFormat> format;

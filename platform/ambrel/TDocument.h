@@ -72,6 +72,13 @@ public:
   // Whether the document's file joins the recent files.
   void AddToMenuHistory(bool add) { m_menuHistory = add; }
   bool IsInMenuHistory() const { return m_menuHistory; }
+  // Whether the recent-files entry (file names as DecodeFileNames reads them) of the document's kind
+  // may be recorded; every entry by default.
+  virtual bool CanAddToFileHistory(QString const& entry) const
+  {
+    (void)entry;
+    return true;
+  }
 
   // 1: the document may close (the framework asks before it closes one). With ask, a changed document
   // asks whether to save first: yes saves (a failed or cancelled save keeps it open), no closes it
@@ -107,6 +114,15 @@ public:
   using TViewActivator = bool (*)(TDocument& document);
   static void SetViewActivator(TViewActivator activator);
 
+  // Asked before a save lets the user choose a name and before a save-as writes: false keeps the
+  // document from being saved (with warn the user was told why).
+  virtual bool CanBeSaved(bool warn)
+  {
+    (void)warn;
+    return true;
+  }
+  // The folder a save of the untitled document proposes; empty: the selector's own.
+  virtual QString GetPreferredFolder() const { return QString(); }
   // The save hook: writes the document in the format under the name (both may be changed by the
   // save). False when nothing was saved; the user was told why.
   virtual bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,

@@ -12,17 +12,6 @@
 
 bool g_montageAutoSave = true;
 
-namespace
-{
-bool ReferencesUntitledAudio(TMontage const& montage)
-{
-  for (TClip const* clip : montage.GetClips())
-    if (clip->m_media && clip->m_media->IsUntitled())
-      return true;
-  return false;
-}
-} // namespace
-
 void AutoSaveMontages()
 {
   TDocManager* const manager = GetApplicationDocManager();
@@ -37,7 +26,7 @@ void AutoSaveMontages()
   {
     if (!montage || !montage->HasUserFileName())
       continue;
-    if (ReferencesUntitledAudio(*montage))
+    if (montage->ReferencesUntitledAudio())
     {
       untitled = true;
       continue;

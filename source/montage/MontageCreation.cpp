@@ -91,7 +91,7 @@ void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& r
       if (clip && fades)
         clip->EnsureLevelEnvelope(true, false);
       if (clip && options.importMarkers)
-        montage.ImportClipSourceMarkers(*clip);
+        montage.ImportClipMediaMarkers(*clip, false);
     }
     position += range.last - range.first + 1 + montage.GetDfmInSamples();
   }
@@ -109,9 +109,14 @@ void FillFromFiles(TMontage& montage, TFileNameList const& files, TMontageFromFi
     EnsureFirstTrackChannels(montage, documents.first()->m_channelCount);
     uint8_t const autoFades = montage.GetOptions().m_autoCreateFades;
     montage.GetOptions().m_autoCreateFades = 0;
-    montage.InsertFileDocuments(documents, nullptr, nullptr, 0, 0, montage.GetRippleMode(),
-                                options.insertionFlag != 0, -1, 0, refused);
+    bool const inserted =
+        montage.InsertFileDocuments(documents, nullptr, nullptr, 0, 0, montage.GetRippleMode(),
+                                    options.insertionFlag != 0, -1, 0, refused);
     montage.GetOptions().m_autoCreateFades = autoFades;
+    // Every clip is one of the files: a template's clips went before.
+    if (inserted && options.importMarkers)
+      for (TClip* const clip : montage.GetClips())
+        montage.ImportClipMediaMarkers(*clip, false);
     TMontage::CloseUnusedFiles(documents, openBefore);
     FinishFilling(montage);
   }
@@ -152,7 +157,7 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
   bool monoFirstTrack = options.monoFirstTrack;
   bool fromTemplate = false;
   if (options.baseMontage)
-    montage = new TMontage(*options.baseMontage, nullptr);
+    montage = options.baseMontage->CreateCopy(4);
   else if (options.letUserChooseTemplate && TemplateChooser())
   {
     bool cancelled = false;
@@ -210,13 +215,9 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
 
 TMontage* DuplicateMontageAsNewDocument(TMontage const& source, TFilePlacement const& placement)
 {
-  auto* const montage = new TMontage(source, nullptr);
-  {
-    QSignalBlocker const blocker(montage);
-    montage->CopyContentFrom(source, 4, nullptr, true, false, nullptr, true);
-    // The copy is a new document: nothing of it to undo.
-    montage->GetHistory().CleanupHistory(false);
-  }
+  TMontage* const montage = source.CreateCopy(2);
+  // The copy is a new document: nothing of it to undo.
+  montage->GetHistory().CleanupHistory(false);
   if (ShowHook() && !ShowHook()(*montage, 2, placement))
   {
     montage->DeleteSelf();

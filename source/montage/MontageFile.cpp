@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -246,8 +247,13 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
 
     TMediaSearchList list;
     QStringList locatedFolders;
-    for (int pass = 0; pass < 2; ++pass)
+    // Audio documents that were open before the read: they may hold another length than the file
+    // the montage was saved with.
+    std::vector<TDocument*> openBefore;
+    int pass = 0;
+    for (; pass < 2; ++pass)
     {
+      openBefore.clear();
       montage = std::make_unique<TMontage>();
       montage->UpdateFileNameList(name, 0);
       TMontageContentContext context;
@@ -283,6 +289,10 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
         TMediaSearchResult const result = FindMediaFile(request);
         if (result.locatedByUser)
           reader->media.changed = true;
+        if (result.media && result.alreadyOpen && mediaType == 0)
+          if (TDocument* const document = result.media->GetMediaDocument())
+            if (std::find(openBefore.begin(), openBefore.end(), document) == openBefore.end())
+              openBefore.push_back(document);
         return result.media;
       };
       montage->ReadContent(stream, context, "am");
@@ -298,6 +308,11 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
       }
       break;
     }
+    // After the user's choices the clips of files still missing play nothing.
+    if (pass > 0)
+      montage->PurgeUnusedMediaFiles();
+    if (!openBefore.empty())
+      montage->AdaptClipsToOpenAudioFiles(openBefore);
     montage->ClearClipMarks();
     montage->ReadViewState(stream, "ui");
     montage->SetInitialised();
@@ -465,6 +480,8 @@ bool TMontage::IsChangedSinceSave() const
 int TMontage::CanCloseDocument(QObject* parent, int mode, bool ask)
 {
   m_savedDuringCloseCheck = false;
+  if (IsBusy(true))
+    return 0;
   int const answer = TAudioObject::CanCloseDocument(parent, mode, ask);
   if (answer != 0 && m_savedDuringCloseCheck)
     m_savedDuringClose = true;

@@ -123,6 +123,30 @@ bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int trac
   }
 }
 
+bool TMontage::AddOpenedFiles(frame_t position, int track, QList<TWave*> const& documents)
+{
+  if (documents.isEmpty())
+    return false;
+  auto const inUse = [](TWave const* document)
+  { return document->HasView() || document->IsReferenced(nullptr); };
+  for (TWave* document : documents)
+    if (!inUse(document))
+      document->AddToMenuHistory(true);
+  QStringList refused;
+  bool const inserted =
+      InsertFileDocuments(documents, nullptr, nullptr, position, track, m_rippleMode, false, -1, 0, refused);
+  WarnNotInserted(refused);
+  // A document that gave no clip and that nothing else uses was opened for this call alone.
+  QSet<TWave*> done;
+  for (TWave* document : documents)
+    if (!done.contains(document) && !inUse(document))
+    {
+      done.insert(document);
+      document->DeleteSelf();
+    }
+  return inserted;
+}
+
 QList<TWave*> TMontage::OpenFilesForClips(QStringList const& names, QStringList& refused,
                                           QSet<TWave const*>& openBefore) const
 {

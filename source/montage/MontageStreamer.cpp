@@ -303,7 +303,7 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
     try
     {
       ReadFloatBlock(*reader->wave, *reader->agent, at, 0, sourceStart, frames, false, m_options,
-                     channels == 2 ? midSideMode : 0, false);
+                     channels == 2 ? midSideMode : 0, clip.IsPhaseInverted());
     }
     catch (...)
     {
@@ -318,6 +318,10 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
     std::memset(at[c], 0, sizeof(float) * size_t(frames));
   float* pointers[2] = {at[0], at[1]};
   clip.m_media->ReadSamplesAt(sourceStart, frames, clip.m_channelMask, pointers, 0);
+  if (clip.IsPhaseInverted())
+    for (int c = 0; c < channels; ++c)
+      for (int i = 0; i < frames; ++i)
+        at[c][i] = -at[c][i];
 }
 
 float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,

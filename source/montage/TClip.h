@@ -63,6 +63,8 @@ public:
 
   // Flag of m_flags: the clip is muted.
   static constexpr int32_t kMutedFlag = 0x008;
+  // Flag of m_flags: the clip plays its source with the phase inverted.
+  static constexpr int32_t kPhaseInvertedFlag = 0x100;
   // Bit of m_state: the clip is selected.
   static constexpr int32_t kSelectedState = 0x1;
 
@@ -140,6 +142,7 @@ public:
 
   bool IsSelected() const { return (m_state & kSelectedState) != 0; }
   bool IsMuted() const { return (m_flags & kMutedFlag) != 0; }
+  bool IsPhaseInverted() const { return (m_flags & kPhaseInvertedFlag) != 0; }
   // Change the selected bit; a listing montage's counts of selected clips follow.
   void Select() { SetSelected(true); }
   void Deselect() { SetSelected(false); }

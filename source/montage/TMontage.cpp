@@ -322,10 +322,18 @@ void TMontage::UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>&
   }
 }
 
-void TMontage::UpdateMediaFileUseLocked()
+void TMontage::PurgeUnusedMediaFiles()
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   UpdateMediaFileUse(m_mediaFiles);
+  // A clip that lost its entry would still point at the media the entry held (a placeholder the
+  // entry owned, gone with it).
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaUid == 0 || FindMediaUid(clip->m_mediaUid) == m_mediaFiles.end())
+    {
+      clip->m_mediaUid = 0;
+      clip->m_media = nullptr;
+    }
 }
 
 QString TMontage::GetMediaTitle(TMediaReference const& reference, int flags) const
@@ -891,7 +899,7 @@ void TMontage::InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry)
   m_mediaFiles.insert(at, std::move(entry));
 }
 
-bool TMontage::RefreshMediaFilesOf(std::vector<TDocument*> const& documents)
+bool TMontage::AdaptClipsToOpenAudioFiles(std::vector<TDocument*> const& documents)
 {
   bool changed = false;
   for (TDocument* document : documents)

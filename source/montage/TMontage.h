@@ -260,6 +260,11 @@ public:
   // inserted. noAutoFades makes the clips without automatic fades. Whether clips were inserted.
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode,
                   bool addGap = false, bool noAutoFades = false);
+  // Audio documents the user opened for the montage (a file dialog's choice) become clips at the
+  // position on the track (negative: the focused one) with the montage's ripple mode; those that do
+  // not fit are listed to the user. A document nothing else uses (no view, no other montage) joins the
+  // recent files, and goes again when it gave no clip. Whether clips were inserted.
+  bool AddOpenedFiles(frame_t position, int track, QList<TWave*> const& documents);
   // One clip per document (per channel onto a mid/side pair), one after another on the track, or one
   // track per document for a track kind of 2 or more (tracks made as needed, one undo step); the name
   // map (may be null) names clips by file, the positions (may be null) start each group of documents.
@@ -371,8 +376,12 @@ public:
 
   // ---- media file list ----
   // For each audio file document of the list, the entry playing it follows its new length; the
-  // montage is marked changed when clips were fitted.
-  bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override;
+  // montage is marked changed when clips were fitted. Whether clips were fitted.
+  bool AdaptClipsToOpenAudioFiles(std::vector<TDocument*> const& documents);
+  bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override
+  {
+    return AdaptClipsToOpenAudioFiles(documents);
+  }
   // Under the document mutex: with adapt, the audio clips of the entry that play their whole source
   // get the media's new length (the entry's recorded length, else a clip's m_wholeMedia, tells them);
   // with notify, event 24, 77 for each clip of the entry, then 23. Whether clips were fitted.
@@ -414,8 +423,9 @@ public:
   // media, or with a file record that is a placeholder or an existing file, are marked in use; a clip
   // whose entry is missing or unusable loses its media uid; the entries not in use are removed.
   void UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
-  // The same on the montage's own list, under the document mutex.
-  void UpdateMediaFileUseLocked();
+  // The same on the montage's own list, under the document mutex: the clips of a missing file lose
+  // their media, then the entries no clip plays go.
+  void PurgeUnusedMediaFiles();
 
   // ---- clip lookups, selection and focus (TMontageClips.cpp) ----
   // The first clip in list order of the media type (-1 any) and track (negative any) whose last frame
@@ -581,9 +591,9 @@ public:
   bool DeleteClipMarkers(TClip const& clip, bool notify);
   // The frames of one rendering grain: mode 1 a fixed short grain by rate, else one CD frame.
   frame_t GetFrameGrain(int mode) const;
-  // A new clip of a montage made from an audio file takes the file's markers of its source range,
-  // comments kept (TranscribeSourceMarkers without telling the user).
-  bool ImportClipSourceMarkers(TClip& clip) { return TranscribeSourceMarkers(clip, false, true); }
+  // A new clip of a montage made from audio files takes the file's markers of its source range,
+  // comments kept (TranscribeSourceMarkers; warn tells the user when none was found).
+  bool ImportClipMediaMarkers(TClip& clip, bool warn) { return TranscribeSourceMarkers(clip, warn, true); }
   // A playing montage follows a moved loop of that range.
   void UpdatePlaybackRange(frame_t start, frame_t end);
   // The marker of the Markers window's current row (found again by id; null when it left).
@@ -896,6 +906,23 @@ public:
                                  bool envelopesBypassed);
 
   // ---- document hooks (TMontageDocumentHooks.cpp) ----
+  // No entry whose first file is a clip file ("clip", "cli"; an empty entry neither).
+  bool CanAddToFileHistory(QString const& entry) const override;
+  // False while a clip plays an untitled audio document; with warn the user is told and every such
+  // document comes forward at the clip position under the montage cursor.
+  bool CanBeSaved(bool warn) override;
+  bool ReferencesUntitledAudio() const;
+  void ShowUntitledAudio();
+  // The existing folder of the most real files (placeholders left out) that clips play; ties go to
+  // the first in path order regardless of case. Empty when there is none.
+  QString GetPreferredFolder() const override;
+  // Being processed: the montage cannot close (with warn the user is told, by the title of the
+  // montage it was copied from while that one lives).
+  bool IsBusy(bool warn) const;
+  // A new document of the montage's settings and tracks: mode 2 a full duplicate (clips, markers,
+  // track plug-ins); any other mode empty (no clips, media, markers, notes, snapshots or track
+  // plug-ins, every track unmuted). Initialised; the caller owns it.
+  TMontage* CreateCopy(int mode) const;
   // The focused track, the first one when the index lies outside; null without tracks.
   TAudioTrack* GetFocusedTrackRecord();
   // The union of the selected clips, else the focused clip's range; 0 .. -1 when neither exists.

@@ -8,6 +8,130 @@
 
 #include "source/documents/base/TAbstractMedia.h"
 
+#include "core/files/MessageCallbacks.h"
+#include "core/files/TFileNameList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+QString HookText(char const* text)
+{
+  return QCoreApplication::translate("AudioMontage", text);
+}
+} // namespace
+
+bool TMontage::CanAddToFileHistory(QString const& entry) const
+{
+  TFileNameList names;
+  DecodeFileNames(reinterpret_cast<char16_t const*>(entry.utf16()), names);
+  if (names.IsEmpty() || names.GetHead()->qString().isEmpty())
+    return false;
+  QString const extension = QFileInfo(names.GetHead()->qString()).suffix();
+  return extension.compare(QLatin1String("clip"), Qt::CaseInsensitive) != 0 &&
+         extension.compare(QLatin1String("cli"), Qt::CaseInsensitive) != 0;
+}
+
+bool TMontage::ReferencesUntitledAudio() const
+{
+  return std::any_of(m_clips.begin(), m_clips.end(),
+                     [](auto const& clip)
+                     { return clip->m_mediaType == 0 && clip->m_media && clip->m_media->IsUntitled(); });
+}
+
+void TMontage::ShowUntitledAudio()
+{
+  frame_t const cursor = GetCursorPosition();
+  std::vector<TAbstractMedia*> shown;
+  for (auto const& clip : m_clips)
+  {
+    TAbstractMedia* const media = clip->m_media;
+    if (clip->m_mediaType != 0 || !media || !media->IsUntitled() ||
+        std::find(shown.begin(), shown.end(), media) != shown.end())
+      continue;
+    shown.push_back(media);
+    frame_t const position =
+        std::clamp(clip->m_sourceStart + cursor - clip->m_start, clip->m_sourceStart, clip->m_sourceEnd);
+    media->ShowInEditor(-1, -1, position, true, 0, 0);
+  }
+}
+
+bool TMontage::CanBeSaved(bool warn)
+{
+  if (!ReferencesUntitledAudio())
+    return true;
+  if (warn)
+  {
+    MessOk(
+        HookText("This Audio Montage is referencing some untitled Audio Files. You need to save these files "
+                 "before saving the Audio Montage.\n$APP_NAME$ will now activate the corresponding audio "
+                 "windows...")
+            .replace(QLatin1String("$APP_NAME$"), QCoreApplication::applicationName()),
+        QString());
+    ShowUntitledAudio();
+  }
+  return false;
+}
+
+QString TMontage::GetPreferredFolder() const
+{
+  QMap<QString, int> votes;
+  for (auto const& entry : m_mediaFiles)
+  {
+    if (!IsMediaFileUsed(*entry))
+      continue;
+    TFileName name;
+    entry->m_reference.GetFileNames(*this, 1, &name, nullptr, nullptr, nullptr);
+    if (!name.IsEmpty() && !IsPlaceholderFileName(name))
+      ++votes[QFileInfo(name.qString()).absolutePath()];
+  }
+  QStringList folders = votes.keys();
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](QString const& a, QString const& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  QString best;
+  int most = 0;
+  for (QString const& folder : folders)
+    if (votes.value(folder) > most && QDir(folder).exists())
+    {
+      best = folder;
+      most = votes.value(folder);
+    }
+  return best;
+}
+
+bool TMontage::IsBusy(bool warn) const
+{
+  if (GetProcessingCount() == 0)
+    return false;
+  if (warn)
+  {
+    TMontage const* const named = m_sourceDocument ? m_sourceDocument.data() : this;
+    MessOk(HookText("You cannot close %1 while it is still being processed.").arg(named->GetTitle(2)),
+           QString());
+  }
+  return true;
+}
+
+TMontage* TMontage::CreateCopy(int mode) const
+{
+  auto copy = std::make_unique<TMontage>(*this, nullptr);
+  if (mode == 2)
+    copy->CopyContentFrom(*this, 4, nullptr, true, false, nullptr, true);
+  else
+  {
+    copy->CopyContentFrom(*this, 0, nullptr, false, false, nullptr, false);
+    copy->m_snapshots.clear();
+  }
+  copy->SetInitialised();
+  return copy.release();
+}
+
 TAudioTrack* TMontage::GetFocusedTrackRecord()
 {
   if (TAudioTrack* track = GetTrack(m_focusedTrack))

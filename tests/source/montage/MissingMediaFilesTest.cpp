@@ -433,7 +433,12 @@ TEST(MontageMediaUse, SavingKeepsOnlyTheEntriesClipsCanPlay)
     EXPECT_EQ(clips[i]->m_mediaUid, entries[i].kept ? entries[i].uid : 0) << entries[i].what;
   EXPECT_EQ(clips[4]->m_mediaUid, 0) << "an unknown uid";
 
-  montage.UpdateMediaFileUseLocked();
+  // The clip of the missing file still points at the placeholder its entry owns.
+  for (TMediaFileEntry* e : montage.GetMediaFiles())
+    if (e->m_reference.m_uid == entries[3].uid)
+      clips[3]->m_media = e->m_reference.GetMedia();
+  montage.PurgeUnusedMediaFiles();
+  EXPECT_EQ(clips[3]->m_media, nullptr) << "no pointer into the entry that went";
   std::vector<int32_t> own;
   for (TMediaFileEntry* e : montage.GetMediaFiles())
     own.push_back(e->m_reference.m_uid);

@@ -1,7 +1,9 @@
 // Audio files added to a montage: sox-made files opened as documents and laid out as clips, the files
-// refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step.
+// refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step;
+// documents the user opened added as clips; a montage made of files takes their markers when asked.
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageContent.h"
+#include "source/montage/MontageCreation.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -10,8 +12,10 @@
 #include "core/files/TFileNameList.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/WaveDocumentServices.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageClipboardObjects.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/waveeditor/ClipboardSource.h"
@@ -474,4 +478,84 @@ TEST_F(MontageAudioPasteTest, ChannelsThatDoNotFitTheTrackOrAnEmptyClipboardPast
     EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
     EXPECT_EQ(s_messages, c.messages);
   }
+}
+
+// A montage made of files with their markers: each clip takes the markers of its file, bound to it
+// where they lie in the montage; without the option none comes, and nothing of it is to undo.
+TEST_F(MontageFileInsertionTest, AMontageOfFilesTakesTheirMarkersWhenAsked)
+{
+  QStringList const paths{Tone("a.wav", 2), Tone("b.wav", 2)};
+  // Open documents of the manager, as the user has them; the insertion finds them there.
+  TWave& a = *OpenDocument(paths[0]).release();
+  TWave& b = *OpenDocument(paths[1]).release();
+  a.GetMarkers()->Insert(new TMarker(1000, "a1", "note", EMarkerGeneric, 0, 0));
+  b.GetMarkers()->Insert(new TMarker(2000, "b1", QString(), EMarkerGeneric, 0, 0));
+  b.GetMarkers()->Insert(new TMarker(3000, "b2", QString(), EMarkerGeneric, 0, 0));
+  TFileNameList const files = Files(paths);
+  TMontageFromFilesOptions options;
+  options.show = false;
+  options.automaticFades = 0;
+  TSamplePattern const pattern(0x8105, 2, true, 44100);
+
+  options.importMarkers = true;
+  std::unique_ptr<TMontage> const marked(
+      CreateMontageFromFiles(&files, nullptr, nullptr, &pattern, pattern.GetType(),
+                             TFilePlacement::DefaultValid(), QString(), options));
+  ASSERT_TRUE(marked);
+  std::vector<TClip*> const clips = marked->GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  TMontageMarkerSequence const& markers = marked->GetMontageMarkers();
+  ASSERT_EQ(markers.GetCount(), 3);
+  struct
+  {
+    TClip const* clip;
+    frame_t sourcePosition;
+    char const* name;
+  } const expected[] = {{clips[0], 1000, "a1"}, {clips[1], 2000, "b1"}, {clips[1], 3000, "b2"}};
+  for (auto const& e : expected)
+  {
+    TMarker const* marker = markers.FindAt(e.clip->m_start + e.sourcePosition - e.clip->m_sourceStart);
+    ASSERT_NE(marker, nullptr) << e.name;
+    EXPECT_EQ(marker->GetName(), e.name);
+    EXPECT_EQ(marker->GetClip(), e.clip) << e.name;
+  }
+  EXPECT_EQ(markers.FindAt(clips[0]->m_start + 1000)->GetComment(), "note");
+  EXPECT_EQ(marked->GetHistory().GetNumUndoableOperations(), 0);
+
+  options.importMarkers = false;
+  std::unique_ptr<TMontage> const plain(
+      CreateMontageFromFiles(&files, nullptr, nullptr, &pattern, pattern.GetType(),
+                             TFilePlacement::DefaultValid(), QString(), options));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetClips().size(), 2u);
+  EXPECT_TRUE(plain->GetMontageMarkers().IsEmpty());
+}
+
+// Documents the user opened for the montage: those that fit become clips at the position with the
+// montage's ripple mode and join the recent files; one that does not fit is listed and goes, as it
+// was opened for this alone.
+TEST_F(MontageFileInsertionTest, OpenedDocumentsBecomeClipsAndThoseThatDoNotFitGo)
+{
+  TMontage& montage = NewMontage(1);
+  EXPECT_FALSE(montage.AddOpenedFiles(0, 0, {}));
+  TWave* const a = OpenDocument(Tone("a.wav")).release();
+  TWave* const b = OpenDocument(Tone("b.wav")).release();
+  TWave* const stereo = OpenDocument(Tone("s.wav", 2)).release();
+  for (TWave* document : {a, b, stereo})
+    document->AddToMenuHistory(false);
+  s_messages.clear();
+
+  ASSERT_TRUE(montage.AddOpenedFiles(1000, 0, {a, stereo, b}));
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_media, static_cast<TAbstractMedia*>(a));
+  EXPECT_EQ(clips[0]->m_start, 1000);
+  EXPECT_EQ(clips[1]->m_media, static_cast<TAbstractMedia*>(b));
+  EXPECT_GT(clips[1]->m_start, clips[0]->m_end);
+  EXPECT_TRUE(a->IsInMenuHistory());
+  EXPECT_TRUE(b->IsInMenuHistory());
+  ASSERT_EQ(s_messages.size(), 1);
+  EXPECT_TRUE(s_messages[0].contains("\"s.wav\"")) << s_messages[0].toStdString();
+  EXPECT_EQ(OpenWaves(), 2) << "the refused document was opened for this alone";
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
 }

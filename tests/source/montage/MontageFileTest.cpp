@@ -416,6 +416,59 @@ TEST_F(MontageFileTest, MissingMediaCancelsUnlessAResolverChoosesAReplacement)
   EXPECT_TRUE(opened->IsChanged());
 }
 
+TEST_F(MontageFileTest, AMissingFileLeftUnresolvedLeavesItsClipWithoutMediaAndNoEntry)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  ASSERT_TRUE(QFile::remove(Path("b.wav")));
+  m_waves.pop_back();
+  // The user goes on without choosing a replacement.
+  SetMissingFileResolver([](QObject*, TFileName const&, TMediaSearchList&) { return true; });
+  TMontage* const opened = Reopen(path);
+  ASSERT_TRUE(opened);
+  std::vector<TClip*> const clips = opened->GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_media, static_cast<TAbstractMedia*>(m_waves[0]));
+  EXPECT_EQ(clips[1]->m_media, nullptr);
+  EXPECT_EQ(clips[1]->m_mediaUid, 0);
+  ASSERT_EQ(opened->GetMediaFiles().size(), 1u);
+  EXPECT_EQ(opened->GetMediaFiles()[0]->m_reference.GetMedia(), static_cast<TAbstractMedia*>(m_waves[0]));
+  EXPECT_TRUE(opened->IsChanged());
+}
+
+TEST_F(MontageFileTest, AClipOfAWholeFileFollowsTheLengthOfItsDocumentOpenBefore)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  // The open document of a.wav now holds two seconds (as after an edit not yet saved).
+  TWave* const original = m_waves[0];
+  TWave& longer = Open(Synth("a-longer.wav", {"synth", "2", "sine", "440"}, 2));
+  longer.UpdateFileNameList(TFileName(Path("a.wav")), 0);
+  m_waves[0] = &longer;
+
+  TMontage* const opened = Reopen(path);
+  ASSERT_TRUE(opened);
+  std::vector<TClip*> const clips = opened->GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_sourceStart, 0);
+  EXPECT_EQ(clips[0]->m_sourceEnd, 2 * kRate - 1);
+  EXPECT_EQ(clips[0]->m_end - clips[0]->m_start + 1, 2 * kRate);
+  // A clip of a part of its file keeps its range.
+  EXPECT_EQ(clips[1]->m_sourceStart, 100);
+  EXPECT_EQ(clips[1]->m_sourceEnd, 2 * kRate - 1);
+  EXPECT_TRUE(opened->IsChanged());
+
+  // The same length as stored: nothing to fit, the montage opens unchanged.
+  longer.UpdateFileNameList(TFileName(Path("a-longer.wav")), 0);
+  m_waves[0] = original;
+  TMontage* const again = Reopen(path);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetClips()[0]->m_sourceEnd, kRate - 1);
+  EXPECT_FALSE(again->IsChanged());
+}
+
 TEST_F(MontageFileTest, TheFileListsReadTheSamplePatternAsFloat)
 {
   TMontage& montage = TwoTracks();

@@ -235,6 +235,30 @@ TEST_F(MontageStreamerTest, MidAndSideTracksDecodeTheFile)
   }
 }
 
+// A clip of inverted phase is sox's "vol -1" of its part; summed with the same clip not inverted it
+// is silence.
+TEST_F(MontageStreamerTest, APhaseInvertedClipPlaysItsSourceNegated)
+{
+  QString const file = StereoSource(kRate, "a.wav");
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  TClip* const inverted = AddAudioClip(*montage, &wave, 0, 4321, 1000, 30000);
+  inverted->m_flags |= TClip::kPhaseInvertedFlag;
+  EXPECT_TRUE(inverted->IsPhaseInverted());
+  QString const reference =
+      Sox(file, "inverted.wav", {"trim", "1000s", "29001s", "vol", "-1", "pad", "4321s"});
+  EXPECT_EQ("-inf",
+            DifferencePeak(reference, WriteFloat(PullAll(*Stream(*montage), 1000), "out.wav")).toStdString());
+
+  TClip* const upright = AddAudioClip(*montage, &wave, 1, 4321, 1000, 30000);
+  EXPECT_FALSE(upright->IsPhaseInverted());
+  TPlanar const sum = PullAll(*Stream(*montage), 2048);
+  ASSERT_EQ(frame_t(sum[0].size()), montage->GetEndOfLastClip(true));
+  for (int c = 0; c < 2; ++c)
+    for (float const v : sum[size_t(c)])
+      ASSERT_EQ(0.0f, v);
+}
+
 TEST_F(MontageStreamerTest, SetUpValuesOfAStream)
 {
   auto mono = NewMontage(1);
