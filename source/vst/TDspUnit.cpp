@@ -3,8 +3,10 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/Trace.h"
+#include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/vst/TMontageVstPlugin.h"
+#include "source/vst/VSTWrapper.h"
 
 #include <algorithm>
 #include <atomic>
@@ -132,6 +134,51 @@ int TPluginSlot::GetDifferences(TPluginSlot const& other) const
   return flags;
 }
 
+bool TPluginSlot::CreateInstance(int uiContext, QStringList* missingNames)
+{
+  if (instance)
+    return true;
+  if (pluginRef.IsEmpty())
+    return false;
+  TPlugin* made = nullptr;
+  // A slot read from a damaged section is not opened: its record is not what the plug-in expects.
+  if (g_audioEngine && storedSlot.IsEmpty())
+  {
+    try
+    {
+      made = g_audioEngine->CreatePlugIn(pluginRef, nullptr, nullptr, this, nullptr, channelProcessing, 2048,
+                                         uiContext);
+    }
+    catch (...)
+    {
+      made = nullptr;
+    }
+  }
+  if (!made || !made->element)
+  {
+    missing = true;
+    if (missingNames)
+      missingNames->append(pluginRef.GetName());
+    return false;
+  }
+  std::unique_ptr<TAbstractAudioQueueElement> element(made->element);
+  int inputs = 2;
+  int outputs = 2;
+  if (auto const* wrapper = dynamic_cast<VSTWrapper const*>(element.get()))
+  {
+    inputs = wrapper->PluginInputs();
+    outputs = wrapper->PluginOutputs();
+  }
+  auto const kind = pluginRef.GetKind() == 7 ? TMontageVstPlugin::EVst2 : TMontageVstPlugin::EVst3;
+  instance = std::make_shared<TMontageVstPlugin>(kind, pluginRef.GetName(), std::move(element), inputs,
+                                                 outputs, true, tail);
+  if (preset.isValid)
+    instance->ApplyPreset(preset);
+  notConnectable = false;
+  missing = false;
+  return true;
+}
+
 void TPluginSlot::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
 {
   TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
@@ -153,7 +200,7 @@ void TPluginSlot::WriteState(TTaggedOutputStream& stream, char const* tag, int i
           int(uniqueId));
   {
     TTaggedOutputStream::TScopedGroup const pre(stream, "pre");
-    stream.SetValue(written.name, "na8");
+    stream.SetValue(reinterpret_cast<char16_t const*>(written.name.utf16()), "na8");
     stream.SetValue(written.isChunk, "chu");
     stream.SetValue(int(written.bankCode), "Bkc");
     stream.SetValue(written.isValid, "val");
@@ -358,12 +405,15 @@ bool TDspUnit::SetSlot(TPluginSlot const& newSlot, int index)
   return true;
 }
 
-void TDspUnit::CreatePluginInstances(bool create)
+void TDspUnit::CreatePluginInstances(bool create, QStringList* missingNames)
 {
-  // Instances are made by the montage's plug-in set-up; this only tells the owner's document.
-  (void)create;
-  if (GetOwnerDocument())
-    OnSlotEvent(61, 0);
+  if (!GetOwnerDocument())
+    return;
+  if (create)
+    for (TPluginSlot& slot : m_slots)
+      if (!slot.pluginRef.IsEmpty())
+        slot.CreateInstance(GetPluginUiContext(), missingNames);
+  OnSlotEvent(61, 0);
 }
 
 void TDspUnit::SaveSlots(TTaggedOutputStream& stream, char const* tag) const

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,10 @@ struct TPluginSlot
   void ClearPlugin();
   // Bit 0: another plug-in or preset; bit 1: level, bypass, routing, tail or channel processing.
   int GetDifferences(TPluginSlot const& other) const;
+  // Opens the plug-in through the audio engine for blocks of 2048 frames in the editor context (2
+  // clip, 3 track, 4 montage output) and applies the stored preset. True when an instance runs;
+  // false marks the slot missing (its name added to missingNames when given). Main thread.
+  bool CreateInstance(int uiContext, QStringList* missingNames = nullptr);
 
   // The section (tag, index) with the slot's keys; a slot that could not be read writes its stored
   // group back as it was read.
@@ -150,9 +155,11 @@ public:
   // Slot index becomes equal to newSlot; a running plug-in that stays the same keeps running. False
   // for a negative index or when nothing differed.
   bool SetSlot(TPluginSlot const& newSlot, int index);
-  // Instantiates (or, with false, deactivates) the plug-ins of the chain; either way the owner's
-  // document hears event 61 through the owner.
-  void CreatePluginInstances(bool create);
+  // With true, every slot naming a plug-in gets its instance (CreateInstance); either way the owner's
+  // document hears event 61 through the owner. Nothing without an owner document.
+  void CreatePluginInstances(bool create, QStringList* missingNames = nullptr);
+  // The editor context of the chain's plug-ins: 2 clip, 3 track, 4 montage output.
+  int GetPluginUiContext() const { return 2 + m_unitKind; }
 
   // The chain under the tag: "eff" with "Siz" and one "E" per slot, nothing at all when no slot
   // names a plug-in.

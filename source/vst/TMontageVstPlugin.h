@@ -51,6 +51,8 @@ public:
   // the plug-in fails. No allocation, no lock.
   bool Process(float const* const* in, float* const* out, int frames, int blockSize, int slotValue);
   void Reset();
+  // The shell of the VST plug-in the element runs; null for any other element.
+  TVstShell* Shell() const;
   // The plug-in's state now: a VST2 chunk (with the bank code of a bank-keeping plug-in) or its
   // parameter values, a VST3 preset stream with both states. False, the record unchanged, when the
   // element runs no VST plug-in or the plug-in gives no state. Main thread, instance mutex.
@@ -85,8 +87,6 @@ protected:
   int m_outputs;
 
 private:
-  TVstShell* Shell() const;
-
   EKind m_kind;
   QString m_name;
   bool m_acceptsMono;
