@@ -49,9 +49,16 @@ TMontageVstPlugin::TMontageVstPlugin(EKind kind, QString name,
 {
   inputCount = inputs;
   outputCount = outputs;
+  // The host callback finds the chain's channels and rate through the element.
+  if (auto* const wrapper = dynamic_cast<VSTWrapper*>(m_element.get()))
+    wrapper->montagePlugin = this;
 }
 
-TMontageVstPlugin::~TMontageVstPlugin() = default;
+TMontageVstPlugin::~TMontageVstPlugin()
+{
+  if (auto* const wrapper = dynamic_cast<VSTWrapper*>(m_element.get()))
+    wrapper->montagePlugin = nullptr;
+}
 
 bool TMontageVstPlugin::NegotiateBusArrangement(uint64_t const* inputs, int inputCount, uint64_t const*, int,
                                                 bool* temporaryStereo)
@@ -70,6 +77,7 @@ bool TMontageVstPlugin::PrepareForStreaming(int sampleRate, int blockSize, int c
 {
   if (!m_element)
     return usable = false;
+  this->sampleRate.store(sampleRate);
   int rate = sampleRate;
   int count = std::max(1, std::min(channels, 2));
   int reserved = 0;

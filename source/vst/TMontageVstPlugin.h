@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +82,8 @@ public:
   int sideChainCount = 0;
   int outputCount = 0;
   bool usable = true;
+  // The rate of the last stream prepared; the host callback answers it on any thread.
+  std::atomic<int> sampleRate{44100};
 
 protected:
   int m_inputs;
