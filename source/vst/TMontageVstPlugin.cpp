@@ -130,18 +130,24 @@ float* const* TMontageVstPlugin::DelayDry(float const* const* in, int channels, 
 
 bool TMontageVstPlugin::Process(float const* const* in, float* const* out, int frames, int, int)
 {
-  if (!usable || !m_block || frames > m_block->frameCapacity)
+  if (!usable || !m_block || m_block->frameCapacity <= 0 || frames < 0)
     return false;
   int const channels = std::max(1, std::min(inputCount, 2));
-  m_block->inChannels = m_block->outChannels = channels;
-  m_block->SetFrameCount(frames);
-  for (int c = 0; c < channels; ++c)
-    std::memcpy(m_block->inPtrs[c], in[c], sizeof(float) * size_t(frames));
-  if (m_element->Process(m_block.get(), 0) < 0)
-    return false;
   int const produced = std::max(1, std::min(outputCount, 2));
-  for (int c = 0; c < produced; ++c)
-    std::memcpy(out[c], m_block->inPtrs[std::min(c, channels - 1)], sizeof(float) * size_t(frames));
+  // A block longer than the element takes goes through in pieces, each with its own pointers.
+  int const piece = m_block->frameCapacity;
+  for (int done = 0; done < frames; done += piece)
+  {
+    int const count = std::min(piece, frames - done);
+    m_block->inChannels = m_block->outChannels = channels;
+    m_block->SetFrameCount(count);
+    for (int c = 0; c < channels; ++c)
+      std::memcpy(m_block->inPtrs[c], in[c] + done, sizeof(float) * size_t(count));
+    if (m_element->Process(m_block.get(), 0) < 0)
+      return false;
+    for (int c = 0; c < produced; ++c)
+      std::memcpy(out[c] + done, m_block->inPtrs[std::min(c, channels - 1)], sizeof(float) * size_t(count));
+  }
   return true;
 }
 

@@ -48,8 +48,9 @@ public:
   // is read then) and restarts the start countdown; false when the element refuses. Not on the pull
   // thread: it allocates.
   bool PrepareForStreaming(int sampleRate, int blockSize, int channels, bool reset);
-  // One block of frames (at most the block size) from in to out, at most two channels; false when
-  // the plug-in fails. No allocation, no lock.
+  // Frames from in (the negotiated input count of rows, at most two) to out (the output count, at
+  // most two); a block longer than the prepared block size goes through in pieces of that size.
+  // False when the plug-in fails. No allocation, no lock.
   bool Process(float const* const* in, float* const* out, int frames, int blockSize, int slotValue);
   void Reset();
   // The shell of the VST plug-in the element runs; null for any other element.
