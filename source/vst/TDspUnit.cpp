@@ -5,6 +5,8 @@
 #include "core/runtime/Trace.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioEngine.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TMontageVstPlugin.h"
 #include "source/vst/VSTWrapper.h"
 
@@ -113,6 +115,9 @@ TPluginSlot::~TPluginSlot() = default;
 
 void TPluginSlot::ClearPlugin()
 {
+  if (editor)
+    editor->DeleteUi(false, true);
+  editor.clear();
   instance.reset();
   pluginRef = TPluginRef();
   tail = 0;
@@ -338,6 +343,7 @@ TDspUnit& TDspUnit::operator=(TDspUnit const& other)
   if (this == &other)
     return *this;
   CopySlots(other.m_slots);
+  m_effectWindow.clear();
   m_bypassAll = other.m_bypassAll;
   m_unitKind = other.m_unitKind;
   return *this;
@@ -414,6 +420,34 @@ void TDspUnit::CreatePluginInstances(bool create, QStringList* missingNames)
       if (!slot.pluginRef.IsEmpty())
         slot.CreateInstance(GetPluginUiContext(), missingNames);
   OnSlotEvent(61, 0);
+}
+
+void TDspUnit::CloseEditorsExcept(bool canSaveParams, int keptSlot)
+{
+  for (size_t i = 0; i < m_slots.size(); ++i)
+  {
+    TPluginSlot& slot = m_slots[i];
+    if (slot.pluginRef.IsEmpty() || !slot.editor)
+      continue;
+    if (int(i) == keptSlot)
+    {
+      if (TPluginUiWindow* const window = slot.editor->GetWindow())
+      {
+        window->ShowWindow();
+        window->RaiseWindow();
+      }
+      continue;
+    }
+    slot.editor->DeleteUi(canSaveParams, true);
+    slot.editor.clear();
+  }
+}
+
+void TDspUnit::CloseEditors()
+{
+  CloseEditorsExcept(false, -1);
+  if (m_effectWindow)
+    QMetaObject::invokeMethod(m_effectWindow.data(), "close");
 }
 
 void TDspUnit::SaveSlots(TTaggedOutputStream& stream, char const* tag) const

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,7 @@
 
 class TDocument;
 class TMontageVstPlugin;
+class TPluginUi;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -83,8 +86,8 @@ struct TPluginSlot
   ~TPluginSlot();
 
   bool IsEmpty() const { return pluginRef.IsEmpty() && storedSlot.IsEmpty(); }
-  // Empties the slot: the instance goes, the reference, tail, preset and missing mark are reset;
-  // bypass, level, routing, channel processing and geometry stay.
+  // Empties the slot: its editor is torn down, the instance goes, the reference, tail, preset and
+  // missing mark are reset; bypass, level, routing, channel processing and geometry stay.
   void ClearPlugin();
   // Bit 0: another plug-in or preset; bit 1: level, bypass, routing, tail or channel processing.
   int GetDifferences(TPluginSlot const& other) const;
@@ -121,6 +124,8 @@ struct TPluginSlot
   std::shared_ptr<TMontageVstPlugin> instance;
   // The section of a slot that could not be read, written back unchanged.
   TStoredGroup storedSlot;
+  // The open editor of the slot's plug-in; not copied.
+  QPointer<TPluginUi> editor;
 
 private:
   // Inside the slot's section; throws on a damaged value.
@@ -158,6 +163,12 @@ public:
   // With true, every slot naming a plug-in gets its instance (CreateInstance); either way the owner's
   // document hears event 61 through the owner. Nothing without an owner document.
   void CreatePluginInstances(bool create, QStringList* missingNames = nullptr);
+  // Every live editor of a slot that names a plug-in is torn down, except the one of keptSlot, whose
+  // window is shown and raised. CloseEditors keeps none and closes the effect window too.
+  void CloseEditorsExcept(bool canSaveParams, int keptSlot);
+  void CloseEditors();
+  // The window that shows the chain's plug-ins, set by the montage views.
+  QPointer<QObject> m_effectWindow;
   // The editor context of the chain's plug-ins: 2 clip, 3 track, 4 montage output.
   int GetPluginUiContext() const { return 2 + m_unitKind; }
 

@@ -8,6 +8,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/AudioEngine/TAudioEngine.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/TMontageVstPlugin.h"
 #include "source/vst/TVst3Plugin.h"
@@ -296,6 +297,32 @@ TEST(PluginSlots, ACopiedUnitKeepsTheSlotIdsSoThatUndoFindsThem)
   // The counter is past every copied id: a new slot never repeats one.
   EXPECT_GT(TPluginSlot().uniqueId, id);
   EXPECT_EQ(unit.FindSlotById(-5), -1);
+}
+
+TEST(PluginSlots, ClosingEditorsKeepsOnlyTheChosenOneAndClearingASlotClosesItsEditor)
+{
+  TTestUnit unit;
+  unit.m_slots = {SlotOf("A", "1"), SlotOf("B", "2"), SlotOf("C", "3")};
+  for (TPluginSlot& slot : unit.m_slots)
+    slot.editor = new TPluginUi(slot.pluginRef);
+  QPointer<TPluginUi> const kept = unit.m_slots[1].editor;
+  unit.CloseEditorsExcept(false, 1);
+  EXPECT_FALSE(unit.m_slots[0].editor);
+  EXPECT_EQ(unit.m_slots[1].editor, kept);
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(unit.m_slots[2].editor);
+  // A copy has no editor of its own.
+  EXPECT_FALSE(TTestUnit(unit).m_slots[1].editor);
+  unit.m_slots[1].ClearPlugin();
+  EXPECT_FALSE(kept);
+  EXPECT_TRUE(unit.m_slots[1].pluginRef.IsEmpty());
+
+  unit.m_slots[2].editor = new TPluginUi(unit.m_slots[2].pluginRef);
+  QPointer<QObject> window = new QObject;
+  unit.m_effectWindow = window;
+  unit.CloseEditors();
+  EXPECT_FALSE(unit.m_slots[2].editor);
+  delete window.data();
 }
 
 // The second of three slots holds a value outside its range or one the stream cannot give: all three
