@@ -151,8 +151,8 @@ bool TPluginSlot::CreateInstance(int uiContext, QStringList* missingNames)
   {
     try
     {
-      made = g_audioEngine->CreatePlugIn(pluginRef, nullptr, nullptr, this, nullptr, channelProcessing, 2048,
-                                         uiContext);
+      made = g_audioEngine->CreatePlugIn(pluginRef, nullptr, nullptr, nullptr, nullptr, channelProcessing,
+                                         2048, uiContext);
     }
     catch (...)
     {
