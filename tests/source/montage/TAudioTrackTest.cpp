@@ -121,9 +121,8 @@ TEST_P(TTrackForms, EveryFieldSurvivesARoundTripInItsKeyOrder)
       Write(GetParam(), [&](TTaggedOutputStream& out) { track.WriteState(out, "tr", 3); });
   if (GetParam() == EXmlMode)
   {
-    char const* const keys[] = {"<ch>",  "<na8>", "<o0>",  "<o1>",  "<mod>", "<gai>",
-                                "<mst>", "<sch>", "<hre>", "<fol>", "<lok>", "<mut>",
-                                "<mbs>", "<col>", "<trt>", "<bpa>"};
+    char const* const keys[] = {"<ch>",  "<na8>", "<o0>",  "<o1>",  "<mod>", "<gai>", "<mst>", "<sch>",
+                                "<hre>", "<fol>", "<lok>", "<mut>", "<mbs>", "<col>", "<trt>", "<bpa>"};
     int at = 0;
     for (char const* key : keys)
     {
