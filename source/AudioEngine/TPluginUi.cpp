@@ -339,3 +339,9 @@ void TPluginUi::DeleteUi(bool canSaveParams, bool canDeletePluginWindow)
       },
       Qt::QueuedConnection);
 }
+
+void TPluginUi::ResizeEditorWindow(QSize size, bool unfoldFirst, bool applyLimits)
+{
+  if (m_window)
+    m_window->PluginViewResized(size, unfoldFirst, applyLimits);
+}

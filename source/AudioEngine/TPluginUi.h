@@ -79,6 +79,9 @@ public:
   // kind is 1 for the resampling slot, 0 for an effect.
   static bool OpenInWindow(TPlugin* element, TPluginUi* editor, TPluginUiWindow* window,
                            TPluginWindowRequest const& request, bool discardReplacedParameters);
+  // Hands the view size and the flags to the window's resize (PluginViewResized); nothing without a
+  // window. A VST2 plug-in that asks its host for another window size comes here. Main thread.
+  void ResizeEditorWindow(QSize size, bool unfoldFirst, bool applyLimits);
   // Drops the view from its window and destroys it; the window when it still exists.
   TPluginUiWindow* DestroyEditor(bool canSaveParams, bool canDeletePluginWindow);
   // The widget of the window that hosts the view; null without window.

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,8 @@
 class TAbstractAudioQueueElement;
 class TElementBuffers;
 struct TPluginSlot;
+struct TSlotPreset;
+class TVstShell;
 
 class TMontageVstPlugin
 {
@@ -45,10 +48,20 @@ public:
   // is read then) and restarts the start countdown; false when the element refuses. Not on the pull
   // thread: it allocates.
   bool PrepareForStreaming(int sampleRate, int blockSize, int channels, bool reset);
-  // One block of frames (at most the block size) from in to out, at most two channels; false when
-  // the plug-in fails. No allocation, no lock.
+  // Frames from in (the negotiated input count of rows, at most two) to out (the output count, at
+  // most two); a block longer than the prepared block size goes through in pieces of that size.
+  // False when the plug-in fails. No allocation, no lock.
   bool Process(float const* const* in, float* const* out, int frames, int blockSize, int slotValue);
   void Reset();
+  // The shell of the VST plug-in the element runs; null for any other element.
+  TVstShell* Shell() const;
+  // The plug-in's state now: a VST2 chunk (with the bank code of a bank-keeping plug-in) or its
+  // parameter values, a VST3 preset stream with both states. False, the record unchanged, when the
+  // element runs no VST plug-in or the plug-in gives no state. Main thread, instance mutex.
+  virtual bool CaptureState(TSlotPreset& preset);
+  // A valid record with data to the plug-in: the chunk (then the program of a bank code above 0),
+  // the values that both hold, or the VST3 states; then the program name. Main thread.
+  virtual void ApplyPreset(TSlotPreset const& preset);
   // The slot's input delayed by the plug-in's latency, so that it lines up with the output: frames
   // of the channels go in, the dry rows (two, of the block size) come out. No allocation.
   float* const* DelayDry(float const* const* in, int channels, int frames);
@@ -70,6 +83,8 @@ public:
   int sideChainCount = 0;
   int outputCount = 0;
   bool usable = true;
+  // The rate of the last stream prepared; the host callback answers it on any thread.
+  std::atomic<int> sampleRate{44100};
 
 protected:
   int m_inputs;

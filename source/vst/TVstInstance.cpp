@@ -198,7 +198,7 @@ void TVstShell::InitVstPlugin(TPluginRef const& ref, QString const& modulePath, 
     if (g_diagVst)
       Trace(EMsgInfo, "Creating plugin %s (%s)", modulePath.toUtf8().constData(), id.constData());
     HostCallback const callback =
-        context == 2 || context == 3 || context == 4 ? &Vst2HostCallback : &CB_AudioMasterVstElement;
+        context == 2 || context == 3 || context == 4 ? &CB_AudioMasterVstMontage : &CB_AudioMasterVstElement;
     {
       std::lock_guard<std::recursive_mutex> lock(ProgramSetMutex());
       g_currentShellMemberId = id.toLongLong();

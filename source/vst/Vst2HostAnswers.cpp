@@ -11,8 +11,16 @@
 
 using namespace Tolvarine::Vst2;
 
+#ifndef VARNELO_VERSION_MAJOR
+#define VARNELO_VERSION_MAJOR 0
+#define VARNELO_VERSION_MINOR 0
+#define VARNELO_VERSION_PATCH 0
+#endif
+
 std::atomic<bool> g_answerShellCategory{true};
 std::atomic<int64_t> g_currentShellMemberId{0};
+intptr_t const kHostVendorVersion =
+    VARNELO_VERSION_MAJOR * 1000 + VARNELO_VERSION_MINOR * 100 + VARNELO_VERSION_PATCH;
 
 namespace
 {

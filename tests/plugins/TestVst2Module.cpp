@@ -325,6 +325,21 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
 
 void Process(AEffect* effect, float** inputs, float** outputs, int32_t frames)
 {
+#if VARNELO_TEST_MODULE_KIND == KIND_FOUR_IN_TWO_OUT
+  // Every declared input is read whole, as a side-chain plug-in does; a null one is logged.
+  float sum = 0.0f;
+  for (int k = 0; k < effect->numInputs; ++k)
+  {
+    if (!inputs[k])
+    {
+      TestPluginLog(VARNELO_TEST_MODULE_NAME, "nullInput");
+      continue;
+    }
+    for (int32_t i = 0; i < frames; ++i)
+      sum += inputs[k][i];
+  }
+  static_cast<void>(*static_cast<float volatile*>(&sum));
+#endif
 #if VARNELO_TEST_MODULE_KIND == KIND_LATENCY_512
   TState* const state = StateOf(effect);
   int const channels = effect->numOutputs < 8 ? effect->numOutputs : 8;
