@@ -212,6 +212,13 @@ TPluginRef TAudioEngine::RefOfKey(QByteArray const& key)
   return registry.Find(key, &info) ? info.ref : TPluginRef();
 }
 
+TPluginRef TAudioEngine::ResolveStoredRef(QByteArray const& key, QString const& name, int kind,
+                                          QByteArray const& id)
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  return registry.ResolveStoredRef(key, name, kind, id);
+}
+
 QList<TPluginInfo> TAudioEngine::RegisteredPlugins()
 {
   std::lock_guard<std::mutex> lock(registryMutex);

@@ -65,6 +65,8 @@ public:
   QList<TPluginInfo> RegisteredPlugins();
   // The registered reference of a key, or the empty reference.
   TPluginRef RefOfKey(QByteArray const& key);
+  // TPluginRegistry::ResolveStoredRef under the registry's lock.
+  TPluginRef ResolveStoredRef(QByteArray const& key, QString const& name, int kind, QByteArray const& id);
 
   void RegisterQueue(TAudioQueue* queue);
   TAudioQueue* FindQueue(TThreadUniqueId const& id);

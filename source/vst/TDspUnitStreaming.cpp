@@ -8,7 +8,7 @@ int TDspUnit::CountPlugins() const
 {
   int count = 0;
   for (TPluginSlot const& slot : m_slots)
-    count += slot.instance ? 1 : 0;
+    count += (!slot.IsEmpty() || slot.instance) ? 1 : 0;
   return count;
 }
 

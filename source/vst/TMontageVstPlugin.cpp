@@ -2,9 +2,17 @@
 
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "core/runtime/TextEncodings.h"
+#include "core/runtime/Trace.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/vst/TDspUnit.h"
+#include "source/vst/TVst3Plugin.h"
+#include "source/vst/TVstOpcodes.h"
+#include "source/vst/VSTWrapper.h"
+
+#include <QMutexLocker>
 
 #include <QCoreApplication>
 
@@ -133,6 +141,113 @@ void TMontageVstPlugin::Reset()
 {
   m_block.reset();
   startCountdown = 0;
+}
+
+TVstShell* TMontageVstPlugin::Shell() const
+{
+  TVstShell* shell = nullptr;
+  if (!m_element || m_element->OnCustomOpcode(256, &shell, 0, nullptr) != 1)
+    return nullptr;
+  return shell && shell->HasInstance() ? shell : nullptr;
+}
+
+bool TMontageVstPlugin::CaptureState(TSlotPreset& preset)
+{
+  TVstShell* const shell = Shell();
+  if (!shell)
+    return false;
+  TVstInstance* const instance = shell->instance;
+  QMutexLocker lock(&instance->mutex);
+  TSlotPreset captured = preset;
+  if (Tolvarine::Vst2::AEffect* const effect = instance->effect)
+  {
+    if (shell->UsesStateChunks())
+    {
+      captured.data = ReadVst2StateChunk(effect, TVstOpcodes::kMaxStateBytes);
+      if (captured.data.isEmpty())
+        return false;
+      captured.isChunk = true;
+      captured.bankCode = VstProgramToStore(effect);
+    }
+    else
+    {
+      int const count = std::max(0, int(effect->numParams));
+      captured.data = QByteArray(count * int(sizeof(float)), '\0');
+      for (int i = 0; i < count; ++i)
+      {
+        float const value = effect->getParameter(effect, i);
+        std::memcpy(captured.data.data() + size_t(i) * sizeof(float), &value, sizeof(float));
+      }
+      captured.isChunk = false;
+      captured.bankCode = 0;
+    }
+    captured.name = GetVst2ProgramName(effect, -1);
+  }
+  else if (TVst3Plugin* const plugin = instance->vst3)
+  {
+    plugin->FlushParameterChanges();
+    QByteArray const component = plugin->GetState(false);
+    if (component.isEmpty())
+      return false;
+    captured.data = plugin->WriteVst3Preset(component, plugin->GetState(true));
+    if (captured.data.isEmpty())
+      return false;
+    captured.isChunk = false;
+    captured.bankCode = 0;
+  }
+  else
+    return false;
+  captured.isValid = true;
+  preset = captured;
+  return true;
+}
+
+void TMontageVstPlugin::ApplyPreset(TSlotPreset const& preset)
+{
+  TVstShell* const shell = Shell();
+  if (!shell || !preset.isValid || preset.data.isEmpty())
+    return;
+  TVstInstance* const instance = shell->instance;
+  QMutexLocker lock(&instance->mutex);
+  if (Tolvarine::Vst2::AEffect* const effect = instance->effect)
+  {
+    if (preset.isChunk)
+    {
+      // A chunk the plug-in could not have given never reaches it.
+      if (preset.data.size() > TVstOpcodes::kMaxStateBytes)
+        return;
+      if (g_diagVst)
+        Trace(EMsgInfo, "will call plugin effSetChunk with size: %d (checksum: %08X)",
+              int(preset.data.size()),
+              unsigned(ComputeCrc32(preset.data.constData(), unsigned(preset.data.size()))));
+      effect->dispatcher(effect, Tolvarine::Vst2::effSetChunk,
+                         VstChunkIndexForWrite(effect, preset.bankCode == 0), intptr_t(preset.data.size()),
+                         const_cast<char*>(preset.data.constData()), 0.0f);
+      VstRestoreProgram(effect, preset.bankCode);
+    }
+    else
+    {
+      int const count =
+          std::min(std::max(0, int(effect->numParams)), int(preset.data.size() / int(sizeof(float))));
+      for (int i = 0; i < count; ++i)
+      {
+        float value = 0.0f;
+        std::memcpy(&value, preset.data.constData() + size_t(i) * sizeof(float), sizeof(float));
+        effect->setParameter(effect, i, value);
+      }
+    }
+    SetVst2ProgramName(effect, preset.name);
+  }
+  else if (TVst3Plugin* const plugin = instance->vst3)
+  {
+    QByteArray component;
+    QByteArray controller;
+    if (!plugin->ParseVst3Preset(preset.data, component, controller))
+      return;
+    plugin->SetState(component, false);
+    if (!controller.isEmpty())
+      plugin->SetState(controller, true);
+  }
 }
 
 QString CannotConnectPluginText(int channels, QString const& name)

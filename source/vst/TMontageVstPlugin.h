@@ -15,6 +15,8 @@
 class TAbstractAudioQueueElement;
 class TElementBuffers;
 struct TPluginSlot;
+struct TSlotPreset;
+class TVstShell;
 
 class TMontageVstPlugin
 {
@@ -49,6 +51,13 @@ public:
   // the plug-in fails. No allocation, no lock.
   bool Process(float const* const* in, float* const* out, int frames, int blockSize, int slotValue);
   void Reset();
+  // The plug-in's state now: a VST2 chunk (with the bank code of a bank-keeping plug-in) or its
+  // parameter values, a VST3 preset stream with both states. False, the record unchanged, when the
+  // element runs no VST plug-in or the plug-in gives no state. Main thread, instance mutex.
+  virtual bool CaptureState(TSlotPreset& preset);
+  // A valid record with data to the plug-in: the chunk (then the program of a bank code above 0),
+  // the values that both hold, or the VST3 states; then the program name. Main thread.
+  virtual void ApplyPreset(TSlotPreset const& preset);
   // The slot's input delayed by the plug-in's latency, so that it lines up with the output: frames
   // of the channels go in, the dry rows (two, of the block size) come out. No allocation.
   float* const* DelayDry(float const* const* in, int channels, int frames);
@@ -76,6 +85,8 @@ protected:
   int m_outputs;
 
 private:
+  TVstShell* Shell() const;
+
   EKind m_kind;
   QString m_name;
   bool m_acceptsMono;

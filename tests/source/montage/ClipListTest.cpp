@@ -197,7 +197,7 @@ TEST_P(TClipListForms, StoredChainMediaDataAndFileListComeBackAsRead)
       TTaggedOutputStream::TScopedGroup const eff(out, "eff");
       out.SetValue(1, "Siz");
       TTaggedOutputStream::TScopedGroup const slot(out, "E");
-      out.SetValue("Equalizer", "key");
+      out.SetValue("Equalizer", "uid");
     }
     out.SetValue(1, "bpa");
   }
@@ -230,7 +230,7 @@ TEST_P(TClipListForms, StoredChainMediaDataAndFileListComeBackAsRead)
   TTaggedInputStream::TScopedGroup const laq(in, "laq");
   TTaggedInputStream::TScopedGroup const eff(in, "eff");
   TTaggedInputStream::TScopedGroup const slot(in, "E");
-  EXPECT_STREQ(in.GetValueA("", "key").c_str(), "Equalizer");
+  EXPECT_STREQ(in.GetValueA("", "uid").c_str(), "Equalizer");
 }
 
 TEST_P(TClipListForms, TheListReadsItsClipsForTheMontage)

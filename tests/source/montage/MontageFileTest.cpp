@@ -170,7 +170,7 @@ TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
       TTaggedOutputStream::TScopedGroup const eff(out, "eff");
       out.SetValue(1, "Siz");
       TTaggedOutputStream::TScopedGroup const slot(out, "E");
-      out.SetValue("Equalizer", "key");
+      out.SetValue("Equalizer", "uid");
     }
     QByteArray const chain = out.GetAsByteArray();
     TTaggedInputStream in(ETaggedMode, chain, EVerifyChecksum, ENoAutoDelete, ECanThrow);

@@ -123,7 +123,7 @@ TEST_P(TTrackForms, EveryFieldSurvivesARoundTripInItsKeyOrder)
   {
     char const* const keys[] = {"<ch>",  "<na8>", "<o0>",  "<o1>",  "<mod>", "<gai>",
                                 "<mst>", "<sch>", "<hre>", "<fol>", "<lok>", "<mut>",
-                                "<mbs>", "<col>", "<trt>", "<laq",  "<bpa>"};
+                                "<mbs>", "<col>", "<trt>", "<bpa>"};
     int at = 0;
     for (char const* key : keys)
     {
@@ -213,7 +213,7 @@ TEST_P(TTrackForms, ReadingNamesTracksAndKeepsOrResetsAbsentKeys)
 
 TEST_P(TTrackForms, AStoredPluginChainIsWrittenBackAsRead)
 {
-  // Plug-ins cannot be loaded here: a save must still keep the chain that was read.
+  // The plug-ins are not installed here: a save must still keep the chain that was read.
   QByteArray const stored = HandTrack(GetParam(), 0,
                                       [](TTaggedOutputStream& out)
                                       {
@@ -223,8 +223,8 @@ TEST_P(TTrackForms, AStoredPluginChainIsWrittenBackAsRead)
                                         for (int slot = 0; slot < 2; ++slot)
                                         {
                                           TTaggedOutputStream::TScopedGroup const e(out, "E", slot);
-                                          out.SetValue(slot == 0 ? "Delay" : "Limiter", "key");
-                                          out.SetValue(0.5 * slot, "mix");
+                                          out.SetValue(slot == 0 ? "Delay" : "Limiter", "uid");
+                                          out.SetValue(0.5f * float(slot), "per");
                                         }
                                       });
   TAudioTrack track;
@@ -244,8 +244,8 @@ TEST_P(TTrackForms, AStoredPluginChainIsWrittenBackAsRead)
   EXPECT_EQ(in.GetValue(0, "Siz"), 2);
   TTaggedInputStream::TScopedGroup const second(in, "E", 1);
   ASSERT_TRUE(second.Exists());
-  EXPECT_STREQ(in.GetValueA("", "key").c_str(), "Limiter");
-  EXPECT_DOUBLE_EQ(in.GetValue(0.0, "mix"), 0.5);
+  EXPECT_STREQ(in.GetValueA("", "uid").c_str(), "Limiter");
+  EXPECT_FLOAT_EQ(in.GetValue(0.0f, "per"), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, TTrackForms, ::testing::Values(ETaggedMode, EXmlMode));
