@@ -2,10 +2,8 @@
 
 #include "source/PlugIns/PluginFramework.h"
 
+#include <algorithm>
 #include <utility>
-
-TPluginRef const g_removePluginSlotRef =
-    TPluginRef::Create(QStringLiteral("Remove plug-in slot"), 5, "{C27B8C22-A943-4DE0-BEFF-F3FFB2BA68F1}");
 
 namespace
 {
@@ -16,38 +14,25 @@ TMissingPluginsDialogHook& DialogHook()
 }
 } // namespace
 
-void TPluginRemappingTable::AddMissing(TPluginRef const& missing)
+QList<QByteArray> MissingPluginKeys(TPluginRemapping const& remapping)
 {
-  if (missing.IsEmpty() || m_index.contains(missing.GetKey()))
-    return;
-  m_index.insert(missing.GetKey(), m_entries.size());
-  m_entries.append({missing, TPluginRef()});
+  QList<QByteArray> keys = remapping.keys();
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
-int TPluginRemappingTable::IndexOf(QByteArray const& key) const
+TPluginRef MissingPluginRef(TPluginUsageTable const& usage, QByteArray const& key)
 {
-  return m_index.value(key, -1);
+  auto const found = usage.constFind(key);
+  if (found != usage.constEnd() && !found->isEmpty())
+    return found->first().ref;
+  return TPluginRef::Create(QString::fromUtf8(key), 0, QByteArray()).WithKey(key);
 }
 
-TPluginRef TPluginRemappingTable::Replacement(QByteArray const& key) const
+bool HasUnreplacedPlugins(TPluginRemapping const& remapping)
 {
-  int const index = IndexOf(key);
-  return index < 0 ? TPluginRef() : m_entries[index].replacement;
-}
-
-void TPluginRemappingTable::SetReplacement(QByteArray const& key, TPluginRef const& replacement)
-{
-  int const index = IndexOf(key);
-  if (index >= 0)
-    m_entries[index].replacement = replacement;
-}
-
-bool TPluginRemappingTable::HasUnreplaced() const
-{
-  for (TEntry const& entry : m_entries)
-    if (entry.replacement.IsEmpty())
-      return true;
-  return false;
+  return std::any_of(remapping.cbegin(), remapping.cend(),
+                     [](TPluginRef const& ref) { return ref.IsEmpty(); });
 }
 
 void SetMissingPluginsDialogHook(TMissingPluginsDialogHook hook)
@@ -55,10 +40,10 @@ void SetMissingPluginsDialogHook(TMissingPluginsDialogHook hook)
   DialogHook() = std::move(hook);
 }
 
-bool RunMissingPluginsDialog(QWidget* parent, QString const& montageFileName,
-                             TPluginRemappingTable& remapping, TPluginUsageTable const& usage)
+bool RunMissingPluginsDialog(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
+                             TPluginUsageTable const& usage)
 {
-  if (remapping.IsEmpty() || !DialogHook() || !GetPluginFramework().HasGui())
+  if (remapping.isEmpty() || !DialogHook() || !GetPluginFramework().HasGui())
     return true;
   return DialogHook()(parent, montageFileName, remapping, usage);
 }

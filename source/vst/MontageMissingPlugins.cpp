@@ -145,28 +145,25 @@ void EnsureHistoryLoaded(TFileName const& file, TPluginLookup const& lookup)
     LoadHistory(file, lookup, GetHistory());
 }
 
-void ProposeReplacements(TPluginRemappingTable& remapping, THistory const& history,
-                         TPluginLookup const& lookup)
+void ProposeReplacements(TPluginRemapping& remapping, THistory const& history, TPluginLookup const& lookup)
 {
-  for (int i = 0; i < remapping.Count(); ++i)
+  for (auto it = remapping.begin(); it != remapping.end(); ++it)
   {
-    QByteArray const key = remapping.MissingAt(i).GetKey();
-    TPluginRef const replacement = ResolveReplacement(history.value(key), lookup);
+    TPluginRef const replacement = ResolveReplacement(history.value(it.key()), lookup);
     if (!replacement.IsEmpty())
-      remapping.SetReplacement(key, replacement);
+      it.value() = replacement;
   }
 }
 
-bool RememberReplacements(TPluginRemappingTable const& remapping, THistory& history)
+bool RememberReplacements(TPluginRemapping const& remapping, THistory& history)
 {
   bool changed = false;
-  for (int i = 0; i < remapping.Count(); ++i)
+  for (auto it = remapping.cbegin(); it != remapping.cend(); ++it)
   {
-    QByteArray const& key = remapping.MissingAt(i).GetKey();
-    QByteArray const& value = remapping.ReplacementAt(i).GetKey();
-    if (history.value(key) == value)
+    QByteArray const& value = it.value().GetKey();
+    if (history.value(it.key()) == value)
       continue;
-    history.insert(key, value);
+    history.insert(it.key(), value);
     changed = true;
   }
   return changed;

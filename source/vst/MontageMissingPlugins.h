@@ -49,11 +49,10 @@ THistory& GetHistory();
 void EnsureHistoryLoaded(TFileName const& file, TPluginLookup const& lookup);
 
 // Each entry whose history value resolves gets that replacement.
-void ProposeReplacements(TPluginRemappingTable& remapping, THistory const& history,
-                         TPluginLookup const& lookup);
+void ProposeReplacements(TPluginRemapping& remapping, THistory const& history, TPluginLookup const& lookup);
 // Takes every replacement that differs from the history's value (none counts as empty) into the
 // history; true when one changed, and the history needs writing.
-bool RememberReplacements(TPluginRemappingTable const& remapping, THistory& history);
+bool RememberReplacements(TPluginRemapping const& remapping, THistory& history);
 
 // The setting "saveAsDefault" of "MissingPlugins" (on by default).
 bool GetSaveAsDefault();

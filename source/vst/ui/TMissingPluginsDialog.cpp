@@ -118,8 +118,9 @@ void Ui::MontageMissingPlugins::retranslateUi(QDialog*)
 }
 
 TMissingPluginsDialog::TMissingPluginsDialog(QWidget* parent, QString const& montageFileName,
-                                             TPluginRemappingTable& remapping, TPluginUsageTable const& usage)
-    : TDialog(parent, EStandaloneDialog, ModalModelessFlags(EModal)), m_remapping(remapping), m_usage(usage)
+                                             TPluginRemapping& remapping, TPluginUsageTable const& usage)
+    : TDialog(parent, EStandaloneDialog, ModalModelessFlags(EModal)), m_remapping(remapping), m_usage(usage),
+      m_keys(MissingPluginKeys(remapping))
 {
   setupUi(this);
   SetLabelsWhatsThis(this, false);
@@ -132,16 +133,16 @@ TMissingPluginsDialog::TMissingPluginsDialog(QWidget* parent, QString const& mon
   QHeaderView* const header = m_table->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
   header->setStretchLastSection(true);
-  m_table->setRowCount(m_remapping.Count());
+  m_table->setRowCount(m_keys.size());
   m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_table->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->minimumSectionSize());
 
   History::EnsureHistoryLoaded(History::GetHistoryFile(), &History::LookUpInstalled);
   History::ProposeReplacements(m_remapping, History::GetHistory(), &History::LookUpInstalled);
-  for (int row = 0; row < m_remapping.Count(); ++row)
+  for (int row = 0; row < m_keys.size(); ++row)
   {
-    m_table->setItem(row, 0, MakeItem(m_remapping.MissingAt(row)));
-    m_table->setItem(row, 1, MakeItem(m_remapping.ReplacementAt(row)));
+    m_table->setItem(row, 0, MakeItem(MissingPluginRef(m_usage, m_keys[row])));
+    m_table->setItem(row, 1, MakeItem(m_remapping.value(m_keys[row])));
   }
 
   if (m_table->rowCount() > 0)
@@ -156,8 +157,8 @@ TMissingPluginsDialog::TMissingPluginsDialog(QWidget* parent, QString const& mon
   _OnUpdatedSelectionModel();
 }
 
-bool TMissingPluginsDialog::Run(QWidget* parent, QString const& montageFileName,
-                                TPluginRemappingTable& remapping, TPluginUsageTable const& usage)
+bool TMissingPluginsDialog::Run(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
+                                TPluginUsageTable const& usage)
 {
   TMissingPluginsDialog dialog(parent, montageFileName, remapping, usage);
   return dialog.exec() == QDialog::Accepted;
@@ -170,8 +171,8 @@ void TMissingPluginsDialog::_ItemClicked(int row, int column)
   if (column != 1 || !missingItem || !replacementItem || !g_pluginMenuRegistry)
     return;
   QByteArray const key = missingItem->data(kKeyRole).toByteArray();
-  QList<TMissingPluginUsage> const usages = m_usage.value(key);
-  int const kind = usages.isEmpty() ? 4 : usages.first().kind;
+  QList<TMontageLoadContext::TMissingPluginUsage> const usages = m_usage.value(key);
+  int const kind = usages.isEmpty() ? 4 : usages.first().usageKind;
   TMenu* const menu = g_pluginMenuRegistry->PopupMenu(MenuIndexOfKind(kind), QCursor::pos());
   if (!menu)
     return;
@@ -181,21 +182,22 @@ void TMissingPluginsDialog::_ItemClicked(int row, int column)
   QByteArray const data = chosen->data().toByteArray();
   TPluginRef const replacement =
       data == "RemovePlugin" ? g_removePluginSlotRef : History::LookUpInstalled(data);
-  m_remapping.SetReplacement(key, replacement);
+  if (m_remapping.contains(key))
+    m_remapping.insert(key, replacement);
   replacementItem->setText(replacement.GetName());
   replacementItem->setData(kKeyRole, replacement.GetKey());
 }
 
 QString TMissingPluginsDialog::DetailsText(TPluginRef const& missing,
-                                           QList<TMissingPluginUsage> const& usages)
+                                           QList<TMontageLoadContext::TMissingPluginUsage> const& usages)
 {
   QString text = Tr("Type: VST-%1").arg(missing.GetKind() == 5 ? 3 : 2);
   text += QLatin1String("<br>");
   text += usages.size() == 1 ? Tr("Used once:") : Tr("Used %1 times:").arg(usages.size());
   text += QLatin1String("<br>");
-  for (TMissingPluginUsage const& usage : usages)
+  for (auto const& usage : usages)
   {
-    switch (usage.kind)
+    switch (usage.usageKind)
     {
     case 6:
       text += Tr("Used by Montage Output");
@@ -219,17 +221,17 @@ void TMissingPluginsDialog::_OnUpdatedSelectionModel()
   if (!current || !current->isSelected())
     return;
   int const row = current->row();
-  if (row < 0 || row >= m_remapping.Count())
+  if (row < 0 || row >= m_keys.size())
     return;
-  TPluginRef const& missing = m_remapping.MissingAt(row);
-  m_pluginInfo->insertHtml(DetailsText(missing, m_usage.value(missing.GetKey())));
+  QByteArray const& key = m_keys[row];
+  m_pluginInfo->insertHtml(DetailsText(MissingPluginRef(m_usage, key), m_usage.value(key)));
 }
 
 void TMissingPluginsDialog::done(int result)
 {
   if (result == QDialog::Accepted)
   {
-    if (m_remapping.HasUnreplaced() &&
+    if (HasUnreplacedPlugins(m_remapping) &&
         !OkCancel(Tr("Some plug-ins have not been replaced. Continue anyway?"), 0, QString(), this))
       return;
     History::SetSaveAsDefault(m_saveAsDefault->isChecked());

@@ -36,11 +36,11 @@ class TMissingPluginsDialog : public TDialog, public Ui::MontageMissingPlugins
   Q_OBJECT
 
 public:
-  TMissingPluginsDialog(QWidget* parent, QString const& montageFileName, TPluginRemappingTable& remapping,
+  TMissingPluginsDialog(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
                         TPluginUsageTable const& usage);
 
   // Builds the dialog and runs it modally: true when it was accepted.
-  static bool Run(QWidget* parent, QString const& montageFileName, TPluginRemappingTable& remapping,
+  static bool Run(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
                   TPluginUsageTable const& usage);
 
   void UpdateControls() override {}
@@ -49,7 +49,8 @@ public:
   void done(int result) override;
 
   // The details shown for the current row (rich text).
-  static QString DetailsText(TPluginRef const& missing, QList<TMissingPluginUsage> const& usages);
+  static QString DetailsText(TPluginRef const& missing,
+                             QList<TMontageLoadContext::TMissingPluginUsage> const& usages);
 
 public slots:
   // A click into a row's replacement column pops up the plug-in menu of the first usage's context.
@@ -57,8 +58,10 @@ public slots:
   void _OnUpdatedSelectionModel();
 
 private:
-  TPluginRemappingTable& m_remapping;
+  TPluginRemapping& m_remapping;
   TPluginUsageTable const& m_usage;
+  // The missing key of each row.
+  QList<QByteArray> m_keys;
 };
 
 // Installs the dialog as the montage reader's answer to missing plug-ins.

@@ -151,14 +151,12 @@ TEST(MontageMissingPluginsHistory, TheFileIsWrittenInTheMapsOrderAndReadBackUnle
 
 TEST(MontageMissingPluginsHistory, ProposalsAndRememberedReplacements)
 {
-  TPluginRemappingTable remapping;
-  remapping.AddMissing(kReverbGone);
-  remapping.AddMissing(kChorusGone);
+  TPluginRemapping remapping{{kReverbGone.GetKey(), TPluginRef()}, {kChorusGone.GetKey(), TPluginRef()}};
   THistory history{{kReverbGone.GetKey(), kDelay.GetKey()}, {kChorusGone.GetKey(), "{uninstalled}"}};
   ProposeReplacements(remapping, history, &Installed);
-  EXPECT_EQ(kDelay, remapping.Replacement(kReverbGone.GetKey()));
-  EXPECT_TRUE(remapping.Replacement(kChorusGone.GetKey()).IsEmpty());
-  EXPECT_TRUE(remapping.HasUnreplaced());
+  EXPECT_EQ(kDelay, remapping.value(kReverbGone.GetKey()));
+  EXPECT_TRUE(remapping.value(kChorusGone.GetKey()).IsEmpty());
+  EXPECT_TRUE(HasUnreplacedPlugins(remapping));
 
   struct TCase
   {
@@ -185,8 +183,8 @@ TEST(MontageMissingPluginsHistory, ProposalsAndRememberedReplacements)
   };
   for (TCase const& c : cases)
   {
-    remapping.SetReplacement(kReverbGone.GetKey(), c.reverb);
-    remapping.SetReplacement(kChorusGone.GetKey(), c.chorus);
+    remapping.insert(kReverbGone.GetKey(), c.reverb);
+    remapping.insert(kChorusGone.GetKey(), c.chorus);
     THistory remembered = start;
     EXPECT_EQ(c.changed, RememberReplacements(remapping, remembered)) << c.name;
     EXPECT_EQ(c.after, remembered) << c.name;
@@ -194,41 +192,41 @@ TEST(MontageMissingPluginsHistory, ProposalsAndRememberedReplacements)
   EXPECT_TRUE(GetSaveAsDefault());
 }
 
-TEST(MontageMissingPluginsTable, OneEntryPerKeyInTheOrderTheyWereMet)
+TEST(MontageMissingPluginsTable, TheKeysAreListedInOrderWithTheReferencesTheFileStored)
 {
-  TPluginRemappingTable remapping;
-  remapping.AddMissing(kReverbGone);
-  remapping.AddMissing(kChorusGone);
-  remapping.SetReplacement(kChorusGone.GetKey(), kGain);
-  remapping.AddMissing(kChorusGone);
-  remapping.AddMissing(TPluginRef());
-  ASSERT_EQ(2, remapping.Count());
-  EXPECT_EQ(kReverbGone, remapping.MissingAt(0));
-  EXPECT_EQ(kChorusGone, remapping.MissingAt(1));
-  EXPECT_EQ(kGain, remapping.ReplacementAt(1));
-  EXPECT_EQ(-1, remapping.IndexOf(kGain.GetKey()));
-  remapping.SetReplacement(kGain.GetKey(), kDelay);
-  EXPECT_EQ(2, remapping.Count());
+  TPluginRemapping remapping{{kReverbGone.GetKey(), TPluginRef()}, {kChorusGone.GetKey(), kGain}};
+  QList<QByteArray> const keys = MissingPluginKeys(remapping);
+  EXPECT_EQ((QList<QByteArray>{kReverbGone.GetKey(), kChorusGone.GetKey()}), keys);
+  EXPECT_TRUE(HasUnreplacedPlugins(remapping));
+  remapping.insert(kReverbGone.GetKey(), g_removePluginSlotRef);
+  EXPECT_FALSE(HasUnreplacedPlugins(remapping));
+
+  TPluginRef const stored = TPluginRef::Create(QStringLiteral("Old Reverb"), 7, "99");
+  TPluginUsageTable const usage{{kReverbGone.GetKey(), {{stored, 5, QStringLiteral("Drums")}}}};
+  TPluginRef const found = MissingPluginRef(usage, kReverbGone.GetKey());
+  EXPECT_EQ(QStringLiteral("Old Reverb"), found.GetName());
+  EXPECT_EQ(7, found.GetKind());
+  // Without a usage the key names it.
+  TPluginRef const bare = MissingPluginRef(usage, "[x/7/1]");
+  EXPECT_EQ(QByteArray("[x/7/1]"), bare.GetKey());
+  EXPECT_EQ(QStringLiteral("[x/7/1]"), bare.GetName());
   EXPECT_EQ(QByteArray("{C27B8C22-A943-4DE0-BEFF-F3FFB2BA68F1}"), g_removePluginSlotRef.GetKey());
-  EXPECT_EQ(QStringLiteral("Remove plug-in slot"), g_removePluginSlotRef.GetName());
 }
 
 TEST(MontageMissingPluginsQuestion, AcceptedAtOnceWithoutTheDialogsHookOrAUserInterface)
 {
   TFolderFramework framework;
   TScopedPluginFramework const scoped(&framework);
-  TPluginRemappingTable remapping;
-  remapping.AddMissing(kReverbGone);
+  TPluginRemapping const remapping{{kReverbGone.GetKey(), TPluginRef()}};
   TPluginUsageTable const usage{{kReverbGone.GetKey(), {{kReverbGone, 4, QStringLiteral("Clip 1")}}}};
   int calls = 0;
   bool answer = false;
-  auto const hook =
-      [&](QWidget*, QString const& name, TPluginRemappingTable& table, TPluginUsageTable const& used)
+  auto const hook = [&](QWidget*, QString const& name, TPluginRemapping& table, TPluginUsageTable const& used)
   {
     ++calls;
     EXPECT_EQ(QStringLiteral("song.mon"), name);
     EXPECT_EQ(1, used.value(kReverbGone.GetKey()).size());
-    table.SetReplacement(kReverbGone.GetKey(), kGain);
+    table.insert(kReverbGone.GetKey(), kGain);
     return answer;
   };
   struct TCase
@@ -255,15 +253,15 @@ TEST(MontageMissingPluginsQuestion, AcceptedAtOnceWithoutTheDialogsHookOrAUserIn
     framework.gui = c.gui;
     answer = c.answer;
     calls = 0;
-    TPluginRemappingTable empty;
-    TPluginRemappingTable table = remapping;
+    TPluginRemapping empty;
+    TPluginRemapping table = remapping;
     EXPECT_EQ(c.expected,
               RunMissingPluginsDialog(nullptr, QStringLiteral("song.mon"), c.empty ? empty : table, usage))
         << c.name;
     EXPECT_EQ(c.calls, calls) << c.name;
     if (c.calls == 0)
     {
-      EXPECT_TRUE(table.Replacement(kReverbGone.GetKey()).IsEmpty()) << c.name;
+      EXPECT_TRUE(table.value(kReverbGone.GetKey()).IsEmpty()) << c.name;
     }
   }
   SetMissingPluginsDialogHook({});

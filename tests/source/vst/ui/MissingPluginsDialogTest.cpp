@@ -75,8 +75,8 @@ protected:
     GetHistory().clear();
     SetSaveAsDefault(true);
 
-    m_remapping.AddMissing(m_reverb);
-    m_remapping.AddMissing(m_chorus);
+    m_remapping.insert(m_reverb.GetKey(), TPluginRef());
+    m_remapping.insert(m_chorus.GetKey(), TPluginRef());
     m_usage.insert(m_reverb.GetKey(), {{m_reverb, 5, QStringLiteral("Drums")},
                                        {m_reverb, 4, QStringLiteral("Intro <b>1</b>")},
                                        {m_reverb, 4, QStringLiteral("Outro")}});
@@ -142,10 +142,11 @@ protected:
   TPluginRef const m_gain =
       TPluginRef::Create(QStringLiteral("Gain"), 5, "{31404007-0A51-4E61-8B32-F27748E7944A}");
   TPluginRef const m_delay = TPluginRef::Create(QStringLiteral("Tape Delay"), 7, "4712");
-  TPluginRef const m_reverb =
-      TPluginRef::Create(QStringLiteral("Old Reverb"), 5, "{A0000000-0000-0000-0000-00000000000A}");
-  TPluginRef const m_chorus = TPluginRef::Create(QStringLiteral("Old Chorus"), 7, "77");
-  TPluginRemappingTable m_remapping;
+  // Listed by key: the VST2 reverb ("[old reverb/7/77]") before the VST3 chorus.
+  TPluginRef const m_reverb = TPluginRef::Create(QStringLiteral("Old Reverb"), 7, "77");
+  TPluginRef const m_chorus =
+      TPluginRef::Create(QStringLiteral("Old Chorus"), 5, "{A0000000-0000-0000-0000-00000000000A}");
+  TPluginRemapping m_remapping;
   TPluginUsageTable m_usage;
 };
 } // namespace
@@ -170,11 +171,11 @@ TEST_F(MissingPluginsDialog, EachMissingPlugInIsARowAndItsDetailsListWhereItIsUs
   EXPECT_TRUE(dialog.m_table->item(0, 0)->isSelected());
   QString const first = dialog.m_pluginInfo->toPlainText();
   EXPECT_EQ(QStringLiteral(
-                "Type: VST-3\nUsed 3 times:\nUsed by track: \"Drums\"\nUsed by clip: \"Intro <b>1</b>\"\n"
+                "Type: VST-2\nUsed 3 times:\nUsed by track: \"Drums\"\nUsed by clip: \"Intro <b>1</b>\"\n"
                 "Used by clip: \"Outro\"\n"),
             first);
   dialog.m_table->selectRow(1);
-  EXPECT_EQ(QStringLiteral("Type: VST-2\nUsed once:\nUsed by Montage Output\n"),
+  EXPECT_EQ(QStringLiteral("Type: VST-3\nUsed once:\nUsed by Montage Output\n"),
             dialog.m_pluginInfo->toPlainText());
   dialog.m_table->clearSelection();
   EXPECT_TRUE(dialog.m_pluginInfo->toPlainText().isEmpty());
@@ -188,8 +189,8 @@ TEST_F(MissingPluginsDialog, TheHistoryProposesReplacementsThatAreStillInstalled
   TMissingPluginsDialog dialog(nullptr, QStringLiteral("a.mon"), m_remapping, m_usage);
   EXPECT_EQ(QStringLiteral("Tape Delay"), dialog.m_table->item(0, 1)->text());
   EXPECT_TRUE(dialog.m_table->item(1, 1)->text().isEmpty());
-  EXPECT_EQ(m_delay, m_remapping.Replacement(m_reverb.GetKey()));
-  EXPECT_TRUE(m_remapping.Replacement(m_chorus.GetKey()).IsEmpty());
+  EXPECT_EQ(m_delay, m_remapping.value(m_reverb.GetKey()));
+  EXPECT_TRUE(m_remapping.value(m_chorus.GetKey()).IsEmpty());
   // The file's pair without installed replacement was not taken in.
   EXPECT_EQ((THistory{{m_reverb.GetKey(), m_delay.GetKey()}}), GetHistory());
 }
@@ -203,13 +204,13 @@ TEST_F(MissingPluginsDialog, AClickIntoTheReplacementColumnOffersTheMenuOfTheFir
   // The reverb is first used by a track: the track menu.
   Choose(dialog, 0, m_gain.GetKey());
   EXPECT_EQ(m_registry.GetMenu(1), m_shownMenu);
-  EXPECT_EQ(m_gain, m_remapping.Replacement(m_reverb.GetKey()));
+  EXPECT_EQ(m_gain, m_remapping.value(m_reverb.GetKey()));
   EXPECT_EQ(QStringLiteral("Gain"), dialog.m_table->item(0, 1)->text());
   EXPECT_EQ(m_gain.GetKey(), dialog.m_table->item(0, 1)->data(Qt::UserRole).toByteArray());
   // The chorus is used by the montage output: its menu, with the removal.
   Choose(dialog, 1, "RemovePlugin");
   EXPECT_EQ(m_registry.GetMenu(2), m_shownMenu);
-  EXPECT_EQ(g_removePluginSlotRef, m_remapping.Replacement(m_chorus.GetKey()));
+  EXPECT_EQ(g_removePluginSlotRef, m_remapping.value(m_chorus.GetKey()));
   EXPECT_EQ(QStringLiteral("Remove plug-in slot"), dialog.m_table->item(1, 1)->text());
   EXPECT_EQ(2, m_registry.BuildCount());
   EXPECT_TRUE(m_registry.GetMenu(0)->NeedsRebuild());
@@ -238,11 +239,11 @@ TEST_F(MissingPluginsDialog, AcceptingAsksAboutUnreplacedPlugInsAndWritesTheHist
     GetHistory().clear();
     QFile::remove(HistoryFile().qString());
     SetSaveAsDefault(true);
-    TPluginRemappingTable remapping = m_remapping;
+    TPluginRemapping remapping = m_remapping;
     TMissingPluginsDialog dialog(nullptr, QStringLiteral("a.mon"), remapping, m_usage);
-    remapping.SetReplacement(m_reverb.GetKey(), m_gain);
+    remapping.insert(m_reverb.GetKey(), m_gain);
     if (c.replaceChorus)
-      remapping.SetReplacement(m_chorus.GetKey(), g_removePluginSlotRef);
+      remapping.insert(m_chorus.GetKey(), g_removePluginSlotRef);
     dialog.m_saveAsDefault->setChecked(c.saveAsDefault);
     dialog.show();
     TMessageRecorder recorder(c.answer);
@@ -275,10 +276,10 @@ TEST_F(MissingPluginsDialog, AcceptingAsksAboutUnreplacedPlugInsAndWritesTheHist
   // Accepting with every replacement as the history has it writes nothing.
   QFile::remove(HistoryFile().qString());
   GetHistory() = {{m_reverb.GetKey(), m_gain.GetKey()}, {m_chorus.GetKey(), g_removePluginSlotRef.GetKey()}};
-  TPluginRemappingTable remapping = m_remapping;
+  TPluginRemapping remapping = m_remapping;
   TMissingPluginsDialog dialog(nullptr, QStringLiteral("a.mon"), remapping, m_usage);
-  EXPECT_EQ(m_gain, remapping.Replacement(m_reverb.GetKey()));
-  EXPECT_EQ(g_removePluginSlotRef, remapping.Replacement(m_chorus.GetKey()));
+  EXPECT_EQ(m_gain, remapping.value(m_reverb.GetKey()));
+  EXPECT_EQ(g_removePluginSlotRef, remapping.value(m_chorus.GetKey()));
   dialog.show();
   dialog.done(QDialog::Accepted);
   EXPECT_FALSE(dialog.isVisible());
@@ -291,9 +292,9 @@ TEST_F(MissingPluginsDialog, TheInstalledDialogAnswersTheMontageReadersQuestion)
   InstallMissingPluginsDialog();
   for (bool accept : {false, true})
   {
-    TPluginRemappingTable remapping = m_remapping;
-    remapping.SetReplacement(m_reverb.GetKey(), m_delay);
-    remapping.SetReplacement(m_chorus.GetKey(), m_gain);
+    TPluginRemapping remapping = m_remapping;
+    remapping.insert(m_reverb.GetKey(), m_delay);
+    remapping.insert(m_chorus.GetKey(), m_gain);
     int seen = 0;
     QTimer::singleShot(0,
                        [&]
