@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMenu>
+#include <QPoint>
 #include <QPointer>
 
 class QLineEdit;
@@ -35,6 +36,14 @@ public:
   QLineEdit* AddFilterField();
   QLineEdit* GetFilterField() const;
 
+  // Where the menu is about to be shown, so that its owner may fill it for that place first; the
+  // owner executes it there.
+  void SetToBeDisplayedAt(QPoint const& pos) { m_displayPos = pos; }
+  QPoint GetDisplayPosition() const { return m_displayPos; }
+  // The owner marks its menu outdated; it rebuilds the entries before the next show and clears it.
+  void SetRebuildFlag(bool outdated) { m_rebuild = outdated; }
+  bool NeedsRebuild() const { return m_rebuild; }
+
 signals:
   // Just before the menu shows, unless its property "_ambrel_PreventAutoEnablingMenu" is true: who
   // decides whether the menu may be used sets it enabled or disabled now.
@@ -50,6 +59,8 @@ private:
 
   int m_context = 0;
   QPointer<QLineEdit> m_filter;
+  QPoint m_displayPos;
+  bool m_rebuild = false;
 };
 
 // TCompositeMenu: a menu whose first entries are widgets (a gallery) followed by ordinary actions.

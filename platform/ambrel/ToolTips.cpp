@@ -13,6 +13,11 @@ void TToolTip::showText(QPoint const& globalPosition, QString const& text, QWidg
   QToolTip::showText(globalPosition, text, widget);
 }
 
+void TToolTip::showText(QPoint const& globalPosition, QString const& text, QWidget* widget, QRect const& rect)
+{
+  QToolTip::showText(globalPosition, text, widget, rect);
+}
+
 bool TWhatsThis::inWhatsThisMode()
 {
   return QWhatsThis::inWhatsThisMode();

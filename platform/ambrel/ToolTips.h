@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QObject;
@@ -16,6 +17,8 @@ class TToolTip
 public:
   // Shows the text at the global position for the widget; an empty text hides the tip.
   static void showText(QPoint const& globalPosition, QString const& text, QWidget* widget);
+  // The same, hidden once the mouse leaves the rectangle (in the widget's coordinates).
+  static void showText(QPoint const& globalPosition, QString const& text, QWidget* widget, QRect const& rect);
 };
 
 class TWhatsThis

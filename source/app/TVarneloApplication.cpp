@@ -52,6 +52,7 @@
 #include "source/vst/PluginScanner.h"
 #include "source/vst/VstModules.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TMissingPluginsDialog.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/TVstPluginUi.h"
@@ -156,6 +157,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallMontageDocumentsRefresh(&RefreshMontageClipColors);
   // A montage whose media files moved asks the user to find them.
   InstallMissingFileDialog();
+  // A montage naming plug-ins that are not installed asks the user for replacements.
+  InstallMissingPluginsDialog();
   InstallMontageTemplateDialog();
 
   m_actionInformer = new TVarneloActionInformer;

@@ -69,6 +69,8 @@ TOperation::TTemplate const g_kindTranscribeMarkers("TOp_TranscribeMarkers", kMo
                                                     "Create Markers", nullptr);
 TOperation::TTemplate const g_kindResetClip("TOp_ResetClip", kMontageKindKept, "Reset clips", nullptr);
 TOperation::TTemplate const g_kindResetClips("TOp_ResetClips", kMontageKindKept, "Reset clips", nullptr);
+TOperation::TTemplate const g_kindChangeEffect("TOp_ChangeEffect", kMontageKindMergedLater, "Change effect",
+                                               nullptr);
 
 TOperation::TTemplate const& KindPasteStereoToMidSide()
 {
@@ -130,6 +132,7 @@ TMontageKindList GetMontageOperationKinds()
       &g_kindTranscribeMarkers,
       &g_kindResetClip,
       &g_kindResetClips,
+      &g_kindChangeEffect,
       &KindPasteStereoToMidSide(),
       &KindPasteFadeInMulti(),
       &KindPasteFadeOutMulti(),

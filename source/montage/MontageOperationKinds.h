@@ -48,6 +48,7 @@ extern TOperation::TTemplate const g_kindDeleteSelectionRange;
 extern TOperation::TTemplate const g_kindTranscribeMarkers;
 extern TOperation::TTemplate const g_kindResetClip;
 extern TOperation::TTemplate const g_kindResetClips;
+extern TOperation::TTemplate const g_kindChangeEffect;
 
 // Made on first use.
 TOperation::TTemplate const& KindPasteStereoToMidSide();

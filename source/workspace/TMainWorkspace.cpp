@@ -47,6 +47,7 @@
 #include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TPluginMenuRegistry.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/Drops.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -323,6 +324,8 @@ TMainWorkspace::~TMainWorkspace()
   GetKestroHostWindowState().mainWindow = 0;
   // The plug-in menus are the window's children or point to it: the next window builds its own.
   MasterSection::ReleasePluginMenuBuilder();
+  if (g_pluginMenuRegistry)
+    g_pluginMenuRegistry->DeleteMenus();
   // The edit area is the process's one: it goes with this window.
   delete m_editArea.data();
 }

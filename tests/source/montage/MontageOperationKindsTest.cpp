@@ -56,6 +56,7 @@ TKindRow const kKinds[] = {
     {"TOp_TranscribeMarkers", "Create Markers", 8},
     {"TOp_ResetClip", "Reset clips", 8},
     {"TOp_ResetClips", "Reset clips", 8},
+    {"TOp_ChangeEffect", "Change effect", 10},
     {"PasterStereoToMidSide", "Paste Stereo to Mid/Side Tracks", 8},
     {"TOP_PasteFadeInMulti", "Paste fade-in to selected clips", 8},
     {"TOP_PasteFadeOutMulti", "Paste fade-out to selected clips", 8},

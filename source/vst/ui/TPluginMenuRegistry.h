@@ -1,0 +1,52 @@
+// TPluginMenuRegistry: the plug-in menus of montage clips, tracks and the montage output, one per
+// context for the whole run, built the first time each is popped up (later changes of the menu
+// options reach them at the next start) and given fresh recently used entries at every pop-up. One
+// process-wide instance among the core's global objects; main thread only.
+#pragma once
+
+#include "platform/ambrel/TMenu.h"
+#include "source/PlugIns/PluginUserSettings.h"
+
+#include <QPoint>
+#include <QPointer>
+
+class TPluginMenuRegistry
+{
+public:
+  // Index 0 clips, 1 tracks, 2 the montage output.
+  static constexpr int kMenuCount = 3;
+
+  TPluginMenuRegistry() = default;
+  TPluginMenuRegistry(TPluginMenuRegistry const&) = delete;
+  TPluginMenuRegistry& operator=(TPluginMenuRegistry const&) = delete;
+  // Deletes the menus that still exist.
+  ~TPluginMenuRegistry();
+
+  static EPluginContext ContextOf(int index);
+
+  // Creates the three menus, empty and outdated, unless they exist already.
+  void CreateMenus();
+  // The menu of the index, built when outdated and with its recently used entries refilled, to be
+  // shown at the position by the caller; null before CreateMenus, after its menu went, or for an
+  // index outside 0-2.
+  TMenu* PopupMenu(int index, QPoint const& pos);
+  TMenu* PopupClipMenu(QPoint const& pos) { return PopupMenu(0, pos); }
+  TMenu* PopupTrackMenu(QPoint const& pos) { return PopupMenu(1, pos); }
+  TMenu* PopupOutputMenu(QPoint const& pos) { return PopupMenu(2, pos); }
+  void DeleteMenus();
+
+  // Null when not created or gone.
+  TMenu* GetMenu(int index) const;
+  // How often a menu was built, and how often a recently used section was filled.
+  int BuildCount() const { return m_builds; }
+  int FillCount() const { return m_fills; }
+
+private:
+  QPointer<TMenu> m_menus[kMenuCount];
+  int m_builds = 0;
+  int m_fills = 0;
+};
+
+// The instance of the global objects ("TPluginMenuRegistry"); null before they are created and after
+// they are deleted.
+extern TPluginMenuRegistry* g_pluginMenuRegistry;
