@@ -778,8 +778,16 @@ bool TMontage::InsertRecordedFile(TClipPlacement const& placement)
       m_history.ValidateMacroRecording(false, true, false);
     return false;
   }
-  if (m_window && placement.m_thirdFlag && !IsBeingPlayed())
-    m_window->SetVisibleRange(position, position + length - 1, 10, false);
+  if (m_window && !IsBeingPlayed())
+  {
+    // Shown when asked, and whenever the take landed (partly) outside what the area shows.
+    frame_t visibleStart = 0;
+    frame_t visibleEnd = -1;
+    bool const inside = m_window->GetVisibleRange(visibleStart, visibleEnd) && position >= visibleStart &&
+                        position + length - 1 <= visibleEnd;
+    if (placement.m_thirdFlag || !inside)
+      m_window->SetVisibleRange(position, position + length - 1, 10, false);
+  }
   if (macro)
     m_history.ValidateMacroRecording(true, true, false);
   if (placement.m_moveCursorBehind)

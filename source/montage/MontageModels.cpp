@@ -1036,8 +1036,8 @@ QVariant TMarkerListModel::headerData(int section, Qt::Orientation orientation, 
 {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
     return TTableModel::headerData(section, orientation, role);
-  if (role == Qt::DecorationRole && section == 0)
-    return QVariant(QStringLiteral("speaker_itemviewheader 16"));
+  if (role == Qt::DecorationRole && section == 0 && MarkerWindowHooks().headerIcon)
+    return MarkerWindowHooks().headerIcon();
   if (role == Qt::DisplayRole)
   {
     switch (section)

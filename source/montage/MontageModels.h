@@ -43,6 +43,8 @@ struct TMarkerListWindowHooks
   std::function<QVariant()> playSymbol;
   std::function<QVariant(int type)> typeIcon;
   std::function<QVariant(int kind)> bindingSymbol;
+  // The speaker icon over the play column.
+  std::function<QVariant()> headerIcon;
   // The type menu at the cell of the row: the chosen type, 31 "Delete", -1 none.
   std::function<int(TMarkerListModel const& model, int row)> typeMenu;
   // Plays the montage from the position (kind 4).

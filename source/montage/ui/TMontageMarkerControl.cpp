@@ -66,6 +66,11 @@ void InstallModelHooks()
     static QVariant const symbol = Tinted(QStringLiteral("play_play"));
     return symbol;
   };
+  hooks.headerIcon = []
+  {
+    static QVariant const icon = QVariant(Icon(QStringLiteral("speaker_itemviewheader 16")));
+    return icon;
+  };
   hooks.typeIcon = [](int type) { return QVariant(MarkerTypeIcon(type)); };
   hooks.bindingSymbol = [](int kind)
   {

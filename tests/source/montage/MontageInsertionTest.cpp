@@ -540,6 +540,54 @@ TEST_F(RecordedFileTest, TheTakeGoesToTheFirstFreeMatchingTrackOrANewOne)
   EXPECT_FALSE(m_montage.InsertClipAtPlacement(empty));
 }
 
+TEST_F(RecordedFileTest, TheTakeIsBroughtIntoViewWhenAskedOrWhenItLandsOutsideTheVisibleRange)
+{
+  // A window that records what it is asked to show.
+  struct TShowingWindow : montage_test::TFakeWindow
+  {
+    void SetVisibleRange(frame_t start, frame_t end, int margin, bool) override
+    {
+      shown.push_back({start, end, margin});
+    }
+    std::vector<std::tuple<frame_t, frame_t, int>> shown;
+  };
+  struct
+  {
+    frame_t visibleStart;
+    frame_t visibleEnd;
+    bool ensureVisible;
+    bool shown;
+  } const cases[] = {
+      {0, 100000, false, false},   // wholly inside: left as it is
+      {0, 100000, true, true},     // asked for
+      {0, 2000, false, true},      // its end is outside
+      {1500, 100000, false, true}, // its start is outside
+  };
+  // Not the montage's first clip, which is always shown.
+  AddClip(0, 60000, 1000);
+  for (auto const& c : cases)
+  {
+    TShowingWindow window;
+    window.hasArea = true;
+    window.visibleStart = c.visibleStart;
+    window.visibleEnd = c.visibleEnd;
+    m_montage.SetWindow(&window);
+    TClipPlacement placement;
+    placement.m_target = Take(1);
+    placement.m_trackIndex = 0;
+    placement.m_position = 1000;
+    placement.m_thirdFlag = c.ensureVisible;
+    ASSERT_TRUE(m_montage.InsertClipAtPlacement(placement));
+    if (c.shown)
+      EXPECT_EQ(window.shown, (std::vector<std::tuple<frame_t, frame_t, int>>{{1000, 3999, 10}}))
+          << c.visibleStart << ".." << c.visibleEnd;
+    else
+      EXPECT_TRUE(window.shown.empty()) << c.visibleStart << ".." << c.visibleEnd;
+    m_montage.SetWindow(nullptr);
+    EXPECT_TRUE(m_montage.GetHistory().UndoOperation(1));
+  }
+}
+
 TEST_F(RecordedFileTest, ANegativePositionAppendsAfterTheTracksLastClip)
 {
   AddClip(0, 1000, 1000);

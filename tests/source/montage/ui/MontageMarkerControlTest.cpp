@@ -11,6 +11,7 @@
 #include "source/montage/TMontage.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 
@@ -78,6 +79,10 @@ TEST_F(MontageMarkerControlTest, ShowsTheFocusedMontagesTable)
   EXPECT_EQ(table->model()->rowCount(), 5);
   EXPECT_EQ(table->model()->columnCount(), 7);
   EXPECT_EQ(table->selectionModel(), m_montage.GetMarkerListModel()->GetOwnSelectionModel());
+  // The play column's header shows the speaker itself, not its name.
+  QVariant const icon = table->model()->headerData(0, Qt::Horizontal, Qt::DecorationRole);
+  ASSERT_TRUE(icon.canConvert<QIcon>());
+  EXPECT_FALSE(icon.value<QIcon>().isNull());
   m_control.FocusedDocumentChanged(&m_montage, nullptr);
   EXPECT_EQ(table->model(), nullptr);
   m_control.FocusedDocumentChanged(nullptr, &m_montage);
