@@ -14,6 +14,7 @@
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "support/MainWindowHarness.h"
+#include "tests/support/MenuEntries.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -24,32 +25,13 @@
 
 #include <cstdio>
 
+using test_support::MenuEntryWithData;
+
 namespace
 {
 QMenu* OpenMenu()
 {
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-// The entry with that data in the menu or one of its sub-menus; folder receives the sub-menu that
-// holds it (the menu itself for its own entries).
-QAction* EntryWithData(QMenu* menu, QByteArray const& data, QMenu** folder = nullptr)
-{
-  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-  {
-    if (QMenu* sub = action->menu())
-    {
-      if (QAction* found = EntryWithData(sub, data, folder))
-        return found;
-    }
-    else if (action->data().toByteArray() == data)
-    {
-      if (folder)
-        *folder = menu;
-      return action;
-    }
-  }
-  return nullptr;
 }
 
 QRect HandleRect(QSlider* slider)
@@ -111,7 +93,7 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
        {
          QMenu* const menu = OpenMenu();
          QMenu* folder = nullptr;
-         QAction* const leveler = EntryWithData(menu, key, &folder);
+         QAction* const leveler = MenuEntryWithData(menu, key, &folder);
          if (!leveler || !leveler->isVisible() || !folder || folder == menu)
            return false;
          menu->setActiveAction(folder->menuAction());
@@ -125,7 +107,7 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
          // The folder is now the open pop-up, the leveler one of its own entries.
          QMenu* const folder = OpenMenu();
          QMenu* holder = nullptr;
-         QAction* const leveler = EntryWithData(folder, key, &holder);
+         QAction* const leveler = MenuEntryWithData(folder, key, &holder);
          if (!leveler || holder != folder)
            return false;
          folder->setActiveAction(leveler);

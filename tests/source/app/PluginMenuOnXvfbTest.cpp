@@ -15,36 +15,20 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/vst/VSTWrapper.h"
 #include "support/MainWindowHarness.h"
+#include "tests/support/MenuEntries.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
 
+using test_support::MenuEntryWithData;
+
 namespace
 {
 QMenu* OpenMenu()
 {
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-// The entry with that data in the menu or its sub-menus; holder receives the menu it lies in.
-QAction* EntryWithData(QMenu* menu, QByteArray const& data, QMenu** holder)
-{
-  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-  {
-    if (QMenu* sub = action->menu())
-    {
-      if (QAction* found = EntryWithData(sub, data, holder))
-        return found;
-    }
-    else if (action->data().toByteArray() == data)
-    {
-      *holder = menu;
-      return action;
-    }
-  }
-  return nullptr;
 }
 
 QMenu* SubMenuNamed(QMenu* menu, char const* objectName)
@@ -101,7 +85,7 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
        [&top, key]
        {
          QMenu* holder = nullptr;
-         QAction* const entry = EntryWithData(top, key, &holder);
+         QAction* const entry = MenuEntryWithData(top, key, &holder);
          if (!entry || !entry->isVisible() || !holder || holder == top ||
              !holder->menuAction()->isVisible() || holder->title() != QLatin1String("LSP VST"))
            return false;
@@ -115,7 +99,7 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
        {
          QMenu* const folder = OpenMenu();
          QMenu* holder = nullptr;
-         QAction* const entry = EntryWithData(folder, key, &holder);
+         QAction* const entry = MenuEntryWithData(folder, key, &holder);
          if (!entry || holder != folder)
            return false;
          folder->setActiveAction(entry);

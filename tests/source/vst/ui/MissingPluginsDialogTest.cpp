@@ -8,6 +8,7 @@
 #include "source/vst/MontageMissingPlugins.h"
 #include "source/vst/ui/TMissingPluginsDialog.h"
 #include "source/vst/ui/TPluginMenuRegistry.h"
+#include "tests/support/MenuEntries.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using test_support::MenuEntryWithData;
 
 using namespace MontageMissingPlugins;
 
@@ -35,27 +38,6 @@ public:
   QString root;
   bool gui = false;
 };
-
-QAction* FindByData(QMenu& menu, QByteArray const& data, QList<QMenu*>* chain)
-{
-  for (QAction* action : menu.actions())
-  {
-    if (QMenu* sub = action->menu())
-    {
-      if (QAction* found = FindByData(*sub, data, chain))
-      {
-        chain->prepend(&menu);
-        return found;
-      }
-    }
-    else if (action->data().toByteArray() == data)
-    {
-      chain->prepend(&menu);
-      return action;
-    }
-  }
-  return nullptr;
-}
 
 class MissingPluginsDialog : public ::testing::Test
 {
@@ -112,7 +94,7 @@ protected:
                          shown = true;
                          m_shownMenu = menu;
                          QList<QMenu*> chain;
-                         QAction* action = FindByData(*menu, data, &chain);
+                         QAction* action = MenuEntryWithData(menu, data, nullptr, &chain);
                          if (!action)
                          {
                            ADD_FAILURE() << data.constData() << " is not in the menu";

@@ -6,11 +6,14 @@
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/vst/ui/TPluginMenuRegistry.h"
+#include "tests/support/MenuEntries.h"
 
 #include <QLabel>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+using test_support::MenuEntryWithData;
 
 namespace
 {
@@ -21,21 +24,6 @@ QStringList RecentEntries(QMenu const& menu)
     for (QAction* action : recents->actions())
       out << action->text();
   return out;
-}
-
-QAction* FindByData(QMenu const& menu, QByteArray const& data)
-{
-  for (QAction* action : menu.actions())
-  {
-    if (QMenu* sub = action->menu())
-    {
-      if (QAction* found = FindByData(*sub, data))
-        return found;
-    }
-    else if (action->data().toByteArray() == data)
-      return action;
-  }
-  return nullptr;
 }
 
 class PluginMenuRegistry : public ::testing::Test
@@ -117,9 +105,9 @@ TEST_F(PluginMenuRegistry, TwoPopUpsBuildTheMenuOnceAndFillTheRecentlyUsedSectio
   EXPECT_FALSE(menu->NeedsRebuild());
   EXPECT_EQ(1, registry.BuildCount());
   EXPECT_EQ(1, registry.FillCount());
-  QPointer<QAction> const reverb = FindByData(*menu, m_reverb.GetKey());
+  QPointer<QAction> const reverb = MenuEntryWithData(menu, m_reverb.GetKey());
   ASSERT_FALSE(reverb.isNull());
-  ASSERT_NE(nullptr, FindByData(*menu, "RemovePlugin"));
+  ASSERT_NE(nullptr, MenuEntryWithData(menu, "RemovePlugin"));
   // Building empties a menu: the caption is set again.
   ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
   EXPECT_EQ(QStringLiteral("Plug-ins"), TCaptionStyle::MenuCaption(menu)->text());

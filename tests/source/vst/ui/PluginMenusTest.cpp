@@ -10,6 +10,7 @@
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "tests/support/MenuEntries.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+using test_support::MenuEntryWithData;
 
 using namespace MasterSection;
 
@@ -71,28 +74,6 @@ QStringList Lines(QMenu const& menu, bool visibleOnly = false, QString const& in
   return out;
 }
 
-// The entry with that data anywhere in the menu, and the menus that lead to it, outermost first.
-QAction* FindEntry(QMenu& menu, QByteArray const& data, QList<QMenu*>* chain)
-{
-  for (QAction* action : menu.actions())
-  {
-    if (QMenu* sub = action->menu())
-    {
-      if (QAction* found = FindEntry(*sub, data, chain))
-      {
-        chain->prepend(&menu);
-        return found;
-      }
-    }
-    else if (action->data().toByteArray() == data)
-    {
-      chain->prepend(&menu);
-      return action;
-    }
-  }
-  return nullptr;
-}
-
 QAction* ByData(QMenu const& menu, QByteArray const& data)
 {
   for (QAction* action : menu.actions())
@@ -141,7 +122,7 @@ public:
                        {
                          QTest::keyClicks(&menu, typed);
                          QList<QMenu*> chain;
-                         QAction* action = FindEntry(menu, data, &chain);
+                         QAction* action = MenuEntryWithData(&menu, data, nullptr, &chain);
                          // A shaded or hidden entry cannot be chosen: the menu is closed unchosen.
                          if (!action || !action->isEnabled() || !action->isVisible())
                          {
@@ -306,10 +287,10 @@ TEST_F(TPluginMenuTest, TextTypedOntoTheMenuFiltersThePlugInsAndIsForgottenWhenI
                          QStringLiteral("[pm_vendor]")}),
             MenuEntries(*menu, true));
   QList<QMenu*> chain;
-  QAction* const levelerEntry = FindEntry(*menu, leveler.toLatin1(), &chain);
+  QAction* const levelerEntry = MenuEntryWithData(menu, leveler.toLatin1(), nullptr, &chain);
   ASSERT_NE(nullptr, levelerEntry);
   EXPECT_TRUE(levelerEntry->isVisible());
-  EXPECT_FALSE(FindEntry(*menu, limiter.toLatin1(), &chain)->isVisible());
+  EXPECT_FALSE(MenuEntryWithData(menu, limiter.toLatin1(), nullptr, &chain)->isVisible());
   QTest::keyClicks(menu, QStringLiteral("x"));
   EXPECT_FALSE(levelerEntry->isVisible());
   for (int i = 0; i < 4; ++i)
