@@ -503,6 +503,30 @@ TEST_F(MontageAudioPasteTest, AStereoRangeOnAMidSidePairBecomesTwoLinkedClipsInO
   EXPECT_TRUE(Placed(montage) == expected);
 }
 
+TEST_F(MontageAudioPasteTest, ACutStereoRangeOnAMidSidePairPlaysOneCopyOnBothClips)
+{
+  TWave& wave = OpenWave(Tone("stcut.wav", 2));
+  wave.SelectRange(0, 9999, 3, false, false);
+  CutAudio(wave, true);
+  TMontage& montage = NewMontage(1);
+  ASSERT_TRUE(montage.InsertTrackOfKind(1, 1, 0, false));
+  montage.GetTrack(0)->m_midSideLink = 4;
+  montage.GetTrack(1)->m_midSideLink = 5;
+  montage.Paste(0, 0);
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_media, clips[1]->m_media);
+  ASSERT_NE(clips[0]->m_media, nullptr);
+  EXPECT_TRUE(clips[0]->m_media->IsUntitled());
+  FreeAudioClipboard();
+  for (TClip const* clip : clips)
+  {
+    EXPECT_EQ(clip->m_media, clips[0]->m_media);
+    EXPECT_EQ(clip->m_media->GetMediaLength(44100), 10000);
+  }
+  EXPECT_EQ(OpenWaves(), 2) << "the cut file and one copy";
+}
+
 TEST_F(MontageAudioPasteTest, ChannelsThatDoNotFitTheTrackOrAnEmptyClipboardPasteNothing)
 {
   QString const mono = Tone("m.wav");
