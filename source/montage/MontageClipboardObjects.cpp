@@ -10,9 +10,11 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TCriticalSection.h"
+#include "core/runtime/TException.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/ClipboardSource.h"
@@ -276,8 +278,26 @@ void TMontage::PasteAudioClipboard(int track, frame_t position)
       source.fileName.qString().isEmpty() || source.fileName.IsEqual(clipboard->GetFileName(0), 0);
   QList<TWave*> opened;
   QSet<TWave const*> openBefore;
-  TAbstractMedia* media = clipboard->GetMedia();
-  if (!ownDocument)
+  TAbstractMedia* media = nullptr;
+  if (ownDocument)
+  {
+    // The next copy refills the clipboard document in place and freeing the clipboard deletes it:
+    // the clip plays an untitled copy of its audio instead, which the montage keeps as any untitled
+    // audio it references. A copy nothing ends up playing goes again below.
+    try
+    {
+      TWave* const copy =
+          NewWaveFromRange(nullptr, *clipboard, false, 0, clipboard->GetLength() - 1, 1 | 8, 0);
+      opened << copy;
+      media = copy->GetMedia();
+    }
+    catch (TException const& exception)
+    {
+      WarnUser(exception);
+      return;
+    }
+  }
+  else
   {
     QStringList refused;
     opened = OpenFilesForClips({source.fileName.qString()}, refused, openBefore);

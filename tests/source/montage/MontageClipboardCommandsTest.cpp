@@ -226,7 +226,7 @@ TEST_F(ClipRangeCopyTest, ARangeAcrossTheClipStartCopiesOnlyThePartInside)
   EXPECT_FALSE(m_montage.HasSelection());
 }
 
-TEST_F(ClipRangeCopyTest, ARangeOfAnUntitledDocumentPastesFromTheClipboardDocument)
+TEST_F(ClipRangeCopyTest, ARangeOfAnUntitledDocumentPastesAsAnUntitledCopy)
 {
   // The document has no file to name: the clipboard document holds the range.
   ASSERT_TRUE(m_wave.GetFileName(0).IsEmpty());
@@ -237,11 +237,25 @@ TEST_F(ClipRangeCopyTest, ARangeOfAnUntitledDocumentPastesFromTheClipboardDocume
   m_montage.Paste(0, 20000);
   ASSERT_EQ(m_montage.GetClips().size(), 2u);
   TClip const& pasted = *m_montage.GetClips().back();
-  EXPECT_EQ(pasted.m_media, static_cast<TAbstractMedia*>(g_audioClipboard));
+  // The clip plays an untitled copy: the clipboard document is refilled by the next copy.
+  ASSERT_NE(pasted.m_media, nullptr);
+  auto* const played = qobject_cast<TWave*>(pasted.m_media->GetDocument());
+  ASSERT_NE(played, nullptr);
+  EXPECT_NE(played, g_audioClipboard);
+  EXPECT_TRUE(played->IsUntitled());
   EXPECT_EQ(pasted.m_start, 20000);
   EXPECT_EQ(pasted.m_sourceStart, 0);
   EXPECT_EQ(pasted.m_sourceEnd, 999);
   EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 1);
+  TFrameRange longer{1000, 5999};
+  ASSERT_TRUE(m_montage.CopyClipRange(*m_clip, longer));
+  EXPECT_EQ(g_audioClipboard->GetLength(), 5000);
+  EXPECT_EQ(pasted.m_media->GetMediaLength(44100), 1000);
+  FreeAudioClipboard();
+  EXPECT_EQ(pasted.m_media, static_cast<TAbstractMedia*>(played));
+  EXPECT_EQ(pasted.m_media->GetMediaLength(44100), 1000);
+  // No document manager owns the copy here; its clip falls back to a placeholder when it goes.
+  played->DeleteSelf();
 }
 
 TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboardYetPastesWhole)

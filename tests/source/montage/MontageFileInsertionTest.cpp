@@ -22,7 +22,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -338,6 +340,14 @@ protected:
     g_clipboardSource.Reset(-1);
     MontageFileInsertionTest::TearDown();
   }
+  // The first channel's frames from start on.
+  static std::vector<float> Samples(TAbstractMedia& media, frame_t start, int frames)
+  {
+    std::vector<float> samples(std::size_t(frames), 0.0f);
+    float* buffers[] = {samples.data()};
+    samples.resize(std::size_t(std::max(0, media.ReadSamples(buffers, start, frames, 1, 0))));
+    return samples;
+  }
   TWave& OpenWave(QString const& path)
   {
     QList<TWave*> documents;
@@ -387,10 +397,12 @@ TEST_F(MontageAudioPasteTest, ACopiedRangePastesAsOneClipOfThatRangeInOneStep)
   }
 }
 
-TEST_F(MontageAudioPasteTest, ACutRangeIsPastedFromTheClipboardDocument)
+TEST_F(MontageAudioPasteTest, ACutRangeKeepsItsAudioWhateverTheClipboardDoesLater)
 {
-  // The cut range is no longer in its file: the clipboard document holds it.
+  // The cut range is no longer in its file: the clipboard document holds it, and the clip plays an
+  // untitled copy of it, untouched by later copies and by the clipboard being freed.
   TWave& wave = OpenWave(Tone("cut.wav"));
+  std::vector<float> const cut = Samples(wave, 1000, 9000);
   wave.SelectRange(1000, 9999, 1, false, false);
   CutAudio(wave, true);
   ASSERT_NE(g_audioClipboard, nullptr);
@@ -399,10 +411,69 @@ TEST_F(MontageAudioPasteTest, ACutRangeIsPastedFromTheClipboardDocument)
   montage.Paste(0, 0);
   ASSERT_EQ(montage.GetClips().size(), 1u);
   TClip const& clip = *montage.GetClips().front();
-  EXPECT_EQ(clip.m_media, static_cast<TAbstractMedia*>(g_audioClipboard));
   EXPECT_EQ(clip.m_sourceStart, 0);
   EXPECT_EQ(clip.m_sourceEnd, 8999);
   EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  auto* const played = clip.m_media ? qobject_cast<TWave*>(clip.m_media->GetDocument()) : nullptr;
+  ASSERT_NE(played, nullptr);
+  EXPECT_NE(played, g_audioClipboard);
+  EXPECT_FALSE(played->IsAudioClipboard());
+  EXPECT_TRUE(played->IsUntitled());
+  EXPECT_EQ(Samples(*clip.m_media, 0, 9000), cut);
+
+  // The next copy refills the clipboard document in place; freeing it deletes it.
+  CopyToAudioClipboard(wave, 0, 499, 1, true);
+  EXPECT_EQ(Samples(*clip.m_media, 0, 9000), cut) << "after another copy";
+  FreeAudioClipboard();
+  ASSERT_EQ(clip.m_media, static_cast<TAbstractMedia*>(played));
+  EXPECT_EQ(Samples(*clip.m_media, 0, 9000), cut) << "after the clipboard was freed";
+
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+  ASSERT_TRUE(montage.GetHistory().RedoOperation());
+  ASSERT_EQ(montage.GetClips().size(), 1u);
+  TClip const& again = *montage.GetClips().front();
+  EXPECT_EQ(again.m_media, static_cast<TAbstractMedia*>(played));
+  EXPECT_EQ(Samples(*again.m_media, 0, 9000), cut) << "after undo and redo";
+
+  // Untitled audio: the montage is saved once the audio is, and then names its file.
+  EXPECT_FALSE(montage.CanBeSaved(false));
+  TFileName saved(Path("pasted.wav"));
+  TAudioFileFormatConfig format;
+  format.m_fileType = format.m_formatKind = EFileTypeWave;
+  format.m_resolution = 24;
+  format.m_channelMode = EChannelMatchInput;
+  format.m_metaDataMode = 0;
+  TSaveMode mode(2);
+  ASSERT_TRUE(played->SaveToFile(nullptr, &format, saved, mode, QString()));
+  EXPECT_TRUE(montage.CanBeSaved(false));
+  TTaggedOutputStream out(EXmlMode, "test", EAutoDeleteItems);
+  montage.WriteContent(out, TMontageContentContext(), "am");
+  out.CloseWriting();
+  EXPECT_TRUE(out.GetAsByteArray().contains("pasted.wav"));
+  EXPECT_EQ(Samples(*montage.GetClips().front()->m_media, 0, 9000), cut) << "after the audio was saved";
+  // sox reads the cut range from the saved file.
+  TPlanar const file = FileSamples(saved.qString());
+  ASSERT_FALSE(file.empty());
+  ASSERT_EQ(file[0].size(), cut.size());
+  for (std::size_t i = 0; i < cut.size(); ++i)
+    ASSERT_NEAR(file[0][i], cut[i], 1e-6) << i;
+}
+
+TEST_F(MontageAudioPasteTest, ACutRangeThatPastesNothingLeavesNoCopyOpen)
+{
+  TWave& wave = OpenWave(Tone("cut2.wav", 2));
+  wave.SelectRange(1000, 9999, 3, false, false);
+  CutAudio(wave, true);
+  TMontage& montage = NewMontage(1);
+  s_messages.clear();
+  montage.Paste(0, 0);
+  EXPECT_TRUE(montage.GetClips().empty());
+  EXPECT_EQ(s_messages,
+            QStringList{
+                "The current clipboard contains stereo audio data. You cannot paste it into a mono track."});
+  EXPECT_EQ(OpenWaves(), 2) << "the cut file and the clipboard document only";
 }
 
 TEST_F(MontageAudioPasteTest, AStereoRangeOnAMidSidePairBecomesTwoLinkedClipsInOneStep)
@@ -430,6 +501,30 @@ TEST_F(MontageAudioPasteTest, AStereoRangeOnAMidSidePairBecomesTwoLinkedClipsInO
   EXPECT_TRUE(montage.GetClips().empty());
   ASSERT_TRUE(montage.GetHistory().RedoOperation());
   EXPECT_TRUE(Placed(montage) == expected);
+}
+
+TEST_F(MontageAudioPasteTest, ACutStereoRangeOnAMidSidePairPlaysOneCopyOnBothClips)
+{
+  TWave& wave = OpenWave(Tone("stcut.wav", 2));
+  wave.SelectRange(0, 9999, 3, false, false);
+  CutAudio(wave, true);
+  TMontage& montage = NewMontage(1);
+  ASSERT_TRUE(montage.InsertTrackOfKind(1, 1, 0, false));
+  montage.GetTrack(0)->m_midSideLink = 4;
+  montage.GetTrack(1)->m_midSideLink = 5;
+  montage.Paste(0, 0);
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0]->m_media, clips[1]->m_media);
+  ASSERT_NE(clips[0]->m_media, nullptr);
+  EXPECT_TRUE(clips[0]->m_media->IsUntitled());
+  FreeAudioClipboard();
+  for (TClip const* clip : clips)
+  {
+    EXPECT_EQ(clip->m_media, clips[0]->m_media);
+    EXPECT_EQ(clip->m_media->GetMediaLength(44100), 10000);
+  }
+  EXPECT_EQ(OpenWaves(), 2) << "the cut file and one copy";
 }
 
 TEST_F(MontageAudioPasteTest, ChannelsThatDoNotFitTheTrackOrAnEmptyClipboardPasteNothing)
