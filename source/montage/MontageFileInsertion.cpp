@@ -1,9 +1,11 @@
 // Adding audio files to a montage: opening them, refusing those that do not fit the destination, one
 // clip per file (or per channel onto a mid/side pair) laid out on a track or one track per file.
+#include "source/montage/IMontageWindow.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOperationKinds.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFileName.h"
@@ -11,9 +13,11 @@
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TOperation.h"
+#include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
+#include "source/documents/WaveFactories.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -60,6 +65,30 @@ void ShowNotInserted(QStringList const& refused)
   MessOk(text, QString());
 }
 
+// The one deferred AddFilesAt waiting for its slot; a later deferred call replaces it.
+struct TDeferredAddFiles
+{
+  QPointer<TMontage> montage;
+  QStringList files;
+  frame_t position = 0;
+  int track = -1;
+  int rippleMode = 0;
+  bool addGap = false;
+  bool noAutoFades = false;
+};
+
+TDeferredAddFiles& Deferred()
+{
+  static TDeferredAddFiles record;
+  return record;
+}
+
+TMontage::TAddFilesQuestion& AddFilesQuestion()
+{
+  static TMontage::TAddFilesQuestion question;
+  return question;
+}
+
 // Restores the montage's automatic-fades setting however the call ends.
 class TAutoFadesOverride
 {
@@ -80,8 +109,14 @@ private:
 } // namespace
 
 bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode,
-                          bool addGap, bool noAutoFades)
+                          bool addGap, bool noAutoFades, bool deferred)
 {
+  if (deferred)
+  {
+    Deferred() = {this, StringListFromFileNameList(files), position, track, rippleMode, addGap, noAutoFades};
+    CallSlotAsync(this, "_AddFilesAt");
+    return true;
+  }
   if (track < 0)
     track = m_focusedTrack;
   TAudioTrack const* destination = GetTrack(track);
@@ -120,6 +155,67 @@ bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int trac
   {
     WarnUser(exception);
     return false;
+  }
+}
+
+void TMontage::_AddFilesAt()
+{
+  // Only this montage's own record runs, and only once: a replaced call's slot finds nothing.
+  if (Deferred().montage != this)
+    return;
+  TDeferredAddFiles const call = std::exchange(Deferred(), TDeferredAddFiles());
+  int const track = call.track < 0 ? m_focusedTrack : call.track;
+  if (m_window && m_window->RefuseLockedTrack(track))
+    return;
+  TFileNameList files;
+  StringListToFileNameList(call.files, files, false);
+  AddFilesAt(files, call.position, call.track, call.rippleMode, call.addGap, call.noAutoFades);
+}
+
+void TMontage::SetAddFilesQuestion(TAddFilesQuestion question)
+{
+  AddFilesQuestion() = std::move(question);
+}
+
+void TMontage::AskAndAddFiles(QObject* view, frame_t position, int track, bool montageFiles)
+{
+  if (track < 0)
+    track = m_focusedTrack;
+  TAudioTrack const* const destination = GetTrack(track);
+  // Only audio tracks take files.
+  if (!destination || destination->m_trackType != 0 || !AddFilesQuestion())
+    return;
+  TDocFactory* const factory =
+      montageFiles ? static_cast<TDocFactory*>(g_montageFactory) : static_cast<TDocFactory*>(g_waveFactory);
+  if (!factory)
+    return;
+  try
+  {
+    QStringList names;
+    QList<TDocument*> opened;
+    if (!AddFilesQuestion()(view, *factory, Translate("Select file(s)"), !montageFiles, names, opened))
+      return;
+    if (montageFiles)
+    {
+      // The track may have gone while the dialog ran.
+      TAudioTrack const* const target = GetTrack(track);
+      if (target && target->m_midSideLink == 0 && !names.isEmpty())
+      {
+        TFileNameList files;
+        StringListToFileNameList(names, files, false);
+        AddFilesAt(files, position, track, m_rippleMode);
+      }
+      return;
+    }
+    QList<TWave*> documents;
+    for (TDocument* document : opened)
+      if (auto* const wave = qobject_cast<TWave*>(document))
+        documents << wave;
+    AddOpenedFiles(position, track, documents);
+  }
+  catch (TException const& exception)
+  {
+    WarnUser(exception);
   }
 }
 

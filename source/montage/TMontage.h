@@ -37,6 +37,8 @@ class TAudioFile;
 class TClip;
 class TClipPlacement;
 class TClipResizeEntry;
+class TDocFactory;
+class TDocument;
 struct TBlockReorder;
 struct TClipGain;
 struct TClipPosition;
@@ -258,8 +260,20 @@ public:
   // (negative: the focused one) at the position (negative: after the montage end and its gap); files
   // that do not fit, cannot be opened or are this montage's own file are listed to the user as not
   // inserted. noAutoFades makes the clips without automatic fades. Whether clips were inserted.
+  // Deferred, the call waits in the one pending record (replacing an earlier one) for _AddFilesAt,
+  // called after the current event; it answers true at once.
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode,
-                  bool addGap = false, bool noAutoFades = false);
+                  bool addGap = false, bool noAutoFades = false, bool deferred = false);
+  // The window's "insert files" command: the user chooses audio files (montage files with
+  // montageFiles) for the track (negative: the focused one) and they are added at the position. Nothing
+  // is asked for a missing track or one that takes no audio.
+  void AskAndAddFiles(QObject* view, frame_t position, int track, bool montageFiles);
+  // The file question of AskAndAddFiles, installed by the user interface; without one nothing is
+  // asked. With open the chosen files are opened as hidden documents and go to opened, else only their
+  // names go to names; several files may be chosen. False when the user cancelled.
+  using TAddFilesQuestion = std::function<bool(QObject* parent, TDocFactory& factory, QString const& caption,
+                                               bool open, QStringList& names, QList<TDocument*>& opened)>;
+  static void SetAddFilesQuestion(TAddFilesQuestion question);
   // Audio documents the user opened for the montage (a file dialog's choice) become clips at the
   // position on the track (negative: the focused one) with the montage's ripple mode; those that do
   // not fit are listed to the user. A document nothing else uses (no view, no other montage) joins the
@@ -1113,6 +1127,8 @@ public slots:
   // Instantiates the plug-ins of all clips and tracks, once per montage, under a progress bar
   // "Loading plug-ins" that may show (after 800 ms) only with canShowProgress.
   bool _InstantiateEffects(bool canShowProgress);
+  // Runs the pending deferred AddFilesAt of this montage once the track's lock question lets it.
+  void _AddFilesAt();
 
 private:
   // Forwards the history's hooks to its montage.

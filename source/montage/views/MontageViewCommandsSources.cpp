@@ -1,7 +1,6 @@
 // The montage window's commands on clip sources and whole documents: playing a clip, opening and
 // replacing its source (with a file of the same rate and channels), audio files added at the cursor, the
 // montage cloned, and the track headers' layout reset.
-#include "core/files/TFileNameList.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TFilePlacement.h"
@@ -129,19 +128,7 @@ void TMontageView::_ActAddAudioFilesAtCursor(const TActionRegistry* registry)
 {
   if (!TActionRegistry::Executes(registry, m_montage != nullptr) || !m_montage)
     return;
-  TFileSelector selector(0);
-  selector.SetParent(this);
-  selector.SetCaption(Text("Insert Audio Files"));
-  selector.SetMultiSelection(true);
-  if (g_waveFactory)
-    selector.SetFilter(g_waveFactory->GetOpenFilterText());
-  if (!selector.Select() || selector.GetFileNames().isEmpty())
-    return;
-  TFileNameList files;
-  for (TFileName const& name : selector.GetFileNames())
-    files.Append(new TFileName(name));
-  m_montage->AddFilesAt(files, m_montage->GetCursorPosition(), m_montage->GetFocusedTrack(),
-                        m_montage->GetRippleMode());
+  m_montage->AskAndAddFiles(this, m_montage->GetCursorPosition(), m_montage->GetFocusedTrack(), false);
 }
 
 void TMontageView::_ActCloneMontage(const TActionRegistry* registry)

@@ -915,9 +915,7 @@ bool TMontageView::RunViewAction(char const* name)
 
 bool TMontageView::RefuseLockedTrack(int track)
 {
-  TAudioTrack const* const record = m_montage ? m_montage->GetTrack(track) : nullptr;
-  // Without the question a locked track keeps its lock: the change is refused.
-  return record && record->m_locked;
+  return TTrackArea::CheckTrackLock(m_montage, track);
 }
 
 void TMontageView::GetScrollState(int32_t& first, int32_t& second) const

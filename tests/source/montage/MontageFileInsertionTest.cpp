@@ -1,13 +1,16 @@
 // Audio files added to a montage: sox-made files opened as documents and laid out as clips, the files
 // refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step;
-// documents the user opened added as clips; a montage made of files takes their markers when asked.
+// documents the user opened added as clips, the window's file question and the deferred call; a
+// montage made of files takes their markers when asked.
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageContent.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
 #include "source/waveeditor/support/EditFixture.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/files/TFileNameList.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -15,11 +18,14 @@
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/WaveDocumentServices.h"
+#include "source/documents/WaveFactories.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageClipboardObjects.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/waveeditor/ClipboardSource.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -653,4 +659,184 @@ TEST_F(MontageFileInsertionTest, OpenedDocumentsBecomeClipsAndThoseThatDoNotFitG
   EXPECT_TRUE(s_messages[0].contains("\"s.wav\"")) << s_messages[0].toStdString();
   EXPECT_EQ(OpenWaves(), 2) << "the refused document was opened for this alone";
   EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+}
+
+namespace
+{
+// The window's lock question as the track area asks it: only for a locked track, whose lock goes
+// unless refuse; it keeps the tracks it was asked for.
+class TLockWindow : public montage_test::TFakeWindow
+{
+public:
+  explicit TLockWindow(TMontage& montage) : m_montage(montage) {}
+  bool RefuseLockedTrack(int track) override
+  {
+    TAudioTrack* const record = m_montage.GetTrack(track);
+    if (!record || !record->m_locked)
+      return false;
+    asked.push_back(track);
+    if (!refuse)
+      record->SetLocked(false);
+    return refuse;
+  }
+  bool refuse = false;
+  std::vector<int> asked;
+
+private:
+  TMontage& m_montage;
+};
+
+// The factories the settings make at start, for a test without settings.
+class TInsertionFactories
+{
+public:
+  TInsertionFactories() : m_ownWave(!g_waveFactory), m_previousMontage(g_montageFactory)
+  {
+    if (m_ownWave)
+      LoadAudioDocumentFactories(nullptr);
+    g_montageFactory = &m_montage;
+  }
+  ~TInsertionFactories()
+  {
+    g_montageFactory = m_previousMontage;
+    if (m_ownWave)
+      SaveAudioDocumentFactories(nullptr);
+    TMontage::SetAddFilesQuestion({});
+  }
+  TInsertionFactories(TInsertionFactories const&) = delete;
+  TInsertionFactories& operator=(TInsertionFactories const&) = delete;
+
+private:
+  bool m_ownWave;
+  TMontageFactory* m_previousMontage;
+  TMontageFactory m_montage;
+};
+} // namespace
+
+// The window's "insert files" command: the user's choice of audio files becomes clips at the position
+// on the track in one step; a cancel, a missing track or a track that takes no audio adds nothing,
+// and only the latter two ask nothing. Montage files go by name, never onto a mid/side track.
+TEST_F(MontageFileInsertionTest, AskAndAddFilesAddsTheChosenFilesAndCancelAddsNothing)
+{
+  TInsertionFactories const factories;
+  ASSERT_NE(g_waveFactory, nullptr);
+  TMontage& montage = NewMontage(1);
+  QStringList const paths{Tone("a.wav"), Tone("b.wav")};
+  struct TAsked
+  {
+    QObject* parent;
+    TDocFactory* factory;
+    QString caption;
+    bool open;
+  };
+  std::vector<TAsked> asked;
+  QStringList chosen;
+  bool accept = false;
+  TMontage::SetAddFilesQuestion(
+      [&](QObject* parent, TDocFactory& factory, QString const& caption, bool open, QStringList& names,
+          QList<TDocument*>& opened)
+      {
+        asked.push_back({parent, &factory, caption, open});
+        if (!accept)
+          return false;
+        if (open)
+          for (QString const& path : chosen)
+            opened << OpenDocument(path).release();
+        else
+          names = chosen;
+        return true;
+      });
+  QObject view;
+  s_messages.clear();
+
+  chosen = paths;
+  montage.AskAndAddFiles(&view, 1000, 0, false);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].parent, &view);
+  EXPECT_EQ(asked[0].factory, static_cast<TDocFactory*>(g_waveFactory));
+  EXPECT_EQ(asked[0].caption, "Select file(s)");
+  EXPECT_TRUE(asked[0].open);
+  EXPECT_TRUE(montage.GetClips().empty()) << "cancelled";
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+
+  // A missing track, or one for pictures, is not asked for.
+  accept = true;
+  montage.AskAndAddFiles(&view, 1000, 3, false);
+  montage.GetTrack(0)->m_trackType = 1;
+  montage.AskAndAddFiles(&view, 1000, 0, false);
+  montage.GetTrack(0)->m_trackType = 0;
+  EXPECT_EQ(asked.size(), 1u);
+
+  // A negative track is the focused one.
+  montage.AskAndAddFiles(&view, 1000, -1, false);
+  ASSERT_EQ(asked.size(), 2u);
+  std::vector<TPlaced> const expected{{0, 1000, 1000 + 66149, 1},
+                                      {0, 1000 + 154644, 1000 + 154644 + 66149, 1}};
+  EXPECT_TRUE(Placed(montage) == expected);
+  EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+
+  // Montage files are chosen by name; a mid/side track takes none, another lists what it cannot open.
+  chosen = QStringList{QDir(QFileInfo(paths[0]).path()).filePath("other.mon")};
+  montage.GetTrack(0)->m_midSideLink = 4;
+  montage.AskAndAddFiles(&view, 0, 0, true);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2].factory, static_cast<TDocFactory*>(g_montageFactory));
+  EXPECT_FALSE(asked[2].open);
+  EXPECT_TRUE(s_messages.isEmpty());
+  montage.GetTrack(0)->m_midSideLink = 0;
+  montage.AskAndAddFiles(&view, 0, 0, true);
+  ASSERT_EQ(s_messages.size(), 1);
+  EXPECT_TRUE(s_messages[0].contains("\"other.mon\"")) << s_messages[0].toStdString();
+  EXPECT_TRUE(montage.GetClips().empty());
+}
+
+// A deferred call waits for the next event, runs once with its own arguments after the lock question
+// for its track, and a later deferred call replaces an earlier one.
+TEST_F(MontageFileInsertionTest, ADeferredAddFilesAtRunsOnceAfterTheTrackLockQuestion)
+{
+  TMontage& montage = NewMontage(1);
+  TLockWindow window(montage);
+  montage.SetWindow(&window);
+  QString const a = Tone("a.wav");
+  QString const b = Tone("b.wav");
+
+  ASSERT_TRUE(montage.AddFilesAt(Files({a}), 500, -1, 0, false, false, true));
+  EXPECT_TRUE(montage.GetClips().empty()) << "not before the next event";
+  ASSERT_TRUE(montage.AddFilesAt(Files({b}), 700, 0, 0, false, false, true));
+  QCoreApplication::processEvents();
+  std::vector<TClip*> clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0]->m_start, 700);
+  EXPECT_EQ(clips[0]->m_name, "b.wav");
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  EXPECT_TRUE(window.asked.empty());
+
+  // The lock stays: nothing is added, and the refused call is gone.
+  montage.GetTrack(0)->SetLocked(true);
+  window.refuse = true;
+  ASSERT_TRUE(montage.AddFilesAt(Files({a}), 300000, -1, 0, false, false, true));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.asked, std::vector<int>{0});
+  EXPECT_EQ(montage.GetClips().size(), 1u);
+  window.refuse = false;
+  QMetaObject::invokeMethod(&montage, "_AddFilesAt");
+  EXPECT_EQ(window.asked.size(), 1u);
+  EXPECT_EQ(montage.GetClips().size(), 1u);
+
+  // The lock goes: the call runs.
+  ASSERT_TRUE(montage.AddFilesAt(Files({a}), 300000, -1, 0, false, false, true));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.asked, (std::vector<int>{0, 0}));
+  ASSERT_EQ(montage.GetClips().size(), 2u);
+  EXPECT_EQ(montage.GetClips()[1]->m_start, 300000);
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 2);
+
+  // A montage closed before the event: the call finds no montage.
+  ASSERT_TRUE(montage.AddFilesAt(Files({a}), 600000, 0, 0, false, false, true));
+  m_montage.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.asked.size(), 2u);
 }

@@ -1,7 +1,7 @@
 // The montage window's commands that bring files in or documents out, on sox-made audio files: the
 // files the user picks are added at the cursor in one undo step, a clip's source is replaced by a file
-// that fits, and the exact duplicate is a new document with every clip of the same files, shown in the
-// project.
+// that fits, the exact duplicate is a new document with every clip of the same files, shown in the
+// project, and a deferred insertion onto a locked track asks the window's lock question.
 #include "source/montage/views/TMontageView.h"
 
 #include "source/waveeditor/support/EditFixture.h"
@@ -9,10 +9,12 @@
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TChiefOperator.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileSelector.h"
+#include "source/documents/WaveFactories.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -20,6 +22,7 @@
 #include "source/workspace/ActionSeedTables.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <memory>
 #include <vector>
@@ -32,6 +35,11 @@ protected:
   MontageViewSourceCommandsTest()
   {
     SetApplicationDocManager(&m_manager);
+    // The audio file kind's factory, as the settings make it at start: the window's file question
+    // chooses files of that kind.
+    m_ownFactories = !g_waveFactory;
+    if (m_ownFactories)
+      LoadAudioDocumentFactories(nullptr);
     RegisterProgramActionSeedTables();
     m_montage = std::make_unique<TMontage>(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
     m_view = std::make_unique<TMontageView>(m_montage.get());
@@ -43,7 +51,10 @@ protected:
   ~MontageViewSourceCommandsTest() override
   {
     TFileSelector::SetDialogRunner({});
+    SetOpenFilesDialog({});
     SetMontageShowHook({});
+    if (m_ownFactories)
+      SaveAudioDocumentFactories(nullptr);
     SetApplicationDocManager(nullptr);
   }
   void TearDown() override
@@ -64,13 +75,21 @@ protected:
       m_registry->CreateAction(name);
     return m_registry->ExecuteAction(name);
   }
-  // The file dialog answers the paths (none: cancelled) and keeps what it was asked.
+  // The file dialogs (the selector's and the document manager's open dialog) answer the paths (none:
+  // cancelled) and keep what they were asked.
   void AnswerFiles(QStringList const& paths)
   {
     TFileSelector::SetDialogRunner(
-        [this, paths](QWidget*, QString const&, QString const&, QString const&, int mode, bool several)
+        [this, paths](QWidget*, QString const& caption, QString const&, QString const&, int mode,
+                      bool several)
         {
-          m_asked.push_back({mode, several});
+          m_asked.push_back({mode, several, caption});
+          return paths;
+        });
+    SetOpenFilesDialog(
+        [this, paths](QWidget*, QString const& caption, QString const&, QString const&, bool several)
+        {
+          m_asked.push_back({0, several, caption});
           return paths;
         });
   }
@@ -81,7 +100,9 @@ protected:
   {
     int mode;
     bool several;
+    QString caption;
   };
+  bool m_ownFactories = false;
   std::vector<TAsked> m_asked;
   std::vector<TMontage*> m_shown;
   TDocManager m_manager;
@@ -99,6 +120,7 @@ TEST_F(MontageViewSourceCommandsTest, PickedFilesAreAddedAtTheCursorOnTheFocused
   ASSERT_EQ(m_asked.size(), 1u);
   EXPECT_EQ(m_asked[0].mode, 0);
   EXPECT_TRUE(m_asked[0].several);
+  EXPECT_EQ(m_asked[0].caption, "Select file(s)");
   EXPECT_TRUE(m_montage->GetClips().empty());
 
   QString const first = Tone("first.wav");
@@ -200,4 +222,26 @@ TEST_F(MontageViewSourceCommandsTest, ASourceIsReplacedByAFileOfTheSameRateAndCh
   ASSERT_TRUE(history.UndoOperation(1));
   EXPECT_EQ(clip->m_media->GetDocument(), before);
   EXPECT_EQ(clip->m_end, end);
+}
+
+// A deferred file insertion onto a locked track asks the window's lock question when it runs: No
+// keeps the lock and adds nothing, Yes removes it and adds the file.
+TEST_F(MontageViewSourceCommandsTest, ADeferredInsertionAsksTheWindowsLockQuestion)
+{
+  ASSERT_EQ(m_montage->GetWindow(), static_cast<IMontageWindow*>(m_view.get()));
+  TFileNameList files;
+  files.Append(new TFileName(Tone("first.wav")));
+  m_montage->GetTrack(0)->SetLocked(true);
+  for (int const answer : {EAnswerNo, EAnswerYes})
+  {
+    TMessageRecorder questions(answer);
+    ASSERT_TRUE(m_montage->AddFilesAt(files, 2000, 0, 0, false, false, true));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(questions.texts.size(), 1) << answer;
+    EXPECT_EQ(questions.texts[0], "This track is locked. Do you want to remove the lock?");
+    EXPECT_EQ(m_montage->GetTrack(0)->m_locked, answer == EAnswerNo);
+    EXPECT_EQ(m_montage->GetClips().size(), answer == EAnswerNo ? 0u : 1u);
+  }
+  EXPECT_EQ(m_montage->GetClips()[0]->m_start, 2000);
+  EXPECT_EQ(m_montage->GetHistory().GetNumUndoableOperations(), 1);
 }
