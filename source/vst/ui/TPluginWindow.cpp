@@ -2,6 +2,7 @@
 
 #include "core/runtime/PlatformServices.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelImage.h"
@@ -128,6 +129,8 @@ TPluginWindow::TPluginWindow(QWidget* parent, int kind, TMasterSection* masterSe
       m_masterSection(masterSection ? masterSection : g_masterSection), m_kind(kind)
 {
   setObjectName(QStringLiteral("TPluginWindow"));
+  // The main window's shortcuts keep working while a plug-in window has the focus.
+  SetPropertyShortcutThru(this);
   if (kind == 1 && GetPluginUiSelection() == EPluginUiSelectionChain)
     s_sharedWindow = this;
   setAttribute(Qt::WA_DeleteOnClose, false);

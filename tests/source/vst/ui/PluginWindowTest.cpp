@@ -10,6 +10,7 @@
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TAppMainWindow.h"
 #include "source/AudioEngine/TPluginRegistry.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
@@ -422,6 +423,21 @@ TEST_F(PluginWindow, WhatsThisLinksTheHelpOfDocumentedPluginsOnly)
       EXPECT_FALSE(window->property("_ambrel_HelpUrl").isValid());
     }
   }
+}
+
+TEST_F(PluginWindow, KeysItsViewLeavesReachTheMainWindowsCommands)
+{
+  TAppMainWindow main;
+  int triggered = 0;
+  auto* const command = new QAction(QStringLiteral("Command"), &main);
+  command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+  main.addAction(command);
+  QObject::connect(command, &QAction::triggered, [&triggered] { ++triggered; });
+  TPluginWindow* const window = Open(Editor(0, {200, 100}));
+  ASSERT_NE(nullptr, window);
+  QTest::keyClick(window->GetPluginViewWidget(), Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_EQ(triggered, 1);
+  delete window;
 }
 
 TEST(PluginWindowTitle, FollowsTheModeTheOptionAndThePresetName)
