@@ -247,6 +247,15 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
     return false;
   context.platform = stream.GetValue(context.defaultPlatform, "plt");
   context.media.windowsNames = context.platform == 1;
+  if (context.plugins)
+    context.plugins->platform = context.platform;
+  // Only while this read runs: a clip restored later (an undo, a paste) reads its chain on its own.
+  struct TPluginContextScope
+  {
+    TMontageLoadContext*& held;
+    ~TPluginContextScope() { held = nullptr; }
+  } const pluginScope{m_pluginLoadContext};
+  m_pluginLoadContext = context.plugins;
   m_creationTime = stream.GetValue(static_cast<long long>(m_creationTime), "tlm");
   m_uid = stream.GetValue(QString(), "uid");
   if (m_uid.isEmpty())

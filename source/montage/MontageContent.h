@@ -16,6 +16,7 @@ class TMediaFileEntry;
 class TMontage;
 class TTaggedInputStream;
 class TTaggedOutputStream;
+struct TMontageLoadContext;
 
 // What the montage file code hands to the content stream.
 struct TMontageContentContext
@@ -30,6 +31,9 @@ struct TMontageContentContext
   QString newFilesFolder;
   // How the media entries find their files.
   TMediaReadContext media;
+  // Read: where the clips' and tracks' chains record missing plug-ins or take the user's
+  // replacements; none reads them as a first pass of their own.
+  TMontageLoadContext* plugins = nullptr;
 };
 
 // A group (key, index) holding "Siz" and one group "E" per item, with the item's index.

@@ -19,6 +19,7 @@
 #include "source/montage/MontageContent.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TMontage.h"
+#include "source/vst/MissingPlugins.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -246,6 +247,9 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
     bool markChanged = older || stream.m_xmlSourced;
 
     TMediaSearchList list;
+    // Lives over both passes: the first records the plug-ins that are not installed, the second
+    // takes the user's replacements.
+    TMontageLoadContext plugins;
     QStringList locatedFolders;
     // Audio documents that were open before the read: they may hold another length than the file
     // the montage was saved with.
@@ -260,6 +264,7 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
       context.defaultPlatform = older ? 1 : 2;
       context.media.nonInteractive = nonInteractive;
       context.media.list = nonInteractive ? nullptr : &list;
+      context.plugins = &plugins;
       TMontage* const reading = montage.get();
       TMontageContentContext* const reader = &context;
       context.media.find = [&, reading, reader](int32_t mediaType, TMediaFileNames const& names,
@@ -298,15 +303,34 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
       montage->ReadContent(stream, context, "am");
       if (context.media.changed)
         markChanged = true;
-      if (pass == 0 && !list.m_links.empty())
+      if (pass > 0)
+        break;
+      bool reload = false;
+      if (!list.m_links.empty())
       {
         if (!RunMissingFileDialog(parent, name, list))
           throw TAbort();
         list.m_mode = TMediaSearchList::kUseChosen;
         markChanged = true;
-        continue;
+        reload = true;
       }
-      break;
+      // Unasked, the slots of plug-ins that are not installed keep what the file holds.
+      if (!plugins.remapping.isEmpty() && !nonInteractive)
+      {
+        if (!RunMissingPluginsDialog(parent, name.qString(), plugins.remapping, plugins.usage))
+          throw TAbort();
+        // Accepted without any replacement (or unasked), a second read would give the same chains.
+        bool const replaced = std::any_of(plugins.remapping.cbegin(), plugins.remapping.cend(),
+                                          [](TPluginRef const& ref) { return !ref.IsEmpty(); });
+        if (replaced)
+        {
+          plugins.remappingMode = true;
+          markChanged = true;
+          reload = true;
+        }
+      }
+      if (!reload)
+        break;
     }
     // After the user's choices the clips of files still missing play nothing.
     if (pass > 0)

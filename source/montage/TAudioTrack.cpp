@@ -150,7 +150,13 @@ bool TAudioTrack::RestoreState(TTaggedInputStream& stream, char const* tag, int 
   m_muteBeforeSolo = stream.GetValue(false, "mbs");
   m_color = stream.GetValue(0, "col");
   m_trackType = stream.GetValue(m_trackType, "trt");
-  LoadSlots(stream, "laq");
+  TMontageLoadContext* const plugins = owner ? owner->GetPluginLoadContext() : nullptr;
+  if (plugins)
+  {
+    plugins->unitKind = GetUnitKind();
+    plugins->ownerName = GetUnitName(0);
+  }
+  LoadSlots(stream, "laq", plugins);
   m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
   return true;
 }

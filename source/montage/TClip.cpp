@@ -425,7 +425,13 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   m_panMode = stream.GetValue(1, "pan");
   m_gain = stream.GetValue(1.0f, "gai");
   m_panValue = stream.GetValue(m_panValue, "Pva");
-  LoadSlots(stream, "laq");
+  TMontageLoadContext* const plugins = montage ? montage->GetPluginLoadContext() : nullptr;
+  if (plugins)
+  {
+    plugins->unitKind = GetUnitKind();
+    plugins->ownerName = GetUnitName(0);
+  }
+  LoadSlots(stream, "laq", plugins);
   m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
   m_fileList.GetList().RestoreState(stream, 0, "afi", 0);
   // The effect levels of slots beyond the chain are kept: the chain counts no slots yet and the

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -354,12 +355,22 @@ bool TMontage::_InstantiateEffects(bool canShowProgress)
     if (track.m_trackType == 0)
       total += track.CountPlugins();
   bool error = false;
+  QStringList missing;
   {
-    TScopedProgressBar const progress(this, total,
-                                      QCoreApplication::translate("TMontage", "Loading plug-ins"), 0,
-                                      canShowProgress ? 800 : -1);
-    // The chains hold no loadable plug-in yet: there is nothing to instantiate and nothing fails.
+    TScopedProgressBar progress(this, total, QCoreApplication::translate("TMontage", "Loading plug-ins"), 0,
+                                canShowProgress ? 800 : -1);
+    int64_t step = 0;
+    TScopedProgressBar* const shown = canShowProgress ? &progress : nullptr;
+    for (auto const& clip : m_clips)
+      if (clip->m_mediaType == 0 && clip->HasPlugins())
+        error |= !clip->InstantiateWithProgress(&missing, shown, step);
+    for (TAudioTrack& track : m_tracks)
+      if (track.m_trackType == 0 && track.HasPlugins())
+        error |= !track.InstantiateWithProgress(&missing, shown, step);
   }
+  // A slot whose plug-in is not there plays nothing; the montage plays on.
+  if (!missing.isEmpty())
+    qWarning().noquote() << "Montage plug-ins not loaded:" << missing.join(", ");
   emit SignalPluginsAreInstantiated(error);
   return !error;
 }

@@ -254,6 +254,9 @@ public:
   // False, with nothing changed, when the section is absent. Under the document mutex; a track or
   // clip index out of range is repaired.
   bool ReadContent(TTaggedInputStream& stream, TMontageContentContext& context, char const* tag);
+  // The plug-in load context of the content read in progress, for the readers of the clips and
+  // tracks; none outside ReadContent.
+  TMontageLoadContext* GetPluginLoadContext() const { return m_pluginLoadContext; }
 
   // ---- adding audio files as clips (MontageFileInsertion.cpp) ----
   // Opens the files (all of one extension) as audio file documents and makes them clips on the track
@@ -1156,6 +1159,7 @@ private:
   int64_t m_creationTime = 0;
   TTimeRulerFormat m_timeRulerFormat;
   TOptions m_options;
+  TMontageLoadContext* m_pluginLoadContext = nullptr;
 
   std::function<void()> m_grownRangeHook;
   bool m_grownRangePending = false;

@@ -40,7 +40,7 @@ void SetMissingPluginsDialogHook(TMissingPluginsDialogHook hook)
   DialogHook() = std::move(hook);
 }
 
-bool RunMissingPluginsDialog(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
+bool RunMissingPluginsDialog(QObject* parent, QString const& montageFileName, TPluginRemapping& remapping,
                              TPluginUsageTable const& usage)
 {
   if (remapping.isEmpty() || !DialogHook() || !GetPluginFramework().HasGui())

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // A replacement is an installed plug-in's reference, g_removePluginSlotRef or empty (not replaced).
 using TPluginRemapping = decltype(TMontageLoadContext::remapping);
@@ -30,12 +30,13 @@ TPluginRef MissingPluginRef(TPluginUsageTable const& usage, QByteArray const& ke
 bool HasUnreplacedPlugins(TPluginRemapping const& remapping);
 
 using TMissingPluginsDialogHook =
-    std::function<bool(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
+    std::function<bool(QObject* parent, QString const& montageFileName, TPluginRemapping& remapping,
                        TPluginUsageTable const& usage)>;
 // The user interface's dialog; none by default, and none again with an empty hook.
 void SetMissingPluginsDialogHook(TMissingPluginsDialogHook hook);
 
 // True when the user accepted, after filling the remapping's replacements. Accepted at once when
-// nothing is missing, without a user interface or without the dialog's hook.
-bool RunMissingPluginsDialog(QWidget* parent, QString const& montageFileName, TPluginRemapping& remapping,
+// nothing is missing, without a user interface or without the dialog's hook. The parent is the
+// dialog's parent widget when it is one.
+bool RunMissingPluginsDialog(QObject* parent, QString const& montageFileName, TPluginRemapping& remapping,
                              TPluginUsageTable const& usage);

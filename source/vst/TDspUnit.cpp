@@ -3,6 +3,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/Trace.h"
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TPluginUi.h"
@@ -420,6 +421,22 @@ void TDspUnit::CreatePluginInstances(bool create, QStringList* missingNames)
       if (!slot.pluginRef.IsEmpty())
         slot.CreateInstance(GetPluginUiContext(), missingNames);
   OnSlotEvent(61, 0);
+}
+
+bool TDspUnit::InstantiateWithProgress(QStringList* missingNames, TScopedProgressBar* progress,
+                                       int64_t& counter)
+{
+  bool ok = true;
+  for (TPluginSlot& slot : m_slots)
+  {
+    if (slot.pluginRef.IsEmpty())
+      continue;
+    if (progress)
+      progress->NotifyProgress(++counter);
+    if (!slot.CreateInstance(GetPluginUiContext(), missingNames) && !slot.missing)
+      ok = false;
+  }
+  return ok;
 }
 
 void TDspUnit::CloseEditorsExcept(bool canSaveParams, int keptSlot)

@@ -24,6 +24,7 @@
 class TDocument;
 class TMontageVstPlugin;
 class TPluginUi;
+class TScopedProgressBar;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -163,6 +164,10 @@ public:
   // With true, every slot naming a plug-in gets its instance (CreateInstance); either way the owner's
   // document hears event 61 through the owner. Nothing without an owner document.
   void CreatePluginInstances(bool create, QStringList* missingNames = nullptr);
+  // Every slot naming a plug-in gets its instance, in order, each one step of the shared counter on
+  // the progress bar when one is given. False only when an instance failed without its slot being
+  // marked missing; the names of the missing ones go to missingNames.
+  bool InstantiateWithProgress(QStringList* missingNames, TScopedProgressBar* progress, int64_t& counter);
   // Every live editor of a slot that names a plug-in is torn down, except the one of keptSlot, whose
   // window is shown and raised. CloseEditors keeps none and closes the effect window too.
   void CloseEditorsExcept(bool canSaveParams, int keptSlot);

@@ -243,5 +243,9 @@ void TMissingPluginsDialog::done(int result)
 
 void InstallMissingPluginsDialog()
 {
-  SetMissingPluginsDialogHook(&TMissingPluginsDialog::Run);
+  SetMissingPluginsDialogHook(
+      [](QObject* parent, QString const& montageFileName, TPluginRemapping& remapping,
+         TPluginUsageTable const& usage) {
+        return TMissingPluginsDialog::Run(qobject_cast<QWidget*>(parent), montageFileName, remapping, usage);
+      });
 }

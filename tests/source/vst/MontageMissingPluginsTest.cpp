@@ -221,7 +221,7 @@ TEST(MontageMissingPluginsQuestion, AcceptedAtOnceWithoutTheDialogsHookOrAUserIn
   TPluginUsageTable const usage{{kReverbGone.GetKey(), {{kReverbGone, 4, QStringLiteral("Clip 1")}}}};
   int calls = 0;
   bool answer = false;
-  auto const hook = [&](QWidget*, QString const& name, TPluginRemapping& table, TPluginUsageTable const& used)
+  auto const hook = [&](QObject*, QString const& name, TPluginRemapping& table, TPluginUsageTable const& used)
   {
     ++calls;
     EXPECT_EQ(QStringLiteral("song.mon"), name);
