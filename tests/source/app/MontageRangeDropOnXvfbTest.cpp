@@ -74,6 +74,17 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
+  // A file group of two tab groups, as the workspace's "Two Tab Groups (Vertical)" makes it.
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActNewFileGroupTwoTabGroupsVert"));
+  TEditArea* const editArea = window.GetEditArea();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        int shown = 0;
+        for (TFileTabGroup* group : editArea->findChildren<TFileTabGroup*>())
+          shown += group->isVisible() ? 1 : 0;
+        return shown == 2;
+      }));
   TFileTabGroup* const fileTabs = harness.OpenFiles({paths[1]});
   ASSERT_TRUE(fileTabs);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
@@ -82,9 +93,7 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   auto* const waveView = qobject_cast<TWaveView*>(g_waveSignaler.GetActiveView());
   ASSERT_TRUE(waveView);
 
-  // The montage goes into a second tab group beside the file's, so that both show at once.
-  TEditArea* const editArea = window.GetEditArea();
-  editArea->_SplitVertically(fileTabs);
+  // The montage goes into the other tab group, so that both show at once.
   TFileTabGroup* montageTabs = nullptr;
   for (TFileTabGroup* group : editArea->findChildren<TFileTabGroup*>())
     if (group != fileTabs && group->isVisible())
@@ -112,6 +121,7 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
       }));
   // Eight seconds across the montage's rows.
   area->SetRange({0, 8 * 44100}, true, false);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return area->GetVisibleRange().first == 0; }));
   area->UpdateClipViews();
 
   // A second from half a second, across both channels (the inner halves of the lanes).
@@ -140,6 +150,8 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   QPoint const drop(area->PositionToPixel(4 * 44100), (row.top + row.bottom) / 2);
   ASSERT_TRUE(TMainWindowHarness::IsSeenAt(area, drop));
   QPoint const dropInScene = scene->mapFromGlobal(area->mapToGlobal(drop));
+  // Where the mouse lets go, in the montage's frames as the area shows them at the press.
+  frame_t const dropAt = area->PixelToPosition(drop.x());
   TMontageState const before = Snapshot(*montage);
   QStringList steps = TMainWindowHarness::MouseMoveTo(scene, grab);
   steps << "mousedown"
@@ -165,7 +177,7 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   EXPECT_EQ(clip->m_sourceStart, selection.first);
   EXPECT_EQ(clip->m_sourceEnd, selection.second);
   EXPECT_EQ(clip->m_end - clip->m_start, selection.second - selection.first);
-  EXPECT_NEAR(double(clip->m_start), 4.0 * 44100, double(area->PixelsToLength(4)));
+  EXPECT_NEAR(double(clip->m_start), double(dropAt), double(area->PixelsToLength(4)));
   ASSERT_TRUE(clip->m_media);
   TFileName name;
   clip->m_media->GetFileNames(&name, nullptr, nullptr, nullptr);
