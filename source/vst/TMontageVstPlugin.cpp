@@ -2,11 +2,8 @@
 
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
-#include "core/runtime/TextEncodings.h"
-#include "core/runtime/Trace.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TElementBuffers.h"
-#include "source/documents/base/AppLogCategories.h"
 #include "source/vst/TDspUnit.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
@@ -230,26 +227,10 @@ void TMontageVstPlugin::ApplyPreset(TSlotPreset const& preset)
       // A chunk the plug-in could not have given never reaches it.
       if (preset.data.size() > TVstOpcodes::kMaxStateBytes)
         return;
-      if (g_diagVst)
-        Trace(EMsgInfo, "will call plugin effSetChunk with size: %d (checksum: %08X)",
-              int(preset.data.size()),
-              unsigned(ComputeCrc32(preset.data.constData(), unsigned(preset.data.size()))));
-      effect->dispatcher(effect, Tolvarine::Vst2::effSetChunk,
-                         VstChunkIndexForWrite(effect, preset.bankCode == 0), intptr_t(preset.data.size()),
-                         const_cast<char*>(preset.data.constData()), 0.0f);
-      VstRestoreProgram(effect, preset.bankCode);
+      WriteVst2StateChunk(effect, preset.data, preset.bankCode);
     }
     else
-    {
-      int const count =
-          std::min(std::max(0, int(effect->numParams)), int(preset.data.size() / int(sizeof(float))));
-      for (int i = 0; i < count; ++i)
-      {
-        float value = 0.0f;
-        std::memcpy(&value, preset.data.constData() + size_t(i) * sizeof(float), sizeof(float));
-        effect->setParameter(effect, i, value);
-      }
-    }
+      WriteVst2ParameterValues(effect, preset.data);
     SetVst2ProgramName(effect, preset.name);
   }
   else if (TVst3Plugin* const plugin = instance->vst3)

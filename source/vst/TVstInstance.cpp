@@ -494,6 +494,27 @@ QByteArray ReadVst2StateChunk(AEffect* effect, int maxBytes)
   return QByteArray(static_cast<char const*>(data), int(size));
 }
 
+void WriteVst2StateChunk(AEffect* effect, QByteArray const& chunk, int stored)
+{
+  if (g_diagVst)
+    Trace(EMsgInfo, "will call plugin effSetChunk with size: %d (checksum: %08X)", int(chunk.size()),
+          unsigned(ComputeCrc32(chunk.constData(), unsigned(chunk.size()))));
+  effect->dispatcher(effect, effSetChunk, VstChunkIndexForWrite(effect, stored == 0), intptr_t(chunk.size()),
+                     const_cast<char*>(chunk.constData()), 0.0f);
+  VstRestoreProgram(effect, stored);
+}
+
+void WriteVst2ParameterValues(AEffect* effect, QByteArray const& data)
+{
+  int const count = std::min(std::max(0, int(effect->numParams)), int(data.size() / int(sizeof(float))));
+  for (int i = 0; i < count; ++i)
+  {
+    float value = 0.0f;
+    std::memcpy(&value, data.constData() + size_t(i) * sizeof(float), sizeof(float));
+    effect->setParameter(effect, i, value);
+  }
+}
+
 int VstProgramToStore(AEffect* effect)
 {
   if (!IsProgramKeepingPlugin(effect))

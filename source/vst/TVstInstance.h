@@ -156,6 +156,12 @@ int VstChunkIndexForWrite(Tolvarine::Vst2::AEffect const* effect, bool noStoredP
 // the plug-in gives none, or more than maxBytes (a state that could not be restored). The caller holds
 // the instance mutex.
 QByteArray ReadVst2StateChunk(Tolvarine::Vst2::AEffect* effect, int maxBytes);
+// effSetChunk of a chunk the caller has checked, then the stored program (as VstRestoreProgram).
+// The caller holds the instance mutex.
+void WriteVst2StateChunk(Tolvarine::Vst2::AEffect* effect, QByteArray const& chunk, int stored);
+// Parameter values stored as consecutive 32-bit floats; values the data does not hold leave the
+// plug-in's own. The caller holds the instance mutex.
+void WriteVst2ParameterValues(Tolvarine::Vst2::AEffect* effect, QByteArray const& data);
 // effGetProgram + 1 (at least 1) for such a plug-in, else 0: the block's "BankCode".
 int VstProgramToStore(Tolvarine::Vst2::AEffect* effect);
 // effSetProgram (stored - 1) when stored > 0.

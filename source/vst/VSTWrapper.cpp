@@ -966,27 +966,14 @@ void VSTWrapper::ApplyState(TOpcodes* block)
   QMutexLocker lock(&instance->mutex);
   if (!shell.UsesStateChunks())
   {
-    // Values the block does not hold leave the plug-in's own.
-    int const count = std::min(std::max(0, int(effect->numParams)), int(data.size() / int(sizeof(float))));
-    for (int i = 0; i < count; ++i)
-    {
-      float value = 0.0f;
-      std::memcpy(&value, data.constData() + size_t(i) * sizeof(float), sizeof(float));
-      effect->setParameter(effect, i, value);
-    }
+    WriteVst2ParameterValues(effect, data);
     return;
   }
   // A block written straight from a stored slot may carry any size: a chunk the block would refuse
   // never reaches the plug-in, and an empty one is no state.
   if (data.isEmpty() || data.size() > TVstOpcodes::kMaxStateBytes)
     return;
-  if (g_diagVst)
-    Trace(EMsgInfo, "will call plugin effSetChunk with size: %d (checksum: %08X)", int(data.size()),
-          unsigned(ComputeCrc32(data.constData(), unsigned(data.size()))));
-  int const stored = TruncateToInt(block->GetParameter(5));
-  effect->dispatcher(effect, effSetChunk, VstChunkIndexForWrite(effect, stored == 0), intptr_t(data.size()),
-                     const_cast<char*>(data.constData()), 0.0f);
-  VstRestoreProgram(effect, stored);
+  WriteVst2StateChunk(effect, data, TruncateToInt(block->GetParameter(5)));
 }
 
 void VSTWrapper::SetOpcodes(TRefOpcodes* r)

@@ -538,10 +538,7 @@ void TGenericVstPluginUi::SetOpcodes(TRefOpcodes const* r)
       // A plug-in that keeps its state as a chunk takes the chunk; the rows follow what it reports.
       if (m_shell.UsesStateChunks() && !from->chunk.isEmpty())
       {
-        QByteArray const& chunk = from->chunk;
-        effect->dispatcher(effect, effSetChunk, VstChunkIndexForWrite(effect, from->bankCode == 0),
-                           intptr_t(chunk.size()), const_cast<char*>(chunk.constData()), 0.0f);
-        VstRestoreProgram(effect, from->bankCode);
+        WriteVst2StateChunk(effect, from->chunk, from->bankCode);
         for (TParameter& p : m_parameters)
           p.value = effect->getParameter(effect, int(p.id));
       }
