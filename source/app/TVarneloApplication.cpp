@@ -21,6 +21,7 @@
 #include "source/PlugIns/TPluginReportMap.h"
 #include "source/app/AppLogging.h"
 #include "source/app/ApplicationConstants.h"
+#include "source/app/BuiltInCodecs.h"
 #include "source/app/SettingsLocations.h"
 #include "source/app/TVarneloTranslator.h"
 #include "source/audiofile/AudioFileHost.h"
@@ -296,6 +297,10 @@ void TVarneloApplication::PostCtorInit()
   if (HasGui())
     RegisterProgramMenuSeeds();
   LoadFioPlugins();
+  // The built-in codec modules, after the loaded ones, in the order they are probed.
+  RegisterBuiltInCodecModules();
+  if (HasGui())
+    InstallCodecDialogs();
   BuildOpenableExtensions();
   GetDocManager().GetKindNames().append(QByteArrayLiteral("Wave"));
   SetAssistant(new TAssistant(QStringLiteral("Tolvarine"), QStringLiteral("Varnelo-Bavo"),

@@ -1,0 +1,30 @@
+#include "source/app/BuiltInCodecs.h"
+
+#include "source/codecs/CodecDialogs.h"
+
+void RegisterBuiltInCodecModules()
+{
+  // MP3.
+
+  // Ogg Vorbis.
+
+  // FLAC.
+
+  // WavPack.
+
+  // AAC, read only.
+}
+
+void InstallCodecDialogs()
+{
+  TCodecDialogs& dialogs = CodecDialogs();
+  // MP3.
+
+  // Ogg Vorbis.
+
+  // FLAC.
+
+  // WavPack.
+
+  (void)dialogs;
+}

@@ -1,0 +1,8 @@
+// The codec modules built into the program and the dialogs their settings callbacks open.
+#pragma once
+
+// Registers the built-in modules after the loaded ones, in probing order: MP3, Ogg Vorbis, FLAC,
+// WavPack, AAC. Once, at start-up, before the openable extensions are built.
+void RegisterBuiltInCodecModules();
+// Fills the codecs' dialog table (source/codecs/CodecDialogs.h) from the user interface.
+void InstallCodecDialogs();

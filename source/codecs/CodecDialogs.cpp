@@ -1,0 +1,7 @@
+#include "source/codecs/CodecDialogs.h"
+
+TCodecDialogs& CodecDialogs()
+{
+  static TCodecDialogs dialogs;
+  return dialogs;
+}

@@ -1,0 +1,30 @@
+// The dialogs the headless codec modules open from their settings and meta-data callbacks. The
+// application fills the table from the user interface at start-up; a callback whose entry is null
+// answers -1 and edits nothing. Each entry runs its dialog modally over the window with that id (0:
+// the active window) and answers true when the user accepted it. Main thread.
+#pragma once
+
+#include <QtGlobal>
+
+class QByteArray;
+class TSamplePattern;
+
+struct TCodecDialogs
+{
+  // MP3: the output's sample format and the current 44-byte settings block (null: the settings last
+  // chosen in the dialog); the accepted block goes to result.
+  bool (*runMp3EncodingDialog)(quintptr windowId, TSamplePattern const& format, QByteArray const* current,
+                               QByteArray* result) = nullptr;
+
+  // Ogg Vorbis: the 52-byte settings block, edited in place.
+  bool (*runOggEncodingDialog)(quintptr windowId, QByteArray* settings) = nullptr;
+
+  // FLAC: the 44-byte settings block, edited in place.
+  bool (*runFlacEncodingDialog)(quintptr windowId, QByteArray* settings) = nullptr;
+
+  // WavPack: the compression level (0 to 2), edited in place.
+  bool (*runWavPackEncodingDialog)(quintptr windowId, qint32* level) = nullptr;
+};
+
+// The one table, filled by the application.
+TCodecDialogs& CodecDialogs();
