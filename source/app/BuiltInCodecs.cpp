@@ -1,6 +1,8 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/wavpack/WavPackModule.h"
+#include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -11,6 +13,7 @@ void RegisterBuiltInCodecModules()
   // FLAC.
 
   // WavPack.
+  RegisterWavPackPlugin();
 
   // AAC, read only.
 }
@@ -25,6 +28,7 @@ void InstallCodecDialogs()
   // FLAC.
 
   // WavPack.
+  dialogs.runWavPackEncodingDialog = &RunWavPackEncodingDialog;
 
   (void)dialogs;
 }
