@@ -192,8 +192,8 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
         QByteArray const metaData = file->GetMetaDataBlock();
         file.reset();
         {
-          TFile disk(name, TFile::kReadOnly);
-          if (aac->GetProperties(&disk, &aacType.properties, &range) != 0)
+          TFioInputHandle const disk(name.qString());
+          if (!disk.get() || aac->GetProperties(disk.get(), &aacType.properties, &range) != 0)
             FailSilently();
         }
         TAudioFile* decoded = DecodeToCachedFile(parent, name, aacType, nullptr, buildPeaks, 1);
@@ -274,22 +274,18 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
   if (!module || !module->OpenInput || !module->Read)
     return nullptr;
   TFIO_FileProperties properties = type.properties;
-  std::unique_ptr<TFile> disk;
+  std::unique_ptr<TFioInputHandle> disk;
   QByteArray const utf8 = name.qString().toUtf8();
   void* handle = nullptr;
-  try
+  if (module->OpensByName())
+    handle = const_cast<char*>(utf8.constData());
+  else
   {
-    if (module->OpensByName())
-      handle = const_cast<char*>(utf8.constData());
-    else
-    {
-      disk = std::make_unique<TFile>(name, TFile::kReadOnly);
-      handle = disk.get();
-    }
-  }
-  catch (TException const&)
-  {
-    return nullptr;
+    // Modules read through the host's own handles only.
+    disk = std::make_unique<TFioInputHandle>(name.qString());
+    handle = disk->get();
+    if (!handle)
+      return nullptr;
   }
   TDecoderReader reader;
   reader.module = module;

@@ -94,5 +94,22 @@ void* OpenFioOutputHandle(QString const& fileName);
 // The byte position just past the furthest write through an output handle (-1 for a foreign one).
 int64_t GetFioHandleHighestWrite(void* handle);
 void CloseFioHandle(void* handle);
+// An input handle for the length of a scope (null when the file cannot be opened).
+class TFioInputHandle
+{
+public:
+  explicit TFioInputHandle(QString const& fileName) : m_handle(OpenFioInputHandle(fileName)) {}
+  TFioInputHandle(TFioInputHandle const&) = delete;
+  TFioInputHandle& operator=(TFioInputHandle const&) = delete;
+  ~TFioInputHandle()
+  {
+    if (m_handle)
+      CloseFioHandle(m_handle);
+  }
+  void* get() const { return m_handle; }
+
+private:
+  void* m_handle;
+};
 // The host table given to modules.
 FIO_THostInfo MakeFioHostInfo();

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -265,12 +266,16 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless, T
       }
       QByteArray const extension8 = extension.toLatin1();
       QByteArray const nameUtf8 = name.qString().toUtf8();
+      // Modules read through the host's own handles only.
+      std::unique_ptr<TFioInputHandle> hostFile;
       for (TFioPlugin const* candidate : GetFioPlugins())
       {
         if (!candidate->CanRead() || !candidate->Probe)
           continue;
+        if (!candidate->ProbesByName() && !hostFile)
+          hostFile = std::make_unique<TFioInputHandle>(name.qString());
         void* handle = candidate->ProbesByName() ? static_cast<void*>(const_cast<char*>(nameUtf8.constData()))
-                                                 : static_cast<void*>(&file);
+                                                 : hostFile->get();
         if (candidate->Probe(handle, head.constData(), uint32_t(got), extension8.constData()))
         {
           if (module)
@@ -362,8 +367,9 @@ void TAudioFile::OpenWithModule(TFileName const& name, TFioPlugin const* module,
   }
   else
   {
-    TFile file(name, TFile::kReadOnly);
-    result = module->GetProperties(&file, &m_type.properties, &range);
+    TFioInputHandle const file(name.qString());
+    if (file.get())
+      result = module->GetProperties(file.get(), &m_type.properties, &range);
   }
   if (result != 0)
     ThrowOpenFailure(name, withMessage);
@@ -494,8 +500,9 @@ void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray con
     }
     else
     {
-      TFile file(name, TFile::kReadOnly);
-      module->GetProperties(&file, &type.properties, &range);
+      TFioInputHandle const file(name.qString());
+      if (file.get())
+        module->GetProperties(file.get(), &type.properties, &range);
     }
   }
   catch (...)
