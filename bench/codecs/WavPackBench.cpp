@@ -124,7 +124,7 @@ struct TFiles
   QTemporaryDir dir{BenchFolder() + QStringLiteral("/wavpack_bench-XXXXXX")};
   QString source = dir.filePath(QStringLiteral("in.wav"));
   QString packed = dir.filePath(QStringLiteral("in.wv"));
-  bool ok = QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "24", source, "synth", "60",
+  bool ok = QProcess::execute("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "24", source, "synth", "60",
                                       "sine", "440", "pinknoise", "gain", "-6"}) == 0 &&
             QProcess::execute("wavpack", {"-q", "-y", "-h", source, "-o", packed}) == 0;
 };

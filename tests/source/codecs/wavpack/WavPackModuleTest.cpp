@@ -225,7 +225,7 @@ TEST_F(WavPackModuleTest, FilesMadeByWavpackReadExactly)
     SCOPED_TRACE(c.resolution);
     QString const source = folder.filePath(QStringLiteral("src%1.wav").arg(c.resolution + 100));
     QString const packed = source + QStringLiteral(".wv");
-    QStringList arguments{"-n", "-r", "48000", "-c", "2"};
+    QStringList arguments{"-D", "-R", "-n", "-r", "48000", "-c", "2"};
     arguments << c.format << source
               << QStringList{"synth", "1.01", "sine", "440", "sine", "661", "gain", "-2", "pad", "0", "0.01"};
     ASSERT_EQ(RunTool(QStringLiteral("sox"), arguments).exitCode, 0);
@@ -264,8 +264,8 @@ TEST_F(WavPackModuleTest, OpensForDocumentsThroughTheDecodedCopy)
   SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
   QString const source = folder.filePath(QStringLiteral("open.wav"));
   QString const packed = folder.filePath(QStringLiteral("open.dat"));
-  ASSERT_EQ(RunTool(QStringLiteral("sox"),
-                    {"-n", "-r", "44100", "-c", "2", "-b", "24", source, "synth", "0.5", "sine", "440"})
+  ASSERT_EQ(RunTool(QStringLiteral("sox"), {"-D", "-R", "-n", "-r", "44100", "-c", "2", "-b", "24", source,
+                                            "synth", "0.5", "sine", "440"})
                 .exitCode,
             0);
   ASSERT_EQ(RunTool(QStringLiteral("wavpack"), {"-q", "-y", source, "-o", packed}).exitCode, 0);
@@ -325,8 +325,8 @@ TEST_F(WavPackModuleTest, DamagedFilesEndTheirReading)
   REQUIRE_TOOLS();
   QString const source = folder.filePath(QStringLiteral("d.wav"));
   QString const packed = folder.filePath(QStringLiteral("d.wv"));
-  ASSERT_EQ(RunTool(QStringLiteral("sox"),
-                    {"-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "2", "pinknoise"})
+  ASSERT_EQ(RunTool(QStringLiteral("sox"), {"-D", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", source,
+                                            "synth", "2", "pinknoise"})
                 .exitCode,
             0);
   ASSERT_EQ(RunTool(QStringLiteral("wavpack"), {"-q", "-y", "-f", source, "-o", packed}).exitCode, 0);
