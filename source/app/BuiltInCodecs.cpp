@@ -1,6 +1,7 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/aac/AacModule.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 
@@ -16,6 +17,7 @@ void RegisterBuiltInCodecModules()
   RegisterWavPackPlugin();
 
   // AAC, read only.
+  RegisterAacPlugin();
 }
 
 void InstallCodecDialogs()

@@ -1,0 +1,332 @@
+#include "platform/aacdec/AacDecoder.h"
+
+#include "platform/aacdec/Mp4Atoms.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+int const kIoBuffer = 65536;
+
+// The host file as an FFmpeg stream: reads never ask for bytes past the end, as the host's read
+// fails a short read whole.
+struct TSource
+{
+  TAacFileAccess access;
+  int64_t size = 0;
+  int64_t position = 0;
+};
+
+int ReadPacket(void* opaque, uint8_t* buffer, int wanted)
+{
+  auto* source = static_cast<TSource*>(opaque);
+  int64_t const left = source->size - source->position;
+  if (left <= 0)
+    return AVERROR_EOF;
+  auto const n = int(std::min<int64_t>(wanted, left));
+  if (source->access.read(source->access.file, source->position, buffer, uint32_t(n)) != 0)
+    return AVERROR(EIO);
+  source->position += n;
+  return n;
+}
+
+int64_t Seek(void* opaque, int64_t offset, int whence)
+{
+  auto* source = static_cast<TSource*>(opaque);
+  if (whence & AVSEEK_SIZE)
+    return source->size;
+  int64_t target = offset;
+  switch (whence & ~AVSEEK_FORCE)
+  {
+  case SEEK_SET:
+    break;
+  case SEEK_CUR:
+    target += source->position;
+    break;
+  case SEEK_END:
+    target += source->size;
+    break;
+  default:
+    return -1;
+  }
+  if (target < 0 || target > source->size)
+    return -1;
+  source->position = target;
+  return target;
+}
+
+struct TDecoder
+{
+  TSource source;
+  AVIOContext* io = nullptr;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int stream = -1;
+  int channels = 0;
+  int64_t totalFrames = 0;
+  int64_t delivered = 0;
+  bool flushed = false;
+  bool ended = false;
+  // Decoded frames not handed out yet, interleaved.
+  std::vector<float> pending;
+  size_t pendingAt = 0;
+
+  ~TDecoder()
+  {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    if (io)
+      av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+
+bool IsAac(AVCodecID id)
+{
+  return id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_AAC_LATM;
+}
+
+// Opens the container and finds its first AAC stream; false leaves nothing open.
+bool OpenContainer(TDecoder& decoder, TAacFileAccess const& access)
+{
+  if (!access.read || !access.size)
+    return false;
+  decoder.source.access = access;
+  decoder.source.size = access.size(access.file);
+  if (decoder.source.size <= 0)
+    return false;
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+  if (!buffer)
+    return false;
+  decoder.io = avio_alloc_context(buffer, kIoBuffer, 0, &decoder.source, &ReadPacket, nullptr, &Seek);
+  if (!decoder.io)
+  {
+    av_free(buffer);
+    return false;
+  }
+  decoder.format = avformat_alloc_context();
+  if (!decoder.format)
+    return false;
+  decoder.format->pb = decoder.io;
+  decoder.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&decoder.format, nullptr, nullptr, nullptr) < 0)
+  {
+    decoder.format = nullptr; // freed by the failed open
+    return false;
+  }
+  if (avformat_find_stream_info(decoder.format, nullptr) < 0)
+    return false;
+  for (unsigned i = 0; i < decoder.format->nb_streams; ++i)
+  {
+    AVCodecParameters const* parameters = decoder.format->streams[i]->codecpar;
+    if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && IsAac(parameters->codec_id))
+    {
+      decoder.stream = int(i);
+      break;
+    }
+  }
+  return decoder.stream >= 0;
+}
+
+TAacStreamProperties PropertiesOf(TDecoder const& decoder)
+{
+  TAacStreamProperties properties;
+  AVStream const* stream = decoder.format->streams[decoder.stream];
+  AVCodecParameters const* parameters = stream->codecpar;
+  properties.channels = parameters->ch_layout.nb_channels;
+  properties.sampleRate = parameters->sample_rate;
+  properties.bitRate = int32_t(std::min<int64_t>(parameters->bit_rate, INT32_MAX));
+  if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
+    properties.frames =
+        av_rescale_q(stream->duration, stream->time_base, AVRational{1, parameters->sample_rate});
+  else if (decoder.format->duration > 0)
+    properties.frames = av_rescale(decoder.format->duration, parameters->sample_rate, AV_TIME_BASE);
+  return properties;
+}
+
+// Interleaves the frame's samples behind what is pending.
+void TakeFrame(TDecoder& decoder)
+{
+  AVFrame const* frame = decoder.frame;
+  int const channels = decoder.channels;
+  int const frames = frame->nb_samples;
+  size_t const at = decoder.pending.size();
+  decoder.pending.resize(at + size_t(frames) * size_t(channels));
+  float* to = decoder.pending.data() + at;
+  auto const format = AVSampleFormat(frame->format);
+  int const frameChannels = std::min(channels, frame->ch_layout.nb_channels);
+  for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < frames; ++i)
+    {
+      float value = 0;
+      if (c < frameChannels)
+      {
+        if (format == AV_SAMPLE_FMT_FLTP)
+          value = reinterpret_cast<float const*>(frame->extended_data[c])[i];
+        else if (format == AV_SAMPLE_FMT_FLT)
+          value =
+              reinterpret_cast<float const*>(frame->extended_data[0])[size_t(i) * size_t(frameChannels) + c];
+        else if (format == AV_SAMPLE_FMT_S16P)
+          value = float(reinterpret_cast<int16_t const*>(frame->extended_data[c])[i]) / 32768.0f;
+        else if (format == AV_SAMPLE_FMT_S16)
+          value = float(reinterpret_cast<int16_t const*>(
+                      frame->extended_data[0])[size_t(i) * size_t(frameChannels) + c]) /
+                  32768.0f;
+      }
+      to[size_t(i) * size_t(channels) + size_t(c)] = value;
+    }
+}
+
+// Decodes until frames are pending or the stream ended; false on an error.
+bool DecodeMore(TDecoder& decoder)
+{
+  while (!decoder.ended)
+  {
+    int const received = avcodec_receive_frame(decoder.codec, decoder.frame);
+    if (received == 0)
+    {
+      TakeFrame(decoder);
+      av_frame_unref(decoder.frame);
+      return true;
+    }
+    if (received == AVERROR_EOF)
+    {
+      decoder.ended = true;
+      return true;
+    }
+    if (received != AVERROR(EAGAIN))
+      return false;
+    if (decoder.flushed)
+    {
+      decoder.ended = true;
+      return true;
+    }
+    int const read = av_read_frame(decoder.format, decoder.packet);
+    if (read < 0)
+    {
+      decoder.flushed = true;
+      avcodec_send_packet(decoder.codec, nullptr);
+      continue;
+    }
+    if (decoder.packet->stream_index == decoder.stream)
+    {
+      int const sent = avcodec_send_packet(decoder.codec, decoder.packet);
+      // A damaged packet is skipped, as the ffmpeg tool does.
+      if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
+      {
+        av_packet_unref(decoder.packet);
+        return false;
+      }
+    }
+    av_packet_unref(decoder.packet);
+  }
+  return true;
+}
+} // namespace
+
+bool AAC_GetFileProperties(TAacFileAccess const& access, TAacStreamProperties* properties, TAacTags* tags)
+{
+  av_log_set_level(AV_LOG_QUIET);
+  TDecoder decoder;
+  if (!properties || !OpenContainer(decoder, access))
+    return false;
+  *properties = PropertiesOf(decoder);
+  if (properties->channels <= 0 || properties->sampleRate <= 0)
+    return false;
+  if (tags)
+  {
+    tags->clear();
+    TMp4Reader const read = [&access](int64_t position, void* buffer, uint32_t size)
+    { return access.read(access.file, position, buffer, size) == 0; };
+    *tags = ReadMp4Items(read, decoder.source.size);
+  }
+  return true;
+}
+
+void* AAC_InitDecoding(TAacFileAccess const& access, TAacStreamProperties const* properties)
+{
+  av_log_set_level(AV_LOG_QUIET);
+  auto* decoder = new TDecoder;
+  if (!OpenContainer(*decoder, access))
+  {
+    delete decoder;
+    return nullptr;
+  }
+  AVCodecParameters const* parameters = decoder->format->streams[decoder->stream]->codecpar;
+  AVCodec const* codec = avcodec_find_decoder(parameters->codec_id);
+  decoder->codec = codec ? avcodec_alloc_context3(codec) : nullptr;
+  decoder->packet = av_packet_alloc();
+  decoder->frame = av_frame_alloc();
+  if (!decoder->codec || !decoder->packet || !decoder->frame ||
+      avcodec_parameters_to_context(decoder->codec, parameters) < 0 ||
+      avcodec_open2(decoder->codec, codec, nullptr) < 0)
+  {
+    delete decoder;
+    return nullptr;
+  }
+  TAacStreamProperties const own = PropertiesOf(*decoder);
+  decoder->channels = properties && properties->channels > 0 ? properties->channels : own.channels;
+  decoder->totalFrames = own.frames;
+  if (decoder->channels <= 0)
+  {
+    delete decoder;
+    return nullptr;
+  }
+  return decoder;
+}
+
+int32_t AAC_Decode(void* opened, void* out, uint32_t frames, double* progress, int32_t maxBytes)
+{
+  auto* decoder = static_cast<TDecoder*>(opened);
+  if (!decoder || !out)
+    return -1;
+  size_t const frameBytes = size_t(decoder->channels) * sizeof(float);
+  if (maxBytes > 0)
+    frames = std::min<uint32_t>(frames, uint32_t(size_t(maxBytes) / frameBytes));
+  auto* to = static_cast<float*>(out);
+  uint32_t done = 0;
+  while (done < frames)
+  {
+    size_t const available = (decoder->pending.size() - decoder->pendingAt) / size_t(decoder->channels);
+    if (available == 0)
+    {
+      decoder->pending.clear();
+      decoder->pendingAt = 0;
+      if (decoder->ended)
+        break;
+      if (!DecodeMore(*decoder))
+        return done > 0 ? int32_t(done) : -1;
+      continue;
+    }
+    size_t const n = std::min<size_t>(available, frames - done);
+    std::memcpy(to + size_t(done) * size_t(decoder->channels), decoder->pending.data() + decoder->pendingAt,
+                n * frameBytes);
+    decoder->pendingAt += n * size_t(decoder->channels);
+    done += uint32_t(n);
+  }
+  decoder->delivered += done;
+  if (progress)
+    *progress = decoder->ended && decoder->pendingAt >= decoder->pending.size() ? 1.0
+                : decoder->totalFrames > 0
+                    ? std::min(1.0, double(decoder->delivered) / double(decoder->totalFrames))
+                    : 0.0;
+  return int32_t(done);
+}
+
+void AAC_EndDecoding(void* decoder)
+{
+  delete static_cast<TDecoder*>(decoder);
+}

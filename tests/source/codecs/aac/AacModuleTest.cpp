@@ -1,0 +1,285 @@
+// The AAC module against FFmpeg's own tool and Mutagen: an m4a made by ffmpeg and tagged by mutagen
+// gives its tags as ID3 frames and the samples ffmpeg decodes; the MP4 box reader stays inside the
+// file whatever sizes the boxes claim.
+#include "source/codecs/aac/AacModule.h"
+
+#include "../../audiofile/WaveTestSupport.h"
+#include "platform/aacdec/Mp4Atoms.h"
+#include "platform/ambrel/TempFolders.h"
+#include "source/audiofile/AudioFileDecoding.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/metadata/id3/Id3Tag.h"
+
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+bool HaveTools()
+{
+  return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty() &&
+         RunTool(QStringLiteral("/usr/bin/python3"), {"-c", "import mutagen.mp4"}).exitCode == 0;
+}
+
+#define REQUIRE_TOOLS()                                                                                      \
+  if (!HaveTools())                                                                                          \
+  GTEST_SKIP() << "skipped: package ffmpeg or python3-mutagen missing"
+
+class AacModuleTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    if (!FindFioPlugin(EFileTypeMpeg4))
+      RegisterAacPlugin();
+  }
+
+  QString MakeM4a(QString const& name, bool tagged)
+  {
+    QString const path = folder.filePath(name);
+    TToolResult const made =
+        RunTool(QStringLiteral("ffmpeg"),
+                {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", "-ac", "2",
+                 "-ar", "44100", "-c:a", "aac", "-b:a", "128k", path});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    if (!tagged)
+      return path;
+    QString const cover = folder.filePath(QStringLiteral("cover.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(cover));
+    QString const script = QStringLiteral(
+        "import sys\n"
+        "from mutagen.mp4 import MP4, MP4Cover\n"
+        "f = MP4(sys.argv[1])\n"
+        "f['\\xa9nam'] = ['Caf\\xe9 Song']\n"
+        "f['\\xa9ART'] = ['Nobody']\n"
+        "f['trkn'] = [(3, 12)]\n"
+        "f['tmpo'] = [120]\n"
+        "f['covr'] = [MP4Cover(open(sys.argv[2], 'rb').read(), imageformat=MP4Cover.FORMAT_PNG)]\n"
+        "f.save()\n");
+    TToolResult const tagging = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, cover});
+    EXPECT_EQ(tagging.exitCode, 0) << tagging.err.toStdString();
+    return path;
+  }
+
+  // The properties through the host's own file object and table, as the registry calls them.
+  int32_t Properties(QString const& path, TFIO_FileProperties& properties)
+  {
+    TFioInputHandle const file(path);
+    return AacGetProperties(file.get(), &properties, nullptr);
+  }
+
+  QTemporaryDir folder;
+};
+} // namespace
+
+// Claimed by the extension alone, in any case; bit 3 only with a 24-byte block starting with 1 or 2.
+TEST_F(AacModuleTest, ProbeAndCapabilities)
+{
+  struct TProbe
+  {
+    char const* extension;
+    int32_t claimed;
+  } const probes[] = {{"M4A", 1}, {"m4b", 1}, {"adts", 1}, {"dat", 0}, {"", 0}};
+  for (TProbe const& p : probes)
+    EXPECT_EQ(AacProbe(nullptr, "\xff\xf1", 2, p.extension), p.claimed) << p.extension;
+  EXPECT_EQ(AacProbe(nullptr, nullptr, 0, nullptr), 0);
+  struct TBlock
+  {
+    int size;
+    int32_t first;
+    bool bit3;
+  } const blocks[] = {{24, 1, true}, {24, 2, true}, {24, 3, false}, {23, 1, false}, {0, 0, false}};
+  for (TBlock const& b : blocks)
+  {
+    TFIO_FileProperties properties;
+    properties.encoderSettings = QByteArray(b.size, '\0');
+    if (b.size >= 4)
+      std::memcpy(properties.encoderSettings.data(), &b.first, 4);
+    EXPECT_EQ((AacCapabilities(&properties) & 8u) != 0, b.bit3) << b.size << " " << b.first;
+    EXPECT_EQ(AacCapabilities(&properties) & ~8u, 0x2001u);
+  }
+}
+
+// Mutagen's atoms become ID3 frames: title, artist, track 3/12, tempo 120 and the PNG cover.
+TEST_F(AacModuleTest, Mp4TagsBecomeId3Frames)
+{
+  REQUIRE_TOOLS();
+  QString const path = MakeM4a(QStringLiteral("tagged.m4a"), true);
+  TFIO_FileProperties properties;
+  ASSERT_EQ(Properties(path, properties), 0);
+  EXPECT_EQ(properties.channels, 2);
+  EXPECT_EQ(properties.sampleRate, 44100);
+  EXPECT_EQ(properties.resolution, -32);
+  QByteArray const id3 = GetId3Chunk(properties.metaData);
+  TId3FrameMap const frames = ParseId3v2Frames(id3);
+  EXPECT_EQ(DecodeId3FrameText("TIT2", frames.value("TIT2")), QStringLiteral("Caf\u00e9 Song"));
+  EXPECT_EQ(DecodeId3FrameText("TPE1", frames.value("TPE1")), QStringLiteral("Nobody"));
+  EXPECT_EQ(DecodeId3FrameText("TRCK", frames.value("TRCK")), QStringLiteral("3/12"));
+  EXPECT_EQ(DecodeId3FrameText("TBPM", frames.value("TBPM")), QStringLiteral("120"));
+  QByteArray mime;
+  int type = -1;
+  QString description;
+  QImage const picture = DecodeId3Picture(frames.value("APIC"), &type, &description, &mime);
+  EXPECT_EQ(mime, QByteArray("image/png"));
+  EXPECT_EQ(picture.size(), QSize(8, 8));
+}
+
+// Without tags, and for a raw ADTS stream, the block has no non-empty "id3 " chunk; a file that is
+// no AAC at all is refused.
+TEST_F(AacModuleTest, UntaggedAndForeignFiles)
+{
+  REQUIRE_TOOLS();
+  QString const plain = MakeM4a(QStringLiteral("plain.m4a"), false);
+  QString const adts = folder.filePath(QStringLiteral("plain.aac"));
+  ASSERT_EQ(
+      RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", plain, "-c", "copy", adts}).exitCode, 0);
+  for (QString const& path : {plain, adts})
+  {
+    TFIO_FileProperties properties;
+    ASSERT_EQ(Properties(path, properties), 0) << path.toStdString();
+    EXPECT_TRUE(GetId3Chunk(properties.metaData).isEmpty());
+  }
+  QString const noise = folder.filePath(QStringLiteral("noise.m4a"));
+  QFile file(noise);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(5000, '\x5a'));
+  file.close();
+  TFIO_FileProperties properties;
+  EXPECT_EQ(Properties(noise, properties), -1);
+}
+
+// The samples equal what ffmpeg decodes from the same file, within 1e-6; the last read ends with
+// progress 1; the file opens for a document through the decoded copy.
+TEST_F(AacModuleTest, SamplesEqualFfmpegsAndTheFileOpens)
+{
+  REQUIRE_TOOLS();
+  QString const path = MakeM4a(QStringLiteral("sound.m4a"), true);
+  TToolResult const reference =
+      RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-f", "f32le", "-"});
+  ASSERT_EQ(reference.exitCode, 0);
+  TFIO_FileProperties properties;
+  ASSERT_EQ(Properties(path, properties), 0);
+  TFioInputHandle const file(path);
+  void* decoder = AacOpenInput(file.get(), &properties, 0);
+  ASSERT_TRUE(decoder);
+  std::vector<float> got;
+  std::vector<float> block(1000 * 2);
+  double progress = 0;
+  for (int guard = 0; guard < 10000; ++guard)
+  {
+    int32_t const n = AacRead(decoder, block.data(), 1000, &progress, 0);
+    ASSERT_GE(n, 0);
+    if (n == 0)
+      break;
+    got.insert(got.end(), block.begin(), block.begin() + n * 2);
+  }
+  AacCloseInput(decoder);
+  EXPECT_EQ(progress, 1.0);
+  size_t const count = size_t(reference.out.size()) / 4;
+  ASSERT_EQ(got.size(), count);
+  auto const* expected = reinterpret_cast<float const*>(reference.out.constData());
+  double worst = 0;
+  for (size_t i = 0; i < count; ++i)
+    worst = std::max(worst, std::fabs(double(got[i]) - double(expected[i])));
+  EXPECT_LE(worst, 1e-6);
+
+  SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
+  TAudioFile* const opened = OpenAudioFileDecoding(nullptr, TFileName(path), nullptr, true, nullptr, 0,
+                                                   EOpenNormal, false, false, false, true);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->GetLength(), int64_t(count / 2));
+  EXPECT_EQ(opened->m_channelCount, 2);
+  ReleaseAudioFileObject(opened);
+  DeleteCondemnedAudioFiles();
+  SetTempPathRoot(TFileName());
+}
+
+namespace
+{
+QByteArray Box(char const* type, QByteArray const& body, int64_t claimed = -1)
+{
+  QByteArray bytes(4, '\0');
+  uint32_t const size = claimed >= 0 ? uint32_t(claimed) : uint32_t(body.size() + 8);
+  for (int i = 0; i < 4; ++i)
+    bytes[i] = char(size >> (24 - 8 * i));
+  return bytes + QByteArray(type, 4) + body;
+}
+
+QByteArray Item(char const* name, QByteArray const& value)
+{
+  return Box(name, Box("data", QByteArray("\0\0\0\1\0\0\0\0", 8) + value));
+}
+
+// Items of a moov/udta/meta/ilst tree whose ilst holds the given bytes, read with a reader that fails
+// any read outside the bytes.
+TMp4Items Walk(QByteArray const& bytes, bool* outside)
+{
+  *outside = false;
+  TMp4Reader const read = [&](int64_t position, void* buffer, uint32_t size)
+  {
+    if (position < 0 || position + size > bytes.size())
+    {
+      *outside = true;
+      return false;
+    }
+    std::memcpy(buffer, bytes.constData() + position, size);
+    return true;
+  };
+  return ReadMp4Items(read, bytes.size());
+}
+
+QByteArray Tree(QByteArray const& list)
+{
+  return Box("ftyp", "M4A ") + Box("moov", Box("udta", Box("meta", QByteArray(4, '\0') + Box("ilst", list))));
+}
+} // namespace
+
+// Box sizes of 0 (to the parent's end), 1 (a 64-bit size), larger than the parent, and a deep
+// nesting of "udta": the walk keeps inside the file and takes what fits.
+TEST(Mp4AtomsTest, BoxSizesAreCheckedAgainstTheirParents)
+{
+  QByteArray const title = Item("\xa9nam", "Song");
+  QByteArray large = title;
+  large.replace(0, 4, QByteArray("\0\0\0\1", 4));
+  large.insert(8, QByteArray("\0\0\0\0\0\0\0\x24", 8)); // a 16-byte header and the "data" box of 20
+  QByteArray deep = Box("meta", QByteArray(4, '\0') + Box("ilst", title));
+  for (int i = 0; i < 40; ++i)
+    deep = Box("udta", deep);
+  struct TCase
+  {
+    char const* what;
+    QByteArray bytes;
+    int items;
+  } const cases[] = {
+      {"plain", Tree(title + Item("tmpo", QByteArray("\0\x78", 2))), 2},
+      {"size zero runs to the parent's end",
+       Tree(Box("\xa9nam", Box("data", QByteArray(8, '\0') + "Song"), 0)), 1},
+      {"64-bit size", Tree(large), 1},
+      {"larger than the parent", Tree(Box("\xa9nam", Box("data", QByteArray(8, '\0') + "Song"), 5000)), 0},
+      {"smaller than its header", Tree(Box("\xa9nam", QByteArray(), 3)), 0},
+      {"cut file", Tree(title).left(60), 0},
+      {"deep nesting", Box("moov", deep), 0},
+      {"nothing", QByteArray(), 0},
+  };
+  for (TCase const& c : cases)
+  {
+    bool outside = false;
+    TMp4Items const items = Walk(c.bytes, &outside);
+    EXPECT_FALSE(outside) << c.what;
+    EXPECT_EQ(items.size(), c.items) << c.what;
+  }
+  bool outside = false;
+  EXPECT_EQ(Walk(Tree(title), &outside).value("\xa9nam"), QByteArray("Song"));
+}
