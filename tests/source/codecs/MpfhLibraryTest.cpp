@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -118,6 +119,77 @@ TEST_F(MpfhLibraryTest, DecoderGivesWhatLameDecodes)
       largest = std::max(largest, std::abs(decoded[i] - judged[i]));
     EXPECT_LT(largest, 1e-3f);
   }
+}
+
+QStringList g_formatLog;
+
+void KeepFormatMessages(QtMsgType, QMessageLogContext const& context, QString const& message)
+{
+  if (context.category && QByteArray(context.category) == "Log.AudioFileFormat")
+    g_formatLog << message;
+}
+
+// A library without the decoder's entry points is refused, said at most once, and a later binding
+// of the real one works; unloading leaves no entry behind.
+TEST(Mp3DecoderBindingTest, LibraryLackingTheEntryPointsIsRefusedAndTheNextBindingTriesAgain)
+{
+  g_formatLog.clear();
+  QtMessageHandler const previous = qInstallMessageHandler(&KeepFormatMessages);
+  EXPECT_FALSE(BindMp3DecoderLibraryFile(TFileName(QString::fromUtf8(VARNELO_FAKE_LAME_PLAIN))));
+  EXPECT_FALSE(BindMp3DecoderLibraryFile(TFileName(QString::fromUtf8(VARNELO_FAKE_LAME_PLAIN))));
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_mp3Decoder.CreateMp3Decoder, nullptr);
+  EXPECT_EQ(g_mp3Decoder.GetMp3Info, nullptr);
+  EXPECT_LE(g_formatLog.size(), 1);
+  for (QString const& line : g_formatLog)
+    EXPECT_TRUE(line.contains("lacks")) << line.toStdString();
+
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  EXPECT_TRUE(BindMp3DecoderLibrary());
+  char version[128] = {};
+  char date[128] = {};
+  g_mp3Decoder.GetMp3DecoderVersion(version, date);
+  EXPECT_STREQ(version, "01.00.0000");
+  UnloadMp3DecoderLibrary();
+  EXPECT_EQ(g_mp3Decoder.DecodeMp3Frame, nullptr);
+  EXPECT_TRUE(BindMp3DecoderLibrary());
+  EXPECT_TRUE(GetMp3LibraryFileName().qString().endsWith("/System/libmpfh.so"));
+}
+
+// Bytes that are no MPEG audio, or only look like it, end the decoding without a hang.
+TEST(Mp3DecoderBindingTest, BytesThatAreNoAudioEndTheDecoding)
+{
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  QByteArray syncEverywhere;
+  for (int i = 0; i < 6000; ++i)
+    syncEverywhere.append("\xFF\xFB\x90\x64", 4);
+  QByteArray pattern(20000, '\0');
+  for (int i = 0; i < pattern.size(); ++i)
+    pattern[i] = static_cast<char>((i * 7919) >> 3);
+  QByteArray truncated = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(100, '\x55');
+  struct TCase
+  {
+    char const* name;
+    QByteArray bytes;
+  } const cases[] = {{"three bytes", "ID3"},
+                     {"id3 header only", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)},
+                     {"sync everywhere", syncEverywhere},
+                     {"pattern", pattern},
+                     {"truncated frame", truncated}};
+  for (TCase const& c : cases)
+  {
+    int32_t channels = -1;
+    int32_t rate = -1;
+    int32_t bitRate = -1;
+    std::vector<float> const decoded = DecodeWithMpfh(c.bytes, &channels, &rate, &bitRate);
+    // Whatever is decoded is whole frames of the channels reported.
+    if (!decoded.empty())
+    {
+      ASSERT_GT(channels, 0) << c.name;
+      EXPECT_EQ(decoded.size() % static_cast<size_t>(channels), 0u) << c.name;
+    }
+  }
+  EXPECT_EQ(g_mp3Decoder.InitMp3Info(nullptr, nullptr, 0), 0);
 }
 
 } // namespace
