@@ -28,8 +28,9 @@ namespace
 QLibrary* g_mpfhEncoderLibrary = nullptr;
 bool g_encoderBindingTried = false;
 
-// Unloading at exit, registered when the unit is loaded.
-int const g_unloadAtExit = (std::atexit(&UnloadMp3EncoderLibraries), 0);
+// Unloading at exit, registered when the unit is loaded. The global section it locks is made
+// first, so it is destroyed after the unloading has run.
+int const g_unloadAtExit = (GetGlobalCriticalSection(), std::atexit(&UnloadMp3EncoderLibraries));
 
 struct TLameEncoderState
 {
