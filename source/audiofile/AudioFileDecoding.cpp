@@ -448,11 +448,8 @@ TAudioFile* DecodeMp3FileToCache(QObject* parent, TFileName const& name, TSample
   struct TEnd
   {
     TMp3StreamReader& reader;
-    ~TEnd()
-    {
-      if (reader.initialised)
-        g_mp3Decoder.EndMp3Decoder(reader.decoder);
-    }
+    // Also a decoder that never took the stream (a cached copy that was current): nothing leaks.
+    ~TEnd() { g_mp3Decoder.EndMp3Decoder(reader.decoder); }
   } const end{reader};
   try
   {

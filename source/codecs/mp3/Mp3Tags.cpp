@@ -96,10 +96,9 @@ bool AskDecoder(char const* bytes, int count, TDecoderInfo& info)
     return false;
   bool const known = library.InitMp3Info(decoder, reinterpret_cast<uint8_t const*>(bytes), count) != 0;
   if (known)
-  {
     library.GetMp3Info(decoder, &info.channels, &info.sampleRate, &info.bitRate, &info.flag);
-    library.EndMp3Decoder(decoder);
-  }
+  // Ended whether or not it took the bytes, or every refused file would leave a decoder behind.
+  library.EndMp3Decoder(decoder);
   return known;
 }
 

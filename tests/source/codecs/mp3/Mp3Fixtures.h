@@ -2,6 +2,8 @@
 // and ID3 bytes built by hand from the tag layout.
 #pragma once
 
+#include "tests/source/codecs/Mp3Judges.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,12 +11,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-// The tool's path, or empty when it is not installed.
-inline QString FindTool(QString const& name)
-{
-  return QStandardPaths::findExecutable(name);
-}
 
 // mutagen and numpy are Debian's, for Debian's python.
 inline QString SystemPython()
@@ -24,33 +20,27 @@ inline QString SystemPython()
 
 inline bool HasPythonModule(char const* module)
 {
-  QProcess process;
-  process.start(SystemPython(), {QStringLiteral("-c"), QStringLiteral("import ") + module});
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-         process.exitCode() == 0;
+  return RunTool(SystemPython(), {QStringLiteral("-c"), QStringLiteral("import ") + module});
 }
 
-// Runs the program to its end; false (with what it said) when it failed.
-inline bool RunTool(QString const& program, QStringList const& arguments, QByteArray* output = nullptr)
+// What the program wrote to its standard output; a failure fails the calling test.
+inline QByteArray ToolOutput(QString const& program, QStringList const& arguments)
 {
   QProcess process;
-  process.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::MergedChannels);
   process.start(program, arguments);
   bool const ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
                   process.exitCode() == 0;
   QByteArray const said = process.readAllStandardOutput();
-  if (output)
-    *output = said;
   if (!ok)
     ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                  << said.toStdString() << process.readAllStandardError().toStdString();
-  return ok;
+                  << process.readAllStandardError().toStdString();
+  return said;
 }
 
 // A sine of the seconds at the rate and channel count, as a 16-bit Wave file.
 inline bool MakeSine(QString const& wave, int rate, int channels, double seconds)
 {
-  return RunTool(FindTool("sox"),
+  return RunTool(QStringLiteral("sox"),
                  {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16", wave,
                   "synth", QString::number(seconds), "sine", "440", "gain", "-6"});
 }
@@ -58,7 +48,7 @@ inline bool MakeSine(QString const& wave, int rate, int channels, double seconds
 // lame over the Wave file with the options given; no tags of its own.
 inline bool LameEncode(QString const& wave, QString const& mp3, QStringList const& options)
 {
-  return RunTool(FindTool("lame"), QStringList{"--quiet"} + options + QStringList{wave, mp3});
+  return RunTool(QStringLiteral("lame"), QStringList{"--quiet"} + options + QStringList{wave, mp3});
 }
 
 // An ID3v2.3 tag holding one "TIT2" frame with the title.

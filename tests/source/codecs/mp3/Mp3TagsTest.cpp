@@ -75,7 +75,7 @@ protected:
   // lame's CBR MP3 of a one-second sine, without tags.
   QString MakeMp3(QString const& name, int rate, int channels, QStringList const& options)
   {
-    if (FindTool("lame").isEmpty() || FindTool("sox").isEmpty())
+    if (!HasTool("lame") || !HasTool("sox"))
       return QString();
     QString const wave = Path(name + ".wav");
     QString const mp3 = Path(name + ".mp3");
@@ -87,9 +87,9 @@ protected:
 };
 
 #define REQUIRE_TOOLS()                                                                                      \
-  if (FindTool("lame").isEmpty())                                                                            \
+  if (!HasTool("lame"))                                                                                      \
     GTEST_SKIP() << "skipped: package lame missing";                                                         \
-  if (FindTool("sox").isEmpty())                                                                             \
+  if (!HasTool("sox"))                                                                                       \
   GTEST_SKIP() << "skipped: package sox missing"
 } // namespace
 
@@ -263,7 +263,7 @@ QByteArray BlockOf(QByteArray const& id3v2, QByteArray const& id3v1)
 
 bool SameBytes(QString const& a, QString const& b)
 {
-  return RunTool(FindTool("cmp"), {a, b});
+  return RunTool(QStringLiteral("cmp"), {a, b});
 }
 } // namespace
 
@@ -305,14 +305,12 @@ TEST_F(Mp3TagsTest, AnUpdateWritesTheNewTagsAroundTheUnchangedAudioAndKeepsThePe
   WriteAll(Path("after.bin"),
            both.mid(Id3v23Tag("Second").size(), both.size() - 128 - Id3v23Tag("Second").size()));
   EXPECT_TRUE(SameBytes(Path("audio.bin"), Path("after.bin")));
-  QByteArray said;
-  ASSERT_TRUE(
-      RunTool(SystemPython(),
-              {"-c",
-               "import sys\nfrom mutagen.id3 import ID3\nfrom mutagen.mp3 import MP3\n"
-               "print(ID3(sys.argv[1])['TIT2'].text[0]); print(int(MP3(sys.argv[1]).info.sample_rate))\n",
-               mp3},
-              &said));
+  QByteArray const said =
+      ToolOutput(SystemPython(),
+                 {"-c",
+                  "import sys\nfrom mutagen.id3 import ID3\nfrom mutagen.mp3 import MP3\n"
+                  "print(ID3(sys.argv[1])['TIT2'].text[0]); print(int(MP3(sys.argv[1]).info.sample_rate))\n",
+                  mp3});
   EXPECT_EQ(said, QByteArray("Second\n44100\n"));
   EXPECT_TRUE(s_warnings.isEmpty());
   // No temporary file stays beside it.
