@@ -101,8 +101,3 @@ void UnloadMp3DecoderLibrary()
   g_mp3Decoder = TMp3DecoderEntries();
   FreeQLibrary(&g_mp3DecoderLibrary);
 }
-
-TAudioFile* DecodeMp3FileToCache(QObject*, TFileName const&, TSamplePattern const&, TFileName const*, bool)
-{
-  return nullptr;
-}

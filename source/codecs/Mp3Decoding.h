@@ -44,6 +44,3 @@ void UnloadMp3DecoderLibrary();
 // "System/libmpfh.so" in the application folder.
 TFileName GetMp3LibraryFileName();
 
-// The object opened on the decoded copy (the output name, or the cache name when null), or null.
-TAudioFile* DecodeMp3FileToCache(QObject* parent, TFileName const& name, TSamplePattern const& pattern,
-                                 TFileName const* outputName, bool buildPeaks);
