@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,15 +178,27 @@ void FindLameLibrary(TFileName& file)
   }
 }
 
+namespace
+{
+// -1 until worked out.
+std::atomic<int> g_lameAvailable{-1};
+} // namespace
+
 bool IsLameAvailable()
 {
-  static bool const available = []
+  if (g_lameAvailable.load() < 0)
   {
     TFileName file;
     FindLameLibrary(file);
-    return !file.qString().isEmpty();
-  }();
-  return available;
+    int expected = -1;
+    g_lameAvailable.compare_exchange_strong(expected, file.qString().isEmpty() ? 0 : 1);
+  }
+  return g_lameAvailable.load() == 1;
+}
+
+void SetLameAvailable(bool available)
+{
+  g_lameAvailable = available ? 1 : 0;
 }
 
 void Mp3EncoderLibraryPath(TFileName& file)
