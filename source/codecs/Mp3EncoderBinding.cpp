@@ -231,6 +231,9 @@ void LameEncoderVersion(char* version, char* date)
 
 void* LameEncoderOpen(int32_t sampleRate, int32_t channels, int32_t quality, int32_t floatInput)
 {
+  // Once the library is unloaded no state may reach it.
+  if (!IsLameLibraryBound())
+    return nullptr;
   auto* state = new (std::nothrow) TLameEncoderState;
   if (!state)
     return nullptr;
