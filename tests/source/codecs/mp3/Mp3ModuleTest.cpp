@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -528,4 +529,49 @@ TEST_F(Mp3ModuleTest, AWaveFileHoldingMpegAudioOpensThroughItsDecodedCopy)
   ReleaseAudioFileObject(file);
   SetTempPathRoot(TFileName());
   DeleteCondemnedAudioFiles();
+}
+
+TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
+{
+  QLibrary stuck(QString::fromUtf8(VARNELO_STUCK_MPFH));
+  ASSERT_TRUE(stuck.load()) << stuck.errorString().toStdString();
+  auto const calls = reinterpret_cast<int (*)()>(stuck.resolve("StuckDecodeCalls"));
+  auto const instances = reinterpret_cast<int (*)()>(stuck.resolve("StuckOpenInstances"));
+  ASSERT_TRUE(calls && instances);
+  ASSERT_TRUE(BindMp3DecoderLibraryFile(TFileName(QString::fromUtf8(VARNELO_STUCK_MPFH))));
+  struct TRebind
+  {
+    ~TRebind() { BindMp3DecoderLibraryFile(GetMp3LibraryFileName()); }
+  } const rebind;
+  SetTempPathRoot(TFileName(Path("temp")));
+  QString const bytes = Path("stuck.wav");
+  WriteAll(bytes, QByteArray(10000, '\x5A'));
+  calls();
+
+  // Into the cache: the first pass feeds the decoder, then three passes without progress end it.
+  EXPECT_EQ(DecodeMp3FileToCache(nullptr, TFileName(bytes), TSamplePattern(EFormatInt16, 2, true, 44100),
+                                 nullptr, false),
+            nullptr);
+  EXPECT_EQ(calls(), 4);
+  EXPECT_EQ(instances(), 0);
+  EXPECT_TRUE(QDir(Path("temp/Cache")).entryList(QDir::Files).isEmpty());
+
+  // Through the module: three attempts, then the end, every byte read.
+  TFIO_FileProperties properties;
+  properties.channels = 2;
+  properties.sampleRate = 44100;
+  properties.dataLength = 10000;
+  {
+    TFile file{TFileName(bytes), TFile::kReadOnly};
+    void* state = Mp3OpenInput(&file, &properties, 0);
+    ASSERT_NE(state, nullptr);
+    std::vector<float> out(4096 * 2);
+    double progress = 0;
+    EXPECT_EQ(Mp3Read(state, out.data(), 4096, &progress, 16384), 0);
+    EXPECT_EQ(calls(), 3);
+    EXPECT_EQ(progress, 1.0);
+    EXPECT_EQ(Mp3CloseInput(state), 0);
+  }
+  EXPECT_EQ(instances(), 0);
+  SetTempPathRoot(TFileName());
 }
