@@ -1,10 +1,12 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/mp3/Mp3Module.h"
 
 void RegisterBuiltInCodecModules()
 {
   // MP3.
+  RegisterMp3Plugin();
 
   // Ogg Vorbis.
 

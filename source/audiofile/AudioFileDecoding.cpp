@@ -131,7 +131,12 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
     TFioPlugin const* module = type.properties.module ? type.properties.module : nullptr;
     if (!module && type.type != EFileTypeWave && type.type != EFileTypeAiff && type.type > EFileTypeRawBig)
       module = FindFioPlugin(type.type);
-    bool const needsDecoding = module && !module->SupportsDirectAccess(type.properties.resolution);
+    QByteArray const record = file->GetWaveFormatRecord();
+    // Compressed audio inside a Wave file has its own path below, although its kind names a module.
+    bool const compressedInWave =
+        file->GetFileType() == EFileTypeWave && !record.isEmpty() && !IsSupportedWaveFormat(record);
+    bool const needsDecoding =
+        module && !compressedInWave && !module->SupportsDirectAccess(type.properties.resolution);
     bool const isAsset = checkProjectAsset && !needsDecoding && file->IsProjectAsset();
     int const channels = file->m_channelCount;
 
@@ -150,8 +155,7 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
         Fail(TooManyChannelsText(name.qString(), channels));
       return DecodeToCachedFile(parent, name, type, nullptr, buildPeaks, 1);
     }
-    QByteArray const record = file->GetWaveFormatRecord();
-    if (file->GetFileType() == EFileTypeWave && !record.isEmpty() && !IsSupportedWaveFormat(record))
+    if (compressedInWave)
     {
       // Compressed audio inside a Wave container.
       if (noDecoding)
