@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace
 {
@@ -190,6 +195,36 @@ TEST(Mp3DecoderBindingTest, BytesThatAreNoAudioEndTheDecoding)
     }
   }
   EXPECT_EQ(g_mp3Decoder.InitMp3Info(nullptr, nullptr, 0), 0);
+}
+
+// An application folder whose "System/" holds no mpfh: the binding fails, and says so once. The test
+// runs itself again from such a folder (a hard link of this program beside an empty "System/").
+TEST(Mp3DecoderMissingLibraryTest, AbsentLibraryIsSaidOnceAndTheBindingFails)
+{
+  if (qEnvironmentVariableIsSet("VARNELO_MP3_WITHOUT_MPFH"))
+  {
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    EXPECT_EQ(g_mp3Decoder.CreateMp3Decoder, nullptr);
+    return;
+  }
+  QString const program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  QTemporaryDir folder(QFileInfo(program).absolutePath() + QStringLiteral("/../mp3-missing-XXXXXX"));
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("tests")));
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("System")));
+  QString const alone = folder.filePath(QStringLiteral("tests/") + QFileInfo(program).fileName());
+  ASSERT_EQ(::link(QFile::encodeName(program).constData(), QFile::encodeName(alone).constData()), 0);
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VARNELO_MP3_WITHOUT_MPFH"), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.start(alone, {QStringLiteral("--gtest_filter=Mp3DecoderMissingLibraryTest.*")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  QString const output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_EQ(output.count(QStringLiteral("MP3 decoding needs")), 1) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("System/libmpfh.so"))) << output.toStdString();
 }
 
 } // namespace
