@@ -2,12 +2,15 @@
 
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/aac/AacModule.h"
+#include "source/codecs/mp3/Mp3Module.h"
+#include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
   // MP3.
+  RegisterMp3Plugin();
 
   // Ogg Vorbis.
 
@@ -24,6 +27,7 @@ void InstallCodecDialogs()
 {
   TCodecDialogs& dialogs = CodecDialogs();
   // MP3.
+  dialogs.runMp3EncodingDialog = &RunMp3EncodingDialog;
 
   // Ogg Vorbis.
 

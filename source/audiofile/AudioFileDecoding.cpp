@@ -131,7 +131,12 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
     TFioPlugin const* module = type.properties.module ? type.properties.module : nullptr;
     if (!module && type.type != EFileTypeWave && type.type != EFileTypeAiff && type.type > EFileTypeRawBig)
       module = FindFioPlugin(type.type);
-    bool const needsDecoding = module && !module->SupportsDirectAccess(type.properties.resolution);
+    QByteArray const record = file->GetWaveFormatRecord();
+    // Compressed audio inside a Wave file has its own path below, although its kind names a module.
+    bool const compressedInWave =
+        file->GetFileType() == EFileTypeWave && !record.isEmpty() && !IsSupportedWaveFormat(record);
+    bool const needsDecoding =
+        module && !compressedInWave && !module->SupportsDirectAccess(type.properties.resolution);
     bool const isAsset = checkProjectAsset && !needsDecoding && file->IsProjectAsset();
     int const channels = file->m_channelCount;
 
@@ -150,8 +155,7 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
         Fail(TooManyChannelsText(name.qString(), channels));
       return DecodeToCachedFile(parent, name, type, nullptr, buildPeaks, 1);
     }
-    QByteArray const record = file->GetWaveFormatRecord();
-    if (file->GetFileType() == EFileTypeWave && !record.isEmpty() && !IsSupportedWaveFormat(record))
+    if (compressedInWave)
     {
       // Compressed audio inside a Wave container.
       if (noDecoding)
@@ -327,6 +331,159 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
   produced->SetDecodedCopy(true);
   if (produced->GetFile())
     qCInfo(LogAudioFileFormat()) << "Decoded File:" << produced->GetFileName().qString();
+  return produced;
+}
+
+namespace
+{
+constexpr int kMp3InputBlock = 8192;
+constexpr int kMp3DecodeSamples = 2304;
+// Passes in which the decoder took and gave nothing while bytes were left before the decoding counts
+// as failed: such a decoder would otherwise be fed the same bytes for ever.
+constexpr int kMp3IdlePasses = 3;
+
+struct TMp3StreamReader
+{
+  TFile* file = nullptr;
+  void* decoder = nullptr;
+  int64_t size = 0;
+  int64_t readPosition = 0;
+  bool atEnd = false;
+  bool initialised = false;
+  bool finished = false;
+  int channels = 1;
+  std::vector<uint8_t> input = std::vector<uint8_t>(kMp3InputBlock);
+  int inputLeft = 0;
+  int inputOffset = 0;
+  std::vector<float> decoded = std::vector<float>(kMp3DecodeSamples);
+  std::vector<float> pending = std::vector<float>(kMp3DecodeSamples);
+  int pendingFrames = 0;
+  int pendingIndex = 0;
+  int idlePasses = 0;
+};
+
+int ReadMp3Stream(void* data, float* const* buffers, int maxFrames, double* fraction)
+{
+  auto& reader = *static_cast<TMp3StreamReader*>(data);
+  while (reader.pendingFrames == 0 && !reader.finished)
+  {
+    bool fed = false;
+    if (!reader.atEnd && reader.inputLeft == 0)
+    {
+      int got = -1;
+      if (reader.file->Seek(reader.readPosition, TFile::ESeekBegin, ENoException) != reader.readPosition ||
+          !reader.file->ReadData(reader.input.data(), kMp3InputBlock, ENoException, &got) || got < 0)
+        return -1;
+      reader.atEnd = got < kMp3InputBlock;
+      reader.readPosition += got;
+      reader.inputLeft = got;
+      reader.inputOffset = 0;
+      fed = got > 0;
+    }
+    if (!reader.initialised)
+    {
+      if (!g_mp3Decoder.InitMp3Info(reader.decoder, reader.input.data(), reader.inputLeft))
+        return -1;
+      reader.initialised = true;
+    }
+    if (reader.atEnd)
+      g_mp3Decoder.SignalMp3Eof(reader.decoder);
+    int32_t consumed = 0;
+    int32_t produced = 0;
+    if (g_mp3Decoder.DecodeMp3Frame(reader.decoder, reader.input.data() + reader.inputOffset,
+                                    reader.inputLeft, &consumed, reader.decoded.data(), kMp3DecodeSamples,
+                                    &produced) < 0)
+      return -1;
+    consumed = std::clamp(consumed, 0, reader.inputLeft);
+    produced = std::clamp(produced, 0, kMp3DecodeSamples);
+    reader.inputLeft -= consumed;
+    reader.inputOffset += consumed;
+    int const frames = produced / reader.channels;
+    if (frames > 0)
+    {
+      std::copy(reader.decoded.begin(), reader.decoded.begin() + frames * reader.channels,
+                reader.pending.begin());
+      reader.pendingFrames = frames;
+      reader.pendingIndex = 0;
+    }
+    if (frames == 0 && reader.inputLeft == 0 && reader.atEnd)
+      reader.finished = true;
+    else if (frames == 0 && consumed == 0 && !fed)
+    {
+      if (++reader.idlePasses >= kMp3IdlePasses)
+      {
+        qCWarning(LogAudioFileFormat())
+            << "MP3 decoding made no progress at byte" << reader.readPosition - reader.inputLeft;
+        return -1;
+      }
+    }
+    else
+      reader.idlePasses = 0;
+  }
+  if (fraction)
+    *fraction = reader.size > 0 ? double(reader.readPosition) / double(reader.size) : 1.0;
+  int const n = std::min(maxFrames, reader.pendingFrames);
+  float const* from = reader.pending.data() + size_t(reader.pendingIndex) * size_t(reader.channels);
+  for (int frame = 0; frame < n; ++frame)
+    for (int c = 0; c < reader.channels; ++c)
+      buffers[c][frame] = from[frame * reader.channels + c];
+  reader.pendingFrames -= n;
+  reader.pendingIndex = reader.pendingFrames > 0 ? reader.pendingIndex + n : 0;
+  return n;
+}
+} // namespace
+
+TAudioFile* DecodeMp3FileToCache(QObject* parent, TFileName const& name, TSamplePattern const& pattern,
+                                 TFileName const* outputName, bool buildPeaks)
+{
+  if (pattern.m_channelCount < 1 || pattern.m_channelCount > 2 || pattern.m_sampleRate <= 0)
+    return nullptr;
+  if (!BindMp3DecoderLibrary())
+    return nullptr;
+  TMp3StreamReader reader;
+  reader.decoder = g_mp3Decoder.CreateMp3Decoder();
+  if (!reader.decoder)
+    return nullptr;
+  TAudioFile* produced = nullptr;
+  struct TEnd
+  {
+    TMp3StreamReader& reader;
+    // Also a decoder that never took the stream (a cached copy that was current): nothing leaks.
+    ~TEnd() { g_mp3Decoder.EndMp3Decoder(reader.decoder); }
+  } const end{reader};
+  try
+  {
+    TFile source(name, kReadFlags | TFile::kSectorBuffer);
+    reader.file = &source;
+    reader.size = source.GetSize();
+    reader.channels = pattern.m_channelCount;
+    TSamplePattern const output(EFormatFloat32, pattern.m_channelCount, true, pattern.m_sampleRate);
+    TAudioFileFormatConfig const config(output, 0);
+    TFileCacheInfo const entry(name, true);
+    TFileCacheBuilder const namer = GetAudioCacheNamer(nullptr);
+    bool const written = s_decodedStreamWriter &&
+                         s_decodedStreamWriter(parent, QCoreApplication::translate("QFile", "Decoding file"),
+                                               output, &ReadMp3Stream, &reader, outputName,
+                                               outputName ? nullptr : &entry, outputName ? nullptr : &namer,
+                                               config, buildPeaks, 1, kMp3DecodeSamples, &produced);
+    if (!written)
+    {
+      delete produced;
+      return nullptr;
+    }
+  }
+  catch (TException const&)
+  {
+    delete produced;
+    throw;
+  }
+  catch (...)
+  {
+    delete produced;
+    return nullptr;
+  }
+  if (produced)
+    produced->SetDecodedCopy(true);
   return produced;
 }
 

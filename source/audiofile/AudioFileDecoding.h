@@ -56,6 +56,11 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
 // null when the module cannot decode it or the copy could not be written.
 TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
                                TFileName const* outputName, bool buildPeaks, int writerOption);
+// Decodes the MPEG audio of the file (MPEG Layer-3 inside a Wave file; the pattern gives its channels
+// and rate) through the "mpfh" decoder into a cached 32-bit float copy (or the output name). The
+// object opened on the copy, or null when the decoder is missing or the data cannot be decoded.
+TAudioFile* DecodeMp3FileToCache(QObject* parent, TFileName const& name, TSamplePattern const& pattern,
+                                 TFileName const* outputName, bool buildPeaks);
 // A file just written, opened like a document's; null for an empty name or on failure.
 TAudioFile* OpenWrittenAudioFile(QObject* parent, TFileName const& name, TFileName const* peakName,
                                  TSamplePattern const* headerless, frame_t length, int openType,
