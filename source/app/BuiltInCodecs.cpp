@@ -1,6 +1,7 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/metadata/ui/TTagStringDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -26,5 +27,7 @@ void InstallCodecDialogs()
 
   // WavPack.
 
+  // File tags.
+  dialogs.editFileTags = EditFileTagsOfWindow;
   (void)dialogs;
 }
