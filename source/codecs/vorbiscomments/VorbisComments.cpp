@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QVector>
 
 #include <cstring>
 #include <vector>
@@ -77,19 +76,6 @@ QString FoldedName(QString name)
 {
   Strupr(reinterpret_cast<char16_t*>(name.data()));
   return name;
-}
-
-TTagStringSet<char16_t> ReadTagSet(QByteArray const& block)
-{
-  TTagStringSet<char16_t> set(false);
-  if (block.size() >= int(sizeof(char16_t)))
-  {
-    // The units are copied so that their alignment never depends on the block's storage.
-    QVector<char16_t> units(block.size() / int(sizeof(char16_t)));
-    std::memcpy(units.data(), block.constData(), size_t(units.size()) * sizeof(char16_t));
-    set.InitFromBuffer(units.constData(), units.size());
-  }
-  return set;
 }
 
 // False when the set could not be externalised (memory ran out): the block then stays.
@@ -201,7 +187,7 @@ int32_t VorbisCommentMetaData(uint64_t windowId, TFIO_FileProperties* properties
   (void)key;
   if (!properties)
     return -1;
-  TTagStringSet<char16_t> set = ReadTagSet(properties->metaData);
+  TTagStringSet<char16_t> set = TagStringSetOfBlock(properties->metaData);
   switch (operation)
   {
   case 1:

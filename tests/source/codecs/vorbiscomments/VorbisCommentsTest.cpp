@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +27,7 @@ char16_t const* Units(QString const& text)
 
 TEntries EntriesOf(QByteArray const& block)
 {
-  std::vector<char16_t> units(size_t(block.size()) / 2);
-  std::memcpy(units.data(), block.constData(), units.size() * 2);
-  TTagStringSet<char16_t> set(false);
-  set.InitFromBuffer(units.data(), int(units.size()));
+  TTagStringSet<char16_t> const set = TagStringSetOfBlock(block);
   TEntries entries;
   for (int i = 0; i < set.GetCount(); ++i)
     entries.emplace_back(ToQString(set.GetTag(i)), ToQString(set.GetString(i)));

@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cstring>
-
 #include <functional>
 #include <utility>
 #include <vector>
@@ -251,9 +249,6 @@ TEST(TagStringDialog, VorbisCommentEditShowsUnknownNamesAfterOneSeparator)
   EXPECT_TRUE(acted);
   dialogs.editFileTags = before;
 
-  TTagStringSet<char16_t> stored(false);
-  std::vector<char16_t> units(size_t(properties.metaData.size()) / 2);
-  std::memcpy(units.data(), properties.metaData.constData(), units.size() * 2);
-  stored.InitFromBuffer(units.data(), int(units.size()));
-  EXPECT_EQ(EntriesOf(stored), (TEntries{{"TITLE", "Song"}, {"Mood", "calm"}, {"PLACE", "Studio"}}));
+  EXPECT_EQ(EntriesOf(TagStringSetOfBlock(properties.metaData)),
+            (TEntries{{"TITLE", "Song"}, {"Mood", "calm"}, {"PLACE", "Studio"}}));
 }
