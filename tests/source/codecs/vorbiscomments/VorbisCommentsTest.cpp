@@ -85,6 +85,15 @@ TEST(VorbisComments, StoreVorbisCommentsLeavesTheBlockWithoutUsableComments)
   EXPECT_TRUE(properties.metaData.isEmpty());
 }
 
+TEST(VorbisComments, ABlankNameKeepsTheOtherCommentsThroughASet)
+{
+  TFIO_FileProperties properties;
+  properties.metaData = Store({" =x", "TITLE=Song"});
+  TVorbisCommentField field{"artist", "Band"};
+  ASSERT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
+  EXPECT_EQ(EntriesOf(properties.metaData), (TEntries{{"", "x"}, {"TITLE", "Song"}, {"ARTIST", "Band"}}));
+}
+
 TEST(VorbisComments, StoreVorbisCommentsReplacesBytesThatAreNotUtf8)
 {
   TEntries const entries = EntriesOf(Store({"TI\xFFTLE=a\xC3\x28z", "\x80=\xFE"}));
@@ -116,8 +125,17 @@ TEST(VorbisComments, StoreVorbisCommentsKeepsAHundredThousandCommentsInLinearTim
   timer.start();
   QByteArray const block = Store(comments);
   EXPECT_LT(timer.elapsed(), kOneSecond);
+  // Reading the set back and writing one field are linear too.
+  TFIO_FileProperties properties;
+  properties.metaData = block;
+  TVorbisCommentField field{"album", "Big"};
+  timer.restart();
+  EXPECT_EQ(VorbisCommentMetaData(0, &properties, 1, 0, nullptr), 0);
+  EXPECT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
+  EXPECT_LT(timer.elapsed(), kOneSecond);
   TEntries const entries = EntriesOf(block);
   ASSERT_EQ(entries.size(), 100000u);
+  EXPECT_EQ(EntriesOf(properties.metaData).back(), std::make_pair(QString("ALBUM"), QString("Big")));
   EXPECT_EQ(entries[5], std::make_pair(QString("NAME5"), QString("last")));
   EXPECT_EQ(entries[99999], std::make_pair(QString("NAME99999"), QString("value 99999")));
 }
