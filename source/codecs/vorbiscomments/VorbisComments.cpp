@@ -108,7 +108,8 @@ int32_t EditVorbisComments(uint64_t windowId, TFIO_FileProperties* properties,
   {
     QString const name = ToQString(set.GetTag(i));
     QString const folded = FoldedName(name);
-    if (known.contains(folded))
+    // A name that reads back empty would end the table early.
+    if (name.isEmpty() || known.contains(folded))
       continue;
     known.insert(folded, true);
     if (!separated)

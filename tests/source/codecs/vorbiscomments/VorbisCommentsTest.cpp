@@ -378,8 +378,12 @@ protected:
 TEST_F(VorbisCommentEdit, RowsAreTheTableThenOneSeparatorAndTheUnknownNames)
 {
   TFIO_FileProperties properties;
-  properties.metaData =
-      BlockOf({{"TITLE", "T"}, {"Mood", "calm"}, {"artist", "A"}, {"MOOD2", "x"}, {"mood", "y"}});
+  properties.metaData = BlockOf({{"TITLE", "T"},
+                                 {" ", "blank name"},
+                                 {"Mood", "calm"},
+                                 {"artist", "A"},
+                                 {"MOOD2", "x"},
+                                 {"mood", "y"}});
   QByteArray const before = properties.metaData;
   EXPECT_EQ(VorbisCommentMetaData(42, &properties, 0, 0, nullptr), -1);
   EXPECT_EQ(properties.metaData, before);
@@ -392,7 +396,7 @@ TEST_F(VorbisCommentEdit, RowsAreTheTableThenOneSeparatorAndTheUnknownNames)
   EXPECT_EQ(g_edit.rows[24], std::make_pair(std::string("Mood"), std::string("Mood")));
   EXPECT_EQ(g_edit.rows[25], std::make_pair(std::string("MOOD2"), std::string("MOOD2")));
   EXPECT_TRUE(g_edit.rows[26].first.empty());
-  EXPECT_EQ(g_edit.current.size(), 4u);
+  EXPECT_EQ(g_edit.current.size(), 5u);
 
   // Only names of the table: no separator is added.
   properties.metaData = BlockOf({{"title", "T"}, {"GENRE", "G"}});
