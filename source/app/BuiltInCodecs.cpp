@@ -1,6 +1,8 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/wavpack/WavPackModule.h"
+#include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 #include "source/metadata/ui/TTagStringDialog.h"
 
 void RegisterBuiltInCodecModules()
@@ -12,6 +14,7 @@ void RegisterBuiltInCodecModules()
   // FLAC.
 
   // WavPack.
+  RegisterWavPackPlugin();
 
   // AAC, read only.
 }
@@ -26,8 +29,9 @@ void InstallCodecDialogs()
   // FLAC.
 
   // WavPack.
+  dialogs.runWavPackEncodingDialog = &RunWavPackEncodingDialog;
 
   // File tags.
-  dialogs.editFileTags = EditFileTagsOfWindow;
+  dialogs.editFileTags = &EditFileTagsOfWindow;
   (void)dialogs;
 }
