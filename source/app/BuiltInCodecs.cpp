@@ -6,6 +6,7 @@
 #include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
+#include "source/metadata/ui/TTagStringDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -36,5 +37,7 @@ void InstallCodecDialogs()
   // WavPack.
   dialogs.runWavPackEncodingDialog = &RunWavPackEncodingDialog;
 
+  // File tags.
+  dialogs.editFileTags = &EditFileTagsOfWindow;
   (void)dialogs;
 }
