@@ -501,7 +501,8 @@ int32_t ModuleInputFormat(int32_t code, int32_t resolution)
   case 1:
     return MakeFormatFlags(8, false, true);
   case 8:
-    return MakeFormatFlags(24, false, false);
+    // 24-bit values in 32-bit integers, not packed.
+    return EFormatInt24In32Right;
   case 16:
     return MakeFormatFlags(32, false, false);
   case 32:
