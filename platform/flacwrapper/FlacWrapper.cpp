@@ -157,7 +157,8 @@ TDecoder* OpenDecoder(char const* path, bool keepComments)
     FLAC__stream_decoder_set_metadata_respond(d->flac, FLAC__METADATA_TYPE_VORBIS_COMMENT);
   ok = ok && FLAC__stream_decoder_init_file(d->flac, path, &WriteCallback, &MetadataCallback, &ErrorCallback,
                                             d) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
-  ok = ok && FLAC__stream_decoder_process_until_end_of_metadata(d->flac) && d->haveInfo && IsSoundInfo(d->info);
+  ok = ok && FLAC__stream_decoder_process_until_end_of_metadata(d->flac) && d->haveInfo &&
+       IsSoundInfo(d->info);
   if (ok)
   {
     FLAC__StreamDecoderState const state = FLAC__stream_decoder_get_state(d->flac);
@@ -199,7 +200,8 @@ bool GetProperties(void const* hostTable, char const* path, void* propertiesReco
     for (size_t i = 0; ok && i < count; ++i)
     {
       std::vector<char> const& text = d->comments[i];
-      list[i] = text.size() < 0x7fffffff ? static_cast<char*>(host->Allocate(int32_t(text.size()), 0)) : nullptr;
+      list[i] =
+          text.size() < 0x7fffffff ? static_cast<char*>(host->Allocate(int32_t(text.size()), 0)) : nullptr;
       if (list[i])
         std::memcpy(list[i], text.data(), text.size());
       else
@@ -304,8 +306,9 @@ struct TEncoder
 void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, char const* const* comments)
 {
   auto const* properties = static_cast<TPropertiesView const*>(propertiesRecord);
-  if (!path || !properties || properties->channels < 1 || properties->channels > int32_t(FLAC__MAX_CHANNELS) ||
-      properties->sampleRate < 1 || properties->sampleRate > int32_t(FLAC__MAX_SAMPLE_RATE))
+  if (!path || !properties || properties->channels < 1 ||
+      properties->channels > int32_t(FLAC__MAX_CHANNELS) || properties->sampleRate < 1 ||
+      properties->sampleRate > int32_t(FLAC__MAX_SAMPLE_RATE))
     return nullptr;
   int32_t const bits = properties->resolution;
   if (bits != 8 && bits != 16 && bits != 24)
@@ -335,8 +338,8 @@ void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, 
     }
     ok = ok && FLAC__stream_encoder_set_metadata(e->flac, &e->comments, 1);
   }
-  ok = ok && FLAC__stream_encoder_init_file(e->flac, path, nullptr, nullptr) ==
-                 FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+  ok = ok &&
+       FLAC__stream_encoder_init_file(e->flac, path, nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
   if (!ok)
   {
     delete e;
@@ -381,7 +384,7 @@ void CloseOutput(void* encoder, int64_t, int64_t*, void*)
   delete e;
 }
 
-TFlacWrapperFunctions const s_functions = {&GetProperties, &OpenInput, &CloseInput, &Read,
+TFlacWrapperFunctions const s_functions = {&GetProperties, &OpenInput,   &CloseInput, &Read,
                                            &OpenOutput,    &CloseOutput, &Write};
 } // namespace
 

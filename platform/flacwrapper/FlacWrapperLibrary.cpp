@@ -1,7 +1,8 @@
 // The library's one export.
 #include "platform/flacwrapper/FlacWrapper.h"
 
-extern "C" __attribute__((visibility("default"))) void InitOrEndFlacWrapper(TFlacWrapperFunctions const** table)
+extern "C" __attribute__((visibility("default"))) void
+InitOrEndFlacWrapper(TFlacWrapperFunctions const** table)
 {
   if (!table)
     return;
