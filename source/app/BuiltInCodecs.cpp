@@ -1,6 +1,8 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/flac/ui/TFlacEncodingDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -9,6 +11,7 @@ void RegisterBuiltInCodecModules()
   // Ogg Vorbis.
 
   // FLAC.
+  RegisterFlacPlugin();
 
   // WavPack.
 
@@ -23,6 +26,7 @@ void InstallCodecDialogs()
   // Ogg Vorbis.
 
   // FLAC.
+  dialogs.runFlacEncodingDialog = &RunFlacEncodingDialog;
 
   // WavPack.
 
