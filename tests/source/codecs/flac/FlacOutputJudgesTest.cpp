@@ -1,6 +1,6 @@
 // FLAC files written as a render writes them, through the output task's codec-module path, judged by
 // the reference tools: flac -t passes, flac -d gives the source's samples exactly at 16 and 24 bits
-// (cmp against sox's conversion of the source) and metaflac lists the comments of the format.
+// (cmp against sox's conversion of the source; 8 bits too) and metaflac lists the comments of the format.
 #include "FlacTestSupport.h"
 
 #include "core/files/TFileName.h"
@@ -43,7 +43,7 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
     int rate;
     int channels;
     int bits;
-  } const cases[] = {{44100, 2, 16}, {48000, 1, 16}, {44100, 1, 24}, {48000, 2, 24}};
+  } const cases[] = {{44100, 2, 16}, {48000, 1, 16}, {44100, 1, 24}, {48000, 2, 24}, {22050, 2, 8}};
   for (TCase const& c : cases)
   {
     QString const label = QStringLiteral("%1-%2-%3").arg(c.rate).arg(c.channels).arg(c.bits);
@@ -69,7 +69,7 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
     ASSERT_EQ(0, RunFlacTool("sox", synth).exitCode);
     std::vector<int32_t> const words = SoxWords(source);
     int const frames = int(words.size()) / c.channels;
-    ASSERT_GT(frames, 50000);
+    ASSERT_GT(frames, 28000);
 
     TAudioFileFormatConfig config;
     config.m_fileType = config.m_formatKind = 33;
