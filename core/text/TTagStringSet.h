@@ -30,6 +30,11 @@ public:
   // Sets the text of the entry with this tag (its tag kept as it is), or appends (tag, "s", text).
   // Null texts count as empty ones.
   void SetTagString(T const* tag, T const* text);
+  // Appends (tag, "s", text) without looking for the tag, for a caller that knows it is new (keeps
+  // building a large set linear).
+  void AppendTagString(T const* tag, T const* text);
+  // Room for this many entries in all.
+  void Reserve(int entries);
   // -1 when there is none.
   int GetTagIndex(T const* tag) const;
   // Empty when absent; *index, when given, receives the index or -1.
