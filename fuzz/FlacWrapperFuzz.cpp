@@ -1,7 +1,7 @@
 // Feeds outside files to the "Flac" wrapper's get-properties and read, as the FLAC module drives them:
 // whatever the bytes, a refused file leaves nothing allocated, an accepted one reports a channel count
 // and resolution the reader keeps to, and reading ends (0 or a failure) without writing past the
-// buffer. CI budget: 3000 runs.
+// buffer. CI budget: 30000 runs.
 #include "platform/flacwrapper/FlacWrapper.h"
 
 #include <cstddef>
@@ -61,29 +61,36 @@ struct TProperties
 };
 static_assert(offsetof(TProperties, resolution) == 64 && sizeof(TProperties) == 176, "properties layout");
 
-std::string const& FilePath()
+// The input as a file of its own, removed again by the guard (libFuzzer ends without running exit
+// handlers).
+struct TInputFile
 {
-  static std::string const path = []
+  explicit TInputFile(uint8_t const* data, size_t size)
   {
     char name[] = "/tmp/FlacWrapperFuzz-XXXXXX";
     int const fd = mkstemp(name);
-    if (fd >= 0)
-      close(fd);
-    std::atexit([] { unlink(FilePath().c_str()); });
-    return std::string(name);
-  }();
-  return path;
-}
+    if (fd < 0)
+      return;
+    path = name;
+    ok = write(fd, data, size) == ssize_t(size);
+    close(fd);
+  }
+  ~TInputFile()
+  {
+    if (!path.empty())
+      unlink(path.c_str());
+  }
+  std::string path;
+  bool ok = false;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-  std::string const& path = FilePath();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
+  TInputFile const input(data, size);
+  if (!input.ok)
     return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  std::string const& path = input.path;
 
   TFlacWrapperFunctions const& wrapper = GetFlacWrapperFunctions();
   THost const host;
