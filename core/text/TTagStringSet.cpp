@@ -169,12 +169,14 @@ template<class T> void TTagStringSet<T>::SetBuffer(TBuffer<T>& buffer) const
 {
   TVector<TString<T>> strings;
   strings.ResizeSlotBuffer(3 * GetCount(), false);
+  // A single space keeps the triple whole: the multi-string cannot hold an empty string, and a
+  // triple short of one string would make the reader refuse the whole buffer. Reading trims it away.
+  auto const whole = [](TString<T> const& s) { return s.IsEmpty() ? TString<T>(TUnits<T>::kSpace) : s; };
   for (int i = 0; i < GetCount(); ++i)
   {
-    strings.Append(m_tags[i]);
-    strings.Append(m_kinds[i]);
-    // A single space keeps the triple whole: the multi-string cannot hold an empty string.
-    strings.Append(m_texts[i].IsEmpty() ? TString<T>(TUnits<T>::kSpace) : m_texts[i]);
+    strings.Append(whole(m_tags[i]));
+    strings.Append(whole(m_kinds[i]));
+    strings.Append(whole(m_texts[i]));
   }
   int n = 1;
   for (int i = 0; i < strings.GetCount(); ++i)

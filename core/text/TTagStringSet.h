@@ -55,8 +55,8 @@ public:
   // True when no entry has a non-empty text.
   bool IsEmpty() const;
 
-  // The buffer form: tag, kind and text of each entry with their NULs (an empty text as one space,
-  // an empty tag or kind left out), then one more NUL; two NULs for no entry. The buffer is resized
+  // The buffer form: tag, kind and text of each entry with their NULs (an empty one as one space),
+  // then one more NUL; two NULs for no entry. The buffer is resized
   // to exactly that; when memory runs out it is left without data.
   void SetBuffer(TBuffer<T>& buffer) const;
   // The buffer form's bytes (UTF-16 units in the machine's byte order); empty when memory ran out.

@@ -328,6 +328,12 @@ int TApplication::GetDesiredLanguage()
       .toInt();
 }
 
+QString TApplication::GetLanguageSymbol(int language, bool shortForm)
+{
+  QString const name = QLocale(QLocale::Language(language)).name();
+  return shortForm ? name.section(QLatin1Char('_'), 0, 0) : name;
+}
+
 void TApplication::SaveDesiredLanguage(int language)
 {
   if (g_app)

@@ -157,6 +157,9 @@ public:
   // start; kept in the start-up settings.
   static int GetDesiredLanguage();
   static void SaveDesiredLanguage(int language);
+  // The symbol of a language (a QLocale::Language): with shortForm its two-letter code ("en"), else
+  // the code with the country of its usual locale ("en_US").
+  static QString GetLanguageSymbol(int language, bool shortForm);
   // The user interface shows a translation rather than the texts as written.
   static bool IsTranslatedUi();
 

@@ -3,6 +3,9 @@
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/flac/ui/TFlacEncodingDialog.h"
+#include "source/codecs/wavpack/WavPackModule.h"
+#include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
+#include "source/metadata/ui/TTagStringDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -14,6 +17,7 @@ void RegisterBuiltInCodecModules()
   RegisterFlacPlugin();
 
   // WavPack.
+  RegisterWavPackPlugin();
 
   // AAC, read only.
 }
@@ -29,6 +33,9 @@ void InstallCodecDialogs()
   dialogs.runFlacEncodingDialog = &RunFlacEncodingDialog;
 
   // WavPack.
+  dialogs.runWavPackEncodingDialog = &RunWavPackEncodingDialog;
 
+  // File tags.
+  dialogs.editFileTags = &EditFileTagsOfWindow;
   (void)dialogs;
 }

@@ -297,6 +297,7 @@ void TVarneloApplication::PostCtorInit()
   EnsureStylesLoaded();
   if (HasGui())
     RegisterProgramMenuSeeds();
+  RemoveOldUploadDescriptions();
   LoadFioPlugins();
   // The built-in codec modules, after the loaded ones, in the order they are probed.
   RegisterBuiltInCodecModules();

@@ -1,21 +1,33 @@
-// Gives the render's output task its upload step. The upload description and the hand-over to the
-// outside upload application are not there yet: the step notes the file in the log. Installed when
-// the program is loaded.
-#include "core/files/TFileName.h"
-#include "source/documents/base/AppLogCategories.h"
+// Gives the upload hand-over what it asks of the program (the user's language, warnings shown by
+// the event loop) and the render's output task its upload step. Installed when the program is loaded.
+#include "platform/ambrel/TApplication.h"
+#include "source/codecs/UploadHandOver.h"
 #include "source/render/TFileOutputTask.h"
-
-#include <QLoggingCategory>
 
 namespace
 {
-void NoteUpload(TFileName const& name)
+QString LanguageSymbol()
 {
-  qCInfo(LogExchange()).noquote() << "Upload description not written (no uploader yet):" << name.qString();
+  return TApplication::GetLanguageSymbol(TApplication::GetDesiredLanguage(), true);
+}
+
+void PostUploadWarning(QString const& text)
+{
+  if (g_app)
+    g_app->PostWarning(text);
+  else
+    qWarning("%s", qUtf8Printable(text));
 }
 
 struct TInstall
 {
-  TInstall() { SetUploadDescriptionWriter(&NoteUpload); }
+  TInstall()
+  {
+    TUploadHost host;
+    host.languageSymbol = &LanguageSymbol;
+    host.postWarning = &PostUploadWarning;
+    InstallUploadHost(host);
+    SetUploadDescriptionWriter(&WriteAudioExportDescription);
+  }
 } const s_install;
 } // namespace

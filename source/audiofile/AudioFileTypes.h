@@ -37,6 +37,7 @@ enum EAudioFileTypeId : int32_t
   EFileTypeALaw = 17,
   EFileTypeAlternateLossless = 21,
   EFileTypeIxmlPcm = 22,
+  EFileTypeWavPack = 25,
   EFileTypeMpeg4 = 27,
   EFileTypeMatchSource = 10001,
   EFileTypeMontage = 10002

@@ -498,10 +498,10 @@ int32_t ModuleInputFormat(int32_t code, int32_t resolution)
   {
   case 64:
     return 0;
+  // Signed bytes, and 24-bit values in 32-bit signed integers, as the module interface defines them.
   case 1:
-    return MakeFormatFlags(8, false, true);
+    return EFormatSigned8;
   case 8:
-    // 24-bit values in 32-bit integers, not packed.
     return EFormatInt24In32Right;
   case 16:
     return MakeFormatFlags(32, false, false);

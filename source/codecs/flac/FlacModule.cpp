@@ -8,6 +8,7 @@
 #include "platform/ambrel/LibraryLoading.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/vorbiscomments/FileTags.h"
 #include "source/codecs/vorbiscomments/VorbisComments.h"
 #include "source/documents/base/AppLogCategories.h"
 
@@ -69,10 +70,7 @@ struct TFlacOutput
 std::vector<QByteArray> OutputComments(TFIO_FileProperties const& properties)
 {
   std::vector<QByteArray> comments;
-  QByteArray const& block = properties.metaData;
-  if (block.size() < 2)
-    return comments;
-  TTagStringSet<char16_t> const tags(reinterpret_cast<char16_t const*>(block.constData()), block.size() / 2);
+  TTagStringSet<char16_t> const tags = TagStringSetOfBlock(properties.metaData);
   for (int i = 0; i < tags.GetCount(); ++i)
   {
     QString const name = tags.GetTag(i).qString();

@@ -4,6 +4,7 @@
 #include "source/metadata/id3/MetaDataLines.h"
 
 #include <QCoreApplication>
+#include <QVector>
 
 #include <cstring>
 
@@ -24,6 +25,19 @@ bool IsFileTagSeparator(TFileTagRow const& row)
 void MakeTagStringSet(TTagStringSet<char16_t>* set)
 {
   *set = TTagStringSet<char16_t>(false);
+}
+
+TTagStringSet<char16_t> TagStringSetOfBlock(QByteArray const& block)
+{
+  TTagStringSet<char16_t> set(false);
+  if (block.size() >= int(sizeof(char16_t)))
+  {
+    // Copied, so that the units' alignment never depends on the block's storage.
+    QVector<char16_t> units(block.size() / int(sizeof(char16_t)));
+    std::memcpy(units.data(), block.constData(), size_t(units.size()) * sizeof(char16_t));
+    set.InitFromBuffer(units.constData(), units.size());
+  }
+  return set;
 }
 
 bool DescribeFileTags(TFileTagRow const* rows, TTagStringSet<char16_t> const& set, QString* html)

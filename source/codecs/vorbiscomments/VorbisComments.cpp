@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QVector>
 
 #include <cstring>
 #include <vector>
@@ -79,19 +78,6 @@ QString FoldedName(QString name)
   return name;
 }
 
-TTagStringSet<char16_t> ReadTagSet(QByteArray const& block)
-{
-  TTagStringSet<char16_t> set(false);
-  if (block.size() >= int(sizeof(char16_t)))
-  {
-    // The units are copied so that their alignment never depends on the block's storage.
-    QVector<char16_t> units(block.size() / int(sizeof(char16_t)));
-    std::memcpy(units.data(), block.constData(), size_t(units.size()) * sizeof(char16_t));
-    set.InitFromBuffer(units.constData(), units.size());
-  }
-  return set;
-}
-
 // False when the set could not be externalised (memory ran out): the block then stays.
 bool WriteTagSet(TTagStringSet<char16_t> const& set, QByteArray* block)
 {
@@ -122,7 +108,8 @@ int32_t EditVorbisComments(uint64_t windowId, TFIO_FileProperties* properties,
   {
     QString const name = ToQString(set.GetTag(i));
     QString const folded = FoldedName(name);
-    if (known.contains(folded))
+    // A name that reads back empty would end the table early.
+    if (name.isEmpty() || known.contains(folded))
       continue;
     known.insert(folded, true);
     if (!separated)
@@ -201,7 +188,7 @@ int32_t VorbisCommentMetaData(uint64_t windowId, TFIO_FileProperties* properties
   (void)key;
   if (!properties)
     return -1;
-  TTagStringSet<char16_t> set = ReadTagSet(properties->metaData);
+  TTagStringSet<char16_t> set = TagStringSetOfBlock(properties->metaData);
   switch (operation)
   {
   case 1:

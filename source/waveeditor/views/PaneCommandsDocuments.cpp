@@ -10,7 +10,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
-#include "source/codecs/ui/UploadAudioDocument.h"
+#include "source/codecs/ui/UploadActiveAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveSaving.h"
@@ -57,7 +57,7 @@ void TWaveControl::_ActUploadAudio(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
-  UploadAudioDocument(*m_document);
+  UploadActiveAudioFile(m_document);
 }
 
 void TWaveControl::_ActSaveLeftChannel(TActionRegistry const* ar)

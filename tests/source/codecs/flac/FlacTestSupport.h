@@ -6,6 +6,7 @@
 #include "source/audiofile/FioInterface.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/vorbiscomments/FileTags.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -70,9 +71,7 @@ inline QByteArray TagBlock(std::vector<std::pair<QString, QString>> const& tags)
 inline QStringList TagEntries(QByteArray const& block)
 {
   QStringList entries;
-  if (block.size() < 2)
-    return entries;
-  TTagStringSet<char16_t> const set(reinterpret_cast<char16_t const*>(block.constData()), block.size() / 2);
+  TTagStringSet<char16_t> const set = TagStringSetOfBlock(block);
   for (int i = 0; i < set.GetCount(); ++i)
     entries << set.GetTag(i).qString() + QLatin1Char('=') + set.GetString(i).qString();
   return entries;

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +27,7 @@ char16_t const* Units(QString const& text)
 
 TEntries EntriesOf(QByteArray const& block)
 {
-  std::vector<char16_t> units(size_t(block.size()) / 2);
-  std::memcpy(units.data(), block.constData(), units.size() * 2);
-  TTagStringSet<char16_t> set(false);
-  set.InitFromBuffer(units.data(), int(units.size()));
+  TTagStringSet<char16_t> const set = TagStringSetOfBlock(block);
   TEntries entries;
   for (int i = 0; i < set.GetCount(); ++i)
     entries.emplace_back(ToQString(set.GetTag(i)), ToQString(set.GetString(i)));
@@ -89,6 +85,15 @@ TEST(VorbisComments, StoreVorbisCommentsLeavesTheBlockWithoutUsableComments)
   EXPECT_TRUE(properties.metaData.isEmpty());
 }
 
+TEST(VorbisComments, ABlankNameKeepsTheOtherCommentsThroughASet)
+{
+  TFIO_FileProperties properties;
+  properties.metaData = Store({" =x", "TITLE=Song"});
+  TVorbisCommentField field{"artist", "Band"};
+  ASSERT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
+  EXPECT_EQ(EntriesOf(properties.metaData), (TEntries{{"", "x"}, {"TITLE", "Song"}, {"ARTIST", "Band"}}));
+}
+
 TEST(VorbisComments, StoreVorbisCommentsReplacesBytesThatAreNotUtf8)
 {
   TEntries const entries = EntriesOf(Store({"TI\xFFTLE=a\xC3\x28z", "\x80=\xFE"}));
@@ -120,8 +125,17 @@ TEST(VorbisComments, StoreVorbisCommentsKeepsAHundredThousandCommentsInLinearTim
   timer.start();
   QByteArray const block = Store(comments);
   EXPECT_LT(timer.elapsed(), kOneSecond);
+  // Reading the set back and writing one field are linear too.
+  TFIO_FileProperties properties;
+  properties.metaData = block;
+  TVorbisCommentField field{"album", "Big"};
+  timer.restart();
+  EXPECT_EQ(VorbisCommentMetaData(0, &properties, 1, 0, nullptr), 0);
+  EXPECT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
+  EXPECT_LT(timer.elapsed(), kOneSecond);
   TEntries const entries = EntriesOf(block);
   ASSERT_EQ(entries.size(), 100000u);
+  EXPECT_EQ(EntriesOf(properties.metaData).back(), std::make_pair(QString("ALBUM"), QString("Big")));
   EXPECT_EQ(entries[5], std::make_pair(QString("NAME5"), QString("last")));
   EXPECT_EQ(entries[99999], std::make_pair(QString("NAME99999"), QString("value 99999")));
 }
@@ -364,8 +378,12 @@ protected:
 TEST_F(VorbisCommentEdit, RowsAreTheTableThenOneSeparatorAndTheUnknownNames)
 {
   TFIO_FileProperties properties;
-  properties.metaData =
-      BlockOf({{"TITLE", "T"}, {"Mood", "calm"}, {"artist", "A"}, {"MOOD2", "x"}, {"mood", "y"}});
+  properties.metaData = BlockOf({{"TITLE", "T"},
+                                 {" ", "blank name"},
+                                 {"Mood", "calm"},
+                                 {"artist", "A"},
+                                 {"MOOD2", "x"},
+                                 {"mood", "y"}});
   QByteArray const before = properties.metaData;
   EXPECT_EQ(VorbisCommentMetaData(42, &properties, 0, 0, nullptr), -1);
   EXPECT_EQ(properties.metaData, before);
@@ -378,7 +396,7 @@ TEST_F(VorbisCommentEdit, RowsAreTheTableThenOneSeparatorAndTheUnknownNames)
   EXPECT_EQ(g_edit.rows[24], std::make_pair(std::string("Mood"), std::string("Mood")));
   EXPECT_EQ(g_edit.rows[25], std::make_pair(std::string("MOOD2"), std::string("MOOD2")));
   EXPECT_TRUE(g_edit.rows[26].first.empty());
-  EXPECT_EQ(g_edit.current.size(), 4u);
+  EXPECT_EQ(g_edit.current.size(), 5u);
 
   // Only names of the table: no separator is added.
   properties.metaData = BlockOf({{"title", "T"}, {"GENRE", "G"}});

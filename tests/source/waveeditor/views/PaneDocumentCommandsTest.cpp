@@ -11,7 +11,8 @@
 #include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TProject.h"
 #include "source/audiofile/PeakFiles.h"
-#include "source/codecs/ui/UploadAudioDocument.h"
+#include "source/codecs/UploadHandOver.h"
+#include "source/codecs/ui/UploadActiveAudioFile.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWaveMarkerSequence.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sndfile.h>
@@ -383,13 +385,49 @@ TEST_F(PaneDocumentCommandsTest, ToolsMasterSectionAndPeakRebuild)
   EXPECT_EQ(document->GetLength(), 1000);
 }
 
-// The hand-overs: the upload and podcast refuse an unsaved file with their exclamations; the stand-ins
-// of the podcast and upload record their calls, the montage's dialog opens; the envelope command shows its
-// dialog.
+QStringList s_uploadWarnings;
+
+void RecordUploadWarning(QString const& text)
+{
+  s_uploadWarnings << text;
+}
+
+// The descriptions in the upload folder that name the file.
+int UploadDescriptionsNaming(QString const& path)
+{
+  int count = 0;
+  QDir const folder(UploadDescriptionFolder().qString());
+  for (QString const& name : folder.entryList(QStringList{QStringLiteral("*.xml")}, QDir::Files))
+  {
+    QFile file(folder.filePath(name));
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains("<Path>" + path.toUtf8() + "</Path>"))
+    {
+      ++count;
+      file.remove();
+    }
+  }
+  return count;
+}
+
+// The hand-overs: the upload and podcast refuse an unsaved file with their exclamations; the upload
+// of the saved file writes its description and tries the upload application (absent here: its
+// warning), the podcast's stand-in records its call, the montage's dialog opens; the envelope
+// command shows its dialog.
 TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
 {
   TMessageRecorder recorder(0);
+  QTemporaryDir noApplication;
+  SetUploadSupportFolderForTests(noApplication.path());
+  TUploadHost host;
+  host.postWarning = &RecordUploadWarning;
+  TUploadHost const programHost = InstallUploadHost(host);
+  s_uploadWarnings.clear();
   EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
+  InstallUploadHost(programHost);
+  SetUploadSupportFolderForTests(QString());
+  ResetUploadStateForTests();
+  EXPECT_EQ(UploadDescriptionsNaming(s_path), 1);
+  EXPECT_EQ(s_uploadWarnings, QStringList{QStringLiteral("Error (Tolvarine Parcelor)")});
   EXPECT_TRUE(registry.ExecuteAction("ActCreatePodcastFromWave"));
   // The montage command asks its choices first: cancelled, it makes nothing.
   QString shownDialog;
@@ -410,7 +448,7 @@ TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
   EXPECT_EQ(shownDialog, "MontageFromWave");
   EXPECT_TRUE(registry.ExecuteAction("ActWaveLevelEnvelope"));
   EXPECT_TRUE(recorder.texts.isEmpty()) << recorder.texts.join('\n').toStdString();
-  EXPECT_EQ(s_log.filter("not yet").size(), 2) << s_log.join('\n').toStdString();
+  EXPECT_EQ(s_log.filter("not yet").size(), 1) << s_log.join('\n').toStdString();
   TLevelEnvelopeDialog* envelope = nullptr;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == "LevelEnvelope")
@@ -418,16 +456,16 @@ TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
   ASSERT_NE(envelope, nullptr);
   EXPECT_TRUE(envelope->isVisible());
   delete envelope;
-  EXPECT_EQ(s_log.filter(QStringLiteral("UploadAudioDocument ") + s_path).size(), 1);
 
   s_log.clear();
   document->_SetChangedStatus(true);
   std::unique_ptr<TWave> const unsaved(NewWave(TSamplePattern(EFormatInt16, 2, true, 44100), "new"));
-  EXPECT_FALSE(UploadAudioDocument(*unsaved));
+  EXPECT_FALSE(UploadActiveAudioFile(unsaved.get()));
   EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
   EXPECT_EQ(recorder.texts, (QStringList{"You have to save the file before you can upload it.",
                                          "You have to save the file before you can upload it."}));
   EXPECT_TRUE(s_log.filter("not yet").isEmpty());
+  EXPECT_EQ(UploadDescriptionsNaming(s_path), 0);
 }
 
 // The ruler kinds set the shown format and only the main pane's announce it; the origins; the units;

@@ -1,4 +1,4 @@
-#include "source/devices/LocalApplicationSupportFolder.h"
+#include "source/documents/base/LocalApplicationSupportFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,8 +24,11 @@ TEST(LocalApplicationSupportFolderTest, IsLookedUpOnceInComposedForm)
   SetDataDirs(decomposed + QStringLiteral(":/usr/share"));
   QString const first = GetLocalApplicationSupportFolder();
   EXPECT_EQ(first, dir.path() + QStringLiteral("/Caf\u00e9/varnelo"));
+  // The folder itself comes from the same lookup, without the program's subfolder.
+  EXPECT_EQ(LocalApplicationSupportPath(), dir.path() + QStringLiteral("/Caf\u00e9"));
   SetDataDirs(QStringLiteral("/nowhere"));
   EXPECT_EQ(GetLocalApplicationSupportFolder(), first);
+  EXPECT_EQ(LocalApplicationSupportPath(), dir.path() + QStringLiteral("/Caf\u00e9"));
 }
 
 TEST(LocalApplicationSupportFolderTest, LookupRefusesMissingAndOverlongFolders)
@@ -36,6 +39,7 @@ TEST(LocalApplicationSupportFolderTest, LookupRefusesMissingAndOverlongFolders)
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("varnelo"))));
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("varnelo")));
   EXPECT_EQ(LookUpApplicationSupportFolder(-32765, 0x61737570), dir.filePath(QStringLiteral("varnelo")));
+  EXPECT_EQ(LookUpApplicationSupportFolder(-32765, 0x61737570, QString()), dir.path());
   EXPECT_EQ(LookUpApplicationSupportFolder(-32763, 0x61737570), QString());
 
   // Existing folders whose paths take 2047 and 2048 UTF-8 bytes: the first fits, the second does not.

@@ -1,0 +1,223 @@
+#include "source/codecs/UploadHandOver.h"
+
+#include "core/files/TFileName.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+QStringList s_warnings;
+
+void RecordWarning(QString const& text)
+{
+  s_warnings << text;
+}
+
+QString German()
+{
+  return QStringLiteral("de");
+}
+
+// A support folder with a stand-in of the upload application that records each start's arguments
+// (one line per start) and keeps a copy of the description it was given.
+class UploadHandOverTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ResetUploadStateForTests();
+    s_warnings.clear();
+    TUploadHost host;
+    host.languageSymbol = &German;
+    host.postWarning = &RecordWarning;
+    InstallUploadHost(host);
+    SetUploadSupportFolderForTests(support.path());
+    audio = files.filePath(QStringLiteral("Take 5.final.wav"));
+    QFile file(audio);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+  }
+
+  void TearDown() override
+  {
+    SetUploadSupportFolderForTests(QString());
+    InstallUploadHost(TUploadHost());
+    ResetUploadStateForTests();
+  }
+
+  void InstallStandIn()
+  {
+    QString const folder = support.filePath(QStringLiteral("Tolvarine/Parcelor"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile script(folder + QStringLiteral("/tolvarine-parcelor"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "here=$(dirname \"$0\")\n"
+                 "n=$(ls \"$here\" | grep -c '^start-')\n"
+                 "if [ \"$2\" != logout ]; then cp \"$2\" \"$here/description-$n.xml\"; fi\n"
+                 "printf '%s|' \"$@\" > \"$here/tmp-$n\"\n"
+                 "mv \"$here/tmp-$n\" \"$here/start-$n\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  QString StandInFile(QString const& name) const
+  {
+    return support.filePath(QStringLiteral("Tolvarine/Parcelor/") + name);
+  }
+
+  // Waits (at most 20 s) until the stand-in has recorded that start.
+  QString WaitForStart(int index) const
+  {
+    QFile file(StandInFile(QStringLiteral("start-%1").arg(index)));
+    QElapsedTimer timer;
+    timer.start();
+    while (!file.exists() && timer.elapsed() < 20000)
+      QThread::msleep(10);
+    if (!file.open(QIODevice::ReadOnly))
+      return {};
+    return QString::fromUtf8(file.readAll());
+  }
+
+  QTemporaryDir support;
+  QTemporaryDir files;
+  QString audio;
+};
+
+// The elements of a description in document order, with their attributes and texts.
+QStringList Elements(QString const& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QStringList out;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd())
+  {
+    xml.readNext();
+    if (xml.isStartElement())
+    {
+      QString entry = xml.name().toString();
+      for (QXmlStreamAttribute const& attribute : xml.attributes())
+        entry += QStringLiteral(" %1=%2").arg(attribute.name().toString(), attribute.value().toString());
+      out << entry;
+    }
+    else if (xml.isCharacters() && !xml.isWhitespace() && !out.isEmpty())
+      out.last() += QStringLiteral(": ") + xml.text().toString();
+  }
+  if (xml.hasError())
+    return {QStringLiteral("error: ") + xml.errorString()};
+  return out;
+}
+} // namespace
+
+// Two hand-overs: the first asks for a login, the second (after a successful start) does not; the
+// description is valid XML, private to the user, and names the file and its title; quitting asks
+// the application to log out once.
+TEST_F(UploadHandOverTest, DescriptionsStartTheApplicationAndQuitLogsOut)
+{
+  InstallStandIn();
+  WriteAudioExportDescription(TFileName(audio));
+  QString const first = WaitForStart(0);
+  ASSERT_TRUE(first.startsWith(QStringLiteral("--args|"))) << first.toStdString();
+  QString const description = first.section(QLatin1Char('|'), 1, 1);
+  EXPECT_TRUE(description.startsWith(UploadDescriptionFolder().qString() + QLatin1Char('/')))
+      << description.toStdString();
+  EXPECT_TRUE(description.endsWith(QStringLiteral(".xml")));
+  struct stat status = {};
+  ASSERT_EQ(stat(QFile::encodeName(description).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), description}), 0);
+  QFile text(description);
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(
+      text.readAll().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioExportDescription"));
+  QStringList const elements = Elements(StandInFile(QStringLiteral("description-0.xml")));
+  QStringList const expected{QStringLiteral("AudioExportDescription version=1.0"),
+                             QStringLiteral("Application"),
+                             QStringLiteral("ProductFamily: Varnelo"),
+                             QStringLiteral("Name: Varnelo Bavo"),
+                             QStringLiteral("MajorVersion: %1").arg(VARNELO_TEST_VERSION_MAJOR),
+                             QStringLiteral("MinorVersion: %1").arg(VARNELO_TEST_VERSION_MINOR),
+                             QStringLiteral("ReleaseNumber: %1").arg(VARNELO_TEST_VERSION_PATCH),
+                             QStringLiteral("Language: de"),
+                             QStringLiteral("Configuration"),
+                             QStringLiteral("RequireLogin: true"),
+                             QStringLiteral("Track"),
+                             QStringLiteral("Path: ") + audio,
+                             QStringLiteral("MediaTrackTitle: Take 5.final"),
+                             QStringLiteral("Publishers"),
+                             QStringLiteral("Publisher name=soundcloud")};
+  EXPECT_EQ(elements, expected) << elements.join('\n').toStdString();
+
+  WriteAudioExportDescription(TFileName(audio));
+  ASSERT_FALSE(WaitForStart(1).isEmpty());
+  EXPECT_TRUE(Elements(StandInFile(QStringLiteral("description-1.xml")))
+                  .contains(QStringLiteral("RequireLogin: false")));
+
+  UploadLogout();
+  EXPECT_EQ(WaitForStart(2), QStringLiteral("--args|logout|"));
+  EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+}
+
+// Without the application the user is warned and the next description still asks for a login; a
+// file that does not exist writes nothing; a run that handed nothing over starts nothing at quit.
+TEST_F(UploadHandOverTest, FailedStartsMissingFilesAndQuitWithoutHandOver)
+{
+  UploadLogout();
+  WriteAudioExportDescription(TFileName(files.filePath(QStringLiteral("gone.wav"))));
+  EXPECT_TRUE(s_warnings.isEmpty());
+  InstallStandIn();
+  UploadLogout();
+  QFile::remove(StandInFile(QStringLiteral("tolvarine-parcelor")));
+
+  WriteAudioExportDescription(TFileName(audio));
+  EXPECT_EQ(s_warnings, QStringList{QStringLiteral("Error (Tolvarine Parcelor)")});
+  InstallStandIn();
+  WriteAudioExportDescription(TFileName(audio));
+  QString const start = WaitForStart(0);
+  ASSERT_FALSE(start.isEmpty());
+  EXPECT_TRUE(Elements(StandInFile(QStringLiteral("description-0.xml")))
+                  .contains(QStringLiteral("RequireLogin: true")));
+  // The only start so far is this hand-over: neither quit before asked the application anything.
+  EXPECT_FALSE(start.contains(QStringLiteral("logout")));
+}
+
+// At start-up descriptions older than a day go; younger ones and other files stay.
+TEST(UploadDescriptionsTest, OldDescriptionsAreRemovedAtStart)
+{
+  QDir const folder(UploadDescriptionFolder().qString());
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  QStringList const names{QStringLiteral("old-test.xml"), QStringLiteral("young-test.xml"),
+                          QStringLiteral("old-test.txt")};
+  for (QString const& name : names)
+  {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<x/>");
+    ASSERT_TRUE(file.flush());
+    if (name.startsWith(QStringLiteral("old")))
+    {
+      ASSERT_TRUE(
+          file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+  }
+  RemoveOldUploadDescriptions();
+  EXPECT_FALSE(QFile::exists(folder.filePath(names[0])));
+  EXPECT_TRUE(QFile::exists(folder.filePath(names[1])));
+  EXPECT_TRUE(QFile::exists(folder.filePath(names[2])));
+  QFile::remove(folder.filePath(names[1]));
+  QFile::remove(folder.filePath(names[2]));
+}
