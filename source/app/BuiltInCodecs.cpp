@@ -2,6 +2,8 @@
 
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/aac/AacModule.h"
+#include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/flac/ui/TFlacEncodingDialog.h"
 #include "source/codecs/mp3/Mp3Module.h"
 #include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 #include "source/codecs/wavpack/WavPackModule.h"
@@ -16,6 +18,7 @@ void RegisterBuiltInCodecModules()
   // Ogg Vorbis.
 
   // FLAC.
+  RegisterFlacPlugin();
 
   // WavPack.
   RegisterWavPackPlugin();
@@ -33,6 +36,7 @@ void InstallCodecDialogs()
   // Ogg Vorbis.
 
   // FLAC.
+  dialogs.runFlacEncodingDialog = &RunFlacEncodingDialog;
 
   // WavPack.
   dialogs.runWavPackEncodingDialog = &RunWavPackEncodingDialog;

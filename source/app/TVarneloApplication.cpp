@@ -29,6 +29,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/codecs/CodecLibraries.h"
 #include "source/codecs/UploadHandOver.h"
+#include "source/codecs/flac/FlacModule.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"

@@ -2,6 +2,4 @@
 
 // No encoder or decoder library is loaded yet.
 
-void EndFlacLibrary() {}
-
 void EndOggVorbisLibraries() {}

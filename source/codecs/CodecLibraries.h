@@ -2,7 +2,5 @@
 // ending them has nothing to do. Main thread.
 #pragma once
 
-// Ends and unloads the FLAC library.
-void EndFlacLibrary();
 // Unloads the Ogg and Vorbis libraries.
 void EndOggVorbisLibraries();

@@ -48,6 +48,7 @@ struct TModuleLog
   QString outputName;
   QByteArray metaData;
   std::vector<TWriteCall> writes;
+  QByteArray firstBytes; // the first 16 bytes of the first write
   std::vector<int64_t> closes;
   int64_t position = 0;
   int64_t dataOffset = -1;
@@ -97,6 +98,8 @@ int32_t InitLoggingModule(int32_t index, FIO_THostInfo const* host, TFioPluginDe
                 QString* error) -> int32_t
   {
     s_log.writes.push_back({frames, taken != nullptr, static_cast<int16_t const*>(samples)[0]});
+    if (s_log.firstBytes.isEmpty())
+      s_log.firstBytes = QByteArray(static_cast<char const*>(samples), 16);
     if (s_log.failWrite)
     {
       *error = QStringLiteral("Encoder broke.");
@@ -264,6 +267,36 @@ TEST_F(EncodedOutputTest, AFailingModuleIsToldOnceAndLeavesNoFile)
     EXPECT_EQ(std::vector<int64_t>{3000}, s_log.closes);
     EXPECT_FALSE(QFile::exists(name.qString()));
   }
+}
+
+// Input codes 8, and -1 at 24 bits, ask for 24-bit values in 32-bit integers: four bytes a sample,
+// sign-extended, not three packed ones.
+TEST_F(EncodedOutputTest, TwentyFourBitInputCodesGetValuesIn32BitIntegers)
+{
+  TFioPlugin* module = FindFioPlugin(kFormat);
+  ASSERT_NE(nullptr, module);
+  config.m_resolution = 24;
+  config.Refresh();
+  for (int32_t code : {8, -1})
+  {
+    SCOPED_TRACE(code);
+    s_log = TModuleLog();
+    module->inputCode = code;
+    TFileOutputTask task(config, nullptr, nullptr, input, 4, &name, TFileOutputTaskOptions());
+    float const left[4] = {0.0f, 1.0f / 32768, -1.0f / 8388608, 0.5f};
+    float const right[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
+    float const* rows[2] = {left, right};
+    ASSERT_TRUE(task.WriteSamples(rows, 4));
+    task.Close(true, static_cast<TWrittenFileInfo*>(nullptr));
+    ASSERT_EQ(16, s_log.firstBytes.size());
+    int32_t words[4];
+    std::memcpy(words, s_log.firstBytes.constData(), 16);
+    EXPECT_EQ(0, words[0]);
+    EXPECT_EQ(-8388608, words[1]);
+    EXPECT_EQ(256, words[2]);
+    EXPECT_EQ(0, words[3]);
+  }
+  module->inputCode = 0;
 }
 
 // The lossless kind's RIFF header carries the output's bits and, with a known length, its real sizes.

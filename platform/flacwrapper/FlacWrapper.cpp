@@ -1,0 +1,394 @@
+#include "platform/flacwrapper/FlacWrapper.h"
+
+#include <FLAC/metadata.h>
+#include <FLAC/stream_decoder.h>
+#include <FLAC/stream_encoder.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+// The leading fields of the host's codec-module host table (80 bytes; the three function
+// pointers before Allocate take Qt values the wrapper never touches).
+struct THostView
+{
+  int32_t versions[4];
+  void* fileFunctions[4];
+  void* (*Allocate)(int32_t size, int32_t zeroFill);
+  void* (*Reallocate)(void* block, int32_t size);
+  void (*Free)(void* block);
+};
+static_assert(offsetof(THostView, Allocate) == 48 && offsetof(THostView, Free) == 64, "host table layout");
+
+// The plain leading fields of the host's file-properties record.
+struct TPropertiesView
+{
+  int32_t channels;
+  int32_t sampleRate;
+  int64_t dataOffset;
+  int64_t dataLength;
+  int64_t frameCount;
+  int64_t decodedFrames;
+  int32_t bitRate;
+  int32_t streamInfo1;
+  uint8_t reserved[12];
+  int32_t streamInfo2;
+  int32_t resolution;
+  uint32_t flags;
+};
+static_assert(offsetof(TPropertiesView, frameCount) == 24 && offsetof(TPropertiesView, bitRate) == 40 &&
+                  offsetof(TPropertiesView, resolution) == 64 && sizeof(TPropertiesView) == 72,
+              "properties layout");
+
+int32_t ResolutionFor(unsigned bits)
+{
+  return bits <= 8 ? 8 : bits <= 16 ? 16 : bits <= 24 ? 24 : 32;
+}
+
+// What the decoder callbacks gather: the stream info, the comments and the decoded samples not yet
+// handed out.
+struct TDecoder
+{
+  FLAC__StreamDecoder* flac = nullptr;
+  bool haveInfo = false;
+  FLAC__StreamMetadata_StreamInfo info{};
+  std::vector<std::vector<char>> comments;
+  bool keepComments = false;
+  bool failed = false;
+  // Delivered samples: interleaved, already shifted to the output resolution.
+  std::vector<int32_t> pending;
+  size_t pendingAt = 0;
+  int32_t channels = 0;
+  int32_t resolution = 0;
+
+  ~TDecoder()
+  {
+    if (flac)
+    {
+      FLAC__stream_decoder_finish(flac);
+      FLAC__stream_decoder_delete(flac);
+    }
+  }
+};
+
+FLAC__StreamDecoderWriteStatus WriteCallback(FLAC__StreamDecoder const*, FLAC__Frame const* frame,
+                                             FLAC__int32 const* const buffer[], void* client)
+{
+  auto& d = *static_cast<TDecoder*>(client);
+  // A frame that disagrees with the stream info (a damaged or chained file) ends the decoding: the
+  // host sized its buffers by the stream info.
+  if (!d.haveInfo || int32_t(frame->header.channels) != d.channels ||
+      frame->header.bits_per_sample != d.info.bits_per_sample)
+  {
+    d.failed = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  unsigned const shift = unsigned(d.resolution) - d.info.bits_per_sample;
+  unsigned const blocksize = frame->header.blocksize;
+  if (d.pendingAt == d.pending.size())
+  {
+    d.pending.clear();
+    d.pendingAt = 0;
+  }
+  size_t const base = d.pending.size();
+  d.pending.resize(base + size_t(blocksize) * size_t(d.channels));
+  int32_t* out = d.pending.data() + base;
+  for (unsigned i = 0; i < blocksize; ++i)
+    for (int32_t c = 0; c < d.channels; ++c)
+      *out++ = int32_t(uint32_t(buffer[c][i]) << shift);
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void MetadataCallback(FLAC__StreamDecoder const*, FLAC__StreamMetadata const* metadata, void* client)
+{
+  auto& d = *static_cast<TDecoder*>(client);
+  if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
+  {
+    d.info = metadata->data.stream_info;
+    d.haveInfo = true;
+  }
+  else if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT && d.keepComments)
+  {
+    FLAC__StreamMetadata_VorbisComment const& block = metadata->data.vorbis_comment;
+    for (FLAC__uint32 i = 0; i < block.num_comments; ++i)
+    {
+      FLAC__StreamMetadata_VorbisComment_Entry const& entry = block.comments[i];
+      if (!entry.entry)
+        continue;
+      // Cut at an embedded NUL: the host's list is of C strings.
+      size_t const length = strnlen(reinterpret_cast<char const*>(entry.entry), entry.length);
+      d.comments.emplace_back(entry.entry, entry.entry + length);
+      d.comments.back().push_back('\0');
+    }
+  }
+}
+
+void ErrorCallback(FLAC__StreamDecoder const*, FLAC__StreamDecoderErrorStatus, void*)
+{
+  // Lost sync and bad frames are skipped by libFLAC; the frames that do decode still count.
+}
+
+// What the host sizes its buffers by: a stream info outside these bounds is damaged.
+bool IsSoundInfo(FLAC__StreamMetadata_StreamInfo const& info)
+{
+  return info.channels >= 1 && info.channels <= FLAC__MAX_CHANNELS && info.bits_per_sample >= 4 &&
+         info.bits_per_sample <= 32 && info.sample_rate >= 1 && info.sample_rate <= FLAC__MAX_SAMPLE_RATE &&
+         info.max_blocksize >= 16 && info.min_blocksize <= info.max_blocksize &&
+         (info.min_framesize == 0 || info.max_framesize == 0 || info.min_framesize <= info.max_framesize);
+}
+
+// Opens the file and reads its metadata; null when it is no FLAC file or its stream info is
+// damaged.
+TDecoder* OpenDecoder(char const* path, bool keepComments)
+{
+  if (!path)
+    return nullptr;
+  auto* d = new (std::nothrow) TDecoder;
+  if (!d)
+    return nullptr;
+  d->keepComments = keepComments;
+  d->flac = FLAC__stream_decoder_new();
+  bool ok = d->flac != nullptr;
+  if (ok && keepComments)
+    FLAC__stream_decoder_set_metadata_respond(d->flac, FLAC__METADATA_TYPE_VORBIS_COMMENT);
+  ok = ok && FLAC__stream_decoder_init_file(d->flac, path, &WriteCallback, &MetadataCallback, &ErrorCallback,
+                                            d) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
+  ok = ok && FLAC__stream_decoder_process_until_end_of_metadata(d->flac) && d->haveInfo &&
+       IsSoundInfo(d->info);
+  if (ok)
+  {
+    FLAC__StreamDecoderState const state = FLAC__stream_decoder_get_state(d->flac);
+    ok = state == FLAC__STREAM_DECODER_SEARCH_FOR_FRAME_SYNC || state == FLAC__STREAM_DECODER_READ_FRAME ||
+         state == FLAC__STREAM_DECODER_END_OF_STREAM;
+  }
+  if (!ok)
+  {
+    delete d;
+    return nullptr;
+  }
+  d->channels = int32_t(d->info.channels);
+  d->resolution = ResolutionFor(d->info.bits_per_sample);
+  return d;
+}
+
+bool GetProperties(void const* hostTable, char const* path, void* propertiesRecord, char*** comments)
+{
+  auto const* host = static_cast<THostView const*>(hostTable);
+  if (comments)
+    *comments = nullptr;
+  if (!host || !host->Allocate || !host->Free || !propertiesRecord)
+    return false;
+  TDecoder* d = OpenDecoder(path, comments != nullptr);
+  if (!d)
+    return false;
+  auto* properties = static_cast<TPropertiesView*>(propertiesRecord);
+  properties->channels = d->channels;
+  properties->sampleRate = int32_t(d->info.sample_rate);
+  properties->frameCount = int64_t(d->info.total_samples);
+  properties->dataLength = int64_t(d->info.total_samples);
+  properties->resolution = d->resolution;
+  bool ok = true;
+  if (comments && !d->comments.empty())
+  {
+    size_t const count = d->comments.size();
+    auto** list = static_cast<char**>(host->Allocate(int32_t((count + 1) * sizeof(char*)), 1));
+    ok = list != nullptr && count < 0x1000000;
+    for (size_t i = 0; ok && i < count; ++i)
+    {
+      std::vector<char> const& text = d->comments[i];
+      list[i] =
+          text.size() < 0x7fffffff ? static_cast<char*>(host->Allocate(int32_t(text.size()), 0)) : nullptr;
+      if (list[i])
+        std::memcpy(list[i], text.data(), text.size());
+      else
+        ok = false;
+    }
+    if (ok)
+      *comments = list;
+    else if (list)
+    {
+      for (size_t i = 0; i < count && list[i]; ++i)
+        host->Free(list[i]);
+      host->Free(list);
+    }
+  }
+  delete d;
+  return ok;
+}
+
+void* OpenInput(char const* path, int32_t channels, int32_t resolution)
+{
+  TDecoder* d = OpenDecoder(path, false);
+  if (d && (d->channels != channels || d->resolution != resolution))
+  {
+    delete d;
+    return nullptr;
+  }
+  return d;
+}
+
+void CloseInput(void* decoder)
+{
+  delete static_cast<TDecoder*>(decoder);
+}
+
+int32_t Read(void* decoder, void* buffer, uint32_t frames, double*, int32_t maxBytes)
+{
+  auto* d = static_cast<TDecoder*>(decoder);
+  if (!d || !buffer)
+    return -1;
+  int32_t const sampleBytes = d->resolution / 8;
+  int32_t const frameBytes = sampleBytes * d->channels;
+  uint32_t const fit = maxBytes > 0 ? uint32_t(maxBytes / frameBytes) : 0;
+  frames = std::min(frames, fit);
+  size_t const wanted = size_t(frames) * size_t(d->channels);
+  while (d->pending.size() - d->pendingAt < wanted && !d->failed)
+  {
+    FLAC__StreamDecoderState const state = FLAC__stream_decoder_get_state(d->flac);
+    if (state == FLAC__STREAM_DECODER_END_OF_STREAM)
+      break;
+    if (state > FLAC__STREAM_DECODER_END_OF_STREAM || !FLAC__stream_decoder_process_single(d->flac))
+      d->failed = true;
+  }
+  size_t const available = std::min(wanted, d->pending.size() - d->pendingAt);
+  if (available == 0 && d->failed)
+    return -1;
+  int32_t const* from = d->pending.data() + d->pendingAt;
+  auto* out = static_cast<uint8_t*>(buffer);
+  for (size_t i = 0; i < available; ++i)
+  {
+    uint32_t const v = uint32_t(from[i]);
+    switch (sampleBytes)
+    {
+    case 1:
+      *out++ = uint8_t((v ^ 0x80u) & 0xff);
+      break;
+    case 2:
+      *out++ = uint8_t(v);
+      *out++ = uint8_t(v >> 8);
+      break;
+    case 3:
+      *out++ = uint8_t(v);
+      *out++ = uint8_t(v >> 8);
+      *out++ = uint8_t(v >> 16);
+      break;
+    default:
+      std::memcpy(out, &v, 4);
+      out += 4;
+      break;
+    }
+  }
+  d->pendingAt += available;
+  return int32_t(available / size_t(d->channels));
+}
+
+struct TEncoder
+{
+  FLAC__StreamEncoder* flac = nullptr;
+  FLAC__StreamMetadata* comments = nullptr;
+  int32_t channels = 0;
+  int32_t bits = 0;
+  std::vector<FLAC__int32> converted;
+
+  ~TEncoder()
+  {
+    if (flac)
+      FLAC__stream_encoder_delete(flac);
+    if (comments)
+      FLAC__metadata_object_delete(comments);
+  }
+};
+
+void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, char const* const* comments)
+{
+  auto const* properties = static_cast<TPropertiesView const*>(propertiesRecord);
+  if (!path || !properties || properties->channels < 1 ||
+      properties->channels > int32_t(FLAC__MAX_CHANNELS) || properties->sampleRate < 1 ||
+      properties->sampleRate > int32_t(FLAC__MAX_SAMPLE_RATE))
+    return nullptr;
+  int32_t const bits = properties->resolution;
+  if (bits != 8 && bits != 16 && bits != 24)
+    return nullptr;
+  auto* e = new (std::nothrow) TEncoder;
+  if (!e)
+    return nullptr;
+  e->channels = properties->channels;
+  e->bits = bits;
+  e->flac = FLAC__stream_encoder_new();
+  bool ok = e->flac != nullptr;
+  ok = ok && FLAC__stream_encoder_set_channels(e->flac, unsigned(e->channels)) &&
+       FLAC__stream_encoder_set_bits_per_sample(e->flac, unsigned(bits)) &&
+       FLAC__stream_encoder_set_sample_rate(e->flac, unsigned(properties->sampleRate)) &&
+       FLAC__stream_encoder_set_compression_level(e->flac, unsigned(std::clamp(level, 0, 8)));
+  if (ok && comments && comments[0])
+  {
+    e->comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    ok = e->comments != nullptr;
+    for (char const* const* c = comments; ok && *c; ++c)
+    {
+      FLAC__StreamMetadata_VorbisComment_Entry entry;
+      entry.entry = reinterpret_cast<FLAC__byte*>(const_cast<char*>(*c));
+      entry.length = FLAC__uint32(std::strlen(*c));
+      // Copied by libFLAC.
+      ok = FLAC__metadata_object_vorbiscomment_append_comment(e->comments, entry, true);
+    }
+    ok = ok && FLAC__stream_encoder_set_metadata(e->flac, &e->comments, 1);
+  }
+  ok = ok &&
+       FLAC__stream_encoder_init_file(e->flac, path, nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+  if (!ok)
+  {
+    delete e;
+    return nullptr;
+  }
+  return e;
+}
+
+bool Write(void* encoder, void const* samples, uint32_t frames, uint32_t* written, uint64_t*, void*)
+{
+  auto* e = static_cast<TEncoder*>(encoder);
+  if (!e || (frames > 0 && !samples))
+    return false;
+  if (written)
+    *written = frames;
+  if (frames == 0)
+    return true;
+  size_t const count = size_t(frames) * size_t(e->channels);
+  FLAC__int32 const* source = static_cast<FLAC__int32 const*>(samples);
+  if (e->bits != 24)
+  {
+    // Rounded to the output's bits, kept in range.
+    int const shift = 24 - e->bits;
+    int32_t const top = (1 << (e->bits - 1)) - 1;
+    e->converted.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+      int64_t const v = (int64_t(source[i]) + (int64_t(1) << (shift - 1))) >> shift;
+      e->converted[i] = FLAC__int32(std::clamp<int64_t>(v, -top - 1, top));
+    }
+    source = e->converted.data();
+  }
+  return FLAC__stream_encoder_process_interleaved(e->flac, source, frames);
+}
+
+void CloseOutput(void* encoder, int64_t, int64_t*, void*)
+{
+  auto* e = static_cast<TEncoder*>(encoder);
+  if (!e)
+    return;
+  FLAC__stream_encoder_finish(e->flac);
+  delete e;
+}
+
+TFlacWrapperFunctions const s_functions = {&GetProperties, &OpenInput,   &CloseInput, &Read,
+                                           &OpenOutput,    &CloseOutput, &Write};
+} // namespace
+
+TFlacWrapperFunctions const& GetFlacWrapperFunctions()
+{
+  return s_functions;
+}
