@@ -29,6 +29,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/codecs/CodecLibraries.h"
 #include "source/codecs/UploadHandOver.h"
+#include "source/codecs/ogg/OggVorbisLibraries.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -382,7 +383,7 @@ void TVarneloApplication::PreDtorDeinit()
   LogStep("PreDtorDeinit 7");
 
   EndFioPlugins();
-  EndOggVorbisLibraries();
+  UnloadOggVorbisLibraries();
   EndFlacLibrary();
   LogStep("PreDtorDeinit 8");
   LogStep("PreDtorDeinit 9");

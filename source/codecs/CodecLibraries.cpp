@@ -3,5 +3,3 @@
 // No encoder or decoder library is loaded yet.
 
 void EndFlacLibrary() {}
-
-void EndOggVorbisLibraries() {}

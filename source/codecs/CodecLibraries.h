@@ -4,5 +4,3 @@
 
 // Ends and unloads the FLAC library.
 void EndFlacLibrary();
-// Unloads the Ogg and Vorbis libraries.
-void EndOggVorbisLibraries();
