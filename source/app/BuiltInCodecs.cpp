@@ -1,12 +1,15 @@
 #include "source/app/BuiltInCodecs.h"
 
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/ogg/OggVorbisModule.h"
+#include "source/codecs/ogg/ui/TOggEncodingDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
   // MP3.
 
   // Ogg Vorbis.
+  RegisterOggVorbisPlugin();
 
   // FLAC.
 
@@ -21,6 +24,7 @@ void InstallCodecDialogs()
   // MP3.
 
   // Ogg Vorbis.
+  dialogs.runOggEncodingDialog = &RunOggEncodingDialog;
 
   // FLAC.
 
