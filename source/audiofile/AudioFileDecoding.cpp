@@ -274,22 +274,18 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
   if (!module || !module->OpenInput || !module->Read)
     return nullptr;
   TFIO_FileProperties properties = type.properties;
-  std::unique_ptr<TFile> disk;
   QByteArray const utf8 = name.qString().toUtf8();
   void* handle = nullptr;
-  try
+  // The host's read service accepts only its own handles.
+  std::unique_ptr<void, void (*)(void*)> disk(nullptr, &CloseFioHandle);
+  if (module->OpensByName())
+    handle = const_cast<char*>(utf8.constData());
+  else
   {
-    if (module->OpensByName())
-      handle = const_cast<char*>(utf8.constData());
-    else
-    {
-      disk = std::make_unique<TFile>(name, TFile::kReadOnly);
-      handle = disk.get();
-    }
-  }
-  catch (TException const&)
-  {
-    return nullptr;
+    disk.reset(OpenFioInputHandle(name.qString()));
+    handle = disk.get();
+    if (!handle)
+      return nullptr;
   }
   TDecoderReader reader;
   reader.module = module;

@@ -362,8 +362,12 @@ void TAudioFile::OpenWithModule(TFileName const& name, TFioPlugin const* module,
   }
   else
   {
-    TFile file(name, TFile::kReadOnly);
-    result = module->GetProperties(&file, &m_type.properties, &range);
+    // The file's own error when it cannot be opened; the module reads through a host handle, the
+    // only kind the host's read service accepts.
+    TFile const file(name, TFile::kReadOnly);
+    void* handle = OpenFioInputHandle(name.qString());
+    result = handle ? module->GetProperties(handle, &m_type.properties, &range) : -1;
+    CloseFioHandle(handle);
   }
   if (result != 0)
     ThrowOpenFailure(name, withMessage);
@@ -492,10 +496,10 @@ void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray con
       QByteArray const utf8 = name.qString().toUtf8();
       module->GetProperties(const_cast<char*>(utf8.constData()), &type.properties, &range);
     }
-    else
+    else if (void* handle = OpenFioInputHandle(name.qString()))
     {
-      TFile file(name, TFile::kReadOnly);
-      module->GetProperties(&file, &type.properties, &range);
+      module->GetProperties(handle, &type.properties, &range);
+      CloseFioHandle(handle);
     }
   }
   catch (...)

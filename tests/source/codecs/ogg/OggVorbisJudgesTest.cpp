@@ -2,6 +2,9 @@
 // vorbiscomment, numpy), and files made by oggenc are read here with their comments and samples.
 #include "OggSupport.h"
 
+#include "platform/ambrel/TempFolders.h"
+#include "source/audiofile/AudioFileDecoding.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/codecs/ogg/TOggEncoderSettings.h"
 #include "source/render/TFileOutputTask.h"
@@ -219,4 +222,29 @@ TEST_F(OggVorbisJudgesTest, OggencFilesReadWithTheirCommentsAndSamples)
     // oggdec rounds, we truncate toward zero.
     EXPECT_LE(worst, 1);
   }
+}
+
+// The program opens an oggenc file as a document does: classified by its extension, its properties
+// and comments read and its samples decoded once into the cache.
+TEST_F(OggVorbisJudgesTest, AnOggencFileOpensThroughTheProgramsDecodingPath)
+{
+  REQUIRE_TOOL(oggenc, "oggenc", "vorbis-tools");
+  QString const source = folder.filePath("song.wav");
+  QString const ogg = folder.filePath("Song.OGG");
+  ASSERT_TRUE(WriteReference(source, Sines(2, 44100, 44100), 44100));
+  ASSERT_EQ(0, RunTool(oggenc, {"-Q", "-t", QString::fromUtf8("Été"), "-o", ogg, source}).exitCode);
+  SetTempPathRoot(TFileName(folder.filePath("temp")));
+  TAudioFile* file = OpenAudioFileDecoding(nullptr, TFileName(ogg), nullptr, false, nullptr, 0, EOpenNormal,
+                                           false, false, false, true);
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(44100, file->GetLength());
+  EXPECT_FALSE(file->HasAtMostTwoChannels() && file->GetTypeRecord().properties.channels != 2);
+  bool found = false;
+  for (auto const& tag : TagsOf(file->GetTypeRecord().properties.metaData))
+    found = found ||
+            (tag.first.compare("title", Qt::CaseInsensitive) == 0 && tag.second == QString::fromUtf8("Été"));
+  EXPECT_TRUE(found);
+  delete file;
+  DeleteCondemnedAudioFiles();
+  SetTempPathRoot(TFileName());
 }
