@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -313,4 +314,50 @@ TEST_F(OggVorbisModuleTest, IncompleteHeadersAreRefused)
   }
   EXPECT_EQ(0, module->CloseInput(nullptr));
   EXPECT_EQ(0, module->CloseOutput(nullptr, 0, nullptr, nullptr));
+}
+
+// Every header page goes out at open: the codebook packet ends the last page of granule 0 and the
+// first audio page starts with a fresh packet.
+TEST_F(OggVorbisModuleTest, HeaderPagesEndBeforeTheFirstAudioPacket)
+{
+  QString const path = folder.filePath("pages.ogg");
+  ASSERT_GT(Encode(path, Output(2, 44100, Block(1, 0, 600))), 0);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray const bytes = file.readAll();
+  struct TPage
+  {
+    uint8_t type;
+    int64_t granule;
+    uint8_t lastLacing;
+    int packetsEnded;
+  };
+  std::vector<TPage> pages;
+  for (int at = 0; at + 27 <= bytes.size();)
+  {
+    ASSERT_EQ("OggS", bytes.mid(at, 4));
+    int const segments = uint8_t(bytes[at + 26]);
+    int64_t granule = 0;
+    std::memcpy(&granule, bytes.constData() + at + 6, 8);
+    int body = 0;
+    int ended = 0;
+    for (int i = 0; i < segments; ++i)
+    {
+      body += uint8_t(bytes[at + 27 + i]);
+      ended += uint8_t(bytes[at + 27 + i]) < 255;
+    }
+    pages.push_back({uint8_t(bytes[at + 5]), granule, uint8_t(bytes[at + 27 + segments - 1]), ended});
+    at += 27 + segments + body;
+  }
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(2, pages[0].type); // beginning of stream
+  size_t firstAudio = 0;
+  int headerPackets = 0;
+  while (firstAudio < pages.size() && pages[firstAudio].granule == 0)
+    headerPackets += pages[firstAudio++].packetsEnded;
+  EXPECT_EQ(3, headerPackets);
+  ASSERT_LT(firstAudio, pages.size());
+  EXPECT_LT(pages[firstAudio - 1].lastLacing, 255);
+  EXPECT_EQ(0, pages[firstAudio].type & 1); // no continued packet
+  EXPECT_EQ(4, pages.back().type);          // end of stream
 }
