@@ -63,7 +63,10 @@ protected:
           row[i] = 0.5f * float(std::sin(double(i) * 0.05));
         pointers.push_back(row.data());
       }
-      uint32_t taken = 0;
+      // An empty block before the audio must not end the stream.
+      uint32_t taken = 7;
+      EXPECT_EQ(0, module->Write(encoder, pointers.data(), 0, &taken, nullptr, nullptr));
+      EXPECT_EQ(0u, taken);
       EXPECT_EQ(0, module->Write(encoder, pointers.data(), uint32_t(properties.sampleRate), &taken, nullptr,
                                  nullptr));
       EXPECT_EQ(uint32_t(properties.sampleRate), taken);
@@ -269,6 +272,10 @@ TEST_F(OggVorbisModuleTest, PropertiesOfAWrittenFile)
   EXPECT_EQ("ARTIST", tags[0].first);
   EXPECT_EQ(QString::fromUtf8("Dvořák"), tags[0].second);
   EXPECT_EQ("genre", tags[1].first);
+  std::vector<int16_t> samples;
+  int channels = 0;
+  ASSERT_TRUE(DecodeWithModule(path, &samples, &channels));
+  EXPECT_EQ(22050u, samples.size());
 
   ASSERT_GT(Encode(folder.filePath("bare.ogg"), Output(2, 44100, Block(1, 0, 600))), 0);
   EXPECT_TRUE(ReadProperties(folder.filePath("bare.ogg"), &result).metaData.isEmpty());
