@@ -67,14 +67,25 @@ template<class T> void TTagStringSet<T>::InitFromBuffer(T const* buffer, int len
   if (end != length - 1 || strings == 0 || strings % 3 != 0)
     return;
 
-  TVector<TString<T>> pieces;
-  ExplodeString(pieces, buffer, static_cast<T const*>(nullptr), true, true);
-  for (int i = 0; i + 2 < pieces.GetCount(); i += 3)
+  // The vectors grow by a fixed step: reserving first keeps a long set linear.
+  Reserve(strings / 3);
+  TVector<TString<T>>* const columns[3] = {&m_tags, &m_kinds, &m_texts};
+  T const* p = buffer;
+  for (int i = 0; i < strings; ++i)
   {
-    m_tags.Append(pieces[i]);
-    m_kinds.Append(pieces[i + 1]);
-    m_texts.Append(pieces[i + 2]);
+    int const n = static_cast<int>(std::char_traits<T>::length(p));
+    TString<T> piece(p, length_t(n));
+    piece.TrimInt(nullptr, 5);
+    columns[i % 3]->Append(piece);
+    p += n + 1;
   }
+}
+
+template<class T> void TTagStringSet<T>::Reserve(int entries)
+{
+  m_tags.ResizeSlotBuffer(entries, false);
+  m_kinds.ResizeSlotBuffer(entries, false);
+  m_texts.ResizeSlotBuffer(entries, false);
 }
 
 template<class T> void TTagStringSet<T>::SetTagString(T const* tag, T const* text)
@@ -86,7 +97,12 @@ template<class T> void TTagStringSet<T>::SetTagString(T const* tag, T const* tex
     m_texts[index] = NotNull(text);
     return;
   }
-  m_tags.Append(TString<T>(tag));
+  AppendTagString(tag, text);
+}
+
+template<class T> void TTagStringSet<T>::AppendTagString(T const* tag, T const* text)
+{
+  m_tags.Append(TString<T>(NotNull(tag)));
   m_kinds.Append(TString<T>(TUnits<T>::kKind));
   m_texts.Append(TString<T>(NotNull(text)));
 }
@@ -152,12 +168,15 @@ template<class T> bool TTagStringSet<T>::IsEmpty() const
 template<class T> void TTagStringSet<T>::SetBuffer(TBuffer<T>& buffer) const
 {
   TVector<TString<T>> strings;
+  strings.ResizeSlotBuffer(3 * GetCount(), false);
+  // A single space keeps the triple whole: the multi-string cannot hold an empty string, and a
+  // triple short of one string would make the reader refuse the whole buffer. Reading trims it away.
+  auto const whole = [](TString<T> const& s) { return s.IsEmpty() ? TString<T>(TUnits<T>::kSpace) : s; };
   for (int i = 0; i < GetCount(); ++i)
   {
-    strings.Append(m_tags[i]);
-    strings.Append(m_kinds[i]);
-    // A single space keeps the triple whole: the multi-string cannot hold an empty string.
-    strings.Append(m_texts[i].IsEmpty() ? TString<T>(TUnits<T>::kSpace) : m_texts[i]);
+    strings.Append(whole(m_tags[i]));
+    strings.Append(whole(m_kinds[i]));
+    strings.Append(whole(m_texts[i]));
   }
   int n = 1;
   for (int i = 0; i < strings.GetCount(); ++i)

@@ -30,6 +30,11 @@ public:
   // Sets the text of the entry with this tag (its tag kept as it is), or appends (tag, "s", text).
   // Null texts count as empty ones.
   void SetTagString(T const* tag, T const* text);
+  // Appends (tag, "s", text) without looking for the tag, for a caller that knows it is new (keeps
+  // building a large set linear).
+  void AppendTagString(T const* tag, T const* text);
+  // Room for this many entries in all.
+  void Reserve(int entries);
   // -1 when there is none.
   int GetTagIndex(T const* tag) const;
   // Empty when absent; *index, when given, receives the index or -1.
@@ -50,8 +55,8 @@ public:
   // True when no entry has a non-empty text.
   bool IsEmpty() const;
 
-  // The buffer form: tag, kind and text of each entry with their NULs (an empty text as one space,
-  // an empty tag or kind left out), then one more NUL; two NULs for no entry. The buffer is resized
+  // The buffer form: tag, kind and text of each entry with their NULs (an empty one as one space),
+  // then one more NUL; two NULs for no entry. The buffer is resized
   // to exactly that; when memory runs out it is left without data.
   void SetBuffer(TBuffer<T>& buffer) const;
   // The buffer form's bytes (UTF-16 units in the machine's byte order); empty when memory ran out.

@@ -3,6 +3,7 @@
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/ogg/ui/TOggEncodingDialog.h"
+#include "source/metadata/ui/TTagStringDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -30,5 +31,7 @@ void InstallCodecDialogs()
 
   // WavPack.
 
+  // File tags.
+  dialogs.editFileTags = EditFileTagsOfWindow;
   (void)dialogs;
 }

@@ -8,6 +8,8 @@
 
 class QByteArray;
 class TSamplePattern;
+struct TFileTagRow;
+template<class T> class TTagStringSet;
 
 struct TCodecDialogs
 {
@@ -24,6 +26,11 @@ struct TCodecDialogs
 
   // WavPack: the compression level (0 to 2), edited in place.
   bool (*runWavPackEncodingDialog)(quintptr windowId, qint32* level) = nullptr;
+
+  // File tags (the Vorbis comments of Ogg Vorbis and FLAC): the tag table up to its end row and the
+  // current set; true when the user accepted a change, which then is in result.
+  bool (*editFileTags)(quintptr windowId, TFileTagRow const* rows, TTagStringSet<char16_t> const& current,
+                       TTagStringSet<char16_t>* result) = nullptr;
 };
 
 // The one table, filled by the application.

@@ -6,6 +6,7 @@
 #include "core/text/TString.h"
 #include "core/text/TTagStringSet.h"
 
+#include <QByteArray>
 #include <QString>
 
 // One row of a tag table: the name in the tag set ("-": a separator), the value kind ("s"), and the
@@ -24,6 +25,9 @@ bool IsFileTagSeparator(TFileTagRow const& row);
 
 // An empty set whose tag names compare without regard to case, built in place.
 void MakeTagStringSet(TTagStringSet<char16_t>* set);
+// The set of a meta-data block that holds an externalised set (case-insensitive names); empty for an
+// empty or damaged block.
+TTagStringSet<char16_t> TagStringSetOfBlock(QByteArray const& block);
 
 // Appends one HTML line per described tag to html: the table's rows first (separators skipped, empty
 // values left out), then every entry the table does not name, labelled by its own name. True when

@@ -73,6 +73,21 @@ TYPED_TEST(TagStringSet, ExternalizesTriplesAndReadsThemBack)
   EXPECT_EQ(Std(trimmed.GetString(0)), Str<T>("padded"));
 }
 
+TYPED_TEST(TagStringSet, ATagTrimmedToNothingKeepsTheOtherEntries)
+{
+  using T = TypeParam;
+  // A tag of blanks reads back empty; written again it must not break the buffer for the rest.
+  std::basic_string<T> const blank = Units<T>(" |s|x|TITLE|s|Song||");
+  TTagStringSet<T> set(blank.data(), static_cast<int>(blank.size()));
+  ASSERT_EQ(set.GetCount(), 2);
+  EXPECT_EQ(Std(set.GetTag(0)), Str<T>(""));
+  std::basic_string<T> const again = Bytes<T>(set.Externalize());
+  EXPECT_EQ(again, Units<T>(" |s|x|TITLE|s|Song||"));
+  TTagStringSet<T> back(again.data(), static_cast<int>(again.size()));
+  ASSERT_EQ(back.GetCount(), 2);
+  EXPECT_EQ(Std(back.GetString(1)), Str<T>("Song"));
+}
+
 TYPED_TEST(TagStringSet, EmptySetAndMalformedBuffers)
 {
   using T = TypeParam;
