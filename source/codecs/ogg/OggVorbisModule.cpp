@@ -231,10 +231,7 @@ int32_t OggVorbisCloseInput(void* handle)
 // The tag set of the block, with a TITLE of exactly "%FileName1%" replaced by the file's name.
 TTagStringSet<char16_t> OutputTags(TFIO_FileProperties const& properties)
 {
-  QByteArray const& block = properties.metaData;
-  TTagStringSet<char16_t> tags(false);
-  if (block.size() >= 2)
-    tags.InitFromBuffer(reinterpret_cast<char16_t const*>(block.constData()), block.size() / 2);
+  TTagStringSet<char16_t> tags = TagStringSetOfBlock(properties.metaData);
   QString const title = QFileInfo(properties.text2).completeBaseName();
   tags.ReplaceString(u"TITLE", u"%FileName1%", reinterpret_cast<char16_t const*>(title.utf16()));
   return tags;

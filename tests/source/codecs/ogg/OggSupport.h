@@ -5,6 +5,7 @@
 #include "core/text/TTagStringSet.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
+#include "source/codecs/vorbiscomments/FileTags.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -67,10 +68,7 @@ inline QByteArray TagBlock(std::vector<std::pair<QString, QString>> const& entri
 inline std::vector<std::pair<QString, QString>> TagsOf(QByteArray const& block)
 {
   std::vector<std::pair<QString, QString>> entries;
-  if (block.size() < 2)
-    return entries;
-  TTagStringSet<char16_t> set(false);
-  set.InitFromBuffer(reinterpret_cast<char16_t const*>(block.constData()), block.size() / 2);
+  TTagStringSet<char16_t> const set = TagStringSetOfBlock(block);
   for (int i = 0; i < set.GetCount(); ++i)
     entries.emplace_back(set.GetTag(i).qString(), set.GetString(i).qString());
   return entries;
