@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
 
 namespace
@@ -241,23 +242,29 @@ TOggVorbisEncoder* OpenEncoder(void* output, TFIO_FileProperties const& properti
 {
   if (properties.encoderSettings.isNull())
     return nullptr;
-  auto* e = new TOggVorbisEncoder;
+  // Whatever leaves early, the states and the record go with it.
+  auto const release = [](TOggVorbisEncoder* encoder)
+  {
+    ClearEncoderStates(*encoder);
+    delete encoder;
+  };
+  std::unique_ptr<TOggVorbisEncoder, decltype(release)> owner(new TOggVorbisEncoder, release);
+  TOggVorbisEncoder* e = owner.get();
   e->output = output;
   e->channels = properties.channels;
   TOggEncoderSettings const settings = TOggEncoderSettings::FromBlock(properties.encoderSettings);
   F().vorbis_info_init(&e->info);
   int const refused =
-      settings.mode == TOggEncoderSettings::EVariableBitRate
+      e->channels <= 0 ? -1
+      : settings.mode == TOggEncoderSettings::EVariableBitRate
           ? F().vorbis_encode_init_vbr(&e->info, e->channels, properties.sampleRate,
                                        float(settings.quality) * 0.001f)
           : F().vorbis_encode_init(&e->info, e->channels, properties.sampleRate, -1, settings.bitRate, -1);
-  if (refused != 0 || e->channels <= 0)
+  if (refused != 0)
   {
     if (errorText)
       *errorText = QCoreApplication::translate(
           "QFile", "The encoding settings are not compatible with the sample rate and number of channels.");
-    ClearEncoderStates(*e);
-    delete e;
     return nullptr;
   }
   TTagStringSet<char16_t> const tags = OutputTags(properties);
@@ -284,12 +291,8 @@ TOggVorbisEncoder* OpenEncoder(void* output, TFIO_FileProperties const& properti
     wrote = true;
   }
   if (!ok || !wrote)
-  {
-    ClearEncoderStates(*e);
-    delete e;
     return nullptr;
-  }
-  return e;
+  return owner.release();
 }
 
 void* OggVorbisOpenOutput(void* output, TFIO_FileProperties* properties, QString* errorText, void*)
