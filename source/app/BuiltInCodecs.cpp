@@ -6,6 +6,8 @@
 #include "source/codecs/flac/ui/TFlacEncodingDialog.h"
 #include "source/codecs/mp3/Mp3Module.h"
 #include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
+#include "source/codecs/ogg/OggVorbisModule.h"
+#include "source/codecs/ogg/ui/TOggEncodingDialog.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 #include "source/metadata/ui/TTagStringDialog.h"
@@ -16,6 +18,7 @@ void RegisterBuiltInCodecModules()
   RegisterMp3Plugin();
 
   // Ogg Vorbis.
+  RegisterOggVorbisPlugin();
 
   // FLAC.
   RegisterFlacPlugin();
@@ -34,6 +37,7 @@ void InstallCodecDialogs()
   dialogs.runMp3EncodingDialog = &RunMp3EncodingDialog;
 
   // Ogg Vorbis.
+  dialogs.runOggEncodingDialog = &RunOggEncodingDialog;
 
   // FLAC.
   dialogs.runFlacEncodingDialog = &RunFlacEncodingDialog;

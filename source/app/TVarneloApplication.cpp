@@ -27,9 +27,9 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/codecs/CodecLibraries.h"
 #include "source/codecs/UploadHandOver.h"
 #include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/ogg/OggVorbisLibraries.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -384,7 +384,7 @@ void TVarneloApplication::PreDtorDeinit()
   LogStep("PreDtorDeinit 7");
 
   EndFioPlugins();
-  EndOggVorbisLibraries();
+  UnloadOggVorbisLibraries();
   EndFlacLibrary();
   LogStep("PreDtorDeinit 8");
   LogStep("PreDtorDeinit 9");

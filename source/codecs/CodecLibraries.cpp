@@ -1,5 +1,0 @@
-#include "source/codecs/CodecLibraries.h"
-
-// No encoder or decoder library is loaded yet.
-
-void EndOggVorbisLibraries() {}

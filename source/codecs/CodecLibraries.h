@@ -1,6 +1,0 @@
-// The encoder and decoder libraries that the codec modules load at run time. None is loaded yet, so
-// ending them has nothing to do. Main thread.
-#pragma once
-
-// Unloads the Ogg and Vorbis libraries.
-void EndOggVorbisLibraries();
