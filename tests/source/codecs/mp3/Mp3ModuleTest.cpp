@@ -3,6 +3,9 @@
 // task), judged by ffprobe, lame and mutagen, and the settings, ratio, format and wave record rules.
 #include "source/codecs/mp3/Mp3Module.h"
 
+#include "source/metadata/id3/Id3Tag.h"
+#include "source/metadata/id3/Id3TagWriting.h"
+
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TempFolders.h"
@@ -574,4 +577,60 @@ TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
   }
   EXPECT_EQ(instances(), 0);
   SetTempPathRoot(TFileName());
+}
+
+TEST_F(Mp3ModuleTest, ReplayGainValuesFillThePlaceholdersWithoutChangingTheFileSize)
+{
+  if (!HasPythonModule("mutagen"))
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  ASSERT_TRUE(BindMp3EncoderLibrary());
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  TId3FrameMap frames;
+  frames.insert("TXXX", BuildId3FrameBody("TXXX", "REPLAYGAIN_TRACK_GAIN", "+000.00 dB"));
+  frames.insert("TXXX", BuildId3FrameBody("TXXX", "REPLAYGAIN_TRACK_PEAK", "000.000000"));
+  frames.insert("TIT2", BuildId3FrameBody("TIT2", "", "Loud"));
+  QByteArray const tag = WriteId3v2Frames(frames, {});
+  int64_t const length = 44100;
+  std::vector<float> const tone = TestToneSamples(44100, 1, length);
+  QByteArray said[2];
+  int64_t sizes[2] = {};
+  for (bool const replayGain : {false, true})
+  {
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = EFileTypeMpeg3;
+    config.m_matchResolution = false;
+    config.m_resolution = 16;
+    config.m_channelMode = EChannelMatchInput;
+    config.m_extension = "mp3";
+    config.m_options.Set(TMetaDataOptions::EReplayGain, replayGain);
+    config.SetEncoderSettings(Settings(KMp3EncoderLame, true, 128000).ToBlock());
+    config.SetMetaData(TagBlock(tag, QByteArray()));
+    config.Refresh();
+    TFileOutputTaskOptions options;
+    options.loudness.values[2] = -18.5f;
+    options.loudness.values[5] = -1.0f;
+    TFileName const name(Path(replayGain ? "gain.mp3" : "plain.mp3"));
+    {
+      TFileOutputTask task(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 1, false, 44100), length,
+                           &name, options);
+      float const* rows[1] = {tone.data()};
+      ASSERT_TRUE(task.WriteSamples(rows, int(length)));
+      ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+    }
+    sizes[replayGain] = QFileInfo(name.qString()).size();
+    said[replayGain] =
+        ToolOutput(SystemPython(), {"-c",
+                                    "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+                                    "print(t['TXXX:REPLAYGAIN_TRACK_GAIN'].text[0])\n"
+                                    "print(t['TXXX:REPLAYGAIN_TRACK_PEAK'].text[0])\n",
+                                    name.qString()});
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
+  EXPECT_EQ(said[0], QByteArray("+000.00 dB\n000.000000\n"));
+  QList<QByteArray> const lines = said[1].trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << said[1].toStdString();
+  EXPECT_NEAR(lines[0].split(' ').front().toDouble(), -16.41 + 18.5, 0.006) << said[1].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(" dB"));
+  EXPECT_NEAR(lines[1].toDouble(), 0.891251, 0.000002) << said[1].toStdString();
 }
