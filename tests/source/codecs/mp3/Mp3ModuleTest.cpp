@@ -23,14 +23,17 @@
 
 #include "Mp3Fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -633,4 +636,83 @@ TEST_F(Mp3ModuleTest, ReplayGainValuesFillThePlaceholdersWithoutChangingTheFileS
   EXPECT_NEAR(lines[0].split(' ').front().toDouble(), -16.41 + 18.5, 0.006) << said[1].toStdString();
   EXPECT_TRUE(lines[0].endsWith(" dB"));
   EXPECT_NEAR(lines[1].toDouble(), 0.891251, 0.000002) << said[1].toStdString();
+}
+
+// Run again from a program folder without "System/": the child does the checks, the parent counts
+// the log lines.
+TEST_F(Mp3ModuleTest, WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputSaysWhy)
+{
+  QByteArray const childFile = qgetenv("VARNELO_MP3_CHILD_FILE");
+  if (!childFile.isEmpty())
+  {
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    QString const mp3 = QString::fromUtf8(childFile);
+    int32_t result = -1;
+    TFIO_FileProperties properties = ReadProperties(mp3, &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(properties.channels, 2);
+    EXPECT_EQ(properties.sampleRate, 44100);
+    EXPECT_EQ(properties.bitRate, 128000);
+    TFile file{TFileName(mp3), TFile::kReadOnly};
+    EXPECT_EQ(Mp3OpenInput(&file, &properties, 0), nullptr);
+    if (!FindFioPlugin(EFileTypeMpeg3))
+      RegisterMp3Plugin();
+    EXPECT_EQ(OpenAudioFileDecoding(nullptr, TFileName(mp3), nullptr, true, nullptr, 0, EOpenNormal, false,
+                                    false, false, true),
+              nullptr);
+    // The "mpfh" encoder is missing; LAME, found through the system, still writes.
+    for (int const encoder : {KMp3EncoderMpfh, KMp3EncoderLame})
+    {
+      QString const out = Path(QString("out%1.mp3").arg(encoder));
+      void* handle = OpenFioOutputHandle(out);
+      ASSERT_NE(handle, nullptr);
+      TFIO_FileProperties output;
+      output.channels = 2;
+      output.sampleRate = 44100;
+      output.encoderSettings = Settings(encoder, true, 128000).ToBlock();
+      QString error;
+      void* state = Mp3OpenOutput(handle, &output, &error, nullptr);
+      if (encoder == KMp3EncoderMpfh)
+      {
+        EXPECT_EQ(state, nullptr);
+        EXPECT_EQ(error, Mp3EncoderMissingText());
+      }
+      else if (IsLameAvailable())
+      {
+        ASSERT_NE(state, nullptr) << error.toStdString();
+        int64_t bytes = 0;
+        EXPECT_EQ(Mp3CloseOutput(state, -1, &bytes, &error), 0);
+      }
+      CloseFioHandle(handle);
+    }
+    return;
+  }
+  REQUIRE_TOOLS();
+  QString const mp3 = MakeMp3("missing", 44100, 2, {"-b", "128", "--cbr"});
+  ASSERT_FALSE(mp3.isEmpty());
+  // A second name of this program in a folder whose parent has no "System/".
+  QTemporaryDir place(QCoreApplication::applicationDirPath() + "/mp3-missing-XXXXXX");
+  ASSERT_TRUE(place.isValid());
+  ASSERT_TRUE(QDir().mkpath(place.filePath("bin")));
+  QString const program =
+      place.filePath("bin/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  ASSERT_EQ(
+      ::link(QCoreApplication::applicationFilePath().toUtf8().constData(), program.toUtf8().constData()), 0)
+      << std::strerror(errno);
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("VARNELO_MP3_CHILD_FILE", mp3);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(
+      program,
+      {"--gtest_filter=Mp3ModuleTest.WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputSaysWhy"});
+  ASSERT_TRUE(child.waitForFinished(240000));
+  QByteArray const said = child.readAll();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+  // Said once, however often it was asked for.
+  EXPECT_EQ(said.count("MP3 decoding needs"), 1) << said.toStdString();
 }
