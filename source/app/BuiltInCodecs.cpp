@@ -2,6 +2,7 @@
 
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/mp3/Mp3Module.h"
+#include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -21,6 +22,7 @@ void InstallCodecDialogs()
 {
   TCodecDialogs& dialogs = CodecDialogs();
   // MP3.
+  dialogs.runMp3EncodingDialog = &RunMp3EncodingDialog;
 
   // Ogg Vorbis.
 

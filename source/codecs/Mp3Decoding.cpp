@@ -21,8 +21,9 @@ namespace
 QLibrary* g_mp3DecoderLibrary = nullptr;
 std::atomic<bool> g_absenceSaid{false};
 
-// Unloading at exit, registered when the unit is loaded.
-int const g_unloadAtExit = (std::atexit(&UnloadMp3DecoderLibrary), 0);
+// Unloading at exit, registered when the unit is loaded. The global section it locks is made
+// first, so it is destroyed after the unloading has run.
+int const g_unloadAtExit = (GetGlobalCriticalSection(), std::atexit(&UnloadMp3DecoderLibrary));
 
 template<typename T> void Resolve(T& entry, char const* name, QString& missing)
 {

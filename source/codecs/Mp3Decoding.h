@@ -43,4 +43,3 @@ bool BindMp3DecoderLibraryFile(TFileName const& file);
 void UnloadMp3DecoderLibrary();
 // "System/libmpfh.so" in the application folder.
 TFileName GetMp3LibraryFileName();
-

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,9 @@ namespace
 QLibrary* g_mpfhEncoderLibrary = nullptr;
 bool g_encoderBindingTried = false;
 
-// Unloading at exit, registered when the unit is loaded.
-int const g_unloadAtExit = (std::atexit(&UnloadMp3EncoderLibraries), 0);
+// Unloading at exit, registered when the unit is loaded. The global section it locks is made
+// first, so it is destroyed after the unloading has run.
+int const g_unloadAtExit = (GetGlobalCriticalSection(), std::atexit(&UnloadMp3EncoderLibraries));
 
 struct TLameEncoderState
 {
@@ -176,15 +178,27 @@ void FindLameLibrary(TFileName& file)
   }
 }
 
+namespace
+{
+// -1 until worked out.
+std::atomic<int> g_lameAvailable{-1};
+} // namespace
+
 bool IsLameAvailable()
 {
-  static bool const available = []
+  if (g_lameAvailable.load() < 0)
   {
     TFileName file;
     FindLameLibrary(file);
-    return !file.qString().isEmpty();
-  }();
-  return available;
+    int expected = -1;
+    g_lameAvailable.compare_exchange_strong(expected, file.qString().isEmpty() ? 0 : 1);
+  }
+  return g_lameAvailable.load() == 1;
+}
+
+void SetLameAvailable(bool available)
+{
+  g_lameAvailable = available ? 1 : 0;
 }
 
 void Mp3EncoderLibraryPath(TFileName& file)
@@ -217,6 +231,9 @@ void LameEncoderVersion(char* version, char* date)
 
 void* LameEncoderOpen(int32_t sampleRate, int32_t channels, int32_t quality, int32_t floatInput)
 {
+  // Once the library is unloaded no state may reach it.
+  if (!IsLameLibraryBound())
+    return nullptr;
   auto* state = new (std::nothrow) TLameEncoderState;
   if (!state)
     return nullptr;

@@ -102,6 +102,8 @@ bool BindMp3EncoderLibrary();
 void FindLameLibrary(TFileName& file);
 // Whether FindLameLibrary finds one; worked out once.
 bool IsLameAvailable();
+// What IsLameAvailable answers from now on (tests stand in for a machine without LAME).
+void SetLameAvailable(bool available);
 // "System/libmpfh.so" in the application folder.
 void Mp3EncoderLibraryPath(TFileName& file);
 // Unloads "mpfh" and LAME; runs at exit.

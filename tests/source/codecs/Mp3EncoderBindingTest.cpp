@@ -35,7 +35,24 @@ TState OpenLame(int32_t rate, int32_t channels, int32_t quality = 0, int32_t flo
   return TState(LameEncoderOpen(rate, channels, quality, floatInput));
 }
 
-TEST(Mp3EncoderAdapterTest, FormatListHoldsTheRowsTheStateAllows)
+// The adapter's own work, on the stand-in library (recording nothing).
+class Mp3EncoderAdapterTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(BindLameLibraryFile(TFileName(QString::fromUtf8(VARNELO_FAKE_LAME_PLAIN))));
+  }
+  void TearDown() override { UnloadLameLibrary(); }
+};
+
+TEST_F(Mp3EncoderAdapterTest, NoStateOpensWithoutTheLibrary)
+{
+  UnloadLameLibrary();
+  EXPECT_EQ(LameEncoderOpen(44100, 2, 0, 0), nullptr);
+}
+
+TEST_F(Mp3EncoderAdapterTest, FormatListHoldsTheRowsTheStateAllows)
 {
   struct TCase
   {
@@ -73,7 +90,7 @@ TEST(Mp3EncoderAdapterTest, FormatListHoldsTheRowsTheStateAllows)
   }
 }
 
-TEST(Mp3EncoderAdapterTest, OpenFlagsAndFormatFillTheConfiguration)
+TEST_F(Mp3EncoderAdapterTest, OpenFlagsAndFormatFillTheConfiguration)
 {
   TState const high = OpenLame(44100, 2, 2);
   TLameEncoderConfig const& config = *LameEncoderConfigOf(high.get());

@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace
 {
@@ -118,6 +124,107 @@ TEST_F(MpfhLibraryTest, DecoderGivesWhatLameDecodes)
       largest = std::max(largest, std::abs(decoded[i] - judged[i]));
     EXPECT_LT(largest, 1e-3f);
   }
+}
+
+QStringList g_formatLog;
+
+void KeepFormatMessages(QtMsgType, QMessageLogContext const& context, QString const& message)
+{
+  if (context.category && QByteArray(context.category) == "Log.AudioFileFormat")
+    g_formatLog << message;
+}
+
+// A library without the decoder's entry points is refused, said at most once, and a later binding
+// of the real one works; unloading leaves no entry behind.
+TEST(Mp3DecoderBindingTest, LibraryLackingTheEntryPointsIsRefusedAndTheNextBindingTriesAgain)
+{
+  g_formatLog.clear();
+  QtMessageHandler const previous = qInstallMessageHandler(&KeepFormatMessages);
+  EXPECT_FALSE(BindMp3DecoderLibraryFile(TFileName(QString::fromUtf8(VARNELO_FAKE_LAME_PLAIN))));
+  EXPECT_FALSE(BindMp3DecoderLibraryFile(TFileName(QString::fromUtf8(VARNELO_FAKE_LAME_PLAIN))));
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_mp3Decoder.CreateMp3Decoder, nullptr);
+  EXPECT_EQ(g_mp3Decoder.GetMp3Info, nullptr);
+  EXPECT_LE(g_formatLog.size(), 1);
+  for (QString const& line : g_formatLog)
+    EXPECT_TRUE(line.contains("lacks")) << line.toStdString();
+
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  EXPECT_TRUE(BindMp3DecoderLibrary());
+  char version[128] = {};
+  char date[128] = {};
+  g_mp3Decoder.GetMp3DecoderVersion(version, date);
+  EXPECT_STREQ(version, "01.00.0000");
+  UnloadMp3DecoderLibrary();
+  EXPECT_EQ(g_mp3Decoder.DecodeMp3Frame, nullptr);
+  EXPECT_TRUE(BindMp3DecoderLibrary());
+  EXPECT_TRUE(GetMp3LibraryFileName().qString().endsWith("/System/libmpfh.so"));
+}
+
+// Bytes that are no MPEG audio, or only look like it, end the decoding without a hang.
+TEST(Mp3DecoderBindingTest, BytesThatAreNoAudioEndTheDecoding)
+{
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  QByteArray syncEverywhere;
+  for (int i = 0; i < 6000; ++i)
+    syncEverywhere.append("\xFF\xFB\x90\x64", 4);
+  QByteArray pattern(20000, '\0');
+  for (int i = 0; i < pattern.size(); ++i)
+    pattern[i] = static_cast<char>((i * 7919) >> 3);
+  QByteArray truncated = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(100, '\x55');
+  struct TCase
+  {
+    char const* name;
+    QByteArray bytes;
+  } const cases[] = {{"three bytes", "ID3"},
+                     {"id3 header only", QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)},
+                     {"sync everywhere", syncEverywhere},
+                     {"pattern", pattern},
+                     {"truncated frame", truncated}};
+  for (TCase const& c : cases)
+  {
+    int32_t channels = -1;
+    int32_t rate = -1;
+    int32_t bitRate = -1;
+    std::vector<float> const decoded = DecodeWithMpfh(c.bytes, &channels, &rate, &bitRate);
+    // Whatever is decoded is whole frames of the channels reported.
+    if (!decoded.empty())
+    {
+      ASSERT_GT(channels, 0) << c.name;
+      EXPECT_EQ(decoded.size() % static_cast<size_t>(channels), 0u) << c.name;
+    }
+  }
+  EXPECT_EQ(g_mp3Decoder.InitMp3Info(nullptr, nullptr, 0), 0);
+}
+
+// An application folder whose "System/" holds no mpfh: the binding fails, and says so once. The test
+// runs itself again from such a folder (a hard link of this program beside an empty "System/").
+TEST(Mp3DecoderMissingLibraryTest, AbsentLibraryIsSaidOnceAndTheBindingFails)
+{
+  if (qEnvironmentVariableIsSet("VARNELO_MP3_WITHOUT_MPFH"))
+  {
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    EXPECT_EQ(g_mp3Decoder.CreateMp3Decoder, nullptr);
+    return;
+  }
+  QString const program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  QTemporaryDir folder(QFileInfo(program).absolutePath() + QStringLiteral("/../mp3-missing-XXXXXX"));
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("tests")));
+  ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("System")));
+  QString const alone = folder.filePath(QStringLiteral("tests/") + QFileInfo(program).fileName());
+  ASSERT_EQ(::link(QFile::encodeName(program).constData(), QFile::encodeName(alone).constData()), 0);
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VARNELO_MP3_WITHOUT_MPFH"), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.start(alone, {QStringLiteral("--gtest_filter=Mp3DecoderMissingLibraryTest.*")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  QString const output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_EQ(output.count(QStringLiteral("MP3 decoding needs")), 1) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("System/libmpfh.so"))) << output.toStdString();
 }
 
 } // namespace
