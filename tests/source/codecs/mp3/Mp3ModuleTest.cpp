@@ -233,6 +233,10 @@ TEST_F(Mp3ModuleTest, DecodingGivesTheWholeSignalAndEndsAfterTheLastFrames)
   int64_t const frames = int64_t(decoded.size()) / 2;
   EXPECT_NEAR(double(frames), double(judged.size() / 2), 1152.0);
   EXPECT_GE(frames, 44100);
+  double best = 0;
+  for (int64_t offset = -1200; offset <= 1200; ++offset)
+    best = std::max(best, Correlation(judged, decoded, 2, 0, offset));
+  EXPECT_GT(best, 0.99);
 }
 
 TEST_F(Mp3ModuleTest, LameOutputHasItsTagsAroundTheAudioAndAnAbortedCloseWritesNoTrailer)
@@ -715,4 +719,46 @@ TEST_F(Mp3ModuleTest, WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputS
   EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
   // Said once, however often it was asked for.
   EXPECT_EQ(said.count("MP3 decoding needs"), 1) << said.toStdString();
+}
+
+TEST_F(Mp3ModuleTest, AnMp3FileMadeByLameOpensAsItsDecodedCopyWithItsLength)
+{
+  REQUIRE_TOOLS();
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  SetTempPathRoot(TFileName(Path("temp")));
+  std::vector<float> const tone = TestToneSamples(44100, 2, 44100);
+  ASSERT_TRUE(WriteWave16(Path("tone.wav"), tone, 44100, 2));
+  QString const mp3 = Path("Tone.MP3");
+  ASSERT_TRUE(LameEncode(Path("tone.wav"), mp3, {"-b", "192", "--cbr"}));
+  QByteArray const tagged = Id3v23Tag("Opened") + ReadAll(mp3);
+  WriteAll(mp3, tagged);
+  TAudioFile* const file = OpenAudioFileDecoding(nullptr, TFileName(mp3), nullptr, true, nullptr, 0,
+                                                 EOpenNormal, false, false, false, true);
+  ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+  EXPECT_TRUE(file->IsDecodedCopy());
+  EXPECT_EQ(file->GetKind(), int(EFileTypeMpeg3));
+  EXPECT_EQ(file->m_channelCount, 2);
+  EXPECT_EQ(file->m_sampleRate, 44100);
+  // The tag stays with the document.
+  EXPECT_EQ(GetId3Chunk(file->GetMetaDataBlock()), Id3v23Tag("Opened"));
+  int channels = 0;
+  std::vector<float> const judged = DecodeWithLame(mp3, Path("judged.wav"), &channels);
+  EXPECT_NEAR(double(file->GetLength()), double(judged.size() / 2), 1152.0);
+  EXPECT_GE(file->GetLength(), 44100);
+  // The copy holds what lame's own decoder hears, give or take the decoder delay; its data chunk is
+  // 32-bit float.
+  QByteArray const copyBytes = ReadAll(file->GetFileName().qString());
+  int const data = copyBytes.indexOf("data");
+  ASSERT_GT(data, 0);
+  std::vector<float> copy(size_t((copyBytes.size() - data - 8) / 4));
+  std::memcpy(copy.data(), copyBytes.constData() + data + 8, copy.size() * 4);
+  double best = 0;
+  for (int64_t offset = -1200; offset <= 1200; ++offset)
+    best = std::max(best, Correlation(judged, copy, 2, 1, offset));
+  EXPECT_GT(best, 0.99);
+  ReleaseAudioFileObject(file);
+  SetTempPathRoot(TFileName());
+  DeleteCondemnedAudioFiles();
 }
