@@ -762,3 +762,52 @@ TEST_F(Mp3ModuleTest, AnMp3FileMadeByLameOpensAsItsDecodedCopyWithItsLength)
   SetTempPathRoot(TFileName());
   DeleteCondemnedAudioFiles();
 }
+
+TEST_F(Mp3ModuleTest, MpegAudioWrittenIntoAWaveFileCarriesTheModulesFormatRecordAndOpensAgain)
+{
+  ASSERT_TRUE(BindMp3EncoderLibrary());
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  SetTempPathRoot(TFileName(Path("temp")));
+  TAudioFileFormatConfig config;
+  config.m_fileType = EFileTypeWave;
+  config.m_formatKind = EFileTypeMpeg3;
+  config.m_matchResolution = false;
+  config.m_resolution = 16;
+  config.m_channelMode = EChannelStereo;
+  config.m_extension = "wav";
+  config.SetEncoderSettings(Settings(KMp3EncoderLame, true, 128000, 0).ToBlock());
+  config.Refresh();
+  int64_t const length = 44100;
+  std::vector<float> const tone = TestToneSamples(44100, 2, length);
+  std::vector<float> left(static_cast<size_t>(length));
+  std::vector<float> right(static_cast<size_t>(length));
+  for (int64_t k = 0; k < length; ++k)
+  {
+    left[size_t(k)] = tone[size_t(2 * k)];
+    right[size_t(k)] = tone[size_t(2 * k + 1)];
+  }
+  TFileName const name(Path("mpeg.wav"));
+  {
+    TFileOutputTask task(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 2, false, 44100), length,
+                         &name, TFileOutputTaskOptions());
+    float const* rows[2] = {left.data(), right.data()};
+    ASSERT_TRUE(task.WriteSamples(rows, int(length)));
+    ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+  }
+  QByteArray const bytes = ReadAll(name.qString());
+  int const format = bytes.indexOf("fmt ");
+  ASSERT_GT(format, 0);
+  auto const u16 = [&bytes](int at) { return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  EXPECT_EQ(u16(format + 8), 80);     // MPEG
+  EXPECT_EQ(u16(format + 8 + 18), 4); // Layer 3
+  TAudioFile* const file =
+      OpenAudioFileDecoding(nullptr, name, nullptr, true, nullptr, 0, EOpenNormal, false, false, false, true);
+  ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(file->m_channelCount, 2);
+  EXPECT_NEAR(double(file->GetLength()), double(length), 3 * 1152.0);
+  ReleaseAudioFileObject(file);
+  SetTempPathRoot(TFileName());
+  DeleteCondemnedAudioFiles();
+}
