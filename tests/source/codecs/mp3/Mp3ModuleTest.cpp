@@ -356,6 +356,21 @@ TEST_F(Mp3ModuleTest, FilesWrittenThroughTheOutputTaskPlayElsewhereWithTheirTags
       ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
     }
     QString const path = name.qString();
+    // A variable rate's first frame carries the filled VBR header, written over it at close.
+    if (!c.constant)
+    {
+      QByteArray const start = ReadAll(path).mid(Id3v23Tag("Rendered").size(), 200);
+      int const xing = start.indexOf("Xing");
+      ASSERT_GE(xing, 0) << start.toHex().toStdString();
+      auto const be32 = [&start](int at)
+      {
+        return uint32_t(uint8_t(start[at])) << 24 | uint32_t(uint8_t(start[at + 1])) << 16 |
+               uint32_t(uint8_t(start[at + 2])) << 8 | uint32_t(uint8_t(start[at + 3]));
+      };
+      // The frame count, filled after the drain: about 38 frames a second.
+      ASSERT_TRUE(be32(xing + 4) & 1);
+      EXPECT_NEAR(double(be32(xing + 8)), 2.0 * 44100 / 1152, 3.0);
+    }
     QByteArray const probed = ToolOutput("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                                      "stream=sample_rate,channels,bit_rate", "-of",
                                                      "default=noprint_wrappers=1", path});
