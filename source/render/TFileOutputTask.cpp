@@ -587,6 +587,8 @@ void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
   QByteArray const path = m_outputName.qString().toUtf8();
   void* target = nullptr;
   TFile::EnsurePath(m_outputName.GetPath(), ECanThrow);
+  // The Wave wrapper asks the module for its format record.
+  m_module = module;
   if (module->EncoderOpensByName(&properties))
     target = const_cast<char*>(path.constData());
   else
@@ -602,7 +604,6 @@ void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
     target = m_fioHandle;
   }
   QString error;
-  m_module = module;
   m_encoder = module->OpenOutput(target, &properties, &error, static_cast<IFioOutputTask*>(this));
   if (!m_encoder)
   {

@@ -100,6 +100,24 @@ void SetProgress(TMp3DecoderState const& state, double* progress)
     *progress = state.total > 0 ? double(state.position - state.start) / double(state.total) : 1.0;
 }
 
+// The file behind a host handle, opened by its name: the tag reader and the decoder read files.
+std::unique_ptr<TFile> OpenHostFile(void* handle)
+{
+  if (!handle || !s_host.GetFileName)
+    return nullptr;
+  QString const name = s_host.GetFileName(handle);
+  if (name.isEmpty())
+    return nullptr;
+  try
+  {
+    return std::make_unique<TFile>(TFileName(name), TFile::kReadOnly);
+  }
+  catch (TException const&)
+  {
+    return nullptr;
+  }
+}
+
 bool ReadInput(TMp3DecoderState& state, int count)
 {
   if (!state.file || state.file->Seek(state.position, TFile::ESeekBegin, ENoException) != state.position)
@@ -219,7 +237,7 @@ int32_t Mp3Probe(void*, void const*, uint32_t, char const* extension)
 
 int32_t Mp3GetProperties(void* handle, TFIO_FileProperties* properties, TFIO_SourceRange const* range)
 {
-  auto* source = static_cast<TFile*>(handle);
+  std::unique_ptr<TFile> const source = OpenHostFile(handle);
   if (!source || !properties)
     return -1;
   int64_t const start = range ? std::max<int64_t>(0, range->start) : 0;
@@ -299,7 +317,9 @@ void* Mp3OpenInput(void* handle, TFIO_FileProperties* properties, int32_t)
   if (!properties || properties->channels < 1 || properties->channels > 2 || !BindMp3DecoderLibrary())
     return nullptr;
   auto state = std::make_unique<TMp3DecoderState>();
-  state->file = static_cast<TFile*>(handle);
+  state->file = OpenHostFile(handle);
+  if (!state->file)
+    return nullptr;
   state->start = properties->dataOffset;
   state->total = std::max<int64_t>(0, properties->dataLength - properties->dataOffset);
   state->remaining = state->total;

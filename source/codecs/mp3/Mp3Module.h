@@ -5,6 +5,7 @@
 // registration.
 #pragma once
 
+#include "core/files/TFile.h"
 #include "source/audiofile/FioInterface.h"
 
 #include <QByteArray>
@@ -12,8 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-
-class TFile;
+#include <memory>
 
 // The 44-byte encoder-settings block, stored byte for byte (little-endian) in format configurations
 // and presets.
@@ -54,7 +54,7 @@ struct TMp3DecoderState
   static constexpr int kDecodeSamples = 2304;
   static constexpr int kInputBytes = 16384;
 
-  TFile* file = nullptr;
+  std::unique_ptr<TFile> file;
   void* decoder = nullptr;
   float decoded[kDecodeSamples] = {};
   int32_t pendingFrames = 0;
@@ -108,7 +108,7 @@ int32_t InitMp3Plugin(int32_t index, FIO_THostInfo const* host, TFioPluginDescri
 TFioPlugin const* Mp3Plugin();
 
 int32_t Mp3Probe(void* file, void const* head, uint32_t headBytes, char const* extension);
-// file: the host's open TFile.
+// file: a host input handle (OpenFioInputHandle); the module reads the file it names.
 int32_t Mp3GetProperties(void* file, TFIO_FileProperties* properties, TFIO_SourceRange const* range);
 void* Mp3OpenInput(void* file, TFIO_FileProperties* properties, int32_t reserved);
 int32_t Mp3Read(void* state, void* out, uint32_t frames, double* progress, int32_t maxBytes);

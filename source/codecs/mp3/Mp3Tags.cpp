@@ -279,7 +279,9 @@ void ReadMp3Tags(TAudioFile& file, TFile& source, int64_t start, int64_t size, Q
 
     int64_t const trailer = end - kTrailerSize;
     QByteArray bytes(kTrailerSize, Qt::Uninitialized);
-    if (trailer > 0 && ReadAt(source, trailer, bytes.data(), kTrailerSize) && bytes.startsWith("TAG"))
+    // A record that begins before the first frame lies inside the tags before it, not behind the audio.
+    if (trailer > 0 && trailer >= header && ReadAt(source, trailer, bytes.data(), kTrailerSize) &&
+        bytes.startsWith("TAG"))
       tags.append(bytes);
   }
   catch (...)
@@ -304,10 +306,11 @@ bool UpdateMp3Tags(TFileName const& name, QByteArray const& metaDataBlock)
     if (size < 4)
       return false;
     std::vector<TKeptRange> kept{{0, size - 1}};
-    if (ScanForAudio(source, size, kept) < 0)
+    int64_t const audio = ScanForAudio(source, size, kept);
+    if (audio < 0)
       return false;
     char trailer[kTrailerSize];
-    if (size >= kTrailerSize && ReadAt(source, size - kTrailerSize, trailer, kTrailerSize) &&
+    if (size - kTrailerSize >= audio && ReadAt(source, size - kTrailerSize, trailer, kTrailerSize) &&
         std::memcmp(trailer, "TAG", 3) == 0)
       CutFromLast(kept, size - kTrailerSize, size - 1);
 

@@ -3,6 +3,9 @@
 // task), judged by ffprobe, lame and mutagen, and the settings, ratio, format and wave record rules.
 #include "source/codecs/mp3/Mp3Module.h"
 
+#include "source/metadata/id3/Id3Tag.h"
+#include "source/metadata/id3/Id3TagWriting.h"
+
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TempFolders.h"
@@ -20,14 +23,17 @@
 
 #include "Mp3Fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -41,9 +47,9 @@ void RecordWarning(TException const& exception, bool)
 TFIO_FileProperties ReadProperties(QString const& path, int32_t* result)
 {
   TFIO_FileProperties properties;
-  TFile file{TFileName(path), TFile::kReadOnly};
+  TFioInputHandle const file(path);
   TFIO_SourceRange const range;
-  *result = Mp3GetProperties(&file, &properties, &range);
+  *result = Mp3GetProperties(file.get(), &properties, &range);
   return properties;
 }
 
@@ -51,8 +57,8 @@ TFIO_FileProperties ReadProperties(QString const& path, int32_t* result)
 std::vector<float> DecodeAll(QString const& path, TFIO_FileProperties& properties, double* lastProgress)
 {
   std::vector<float> samples;
-  TFile file{TFileName(path), TFile::kReadOnly};
-  void* state = Mp3OpenInput(&file, &properties, 0);
+  TFioInputHandle const file(path);
+  void* state = Mp3OpenInput(file.get(), &properties, 0);
   if (!state)
   {
     ADD_FAILURE() << "no decoder for " << path.toStdString();
@@ -227,6 +233,10 @@ TEST_F(Mp3ModuleTest, DecodingGivesTheWholeSignalAndEndsAfterTheLastFrames)
   int64_t const frames = int64_t(decoded.size()) / 2;
   EXPECT_NEAR(double(frames), double(judged.size() / 2), 1152.0);
   EXPECT_GE(frames, 44100);
+  double best = 0;
+  for (int64_t offset = -1200; offset <= 1200; ++offset)
+    best = std::max(best, Correlation(judged, decoded, 2, 0, offset));
+  EXPECT_GT(best, 0.99);
 }
 
 TEST_F(Mp3ModuleTest, LameOutputHasItsTagsAroundTheAudioAndAnAbortedCloseWritesNoTrailer)
@@ -346,6 +356,21 @@ TEST_F(Mp3ModuleTest, FilesWrittenThroughTheOutputTaskPlayElsewhereWithTheirTags
       ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
     }
     QString const path = name.qString();
+    // A variable rate's first frame carries the filled VBR header, written over it at close.
+    if (!c.constant)
+    {
+      QByteArray const start = ReadAll(path).mid(Id3v23Tag("Rendered").size(), 200);
+      int const xing = start.indexOf("Xing");
+      ASSERT_GE(xing, 0) << start.toHex().toStdString();
+      auto const be32 = [&start](int at)
+      {
+        return uint32_t(uint8_t(start[at])) << 24 | uint32_t(uint8_t(start[at + 1])) << 16 |
+               uint32_t(uint8_t(start[at + 2])) << 8 | uint32_t(uint8_t(start[at + 3]));
+      };
+      // The frame count, filled after the drain: about 38 frames a second.
+      ASSERT_TRUE(be32(xing + 4) & 1);
+      EXPECT_NEAR(double(be32(xing + 8)), 2.0 * 44100 / 1152, 3.0);
+    }
     QByteArray const probed = ToolOutput("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                                      "stream=sample_rate,channels,bit_rate", "-of",
                                                      "default=noprint_wrappers=1", path});
@@ -562,8 +587,8 @@ TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
   properties.sampleRate = 44100;
   properties.dataLength = 10000;
   {
-    TFile file{TFileName(bytes), TFile::kReadOnly};
-    void* state = Mp3OpenInput(&file, &properties, 0);
+    TFioInputHandle const file(bytes);
+    void* state = Mp3OpenInput(file.get(), &properties, 0);
     ASSERT_NE(state, nullptr);
     std::vector<float> out(4096 * 2);
     double progress = 0;
@@ -574,4 +599,230 @@ TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
   }
   EXPECT_EQ(instances(), 0);
   SetTempPathRoot(TFileName());
+}
+
+TEST_F(Mp3ModuleTest, ReplayGainValuesFillThePlaceholdersWithoutChangingTheFileSize)
+{
+  if (!HasPythonModule("mutagen"))
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  ASSERT_TRUE(BindMp3EncoderLibrary());
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  TId3FrameMap frames;
+  frames.insert("TXXX", BuildId3FrameBody("TXXX", "REPLAYGAIN_TRACK_GAIN", "+000.00 dB"));
+  frames.insert("TXXX", BuildId3FrameBody("TXXX", "REPLAYGAIN_TRACK_PEAK", "000.000000"));
+  frames.insert("TIT2", BuildId3FrameBody("TIT2", "", "Loud"));
+  QByteArray const tag = WriteId3v2Frames(frames, {});
+  int64_t const length = 44100;
+  std::vector<float> const tone = TestToneSamples(44100, 1, length);
+  QByteArray said[2];
+  int64_t sizes[2] = {};
+  for (bool const replayGain : {false, true})
+  {
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = EFileTypeMpeg3;
+    config.m_matchResolution = false;
+    config.m_resolution = 16;
+    config.m_channelMode = EChannelMatchInput;
+    config.m_extension = "mp3";
+    config.m_options.Set(TMetaDataOptions::EReplayGain, replayGain);
+    config.SetEncoderSettings(Settings(KMp3EncoderLame, true, 128000).ToBlock());
+    config.SetMetaData(TagBlock(tag, QByteArray()));
+    config.Refresh();
+    TFileOutputTaskOptions options;
+    options.loudness.values[2] = -18.5f;
+    options.loudness.values[5] = -1.0f;
+    TFileName const name(Path(replayGain ? "gain.mp3" : "plain.mp3"));
+    {
+      TFileOutputTask task(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 1, false, 44100), length,
+                           &name, options);
+      float const* rows[1] = {tone.data()};
+      ASSERT_TRUE(task.WriteSamples(rows, int(length)));
+      ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+    }
+    sizes[replayGain] = QFileInfo(name.qString()).size();
+    said[replayGain] =
+        ToolOutput(SystemPython(), {"-c",
+                                    "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+                                    "print(t['TXXX:REPLAYGAIN_TRACK_GAIN'].text[0])\n"
+                                    "print(t['TXXX:REPLAYGAIN_TRACK_PEAK'].text[0])\n",
+                                    name.qString()});
+  }
+  EXPECT_EQ(sizes[0], sizes[1]);
+  EXPECT_EQ(said[0], QByteArray("+000.00 dB\n000.000000\n"));
+  QList<QByteArray> const lines = said[1].trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << said[1].toStdString();
+  EXPECT_NEAR(lines[0].split(' ').front().toDouble(), -16.41 + 18.5, 0.006) << said[1].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(" dB"));
+  EXPECT_NEAR(lines[1].toDouble(), 0.891251, 0.000002) << said[1].toStdString();
+}
+
+// Run again from a program folder without "System/": the child does the checks, the parent counts
+// the log lines.
+TEST_F(Mp3ModuleTest, WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputSaysWhy)
+{
+  QByteArray const childFile = qgetenv("VARNELO_MP3_CHILD_FILE");
+  if (!childFile.isEmpty())
+  {
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    EXPECT_FALSE(BindMp3DecoderLibrary());
+    QString const mp3 = QString::fromUtf8(childFile);
+    int32_t result = -1;
+    TFIO_FileProperties properties = ReadProperties(mp3, &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(properties.channels, 2);
+    EXPECT_EQ(properties.sampleRate, 44100);
+    EXPECT_EQ(properties.bitRate, 128000);
+    TFioInputHandle const file(mp3);
+    EXPECT_EQ(Mp3OpenInput(file.get(), &properties, 0), nullptr);
+    if (!FindFioPlugin(EFileTypeMpeg3))
+      RegisterMp3Plugin();
+    EXPECT_EQ(OpenAudioFileDecoding(nullptr, TFileName(mp3), nullptr, true, nullptr, 0, EOpenNormal, false,
+                                    false, false, true),
+              nullptr);
+    // The "mpfh" encoder is missing; LAME, found through the system, still writes.
+    for (int const encoder : {KMp3EncoderMpfh, KMp3EncoderLame})
+    {
+      QString const out = Path(QString("out%1.mp3").arg(encoder));
+      void* handle = OpenFioOutputHandle(out);
+      ASSERT_NE(handle, nullptr);
+      TFIO_FileProperties output;
+      output.channels = 2;
+      output.sampleRate = 44100;
+      output.encoderSettings = Settings(encoder, true, 128000).ToBlock();
+      QString error;
+      void* state = Mp3OpenOutput(handle, &output, &error, nullptr);
+      if (encoder == KMp3EncoderMpfh)
+      {
+        EXPECT_EQ(state, nullptr);
+        EXPECT_EQ(error, Mp3EncoderMissingText());
+      }
+      else if (IsLameAvailable())
+      {
+        ASSERT_NE(state, nullptr) << error.toStdString();
+        int64_t bytes = 0;
+        EXPECT_EQ(Mp3CloseOutput(state, -1, &bytes, &error), 0);
+      }
+      CloseFioHandle(handle);
+    }
+    return;
+  }
+  REQUIRE_TOOLS();
+  QString const mp3 = MakeMp3("missing", 44100, 2, {"-b", "128", "--cbr"});
+  ASSERT_FALSE(mp3.isEmpty());
+  // A second name of this program in a folder whose parent has no "System/".
+  QTemporaryDir place(QCoreApplication::applicationDirPath() + "/mp3-missing-XXXXXX");
+  ASSERT_TRUE(place.isValid());
+  ASSERT_TRUE(QDir().mkpath(place.filePath("bin")));
+  QString const program =
+      place.filePath("bin/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  ASSERT_EQ(
+      ::link(QCoreApplication::applicationFilePath().toUtf8().constData(), program.toUtf8().constData()), 0)
+      << std::strerror(errno);
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("VARNELO_MP3_CHILD_FILE", mp3);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(
+      program,
+      {"--gtest_filter=Mp3ModuleTest.WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputSaysWhy"});
+  ASSERT_TRUE(child.waitForFinished(240000));
+  QByteArray const said = child.readAll();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+  // Said once, however often it was asked for.
+  EXPECT_EQ(said.count("MP3 decoding needs"), 1) << said.toStdString();
+}
+
+TEST_F(Mp3ModuleTest, AnMp3FileMadeByLameOpensAsItsDecodedCopyWithItsLength)
+{
+  REQUIRE_TOOLS();
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  SetTempPathRoot(TFileName(Path("temp")));
+  std::vector<float> const tone = TestToneSamples(44100, 2, 44100);
+  ASSERT_TRUE(WriteWave16(Path("tone.wav"), tone, 44100, 2));
+  QString const mp3 = Path("Tone.MP3");
+  ASSERT_TRUE(LameEncode(Path("tone.wav"), mp3, {"-b", "192", "--cbr"}));
+  QByteArray const tagged = Id3v23Tag("Opened") + ReadAll(mp3);
+  WriteAll(mp3, tagged);
+  TAudioFile* const file = OpenAudioFileDecoding(nullptr, TFileName(mp3), nullptr, true, nullptr, 0,
+                                                 EOpenNormal, false, false, false, true);
+  ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+  EXPECT_TRUE(file->IsDecodedCopy());
+  EXPECT_EQ(file->GetKind(), int(EFileTypeMpeg3));
+  EXPECT_EQ(file->m_channelCount, 2);
+  EXPECT_EQ(file->m_sampleRate, 44100);
+  // The tag stays with the document.
+  EXPECT_EQ(GetId3Chunk(file->GetMetaDataBlock()), Id3v23Tag("Opened"));
+  int channels = 0;
+  std::vector<float> const judged = DecodeWithLame(mp3, Path("judged.wav"), &channels);
+  EXPECT_NEAR(double(file->GetLength()), double(judged.size() / 2), 1152.0);
+  EXPECT_GE(file->GetLength(), 44100);
+  // The copy holds what lame's own decoder hears, give or take the decoder delay; its data chunk is
+  // 32-bit float.
+  QByteArray const copyBytes = ReadAll(file->GetFileName().qString());
+  int const data = copyBytes.indexOf("data");
+  ASSERT_GT(data, 0);
+  std::vector<float> copy(size_t((copyBytes.size() - data - 8) / 4));
+  std::memcpy(copy.data(), copyBytes.constData() + data + 8, copy.size() * 4);
+  double best = 0;
+  for (int64_t offset = -1200; offset <= 1200; ++offset)
+    best = std::max(best, Correlation(judged, copy, 2, 1, offset));
+  EXPECT_GT(best, 0.99);
+  ReleaseAudioFileObject(file);
+  SetTempPathRoot(TFileName());
+  DeleteCondemnedAudioFiles();
+}
+
+TEST_F(Mp3ModuleTest, MpegAudioWrittenIntoAWaveFileCarriesTheModulesFormatRecordAndOpensAgain)
+{
+  ASSERT_TRUE(BindMp3EncoderLibrary());
+  ASSERT_TRUE(BindMp3DecoderLibrary());
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  SetTempPathRoot(TFileName(Path("temp")));
+  TAudioFileFormatConfig config;
+  config.m_fileType = EFileTypeWave;
+  config.m_formatKind = EFileTypeMpeg3;
+  config.m_matchResolution = false;
+  config.m_resolution = 16;
+  config.m_channelMode = EChannelStereo;
+  config.m_extension = "wav";
+  config.SetEncoderSettings(Settings(KMp3EncoderLame, true, 128000, 0).ToBlock());
+  config.Refresh();
+  int64_t const length = 44100;
+  std::vector<float> const tone = TestToneSamples(44100, 2, length);
+  std::vector<float> left(static_cast<size_t>(length));
+  std::vector<float> right(static_cast<size_t>(length));
+  for (int64_t k = 0; k < length; ++k)
+  {
+    left[size_t(k)] = tone[size_t(2 * k)];
+    right[size_t(k)] = tone[size_t(2 * k + 1)];
+  }
+  TFileName const name(Path("mpeg.wav"));
+  {
+    TFileOutputTask task(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 2, false, 44100), length,
+                         &name, TFileOutputTaskOptions());
+    float const* rows[2] = {left.data(), right.data()};
+    ASSERT_TRUE(task.WriteSamples(rows, int(length)));
+    ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+  }
+  QByteArray const bytes = ReadAll(name.qString());
+  int const format = bytes.indexOf("fmt ");
+  ASSERT_GT(format, 0);
+  auto const u16 = [&bytes](int at) { return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  EXPECT_EQ(u16(format + 8), 80);     // MPEG
+  EXPECT_EQ(u16(format + 8 + 18), 4); // Layer 3
+  TAudioFile* const file =
+      OpenAudioFileDecoding(nullptr, name, nullptr, true, nullptr, 0, EOpenNormal, false, false, false, true);
+  ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(file->m_channelCount, 2);
+  EXPECT_NEAR(double(file->GetLength()), double(length), 3 * 1152.0);
+  ReleaseAudioFileObject(file);
+  SetTempPathRoot(TFileName());
+  DeleteCondemnedAudioFiles();
 }

@@ -179,6 +179,13 @@ TEST_F(Mp3TagsTest, MalformedBytesGiveNoPropertiesOrFewerTagsAndNeverAReadPastTh
     EXPECT_EQ(read.tags.size(), c.tags) << c.what;
     EXPECT_EQ(read.firstFrame, c.firstFrame) << c.what;
   }
+  // A "TAG" in the last 128 bytes that begins inside the ID3v2 tag is no trailer.
+  QByteArray inside = Id3v23Tag(QByteArray(300, 'x')) + header + QByteArray(20, '\0');
+  inside.replace(inside.size() - 128, 3, "TAG");
+  WriteAll(Path("inside.mp3"), inside);
+  TTagsRead const read = Read(Path("inside.mp3"));
+  EXPECT_EQ(read.tags.size(), 1);
+  EXPECT_EQ(read.firstFrame, inside.size() - 24);
   // A size claimed past the end of the file reads what is there.
   WriteAll(Path("bad.mp3"), header + QByteArray(200, '\0'));
   EXPECT_EQ(Read(Path("bad.mp3"), false, int64_t(1) << 40).channels, 2);
@@ -324,6 +331,14 @@ TEST_F(Mp3TagsTest, AFileWithoutAFrameHeaderIsLeftUntouchedWithoutAWord)
   EXPECT_FALSE(UpdateMp3Tags(TFileName(Path("noaudio.mp3")), BlockOf(Id3v23Tag("New"), QByteArray())));
   EXPECT_EQ(ReadAll(Path("noaudio.mp3")), bytes);
   EXPECT_TRUE(s_warnings.isEmpty());
+  // A "TAG" inside the old ID3v2 tag is no trailer: the audio after the tag stays whole.
+  QByteArray const audio = QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(20, '\x33');
+  QByteArray inside = Id3v23Tag(QByteArray(300, 'x')) + audio;
+  inside.replace(inside.size() - 128, 3, "TAG");
+  WriteAll(Path("inside.mp3"), inside);
+  ASSERT_TRUE(UpdateMp3Tags(TFileName(Path("inside.mp3")), BlockOf(Id3v23Tag("New"), QByteArray())));
+  EXPECT_EQ(ReadAll(Path("inside.mp3")), Id3v23Tag("New") + audio);
+  QFile::remove(Path("inside.mp3"));
   WriteAll(Path("tiny.mp3"), QByteArray("\xFF\xFB\x90", 3));
   EXPECT_FALSE(UpdateMp3Tags(TFileName(Path("tiny.mp3")), BlockOf(Id3v23Tag("New"), QByteArray())));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
