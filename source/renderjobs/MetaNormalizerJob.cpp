@@ -1,5 +1,6 @@
 #include "source/renderjobs/MetaNormalizerJob.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/runtime/TCriticalSection.h"
 #include "platform/ambrel/RichTexts.h"
 #include "source/AudioEngine/TElementBuffers.h"
@@ -324,6 +325,17 @@ CreateMontageMetaNormalizerJob(TMontage& montage, TMontageMetaNormalizerConfig c
   job->m_sourceId = montage.GetId();
   job->m_jobId = montage.GetId();
   return job;
+}
+
+bool StartMontageMetaNormalizerJob(QWidget*, TMontage& montage, TMontageMetaNormalizerConfig const& settings)
+{
+  QSharedPointer<TMontageMetaNormalizerOpcodes> const job = CreateMontageMetaNormalizerJob(montage, settings);
+  // Waits for the montage render jobs: StartMontageRenderJob(interactive context, job, no task info,
+  // montage, range kind Sel ? 1 : 2, no marked range, no clip, Master Section flags 1 when its stage
+  // is active else 4, no render copy, keep source, start the queue, controller option).
+  MessOk(Tr("Montages cannot be rendered in the background yet, so their loudness cannot be analysed."),
+         montage.GetTitle());
+  return false;
 }
 
 void InstallMontageMetaNormalizerOutput()

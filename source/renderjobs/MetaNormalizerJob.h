@@ -16,6 +16,7 @@
 
 #include <atomic>
 
+class QWidget;
 class TMontage;
 
 class TMontageMetaNormalizerOpcodes : public TRenderingOpcodes, public IMontageRenderMeasuring
@@ -104,6 +105,11 @@ public:
 // document. Main thread.
 QSharedPointer<TMontageMetaNormalizerOpcodes>
 CreateMontageMetaNormalizerJob(TMontage& montage, TMontageMetaNormalizerConfig const& settings);
+
+// Starts the analysis job of the confirmed settings for the montage (the whole montage, or its
+// selected clips with Sel); the checks' messages go to the user. False when no job started.
+bool StartMontageMetaNormalizerJob(QWidget* parent, TMontage& montage,
+                                   TMontageMetaNormalizerConfig const& settings);
 
 // Registers the analysis element's factory with the render elements (start-up, before the engine
 // registers its built-ins).
