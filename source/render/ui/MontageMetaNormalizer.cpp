@@ -157,6 +157,7 @@ TMontageMetaNormalizerDialog::TMontageMetaNormalizerDialog(QWidget* parent, TMon
               m_testOnly->setChecked(false);
           });
   _CheckCanApply();
+  SetFixedSize();
 
   if (logWindow)
   {

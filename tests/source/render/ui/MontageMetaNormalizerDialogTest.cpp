@@ -4,6 +4,7 @@
 #include "source/render/ui/MontageMetaNormalizer.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/HtmlLogWindow.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TPresetBox.h"
@@ -17,7 +18,9 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,24 @@ TEST_F(MontageMetaNormalizerDialogTest, MatchActiveClipNeedsAFocusedClip)
   selected.OnApply();
   EXPECT_TRUE(recorder.texts.isEmpty());
   EXPECT_EQ(int(QDialog::Accepted), selected.result());
+}
+
+// After a test run the report opens window-modally over the dialog, with a Close button.
+TEST_F(MontageMetaNormalizerDialogTest, ReportOfATestRunOpensOverTheDialog)
+{
+  QPointer<THtmlLogWindow> log = ShowHtmlLogWindow(nullptr, "Montage - Loudness Meta-Normalizer Result",
+                                                   "<b>Clip Stage</b>", QSize(1200, 600), false);
+  EXPECT_EQ("Clip Stage", log->GetBrowser()->toPlainText().toStdString());
+  TMontageMetaNormalizerDialog dialog(nullptr, m_montage.get(), log);
+  auto* child = dialog.findChild<QDialog*>("MetaNormalizerLog");
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(child->isVisible());
+  EXPECT_EQ(Qt::WindowModal, child->windowModality());
+  EXPECT_EQ(child, log->parentWidget());
+  auto* close = log->findChild<QDialogButtonBox*>("m_closeBox");
+  ASSERT_TRUE(close);
+  close->button(QDialogButtonBox::Close)->click();
+  EXPECT_FALSE(child->isVisible());
 }
 
 TEST(FillPeakTypeCombo, SelectsTheValueWithoutSignals)
