@@ -298,7 +298,12 @@ void TMessOnMontageMetaNormalizerEnd::OnReception()
       s_logWindow = s_showReport(title, report->join(QStringLiteral("<br>")), !settings.tst);
     }
     if (settings.tst && s_reopen)
-      QTimer::singleShot(0, [] { s_reopen(s_logWindow.data()); });
+      QTimer::singleShot(0,
+                         []
+                         {
+                           if (s_reopen)
+                             s_reopen(s_logWindow.data());
+                         });
   }
   RemoveClipFinders(*montage);
 }

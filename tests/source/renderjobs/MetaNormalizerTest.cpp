@@ -207,6 +207,50 @@ TEST_F(MetaNormalizerTest, JobThatDoesNotEndChangesNothing)
   g_masterSection = saved;
 }
 
+// Test only: the report is complete and shown by the dialog that reopens, but nothing changes.
+TEST_F(MetaNormalizerTest, TestOnlyReportsAndChangesNothing)
+{
+  TWave& loud = Open(PinkNoise("loud.wav", -20.0, false));
+  TWave& quiet = Open(PinkNoise("quiet.wav", -26.0, true));
+  auto montage = NewMontage();
+  montage->SetTitle("Two Clips");
+  TClip* const a = AddAudioClip(*montage, &loud, 0, 0, 0, 2 * kRate - 1);
+  TClip* const b = AddAudioClip(*montage, &quiet, 1, 0, 0, 2 * kRate - 1);
+  a->m_name = "Loud";
+  b->m_name = "Quiet";
+  static QString s_title, s_html;
+  static bool s_shown = true;
+  SetMetaNormalizerReportWindow(
+      [](QString const& title, QString const& html, bool show) -> QObject*
+      {
+        s_title = title;
+        s_html = html;
+        s_shown = show;
+        return nullptr;
+      });
+  TMontageMetaNormalizerConfig settings;
+  settings.tst = settings.log = true;
+  auto job = CreateMontageMetaNormalizerJob(*montage, settings);
+  RunJob(*montage, job);
+  SetMetaNormalizerReportWindow(nullptr);
+  EXPECT_EQ(1.0f, a->m_gain);
+  EXPECT_EQ(1.0f, b->m_gain);
+  EXPECT_EQ(0, montage->GetHistory().GetNumUndoableOperations());
+  EXPECT_EQ("Two Clips - Loudness Meta-Normalizer Result", s_title.toStdString());
+  EXPECT_FALSE(s_shown);
+  QStringList const lines = s_html.split("<br>");
+  ASSERT_EQ(5, lines.size()) << s_html.toStdString();
+  EXPECT_EQ("<b>Clip Stage</b>", lines[0].toStdString());
+  EXPECT_TRUE(
+      lines[1].contains("obtained from <b>loudest</b> clip: \"<span style=\"color:#2a82da\">Loud</span>\""))
+      << lines[1].toStdString();
+  EXPECT_TRUE(
+      lines[3].contains("Loud</span>\" : Gain change: <b><span style=\"color:#808080\">None</span></b>"))
+      << lines[3].toStdString();
+  // Two seconds of each noise read -20.04 and -26.02 LUFS.
+  EXPECT_TRUE(lines[4].startsWith("Clip: \"Quiet\" : Gain change: <b>+5.9")) << lines[4].toStdString();
+}
+
 // One pass per active stage: only the Master Section stage leaves the clips unmeasured; all three
 // mix the later passes with the new gains, so the Master Section reads the evened-out mixdown.
 TEST_F(MetaNormalizerTest, PassesFollowTheActiveStages)
