@@ -7,6 +7,7 @@
 #include "core/runtime/TTaskPool.h"
 #include "core/text/LevelFormatting.h"
 #include "core/text/NumberFormatting.h"
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/RichTexts.h"
 #include "platform/fendrel/FendrelVector.h"
 #include "source/documents/base/LoudnessText.h"
@@ -32,10 +33,26 @@ TOperation::TTemplate const s_kindMetaNormalizing("TOp_MetaNormalizing", kMontag
 
 constexpr int kMeterBlock = 2048;
 
-// The report's colours: reference, equal loudness, "None" and the note.
-char const kReferenceColor[] = "#2a82da";
+// The report's colours: the reference in the theme's link colour, "None" in its disabled text (the
+// text half-way to the window); the style data has no warning or comment colour, so the equal-loudness
+// and note colours are fixed.
+QString ReferenceColor()
+{
+  return GetModernStyleData().Color(EStyleAccent).name();
+}
+
+QString NoneColor()
+{
+  ModernStyleData const& style = GetModernStyleData();
+  QColor const text = style.Color(EStyleText);
+  QColor const window = style.Color(EStyleWindow);
+  return QColor::fromRgbF(text.redF() * 0.45 + window.redF() * 0.55,
+                          text.greenF() * 0.45 + window.greenF() * 0.55,
+                          text.blueF() * 0.45 + window.blueF() * 0.55)
+      .name();
+}
+
 char const kEqualLoudnessColor[] = "#d08000";
-char const kNoneColor[] = "#808080";
 char const kNoteColor[] = "#3c8c3c";
 
 QString Tr(char const* text)
@@ -65,9 +82,14 @@ QString Bold(QString const& html)
   return QStringLiteral("<b>") + html + QStringLiteral("</b>");
 }
 
+QString InColor(QString const& html, QString const& color)
+{
+  return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color, html);
+}
+
 QString InColor(QString const& html, char const* color)
 {
-  return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(QLatin1String(color), html);
+  return InColor(html, QString::fromLatin1(color));
 }
 
 TMetaNormalizerStage DefaultStage(int ref, int mode, int pk, bool active)
@@ -393,8 +415,8 @@ void ComputeClipStage(TMontage& montage, TMontageMetaNormalizerConfig const& set
                   .arg(Bold(QStringFromAudioLevel(double(reference), ELevelGainFactor,
                                                   2 | EFloatPlusSign | EFloatKeepTrailingZeros, "")))
             : Tr("Loudness Reference: %1").arg(Bold(LufsText(double(reference), 2)));
-    line = InColor(line, kReferenceColor);
-    QString const name = InColor(referenceName.toHtmlEscaped(), kReferenceColor);
+    line = InColor(line, ReferenceColor());
+    QString const name = InColor(referenceName.toHtmlEscaped(), ReferenceColor());
     if (stage.Mode == 1)
       line += QStringLiteral("; ") + Tr("obtained from <b>loudest</b> clip: \"%1\"").arg(name);
     else if (stage.Mode == 2)
@@ -453,7 +475,7 @@ void ComputeClipStage(TMontage& montage, TMontageMetaNormalizerConfig const& set
       {
         QString name = clip->GetDisplayName().toHtmlEscaped();
         if (clip == referenceClip)
-          name = InColor(name, kReferenceColor);
+          name = InColor(name, ReferenceColor());
         report->append(FormatGainChange(Tr("Clip:") + QStringLiteral(" \"") + name + QStringLiteral("\""),
                                         note, factor, double(finder->m_peak), double(finder->m_loudness)));
       }
@@ -513,7 +535,7 @@ QString FormatGainChange(QString const& prefix, QString const& note, double gain
 {
   QString gainText;
   if (std::fabs(gain - 1.0) < 0.0001)
-    gainText = Bold(InColor(Tr("None"), kNoneColor));
+    gainText = Bold(InColor(Tr("None"), NoneColor()));
   else if (gain > 0.0)
     gainText = Bold(DbText(gain));
   QString peakText;

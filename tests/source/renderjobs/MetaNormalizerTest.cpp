@@ -8,6 +8,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TChiefOperator.h"
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/documents/base/LoudnessText.h"
@@ -28,6 +29,18 @@ using namespace montage_test;
 namespace
 {
 constexpr int kRate = 44100;
+
+// The theme's disabled text: its text half-way (45 %) to its window colour.
+QString DisabledTextColor()
+{
+  ModernStyleData const& style = GetModernStyleData();
+  QColor const text = style.Color(EStyleText);
+  QColor const window = style.Color(EStyleWindow);
+  return QColor::fromRgbF(text.redF() * 0.45 + window.redF() * 0.55,
+                          text.greenF() * 0.45 + window.greenF() * 0.55,
+                          text.blueF() * 0.45 + window.blueF() * 0.55)
+      .name();
+}
 
 double Db(double linear)
 {
@@ -241,11 +254,13 @@ TEST_F(MetaNormalizerTest, TestOnlyReportsAndChangesNothing)
   QStringList const lines = s_html.split("<br>");
   ASSERT_EQ(5, lines.size()) << s_html.toStdString();
   EXPECT_EQ("<b>Clip Stage</b>", lines[0].toStdString());
-  EXPECT_TRUE(
-      lines[1].contains("obtained from <b>loudest</b> clip: \"<span style=\"color:#2a82da\">Loud</span>\""))
+  QString const link = GetModernStyleData().Color(EStyleAccent).name();
+  EXPECT_TRUE(lines[1].contains(
+      QString("obtained from <b>loudest</b> clip: \"<span style=\"color:%1\">Loud</span>\"").arg(link)))
       << lines[1].toStdString();
   EXPECT_TRUE(
-      lines[3].contains("Loud</span>\" : Gain change: <b><span style=\"color:#808080\">None</span></b>"))
+      lines[3].contains(QString("Loud</span>\" : Gain change: <b><span style=\"color:%1\">None</span></b>")
+                            .arg(DisabledTextColor())))
       << lines[3].toStdString();
   // Two seconds of each noise read -20.04 and -26.02 LUFS.
   EXPECT_TRUE(lines[4].startsWith("Clip: \"Quiet\" : Gain change: <b>+5.9")) << lines[4].toStdString();
@@ -382,8 +397,10 @@ TEST(MetaNormalizerReport, GainChangeLines)
 {
   EXPECT_EQ("Gain change:   ()", FormatGainChange(QString(), QString(), -1.0, 0.0, 0.0).toStdString());
   EXPECT_EQ(
-      "Clip: \"a\" : Gain change: <b><span style=\"color:#808080\">None</span></b>; New Peak: -6.021 dB  "
-      "(original peak: -6.021 dB)",
+      QString("Clip: \"a\" : Gain change: <b><span style=\"color:%1\">None</span></b>; New Peak: -6.021 dB  "
+              "(original peak: -6.021 dB)")
+          .arg(DisabledTextColor())
+          .toStdString(),
       FormatGainChange("Clip: \"a\"", QString(), 1.0, 0.5, 0.0).toStdString());
   QString const line = FormatGainChange(QString(), "note", 2.0, 0.25, LoudnessToAmplitude(-23.0f));
   EXPECT_EQ("Gain change: <b>+6.021 dB</b>; New Peak: -6.021 dB ; New Loudness: -16.979 LUFS "
