@@ -48,6 +48,7 @@
 #include "source/preferences/TStyleSignals.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
+#include "source/renderjobs/MetaNormalizerJob.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
@@ -157,6 +158,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   SetCommonTexts(&m_commonTexts);
   // A change of the montage colours chooses the open montages' conditional clip colours again.
   InstallMontageDocumentsRefresh(&RefreshMontageClipColors);
+  // The meta-normalizer's analysis element, registered with the render elements.
+  InstallMontageMetaNormalizerOutput();
   // A montage whose media files moved asks the user to find them.
   InstallMissingFileDialog();
   // A montage naming plug-ins that are not installed asks the user for replacements.

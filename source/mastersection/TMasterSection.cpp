@@ -305,6 +305,12 @@ void TMasterSection::SetAllGains(float gain)
   SetGain(-1, gain);
 }
 
+void TMasterSection::SetMasterGain(float gain)
+{
+  SetGain(-1, gain);
+  NotifyDataChange(-1);
+}
+
 void TMasterSection::TrimGains(double dB)
 {
   double const factor = std::pow(10.0, dB / 20.0);

@@ -96,6 +96,10 @@ public:
     return channel >= 0 && channel < kMaxChannels ? m_gains[channel] : 0.0f;
   }
   float GetMaxGain() const;
+  // Every channel gain of the master level, handed to the element; the data-change signal follows.
+  void SetMasterGain(float gain);
+  // The highest of the master level's channel gains (linear).
+  float GetMaxMasterGain() const { return GetMaxGain(); }
 
   // The channel map from the layout word (4 bits per channel, channel 0 lowest).
   void SetChannelLayout(int channels, int32_t layout);

@@ -8,9 +8,11 @@
 #include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/ClipEnvelope.h"
+#include "source/montage/MontageRenderMeasuring.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/render/TRenderingOpcodes.h"
 #include "source/vst/TMontageVstPlugin.h"
 
 #include <QString>
@@ -197,6 +199,30 @@ void TMontageStreamer::Prepare()
     m_peakRing.resize(size_t(m_peakCapacity));
     for (TPeakRecord& record : m_peakRing)
       record.peaks.reserve(size_t(std::max(m_montage->GetTrackCount(), 1)) + 16);
+  }
+}
+
+void TMontageStreamer::Prepare(TRenderingOpcodes* job)
+{
+  if (!m_montage || m_prepared)
+    return;
+  TScopedCriticalSection const lock(m_montage->GetCriticalSection());
+  m_measuring = dynamic_cast<IMontageRenderMeasuring*>(job);
+  if (m_measuring)
+  {
+    if (m_measuring->ExcludesMontageEffects())
+      m_bypassPlugins = true;
+    m_measureClips = true;
+    m_measureOutput = true;
+  }
+  Prepare();
+  if (m_measuring && m_measuring->GetPassesDone() == 0 && m_measuring->IsClipStageActive())
+  {
+    std::vector<TClip*> taking;
+    for (TClip* clip : m_montage->GetClips())
+      if ((clip->m_inPass & 1) != 0 && Takes(*clip))
+        taking.push_back(clip);
+    m_measuring->AttachFinders(*m_montage, taking);
   }
 }
 
@@ -475,12 +501,36 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
                   clip.m_panMode);
   int const track = clip.m_track;
   int64_t const at = m_mixed + std::max(0, m_clipLatency - latency);
+  float clipGain = clip.m_gain;
+  TAbstractProcessor* const finder = m_measuring ? clip.m_loudnessFinder.get() : nullptr;
+  if (finder && m_measuring->GetPassesDone() > 0)
+  {
+    double const newGain = m_measuring->GetNewClipGain(clip);
+    if (newGain > 0.0)
+      clipGain = float(newGain);
+  }
+  float gains[2];
   for (int c = 0; c < 2; ++c)
   {
     float pan = clip.m_panValue;
-    float const gain = clip.m_gain * GetPanLawGain(pan, clip.m_panMode, c == 0);
+    gains[c] = clipGain * GetPanLawGain(pan, clip.m_panMode, c == 0);
+  }
+  if (finder && m_measureClips && processed > lead)
+  {
+    // The finder hears what is mixed: the gains go into the rows, which are then added as they are.
+    for (int c = 0; c < 2; ++c)
+    {
+      for (int i = lead; i < processed; ++i)
+        rows[c][i] *= gains[c];
+      gains[c] = 1.0f;
+    }
+    float* measured[2] = {rows[0] + lead, rows[1] + lead};
+    finder->Process(measured, 2, processed - lead, m_measuring->IsClipStageActive());
+  }
+  for (int c = 0; c < 2; ++c)
+  {
     float* const ring = &m_trackRings[(size_t(track) * 2 + size_t(c)) * size_t(m_trackRingFrames)];
-    AddIntoRing(ring, m_trackRingFrames, at + lead, rows[c] + lead, processed - lead, gain);
+    AddIntoRing(ring, m_trackRingFrames, at + lead, rows[c] + lead, processed - lead, gains[c]);
   }
 }
 
@@ -686,6 +736,8 @@ int TMontageStreamer::ReadSamples(float** buffers, int offset, int n, TReadPosit
         TakeFromRing(ring, m_outputRingFrames, m_mixed + skip,
                      buffers[c] ? buffers[c] + offset + have : nullptr, length - skip);
       }
+      if (m_measureOutput && length > skip)
+        m_measuring->MeasureAtOffset(buffers, offset + have, m_outputChannels, length - skip);
       m_toDiscard -= skip;
       m_mixed += length;
       have += length - skip;

@@ -24,8 +24,10 @@ class TAudioTrack;
 class TClip;
 class TDspUnit;
 class TEnvelopeList;
+class IMontageRenderMeasuring;
 struct TPluginSlot;
 class TMontage;
+class TRenderingOpcodes;
 class TWave;
 class TWaveSampleReadAgent;
 
@@ -74,6 +76,10 @@ public:
   // Once, after the ranges are set: marks the clips of the stream, opens their readers and sizes the
   // buffers for the montage's tracks.
   void Prepare();
+  // Prepare for a render job: an analysis job's block (IMontageRenderMeasuring) gets each clip's
+  // block and the mixdown measured, its finders attached at its first pass, and may exclude the
+  // montage's plug-ins. The job outlives the streamer.
+  void Prepare(TRenderingOpcodes* job);
   // Up to n frames into buffers[c] + offset for every output channel: the frames delivered, 0 for a
   // pull of 0 frames or after the end, -1 on an error (reported once on the main thread).
   int ReadSamples(float** buffers, int offset, int n, TReadPositionHistory* history, bool a, bool b, int mode,
@@ -154,6 +160,11 @@ private:
   int32_t m_id;
   int m_outputChannels;
   int m_peakCapacity;
+
+  // The analysis job the stream measures for; null otherwise.
+  IMontageRenderMeasuring* m_measuring = nullptr;
+  bool m_measureClips = false;
+  bool m_measureOutput = false;
 
   int m_clipFilter = 4;
   int m_clipLatency = 0;

@@ -2,6 +2,7 @@
 
 #include "source/montage/ClipOperations.h"
 #include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageRenderMeasuring.h"
 #include "source/montage/TMontage.h"
 
 #include "core/files/TTaggedInputStream.h"

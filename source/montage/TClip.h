@@ -18,6 +18,7 @@
 #include <memory>
 
 class TAbstractMedia;
+class TAbstractProcessor;
 class TCrossfadeMemento;
 class TMontage;
 class TTaggedInputStream;
@@ -136,6 +137,8 @@ public:
   TFileNameList m_fileList;
   // Volume, fades, pan and effect levels ("env").
   TEnvelopeList m_envelopes;
+  // The loudness measurement of an analysis job while it is attached; never copied or stored.
+  std::unique_ptr<TAbstractProcessor> m_loudnessFinder;
   // What an automatic crossfade changed on the clip, until a move or resize takes it over; never
   // copied with the clip.
   std::unique_ptr<TCrossfadeMemento> m_pendingCrossfade;

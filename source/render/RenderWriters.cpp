@@ -50,6 +50,23 @@ void ReleaseSource(TBackgroundQueueOpcodes const* job)
 }
 } // namespace
 
+bool RenderQueueSucceeded(TBackgroundQueueOpcodes const* job)
+{
+  return QueueSucceeded(job);
+}
+
+namespace
+{
+TPluginRef s_analysisOutputRef;
+FnCreateElement s_analysisOutputFactory;
+} // namespace
+
+void InstallAnalysisOutputFactory(TPluginRef const& ref, FnCreateElement factory)
+{
+  s_analysisOutputRef = ref;
+  s_analysisOutputFactory = std::move(factory);
+}
+
 TBackgroundQueueOpcodes* RenderJobOfBlock(TRefOpcodes* params)
 {
   return TBackgroundQueueOpcodes::FromRef(params);
@@ -495,4 +512,7 @@ void RegisterRenderElements()
                                         &TOfflineInputPlugin::Create, nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(AudioFileOutputPluginRef(), vendor, QString(),
                                         &CreateAudioFileOutputPlugin, nullptr, nullptr, QString());
+  if (s_analysisOutputFactory)
+    g_audioEngine->RegisterBuiltInPlugins(s_analysisOutputRef, vendor, QString(), s_analysisOutputFactory,
+                                          nullptr, nullptr, QString());
 }

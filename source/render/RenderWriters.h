@@ -6,6 +6,7 @@
 #pragma once
 
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
+#include "source/AudioEngine/TPluginRegistry.h"
 
 #include <cstdint>
 #include <memory>
@@ -101,8 +102,10 @@ public:
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
 
-private:
+protected:
   TBackgroundQueueOpcodes* job;
+
+private:
   TMessOnEndOfBackgroundQueue* endMessage = nullptr;
 };
 
@@ -114,5 +117,11 @@ TPlugin* CreateNilOutputPlugin(CBQueueDispatcher callback, void* userData, TRefO
 // The job's block that embeds the record, or null.
 TBackgroundQueueOpcodes* RenderJobOfBlock(TRefOpcodes* params);
 
+// The job's controller and queue exist and neither failed nor was cancelled.
+bool RenderQueueSucceeded(TBackgroundQueueOpcodes const* job);
+
+// The analysis element of the meta-normalizer's jobs, which lives above this layer: installed at
+// start-up, registered with the other render elements.
+void InstallAnalysisOutputFactory(TPluginRef const& ref, FnCreateElement factory);
 // Registers the render elements with the audio engine (after it started).
 void RegisterRenderElements();

@@ -297,7 +297,7 @@ void TMainWorkspace::_ActMontageMetaNormalizer(TActionRegistry const* registry)
   TMontageView* const view = g_montageSignaler.GetActiveView();
   auto* const montage = view ? qobject_cast<TMontage*>(view->GetDocument()) : nullptr;
   if (IsExecuteContext(registry, montage != nullptr))
-    RunMontageMetaNormalizerDialog(this, montage, this);
+    RunMontageMetaNormalizer(this, montage, nullptr);
 }
 
 void TMainWorkspace::_ActLockParamAtMouse()
