@@ -165,8 +165,10 @@ bool TMontageStreamer::Takes(TClip const& clip) const
   return m_singleTrack < 0 || clip.m_track == m_singleTrack;
 }
 
-void TMontageStreamer::Prepare()
+void TMontageStreamer::Prepare(TRenderingOpcodes* job)
 {
+  // The job's range, clip, track filter and bypasses came with the constructor and the range setting.
+  (void)job;
   if (!m_montage || m_prepared)
     return;
   TScopedCriticalSection const lock(m_montage->GetCriticalSection());

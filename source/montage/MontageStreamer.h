@@ -26,6 +26,7 @@ class TDspUnit;
 class TEnvelopeList;
 struct TPluginSlot;
 class TMontage;
+class TRenderingOpcodes;
 class TWave;
 class TWaveSampleReadAgent;
 
@@ -72,8 +73,8 @@ public:
   ~TMontageStreamer() override;
 
   // Once, after the ranges are set: marks the clips of the stream, opens their readers and sizes the
-  // buffers for the montage's tracks.
-  void Prepare();
+  // buffers for the montage's tracks. A render passes its job (null for playback and one-clip pulls).
+  void Prepare(TRenderingOpcodes* job = nullptr);
   // Up to n frames into buffers[c] + offset for every output channel: the frames delivered, 0 for a
   // pull of 0 frames or after the end, -1 on an error (reported once on the main thread).
   int ReadSamples(float** buffers, int offset, int n, TReadPositionHistory* history, bool a, bool b, int mode,
