@@ -118,5 +118,11 @@ private:
   QSharedPointer<TRenderingOpcodes> m_job;
 };
 
+// What a block of a montage job posts to the main thread when it is destroyed (any thread): the
+// deletion of the job's render copy, which checks again whether there is one. Installed by the queue
+// builder; without one nothing is posted.
+using TRenderCloneDeletion = void (*)(QSharedPointer<TRenderingOpcodes> const& job);
+void SetRenderCloneDeletion(TRenderCloneDeletion deletion);
+
 // The thread id of the block's controller; 0 when it has none.
 int GetControllerThreadId(TBackgroundQueueOpcodes const& block);

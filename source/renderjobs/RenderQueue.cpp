@@ -66,10 +66,22 @@ void TRenderQueueElements::DeleteBlocks()
   writer = nullptr;
 }
 
+void DeleteRenderClone(QSharedPointer<TRenderingOpcodes> const& job)
+{
+  if (!job)
+    return;
+  auto* const source = qobject_cast<TAudioObject*>(job->m_workingDocument.data());
+  if (!source || !IsExistingAudioObject(source) || !source->IsRenderCopy())
+    return;
+  job->m_workingDocument.clear();
+  source->DeleteSelf();
+}
+
 bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> const& chain,
                             bool prePlayback, QSharedPointer<TRenderingOpcodes> const& job,
                             QSharedPointer<TAudioQueueController> const& controller)
 {
+  SetRenderCloneDeletion(&DeleteRenderClone);
   TRenderingOpcodes& description = *job;
   bool const fadeWanted = description.m_fadeAtStart || description.m_fadeAtEnd;
   bool const crossfadeInPlace = fadeWanted && description.m_inPlace;
