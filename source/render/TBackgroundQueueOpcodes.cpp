@@ -62,7 +62,8 @@ TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes()
   // The queue thread that ends here never waits for that: the main thread may be waiting for it.
   TRenderCloneDeletion const deletion = s_cloneDeletion.load();
   QCoreApplication* const application = QCoreApplication::instance();
-  if (!deletion || !application || !m_job->m_montageSource || m_job->m_workingDocument.isNull())
+  if (!m_isReaderBlock || !deletion || !application || !m_job->m_montageSource ||
+      m_job->m_workingDocument.isNull())
     return;
   QSharedPointer<TRenderingOpcodes> const job = m_job;
   QMetaObject::invokeMethod(

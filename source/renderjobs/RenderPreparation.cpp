@@ -176,7 +176,8 @@ bool PrepareRegionJobs(TRenderCallContext const& context, TAudioObject& document
                        TRenderSettings const& settings, TFileName const& folder, bool inPlace,
                        TRenderingOpcodes& job, bool pauseBefore, bool pauseAfter, int cdTrackGroup)
 {
-  (void)cdTrackGroup; // CD track groups are a montage's
+  // The marker model keeps no CD track groups: a group render takes every CD track region.
+  (void)cdTrackGroup;
   QVector<TMarkerRegion> regions;
   if (markers && regionKind >= 0 && regionKind < 32)
     regions = markers->GetRegions(uint32_t(1) << regionKind, -1);
@@ -611,7 +612,8 @@ bool StartMontageRenderJob(TRenderCallContext& context, QSharedPointer<TRenderin
   description.m_stopPlaybackAtStart = info.stopPlaybackAtStart;
   description.m_keepWorkingDocument = keepSource;
   description.m_montageSource = true;
-  description.m_clip = clip;
+  // Only a one-clip render streams a clip alone; a clip left in other settings is not this job's.
+  description.m_clip = rangeKind == TRenderSettings::ERangeOneClip ? clip : nullptr;
 
   TMontage* source = &montage;
   // Guarded: a block of a failed queue may have had it deleted already.

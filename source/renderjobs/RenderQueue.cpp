@@ -106,6 +106,7 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
   // The writer's block travels with its end message, whose main-thread handler deletes it; the
   // reader releases its own.
   out.reader->SetOwnedByElement(true);
+  out.reader->MarkAsReaderBlock();
   out.reader->ref = RenderReaderPluginRef();
   if (controller)
     controller->SetReaderBlock(out.reader);

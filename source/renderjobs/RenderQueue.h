@@ -65,7 +65,7 @@ TThreadUniqueId CreateRenderQueue(TThreadUniqueId* queueIdOut, int queueFlags,
                                   QByteArray const& key);
 
 // Main thread: when the job's source still lives and is a render copy, deletes it and clears the
-// job's source. The blocks of a montage job's queue post it as they go; the first deletes the copy.
+// job's source. The reader's block of a montage job's queue posts it when it goes.
 void DeleteRenderClone(QSharedPointer<TRenderingOpcodes> const& job);
 
 // What the Master Section hands its chain to for a render job.
