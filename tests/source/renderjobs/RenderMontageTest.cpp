@@ -567,3 +567,33 @@ TEST_F(RenderMontageTest, AQueueThreadPostsTheCopysDeletionAndNeverWaits)
   EXPECT_EQ(0, single->GetMontageMarkers().GetCount());
   EXPECT_EQ(nullptr, montage->Clone(5, nullptr));
 }
+
+// A montage set to bypass all its plug-ins asks before an interactive render; refused, nothing starts.
+TEST_F(RenderMontageTest, AMontageThatBypassesAllPluginsAsksFirst)
+{
+  s_messages.clear();
+  EXPECT_TRUE(ConfirmMontageBypass(*montage));
+  EXPECT_TRUE(s_messages.isEmpty());
+  montage->GetOptions().m_allPluginsBypassed = true;
+  SetMessCallbacks([](QString const& text, QString const&) { s_messages << text; },
+                   [](QString const& text, QString const&)
+                   {
+                     s_messages << text;
+                     return false;
+                   },
+                   nullptr);
+  EXPECT_FALSE(ConfirmMontageBypass(*montage));
+  EXPECT_EQ(QStringList{"The Audio Montage is set to bypass all plug-ins."}, s_messages);
+  TRenderCallContext context;
+  EXPECT_FALSE(RenderMontage(context, 1, nullptr, *montage, settings, nullptr, nullptr, true, 2, false, true,
+                             0, true));
+  EXPECT_FALSE(context.controller);
+  EXPECT_EQ(nullptr, montage->GetActiveRenderCopy());
+  EXPECT_FALSE(montage->IsBeingProcessed());
+  // Check-only mode asks and starts nothing.
+  s_messages.clear();
+  context.interaction = TRenderCallContext::ECheckOnly;
+  EXPECT_FALSE(RenderMontage(context, 1, nullptr, *montage, settings, nullptr, nullptr, true, 2, false, true,
+                             0, true));
+  EXPECT_EQ(1, s_messages.size());
+}
