@@ -1,13 +1,14 @@
 // The render hooks of the user interface: the render command starts the Master Section's render of
 // the active audio file with the last settings, or, for a montage whose last settings render its
 // selected clips, that render; the render's optional question and its self-closing notice are shown
-// by the framework's boxes.
+// by the framework's boxes; a montage's clip render runs as a one-clip render job.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/RenderStart.h"
+#include "source/renderjobs/ClipRenderJobs.h"
 #include "source/renderjobs/RenderPreparation.h"
 
 namespace
@@ -37,6 +38,8 @@ struct TInstall
         });
     SetSelfClosingInformation([](QString const& text, int milliseconds)
                               { AutoCloseMessage_Info(text, milliseconds); });
+    // A montage's clip render runs as a render job.
+    SetClipRenderStarter(&StartClipRenderJob);
   }
 } const s_install;
 } // namespace

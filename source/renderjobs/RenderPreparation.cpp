@@ -681,7 +681,8 @@ bool StartMontageRenderJob(TRenderCallContext& context, QSharedPointer<TRenderin
 bool RenderMontage(TRenderCallContext& context, int montageKind, QObject* parent, TMontage& montage,
                    TRenderSettings const& settings, TRenderTaskInfo const* taskInfo, int* queueIdOut,
                    bool markWrittenFiles, int visibility, bool checkOutputNames, bool controllerOption,
-                   int requiredInputRate, bool doNotOpenAllowed, QObject* callerObject)
+                   int requiredInputRate, bool doNotOpenAllowed, QObject* callerObject,
+                   IRenderCompletionReceiver* completionReceiver)
 {
   (void)parent; // the montage's clip render asks with its own windows
   context.controller.reset();
@@ -696,6 +697,7 @@ bool RenderMontage(TRenderCallContext& context, int montageKind, QObject* parent
   QSharedPointer<TRenderingOpcodes> const job(new TRenderingOpcodes());
   TRenderingOpcodes& description = *job;
   description.m_markWrittenFiles = markWrittenFiles;
+  description.m_completionReceiver = completionReceiver;
   description.m_callerObject = callerObject;
   description.m_resultKind = callerObject ? 2 : 0;
   description.m_workingDocumentLocked = callerObject != nullptr;

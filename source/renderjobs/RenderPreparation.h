@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 
+class IRenderCompletionReceiver;
 class QObject;
 class TAudioObject;
 class TClip;
@@ -72,11 +73,13 @@ int RenderAudioFile(TRenderCallContext& context, TWave& document, TRenderSetting
 // selected clips, kind 4 nothing; otherwise builds the job (names, formats, regions), asks the
 // confirmations (unless silent) and starts it with StartMontageRenderJob. taskInfo null: the process
 // default. True when a job was started or nothing had to be done; the controller comes back in the
-// context, the queue's id through queueIdOut (may be null).
+// context, the queue's id through queueIdOut (may be null). The receiver (may be null) is told the
+// job's end.
 bool RenderMontage(TRenderCallContext& context, int montageKind, QObject* parent, TMontage& montage,
                    TRenderSettings const& settings, TRenderTaskInfo const* taskInfo, int* queueIdOut,
                    bool markWrittenFiles, int visibility, bool checkOutputNames, bool controllerOption,
-                   int requiredInputRate, bool doNotOpenAllowed, QObject* callerObject = nullptr);
+                   int requiredInputRate, bool doNotOpenAllowed, QObject* callerObject = nullptr,
+                   IRenderCompletionReceiver* completionReceiver = nullptr);
 // Checks the montage, fixes the job's range for the range kind (markedRange may be null; clip for
 // kind 10), makes the render copy when allowed and the montage renders from copies ("rod"), marks the
 // source as being processed, instantiates its plug-ins and hands the job to the Master Section with
