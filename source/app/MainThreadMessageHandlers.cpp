@@ -230,8 +230,10 @@ void EndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
                                       StringListFromFileNameList(message.writtenFiles),
                                       message.elementResults, message.success);
         });
+  // A montage's render copy is the queue's blocks' to delete once the queue is gone: its streamer
+  // may still be torn down on the queue thread.
   auto* const copy = qobject_cast<TAudioObject*>(description.m_workingDocument.data());
-  if (copy && copy->IsRenderCopy())
+  if (copy && copy->IsRenderCopy() && !description.m_montageSource)
   {
     copy->DeleteSelf();
     description.m_workingDocument.clear();
@@ -260,7 +262,9 @@ void TerminateWaveRendering(TMessTerminateWaveRendering& message)
       [&]()
       {
         auto* const copy = message.source.data();
-        if (copy && copy->IsRenderCopy() && message.deleteRenderCopy)
+        // A montage job's copy serves its next regions and goes with the queue's blocks.
+        bool const montageJob = message.renderJob && message.renderJob->GetJob().m_montageSource;
+        if (copy && copy->IsRenderCopy() && message.deleteRenderCopy && !montageJob)
         {
           copy->DeleteSelf();
           message.source.clear();

@@ -1,13 +1,14 @@
 // The render hooks of the user interface: the render command starts the Master Section's render of
-// the active audio file with the last settings, or, for a montage whose last settings render its
-// selected clips, that render; the render's optional question and its self-closing notice are shown
-// by the framework's boxes.
+// the active audio file with the last settings, or the render of the active montage with its last
+// settings; the render's optional question and its self-closing notice are shown
+// by the framework's boxes; a montage's clip render runs as a one-clip render job.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/RenderStart.h"
+#include "source/renderjobs/ClipRenderJobs.h"
 #include "source/renderjobs/RenderPreparation.h"
 
 namespace
@@ -21,12 +22,13 @@ struct TInstall
         {
           if (auto* const wave = qobject_cast<TWave*>(&document))
             RenderFromMasterSection(*wave, 2);
-          // The other ranges of a montage render through its own page.
+          // A montage renders with its last settings (its selected clips each to a file, or a range),
+          // from a copy while it renders from copies.
           else if (auto* const montage = qobject_cast<TMontage*>(&document))
           {
-            TRenderSettings const& settings = GetRenderSettings(2);
-            if (settings.rangeKind == TRenderSettings::ERangeEachClip)
-              montage->RenderSelectedClips(settings);
+            TRenderCallContext context;
+            RenderMontage(context, 1, nullptr, *montage, GetRenderSettings(2), nullptr, nullptr, true, 2,
+                          true, true, 0, true);
           }
         });
     SetOptionalQuestion(
@@ -37,6 +39,8 @@ struct TInstall
         });
     SetSelfClosingInformation([](QString const& text, int milliseconds)
                               { AutoCloseMessage_Info(text, milliseconds); });
+    // A montage's clip render runs as a render job.
+    SetClipRenderStarter(&StartClipRenderJob);
   }
 } const s_install;
 } // namespace

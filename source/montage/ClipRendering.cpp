@@ -4,17 +4,14 @@
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TCriticalSection.h"
-#include "core/runtime/TException.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveSaving.h"
-#include "source/documents/base/TSamplePattern.h"
 #include "source/montage/ClipEnvelope.h"
 #include "source/montage/ClipOperations.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageCloning.h"
 #include "source/montage/MontageOperationKinds.h"
-#include "source/montage/MontageStreamer.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/render/RenderSettings.h"
@@ -37,6 +34,12 @@ TClipRenderProgress& Progress()
 {
   static TClipRenderProgress progress;
   return progress;
+}
+
+TClipRenderStarter& Starter()
+{
+  static TClipRenderStarter starter;
+  return starter;
 }
 
 QString Translate(char const* text)
@@ -106,60 +109,36 @@ bool PlayRenderedFileInClip(TMontage& montage, TClip& clip, TFileName const& fil
 }
 } // namespace
 
+IClipRenderRun::~IClipRenderRun() = default;
+
+TClipRenderStarter SetClipRenderStarter(TClipRenderStarter starter)
+{
+  TClipRenderStarter previous = std::move(Starter());
+  Starter() = std::move(starter);
+  return previous;
+}
+
 std::unique_ptr<TClipRenderJob> TClipRenderJob::Start(TMontage& montage, TClip& clip,
                                                       TAudioFileFormatSet formats, TFileName const& name,
                                                       bool bypassPlugins, bool bypassEnvelopes)
 {
-  std::unique_ptr<TClipRenderJob> job(new TClipRenderJob);
-  try
+  if (clip.m_end < clip.m_start)
   {
-    TSampleReadOptions options;
-    options.flags = kMontageRenderReadFlags;
-    frame_t const start = clip.m_start;
-    frame_t const end = clip.m_end + 1;
-    if (end <= start)
-      TExceptionThrower(false).SetAndThrow(
-          QCoreApplication::translate("AudioMontage", "The clip \"%1\" has no audio to render.")
-              .arg(clip.GetDisplayName()));
-    job->m_streamer = std::make_unique<TMontageStreamer>(&montage, options, TFrameRange{start, end - 1},
-                                                         bypassPlugins, &clip, -1, bypassEnvelopes);
-    job->m_streamer->SetRange(start, end, false, false, 0);
-    job->m_streamer->Prepare();
-    job->m_length = end - start;
-    job->m_channels = job->m_streamer->GetOutputChannelCount();
-
-    TSamplePattern const pattern(EFormatFloat32, job->m_channels, false, montage.m_sampleRate);
-    formats.ResolveMatchSource(&montage, true);
-    formats.MatchSamplePattern(&montage, job->m_channels, montage.m_sampleRate, -2);
-    TFileOutputTaskOptions taskOptions;
-    taskOptions.source = &montage;
-    taskOptions.rangeStart = start;
-    taskOptions.rangeEnd = end - 1;
-    for (int i = 0; i < formats.GetFormatCount(); ++i)
-    {
-      TAudioFileFormatConfig const* config = formats.GetFormat(i);
-      if (!config)
-        continue;
-      TFileName const output(formats.GetOutputFileName(name.qString(), i));
-      job->m_tasks.push_back(std::make_unique<TFileOutputTask>(*config, nullptr, nullptr, pattern,
-                                                               job->m_length, &output, taskOptions));
-      // The rendering thread never shows a box: its failure is told by Finish.
-      job->m_tasks.back()->SetReportErrors(false);
-    }
-    if (job->m_tasks.empty())
-      TExceptionThrower(false).SetAndThrow(
-          QCoreApplication::translate("AudioMontage", "No active output format is set for the rendering."));
-  }
-  catch (TException const& exception)
-  {
-    for (auto& task : job->m_tasks)
-      task->Close(false, static_cast<QList<TAudioFile*>*>(nullptr));
-    job->m_tasks.clear();
-    WarnUser(exception);
+    MessOk(Translate("The clip \"%1\" has no audio to render.").arg(clip.GetDisplayName()), QString());
     return nullptr;
   }
-  job->m_running.store(true, std::memory_order_release);
-  job->m_thread = std::thread([raw = job.get()] { raw->Run(); });
+  if (!Starter())
+  {
+    MessOk(Translate("The clip \"%1\" cannot be rendered now.").arg(clip.GetDisplayName()), QString());
+    return nullptr;
+  }
+  std::unique_ptr<IClipRenderRun> run =
+      Starter()(montage, clip, formats, name, bypassPlugins, bypassEnvelopes);
+  if (!run)
+    return nullptr;
+  std::unique_ptr<TClipRenderJob> job(new TClipRenderJob);
+  job->m_run = std::move(run);
+  job->m_length = clip.m_end - clip.m_start + 1;
   return job;
 }
 
@@ -169,69 +148,20 @@ TClipRenderJob::~TClipRenderJob()
   Finish();
 }
 
-void TClipRenderJob::Run()
+int TClipRenderJob::GetProgress() const
 {
-  int const block = TMontageStreamer::kBlockFrames;
-  std::vector<std::vector<float>> rows(static_cast<size_t>(m_channels),
-                                       std::vector<float>(static_cast<size_t>(block)));
-  std::vector<float*> pointers;
-  for (auto& row : rows)
-    pointers.push_back(row.data());
-  int64_t done = 0;
-  while (!m_cancelled.load(std::memory_order_acquire))
-  {
-    int const pulled =
-        m_streamer->ReadSamples(pointers.data(), 0, block, nullptr, false, false, 0, false, nullptr);
-    if (pulled < 0)
-    {
-      m_streamFailed = true;
-      break;
-    }
-    int const frames = int(std::min<int64_t>(pulled, m_length - done));
-    if (frames <= 0)
-    {
-      m_complete = done == m_length;
-      break;
-    }
-    bool written = true;
-    for (auto& task : m_tasks)
-      written = task->WriteSamples(pointers.data(), frames) && written;
-    if (!written)
-      break;
-    done += frames;
-    m_progress.store(int(done * kProgressSteps / m_length), std::memory_order_relaxed);
-  }
-  m_running.store(false, std::memory_order_release);
+  double const fraction = std::clamp(m_run->GetProgress(), 0.0, 1.0);
+  return int(fraction * kProgressSteps);
 }
 
 bool TClipRenderJob::Finish()
 {
   if (m_finished)
     return m_result;
-  if (m_thread.joinable())
-    m_thread.join();
   m_finished = true;
-  bool const success = m_complete && !m_cancelled.load(std::memory_order_acquire);
-  QString failure;
-  bool all = true;
-  for (auto& task : m_tasks)
-  {
-    if (failure.isEmpty() && task->IsWriteFailed())
-      failure = task->GetFailureText();
-    QStringList names;
-    if (task->Close(success, static_cast<QList<TAudioFile*>*>(nullptr), &names))
-      m_written << names;
-    else
-      all = false;
-  }
-  m_tasks.clear();
-  m_streamer.reset();
-  m_result = success && all;
-  if (!m_result)
-    m_written.clear();
-  // A cancel is the user's own; a stream error was posted by the streamer.
-  if (!failure.isEmpty())
-    MessOk(failure, QString());
+  m_result = m_run->WaitForEnd() && m_run->Succeeded();
+  if (m_result)
+    m_written = m_run->GetWrittenFiles();
   return m_result;
 }
 

@@ -1,8 +1,8 @@
-// Rendering one clip of a montage to audio files: TClipRenderJob pulls the clip alone through a
-// montage streamer on a thread of its own and hands the blocks to one file output task per active
-// format. The main thread starts, watches, cancels and finishes a job; the streamer holds the
-// montage's document mutex for each block it pulls. The user interface installs the folder question
-// and the progress window that the render of selected clips shows (TMontage::RenderSelectedClips).
+// Rendering one clip of a montage to audio files: TClipRenderJob watches a one-clip render job that
+// the application's render jobs run (through the starter the application installs) on a background
+// queue, the clip alone through a montage streamer into one file per active format. The main thread
+// starts, watches, cancels and finishes a job. The user interface installs the folder question and the
+// progress window that the render of selected clips shows (TMontage::RenderSelectedClips).
 #pragma once
 
 #include "core/files/TFileName.h" // before Qt's headers
@@ -11,17 +11,40 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 class TClip;
-class TFileOutputTask;
 class TMontage;
-class TMontageStreamer;
+
+// One running one-clip render job, as the application's render jobs run it.
+class IClipRenderRun
+{
+public:
+  virtual ~IClipRenderRun();
+  // Any thread: 0 .. 1.
+  virtual double GetProgress() const = 0;
+  // Any thread: the job's end was handled.
+  virtual bool HasEnded() const = 0;
+  // The job stops at its next block and fails.
+  virtual void Cancel() = 0;
+  // Main thread: lets the job's end reach the main thread until it has ended (bounded); false when
+  // it did not end in time.
+  virtual bool WaitForEnd() = 0;
+  // After the end: every file was written whole; the files written.
+  virtual bool Succeeded() const = 0;
+  virtual QStringList GetWrittenFiles() const = 0;
+};
+
+// Starts the render of the clip alone as the montage plays it (without its plug-ins or envelopes when
+// asked) into the files the formats make of the name. Null, after telling the user why, when no job
+// could start.
+using TClipRenderStarter = std::function<std::unique_ptr<IClipRenderRun>(
+    TMontage& montage, TClip& clip, TAudioFileFormatSet const& formats, TFileName const& name,
+    bool bypassPlugins, bool bypassEnvelopes)>;
+// An empty function withdraws it; answers the one it replaces.
+TClipRenderStarter SetClipRenderStarter(TClipRenderStarter starter);
 
 class TClipRenderJob
 {
@@ -31,7 +54,7 @@ public:
 
   // Starts rendering the clip as the montage plays it (without its plug-ins or envelopes when asked)
   // into the files the formats make of the name. Null, after telling the user why, when no output
-  // could be made; nothing stays on disk then.
+  // could be made or no starter is installed; nothing stays on disk then.
   static std::unique_ptr<TClipRenderJob> Start(TMontage& montage, TClip& clip, TAudioFileFormatSet formats,
                                                TFileName const& name, bool bypassPlugins,
                                                bool bypassEnvelopes);
@@ -41,14 +64,13 @@ public:
   TClipRenderJob& operator=(TClipRenderJob const&) = delete;
 
   // Any thread: 0 .. kProgressSteps.
-  int GetProgress() const { return m_progress.load(std::memory_order_relaxed); }
-  // Any thread: the rendering thread still pulls.
-  bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
-  // Any thread: the thread stops at its next block and the job fails.
-  void Cancel() { m_cancelled.store(true, std::memory_order_release); }
-  // Main thread: waits for the rendering thread to end and closes the outputs. True when every file
-  // was written whole; a failure the user was not told of yet is told once. A second call answers
-  // the first one's result.
+  int GetProgress() const;
+  // Any thread: the job still runs.
+  bool IsRunning() const { return !m_run->HasEnded(); }
+  // The job stops at its next block and fails.
+  void Cancel() { m_run->Cancel(); }
+  // Main thread: waits for the job to end. True when every file was written whole. A second call
+  // answers the first one's result.
   bool Finish();
   // After a successful Finish: the files written, in the order of the formats.
   QStringList const& GetWrittenFiles() const { return m_written; }
@@ -56,19 +78,9 @@ public:
 
 private:
   TClipRenderJob() = default;
-  void Run();
 
-  std::unique_ptr<TMontageStreamer> m_streamer;
-  std::vector<std::unique_ptr<TFileOutputTask>> m_tasks;
-  int m_channels = 0;
+  std::unique_ptr<IClipRenderRun> m_run;
   int64_t m_length = 0;
-  std::thread m_thread;
-  std::atomic<int> m_progress{0};
-  std::atomic<bool> m_running{false};
-  std::atomic<bool> m_cancelled{false};
-  // Written by the rendering thread before m_running is cleared.
-  bool m_complete = false;
-  bool m_streamFailed = false;
   bool m_finished = false;
   bool m_result = false;
   QStringList m_written;

@@ -169,6 +169,7 @@ bool TMontageStreamer::Takes(TClip const& clip) const
 
 void TMontageStreamer::Prepare()
 {
+  // A render job's range, clip, track filter and bypasses came with the constructor and the range setting.
   if (!m_montage || m_prepared)
     return;
   TScopedCriticalSection const lock(m_montage->GetCriticalSection());

@@ -95,6 +95,9 @@ public:
     int32_t m_editMode = 1; // "ntg"
     int32_t m_remoteEditTarget = 0;
     bool m_ecd = false; // "ecd"
+    // A cue-sheet render that starts at the first clip counts its CD frames from the grid step
+    // before it (the job's CD offset) rather than from the clip (its CD start).
+    bool m_cdOffset = true;
     bool m_renderCheck = true;
     bool m_prr = false;   // "prr"
     int32_t m_prt = 2000; // "prt"
@@ -606,8 +609,9 @@ public:
   void AutoBindMarker(TMarker& marker, TClip* preferred);
   // Deletes the markers bound to the clip; event 17 with notify. Whether any went.
   bool DeleteClipMarkers(TClip const& clip, bool notify);
-  // The frames of one rendering grain: mode 1 a fixed short grain by rate, else one CD frame.
-  frame_t GetFrameGrain(int mode) const;
+  // The frames of one rendering grid step for the grid mode ("mmo"): mode 1 a fixed short grain by
+  // rate (40, 80 at 88.2/96 kHz, 160 at 176.4/192 kHz), else one CD frame (588 at 44.1 kHz).
+  frame_t GetFrameGrid(int mode) const;
   // A new clip of a montage made from audio files takes the file's markers of its source range,
   // comments kept (TranscribeSourceMarkers; warn tells the user when none was found).
   bool ImportClipMediaMarkers(TClip& clip, bool warn) { return TranscribeSourceMarkers(clip, warn, true); }
@@ -910,6 +914,20 @@ public:
   bool CopyClipRange(TClip& clip, TFrameRange& range);
   // Copies, then deletes the range where the time selection is.
   void CutClipRange(TClip& clip, TFrameRange range);
+
+  // ---- render jobs (MontageRenderJobs.cpp) ----
+  // The streamer a render job's reader pulls for the frames first..last (queue thread), built and
+  // prepared under the document mutex; frameTotal receives its range setting's result. Null when the
+  // job's clip is no longer in the montage.
+  TSampleCollector* CreateRenderCollector(TRenderingOpcodes& job, frame_t first, frame_t last,
+                                          int64_t* frameTotal) override;
+  // A copy to render from while the user goes on editing: mode 4 every clip and the markers, mode 5
+  // the clip alone without markers. The copy names this montage as its source; the caller owns it.
+  // Null for another mode or a clip the montage does not hold.
+  TMontage* Clone(int mode, TClip const* clip) const;
+  // The render copy made of this montage while it lives (weak).
+  TMontage* GetActiveRenderCopy() const { return m_renderCopy.data(); }
+  void SetActiveRenderCopy(TMontage* copy) { m_renderCopy = copy; }
 
   // ---- rendering selected clips (ClipRendering.cpp) ----
   // Renders each selected clip alone to its own files as the settings say (the range of selected
@@ -1221,6 +1239,7 @@ private:
   int m_maxTrackLevel = 0;
   // ---- streaming ----
   TMontageStreamer* m_activeStreamer = nullptr;
+  QPointer<TMontage> m_renderCopy;
 
   // Last, so that its operations go while the clips and media they refer to still exist.
   THistory m_history;

@@ -1,5 +1,20 @@
 #include "source/render/TBackgroundQueueOpcodes.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <atomic>
+
+namespace
+{
+std::atomic<TRenderCloneDeletion> s_cloneDeletion{nullptr};
+} // namespace
+
+void SetRenderCloneDeletion(TRenderCloneDeletion deletion)
+{
+  s_cloneDeletion.store(deletion);
+}
+
 TAudioQueueController::TAudioQueueController() = default;
 
 TAudioQueueController::TAudioQueueController(TDocument* document, QString const& title, QUuid const& jobId,
@@ -41,7 +56,19 @@ TBackgroundQueueOpcodes::TBackgroundQueueOpcodes(QSharedPointer<TRenderingOpcode
   flags |= ERenderJobBlock;
 }
 
-TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes() = default;
+TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes()
+{
+  // Only a montage job renders from a copy; the main thread checks whether there is one to delete.
+  // The queue thread that ends here never waits for that: the main thread may be waiting for it.
+  TRenderCloneDeletion const deletion = s_cloneDeletion.load();
+  QCoreApplication* const application = QCoreApplication::instance();
+  if (!m_isReaderBlock || !deletion || !application || !m_job->m_montageSource ||
+      m_job->m_workingDocument.isNull())
+    return;
+  QSharedPointer<TRenderingOpcodes> const job = m_job;
+  QMetaObject::invokeMethod(
+      application, [job, deletion]() { deletion(job); }, Qt::QueuedConnection);
+}
 
 TBackgroundQueueOpcodes* TBackgroundQueueOpcodes::FromRef(TRefOpcodes* record)
 {

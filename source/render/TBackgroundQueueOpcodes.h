@@ -109,14 +109,25 @@ public:
   // block); a block made elsewhere stays its maker's.
   bool IsOwnedByElement() const { return m_ownedByElement; }
   void SetOwnedByElement(bool owned) { m_ownedByElement = owned; }
+  // The reader's block: its element has let go of the source when it goes, so its destruction posts
+  // the deletion of a render copy.
+  bool IsReaderBlock() const { return m_isReaderBlock; }
+  void MarkAsReaderBlock() { m_isReaderBlock = true; }
 
 private:
   QSharedPointer<TAudioQueueController> m_controller;
   TBackgroundQueueOpcodes* m_partner = nullptr;
   void* m_element = nullptr;
   bool m_ownedByElement = false;
+  bool m_isReaderBlock = false;
   QSharedPointer<TRenderingOpcodes> m_job;
 };
+
+// What the reader's block of a montage job posts to the main thread when it is destroyed (any thread): the
+// deletion of the job's render copy, which checks again whether there is one. Installed by the queue
+// builder; without one nothing is posted.
+using TRenderCloneDeletion = void (*)(QSharedPointer<TRenderingOpcodes> const& job);
+void SetRenderCloneDeletion(TRenderCloneDeletion deletion);
 
 // The thread id of the block's controller; 0 when it has none.
 int GetControllerThreadId(TBackgroundQueueOpcodes const& block);

@@ -58,6 +58,8 @@ TOfflineInputPlugin::~TOfflineInputPlugin()
     captures->Release();
   }
   captures->Release();
+  // The source's collector goes before the block: the block's end may delete a render copy it reads.
+  collector.reset();
   if (job->IsOwnedByElement())
     job->ReleaseBlock();
 }

@@ -11,6 +11,7 @@
 #include "source/render/LoudnessHelper.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TruePeak.h"
+#include "source/renderjobs/RenderPreparation.h"
 #include "source/renderjobs/RenderQueue.h"
 
 #include <QCoreApplication>
@@ -335,12 +336,16 @@ CreateMontageMetaNormalizerJob(TMontage& montage, TMontageMetaNormalizerConfig c
 bool StartMontageMetaNormalizerJob(QWidget*, TMontage& montage, TMontageMetaNormalizerConfig const& settings)
 {
   QSharedPointer<TMontageMetaNormalizerOpcodes> const job = CreateMontageMetaNormalizerJob(montage, settings);
-  // Waits for the montage render jobs: StartMontageRenderJob(interactive context, job, no task info,
-  // montage, range kind Sel ? 1 : 2, no marked range, no clip, Master Section flags 1 when its stage
-  // is active else 4, no render copy, keep source, start the queue, controller option).
-  MessOk(Tr("Montages cannot be rendered in the background yet, so their loudness cannot be analysed."),
-         montage.GetTitle());
-  return false;
+  if (!job)
+    return false;
+  // The analysis reads the montage itself (no render copy: its gains change afterwards) through the
+  // Master Section only when that stage measures.
+  TRenderCallContext context;
+  int const rangeKind = settings.Sel ? 1 : 2;
+  int const masterFlags = settings.m_masterStage.Active ? TMasterSection::ERenderNoLevelAndDither
+                                                        : TMasterSection::ERenderNoMasterSection;
+  return StartMontageRenderJob(context, job, nullptr, montage, rangeKind, nullptr, nullptr, masterFlags,
+                               false, true, nullptr, true, true);
 }
 
 void InstallMontageMetaNormalizerOutput()

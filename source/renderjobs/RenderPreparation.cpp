@@ -1,17 +1,25 @@
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveSaving.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <limits>
+#include <tuple>
 
 namespace
 {
@@ -168,7 +176,8 @@ bool PrepareRegionJobs(TRenderCallContext const& context, TAudioObject& document
                        TRenderSettings const& settings, TFileName const& folder, bool inPlace,
                        TRenderingOpcodes& job, bool pauseBefore, bool pauseAfter, int cdTrackGroup)
 {
-  (void)cdTrackGroup; // CD track groups are a montage's
+  // The marker model keeps no CD track groups: a group render takes every CD track region.
+  (void)cdTrackGroup;
   QVector<TMarkerRegion> regions;
   if (markers && regionKind >= 0 && regionKind < 32)
     regions = markers->GetRegions(uint32_t(1) << regionKind, -1);
@@ -415,4 +424,374 @@ void RenderFromMasterSection(TWave& document, int kind)
   TRenderCallContext context;
   context.interaction = TRenderCallContext::ESilent;
   RenderAudioFile(context, document, settings);
+}
+
+// ---- montages ----
+
+namespace
+{
+// The last frame rounded up so that the range [0, last + 1) ends on a grid step.
+frame_t RoundUpToGrid(frame_t last, frame_t grid)
+{
+  if (grid <= 0)
+    return last;
+  return (last + 1 + grid - 1) / grid * grid - 1;
+}
+
+int MasterSectionFlagsOf(TRenderSettings const& settings)
+{
+  int flags = 0;
+  if (settings.excludeBypassedPlugins)
+    flags |= TMasterSection::ERenderNoBypassedSlots;
+  if (settings.bypassMasterSection)
+    flags |= TMasterSection::ERenderNoMasterSection;
+  return flags;
+}
+
+// Whether the montage holds audio clips, every one of them muted or on a muted track.
+bool AreAllClipsMuted(TMontage const& montage)
+{
+  bool any = false;
+  for (TClip const* clip : montage.GetClips())
+  {
+    if (clip->m_mediaType != 0)
+      continue;
+    TAudioTrack const* const track = montage.GetTrack(clip->m_track);
+    if (!clip->IsMuted() && !(track && track->m_muted))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
+// The range of a whole-montage render under the montage lock: the end of the last audible clip (with
+// tails unless told), laid on the CD grid for CD layouts, else reaching a last marker that lies
+// beyond. False after telling why when nothing is audible.
+bool WholeMontageRange(TRenderCallContext const& context, TMontage& montage, TRenderingOpcodes& job,
+                       frame_t& first, frame_t& last)
+{
+  TScopedCriticalSection const lock(montage.GetCriticalSection());
+  frame_t const end = montage.GetEndOfLastClip(!job.m_noTail);
+  if (end <= 0)
+  {
+    WarnUserText(context, AreAllClipsMuted(montage) ? Tr("All clips are muted!")
+                                                    : Tr("There are no clips to process."));
+    return false;
+  }
+  frame_t const grid = montage.GetFrameGrid(montage.GetMediaMode());
+  first = 0;
+  if (job.m_cdLayout || job.m_cueSheetLayout)
+  {
+    if (job.m_cueSheetLayout && !montage.GetOptions().m_ecd)
+    {
+      TClip const* const firstClip = montage.FindFirstClipStartingAtOrAfter(-1, 0, 0);
+      first = firstClip ? firstClip->m_start : 0;
+      if (montage.GetOptions().m_cdOffset)
+        job.m_cdOffset = -(grid > 0 ? first / grid * grid : first);
+      else
+        job.m_cdStart = first;
+    }
+    TClip const* const lastClip = montage.FindLastClipOnTrack(-1);
+    last = RoundUpToGrid(lastClip ? lastClip->m_end : end - 1, grid);
+    return true;
+  }
+  last = end - 1;
+  TMarkerSequence const& markers = montage.GetMontageMarkers();
+  if (TMarker const* const lastMarker = markers.FindAtOrBefore(std::numeric_limits<frame_t>::max()))
+    if (lastMarker->GetPosition() > end)
+      last = lastMarker->GetPosition() - 1;
+  if (job.m_cdWriting)
+    last = RoundUpToGrid(last, grid);
+  return true;
+}
+} // namespace
+
+bool ConfirmMontageBypass(TMontage const& montage)
+{
+  if (!montage.GetOptions().m_allPluginsBypassed)
+    return true;
+  return MessOkCancel(Tr("The Audio Montage is set to bypass all plug-ins."), QString());
+}
+
+bool StartMontageRenderJob(TRenderCallContext& context, QSharedPointer<TRenderingOpcodes> const& job,
+                           TRenderTaskInfo const* taskInfo, TMontage& montage, int rangeKind,
+                           std::pair<frame_t, frame_t> const* markedRange, TClip* clip,
+                           int masterSectionFlags, bool copyAllowed, bool keepSource, int* queueIdOut,
+                           bool start, bool controllerOption)
+{
+  context.controller.reset();
+  if (queueIdOut)
+    *queueIdOut = 0;
+  if (!job)
+    return false;
+  TRenderingOpcodes& description = *job;
+  if (montage.GetLength() <= 0 || montage.GetEndPosition() < 0)
+  {
+    Tell(context, Tr("This Audio Montage is empty.%1").arg(QStringLiteral("\n\n") + montage.GetTitle(3)));
+    return false;
+  }
+  if (!copyAllowed && montage.IsBeingPlayed())
+    montage.StopPlaying();
+  if (montage.IsBeingProcessed())
+  {
+    Tell(context, Tr("\"%1\" is already being processed.").arg(montage.GetTitle(3)));
+    return false;
+  }
+  if (rangeKind == TRenderSettings::ERangeSelection && !montage.HasSelection())
+  {
+    WarnUserText(context, Tr("\"%1\" has no audio selection.").arg(montage.GetTitle(2)));
+    return false;
+  }
+
+  description.m_channelMask = int64_t(montage.GetChannelMask());
+  if (rangeKind == TRenderSettings::ERangeOneClip && clip)
+  {
+    TAudioTrack const* const track = montage.GetTrack(clip->m_track);
+    if (track && track->m_channelCount == 1)
+      description.m_channelMask = 1;
+  }
+
+  frame_t first = 0;
+  frame_t last = 0;
+  switch (rangeKind)
+  {
+  case TRenderSettings::ERangeRegions:
+  case TRenderSettings::ERangeCdTrackGroupRegions:
+    // Each pass takes its region's range.
+    break;
+  case TRenderSettings::ERangeMarked:
+  case TRenderSettings::ERangeCdTrackGroupMarked:
+    if (!markedRange || markedRange->first > markedRange->second)
+    {
+      WarnUserText(context, rangeKind == TRenderSettings::ERangeCdTrackGroupMarked
+                                ? Tr("This CD track group is not defined in the CD track list.")
+                                : Tr("The range to render is not specified."));
+      return false;
+    }
+    std::tie(first, last) = *markedRange;
+    break;
+  case TRenderSettings::ERangeSelection:
+    std::tie(first, last) = montage.GetSelection();
+    break;
+  case TRenderSettings::ERangeOneClip:
+    if (!clip)
+    {
+      WarnUserText(context, Tr("There are no clips to process."));
+      return false;
+    }
+    first = clip->m_start;
+    last = clip->m_end;
+    break;
+  default:
+    if (!WholeMontageRange(context, montage, description, first, last))
+      return false;
+    if (rangeKind == TRenderSettings::ERangeSelectedClips)
+    {
+      TFrameRange selected;
+      if (!montage.GetSelectedClipsRange(selected, false))
+      {
+        Tell(context, Tr("There are no selected clips."));
+        return false;
+      }
+      first = selected.first;
+      last = selected.last;
+      description.m_selectedClips = true;
+    }
+    break;
+  }
+  description.m_rangeStart = first;
+  description.m_rangeEnd = last + 1;
+  if (context.interaction == TRenderCallContext::ECheckOnly)
+    return true;
+
+  description.m_title = montage.GetTitle(2);
+  description.m_inPlace = false;
+  TRenderTaskInfo const& info = taskInfo ? *taskInfo : g_defaultRenderTaskInfo;
+  description.m_editingType = info.editingType;
+  description.m_logicalPriority = info.logicalPriority;
+  description.m_stopPlaybackAtStart = info.stopPlaybackAtStart;
+  description.m_keepWorkingDocument = keepSource;
+  description.m_montageSource = true;
+  // Only a one-clip render streams a clip alone; a clip left in other settings is not this job's.
+  description.m_clip = rangeKind == TRenderSettings::ERangeOneClip ? clip : nullptr;
+
+  TMontage* source = &montage;
+  // Guarded: a block of a failed queue may have had it deleted already.
+  QPointer<TMontage> copy;
+  if (copyAllowed && montage.GetOptions().m_rod)
+  {
+    if (montage.IsBeingPlayed())
+      montage.StopPlaying();
+    montage.ResetEffectChains();
+    bool const single = rangeKind == TRenderSettings::ERangeOneClip;
+    copy = montage.Clone(single ? 5 : 4, single ? clip : nullptr);
+    if (copy)
+    {
+      copy->SetRenderCopy(true);
+      montage.SetActiveRenderCopy(copy);
+      if (single)
+      {
+        std::vector<TClip*> const clips = copy->GetClips();
+        description.m_clip = clips.empty() ? nullptr : clips.front();
+      }
+      source = copy;
+    }
+  }
+  // The copy goes with every failure from here on; the queue's blocks find it unflagged.
+  auto dropCopy = [&]()
+  {
+    if (!copy)
+      return;
+    copy->SetRenderCopy(false);
+    description.m_workingDocument.clear();
+    copy->DeleteSelf();
+    copy.clear();
+  };
+
+  source->SetProcessingCount(1);
+  description.m_workingDocument = source;
+  description.m_sourceId = source->GetId();
+  description.m_jobId = montage.GetId();
+  if (!source->_InstantiateEffects(false))
+  {
+    source->SetProcessingCount(0);
+    dropCopy();
+    return false;
+  }
+
+  // The queue builder registers every render controller with the same option.
+  (void)controllerOption;
+  TRenderQueueBuilder builder(job, false);
+  TThreadUniqueId queueId;
+  int const launched =
+      g_masterSection ? g_masterSection->LaunchRenderQueue(builder, masterSectionFlags, 0, &queueId, start)
+                      : -1;
+  if (launched < 0 || int(queueId) == 0)
+  {
+    source->SetProcessingCount(0);
+    dropCopy();
+    return false;
+  }
+  context.controller = builder.GetController();
+  if (queueIdOut)
+    *queueIdOut = int(queueId);
+  return true;
+}
+
+bool RenderMontage(TRenderCallContext& context, int montageKind, QObject* parent, TMontage& montage,
+                   TRenderSettings const& settings, TRenderTaskInfo const* taskInfo, int* queueIdOut,
+                   bool markWrittenFiles, int visibility, bool checkOutputNames, bool controllerOption,
+                   int requiredInputRate, bool doNotOpenAllowed, QObject* callerObject,
+                   IRenderCompletionReceiver* completionReceiver)
+{
+  (void)parent; // the montage's clip render asks with its own windows
+  context.controller.reset();
+  if (queueIdOut)
+    *queueIdOut = 0;
+  int const rangeKind = settings.rangeKind;
+  if (rangeKind == TRenderSettings::ERangeEachClip)
+  {
+    montage.RenderSelectedClips(settings);
+    return true;
+  }
+  QSharedPointer<TRenderingOpcodes> const job(new TRenderingOpcodes());
+  TRenderingOpcodes& description = *job;
+  description.m_markWrittenFiles = markWrittenFiles;
+  description.m_completionReceiver = completionReceiver;
+  description.m_callerObject = callerObject;
+  description.m_resultKind = callerObject ? 2 : 0;
+  description.m_workingDocumentLocked = callerObject != nullptr;
+  description.m_upload = settings.upload;
+  description.m_masterSectionUse = settings.bypassMasterSectionOnResult ? 0 : 2;
+  description.m_trackFilter = settings.trackFilter;
+  description.m_bypassClipPlugins = settings.jobBypassClipPlugins;
+  description.m_bypassEnvelopes = settings.bypassEnvelopes;
+  description.m_placement = settings.placement;
+  description.m_doNotOpen = doNotOpenAllowed && !settings.openResult && montageKind == 1;
+  description.m_peakFiles = settings.peakFiles;
+  description.m_noTail = settings.noTail;
+  description.m_fadeAtStart = settings.boundaryFades;
+  description.m_fadeAtEnd = settings.boundaryFades;
+  description.m_copyMarkers = true;
+  bool const whole = rangeKind == TRenderSettings::ERangeWhole && montageKind == 1;
+  description.m_cdLayout = settings.cdLayout && whole;
+  description.m_cueSheetLayout = settings.cueSheetLayout && whole;
+  description.m_reopenCueSheet = settings.reopenCueSheet;
+  description.m_montageEcd = montage.GetOptions().m_ecd;
+  description.m_clip = settings.clip;
+  description.m_taskVisibility = visibility;
+  description.m_requiredInputRate = requiredInputRate;
+  std::pair<frame_t, frame_t> const marked = GetMarkedRangeWithPauses(montage.GetMarkers(), settings);
+
+  if (rangeKind == TRenderSettings::ERangeFileGroups)
+    return true;
+
+  bool const regions =
+      rangeKind == TRenderSettings::ERangeRegions || rangeKind == TRenderSettings::ERangeCdTrackGroupRegions;
+  bool named = settings.namedFile;
+  if (named)
+  {
+    if (regions)
+    {
+      description.m_format = settings.formats;
+      description.m_format.ResolveMatchSource(&montage, false);
+    }
+    else
+    {
+      if (!TFileName::HasGoodElementFormat(WStr(settings.fileTitle)) ||
+          settings.fileTitle.trimmed().isEmpty())
+      {
+        Tell(context, Tr("The output file name is not valid."));
+        return false;
+      }
+      TFileName const joined(settings.folder, reinterpret_cast<char16_t const*>(settings.fileTitle.utf16()));
+      if (settings.folder.IsEmpty() || !joined.HasGoodFormat(false))
+        named = false;
+      else
+      {
+        description.m_format = settings.formats;
+        description.m_format.ResolveMatchSource(&montage, false);
+        TFileName const output(
+            OutputFileName(settings.folder, settings.fileTitle, description.m_format.GetCommonExtension()));
+        description.m_outputName = output;
+        description.m_firstOutputName = output;
+        description.m_writtenName = output;
+        if (checkOutputNames)
+        {
+          QStringList names;
+          if (!CollectOutputFileNames(output.qString(), names, montage, description.m_format, -1))
+            return false;
+          TOutputNameCheck check;
+          check.mode = Shows(context) ? 0 : 1;
+          if (!CheckOutputFileNames(check, names, nullptr, -1))
+            return false;
+        }
+      }
+    }
+  }
+  if (!named)
+  {
+    description.m_outputName = TFileName();
+    description.m_firstOutputName = TFileName();
+    description.m_writtenName = TFileName();
+    description.m_format = DocumentFormat(g_defaultPcmPattern);
+  }
+  if (regions &&
+      !PrepareRegionJobs(
+          context, montage, montage.GetClientPattern(), montage.GetMarkers(), settings.regionKind, settings,
+          settings.folder, false, description, settings.pauseBeforeTrack, settings.pauseAfterTrack,
+          rangeKind == TRenderSettings::ERangeCdTrackGroupRegions ? settings.cdTrackGroup : -1))
+    return false;
+
+  if (context.interaction != TRenderCallContext::ESilent &&
+      (!ConfirmMontageBypass(montage) || !ConfirmBypassedPluginsOption(settings)))
+    return false;
+
+  TClip* const clip = static_cast<TClip*>(settings.clip);
+  bool const started = StartMontageRenderJob(context, job, taskInfo, montage, rangeKind, &marked, clip,
+                                             MasterSectionFlagsOf(settings), !settings.jobBypassClipPlugins,
+                                             true, queueIdOut, true, controllerOption);
+  if (queueIdOut)
+    *queueIdOut = description.m_queueId;
+  return started;
 }

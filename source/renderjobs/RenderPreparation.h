@@ -19,10 +19,14 @@
 #include <functional>
 #include <utility>
 
+class IRenderCompletionReceiver;
 class QObject;
 class TAudioObject;
+class TClip;
+class TMontage;
 class TRenderSettings;
 class TRenderingOpcodes;
+struct TRenderTaskInfo;
 class TWave;
 
 // The caller's record for one render request.
@@ -64,6 +68,29 @@ TSamplePattern GetRenderSamplePattern(TRenderSettings const& settings, TSamplePa
 // failed and was reported; 2: refused by the user, or the document cannot be rendered now.
 int RenderAudioFile(TRenderCallContext& context, TWave& document, TRenderSettings const& settings,
                     QObject* callerObject = nullptr, QByteArray const& callerValue = QByteArray());
+
+// Renders the montage as the settings say: range kind 5 through the montage's own render of the
+// selected clips, kind 4 nothing; otherwise builds the job (names, formats, regions), asks the
+// confirmations (unless silent) and starts it with StartMontageRenderJob. taskInfo null: the process
+// default. True when a job was started or nothing had to be done; the controller comes back in the
+// context, the queue's id through queueIdOut (may be null). The receiver (may be null) is told the
+// job's end.
+bool RenderMontage(TRenderCallContext& context, int montageKind, QObject* parent, TMontage& montage,
+                   TRenderSettings const& settings, TRenderTaskInfo const* taskInfo, int* queueIdOut,
+                   bool markWrittenFiles, int visibility, bool checkOutputNames, bool controllerOption,
+                   int requiredInputRate, bool doNotOpenAllowed, QObject* callerObject = nullptr,
+                   IRenderCompletionReceiver* completionReceiver = nullptr);
+// Checks the montage, fixes the job's range for the range kind (markedRange may be null; clip for
+// kind 10), makes the render copy when allowed and the montage renders from copies ("rod"), marks the
+// source as being processed, instantiates its plug-ins and hands the job to the Master Section with
+// the flags (TMasterSection::ERenderFlags). A failure after the copy was made deletes the copy.
+bool StartMontageRenderJob(TRenderCallContext& context, QSharedPointer<TRenderingOpcodes> const& job,
+                           TRenderTaskInfo const* taskInfo, TMontage& montage, int rangeKind,
+                           std::pair<frame_t, frame_t> const* markedRange, TClip* clip,
+                           int masterSectionFlags, bool copyAllowed, bool keepSource, int* queueIdOut,
+                           bool start, bool controllerOption);
+// True to go on: a montage set to bypass all its plug-ins asks first.
+bool ConfirmMontageBypass(TMontage const& montage);
 
 // The Master Section window's quick renders of a document: kind 3 applies the Master Section in place
 // to the selection (or the whole file), kind 2 renders with the stored audio file settings to an

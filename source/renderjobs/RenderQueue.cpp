@@ -66,10 +66,22 @@ void TRenderQueueElements::DeleteBlocks()
   writer = nullptr;
 }
 
+void DeleteRenderClone(QSharedPointer<TRenderingOpcodes> const& job)
+{
+  if (!job)
+    return;
+  auto* const source = qobject_cast<TAudioObject*>(job->m_workingDocument.data());
+  if (!source || !IsExistingAudioObject(source) || !source->IsRenderCopy())
+    return;
+  job->m_workingDocument.clear();
+  source->DeleteSelf();
+}
+
 bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> const& chain,
                             bool prePlayback, QSharedPointer<TRenderingOpcodes> const& job,
                             QSharedPointer<TAudioQueueController> const& controller)
 {
+  SetRenderCloneDeletion(&DeleteRenderClone);
   TRenderingOpcodes& description = *job;
   bool const fadeWanted = description.m_fadeAtStart || description.m_fadeAtEnd;
   bool const crossfadeInPlace = fadeWanted && description.m_inPlace;
@@ -94,6 +106,7 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
   // The writer's block travels with its end message, whose main-thread handler deletes it; the
   // reader releases its own.
   out.reader->SetOwnedByElement(true);
+  out.reader->MarkAsReaderBlock();
   out.reader->ref = RenderReaderPluginRef();
   if (controller)
     controller->SetReaderBlock(out.reader);

@@ -64,6 +64,10 @@ TThreadUniqueId CreateRenderQueue(TThreadUniqueId* queueIdOut, int queueFlags,
                                   QSharedPointer<TAudioQueueController>* controllerOut, bool controllerOption,
                                   QByteArray const& key);
 
+// Main thread: when the job's source still lives and is a render copy, deletes it and clears the
+// job's source. The reader's block of a montage job's queue posts it when it goes.
+void DeleteRenderClone(QSharedPointer<TRenderingOpcodes> const& job);
+
 // What the Master Section hands its chain to for a render job.
 class TRenderQueueBuilder : public IRenderQueueBuilder
 {

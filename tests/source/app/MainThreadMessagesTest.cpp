@@ -312,10 +312,13 @@ TEST_F(BackgroundJobTest, WorkingDocumentIsDeletedUnlessKeptAndARenderCopyAlways
     bool keep;
     bool renderCopy;
     bool deleted;
+    bool montageJob = false;
   } const cases[] = {
       {"kept", true, false, false},
       {"not kept", false, false, true},
       {"kept render copy", true, true, true},
+      // The queue's blocks delete a montage's copy once the queue is gone.
+      {"montage render copy", true, true, false, true},
   };
   for (TCase const& c : cases)
   {
@@ -327,6 +330,7 @@ TEST_F(BackgroundJobTest, WorkingDocumentIsDeletedUnlessKeptAndARenderCopyAlways
     working->SetRenderCopy(c.renderCopy);
     m_description->m_workingDocument = working;
     m_description->m_keepWorkingDocument = c.keep;
+    m_description->m_montageSource = c.montageJob;
     PostEnd(m_job, true);
     EXPECT_TRUE(m_job.isNull());
     EXPECT_EQ(guarded.isNull(), c.deleted);
@@ -529,6 +533,26 @@ TEST_F(TerminateWaveRenderingTest, RenderCopyAsSourceIsDeletedWhenAsked)
   EXPECT_TRUE(guarded.isNull());
   EXPECT_TRUE(message.source.isNull());
   EXPECT_TRUE(job.m_workingDocument.isNull());
+}
+
+// A montage job's copy renders its next regions after this file: the queue's blocks delete it.
+TEST_F(TerminateWaveRenderingTest, AMontageRenderCopyStaysForTheNextPass)
+{
+  auto* copy = new TWave(nullptr);
+  copy->SetRenderCopy(true);
+  QPointer<TWave> const guarded(copy);
+  TRenderingOpcodes& job = MakeJob();
+  job.m_workingDocument = copy;
+  job.m_keepWorkingDocument = true;
+  job.m_montageSource = true;
+  TMessTerminateWaveRendering message(ENoAutoDelete);
+  message.source = copy;
+  message.deleteRenderCopy = true;
+  message.renderJob = m_job;
+  SendFromWorker(message);
+  EXPECT_FALSE(guarded.isNull());
+  EXPECT_EQ(copy, job.m_workingDocument.data());
+  delete guarded.data();
 }
 
 TEST_F(TerminateWaveRenderingTest, ReplacementWithTheSameNameMovesNothing)

@@ -1,4 +1,5 @@
-// Selected clips rendered to files: each clip alone through the montage streamer into a Wave file that
+// Selected clips rendered to files: each clip alone, as a one-clip render job on a background queue (the
+// Master Section bypassed), through the montage streamer into a Wave file that
 // sox finds equal to its source range, named after the clip in the chosen folder, once per format;
 // the open option showing each file; the replacement of the rendered clips by their files as one
 // undo step that restores exactly; the refusals (no selected clip, no folder, an unconfirmed list)
@@ -12,14 +13,29 @@
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "tests/source/AudioEngine/DelayElement.h"
+#include "tests/source/AudioEngine/QueueTestElements.h"
+#include "tests/source/mastersection/TestMasterSectionQueue.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
+#include "source/documents/support/FileSegments.h"
+#include "source/mastersection/PluginScan.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/montage/MontageStreamer.h"
+#include "source/render/MainThreadMessages.h"
 #include "source/render/RenderSettings.h"
+#include "source/render/RenderWriters.h"
+#include "source/render/TBackgroundQueueOpcodes.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/renderjobs/ClipRenderJobs.h"
 #include "source/vst/TMontageVstPlugin.h"
 #include "source/waveeditor/support/EditFixture.h"
+#include "support/IsolatedPluginScan.h"
+#include "support/ProcessUntil.h"
+#include "support/SoxRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +48,13 @@
 
 namespace
 {
+// The engine's queue fixture, held by the clip render fixture.
+class TQueues : public TQueueFixture
+{
+public:
+  void TestBody() override {}
+};
+
 class ClipRenderingTest : public EditFixture
 {
 protected:
@@ -40,15 +63,61 @@ protected:
   {
     SetClipRenderFolderQuestion({});
     SetClipRenderProgress({});
+    SetClipRenderStarter({});
     SetApplicationDocManager(nullptr);
+  }
+  // The engine with a Master Section on a queue of test elements, the render elements, and the
+  // end-of-render handling that tells a job's receiver, as the application's does.
+  void SetUp() override
+  {
+    m_queues.SetUp();
+    RegisterRenderElements();
+    SetSegmentFactory(&m_factory);
+    TMainThreadMessageHandlers handlers;
+    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+    {
+      if (message.job)
+        if (IRenderCompletionReceiver* const receiver = message.job->GetJob().m_completionReceiver)
+          receiver->OnRenderCompleted(message.job->GetJob().m_completionArgument,
+                                      message.writtenFiles.ToQStringList(), message.elementResults,
+                                      message.success);
+      delete message.job;
+      message.job = nullptr;
+    };
+    SetMainThreadMessageHandlers(handlers);
+    {
+      TIsolatedPluginScan const isolated;
+      InitPlugIns();
+    }
+    TTestConfig reader;
+    reader.endResult = -1;
+    reader.quiet = true;
+    TTestConfig output;
+    output.quiet = true;
+    m_queues.Register("File Real-time Reader", 64, reader);
+    m_queues.Register("Playback Output", 64, output);
+    m_section = new TMasterSection();
+    g_masterSection = m_section;
+    ASSERT_TRUE(InitTestMasterSection(*m_section, 64));
+    SetClipRenderStarter(&StartClipRenderJob);
   }
   void TearDown() override
   {
+    // The render copies' deletions run before the documents go.
+    ProcessUntil([] { return false; }, 50);
     // The montage goes first: its clips use the documents the insertion opened.
     m_montage.reset();
     for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
       document->DeleteSelf();
     EditFixture::TearDown();
+    if (m_section)
+    {
+      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
+    }
+    m_section = nullptr;
+    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    SetSegmentFactory(m_previousFactory);
+    m_queues.TearDown();
   }
 
   // A stereo montage of two sox tones as clips without fades, one after the other on the first track;
@@ -102,6 +171,10 @@ protected:
   TDocManager m_manager;
   std::unique_ptr<TMontage> m_montage;
   QStringList m_sources;
+  TQueues m_queues;
+  IAudioFileSegmentFactory* m_previousFactory = GetSegmentFactory();
+  TFileSegmentFactory m_factory;
+  TMasterSection* m_section = nullptr;
 };
 } // namespace
 
@@ -394,4 +467,69 @@ TEST_F(ClipRenderingTest, AClipThatKeepsItsPlugInsIsNotReplacedByAFileHoldingThe
   EXPECT_EQ(montage_test::Snapshot(montage), before);
   EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("low.wav")));
   first->m_slots.clear();
+}
+
+// The clip written as the montage's own clip render wrote it before it became a render job: the
+// streamer pulled alone in 2048-frame blocks into a file output task of the format. The job's file
+// holds the same samples, word for word, also for a clip whose envelopes are bypassed.
+TEST_F(ClipRenderingTest, TheRenderJobWritesTheSameSamplesAsTheClipRenderDidBefore)
+{
+  TMontage& montage = TwoClips();
+  TClip& clip = *montage.GetClips()[1];
+  // A fade the envelopes make, so that what the stream shapes shows.
+  clip.EnsureLevelEnvelope(false, false);
+  clip.SetFadeInLength(4000, true, nullptr, 0);
+  clip.m_envelopes.UpdateCurves();
+  QString const folder = RenderFolder();
+  for (bool envelopesOff : {false, true})
+  {
+    SCOPED_TRACE(envelopesOff);
+    frame_t const start = clip.m_start;
+    frame_t const end = clip.m_end + 1;
+    QString const before = QDir(folder).filePath(QString("before-%1.wav").arg(envelopesOff));
+    {
+      TSampleReadOptions options;
+      options.flags = kMontageRenderReadFlags;
+      TMontageStreamer streamer(&montage, options, TFrameRange{start, end - 1}, false, &clip, -1,
+                                envelopesOff);
+      streamer.SetRange(start, end, false, false, 0);
+      streamer.Prepare();
+      int const channels = streamer.GetOutputChannelCount();
+      TAudioFileFormatSet formats = Settings(folder, false).formats;
+      formats.ResolveMatchSource(&montage, true);
+      formats.MatchSamplePattern(&montage, channels, montage.m_sampleRate, -2);
+      TFileOutputTaskOptions taskOptions;
+      taskOptions.source = &montage;
+      taskOptions.rangeStart = start;
+      taskOptions.rangeEnd = end - 1;
+      TFileName const output(before);
+      TFileOutputTask task(*formats.GetFormat(0), nullptr, nullptr,
+                           TSamplePattern(EFormatFloat32, channels, false, montage.m_sampleRate), end - start,
+                           &output, taskOptions);
+      std::vector<std::vector<float>> rows(size_t(channels), std::vector<float>(2048));
+      std::vector<float*> pointers;
+      for (auto& row : rows)
+        pointers.push_back(row.data());
+      for (int64_t done = 0; done < end - start;)
+      {
+        int const pulled =
+            streamer.ReadSamples(pointers.data(), 0, 2048, nullptr, false, false, 0, false, nullptr);
+        int const frames = int(std::min<int64_t>(pulled, end - start - done));
+        ASSERT_GT(frames, 0);
+        ASSERT_TRUE(task.WriteSamples(pointers.data(), frames));
+        done += frames;
+      }
+      ASSERT_TRUE(task.Close(true, static_cast<QList<TAudioFile*>*>(nullptr)));
+    }
+    QString const after = QDir(folder).filePath(QString("after-%1.wav").arg(envelopesOff));
+    std::unique_ptr<TClipRenderJob> job = TClipRenderJob::Start(
+        montage, clip, Settings(folder, false).formats, TFileName(after), false, envelopesOff);
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(job->Finish());
+    EXPECT_EQ(QStringList{TFileName(after).qString()}, job->GetWrittenFiles());
+    EXPECT_EQ(Soxi("-b", before), Soxi("-b", after));
+    std::vector<int32_t> const old = SoxWords(before);
+    ASSERT_EQ(size_t(2 * (end - start)), old.size());
+    EXPECT_TRUE(old == SoxWords(after));
+  }
 }
