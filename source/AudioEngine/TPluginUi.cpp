@@ -22,6 +22,7 @@ TPluginUi::TPluginUi(TPluginRef const& ref, int kind, bool hostDrawn)
 namespace
 {
 TPluginUi::FnReattachObserver s_reattach = nullptr;
+TPluginUi::FnMasterSectionSlotOf s_masterSectionSlotOf = nullptr;
 QHash<int, FnPluginEditorFactory> s_editorFactories;
 } // namespace
 
@@ -55,6 +56,19 @@ TPluginUi* CreateHostDrawnEditor(TPluginRef const& ref, TRefOpcodes* block, TRef
 void TPluginUi::SetObserverReattachment(FnReattachObserver reattach)
 {
   s_reattach = reattach;
+}
+
+void TPluginUi::SetMasterSectionSlotLookup(FnMasterSectionSlotOf lookup)
+{
+  s_masterSectionSlotOf = lookup;
+}
+
+void TPluginUi::OnUpdateDisplay()
+{
+  if (!m_window || !s_masterSectionSlotOf)
+    return;
+  if (int const slot = s_masterSectionSlotOf(m_plugin); slot >= 0)
+    OnProgramChanged(slot);
 }
 
 TPluginUi::~TPluginUi()
@@ -312,6 +326,8 @@ void TPluginUi::SubscribeDisplay()
 
 void TPluginUi::DisplayNotification(int /*code*/)
 {
+  if (m_displayUpdatePending.exchange(false, std::memory_order_acq_rel))
+    OnUpdateDisplay();
   OnDisplayTick();
 }
 

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 class QEvent;
@@ -45,6 +46,9 @@ public:
   // Installed by the owner of the fixed elements; null detaches them like any other element.
   using FnReattachObserver = void (*)(TPlugin* element);
   static void SetObserverReattachment(FnReattachObserver reattach);
+  // The Master Section slot that runs an element, -1 for none; installed by the Master Section.
+  using FnMasterSectionSlotOf = int (*)(TPlugin const* element);
+  static void SetMasterSectionSlotLookup(FnMasterSectionSlotOf lookup);
 
   // The handle of the edited element; the engine sets it, a handle that goes away clears it.
   void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
@@ -127,6 +131,11 @@ public:
   virtual void KeyRelease(QKeyEvent* event);
   // The plug-in's current program changed.
   virtual void OnProgramChanged(int slot);
+  // A VST2 plug-in asked its host to update its display: noted on any thread, without lock or
+  // allocation; the next display tick calls OnUpdateDisplay.
+  void RequestDisplayUpdate() { m_displayUpdatePending.store(true, std::memory_order_release); }
+  // With a window of a Master Section element, OnProgramChanged with its slot. Main thread.
+  void OnUpdateDisplay();
   // The editor's own presets menu (a VST2 plug-in's programs); true when it handled the request, so
   // that the host's presets menu does not open. None here.
   virtual bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect);
@@ -169,6 +178,7 @@ private:
   TPluginRef m_ref;
   TPlugin* m_plugin = nullptr;
   TPluginUiWindow* m_window = nullptr;
+  std::atomic<bool> m_displayUpdatePending{false};
   // How the window hosts the view: 0 the plug-in's own at its fixed size, 1 the same resizable, 2
   // host-drawn inside a scroll area.
   int m_kind;

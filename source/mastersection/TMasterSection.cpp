@@ -56,6 +56,12 @@ void ReattachObserver(TPlugin* element)
     element->Dispatch(EOpSetObserver, owner);
 }
 
+int SlotInMasterSection(TPlugin const* element)
+{
+  TMasterSection* const owner = s_observerOwner.load();
+  return owner ? owner->SlotOfPlugin(element) : -1;
+}
+
 // Whether a block handed to an observer concerns the parameter.
 bool Concerns(TOpcodes* block, int index)
 {
@@ -152,6 +158,7 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
   queue->SetListener(&m_listener);
   s_observerOwner.store(this);
   TPluginUi::SetObserverReattachment(&ReattachObserver);
+  TPluginUi::SetMasterSectionSlotLookup(&SlotInMasterSection);
 
   m_dither = InsertFixed(queue->FindByLocation(6), DitherPluginRef(), 5);
   m_channelCount = 2;
@@ -1425,7 +1432,10 @@ TMasterSection::~TMasterSection()
   TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
   TMasterSection* self = this;
   if (s_observerOwner.compare_exchange_strong(self, nullptr))
+  {
     TPluginUi::SetObserverReattachment(nullptr);
+    TPluginUi::SetMasterSectionSlotLookup(nullptr);
+  }
   if (g_masterSection == this)
     g_masterSection = nullptr;
 }

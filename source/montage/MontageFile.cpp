@@ -512,6 +512,18 @@ int TMontage::CanCloseDocument(QObject* parent, int mode, bool ask)
   return answer;
 }
 
+int TMontage::SaveDocument(QObject* parent, int exitContext)
+{
+  if (!HasUserFileName())
+    return TAudioObject::SaveDocument(parent, exitContext);
+  // Clips playing untitled audio stop the save with the framework's warning, as before a name.
+  if (!CanBeSaved(true))
+    return 2;
+  TFileName name = GetFileName(0);
+  TSaveMode mode(1);
+  return SaveToFile(parent, nullptr, name, mode, QString()) ? 0 : 2;
+}
+
 void TMontage::DeleteSelf()
 {
   NotifyClosing();

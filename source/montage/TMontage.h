@@ -1106,6 +1106,8 @@ public:
   void DeleteSelf() override;
   // The framework's close question; a save made while it asks suppresses the closing save.
   int CanCloseDocument(QObject* parent, int mode, bool ask) override;
+  // The Save command's save: under the montage's own file name (mode 1), else the user picks one.
+  int SaveDocument(QObject* parent, int exitContext) override;
   // The files a backup of the montage holds: its own file, the files of the media its clips use and
   // the marker files beside them. With warn, unsaved media, or (with sameFolder) a file outside the
   // montage's folder, is told and answers false.

@@ -93,6 +93,11 @@ intptr_t CB_AudioMasterVstMontage(AEffect* effect, int32_t opcode, int32_t index
         IsMainThread() ? Qt::DirectConnection : Qt::QueuedConnection);
     return 1;
   }
+  case audioMasterUpdateDisplay:
+    // Often asked from inside processing: only noted, the editor's display tick takes it up.
+    if (auto* const editor = qobject_cast<TPluginUi*>(TVstHostData::Editor(TVstHostData::Of(effect))))
+      editor->RequestDisplayUpdate();
+    return 0;
   default:
     return Vst2HostCallback(effect, opcode, index, value, ptr, opt);
   }

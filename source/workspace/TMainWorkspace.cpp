@@ -430,9 +430,11 @@ void TMainWorkspace::RegisterWorkspaceActions()
       "ActSave",
       [this](TActionRegistry& registry)
       {
-        auto* const wave = qobject_cast<TWave*>(GetActiveDocument());
-        if (registry.IsExecuteContext(wave && wave->IsChanged() && !wave->IsEditLocked()))
-          wave->SaveUnderCurrentNameElseSelect(this, QString(), false, true, 0);
+        // An audio file, a montage or any other document, each by its own save.
+        TDocument* const document = GetActiveDocument();
+        auto* const wave = qobject_cast<TWave*>(document);
+        if (registry.IsExecuteContext(document && document->IsChanged() && !(wave && wave->IsEditLocked())))
+          document->SaveDocument(this, 0);
       });
   InstallExplicitProcessingActions(m_actionRegistry, this);
   RegisterWorkspaceCustomActions();

@@ -243,6 +243,22 @@ TEST_F(MontageFileTest, ASaveOverTheFileKeepsTheOldOneAsBackupButSaveAsAndTheClo
   }
 }
 
+// The Save command's save of a changed montage with a file writes that file, without a question.
+TEST_F(MontageFileTest, TheSaveCommandWritesAChangedMontageUnderItsOwnName)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  montage.GetTrack(1)->m_name = "Strings";
+  montage._SetChangedStatus(true);
+  EXPECT_EQ(montage.SaveDocument(nullptr, 0), 0);
+  EXPECT_FALSE(montage.IsChanged());
+  EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
+  TMontage* const opened = Reopen(path);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->GetTrack(1)->m_name, "Strings");
+}
+
 TEST_F(MontageFileTest, SavesThatHaveNothingToWriteLeaveTheFileAndItsDate)
 {
   TMontage& montage = TwoTracks();

@@ -18,6 +18,7 @@
 #include "source/markers/TMarkerSequence.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,25 @@ TEST_F(MontageFrameworkHooksTest, UntitledAudioStopsTheSaveBeforeANameIsAskedAnd
   EXPECT_TRUE(montage.CanBeSaved(true));
   montage.SaveDocument(nullptr, 0);
   EXPECT_EQ(s_namesAsked, 1);
+}
+
+// The Save command's save of a montage with a file of its own stops the same way, before writing.
+TEST_F(MontageFrameworkHooksTest, UntitledAudioStopsTheSaveUnderTheMontagesOwnName)
+{
+  TDocument::SetNameSelector(&AskName);
+  SetMediaViewOpener(&ShowView);
+  TMontage& montage = NewMontage();
+  montage.UpdateFileNameList(TFileName(Path("show.mon")), 0);
+  ASSERT_TRUE(montage.HasUserFileName());
+  TWave untitled(TSamplePattern(EFormatInt16, 2, true, kRate), false, "Untitled", &m_manager);
+  montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U", 3, TFrameRange{0, 99},
+                     0, false);
+  s_messages.clear();
+  s_namesAsked = 0;
+  EXPECT_NE(montage.SaveDocument(nullptr, 0), 0);
+  EXPECT_EQ(s_namesAsked, 0);
+  EXPECT_EQ(s_messages.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(Path("show.mon")));
 }
 
 TEST_F(MontageFrameworkHooksTest, ThePreferredFolderHoldsMostOfTheFilesTheClipsPlay)

@@ -1,10 +1,13 @@
 // The montage chains' VST2 host callback: the answer table on a plug-in of a clip's chain, with and
 // without an effect, the pins of the 4-in 2-out variant from the channels its chain connection gave
-// it, the rate and block size answered without a call back into the plug-in, and the output latency
-// from the installed hook.
+// it, the rate and block size answered without a call back into the plug-in, the output latency
+// from the installed hook, and a display update taken up by the editor's next display tick.
 #include "source/vst/Vst2HostAnswers.h"
 
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TMontageVstPlugin.h"
+#include "source/vst/TVstInstance.h"
 #include "source/vst/VSTWrapper.h"
 #include "tests/source/vst/TestPluginModules.h"
 
@@ -12,6 +15,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace Tolvarine::Vst2;
 
@@ -145,4 +149,90 @@ TEST_F(TMontageHostCallbackTest, PinsFollowTheChannelsOfTheChain)
   }
   for (int pin = 0; pin < 4; ++pin)
     EXPECT_EQ(Ask(nullptr, audioMasterPinConnected, pin, 0), 0);
+}
+
+namespace
+{
+// An editor that keeps the program changes it is told of.
+class TProgramLogUi : public TPluginUi
+{
+public:
+  void OnProgramChanged(int slot) override { changes.push_back(slot); }
+  std::vector<int> changes;
+};
+
+// Only the editor pointer counts for a display update.
+class TBareWindow : public TPluginUiWindow
+{
+public:
+  QByteArray SaveGeometry() const override { return QByteArray(); }
+  void RestorePlacement(QByteArray const&, bool) override {}
+  bool IsShaded() const override { return false; }
+  void SetShaded(bool) override {}
+  bool IsWindowVisible() const override { return true; }
+  void ShowWindow() override {}
+  void HideWindow() override {}
+  void RaiseWindow() override {}
+  void SetWindowTitleText(QString const&) override {}
+  void MoveBy(QPoint const&) override {}
+  void AttachUi(TPlugin*, TPluginUi*, int, int) override {}
+  void BuildDecorations(TPluginRef const&, int) override {}
+  void CreateViewWidget(int, QSize*, void*, bool) override {}
+  void PluginViewResized(QSize, bool, bool) override {}
+  void PrepareUiRemoval(bool, bool) override {}
+  void UiRemoved(bool, bool) override {}
+  TPluginUi* GetEditor() const override { return nullptr; }
+  QWidget* GetViewWidget() const override { return nullptr; }
+  int GetWindowKind() const override { return 0; }
+  QPoint FrameTopLeft() const override { return QPoint(); }
+  void SetPresetNameText(QString const&) override {}
+  void RefreshChannelIcon() override {}
+};
+
+int s_lookedUpSlot = -1;
+int LookUpSlot(TPlugin const*)
+{
+  return s_lookedUpSlot;
+}
+} // namespace
+
+// A display update asked from inside the plug-in's call is only noted (0, nothing called); the
+// editor's next display tick tells a window of a Master Section slot that the program changed, and
+// nothing else: not without a window, not a window of a montage chain.
+TEST_F(TMontageHostCallbackTest, ADisplayUpdateReachesTheEditorOfAMasterSectionSlotAtItsNextTick)
+{
+  AEffect* const effect = Open("TestVst2", "1414755890");
+  ASSERT_TRUE(effect);
+  EXPECT_EQ(Ask(effect, audioMasterUpdateDisplay), 0) << "no editor";
+  TProgramLogUi editor;
+  TBareWindow window;
+  TVstHostData::AttachEditor(&effect->resvd1, &editor);
+  TPluginUi::SetMasterSectionSlotLookup(&LookUpSlot);
+  struct
+  {
+    char const* name;
+    bool window;
+    int slot;
+    std::vector<int> told;
+  } const cases[] = {
+      {"Master Section slot 2", true, 2, {2}},
+      {"montage chain", true, -1, {}},
+      {"no window", false, 2, {}},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    editor.changes.clear();
+    editor.SetWindow(c.window ? &window : nullptr);
+    s_lookedUpSlot = c.slot;
+    EXPECT_EQ(Ask(effect, audioMasterUpdateDisplay), 0);
+    EXPECT_TRUE(editor.changes.empty()) << "nothing from inside the plug-in's call";
+    editor.DisplayNotification(0);
+    EXPECT_EQ(editor.changes, c.told);
+    editor.DisplayNotification(0);
+    EXPECT_EQ(editor.changes, c.told) << "one update, one notice";
+  }
+  editor.SetWindow(nullptr);
+  TPluginUi::SetMasterSectionSlotLookup(nullptr);
+  TVstHostData::DetachEditor(&effect->resvd1, &editor);
 }
