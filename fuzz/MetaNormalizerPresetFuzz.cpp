@@ -36,7 +36,8 @@ void ReadAll(TTaggedInputStream& stream)
     TMontageMetaNormalizerConfig config;
     if (!config.RestoreState(stream, 0, tag, 0))
       continue;
-    for (TMetaNormalizerStage const* stage : {&config.m_clipStage, &config.m_montageStage, &config.m_masterStage})
+    for (TMetaNormalizerStage const* stage :
+         {&config.m_clipStage, &config.m_montageStage, &config.m_masterStage})
       CheckStage(*stage);
     TMontageMetaNormalizerConfig copy(config);
     Check(copy.Compare(config) == 0);
