@@ -46,13 +46,13 @@ protected:
   QString FlacMadeFile(char const* name, QStringList const& tags, int bits = 16)
   {
     QString const wave = Path("source.wav");
-    RunFlacTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", QString::number(bits), wave, "synth", "0.5",
-                        "sine", "440", "sine", "660", "gain", "-3"});
+    RunTool("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", QString::number(bits), wave, "synth", "0.5",
+                    "sine", "440", "sine", "660", "gain", "-3"});
     QStringList arguments = {"-s", "-f", "-o", Path(name)};
     for (QString const& tag : tags)
       arguments << "-T" << tag;
     arguments << wave;
-    RunFlacTool("flac", arguments);
+    RunTool("flac", arguments);
     return Path(name);
   }
 
@@ -232,8 +232,8 @@ TEST_F(FlacModuleTest, TheCommentsHandedToTheEncoder)
         OutputProperties(LevelBlock(5), c.tags.empty() ? QByteArray() : TagBlock(c.tags));
     QString const path = Path("Song.flac");
     ASSERT_TRUE(WriteThroughModule(path, properties));
-    EXPECT_EQ(0, RunFlacTool("flac", {"-t", "-s", path}).exitCode);
-    TFlacTool const tags = RunFlacTool("metaflac", {"--export-tags-to=-", path});
+    EXPECT_EQ(0, RunTool("flac", {"-t", "-s", path}).exitCode);
+    TToolResult const tags = RunTool("metaflac", {"--export-tags-to=-", path});
     EXPECT_EQ(c.exported, QString::fromUtf8(tags.out));
   }
 }

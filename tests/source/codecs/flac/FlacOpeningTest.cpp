@@ -48,12 +48,12 @@ TEST_F(FlacOpeningTest, AFlacMadeFileOpensWithItsCommentsAndDecodesExactly)
     QString const wave = folder.filePath("source.wav");
     // Named without the extension: the module claims it by its "fLaC" bytes.
     QString const path = folder.filePath(QStringLiteral("made%1.audio").arg(bits));
-    ASSERT_EQ(0, RunFlacTool("sox", {"-n", "-r", "48000", "-c", "2", "-b", QString::number(bits), wave,
-                                     "synth", "0.7", "sine", "300", "sine", "500", "gain", "-1"})
+    ASSERT_EQ(0, RunTool("sox", {"-R", "-n", "-r", "48000", "-c", "2", "-b", QString::number(bits), wave,
+                                 "synth", "0.7", "sine", "300", "sine", "500", "gain", "-1"})
                      .exitCode);
-    ASSERT_EQ(
-        0, RunFlacTool("flac", {"-s", "-f", "-T", "TITLE=Première", "-T", "ALBUM=Ünïcode", "-o", path, wave})
-               .exitCode);
+    ASSERT_EQ(0,
+              RunTool("flac", {"-s", "-f", "-T", "TITLE=Première", "-T", "ALBUM=Ünïcode", "-o", path, wave})
+                  .exitCode);
     std::unique_ptr<TAudioFile> opened(OpenAudioFileDecoding(nullptr, TFileName(path), nullptr, true, nullptr,
                                                              0, EOpenNormal, false, false, false, true));
     ASSERT_NE(nullptr, opened);

@@ -49,24 +49,19 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
     QString const label = QStringLiteral("%1-%2-%3").arg(c.rate).arg(c.channels).arg(c.bits);
     SCOPED_TRACE(label.toStdString());
     QString const source = Path(label + ".wav");
-    QStringList synth = {"-n",
-                         "-r",
-                         QString::number(c.rate),
-                         "-c",
-                         QString::number(c.channels),
-                         "-b",
-                         QString::number(c.bits),
-                         source,
-                         "synth",
-                         "1.3",
-                         "sine",
+    QStringList synth = {"-R",   "-n",
+                         "-r",   QString::number(c.rate),
+                         "-c",   QString::number(c.channels),
+                         "-b",   QString::number(c.bits),
+                         source, "synth",
+                         "1.3",  "sine",
                          "440"};
     if (c.channels == 2)
       synth << "sine"
             << "997";
     synth << "gain"
           << "-2";
-    ASSERT_EQ(0, RunFlacTool("sox", synth).exitCode);
+    ASSERT_EQ(0, RunTool("sox", synth).exitCode);
     std::vector<int32_t> const words = SoxWords(source);
     int const frames = int(words.size()) / c.channels;
     ASSERT_GT(frames, 28000);
@@ -99,21 +94,21 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
       ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
     }
     QString const flac = name.qString();
-    EXPECT_EQ(0, RunFlacTool("flac", {"-t", "-s", flac}).exitCode);
+    EXPECT_EQ(0, RunTool("flac", {"-t", "-s", flac}).exitCode);
     QString const decoded = Path(label + ".dec.raw");
     QString const reference = Path(label + ".ref.raw");
-    ASSERT_EQ(0, RunFlacTool("flac", {"-d", "-s", "-f", "--force-raw-format", "--endian=little",
-                                      "--sign=signed", "-o", decoded, flac})
+    ASSERT_EQ(0, RunTool("flac", {"-d", "-s", "-f", "--force-raw-format", "--endian=little", "--sign=signed",
+                                  "-o", decoded, flac})
                      .exitCode);
-    ASSERT_EQ(0, RunFlacTool("sox", {source, "-t", "raw", "-e", "signed-integer", "-b",
-                                     QString::number(c.bits), "-L", reference})
+    ASSERT_EQ(0, RunTool("sox", {source, "-t", "raw", "-e", "signed-integer", "-b", QString::number(c.bits),
+                                 "-L", reference})
                      .exitCode);
-    EXPECT_EQ(0, RunFlacTool("cmp", {decoded, reference}).exitCode);
+    EXPECT_EQ(0, RunTool("cmp", {decoded, reference}).exitCode);
     EXPECT_EQ(QFile(reference).size(), QFile(decoded).size());
-    TFlacTool const tags = RunFlacTool("metaflac", {"--export-tags-to=-", flac});
+    TToolResult const tags = RunTool("metaflac", {"--export-tags-to=-", flac});
     EXPECT_EQ(QStringLiteral("TITLE=%1\nARTIST=Zoë Ægir\nGENRE=Test\n").arg(label),
               QString::fromUtf8(tags.out));
-    TFlacTool const info = RunFlacTool(
+    TToolResult const info = RunTool(
         "metaflac", {"--show-sample-rate", "--show-channels", "--show-bps", "--show-total-samples", flac});
     EXPECT_EQ(QStringLiteral("%1\n%2\n%3\n%4\n").arg(c.rate).arg(c.channels).arg(c.bits).arg(frames),
               QString::fromUtf8(info.out));

@@ -2,6 +2,7 @@
 // properties and the tools that judge the files.
 #pragma once
 
+#include "../../audiofile/WaveTestSupport.h"
 #include "core/text/TTagStringSet.h"
 #include "source/audiofile/FioInterface.h"
 #include "source/audiofile/FioPlugins.h"
@@ -17,26 +18,6 @@
 #include <cstring>
 #include <utility>
 #include <vector>
-
-struct TFlacTool
-{
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-inline TFlacTool RunFlacTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  TFlacTool result;
-  if (!process.waitForStarted(60000) || !process.waitForFinished(300000))
-    return result;
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
-}
 
 // The Debian package of a judge that is not installed, or empty when all are.
 inline QString MissingFlacJudge()

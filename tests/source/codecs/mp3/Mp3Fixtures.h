@@ -41,7 +41,7 @@ inline QByteArray ToolOutput(QString const& program, QStringList const& argument
 inline bool MakeSine(QString const& wave, int rate, int channels, double seconds)
 {
   return RunTool(QStringLiteral("sox"),
-                 {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16", wave,
+                 {"-R", "-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16", wave,
                   "synth", QString::number(seconds), "sine", "440", "gain", "-6"});
 }
 
