@@ -49,12 +49,17 @@ struct TDecoder
   int position = 0;
 };
 
+// The host's services, as a module keeps them: it reads through the host's handles only.
+FIO_THostInfo s_host;
+
 QByteArray ReadHandle(void* handle)
 {
-  auto* file = static_cast<TFile*>(handle);
-  QByteArray bytes(int(file->GetSize()), '\0');
-  file->Seek(0, TFile::ESeekBegin, ECanThrow);
-  file->ReadSecure(bytes.data(), bytes.size(), ECanThrow);
+  int64_t const size = s_host.GetFileSize ? s_host.GetFileSize(handle) : -1;
+  if (size < 0)
+    return {};
+  QByteArray bytes(int(size), '\0');
+  if (s_host.ReadFile(handle, 0, bytes.data(), uint32_t(size)) != 0)
+    return {};
   return bytes;
 }
 
@@ -65,10 +70,11 @@ int32_t HeaderValue(QByteArray const& bytes, int at)
   return value;
 }
 
-int32_t InitDecoder(int32_t index, FIO_THostInfo const*, TFioPluginDescriptor* descriptor)
+int32_t InitDecoder(int32_t index, FIO_THostInfo const* host, TFioPluginDescriptor* descriptor)
 {
   if (index != 0)
     return 0;
+  s_host = *host;
   descriptor->flags = TFioPluginDescriptor::ECanRead;
   descriptor->formatId = kDecoderFormatId;
   descriptor->key = "tdec";
@@ -80,6 +86,8 @@ int32_t InitDecoder(int32_t index, FIO_THostInfo const*, TFioPluginDescriptor* d
                                  TFIO_SourceRange const*) -> int32_t
   {
     QByteArray const bytes = ReadHandle(handle);
+    if (bytes.size() < kHeader)
+      return -1;
     properties->channels = HeaderValue(bytes, 4);
     properties->sampleRate = HeaderValue(bytes, 8);
     properties->frameCount = HeaderValue(bytes, 12);
@@ -89,6 +97,8 @@ int32_t InitDecoder(int32_t index, FIO_THostInfo const*, TFioPluginDescriptor* d
   descriptor->OpenInput = [](void* handle, TFIO_FileProperties*, int32_t) -> void*
   {
     QByteArray const bytes = ReadHandle(handle);
+    if (bytes.size() < kHeader)
+      return nullptr;
     auto* decoder = new TDecoder;
     decoder->channels = HeaderValue(bytes, 4);
     decoder->samples = bytes.mid(kHeader);
