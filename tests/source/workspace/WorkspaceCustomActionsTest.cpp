@@ -456,6 +456,19 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   SetWorkspaceApplication(&application);
   auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
   auto const notes = [] { return QString::number(s_notes.size()); };
+  // The meta-normalizer's dialog opens modally: counted and cancelled.
+  int metaDialogs = 0;
+  QTimer metaCloser;
+  QObject::connect(&metaCloser, &QTimer::timeout,
+                   [&]
+                   {
+                     auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                     if (!dialog || dialog->objectName() != "MontageMetaNormalizer")
+                       return;
+                     metaCloser.stop();
+                     ++metaDialogs;
+                     dialog->reject();
+                   });
   struct TCase
   {
     char const* action;
@@ -486,7 +499,13 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActLockParamAtMouse", showSecond, notes, true, false},
       {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
        [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
-      {"ActMontageMetaNormalizer", showMontage, notes, true, false},
+      {"ActMontageMetaNormalizer",
+       [&]
+       {
+         showMontage();
+         metaCloser.start(10);
+       },
+       [&] { return QString::number(metaDialogs); }, true, false},
       {"ActEditColors", showSecond, notes, true, false},
       {"ActEditExternalPixmapsPath", showSecond, notes, true, false},
       {"ActInternalPixmaps", [] { UseExternalPixmaps(true); },
