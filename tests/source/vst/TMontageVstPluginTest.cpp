@@ -6,6 +6,9 @@
 #include "source/vst/VSTWrapper.h"
 #include "tests/source/vst/TestPluginModules.h"
 
+#include <QFile>
+
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,11 +23,11 @@ protected:
     TTestModulesFixture::TearDown();
   }
 
-  TMontageVstPlugin& Open(char const* name, QByteArray const& id)
+  TMontageVstPlugin& Open(char const* name, QByteArray const& id, QString const& module = QString())
   {
-    auto element =
-        std::make_unique<VSTWrapper>(TPluginRef::Create(QString::fromLatin1(name), 7, id),
-                                     TestVst2Module(name), nullptr, nullptr, nullptr, nullptr, 0, 2048, 1, 2);
+    auto element = std::make_unique<VSTWrapper>(TPluginRef::Create(QString::fromLatin1(name), 7, id),
+                                                module.isEmpty() ? TestVst2Module(name) : module, nullptr,
+                                                nullptr, nullptr, nullptr, 0, 2048, 1, 2);
     VSTWrapper* const wrapper = element.get();
     m_plugin = std::make_unique<TMontageVstPlugin>(TMontageVstPlugin::EVst2, QString::fromLatin1(name),
                                                    std::move(element), wrapper->PluginInputs(),
@@ -79,4 +82,30 @@ TEST_F(TMontageVstPluginTest, AMonoChainIntoFourInputsPassesEveryInputAndReadsOn
   EXPECT_EQ(rows[0], *mono);
   QStringList const calls = CallsOf("TestVst2FourInTwoOut");
   EXPECT_TRUE(calls.filter("nullInput").isEmpty()) << calls.join(' ').toStdString();
+}
+
+// A real plug-in of that shape: dpf-plugins-vst's AmplitudeImposer (four inputs, two outputs) on a
+// stereo clip reads all four inputs, so each needs a valid row of the block's length (a missing one
+// would crash it, the plug-in being uninstrumented); its outputs stay finite.
+TEST_F(TMontageVstPluginTest, AStereoClipIntoAmplitudeImposerReadsOnlyTheCallersRows)
+{
+  QString const module = QStringLiteral("/usr/lib/vst/AmplitudeImposer-vst.so");
+  if (!QFile::exists(module))
+    GTEST_SKIP() << "skipped: package dpf-plugins-vst missing";
+  TMontageVstPlugin& plugin = Open("AmplitudeImposer", "1684885569", module);
+  ASSERT_TRUE(plugin.Shell());
+  EXPECT_EQ(plugin.Shell()->GetEffect()->numInputs, 4);
+  EXPECT_EQ(plugin.Shell()->GetEffect()->numOutputs, 2);
+  ASSERT_TRUE(plugin.PrepareForStreaming(44100, 2048, 2, false));
+  plugin.inputCount = 2;
+  plugin.outputCount = 2;
+  auto const left = std::make_unique<std::vector<float>>(Ramp(5000, 0.5f));
+  auto const right = std::make_unique<std::vector<float>>(Ramp(5000, -0.25f));
+  float const* in[2] = {left->data(), right->data()};
+  std::vector<float> rows[2] = {std::vector<float>(5000, 9.0f), std::vector<float>(5000, 9.0f)};
+  float* out[2] = {rows[0].data(), rows[1].data()};
+  ASSERT_TRUE(plugin.Process(in, out, 5000, 2048, 0));
+  for (std::vector<float> const& row : rows)
+    for (float value : row)
+      ASSERT_TRUE(std::isfinite(value) && std::fabs(value) <= 4.0f);
 }
