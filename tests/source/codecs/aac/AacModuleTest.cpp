@@ -283,3 +283,96 @@ TEST(Mp4AtomsTest, BoxSizesAreCheckedAgainstTheirParents)
   bool outside = false;
   EXPECT_EQ(Walk(Tree(title), &outside).value("\xa9nam"), QByteArray("Song"));
 }
+
+// An AAC stream in a Wave file under the tag 0x1610 (ffmpeg writes 0x00FF, so the tag is set here)
+// opens through the decoded copy with every frame ffmpeg decodes from the same stream as ADTS.
+TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
+{
+  REQUIRE_TOOLS();
+  QString const wave = folder.filePath(QStringLiteral("aac.wav"));
+  QString const adts = folder.filePath(QStringLiteral("aac.adts"));
+  for (QString const& path : {wave, adts})
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", "-ac",
+                       "2", "-ar", "44100", "-c:a", "aac", "-b:a", "128k", "-f",
+                       path == wave ? QStringLiteral("wav") : QStringLiteral("adts"), path})
+                  .exitCode,
+              0);
+  QFile file(wave);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray const head = file.read(22);
+  ASSERT_EQ(head.mid(12, 4), QByteArray("fmt "));
+  ASSERT_EQ(head.mid(20, 2), QByteArray("\xff\0", 2));
+  ASSERT_TRUE(file.seek(20));
+  file.write("\x10\x16", 2);
+  file.close();
+  TToolResult const reference =
+      RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", adts, "-f", "f32le", "-"});
+  ASSERT_EQ(reference.exitCode, 0);
+  int64_t const frames = reference.out.size() / 8;
+  ASSERT_GT(frames, 44100);
+
+  SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
+  TAudioFile* const opened = OpenAudioFileDecoding(nullptr, TFileName(wave), nullptr, true, nullptr, 0,
+                                                   EOpenNormal, false, false, false, true);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->GetLength(), frames);
+  EXPECT_EQ(opened->m_channelCount, 2);
+  EXPECT_EQ(opened->m_sampleRate, 44100);
+  ReleaseAudioFileObject(opened);
+  DeleteCondemnedAudioFiles();
+  SetTempPathRoot(TFileName());
+
+  // The samples themselves, through the module as the decode path calls it.
+  TFIO_FileProperties properties;
+  ASSERT_EQ(Properties(wave, properties), 0);
+  TFioInputHandle const input(wave);
+  void* decoder = AacOpenInput(input.get(), &properties, 0);
+  ASSERT_TRUE(decoder);
+  std::vector<float> got(size_t(frames + 4096) * 2);
+  int64_t done = 0;
+  for (int32_t n = 1; n > 0 && done + 1024 <= frames + 4096; done += std::max(n, 0))
+    n = AacRead(decoder, got.data() + done * 2, 1024, nullptr, 0);
+  AacCloseInput(decoder);
+  ASSERT_EQ(done, frames);
+  auto const* expected = reinterpret_cast<float const*>(reference.out.constData());
+  double worst = 0;
+  for (int64_t i = 0; i < frames * 2; ++i)
+    worst = std::max(worst, std::fabs(double(got[size_t(i)]) - double(expected[i])));
+  EXPECT_LE(worst, 1e-6);
+
+  // Damaged: the data cut short decodes what is there; a format chunk larger than the file is
+  // refused.
+  QFile whole(wave);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QByteArray const bytes = whole.readAll();
+  QByteArray wrongFormat = bytes;
+  wrongFormat.replace(16, 4, QByteArray("\0\0\0\x7f", 4));
+  struct TDamaged
+  {
+    char const* what;
+    QByteArray bytes;
+    bool opens;
+  } const damaged[] = {{"cut", bytes.left(bytes.size() / 2), true}, {"format size", wrongFormat, false}};
+  for (TDamaged const& d : damaged)
+  {
+    QString const path = folder.filePath(QStringLiteral("damaged.wav"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(d.bytes);
+    out.close();
+    TFIO_FileProperties cut;
+    ASSERT_EQ(Properties(path, cut), d.opens ? 0 : -1) << d.what;
+    if (!d.opens)
+      continue;
+    TFioInputHandle const in(path);
+    void* const reader = AacOpenInput(in.get(), &cut, 0);
+    ASSERT_TRUE(reader) << d.what;
+    int64_t read = 0;
+    for (int32_t n = 1; n > 0 && read + 1024 <= frames + 4096; read += std::max(n, 0))
+      n = AacRead(reader, got.data() + read * 2, 1024, nullptr, 0);
+    AacCloseInput(reader);
+    EXPECT_GT(read, 0) << d.what;
+    EXPECT_LT(read, frames) << d.what;
+  }
+}
