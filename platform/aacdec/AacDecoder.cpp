@@ -180,8 +180,11 @@ bool OpenWave(TDecoder& decoder)
   decoder.waveProperties.bitRate =
       int32_t(std::min<uint64_t>(uint64_t(Le32(format.data() + 8)) * 8, INT32_MAX));
   decoder.waveProperties.frames = frames;
-  decoder.wave = decoder.waveProperties.channels > 0 && decoder.waveProperties.sampleRate > 0;
-  decoder.stream = 0;
+  // AAC carries at most 48 channels; a larger claim would only size the buffers.
+  decoder.wave = decoder.waveProperties.channels > 0 && decoder.waveProperties.channels <= 48 &&
+                 decoder.waveProperties.sampleRate > 0;
+  if (decoder.wave)
+    decoder.stream = 0;
   return decoder.wave;
 }
 

@@ -341,19 +341,23 @@ TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
     worst = std::max(worst, std::fabs(double(got[size_t(i)]) - double(expected[i])));
   EXPECT_LE(worst, 1e-6);
 
-  // Damaged: the data cut short decodes what is there; a format chunk larger than the file is
-  // refused.
+  // Damaged: the data cut short decodes what is there; a format chunk larger than the file and a
+  // channel count no AAC stream has are refused.
   QFile whole(wave);
   ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
   QByteArray const bytes = whole.readAll();
   QByteArray wrongFormat = bytes;
   wrongFormat.replace(16, 4, QByteArray("\0\0\0\x7f", 4));
+  QByteArray manyChannels = bytes;
+  manyChannels.replace(22, 2, QByteArray("\x60\xea", 2));
   struct TDamaged
   {
     char const* what;
     QByteArray bytes;
     bool opens;
-  } const damaged[] = {{"cut", bytes.left(bytes.size() / 2), true}, {"format size", wrongFormat, false}};
+  } const damaged[] = {{"cut", bytes.left(bytes.size() / 2), true},
+                       {"format size", wrongFormat, false},
+                       {"60000 channels", manyChannels, false}};
   for (TDamaged const& d : damaged)
   {
     QString const path = folder.filePath(QStringLiteral("damaged.wav"));
