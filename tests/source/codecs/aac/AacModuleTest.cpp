@@ -323,23 +323,41 @@ TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
   DeleteCondemnedAudioFiles();
   SetTempPathRoot(TFileName());
 
-  // The samples themselves, through the module as the decode path calls it.
-  TFIO_FileProperties properties;
-  ASSERT_EQ(Properties(wave, properties), 0);
-  TFioInputHandle const input(wave);
-  void* decoder = AacOpenInput(input.get(), &properties, 0);
-  ASSERT_TRUE(decoder);
+  // The samples themselves, through the module as the decode path calls it; also for the ADTS
+  // stream under the full MPEG-HEAAC format record (payload type 1).
+  QFile adtsFile(adts);
+  ASSERT_TRUE(adtsFile.open(QIODevice::ReadOnly));
+  QByteArray const stream = adtsFile.readAll();
+  QByteArray format("\x10\x16\x02\0\x44\xac\0\0\0\x3e\0\0\1\0\0\0\x0c\0\1\0\xfe\0", 22);
+  format += QByteArray(8, '\0');
+  auto const le32 = [](int value) { return QByteArray(reinterpret_cast<char const*>(&value), 4); };
+  QByteArray const body = "WAVEfmt " + le32(format.size()) + format + "data" + le32(stream.size()) + stream;
+  QString const full = folder.filePath(QStringLiteral("adts.wav"));
+  QFile fullFile(full);
+  ASSERT_TRUE(fullFile.open(QIODevice::WriteOnly));
+  fullFile.write("RIFF" + le32(body.size()) + body);
+  fullFile.close();
   std::vector<float> got(size_t(frames + 4096) * 2);
-  int64_t done = 0;
-  for (int32_t n = 1; n > 0 && done + 1024 <= frames + 4096; done += std::max(n, 0))
-    n = AacRead(decoder, got.data() + done * 2, 1024, nullptr, 0);
-  AacCloseInput(decoder);
-  ASSERT_EQ(done, frames);
-  auto const* expected = reinterpret_cast<float const*>(reference.out.constData());
-  double worst = 0;
-  for (int64_t i = 0; i < frames * 2; ++i)
-    worst = std::max(worst, std::fabs(double(got[size_t(i)]) - double(expected[i])));
-  EXPECT_LE(worst, 1e-6);
+  for (QString const& path : {wave, full})
+  {
+    SCOPED_TRACE(path.toStdString());
+    TFIO_FileProperties properties;
+    ASSERT_EQ(Properties(path, properties), 0);
+    EXPECT_EQ(properties.channels, 2);
+    TFioInputHandle const input(path);
+    void* decoder = AacOpenInput(input.get(), &properties, 0);
+    ASSERT_TRUE(decoder);
+    int64_t done = 0;
+    for (int32_t n = 1; n > 0 && done + 1024 <= frames + 4096; done += std::max(n, 0))
+      n = AacRead(decoder, got.data() + done * 2, 1024, nullptr, 0);
+    AacCloseInput(decoder);
+    ASSERT_EQ(done, frames);
+    auto const* expected = reinterpret_cast<float const*>(reference.out.constData());
+    double worst = 0;
+    for (int64_t i = 0; i < frames * 2; ++i)
+      worst = std::max(worst, std::fabs(double(got[size_t(i)]) - double(expected[i])));
+    EXPECT_LE(worst, 1e-6);
+  }
 
   // Damaged: the data cut short decodes what is there; a format chunk larger than the file and a
   // channel count no AAC stream has are refused.
