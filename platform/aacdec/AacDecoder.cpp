@@ -213,7 +213,13 @@ bool OpenContainer(TDecoder& decoder, TAacFileAccess const& access)
     return false;
   decoder.format->pb = decoder.io;
   decoder.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&decoder.format, nullptr, nullptr, nullptr) < 0)
+  // Only the containers AAC comes in: FFmpeg's other demuxers would parse any outside file, and some
+  // size their buffers by what the file claims.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,aac,loas", 0);
+  int const opened = avformat_open_input(&decoder.format, nullptr, nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0)
   {
     decoder.format = nullptr; // freed by the failed open
     return false;

@@ -136,16 +136,28 @@ TEST_F(AacModuleTest, Mp4TagsBecomeId3Frames)
   EXPECT_EQ(picture.size(), QSize(8, 8));
 }
 
-// Without tags, and for a raw ADTS stream, the block has no non-empty "id3 " chunk; a file that is
-// no AAC at all is refused.
+// Without tags, and for raw ADTS and LATM streams, the block has no non-empty "id3 " chunk; a file
+// that is no AAC at all, and AAC in a container other than MP4, ADTS or LATM, is refused.
 TEST_F(AacModuleTest, UntaggedAndForeignFiles)
 {
   REQUIRE_TOOLS();
   QString const plain = MakeM4a(QStringLiteral("plain.m4a"), false);
   QString const adts = folder.filePath(QStringLiteral("plain.aac"));
-  ASSERT_EQ(
-      RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", plain, "-c", "copy", adts}).exitCode, 0);
-  for (QString const& path : {plain, adts})
+  QString const latm = folder.filePath(QStringLiteral("plain.latm"));
+  // AAC in a container the library does not read, named as one it does.
+  QString const matroska = folder.filePath(QStringLiteral("matroska.m4a"));
+  struct TCopy
+  {
+    QString path;
+    char const* format;
+  } const copies[] = {{adts, "adts"}, {latm, "latm"}, {matroska, "matroska"}};
+  for (TCopy const& copy : copies)
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-i", plain, "-c", "copy", "-f", copy.format, copy.path})
+                  .exitCode,
+              0)
+        << copy.format;
+  for (QString const& path : {plain, adts, latm})
   {
     TFIO_FileProperties properties;
     ASSERT_EQ(Properties(path, properties), 0) << path.toStdString();
@@ -156,8 +168,11 @@ TEST_F(AacModuleTest, UntaggedAndForeignFiles)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(5000, '\x5a'));
   file.close();
-  TFIO_FileProperties properties;
-  EXPECT_EQ(Properties(noise, properties), -1);
+  for (QString const& path : {noise, matroska})
+  {
+    TFIO_FileProperties properties;
+    EXPECT_EQ(Properties(path, properties), -1) << path.toStdString();
+  }
 }
 
 // The samples equal what ffmpeg decodes from the same file, within 1e-6; the last read ends with
