@@ -78,6 +78,14 @@ struct TDecoder
   int64_t delivered = 0;
   bool flushed = false;
   bool ended = false;
+  // AAC inside a Wave file: the data chunk goes to the decoder as one packet, as its frames carry
+  // no boundaries the Wave demuxer could split them at.
+  bool wave = false;
+  bool waveSent = false;
+  int64_t waveData = 0;
+  int64_t waveBytes = 0;
+  TAacStreamProperties waveProperties;
+  std::vector<uint8_t> waveConfig;
   // Decoded frames not handed out yet, interleaved.
   std::vector<float> pending;
   size_t pendingAt = 0;
@@ -99,6 +107,87 @@ bool IsAac(AVCodecID id)
   return id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_AAC_LATM;
 }
 
+uint32_t Le32(uint8_t const* p)
+{
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t Le16(uint8_t const* p)
+{
+  return uint16_t(p[0] | p[1] << 8);
+}
+
+// A Wave file whose format tag is 0x1610: its data chunk, stream values and decoder configuration.
+// Every chunk size is checked against the file; a data chunk claiming more is cut at the file's end.
+bool OpenWave(TDecoder& decoder)
+{
+  TSource const& source = decoder.source;
+  uint8_t head[12];
+  if (source.size < 12 || source.access.read(source.access.file, 0, head, 12) != 0 ||
+      std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return false;
+  std::vector<uint8_t> format;
+  int64_t frames = 0;
+  int64_t at = 12;
+  while (at + 8 <= source.size)
+  {
+    uint8_t chunk[8];
+    if (source.access.read(source.access.file, at, chunk, 8) != 0)
+      return false;
+    int64_t const size = Le32(chunk + 4);
+    int64_t const body = at + 8;
+    if (std::memcmp(chunk, "data", 4) == 0)
+    {
+      decoder.waveData = body;
+      decoder.waveBytes = std::min(size, source.size - body);
+      break;
+    }
+    if (size > source.size - body)
+      return false;
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && size <= 4096)
+    {
+      format.resize(size_t(size));
+      if (source.access.read(source.access.file, body, format.data(), uint32_t(size)) != 0)
+        return false;
+    }
+    else if (std::memcmp(chunk, "fact", 4) == 0 && size >= 4)
+    {
+      uint8_t count[4];
+      if (source.access.read(source.access.file, body, count, 4) != 0)
+        return false;
+      frames = Le32(count);
+    }
+    at = body + size + (size & 1);
+  }
+  if (format.size() < 16 || Le16(format.data()) != 0x1610 || decoder.waveBytes <= 0)
+    return false;
+  size_t const extra =
+      format.size() >= 18 ? std::min<size_t>(Le16(format.data() + 16), format.size() - 18) : 0;
+  uint8_t const* config = format.data() + 18;
+  size_t configBytes = extra;
+  // A full MPEG-HEAAC record: payload type (0 raw, 1 ADTS) and 10 more bytes before the
+  // AudioSpecificConfig; a shorter one is the AudioSpecificConfig alone.
+  if (extra >= 12)
+  {
+    if (Le16(config) > 1)
+      return false;
+    config += 12;
+    configBytes -= 12;
+  }
+  decoder.waveConfig.assign(config, config + configBytes);
+  decoder.waveProperties.channels = Le16(format.data() + 2);
+  decoder.waveProperties.sampleRate = int32_t(std::min<uint32_t>(Le32(format.data() + 4), INT32_MAX));
+  decoder.waveProperties.bitRate =
+      int32_t(std::min<uint64_t>(uint64_t(Le32(format.data() + 8)) * 8, INT32_MAX));
+  decoder.waveProperties.frames = frames;
+  // AAC carries at most 48 channels; a larger claim would only size the buffers.
+  decoder.wave = decoder.waveProperties.channels > 0 && decoder.waveProperties.channels <= 48 &&
+                 decoder.waveProperties.sampleRate > 0;
+  if (decoder.wave)
+    decoder.stream = 0;
+  return decoder.wave;
+}
+
 // Opens the container and finds its first AAC stream; false leaves nothing open.
 bool OpenContainer(TDecoder& decoder, TAacFileAccess const& access)
 {
@@ -108,6 +197,8 @@ bool OpenContainer(TDecoder& decoder, TAacFileAccess const& access)
   decoder.source.size = access.size(access.file);
   if (decoder.source.size <= 0)
     return false;
+  if (OpenWave(decoder))
+    return true;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
   if (!buffer)
     return false;
@@ -122,7 +213,13 @@ bool OpenContainer(TDecoder& decoder, TAacFileAccess const& access)
     return false;
   decoder.format->pb = decoder.io;
   decoder.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&decoder.format, nullptr, nullptr, nullptr) < 0)
+  // Only the containers AAC comes in: FFmpeg's other demuxers would parse any outside file, and some
+  // size their buffers by what the file claims.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,aac,loas", 0);
+  int const opened = avformat_open_input(&decoder.format, nullptr, nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0)
   {
     decoder.format = nullptr; // freed by the failed open
     return false;
@@ -143,6 +240,8 @@ bool OpenContainer(TDecoder& decoder, TAacFileAccess const& access)
 
 TAacStreamProperties PropertiesOf(TDecoder const& decoder)
 {
+  if (decoder.wave)
+    return decoder.waveProperties;
   TAacStreamProperties properties;
   AVStream const* stream = decoder.format->streams[decoder.stream];
   AVCodecParameters const* parameters = stream->codecpar;
@@ -190,6 +289,25 @@ void TakeFrame(TDecoder& decoder)
     }
 }
 
+// The Wave file's data chunk as the one packet of its stream, once; then the end.
+int SendWaveData(TDecoder& decoder)
+{
+  if (decoder.waveSent || decoder.waveBytes > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)
+    return AVERROR_EOF;
+  decoder.waveSent = true;
+  if (av_new_packet(decoder.packet, int(decoder.waveBytes)) < 0)
+    return AVERROR(ENOMEM);
+  TSource const& source = decoder.source;
+  if (source.access.read(source.access.file, decoder.waveData, decoder.packet->data,
+                         uint32_t(decoder.waveBytes)) != 0)
+  {
+    av_packet_unref(decoder.packet);
+    return AVERROR(EIO);
+  }
+  decoder.packet->stream_index = decoder.stream;
+  return 0;
+}
+
 // Decodes until frames are pending or the stream ended; false on an error.
 bool DecodeMore(TDecoder& decoder)
 {
@@ -214,7 +332,7 @@ bool DecodeMore(TDecoder& decoder)
       decoder.ended = true;
       return true;
     }
-    int const read = av_read_frame(decoder.format, decoder.packet);
+    int const read = decoder.wave ? SendWaveData(decoder) : av_read_frame(decoder.format, decoder.packet);
     if (read < 0)
     {
       decoder.flushed = true;
@@ -235,6 +353,21 @@ bool DecodeMore(TDecoder& decoder)
   }
   return true;
 }
+bool ConfigureWaveCodec(TDecoder& decoder)
+{
+  AVCodecContext* codec = decoder.codec;
+  codec->sample_rate = decoder.waveProperties.sampleRate;
+  av_channel_layout_default(&codec->ch_layout, decoder.waveProperties.channels);
+  if (decoder.waveConfig.empty())
+    return true;
+  size_t const bytes = decoder.waveConfig.size();
+  codec->extradata = static_cast<uint8_t*>(av_mallocz(bytes + AV_INPUT_BUFFER_PADDING_SIZE));
+  if (!codec->extradata)
+    return false;
+  std::memcpy(codec->extradata, decoder.waveConfig.data(), bytes);
+  codec->extradata_size = int(bytes);
+  return true;
+}
 } // namespace
 
 bool AAC_GetFileProperties(TAacFileAccess const& access, TAacStreamProperties* properties, TAacTags* tags)
@@ -247,8 +380,9 @@ bool AAC_GetFileProperties(TAacFileAccess const& access, TAacStreamProperties* p
   if (properties->channels <= 0 || properties->sampleRate <= 0)
     return false;
   if (tags)
-  {
     tags->clear();
+  if (tags && !decoder.wave)
+  {
     TMp4Reader const read = [&access](int64_t position, void* buffer, uint32_t size)
     { return access.read(access.file, position, buffer, size) == 0; };
     *tags = ReadMp4Items(read, decoder.source.size);
@@ -265,14 +399,18 @@ void* AAC_InitDecoding(TAacFileAccess const& access, TAacStreamProperties const*
     delete decoder;
     return nullptr;
   }
-  AVCodecParameters const* parameters = decoder->format->streams[decoder->stream]->codecpar;
-  AVCodec const* codec = avcodec_find_decoder(parameters->codec_id);
+  AVCodecParameters const* parameters =
+      decoder->wave ? nullptr : decoder->format->streams[decoder->stream]->codecpar;
+  AVCodec const* codec = avcodec_find_decoder(parameters ? parameters->codec_id : AV_CODEC_ID_AAC);
   decoder->codec = codec ? avcodec_alloc_context3(codec) : nullptr;
   decoder->packet = av_packet_alloc();
   decoder->frame = av_frame_alloc();
-  if (!decoder->codec || !decoder->packet || !decoder->frame ||
-      avcodec_parameters_to_context(decoder->codec, parameters) < 0 ||
-      avcodec_open2(decoder->codec, codec, nullptr) < 0)
+  bool configured = decoder->codec && decoder->packet && decoder->frame;
+  if (configured && parameters)
+    configured = avcodec_parameters_to_context(decoder->codec, parameters) >= 0;
+  else if (configured)
+    configured = ConfigureWaveCodec(*decoder);
+  if (!configured || avcodec_open2(decoder->codec, codec, nullptr) < 0)
   {
     delete decoder;
     return nullptr;

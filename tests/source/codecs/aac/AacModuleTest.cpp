@@ -136,16 +136,28 @@ TEST_F(AacModuleTest, Mp4TagsBecomeId3Frames)
   EXPECT_EQ(picture.size(), QSize(8, 8));
 }
 
-// Without tags, and for a raw ADTS stream, the block has no non-empty "id3 " chunk; a file that is
-// no AAC at all is refused.
+// Without tags, and for raw ADTS and LATM streams, the block has no non-empty "id3 " chunk; a file
+// that is no AAC at all, and AAC in a container other than MP4, ADTS or LATM, is refused.
 TEST_F(AacModuleTest, UntaggedAndForeignFiles)
 {
   REQUIRE_TOOLS();
   QString const plain = MakeM4a(QStringLiteral("plain.m4a"), false);
   QString const adts = folder.filePath(QStringLiteral("plain.aac"));
-  ASSERT_EQ(
-      RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", plain, "-c", "copy", adts}).exitCode, 0);
-  for (QString const& path : {plain, adts})
+  QString const latm = folder.filePath(QStringLiteral("plain.latm"));
+  // AAC in a container the library does not read, named as one it does.
+  QString const matroska = folder.filePath(QStringLiteral("matroska.m4a"));
+  struct TCopy
+  {
+    QString path;
+    char const* format;
+  } const copies[] = {{adts, "adts"}, {latm, "latm"}, {matroska, "matroska"}};
+  for (TCopy const& copy : copies)
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-i", plain, "-c", "copy", "-f", copy.format, copy.path})
+                  .exitCode,
+              0)
+        << copy.format;
+  for (QString const& path : {plain, adts, latm})
   {
     TFIO_FileProperties properties;
     ASSERT_EQ(Properties(path, properties), 0) << path.toStdString();
@@ -156,8 +168,11 @@ TEST_F(AacModuleTest, UntaggedAndForeignFiles)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(5000, '\x5a'));
   file.close();
-  TFIO_FileProperties properties;
-  EXPECT_EQ(Properties(noise, properties), -1);
+  for (QString const& path : {noise, matroska})
+  {
+    TFIO_FileProperties properties;
+    EXPECT_EQ(Properties(path, properties), -1) << path.toStdString();
+  }
 }
 
 // The samples equal what ffmpeg decodes from the same file, within 1e-6; the last read ends with
@@ -282,4 +297,119 @@ TEST(Mp4AtomsTest, BoxSizesAreCheckedAgainstTheirParents)
   }
   bool outside = false;
   EXPECT_EQ(Walk(Tree(title), &outside).value("\xa9nam"), QByteArray("Song"));
+}
+
+// An AAC stream in a Wave file under the tag 0x1610 (ffmpeg writes 0x00FF, so the tag is set here)
+// opens through the decoded copy with every frame ffmpeg decodes from the same stream as ADTS.
+TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
+{
+  REQUIRE_TOOLS();
+  QString const wave = folder.filePath(QStringLiteral("aac.wav"));
+  QString const adts = folder.filePath(QStringLiteral("aac.adts"));
+  for (QString const& path : {wave, adts})
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", "-ac",
+                       "2", "-ar", "44100", "-c:a", "aac", "-b:a", "128k", "-f",
+                       path == wave ? QStringLiteral("wav") : QStringLiteral("adts"), path})
+                  .exitCode,
+              0);
+  QFile file(wave);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray const head = file.read(22);
+  ASSERT_EQ(head.mid(12, 4), QByteArray("fmt "));
+  ASSERT_EQ(head.mid(20, 2), QByteArray("\xff\0", 2));
+  ASSERT_TRUE(file.seek(20));
+  file.write("\x10\x16", 2);
+  file.close();
+  TToolResult const reference =
+      RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", adts, "-f", "f32le", "-"});
+  ASSERT_EQ(reference.exitCode, 0);
+  int64_t const frames = reference.out.size() / 8;
+  ASSERT_GT(frames, 44100);
+
+  SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
+  TAudioFile* const opened = OpenAudioFileDecoding(nullptr, TFileName(wave), nullptr, true, nullptr, 0,
+                                                   EOpenNormal, false, false, false, true);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->GetLength(), frames);
+  EXPECT_EQ(opened->m_channelCount, 2);
+  EXPECT_EQ(opened->m_sampleRate, 44100);
+  ReleaseAudioFileObject(opened);
+  DeleteCondemnedAudioFiles();
+  SetTempPathRoot(TFileName());
+
+  // The samples themselves, through the module as the decode path calls it; also for the ADTS
+  // stream under the full MPEG-HEAAC format record (payload type 1).
+  QFile adtsFile(adts);
+  ASSERT_TRUE(adtsFile.open(QIODevice::ReadOnly));
+  QByteArray const stream = adtsFile.readAll();
+  QByteArray format("\x10\x16\x02\0\x44\xac\0\0\0\x3e\0\0\1\0\0\0\x0c\0\1\0\xfe\0", 22);
+  format += QByteArray(8, '\0');
+  auto const le32 = [](int value) { return QByteArray(reinterpret_cast<char const*>(&value), 4); };
+  QByteArray const body = "WAVEfmt " + le32(format.size()) + format + "data" + le32(stream.size()) + stream;
+  QString const full = folder.filePath(QStringLiteral("adts.wav"));
+  QFile fullFile(full);
+  ASSERT_TRUE(fullFile.open(QIODevice::WriteOnly));
+  fullFile.write("RIFF" + le32(body.size()) + body);
+  fullFile.close();
+  std::vector<float> got(size_t(frames + 4096) * 2);
+  for (QString const& path : {wave, full})
+  {
+    SCOPED_TRACE(path.toStdString());
+    TFIO_FileProperties properties;
+    ASSERT_EQ(Properties(path, properties), 0);
+    EXPECT_EQ(properties.channels, 2);
+    TFioInputHandle const input(path);
+    void* decoder = AacOpenInput(input.get(), &properties, 0);
+    ASSERT_TRUE(decoder);
+    int64_t done = 0;
+    for (int32_t n = 1; n > 0 && done + 1024 <= frames + 4096; done += std::max(n, 0))
+      n = AacRead(decoder, got.data() + done * 2, 1024, nullptr, 0);
+    AacCloseInput(decoder);
+    ASSERT_EQ(done, frames);
+    auto const* expected = reinterpret_cast<float const*>(reference.out.constData());
+    double worst = 0;
+    for (int64_t i = 0; i < frames * 2; ++i)
+      worst = std::max(worst, std::fabs(double(got[size_t(i)]) - double(expected[i])));
+    EXPECT_LE(worst, 1e-6);
+  }
+
+  // Damaged: the data cut short decodes what is there; a format chunk larger than the file and a
+  // channel count no AAC stream has are refused.
+  QFile whole(wave);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QByteArray const bytes = whole.readAll();
+  QByteArray wrongFormat = bytes;
+  wrongFormat.replace(16, 4, QByteArray("\0\0\0\x7f", 4));
+  QByteArray manyChannels = bytes;
+  manyChannels.replace(22, 2, QByteArray("\x60\xea", 2));
+  struct TDamaged
+  {
+    char const* what;
+    QByteArray bytes;
+    bool opens;
+  } const damaged[] = {{"cut", bytes.left(bytes.size() / 2), true},
+                       {"format size", wrongFormat, false},
+                       {"60000 channels", manyChannels, false}};
+  for (TDamaged const& d : damaged)
+  {
+    QString const path = folder.filePath(QStringLiteral("damaged.wav"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(d.bytes);
+    out.close();
+    TFIO_FileProperties cut;
+    ASSERT_EQ(Properties(path, cut), d.opens ? 0 : -1) << d.what;
+    if (!d.opens)
+      continue;
+    TFioInputHandle const in(path);
+    void* const reader = AacOpenInput(in.get(), &cut, 0);
+    ASSERT_TRUE(reader) << d.what;
+    int64_t read = 0;
+    for (int32_t n = 1; n > 0 && read + 1024 <= frames + 4096; read += std::max(n, 0))
+      n = AacRead(reader, got.data() + read * 2, 1024, nullptr, 0);
+    AacCloseInput(reader);
+    EXPECT_GT(read, 0) << d.what;
+    EXPECT_LT(read, frames) << d.what;
+  }
 }

@@ -85,7 +85,9 @@ protected:
     config.m_fileType = config.m_formatKind = EFileTypeWavPack;
     config.m_matchResolution = false;
     config.m_resolution = resolution;
-    config.m_channelMode = channels == 1 ? EChannelMatchInput : EChannelStereo;
+    config.m_channelMode = channels == 1   ? EChannelMatchInput
+                           : channels == 2 ? EChannelStereo
+                                           : EChannelMultiChannel;
     config.m_extension = "wv";
     config.SetEncoderSettings(QByteArray(reinterpret_cast<char const*>(&level), 4));
     config.Refresh();
@@ -154,7 +156,8 @@ TEST_F(WavPackModuleTest, ProbeLooksAtTheMagicWordOnly)
 }
 
 // Files written through the output task at each depth decode with wvunpack to exactly the samples
-// handed in; the first block carries the real length; mono and stereo get their channel masks.
+// handed in; the first block carries the real length; mono and stereo get their channel masks, six channels
+// none.
 TEST_F(WavPackModuleTest, WrittenFilesDecodeExactlyWithWvunpack)
 {
   REQUIRE_TOOLS();
@@ -164,13 +167,17 @@ TEST_F(WavPackModuleTest, WrittenFilesDecodeExactlyWithWvunpack)
     int channels;
     int level;
     char const* layout;
-  } const cases[] = {
-      {8, 2, 0, "2 (stereo)"}, {16, 1, 1, "1 (mono)"}, {24, 2, 2, "2 (stereo)"}, {-32, 2, 1, "2 (stereo)"}};
+  } const cases[] = {{8, 2, 0, "2 (stereo)"},
+                     {16, 1, 1, "1 (mono)"},
+                     {24, 2, 2, "2 (stereo)"},
+                     {-32, 2, 1, "2 (stereo)"},
+                     {16, 6, 1, "6 (unassigned speakers)"}};
   int const frames = 44100 + 321;
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.resolution);
-    QString const path = folder.filePath(QStringLiteral("out%1.wv").arg(c.resolution + 100));
+    QString const path =
+        folder.filePath(QStringLiteral("out%1-%2.wv").arg(c.resolution + 100).arg(c.channels));
     ASSERT_TRUE(WriteThroughTask(path, c.resolution, c.channels, frames, c.level));
     TToolResult const info = RunTool(QStringLiteral("wvunpack"), {QStringLiteral("-ss"), path});
     EXPECT_TRUE(info.out.contains(QByteArray("channels:          ") + c.layout)) << info.out.toStdString();
