@@ -161,8 +161,11 @@ void TSubTask::Open()
   TAudioFileFormatConfig resolved(config);
   if (resolved.m_fileType == EFileTypeMatchSource)
     resolved.m_fileType = resolved.m_formatKind = EFileTypeWave;
+  // Matching the input keeps every channel of a multichannel input: the module must be told them all.
   if (resolved.m_channelMode == EChannelMatchInput)
-    resolved.m_channelMode = channels == 1 ? EChannelMonoMix : EChannelStereo;
+    resolved.m_channelMode = channels == 1   ? EChannelMonoMix
+                             : channels == 2 ? EChannelStereo
+                                             : EChannelMultiChannel;
   m_output = resolved.GetSamplePattern(channels);
   if (m_output.m_channelCount != channels)
     m_output = TSamplePattern(m_output.m_formatFlags, channels, true, m_output.m_sampleRate);

@@ -85,9 +85,8 @@ protected:
     config.m_fileType = config.m_formatKind = EFileTypeWavPack;
     config.m_matchResolution = false;
     config.m_resolution = resolution;
-    config.m_channelMode = channels == 1   ? EChannelMatchInput
-                           : channels == 2 ? EChannelStereo
-                                           : EChannelMultiChannel;
+    // Six channels match the input, which keeps them all.
+    config.m_channelMode = channels == 2 ? EChannelStereo : EChannelMatchInput;
     config.m_extension = "wv";
     config.SetEncoderSettings(QByteArray(reinterpret_cast<char const*>(&level), 4));
     config.Refresh();
