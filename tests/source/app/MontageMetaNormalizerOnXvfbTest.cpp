@@ -3,10 +3,9 @@
 // pink noise, the second at half the amplitude of the first (6.02 dB quieter), made with the program's
 // own command. The user clicks the first clip, presses the key of "Loudness Meta Normalizer...",
 // picks another loudness option and then "Match Loudest Clip" in the dialog with the mouse and clicks
-// Apply: the analysis runs through
-// the render queue and the second clip gains 6.02 dB in one undo step "Meta Normalizing", which
-// Ctrl+Z takes back to the gains the clips had. The screenshot MontageMetaNormalizerOnXvfb.png keeps
-// the dialog as the user applies it. Skipped elsewhere.
+// Apply: the analysis runs through the render queue and the second clip gains 6.02 dB in one undo
+// step "Meta Normalizing", which Ctrl+Z takes back to the gains the clips had. The screenshot
+// MontageMetaNormalizerOnXvfb.png keeps the dialog as the user applies it. Skipped elsewhere.
 #include "core/runtime/TChiefOperator.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/montage/MontageCreation.h"
