@@ -4,19 +4,22 @@
 // to its own mix, whole, by regions, the selected clips and one clip; the render copy that lets the
 // user go on editing and goes once after the job (also when the queue fails at its start), the
 // montage held as being processed when it renders itself, and the copy's deletion that a queue
-// thread posts to the main thread without waiting for it.
+// thread posts to the main thread without waiting for it; the loudness meta-normalizer's analysis
+// started as the dialog's Apply starts it, through the queue to its end.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
 #include "../audiofile/WaveTestSupport.h"
 #include "../mastersection/TestMasterSectionQueue.h"
 #include "core/files/MessageCallbacks.h"
+#include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/LoudnessText.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
@@ -28,9 +31,12 @@
 #include "source/render/RenderWriters.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TRenderingOpcodes.h"
+#include "source/renderjobs/MetaNormalizerJob.h"
 #include "source/renderjobs/RenderQueue.h"
+#include "support/Ebur128Judge.h"
 #include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
+#include "support/SndfileRead.h"
 #include "support/SoxRead.h"
 #include "tests/source/waveeditor/support/SoxWave.h"
 
@@ -95,6 +101,7 @@ protected:
   {
     TQueueFixture::SetUp();
     SetApplicationDocManager(&manager);
+    InstallMontageMetaNormalizerOutput();
     RegisterRenderElements();
     SetSegmentFactory(&factory);
     s_messages.clear();
@@ -596,4 +603,79 @@ TEST_F(RenderMontageTest, AMontageThatBypassesAllPluginsAsksFirst)
   EXPECT_FALSE(RenderMontage(context, 1, nullptr, *montage, settings, nullptr, nullptr, true, 2, false, true,
                              0, true));
   EXPECT_EQ(1, s_messages.size());
+}
+
+// The meta-normalizer's analysis as the dialog's Apply starts it: two pink-noise clips at -20 and -26
+// LUFS matched to the loudest through the real queue and its analysis element, run to its end; the
+// second clip gains 6 dB in one "Meta Normalizing" step that restores both, and the finders are gone.
+TEST_F(RenderMontageTest, TheMetaNormalizerAnalysisRunsThroughTheQueueAndEvensOutTwoClips)
+{
+  // Stereo pink noise at the loudness libebur128 reads, from sox's fixed seed.
+  auto pinkNoise = [this](QString const& name, double lufs)
+  {
+    QString const raw = dir.filePath(name + ".raw.wav");
+    EXPECT_EQ(0, RunTool("sox", {"-R", "-r", QString::number(kRate), "-n", "-b", "24", "-c", "2", raw,
+                                 "synth", "4", "pinknoise", "vol", "0.1"})
+                     .exitCode);
+    std::vector<int32_t> const words = SndfileWords(raw);
+    std::vector<float> samples(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+      samples[i] = float(words[i] / 2147483648.0);
+    double const measured = Ebur128Measure(samples, 2, kRate).integrated;
+    QString const path = dir.filePath(name);
+    EXPECT_EQ(0, RunTool("sox", {raw, "-e", "floating-point", "-b", "32", path, "gain",
+                                 QString::number(lufs - measured, 'f', 4)})
+                     .exitCode);
+    return path;
+  };
+  // The fixture's montage goes before the documents it plays; the noise takes their places.
+  montage.reset();
+  waves[0] = OpenDocument(pinkNoise("loud.wav", -20.0));
+  waves[1] = OpenDocument(pinkNoise("quiet.wav", -26.0));
+  ASSERT_TRUE(waves[0] && waves[1]);
+  montage = std::make_unique<TMontage>(&manager);
+  montage->m_sampleRate = kRate;
+  montage->Set(2, 3, 0, TChannelSet::TypeForCount(2));
+  TClip* const a = AddClip(*montage, waves[0].get(), 0, 0, 0, 4 * kRate - 1);
+  TClip* const b = AddClip(*montage, waves[1].get(), 1, 4 * kRate + 3000, 0, 4 * kRate - 1);
+  float const gainsBefore[2] = {a->m_gain, b->m_gain};
+
+  TMontageMetaNormalizerConfig config;
+  config.m_clipStage.Mode = 1;
+  ASSERT_TRUE(StartMontageMetaNormalizerJob(nullptr, *montage, config)) << s_messages.join('|').toStdString();
+  EXPECT_TRUE(montage->IsBeingProcessed());
+  ASSERT_TRUE(WaitForEnd()) << Reports();
+  EXPECT_TRUE(s_end.success) << Reports();
+  // The analysis writes no file and leaves no copy.
+  EXPECT_EQ(nullptr, montage->GetActiveRenderCopy());
+  EXPECT_FALSE(montage->IsBeingProcessed());
+
+  EXPECT_EQ(gainsBefore[0], a->m_gain);
+  EXPECT_NEAR(6.0, 20.0 * std::log10(double(b->m_gain) / double(gainsBefore[1])), 0.05);
+  EXPECT_FALSE(a->m_loudnessFinder);
+  EXPECT_FALSE(b->m_loudnessFinder);
+  TChiefOperator& history = montage->GetHistory();
+  ASSERT_EQ(1, history.GetNumUndoableOperations());
+  EXPECT_EQ("Meta Normalizing", history.GetUndoDescription(0).toStdString());
+  ASSERT_TRUE(history.UndoOperation());
+  EXPECT_EQ(gainsBefore[0], a->m_gain);
+  EXPECT_EQ(gainsBefore[1], b->m_gain);
+
+  // All three stages: the Master Section's pass hears the evened-out mixdown at -20 LUFS and its
+  // master gain takes it to -14, outside undo.
+  section->SetMasterGain(1.0f);
+  config.m_masterStage.Active = true;
+  config.m_masterStage.Mode = 3;
+  config.m_masterStage.Ref = 0;
+  config.m_masterStage.LdRef = LoudnessToAmplitude(-14.0f);
+  s_end = TEnd();
+  ASSERT_TRUE(StartMontageMetaNormalizerJob(nullptr, *montage, config)) << s_messages.join('|').toStdString();
+  ASSERT_TRUE(WaitForEnd()) << Reports();
+  EXPECT_TRUE(s_end.success) << Reports();
+  EXPECT_NEAR(6.0, 20.0 * std::log10(double(b->m_gain) / double(gainsBefore[1])), 0.05);
+  EXPECT_NEAR(6.0, 20.0 * std::log10(double(section->GetMaxMasterGain())), 0.1);
+  EXPECT_EQ(1, history.GetNumUndoableOperations());
+  EXPECT_FALSE(a->m_loudnessFinder);
+  EXPECT_FALSE(b->m_loudnessFinder);
+  section->SetMasterGain(1.0f);
 }
