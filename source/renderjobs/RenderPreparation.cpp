@@ -624,17 +624,17 @@ bool StartMontageRenderJob(TRenderCallContext& context, QSharedPointer<TRenderin
       montage.StopPlaying();
     montage.ResetEffectChains();
     bool const single = rangeKind == TRenderSettings::ERangeOneClip;
-    copy = montage.Clone(single ? 5 : 4, single ? clip : nullptr);
-    if (copy)
+    if (TMontage* const made = montage.Clone(single ? 5 : 4, single ? clip : nullptr))
     {
-      copy->SetRenderCopy(true);
-      montage.SetActiveRenderCopy(copy);
+      copy = made;
+      made->SetRenderCopy(true);
+      montage.SetActiveRenderCopy(made);
       if (single)
       {
-        std::vector<TClip*> const clips = copy->GetClips();
+        std::vector<TClip*> const clips = made->GetClips();
         description.m_clip = clips.empty() ? nullptr : clips.front();
       }
-      source = copy;
+      source = made;
     }
   }
   // The copy goes with every failure from here on; the queue's blocks find it unflagged.
