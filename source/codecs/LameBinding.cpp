@@ -31,8 +31,12 @@ struct TLameVersionNumbers
   int32_t beta;
   int32_t psyMajor;
   int32_t psyMinor;
+  int32_t psyAlpha;
+  int32_t psyBeta;
   char const* features;
 };
+// The library fills the whole record: a shorter one has its stack overwritten.
+static_assert(sizeof(TLameVersionNumbers) == 40, "LAME's numerical version record");
 
 struct TLameEntries
 {
