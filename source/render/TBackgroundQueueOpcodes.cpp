@@ -8,6 +8,24 @@
 namespace
 {
 std::atomic<TRenderCloneDeletion> s_cloneDeletion{nullptr};
+
+// The main thread's receiver of the posted deletions, of a class of our own: the thread sanitizer
+// build sees Qt's hand-over of a queued call only where the receiver's event handling is reached
+// through our own class, not inside Qt (the application object's, or a plain QObject's).
+class TDeletionReceiver final : public QObject
+{
+};
+
+QObject* DeletionReceiver(QCoreApplication* application)
+{
+  static QObject* const receiver = [application]
+  {
+    auto* const object = new TDeletionReceiver;
+    object->moveToThread(application->thread());
+    return object;
+  }();
+  return receiver;
+}
 } // namespace
 
 void SetRenderCloneDeletion(TRenderCloneDeletion deletion)
@@ -62,12 +80,13 @@ TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes()
   // The queue thread that ends here never waits for that: the main thread may be waiting for it.
   TRenderCloneDeletion const deletion = s_cloneDeletion.load();
   QCoreApplication* const application = QCoreApplication::instance();
-  if (!m_isReaderBlock || !deletion || !application || !m_job->m_montageSource ||
-      m_job->m_workingDocument.isNull())
+  // The job's working document belongs to the main thread (a failed start clears it there while this
+  // thread winds down): the deletion looks at it there.
+  if (!m_isReaderBlock || !deletion || !application || !m_job->m_montageSource)
     return;
   QSharedPointer<TRenderingOpcodes> const job = m_job;
   QMetaObject::invokeMethod(
-      application, [job, deletion]() { deletion(job); }, Qt::QueuedConnection);
+      DeletionReceiver(application), [job, deletion]() { deletion(job); }, Qt::QueuedConnection);
 }
 
 TBackgroundQueueOpcodes* TBackgroundQueueOpcodes::FromRef(TRefOpcodes* record)
