@@ -3,6 +3,7 @@
 // module's reads of 2048 frames through a host handle written to a raw file, against
 // "ffmpeg -i x.m4a -f f32le out.raw" (goal: at most 1.1x). The files go to VARNELO_BENCH_DIR
 // (default /tmp) and are deleted.
+#include "bench/support/BenchStatistics.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/aac/AacModule.h"
@@ -22,12 +23,6 @@ namespace
 {
 constexpr int kRuns = 5;
 constexpr int kBlock = 2048;
-
-QString BenchFolder()
-{
-  char const* dir = std::getenv("VARNELO_BENCH_DIR");
-  return dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
-}
 
 double Seconds(QElapsedTimer const& timer)
 {
@@ -79,23 +74,11 @@ double Tool(QString const& program, QStringList const& arguments, QString const&
   return code == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Spread(std::vector<double> const& values)
-{
-  auto const [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 void BM_AacDecode(benchmark::State& state)
 {
   if (!FindFioPlugin(EFileTypeMpeg4))
     RegisterAacPlugin();
-  QTemporaryDir const dir(BenchFolder() + QStringLiteral("/aac_bench-XXXXXX"));
+  QTemporaryDir const dir(bench::Folder() + QStringLiteral("/aac_bench-XXXXXX"));
   QString const source = dir.filePath(QStringLiteral("in.m4a"));
   if (QProcess::execute("ffmpeg", {"-v",
                                    "error",
@@ -137,11 +120,11 @@ void BM_AacDecode(benchmark::State& state)
         return;
       }
     }
-    state.counters["ours_median_s"] = Median(ours);
-    state.counters["ours_spread_s"] = Spread(ours);
-    state.counters["tool_median_s"] = Median(tool);
-    state.counters["tool_spread_s"] = Spread(tool);
-    state.counters["ratio"] = Median(ours) / Median(tool);
+    state.counters["ours_median_s"] = bench::Median(ours);
+    state.counters["ours_spread_s"] = bench::Spread(ours);
+    state.counters["tool_median_s"] = bench::Median(tool);
+    state.counters["tool_spread_s"] = bench::Spread(tool);
+    state.counters["ratio"] = bench::Median(ours) / bench::Median(tool);
   }
 }
 } // namespace

@@ -4,7 +4,7 @@
 // end) against `flac -d`; interleaved, VARNELO_BENCH_ROUNDS runs each (5), median and spread. The
 // tools' times include their process start and their file output; the module's its file output for
 // encoding only. Goal: at most 1.05x each (the same libFLAC does the work).
-#include "../support/BenchStatistics.h"
+#include "bench/support/BenchStatistics.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/flac/FlacModule.h"
 
@@ -114,18 +114,12 @@ double Tool(QStringList const& arguments)
   return code == 0 ? double(timer.nsecsElapsed()) * 1e-9 : -1;
 }
 
-double Spread(std::vector<double> const& values)
-{
-  auto const [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 void Report(benchmark::State& state, std::vector<double> const& ours, std::vector<double> const& theirs)
 {
   state.counters["ours_median_s"] = bench::Median(ours);
-  state.counters["ours_spread_s"] = Spread(ours);
+  state.counters["ours_spread_s"] = bench::Spread(ours);
   state.counters["reference_median_s"] = bench::Median(theirs);
-  state.counters["reference_spread_s"] = Spread(theirs);
+  state.counters["reference_spread_s"] = bench::Spread(theirs);
   state.counters["ratio"] = bench::Median(ours) / bench::Median(theirs);
   state.counters["load"] = bench::Load();
 }

@@ -4,7 +4,7 @@
 // (the signal from memory, the file through a host handle), the tool's as a child process (its WAV
 // file in, its output file out). Reports the medians, their spread and ours / tool (at most 1.05 is the
 // target: the same libraries do the work).
-#include "../support/BenchStatistics.h"
+#include "bench/support/BenchStatistics.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/ogg/TOggEncoderSettings.h"

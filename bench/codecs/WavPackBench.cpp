@@ -4,6 +4,7 @@
 // blocks of 2048 frames, against "wavpack -h" (goal: at most 1.05x). BM_WavPackDecode: the module's
 // reads of that file written to a raw file, against "wvunpack" writing a Wave file (goal: at most
 // 1.05x). The files go to VARNELO_BENCH_DIR (default /tmp) and are deleted.
+#include "bench/support/BenchStatistics.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 
 #include <QElapsedTimer>
@@ -23,12 +24,6 @@ namespace
 {
 constexpr int kRuns = 5;
 constexpr int kBlock = 2048;
-
-QString BenchFolder()
-{
-  char const* dir = std::getenv("VARNELO_BENCH_DIR");
-  return dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
-}
 
 double Seconds(QElapsedTimer const& timer)
 {
@@ -107,21 +102,9 @@ double Tool(QString const& program, QStringList const& arguments, QString const&
   return code == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Spread(std::vector<double> const& values)
-{
-  auto const [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 struct TFiles
 {
-  QTemporaryDir dir{BenchFolder() + QStringLiteral("/wavpack_bench-XXXXXX")};
+  QTemporaryDir dir{bench::Folder() + QStringLiteral("/wavpack_bench-XXXXXX")};
   QString source = dir.filePath(QStringLiteral("in.wav"));
   QString packed = dir.filePath(QStringLiteral("in.wv"));
   bool ok = QProcess::execute("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "24", source, "synth", "60",
@@ -144,11 +127,11 @@ void Compare(benchmark::State& state, std::function<double()> ours, std::functio
         return;
       }
     }
-    state.counters["ours_median_s"] = Median(a);
-    state.counters["ours_spread_s"] = Spread(a);
-    state.counters["tool_median_s"] = Median(b);
-    state.counters["tool_spread_s"] = Spread(b);
-    state.counters["ratio"] = Median(a) / Median(b);
+    state.counters["ours_median_s"] = bench::Median(a);
+    state.counters["ours_spread_s"] = bench::Spread(a);
+    state.counters["tool_median_s"] = bench::Median(b);
+    state.counters["tool_spread_s"] = bench::Spread(b);
+    state.counters["ratio"] = bench::Median(a) / bench::Median(b);
   }
 }
 

@@ -3,6 +3,7 @@
 // (integrated loudness and true peak) and the stage's computation, against libebur128
 // (EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK) over the ten source files read with libsndfile, in the
 // same run, interleaved, 5 runs each, median and spread. Goal: at most 2x (the streamer also mixes).
+#include "bench/support/BenchStatistics.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/montage/MontageStreamer.h"
@@ -30,18 +31,6 @@ namespace
 constexpr int kRate = 44100;
 constexpr int kClips = 10;
 constexpr int kRuns = 5;
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Spread(std::vector<double> const& values)
-{
-  auto const [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
 
 double Ours(TMontage& montage)
 {
@@ -146,11 +135,11 @@ void BM_MetaNormalizerClipStage(benchmark::State& state)
       ours.push_back(Ours(*montage));
       theirs.push_back(Theirs(files));
     }
-    state.counters["ours_median_s"] = Median(ours);
-    state.counters["ours_spread_s"] = Spread(ours);
-    state.counters["reference_median_s"] = Median(theirs);
-    state.counters["reference_spread_s"] = Spread(theirs);
-    state.counters["ratio"] = Median(ours) / Median(theirs);
+    state.counters["ours_median_s"] = bench::Median(ours);
+    state.counters["ours_spread_s"] = bench::Spread(ours);
+    state.counters["reference_median_s"] = bench::Median(theirs);
+    state.counters["reference_spread_s"] = bench::Spread(theirs);
+    state.counters["ratio"] = bench::Median(ours) / bench::Median(theirs);
   }
   montage.reset();
   waves.clear();

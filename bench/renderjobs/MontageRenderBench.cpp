@@ -2,6 +2,7 @@
 // whole by RenderMontage from its copy through an empty Master Section to a float WAV, interleaved
 // with "sox -m" of the same two files to a float WAV, 5 runs each, median and spread (goal: at most
 // 1.5x). The files go to VARNELO_BENCH_DIR (default /tmp) and are deleted.
+#include "bench/support/BenchStatistics.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/AudioEngine/TAudioEngine.h"
@@ -41,12 +42,6 @@ constexpr int kRuns = 5;
 int s_ended = 0;
 bool s_success = false;
 TDocManager* s_manager = nullptr;
-
-QString BenchFolder()
-{
-  char const* dir = std::getenv("VARNELO_BENCH_DIR");
-  return dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
-}
 
 void EnsureEngine()
 {
@@ -141,22 +136,10 @@ double SoxMix(QString const& a, QString const& b, QString const& out)
   return code == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Spread(std::vector<double> const& values)
-{
-  auto const [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 void BM_RenderMontageWhole(benchmark::State& state)
 {
   EnsureEngine();
-  QTemporaryDir dir(BenchFolder() + QStringLiteral("/renderjobs_bench-XXXXXX"));
+  QTemporaryDir dir(bench::Folder() + QStringLiteral("/renderjobs_bench-XXXXXX"));
   QString const files[2] = {dir.filePath("a.wav"), dir.filePath("b.wav")};
   if (!WriteSource(files[0], 440, 661) || !WriteSource(files[1], 300, 2000))
   {
@@ -203,11 +186,11 @@ void BM_RenderMontageWhole(benchmark::State& state)
       ours.push_back(a);
       theirs.push_back(b);
     }
-    state.counters["ours_median_s"] = Median(ours);
-    state.counters["ours_spread_s"] = Spread(ours);
-    state.counters["reference_median_s"] = Median(theirs);
-    state.counters["reference_spread_s"] = Spread(theirs);
-    state.counters["ratio"] = Median(ours) / Median(theirs);
+    state.counters["ours_median_s"] = bench::Median(ours);
+    state.counters["ours_spread_s"] = bench::Spread(ours);
+    state.counters["reference_median_s"] = bench::Median(theirs);
+    state.counters["reference_spread_s"] = bench::Spread(theirs);
+    state.counters["ratio"] = bench::Median(ours) / bench::Median(theirs);
   }
   montage.reset();
 }

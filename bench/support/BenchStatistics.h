@@ -1,11 +1,12 @@
-// What the benchmarks share to report their figures: the machine's one-minute load, percentiles and
-// medians of timed samples, and the number of rounds of a side-by-side run (VARNELO_BENCH_ROUNDS,
-// else 5). Single thread.
+// What the benchmarks share to report their figures: the machine's one-minute load, percentiles,
+// medians and spreads of timed samples, the folder their files go to, and the number of rounds of a
+// side-by-side run (VARNELO_BENCH_ROUNDS, else 5). Single thread.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +31,22 @@ inline double Median(std::vector<double> values)
 {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The distance between the slowest and the fastest sample; 0 without samples.
+inline double Spread(std::vector<double> const& values)
+{
+  if (values.empty())
+    return 0;
+  auto const [low, high] = std::minmax_element(values.begin(), values.end());
+  return *high - *low;
+}
+
+// Where benchmarks write their files: VARNELO_BENCH_DIR, else /tmp.
+inline QString Folder()
+{
+  char const* dir = std::getenv("VARNELO_BENCH_DIR");
+  return dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
 }
 
 inline int Rounds()
