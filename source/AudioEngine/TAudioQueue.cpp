@@ -791,13 +791,18 @@ int TAudioQueue::CommandToAudioQueue(int c, TAudioQueueContext* context, int)
   int result;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex);
+    // A killed queue is final: a later start or stop would clear the run flag the loop may be about
+    // to wait on, and the loop would never see the kill.
+    bool const killed = command.load() == ECommandKill;
     switch (c)
     {
     case ECommandStart:
-      Start(context, 0);
+      if (!killed)
+        Start(context, 0);
       break;
     case ECommandStop:
-      Stop();
+      if (!killed)
+        Stop();
       break;
     case ECommandKill:
       CommandToAudioQueue(ECommandStop, nullptr);

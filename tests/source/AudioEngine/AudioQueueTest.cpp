@@ -487,6 +487,29 @@ TEST_F(TAudioQueueTest, SurvivesCommandsFromThreeThreads)
   EXPECT_TRUE(WaitFor([&] { return extra.created.load() == extra.destroyed.load(); }));
 }
 
+// A killed queue is final: a start or stop sent after the kill neither runs it again nor clears the
+// flag its loop waits on, so the loop still ends.
+TEST_F(TAudioQueueTest, AStartOrStopAfterTheKillChangesNothing)
+{
+  Register("TestReader", 2);
+  Register("TestSink", 2);
+  TQueueDescription description;
+  description.entries = Entries({{"TestReader", 2}, {"TestSink", 2}});
+  description.kind = EQueueOffline;
+  QObject owner;
+  description.owner = &owner;
+  auto* queue = new TAudioQueue(0, "Background Audio Queue", description);
+  ASSERT_TRUE(queue->LaunchAudioQueue(QThread::NormalPriority));
+  queue->CommandToAudioQueue(TAudioQueue::ECommandKill, nullptr);
+  EXPECT_NE(TAudioQueue::EStatusRunning, queue->CommandToAudioQueue(TAudioQueue::ECommandStart, nullptr));
+  queue->CommandToAudioQueue(TAudioQueue::ECommandStop, nullptr);
+  EXPECT_NE(TAudioQueue::EStatusRunning, Status(queue));
+  ASSERT_TRUE(WaitFor([&] { return queue->IsFinished() != 0; }));
+  int const id = queue->GetUniqueId();
+  QCoreApplication::postEvent(g_audioEngine, new TArgEvent(EvKillAudioQueue(), id));
+  ASSERT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+}
+
 TEST_F(TAudioQueueTest, QueueThreadMakesNoAllocationPerBlock)
 {
   if (!MallocHooksAvailable())
