@@ -331,7 +331,7 @@ void TRibbonControl::ConfigureGroupOfSection(TRibbonSection* section, QObject* d
 
 bool TRibbonControl::ActivateSectionByKey(int key, bool force, bool forceFlag)
 {
-  if (!force && IsMinimized())
+  if (!force && (IsMinimized() || m_locked))
     return false;
   TRibbonSection* section = m_sections.value(key);
   if (!section || IndexOfSection(section) < 0)
@@ -352,6 +352,16 @@ QString TRibbonControl::GetSectionTitle(int key) const
 QIcon TRibbonControl::GetSectionIcon(int key) const
 {
   return GroupIcon(std::max(GroupOfKey(key), 0));
+}
+
+QString TRibbonControl::SectionTitle(int key) const
+{
+  return GroupOfKey(key) < 0 ? QString() : GroupTitle(GroupOfKey(key));
+}
+
+QIcon TRibbonControl::SectionIcon(int key) const
+{
+  return GroupOfKey(key) < 0 ? QIcon() : GroupIcon(GroupOfKey(key));
 }
 
 void TRibbonControl::SetEnvelopePartActions(QAction* fadeIn, QAction* fadeOut)

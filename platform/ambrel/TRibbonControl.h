@@ -85,10 +85,17 @@ public:
   void ConfigureForDocument(QObject* document);
   bool ConfigureSectionGroup(QObject* document, int group);
   void ConfigureGroupOfSection(TRibbonSection* section, QObject* document);
+  // False, nothing changed, while the ribbon is locked and force is off.
   bool ActivateSectionByKey(int key, bool force, bool forceFlag);
+  // While locked the ribbon keeps its current section unless a change is forced.
+  void SetLocked(bool locked) { m_locked = locked; }
+  bool IsLocked() const { return m_locked; }
   bool ShowNamedSection(int group, bool userAction);
   QString GetSectionTitle(int key) const;
   QIcon GetSectionIcon(int key) const;
+  // The same for a key with a group; an empty title and icon for any other key.
+  QString SectionTitle(int key) const;
+  QIcon SectionIcon(int key) const;
   void DetachFromDocument(QObject* document) { (void)document; }
   int GetCurrentDocType() const { return m_currentDocType; }
 
@@ -144,6 +151,7 @@ private:
   TActionRegistry* m_registry;
   TKindOf m_kindOf;
   int m_currentDocType = 0;
+  bool m_locked = false;
   QMap<int, TRibbonSection*> m_sections;
   QMap<int, TGroupFunction> m_groupFunctions;
   QMap<QByteArray, int> m_defaultSectionOfDocType;

@@ -1,13 +1,8 @@
-// The render hooks of the user interface: the render command starts the Master Section's render of
-// the active audio file with the last settings, or the render of the active montage with its last
-// settings; the render's optional question and its self-closing notice are shown
-// by the framework's boxes; a montage's clip render runs as a one-clip render job.
+// The render hooks of the user interface: the render's optional question and its self-closing notice
+// are shown by the framework's boxes; a montage's clip render runs as a one-clip render job.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
-#include "source/documents/TWave.h"
-#include "source/montage/TMontage.h"
-#include "source/render/RenderSettings.h"
-#include "source/render/ui/RenderStart.h"
+#include "source/montage/ClipRendering.h"
 #include "source/renderjobs/ClipRenderJobs.h"
 #include "source/renderjobs/RenderPreparation.h"
 
@@ -17,20 +12,6 @@ struct TInstall
 {
   TInstall()
   {
-    RegisterRenderStart(
-        [](TAudioObject& document, QString const&)
-        {
-          if (auto* const wave = qobject_cast<TWave*>(&document))
-            RenderFromMasterSection(*wave, 2);
-          // A montage renders with its last settings (its selected clips each to a file, or a range),
-          // from a copy while it renders from copies.
-          else if (auto* const montage = qobject_cast<TMontage*>(&document))
-          {
-            TRenderCallContext context;
-            RenderMontage(context, 1, nullptr, *montage, GetRenderSettings(2), nullptr, nullptr, true, 2,
-                          true, true, 0, true);
-          }
-        });
     SetOptionalQuestion(
         [](QString const& text, QString const& optionKey)
         {

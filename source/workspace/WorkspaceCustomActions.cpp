@@ -246,8 +246,8 @@ void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)
   TAudioObject* const document = GetActiveAudioObject();
   if (!IsExecuteContext(registry, document != nullptr))
     return;
-  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
-  StartRender(document, TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString());
+  // The Render ribbon section (the render page while the ribbon is locked) renders from there.
+  StartRendering(0, document);
 }
 
 void TMainWorkspace::_ActSimulShift(bool on)

@@ -1,6 +1,5 @@
-// The start of rendering from the commands: the render panel of the edit area registers the
-// operation that starts a render of a document with a command's argument; until it does, the
-// commands start nothing. Main thread only.
+// The render request: the one entry through which the render command, the Master Section and the
+// plug-in windows ask for a render. Main thread only.
 #pragma once
 
 #include <QList>
@@ -8,24 +7,45 @@
 
 #include <functional>
 
+class QObject;
+class QWidget;
+class TAudioFileFormatSet;
 class TAudioObject;
+class TWave;
 
-using TRenderStart = std::function<void(TAudioObject& document, QString const& argument)>;
-
-// An empty operation withdraws it; the previous one is returned.
-TRenderStart RegisterRenderStart(TRenderStart start);
-// False, nothing started, when none is registered or there is no document.
-bool StartRender(TAudioObject* document, QString const& argument);
-
-// A render through the Master Section: mode 1 the render dialog, 2 the document's selected range with
-// the last settings, 3 in place. Least form until the render dialog exists: the call is only
-// recorded. document may be null (mode 1 and 3 render what the user chooses).
+// A render request. Modes: 0 the Render ribbon section (the render page while the ribbon is locked),
+// 1 the render page's Render folder, 2 the direct render with the last settings (an audio file; the
+// render page for anything else), 3 the direct render in place (audio files only), 4 nothing.
+// document null: the active or last active audio document. format (may be null, stays the caller's)
+// becomes the formats of the stored record of the document's kind, after the page or the section
+// stored what its controls show. parent is not used. A request made inside a request does nothing.
+void StartRendering(QWidget* parent, QObject* document, int mode, TAudioFileFormatSet const* format);
+// The same request without parent and format.
 void StartRendering(int mode, TAudioObject* document);
+
+// What a request reaches; each empty function is skipped. The defaults are the main window's: the
+// backstage render page, its ribbon (its lock flag and the section with key 23), the Master Section's
+// direct renders and the framework's information box. The page's and the section's stores and the
+// section's reload are filled by their owners. Answers the services replaced.
+struct TRenderRequestServices
+{
+  std::function<void()> showRenderPage;
+  std::function<bool()> isRibbonLocked;
+  std::function<void()> activateRenderSection;
+  std::function<void()> reloadRenderSection;
+  std::function<void()> storePageSettings;
+  std::function<void()> storeSectionSettings;
+  std::function<void(TWave& document, int kind)> renderFromMasterSection;
+  std::function<void(QString const& text)> information;
+};
+TRenderRequestServices SetRenderRequestServices(TRenderRequestServices services);
+TRenderRequestServices& RenderRequestServices();
+
+// The requests so far (also those dropped), oldest first; cleared with ClearRenderingCalls.
 struct TRenderingCall
 {
   int mode = 0;
   TAudioObject* document = nullptr;
 };
-// The calls so far, oldest first; the list is cleared with ClearRenderingCalls.
 QList<TRenderingCall> RenderingCalls();
 void ClearRenderingCalls();

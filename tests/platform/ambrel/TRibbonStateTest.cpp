@@ -274,3 +274,44 @@ TEST_F(TRibbonStateTest, MarkerNamesComeBackWithTheRibbonStateAsOneLine)
     EXPECT_EQ(ribbon.GetEndMarkerNameField()->text(), c.shown) << c.stored.toStdString();
   }
 }
+
+TEST_F(TRibbonStateTest, ALockedRibbonKeepsItsSectionUnlessForced)
+{
+  TRibbonControl::RegisterSectionBuilder(3, [](TRibbonControl& ribbon)
+                                         { ribbon.AddDocumentSection(3, "WaveView", 1); });
+  TRibbonControl ribbon(&m_host, nullptr, nullptr);
+  ribbon.SetMinimized(false);
+  TRibbonSection* const section = ribbon.SectionOfKey(3);
+  ASSERT_NE(nullptr, section);
+  ASSERT_FALSE(ribbon.IsLocked());
+
+  ribbon.SetLocked(true);
+  EXPECT_FALSE(ribbon.ActivateSectionByKey(3, false, true));
+  EXPECT_NE(section, ribbon.CurrentSection());
+  EXPECT_TRUE(ribbon.ActivateSectionByKey(3, true, false));
+  EXPECT_EQ(section, ribbon.CurrentSection());
+
+  ribbon.SetLocked(false);
+  ribbon.SetCurrentSection(0, true);
+  EXPECT_TRUE(ribbon.ActivateSectionByKey(3, false, true));
+  EXPECT_EQ(section, ribbon.CurrentSection());
+}
+
+TEST_F(TRibbonStateTest, SectionTitleAndIconAreThoseOfTheKeysGroupAndEmptyForOtherKeys)
+{
+  TRibbonControl ribbon(&m_host, nullptr, nullptr);
+  for (int key : {2, 14, 23})
+  {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(ribbon.GetSectionTitle(key), ribbon.SectionTitle(key));
+    EXPECT_FALSE(ribbon.SectionTitle(key).isEmpty());
+    EXPECT_EQ(ribbon.GetSectionIcon(key).availableSizes(), ribbon.SectionIcon(key).availableSizes());
+  }
+  EXPECT_EQ(QStringLiteral("Render"), ribbon.SectionTitle(23));
+  for (int key : {-1, 0, 1, 24, 99})
+  {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(ribbon.SectionTitle(key).isEmpty());
+    EXPECT_TRUE(ribbon.SectionIcon(key).isNull());
+  }
+}
