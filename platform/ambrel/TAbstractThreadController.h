@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <utility>
 
 class TDocument;
 
@@ -47,6 +49,8 @@ public:
   void SetVisibility(int visibility) { m_visibility.store(visibility); }
   bool IsVisible() const { return m_visibility.load() != 0; }
   bool GetOption() const { return m_option; }
+  // Frames total of the task and the fraction done (0 to 1); a total of 0 when the task tells none.
+  virtual std::pair<int64_t, double> GetProgress() const { return {0, 0.0}; }
   // The task takes its input from the audio device: playback and recording must wait for it.
   virtual bool IsPlaybackAntagonist() const { return false; }
 

@@ -42,7 +42,7 @@ public:
   // The text the task list shows.
   virtual QString GetText() const { return GetTitle(); }
   // Frames total of the pass and the fraction done: 0 without a positive total, 1 once done reaches it.
-  virtual std::pair<int64_t, double> GetProgress() const;
+  std::pair<int64_t, double> GetProgress() const override;
   // The job takes its input from the audio device: playback and another such job must wait.
   bool IsPlaybackAntagonist() const override { return m_audioDeviceInput; }
   // The reader block stops keeping the controller alive.

@@ -19,6 +19,7 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TScopedWaitCursor.h"
+#include "platform/ambrel/TTaskListWidget.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
@@ -74,6 +75,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QTimerEvent>
@@ -282,6 +284,8 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   m_editArea->BuildContents();
   m_backstageView = CreateBackstageView(m_editArea, this, m_editArea->GetRibbon());
   m_editArea->GetRibbon()->SetShowBackstageViewAction(m_backstageView);
+  m_taskList = new TTaskListWidget(statusBar());
+  statusBar()->addPermanentWidget(m_taskList);
 
   m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
   if (g_playbackEngine)

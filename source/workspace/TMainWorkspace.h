@@ -38,6 +38,7 @@ class TFileTabGroupFactory;
 class TRibbonControl;
 class TTabPanelFactory;
 class TView;
+class TTaskListWidget;
 class TVarneloBackstageView;
 
 class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TTimeFormatSupplier
@@ -88,6 +89,8 @@ public:
   TEditArea* GetEditArea() const { return m_editArea; }
   // The File backstage view.
   TVarneloBackstageView* GetBackstageView() const { return m_backstageView; }
+  // The background tasks in the status bar, where the user pauses and cancels them.
+  TTaskListWidget* GetTaskList() const { return m_taskList; }
   void HideBackstageView(int how) override;
   // The ribbon of the edit area (one object under both names).
   TRibbonControl* GetRibbon() const;
@@ -440,6 +443,7 @@ private:
   TResumeMap m_resumeMap;
   QPointer<TEditArea> m_editArea;
   TVarneloBackstageView* m_backstageView = nullptr;
+  TTaskListWidget* m_taskList = nullptr;
   QSharedPointer<TTabPanelFactory> m_tabPanelFactory;
   QSharedPointer<TFileTabGroupFactory> m_fileTabGroupFactory;
   QSharedPointer<TDockSplitterFactory> m_splitterFactory;
