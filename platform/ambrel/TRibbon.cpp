@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -189,6 +190,56 @@ QToolButton* TRibbonPanel::AddAction(QIcon const& icon, QString const& text, Qt:
   Place(button);
   m_buttons.append(button);
   return button;
+}
+
+QRadioButton* TRibbonPanel::AddRadioButton(QIcon const& icon, QString const& text)
+{
+  auto* const button = new QRadioButton(text, this);
+  button->setIcon(icon);
+  Place(button);
+  return button;
+}
+
+QWidget* TRibbonPanel::AddWidgetWithCaption(QIcon const& icon, QString const& caption, QWidget* widget,
+                                            int alignment)
+{
+  auto* const row = new QWidget(this);
+  auto* const layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  if (!icon.isNull())
+  {
+    auto* const picture = new QLabel(row);
+    picture->setPixmap(icon.pixmap(16, 16));
+    layout->addWidget(picture);
+  }
+  auto* const label = new QLabel(caption, row);
+  label->setAlignment(Qt::Alignment(alignment) | Qt::AlignVCenter);
+  label->setBuddy(widget);
+  layout->addWidget(label);
+  if (widget)
+  {
+    widget->setParent(row);
+    layout->addWidget(widget, 1);
+  }
+  Place(row);
+  return row;
+}
+
+void TRibbonPanel::SetAllowedVisibility(bool allowed)
+{
+  m_worksWithAllowedVisibility = true;
+  m_visibilityAllowed = allowed;
+  setVisible(allowed);
+}
+
+QSize TRibbonPanel::sizeHint() const
+{
+  QSize hint = QWidget::sizeHint();
+  QList<int> const widths = CandidateWidths();
+  if (!widths.isEmpty())
+    hint.setWidth(widths.last());
+  return hint;
 }
 
 QCheckBox* TRibbonPanel::AddCheckBox(QAction* action)

@@ -20,6 +20,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QRadioButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -67,8 +68,26 @@ public:
   // A check box that shows and toggles the checkable action (its text, checked and enabled states);
   // null for a null action.
   QCheckBox* AddCheckBox(QAction* action);
+  // A radio button of the text (and icon, may be null); the panel's radio buttons exclude each other.
+  QRadioButton* AddRadioButton(QIcon const& icon, QString const& text);
+  // The widget in a row behind its caption (and icon, may be null), the caption aligned by the
+  // alignment flags (Qt::Alignment); answers the row, which the panel owns with the widget.
+  QWidget* AddWidgetWithCaption(QIcon const& icon, QString const& caption, QWidget* widget, int alignment);
+
+  // A panel that works with allowed visibility shows exactly while it is allowed; its owner allows it
+  // instead of showing or hiding it.
+  void SetAllowedVisibility(bool allowed);
+  bool WorksWithAllowedVisibility() const { return m_worksWithAllowedVisibility; }
+  bool IsVisibilityAllowed() const { return m_visibilityAllowed; }
+
+  // The widths (pixels, ascending) the panel can take; empty: its own size. The panel asks for the
+  // widest of them.
+  virtual QList<int> CandidateWidths() const { return {}; }
+  QSize sizeHint() const override;
 
 private:
+  bool m_worksWithAllowedVisibility = false;
+  bool m_visibilityAllowed = true;
   QString m_title;
   int m_layout;
   QLabel* m_titleLabel = nullptr;

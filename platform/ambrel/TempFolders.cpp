@@ -9,6 +9,7 @@ namespace
 {
 QMutex s_mutex;
 TFileName s_root;
+QList<TFileName> s_folders;
 } // namespace
 
 void SetTempPathRoot(TFileName const& root)
@@ -29,4 +30,26 @@ TFileName GetTempPathNot(TFileName const*, bool bigFiles)
   TFileName const folder(root, QString::fromLatin1(bigFiles ? "Cache" : "Temp"));
   TFile::EnsurePath(folder, ENoException);
   return folder;
+}
+
+void SetTempPaths(QList<TFileName> const& folders)
+{
+  QMutexLocker const lock(&s_mutex);
+  s_folders = folders;
+}
+
+int GetNumTempPath()
+{
+  QMutexLocker const lock(&s_mutex);
+  return s_folders.isEmpty() ? 1 : s_folders.size();
+}
+
+TFileName GetTempPath(int index, bool bigFiles)
+{
+  {
+    QMutexLocker const lock(&s_mutex);
+    if (!s_folders.isEmpty())
+      return index >= 0 && index < s_folders.size() ? s_folders.at(index) : TFileName();
+  }
+  return index == 0 ? GetTempPathNot(nullptr, bigFiles) : TFileName();
 }

@@ -1,7 +1,10 @@
 // The framework's temporary folders: the one suited to a file (decoded and shadow copies, large
-// temporary files) below the user's own temporary folder, or below a root the application chose.
+// temporary files) below the user's own temporary folder, or below a root the application chose; and
+// the list of the application's temporary folders that the user may pick from.
 // Any thread; the root is set once at start-up (or by a test) before anyone asks.
 #pragma once
+
+#include <QList>
 
 class TFileName;
 
@@ -10,3 +13,11 @@ class TFileName;
 TFileName GetTempPathNot(TFileName const* avoid, bool bigFiles);
 // The root of the folders above; empty: the user's temporary folder.
 void SetTempPathRoot(TFileName const& root);
+
+// The application's temporary folders, in the user's order; an empty list: the one folder above.
+void SetTempPaths(QList<TFileName> const& folders);
+// At least 1.
+int GetNumTempPath();
+// The folder of the index (0 to GetNumTempPath() - 1); bigFiles picks the cache of the one default
+// folder. Empty outside the range.
+TFileName GetTempPath(int index, bool bigFiles);

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QToolBox>
 #include <QTreeWidget>
+#include <QWidget>
 
 QString EnsureRichText(QString const& text)
 {
@@ -153,4 +154,31 @@ TScopedDynamicProperty::~TScopedDynamicProperty()
 {
   if (m_object)
     m_object->setProperty(m_name, QVariant());
+}
+
+TMimicResizer::TMimicResizer(QWidget* follower, QWidget* model)
+    : QObject(follower), m_follower(follower), m_model(model)
+{
+  if (model)
+    model->installEventFilter(this);
+  Follow();
+}
+
+TMimicResizer::~TMimicResizer()
+{
+  if (m_model)
+    m_model->removeEventFilter(this);
+}
+
+bool TMimicResizer::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_model && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    Follow();
+  return false;
+}
+
+void TMimicResizer::Follow()
+{
+  if (m_follower && m_model)
+    m_follower->setGeometry(m_model->geometry());
 }

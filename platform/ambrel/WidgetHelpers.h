@@ -1,11 +1,12 @@
 // Small widget helpers of the framework: tool tips made rich text so Qt wraps them, tree items made
-// with their user data and flags in one call, a list of connections that ends them together, and a
-// dynamic property set for a scope.
+// with their user data and flags in one call, a list of connections that ends them together, a
+// dynamic property set for a scope, and a widget kept over another.
 // Main thread.
 #pragma once
 
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -62,4 +63,23 @@ public:
 private:
   QPointer<QObject> m_object;
   char const* m_name;
+};
+
+// Keeps the follower (a notice over a field) on the geometry of the model, both children of the same
+// parent: placed at once and again whenever the model moves or resizes. Owned by the follower; it
+// stops following when the model goes.
+class TMimicResizer : public QObject
+{
+  Q_OBJECT
+
+public:
+  TMimicResizer(QWidget* follower, QWidget* model);
+  ~TMimicResizer() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void Follow();
+
+  QPointer<QWidget> m_follower;
+  QPointer<QWidget> m_model;
 };
