@@ -288,7 +288,12 @@ TRibbonSection::~TRibbonSection() = default;
 
 TRibbonPanel* TRibbonSection::AddPanel(QString const& title, int layout)
 {
-  auto* panel = new TRibbonPanel(title, layout, this);
+  return AddPanel(new TRibbonPanel(title, layout, this));
+}
+
+TRibbonPanel* TRibbonSection::AddPanel(TRibbonPanel* panel)
+{
+  panel->setParent(this);
   m_panelsLayout->insertWidget(m_panelsLayout->count() - 1, panel);
   m_panels.append(panel);
   return panel;

@@ -116,6 +116,8 @@ public:
   // 0 a document's section, 1 a placeholder.
   int GetType() const { return m_type; }
   TRibbonPanel* AddPanel(QString const& title, int layout = 0);
+  // A panel made by the caller (a panel of its own kind); the section takes it over.
+  TRibbonPanel* AddPanel(TRibbonPanel* panel);
   QList<TRibbonPanel*> Panels() const { return m_panels; }
   // Whether the section has its tab; the ribbon rebuilds its tabs on a change.
   void SetShown(bool shown);
