@@ -971,12 +971,10 @@ int ConfirmAutoModeNoiseReduction()
 {
   if (!g_masterSection || !g_masterSection->HasNoiseReductionInAutoMode())
     return 0;
-  return OkCancel(
-             Tr("The De-buzzer plug-in is used in the Master Section in its automatic mode. Because of its "
-                "adaptation time, the start of the file may not be processed optimally.\nIt is recommended "
-                "to "
-                "switch the plug-in to its Freeze mode.\n\nDo you want to continue anyway?"),
-             0, QString(), nullptr)
-             ? 0
-             : 1;
+  QString const text =
+      Tr("The de-buzzing plug-in of the Master Section is in its automatic mode. Because of its "
+         "adaptation time, the start of the file may not be processed optimally.\nIt is "
+         "recommended to switch the plug-in to its Freeze mode.\n\nDo you want to continue "
+         "anyway?");
+  return OkCancel(text, 0, QString(), nullptr) ? 0 : 1;
 }

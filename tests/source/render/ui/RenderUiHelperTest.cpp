@@ -450,6 +450,20 @@ TEST_F(RenderUiHelperTest, NamingSlotsAndTheNameHints)
   EXPECT_EQ(waveHints.first().labels, (QStringList{"Auto Naming", "Set Source Name", "Set Region Name"}));
   EXPECT_EQ(waveHints.first().entries.first(), QString("_AutoTitle(true)"));
 
+  // The fields' own hint menus ask the helper: its sub-menu first, its slots run on it.
+  THintMenu* const nameMenu = title->findChild<THintMenu*>();
+  ASSERT_NE(nullptr, nameMenu);
+  nameMenu->Prepare(0);
+  ASSERT_FALSE(nameMenu->GetSubMenus().isEmpty());
+  EXPECT_EQ(nameMenu->GetSubMenus().first().labels.first(), QString("Auto Naming"));
+  EXPECT_EQ(nameMenu->GetActionTarget(), m_helper.get());
+  EXPECT_NE(nullptr, nameMenu->GetContextData());
+  THintMenu* const folderMenu = folder->findChild<THintMenu*>();
+  ASSERT_NE(nullptr, folderMenu);
+  folderMenu->Prepare(0);
+  ASSERT_FALSE(folderMenu->GetSubMenus().isEmpty());
+  EXPECT_EQ(folderMenu->GetSubMenus().first().labels.first(), QString("Set source folder"));
+
   // Outside "Specific Region" the user picks among the named regions; a cancel changes nothing.
   {
     ::TMessageRecorder recorder(-1);
@@ -586,5 +600,25 @@ TEST_F(RenderUiHelperTest, MontageStartRendersEvenWithInPlaceSet)
   EXPECT_FALSE(m_helper->LaunchRendering());
   EXPECT_FALSE(GetRenderSettings(2).inPlace);
   EXPECT_TRUE(recorder.texts.isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderUiHelperTest, ShowingStartRefreshesTheRegionList)
+{
+  GetRenderSettings(1).rangeKind = 7;
+  Build(true, m_wave.get());
+  auto* const start = new QWidget(m_host.get());
+  start->hide();
+  m_helper->SetStartWidget(start);
+  EXPECT_EQ(Texts(*region), QStringList{"No Region"});
+  // A region added meanwhile is listed once Start shows again, and named after.
+  AddRegion(m_wave->GetWaveMarkers(), 100, 199, "Verse");
+  start->show();
+  ASSERT_EQ(region->count(), 1);
+  EXPECT_TRUE(region->isEnabled());
+  EXPECT_EQ(m_helper->GetWorkingSettings().markedStart, 100);
+  EXPECT_EQ(title->text(), QString("Verse"));
 }
 } // namespace
