@@ -680,7 +680,7 @@ void TRenderUiHelper::SetFileTitleControl(TFileTitleControl* control, QWidget* o
   m_title = control;
   if (!control)
     return;
-  m_notice = new QLineEdit(control->parentWidget());
+  m_notice = new QLineEdit(control->parentWidget() ? control->parentWidget() : control);
   m_notice->setEnabled(false);
   m_notice->hide();
   control->SetReturnKeySignal(true);
