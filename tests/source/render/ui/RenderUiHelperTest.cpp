@@ -15,6 +15,7 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/renderjobs/RenderQueue.h"
 #include "support/TScopedConfigHome.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
@@ -578,11 +579,29 @@ TEST_F(RenderUiHelperTest, ReturnStartsFromBothHostsAndEnterOnlyFromThePage)
 
 TEST_F(RenderUiHelperTest, RenderAgainAsksOnlyWhileTheDocumentRenders)
 {
+  {
+    ::TMessageRecorder recorder(1);
+    EXPECT_TRUE(ConfirmRenderAgain(*m_wave));
+    EXPECT_TRUE(recorder.texts.isEmpty());
+    // No Master Section: nothing to warn about.
+    EXPECT_EQ(ConfirmAutoModeNoiseReduction(), 0);
+  }
+  QString const question =
+      "The current file is being rendered.\nConfirm that you want to start a new rendering.";
+  QSharedPointer<TAudioQueueController> const running =
+      CreateAudioQueueController(m_wave.get(), QStringLiteral("render"), m_wave->GetId(), 2, false);
+  ASSERT_TRUE(ExistAudioQueuerControllerFor(m_wave->GetId()));
+  {
+    ::TMessageRecorder recorder(0);
+    EXPECT_TRUE(ConfirmRenderAgain(*m_wave));
+    EXPECT_EQ(recorder.texts, QStringList{question});
+  }
+  // Start asks first; Cancel starts nothing.
+  GetRenderSettings(1).namedFile = false;
+  Build(true, m_wave.get());
   ::TMessageRecorder recorder(1);
-  EXPECT_TRUE(ConfirmRenderAgain(*m_wave));
-  EXPECT_TRUE(recorder.texts.isEmpty());
-  // No Master Section: nothing to warn about.
-  EXPECT_EQ(ConfirmAutoModeNoiseReduction(), 0);
+  EXPECT_FALSE(m_helper->LaunchRendering());
+  EXPECT_EQ(recorder.texts, QStringList{question});
 }
 } // namespace
 
