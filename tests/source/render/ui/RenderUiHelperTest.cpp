@@ -641,3 +641,49 @@ TEST_F(RenderUiHelperTest, ShowingStartRefreshesTheRegionList)
   EXPECT_EQ(title->text(), QString("Verse"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(RenderUiHelperTest, DropDownOptionsRebuildOnShowAndKeepTheirRules)
+{
+  Build(false, m_wave.get());
+  menu->clear();
+  emit menu->aboutToShow();
+  QAction* const bypass = Entry(*menu, "Bypass Master Section");
+  QAction* const exclude = Entry(*menu, "Exclude Master Section Bypassed Plug-ins");
+  ASSERT_NE(nullptr, bypass);
+  ASSERT_NE(nullptr, exclude);
+  EXPECT_TRUE(menu->IsSticky());
+  // The kept check function re-applies the rule whatever changed the flag.
+  m_helper->GetWorkingSettings().bypassMasterSection = true;
+  menu->_ExecuteCheckFunctions();
+  EXPECT_FALSE(exclude->isEnabled());
+  m_helper->GetWorkingSettings().bypassMasterSection = false;
+  menu->_ExecuteCheckFunctions();
+  EXPECT_TRUE(exclude->isEnabled());
+}
+
+TEST_F(RenderUiHelperTest, ChoiceOfOneHostShowsInTheOtherForTheNextDocumentOfThatKind)
+{
+  Build(false, m_wave.get());
+  std::unique_ptr<TRenderUiHelper> const ribbon = std::move(m_helper);
+  std::unique_ptr<QWidget> const ribbonHost = std::move(m_host);
+  range->setCurrentIndex(range->findData(0));
+  emit menu->aboutToShow();
+  ASSERT_NE(nullptr, Entry(*menu, "No Reverb Tail"));
+  Entry(*menu, "No Reverb Tail")->trigger();
+  ribbon->StoreSettings();
+  EXPECT_EQ(GetRenderSettings(1).rangeKind, 0);
+  EXPECT_TRUE(GetRenderSettings(1).noTail);
+
+  auto other =
+      std::make_unique<TWave>(TSamplePattern(EFormatInt16, 2, false, 44100), false, QStringLiteral("next"));
+  Build(true, other.get());
+  EXPECT_EQ(range->currentData().toInt(), 0);
+  EXPECT_TRUE(Entry(*menu, "No Reverb Tail")->isChecked());
+  m_helper.reset();
+  m_host.reset();
+  s_active = nullptr;
+  other.reset();
+}
+} // namespace
