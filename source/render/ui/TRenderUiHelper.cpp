@@ -107,7 +107,15 @@ TRenderUiHelper::TRenderUiHelper(bool inBackstage, QObject* parent)
 {
 }
 
-TRenderUiHelper::~TRenderUiHelper() = default;
+TRenderUiHelper::~TRenderUiHelper()
+{
+  // The host's menu outlives this object: its entries and check functions point into our settings.
+  if (m_optionsMenu)
+  {
+    m_optionsMenu->clear();
+    m_optionsMenu->ClearCheckFunctions();
+  }
+}
 
 // ---- binding ----
 

@@ -687,3 +687,15 @@ TEST_F(RenderUiHelperTest, ChoiceOfOneHostShowsInTheOtherForTheNextDocumentOfTha
   other.reset();
 }
 } // namespace
+
+namespace
+{
+TEST_F(RenderUiHelperTest, HostMenuOutlivingTheOptionsKeepsNoEntryBoundToThem)
+{
+  Build(true, m_wave.get());
+  ASSERT_FALSE(menu->actions().isEmpty());
+  m_helper.reset();
+  EXPECT_TRUE(menu->actions().isEmpty());
+  menu->_ExecuteCheckFunctions();
+}
+} // namespace
