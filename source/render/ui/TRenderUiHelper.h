@@ -136,7 +136,6 @@ private:
   int m_loadedKind = 0;
   int m_nameUpdate = 0;
   bool m_nameChosen = false;
-  int m_autoSelection = 0;
   QTimer* m_timer = nullptr;
 };
 
