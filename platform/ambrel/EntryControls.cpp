@@ -747,7 +747,7 @@ void TNumericEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     THtmlItemDelegate::setModelData(editor, model, index);
 }
 
-TFileTitleControl::TFileTitleControl(QWidget* parent) : QLineEdit(parent) {}
+TFileTitleControl::TFileTitleControl(QWidget* parent) : TLineEdit(parent) {}
 
 TFileTitleControl::~TFileTitleControl() = default;
 
@@ -764,9 +764,9 @@ bool CheckWarnValidFileTitle(QWidget* parent, QString const& title, bool warn)
   return valid;
 }
 
-TFolderNameControl::TFolderNameControl(QWidget* parent) : QLineEdit(parent)
+TFolderNameControl::TFolderNameControl(QWidget* parent) : TLineEdit(parent)
 {
-  connect(this, &QLineEdit::textChanged, this, &TFolderNameControl::SignalTextChanged);
+  // Return (or Enter) in the field, unless the field was told to keep it.
   connect(this, &QLineEdit::returnPressed, this, &TFolderNameControl::SignalReturnKey);
 }
 

@@ -9,6 +9,7 @@
 #include "core/files/TFileName.h"
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
+#include "platform/ambrel/TLineEdit.h"
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
@@ -228,7 +229,7 @@ protected:
 };
 
 // The title of a file, extension included.
-class TFileTitleControl : public QLineEdit
+class TFileTitleControl : public TLineEdit
 {
   Q_OBJECT
 
@@ -245,7 +246,7 @@ public:
 bool CheckWarnValidFileTitle(QWidget* parent, QString const& title, bool warn);
 
 // A folder, joined with the title of an associated title control into a file name.
-class TFolderNameControl : public QLineEdit
+class TFolderNameControl : public TLineEdit
 {
   Q_OBJECT
 
@@ -260,11 +261,6 @@ public:
   TFileName GetFileName() const;
   // The folder exists (or can be created) and is a folder; warns when warn is set.
   bool CheckWarnValid(bool warn);
-
-signals:
-  void SignalTextChanged(QString const& text);
-  // Return (or Enter) in the field.
-  void SignalReturnKey();
 
 private:
   QPointer<TFileTitleControl> m_title;

@@ -9,10 +9,14 @@
 #include "platform/ambrel/TApplication.h"
 
 #include <QDebug>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -311,6 +315,35 @@ int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultBu
   TBox box{EKindChoice, text, QString(), title, parent, defaultButton};
   box.buttons = buttons;
   return Run(box);
+}
+
+int PickupList(QWidget* parent, QString const& title, QStringList const& entries, int preselected)
+{
+  if (entries.isEmpty() || !IsMainThread())
+    return -1;
+  if (s_recorder)
+  {
+    s_recorder->texts << title;
+    s_recorder->texts << entries;
+    return s_recorder->answer >= 0 && s_recorder->answer < entries.size() ? s_recorder->answer : -1;
+  }
+  if (!ShowsMessageBoxes())
+    return -1;
+  QDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  auto* const layout = new QVBoxLayout(&dialog);
+  auto* const list = new QListWidget(&dialog);
+  list->addItems(entries);
+  list->setCurrentRow(std::clamp(preselected, 0, int(entries.size()) - 1));
+  layout->addWidget(list);
+  auto* const buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  if (dialog.exec() != QDialog::Accepted)
+    return -1;
+  return list->currentRow();
 }
 
 QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent)

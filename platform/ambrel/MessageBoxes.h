@@ -60,6 +60,11 @@ int YesNo(QString const& text, int defaultButton = EAnswerYes, QString const& ti
 // without buttons. Under a TMessageRecorder its answer is the index, when it names a button.
 int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultButton = 0,
                   QString const& title = QString(), QWidget* parent = nullptr);
+// The user picks one of the entries in a list (the preselected one current at first): its index, or
+// -1 when cancelled, the list is empty or nobody can see it. Under a TMessageRecorder the title and
+// then each entry are recorded, and the answer is the recorder's answer when it names an entry, else
+// -1. Main thread only.
+int PickupList(QWidget* parent, QString const& title, QStringList const& entries, int preselected = 0);
 // An information that closes itself after the time (ms), shown as InfoNotice shows it; the box is
 // returned (null without a user interface: then it is logged). Main thread only.
 QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent = nullptr);

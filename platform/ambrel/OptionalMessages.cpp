@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStringList>
 
 namespace
 {
@@ -78,6 +79,15 @@ bool OkCancel(QString const& text, TMessageOption const& option, int defaultButt
   if (ok && remember->isChecked())
     SetMessageSilenced(option.key, true);
   return ok;
+}
+
+bool ContinueCancel(QString const& text, TMessageOption const& option, int defaultButton, QWidget* parent)
+{
+  if (option.IsSuppressible() && IsMessageSilenced(option.key))
+    return true;
+  QStringList const buttons{QCoreApplication::translate("TMessageBox", "Continue"),
+                            QCoreApplication::translate("TMessageBox", "Cancel")};
+  return ChoiceMessage(text, buttons, defaultButton == 0 ? 0 : 1, QString(), parent) == 0;
 }
 
 void ResetMessageBoxOptions()

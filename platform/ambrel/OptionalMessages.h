@@ -30,6 +30,11 @@ struct TMessageOption
 bool OkCancel(QString const& text, TMessageOption const& option, int defaultButton = 0,
               QWidget* parent = nullptr);
 
+// True for Continue: a question with the buttons "Continue" and "Cancel" (default button 0 is
+// Continue); a silenced suppressible question answers true without a box.
+bool ContinueCancel(QString const& text, TMessageOption const& option, int defaultButton = 0,
+                    QWidget* parent = nullptr);
+
 // Nothing when the key is silenced; an empty key can never be silenced.
 void InfoMessageWithOption(QString const& text, QString const& optionKey, QWidget* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "platform/ambrel/TMenu.h"
 
 #include <QAction>
+#include <QMetaObject>
 
 namespace
 {
@@ -15,7 +16,15 @@ void AddEntries(TMenu& menu, THintSubMenu const& sub)
   {
     QString const label = sub.labels.value(i);
     QAction* const action = menu.AddAction(label.isEmpty() ? sub.entries.at(i) : label);
-    action->setData(sub.entries.at(i));
+    if (sub.actionKind == THintSubMenu::EActionRunSlot)
+      action->setProperty("_ambrel_hintSlot", sub.entries.at(i));
+    else
+      action->setData(sub.entries.at(i));
+    if (!sub.hints.value(i).isEmpty())
+    {
+      action->setStatusTip(sub.hints.at(i));
+      action->setToolTip(sub.hints.at(i));
+    }
   }
   QList<QAction*> commands;
   for (QByteArray const& name : sub.commands)
@@ -30,6 +39,26 @@ void AddEntries(TMenu& menu, THintSubMenu const& sub)
 }
 } // namespace
 
+bool RunHintSlot(QAction const& chosen, QObject* target)
+{
+  QString const slot = chosen.property("_ambrel_hintSlot").toString();
+  if (slot.isEmpty())
+    return false;
+  if (!target)
+    return true;
+  // "_Name" or "_Name(true)" / "_Name(false)": the one argument a hint slot may take.
+  int const open = slot.indexOf(QLatin1Char('('));
+  QByteArray const name = (open < 0 ? slot : slot.left(open)).toLatin1();
+  if (open < 0)
+    QMetaObject::invokeMethod(target, name.constData());
+  else
+  {
+    bool const value = slot.mid(open + 1).startsWith(QLatin1String("true"));
+    QMetaObject::invokeMethod(target, name.constData(), Q_ARG(bool, value));
+  }
+  return true;
+}
+
 THintMenu::THintMenu(TLineEdit* lineEdit, QWidget* parent) : QMenu(parent), m_lineEdit(lineEdit)
 {
   connect(this, &QMenu::aboutToShow, this, [this] { Prepare(0); });
@@ -41,10 +70,11 @@ void THintMenu::Prepare(int kind)
 {
   ShAbstractContextData context = m_lineEdit ? m_lineEdit->GetContextData() : m_contextData;
   QObject* target = nullptr;
+  // Listeners may insert sub-menus of their own ahead of the field's and the context's.
+  m_subMenus.clear();
   emit SignalInitHintMenu(m_lineEdit, this, &context, &target);
   m_contextData = std::move(context);
   m_actionTarget = target;
-  m_subMenus.clear();
   if (m_lineEdit)
     for (THintSubMenu const& sub : m_lineEdit->GetHintSubMenus())
       m_subMenus << sub;
@@ -87,5 +117,7 @@ QString THintMenu::Exec(QPoint const& globalPos) const
   FillMenu(menu);
   // The menu may outlive this object (a cell editor closed meanwhile): only the chosen action is read.
   QAction* const chosen = menu.Exec(globalPos, false, true);
+  if (chosen && RunHintSlot(*chosen, m_actionTarget))
+    return QString();
   return chosen ? chosen->data().toString() : QString();
 }

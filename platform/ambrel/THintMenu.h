@@ -14,6 +14,9 @@
 
 class TMenu;
 
+// Runs the slot an entry of a slot sub-menu names on the target; false for an entry of another kind.
+bool RunHintSlot(QAction const& chosen, QObject* target);
+
 class THintMenu : public QMenu
 {
   Q_OBJECT

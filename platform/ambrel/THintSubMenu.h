@@ -10,6 +10,14 @@
 
 struct THintSubMenu
 {
+  // What an entry does when chosen: its text goes into the field, or it names a slot ("_Name" or
+  // "_Name(true)") that the hint menu runs on its action target.
+  enum EActionKind : int
+  {
+    EActionInsertText = 3,
+    EActionRunSlot = 4
+  };
+
   THintSubMenu() = default;
   THintSubMenu(QString const& title_, QStringList const& entries_) : title(title_), entries(entries_) {}
 
@@ -20,4 +28,7 @@ struct THintSubMenu
   QIcon icon;
   // Application actions (TGuiApplication::GetApplicationAction) after the entries.
   QByteArrayList commands;
+  int actionKind = EActionInsertText;
+  // Parallel to entries: the entries' status tips.
+  QStringList hints;
 };

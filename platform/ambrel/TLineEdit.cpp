@@ -97,6 +97,12 @@ void TLineEdit::SetText5(QString const& text, int cursorPosition, bool deselect,
 
 void TLineEdit::keyPressEvent(QKeyEvent* event)
 {
+  if (m_enterKeySignal && event->key() == Qt::Key_Enter)
+  {
+    event->accept();
+    emit SignalEnterKey();
+    return;
+  }
   if (m_returnKeySignal && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
   {
     event->accept();

@@ -42,11 +42,15 @@ public:
   // default.
   void SetReturnKeySignal(bool on) { m_returnKeySignal = on; }
   bool HasReturnKeySignal() const { return m_returnKeySignal; }
+  // The keypad's Enter raises SignalEnterKey instead (and is kept from the dialog too); off by default.
+  void SetEnterKeySignal(bool on) { m_enterKeySignal = on; }
+  bool HasEnterKeySignal() const { return m_enterKeySignal; }
 
 signals:
   // Every change of the text, typed or set.
   void SignalTextChanged(QString const& text);
   void SignalReturnKey();
+  void SignalEnterKey();
 
 protected:
   bool event(QEvent* event) override;
@@ -57,6 +61,7 @@ private:
 
   bool m_transportKeys = false;
   bool m_returnKeySignal = false;
+  bool m_enterKeySignal = false;
   QList<THintSubMenu> m_hintMenus;
   ShAbstractContextData m_contextData;
   QAction* m_hintAction = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWidgetAction>
 
 namespace
@@ -108,6 +109,47 @@ void TMenu::hideEvent(QHideEvent* event)
   if (m_filter && !m_filter->text().isEmpty())
     m_filter->clear();
   QMenu::hideEvent(event);
+}
+
+void TMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+  QAction* const action = m_sticky ? actionAt(event->pos()) : nullptr;
+  if (action && action->isCheckable() && action->isEnabled() && !action->menu() && !action->isSeparator())
+  {
+    action->trigger();
+    // Qt's triggered signal of the menu would otherwise come only with the close.
+    emit triggered(action);
+    event->accept();
+    return;
+  }
+  QMenu::mouseReleaseEvent(event);
+}
+
+QAction* TMenu::AddAndConnectCheckableAction(QString const& text, bool* flag)
+{
+  QAction* const action = addAction(text);
+  action->setCheckable(true);
+  action->setChecked(flag && *flag);
+  if (flag)
+    connect(action, &QAction::triggered, this, [flag](bool checked) { *flag = checked; });
+  return action;
+}
+
+void TMenu::AddCheckFunctions(std::function<void()> function)
+{
+  if (!function)
+    return;
+  function();
+  if (m_storeCheckFunctions)
+    m_checkFunctions.push_back(std::move(function));
+}
+
+void TMenu::_ExecuteCheckFunctions()
+{
+  // A function may rebuild the menu and clear the list: run over a copy.
+  std::vector<std::function<void()>> const functions = m_checkFunctions;
+  for (auto const& function : functions)
+    function();
 }
 
 TCompositeMenu::TCompositeMenu(QWidget* parent) : TMenu(QString(), parent) {}

@@ -6,6 +6,9 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
 class QLineEdit;
 
 class TMenu : public QMenu
@@ -44,6 +47,23 @@ public:
   void SetRebuildFlag(bool outdated) { m_rebuild = outdated; }
   bool NeedsRebuild() const { return m_rebuild; }
 
+  // A sticky menu stays open when one of its checkable entries is clicked, so that several options
+  // can be toggled in one visit.
+  void SetSticky(bool sticky) { m_sticky = sticky; }
+  bool IsSticky() const { return m_sticky; }
+  // A checkable entry bound to the flag: it shows the flag and flips it when triggered. The flag must
+  // outlive the entry.
+  QAction* AddAndConnectCheckableAction(QString const& text, bool* flag);
+  // Functions that bring the entries' states up to date (enabled, checked); while the menu stores
+  // them (SetStoreCheckFunctions) they are kept and run again by _ExecuteCheckFunctions, otherwise
+  // each runs once when added.
+  void SetStoreCheckFunctions(bool store) { m_storeCheckFunctions = store; }
+  void AddCheckFunctions(std::function<void()> function);
+  void ClearCheckFunctions() { m_checkFunctions.clear(); }
+
+public slots:
+  void _ExecuteCheckFunctions();
+
 signals:
   // Just before the menu shows, unless its property "_ambrel_PreventAutoEnablingMenu" is true: who
   // decides whether the menu may be used sets it enabled or disabled now.
@@ -52,12 +72,16 @@ signals:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void ApplyFilter(QString const& text);
   void AboutToShow();
 
   int m_context = 0;
+  bool m_sticky = false;
+  bool m_storeCheckFunctions = false;
+  std::vector<std::function<void()>> m_checkFunctions;
   QPointer<QLineEdit> m_filter;
   QPoint m_displayPos;
   bool m_rebuild = false;

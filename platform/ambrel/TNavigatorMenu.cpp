@@ -154,6 +154,21 @@ bool TNavigatorMenu::TriggerFolderAction(QByteArray const& key, bool)
   return true;
 }
 
+bool TNavigatorMenu::TriggerParentAndChild(QByteArray const& key, QVariant const& childId, bool animated)
+{
+  if (!Folder(key))
+    return false;
+  // Opening a folder shows its last child: make it the wanted one, so that it is shown only once.
+  if (childId.isValid())
+    m_lastChildIds[key] = childId;
+  if (!TriggerFolderAction(key, animated))
+    return false;
+  QAction const* const child = FindChildAction(childId);
+  if (child && child->isChecked())
+    return true;
+  return TriggerCheckableChildAction(childId);
+}
+
 void TNavigatorMenu::ShowChildren()
 {
   for (TFolder const& f : qAsConst(m_folders))

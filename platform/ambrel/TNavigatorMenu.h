@@ -45,6 +45,9 @@ public:
 
   // Opens the folder (its function runs the first time); false for an unknown key.
   bool TriggerFolderAction(QByteArray const& key, bool animated);
+  // Opens the folder on the child of that id (its last child, else its first, when there is none such
+  // or it is disabled); false for an unknown key or a folder without a child to show.
+  bool TriggerParentAndChild(QByteArray const& key, QVariant const& childId, bool animated);
   QByteArray GetActiveFolder() const { return m_activeFolder; }
   // Triggers the open folder's child of that id; with an invalid id the child last stored for the
   // folder, else its first enabled checkable child. Whether one was triggered.

@@ -50,3 +50,9 @@ bool IsOwnPluginIdOutsideMontage(QByteArray const& id)
       return true;
   return false;
 }
+
+QByteArray const& DeBuzzerPluginId()
+{
+  static QByteArray const id(kOwnIds[3]);
+  return id;
+}

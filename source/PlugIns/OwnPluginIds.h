@@ -13,3 +13,5 @@ QSet<QByteArray> const& OwnPluginIds();
 bool IsOwnPluginId(TPluginRef const& ref);
 // The three of them that a montage clip, track or output never offers.
 bool IsOwnPluginIdOutsideMontage(QByteArray const& id);
+// The class id of the own de-buzzing plug-in (one of the ids above).
+QByteArray const& DeBuzzerPluginId();

@@ -7,6 +7,7 @@
 #include "source/markers/TMarkerSequence.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 QMap<int, QString> g_defaultMarkerNames;
 
@@ -82,5 +83,19 @@ void WriteMarkersUiSetting(TTaggedOutputStream& stream)
 
 QString RegionRangeText(TFrameRange const& range)
 {
-  return QString::number(range.first) + g_colon + QString::number(range.last);
+  return MakeRegionKey(range.first, range.last);
+}
+
+QString MakeRegionKey(int64_t start, int64_t end)
+{
+  return QString::number(static_cast<qlonglong>(start)) + g_colon +
+         QString::number(static_cast<qlonglong>(end));
+}
+
+TFrameRange ParseRegionKey(QString const& key)
+{
+  QStringList const parts = key.split(g_colon);
+  if (parts.size() != 2)
+    return {1, 0};
+  return {static_cast<frame_t>(parts.at(0).toLongLong()), static_cast<frame_t>(parts.at(1).toLongLong())};
 }

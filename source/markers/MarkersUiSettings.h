@@ -47,3 +47,8 @@ extern TOperation::TTemplate const s_GenerateMarkers;
 
 // "first:last" of the range in decimal frames; the item data of region lists.
 QString RegionRangeText(TFrameRange const& range);
+// The key of a region list's entry: start and end in decimal frames joined by a colon.
+QString MakeRegionKey(int64_t start, int64_t end);
+// The bounds of a region key: exactly two parts, each read as a 64-bit number (0 for a part that is
+// none); any other key gives the empty range 1, 0.
+TFrameRange ParseRegionKey(QString const& key);

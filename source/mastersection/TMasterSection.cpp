@@ -3,8 +3,10 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
+#include "source/PlugIns/OwnPluginIds.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/base/CustomEventTypes.h"
@@ -412,6 +414,32 @@ TPlugin* TMasterSection::GetSlotPlugin(slotIndex_t index) const
 TPlugin* TMasterSection::GetSlotHandle(slotIndex_t index) const
 {
   return index >= 0 && index < kSlotCount ? m_slots[index] : nullptr;
+}
+
+bool TMasterSection::HasNoiseReductionInAutoMode() const
+{
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    TPlugin const* const element = m_slots[i];
+    if (!element || IsSlotBypassed(i) || element->ref.GetId() != DeBuzzerPluginId())
+      continue;
+    TOpcodes* const block = element->params ? element->params->opcodes : nullptr;
+    if (!block)
+      continue;
+    for (int p = 0; p < block->parameterCount; ++p)
+    {
+      if (block->GetParameterName(p) != QLatin1String("Freeze"))
+        continue;
+      // Reading clears the parameter's set mark; a value still to be applied keeps it.
+      bool const marked = block->IsMarked(p);
+      double const value = block->GetParameter(p);
+      if (marked)
+        block->MarkSet(p);
+      if (value <= 0.5)
+        return true;
+    }
+  }
+  return false;
 }
 
 int TMasterSection::GetBypassState() const

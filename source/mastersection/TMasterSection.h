@@ -119,6 +119,9 @@ public:
   int SlotOfPlugin(TPlugin const* element) const;
   // Of the effect slots' plug-ins: 0 none, 4 every one bypassed, 1 otherwise.
   int GetBypassState() const;
+  // An effect slot holds the own de-buzzing plug-in, not bypassed, in its automatic mode (its
+  // "Freeze" parameter at most half way).
+  bool HasNoiseReductionInAutoMode() const;
   static int SlotKind(slotIndex_t index) { return index >= 0 && index < 4 ? 1 : (index == 4 ? 2 : 0); }
 
   // The registry's entry of the key; null when unknown, refused (2025) or not created.

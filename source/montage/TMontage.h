@@ -311,6 +311,8 @@ public:
   static void WarnNotInserted(QStringList const& refused);
 
   int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+  // The name is one the montage gives new tracks ("Track %1" for 1 to the number of tracks).
+  bool HasGeneratedTrackName(QString const& name) const;
   // Null outside 0 .. track count - 1.
   TAudioTrack* GetTrack(int index);
   TAudioTrack const* GetTrack(int index) const;

@@ -39,6 +39,14 @@ QString TAudioTrack::DefaultName(int position)
   return QCoreApplication::translate("TAudioTrack", "Track %1").arg(position);
 }
 
+bool TMontage::HasGeneratedTrackName(QString const& name) const
+{
+  for (int position = 1; position <= GetTrackCount(); ++position)
+    if (name == TAudioTrack::DefaultName(position))
+      return true;
+  return false;
+}
+
 TClip* TMontage::AdoptClip(std::unique_ptr<TClip> clip)
 {
   TScopedCriticalSection const lock(GetCriticalSection());

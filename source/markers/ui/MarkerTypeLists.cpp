@@ -146,6 +146,8 @@ int FillRegionCombo(QComboBox* box, TAudioObject* document, int timeFormat, uint
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   QVector<TMarkerRegion> const found = markers->GetRegions(kindMask, int64_t(document->GetChannelMask()));
   TTimeMetrics const metrics(document->m_sampleRate);
+  // The regions listed, in the box's order: a region of a type without an icon gets no entry.
+  QVector<TMarkerRegion> listed;
   {
     QSignalBlocker const blocker(box);
     box->clear();
@@ -154,6 +156,7 @@ int FillRegionCombo(QComboBox* box, TAudioObject* document, int timeFormat, uint
       int const kind = MarkerTypeIconIndex(region.type);
       if (kind < 0)
         continue;
+      listed << region;
       QString const start = QStringFromTime(static_cast<long long>(region.start), timeFormat, metrics, 0);
       box->addItem(RegionKindIcon(kind), QStringLiteral("%1 > %2").arg(region.name, start),
                    RegionRangeText({region.start, region.end}));
@@ -172,6 +175,6 @@ int FillRegionCombo(QComboBox* box, TAudioObject* document, int timeFormat, uint
     result = box->findData(text);
   }
   if (regions)
-    *regions = found;
+    *regions = listed;
   return result;
 }

@@ -46,6 +46,6 @@ int ExecMarkerTypeMenu(QWidget* parent, QPoint const& position);
 // The document's regions of the types in kindMask as entries "name > start" (start in the time
 // format), item data RegionRangeText, role kRegionTypeRole the type. The index of the region that
 // equals the preferred range (when given and not empty), else the document's selection; -1 for none
-// and for a document without regions. The out list, when given, receives the regions.
+// and for a document without regions. The out list, when given, receives the listed regions in order.
 int FillRegionCombo(QComboBox* box, TAudioObject* document, int timeFormat, uint32_t kindMask,
                     TFrameRange const* preferred, QVector<TMarkerRegion>* regions);

@@ -70,6 +70,38 @@ TEST(TNavigatorMenuTest, FoldersOpenOnceAndTheLastOrFirstEnabledChildIsTriggered
   EXPECT_EQ(triggered, QList<int>{256});
 }
 
+TEST(TNavigatorMenuTest, ParentAndChildOpenTheFolderOnThatChildOnce)
+{
+  TNavigatorMenu menu;
+  QList<int> triggered;
+  auto open = [&](QByteArray const& key)
+  {
+    QList<QAction*> children;
+    for (int n : {0, 1})
+    {
+      QAction* const child =
+          menu.CreateActionAndButton(n + 10, QIcon(), QString::number(n), TGroupSpec(41, 1), true);
+      QObject::connect(child, &QAction::triggered,
+                       [&triggered, child]() { triggered << child->data().toInt(); });
+      children << child;
+    }
+    menu.AddChildActions(key, children, false);
+    menu.TriggerCheckableChildAction(QVariant());
+  };
+  menu.AddStableFolder("Render", QIcon(), "Render", TGroupSpec(21, 1), open);
+  menu.AddStableFolder("Other", QIcon(), "Other", TGroupSpec(21, 1), [](QByteArray const&) {});
+  // First opening: the folder is populated on the wanted child.
+  ASSERT_TRUE(menu.TriggerParentAndChild("Render", 11, false));
+  EXPECT_EQ(triggered, QList<int>{11});
+  EXPECT_EQ(menu.GetActiveFolder(), QByteArray("Render"));
+  // Open again from another folder, on the other child.
+  ASSERT_TRUE(menu.TriggerFolderAction("Other", false));
+  triggered.clear();
+  ASSERT_TRUE(menu.TriggerParentAndChild("Render", 10, false));
+  EXPECT_EQ(triggered, QList<int>{10});
+  EXPECT_FALSE(menu.TriggerParentAndChild("Missing", 10, false));
+}
+
 TEST(TActionListBoxTest, UnknownNamesSkippedHeadersAndDisabledCommandsNeverRun)
 {
   QListWidget list;

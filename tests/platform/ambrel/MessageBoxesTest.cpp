@@ -246,3 +246,36 @@ TEST_F(MessageBoxesTest, MessagesGetTheFrameworkTitleOfTheirKind)
   EXPECT_TRUE(log.contains("take.wav"));
   EXPECT_TRUE(log.contains(TAmbrelText::GetTitle(TAmbrelText::ETitleError)));
 }
+
+TEST(MessageRecorderTest, ContinueCancelAndPickupListAnswerAsRecorded)
+{
+  {
+    TMessageRecorder recorder(0);
+    EXPECT_TRUE(ContinueCancel("go on?", TMessageOption("RenderAgain")));
+    EXPECT_EQ(recorder.texts, QStringList{"go on?"});
+  }
+  {
+    TMessageRecorder recorder(1);
+    EXPECT_FALSE(ContinueCancel("go on?", TMessageOption("RenderAgain")));
+  }
+  struct TCase
+  {
+    char const* what;
+    int answer;
+    QStringList entries;
+    int picked;
+  };
+  TCase const cases[] = {
+      {"second entry", 1, {"a", "b"}, 1},
+      {"cancel", -1, {"a", "b"}, -1},
+      {"beyond the list", 5, {"a", "b"}, -1},
+      {"empty list asks nothing", 0, {}, -1},
+  };
+  for (TCase const& c : cases)
+  {
+    TMessageRecorder recorder(c.answer);
+    EXPECT_EQ(PickupList(nullptr, "Pick", c.entries, 0), c.picked) << c.what;
+    EXPECT_EQ(recorder.texts, c.entries.isEmpty() ? QStringList() : QStringList{"Pick"} + c.entries)
+        << c.what;
+  }
+}

@@ -175,3 +175,29 @@ TEST(MarkersUiTexts, GeneratedMarkersAreAKeptOperation)
   EXPECT_EQ(s_GenerateMarkers.flags, 8);
   EXPECT_STREQ(s_GenerateMarkers.shortDescription, "Generate markers");
 }
+
+TEST(MarkersUiTexts, RegionKeyReadsTwoNumbersElseTheEmptyRange)
+{
+  EXPECT_EQ(MakeRegionKey(8589934592, 8589935592), "8589934592:8589935592");
+  struct TCase
+  {
+    char const* key;
+    frame_t first;
+    frame_t last;
+  };
+  TCase const cases[] = {
+      {"100:199", 100, 199},
+      {"8589934592:8589935592", 8589934592, 8589935592},
+      {"a:b", 0, 0},
+      {"12:x", 12, 0},
+      {"1:2:3", 1, 0},
+      {"100", 1, 0},
+      {"", 1, 0},
+  };
+  for (TCase const& c : cases)
+  {
+    TFrameRange const range = ParseRegionKey(QString::fromLatin1(c.key));
+    EXPECT_EQ(range.first, c.first) << c.key;
+    EXPECT_EQ(range.last, c.last) << c.key;
+  }
+}

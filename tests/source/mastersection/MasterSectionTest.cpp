@@ -6,6 +6,8 @@
 
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TOpcodes.h"
+#include "source/PlugIns/OwnPluginIds.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/PluginScan.h"
@@ -109,6 +111,68 @@ TEST_F(TMasterSectionTest, ChainAfterCreationHasTheFixedElementsInTheirPlaces)
   EXPECT_EQ(4, section->SlotOfPlugin(section->GetDither()));
   EXPECT_EQ(4, section->SlotOfPlugin(section->GetResampler()));
   EXPECT_EQ(-1, section->SlotOfPlugin(section->GetMasterLevel()));
+}
+
+// One parameter titled "Freeze".
+class TFreezeOpcodes : public TOpcodes
+{
+public:
+  TFreezeOpcodes() : TOpcodes(1) {}
+  void Release() override { delete this; }
+  TRefOpcodes* Clone() override { return (new TFreezeOpcodes(*this))->GetRef(); }
+  void CopyFrom(TRefOpcodes const* source) override { CopyParameters(source); }
+  bool IsValidIndex(int index) override { return index == 0; }
+  QString GetParameterName(int index) override { return index == 0 ? QStringLiteral("Freeze") : QString(); }
+  char const* GetParameterKey(int index) override { return index == 0 ? "freeze" : nullptr; }
+  void GetParameterRange(int, TParameterRange*) override {}
+  double GetParameter(int index) override { return index == 0 ? value : 0.0; }
+  void SetParameter(int index, double v) override
+  {
+    if (index == 0)
+      value = v;
+  }
+  double value = 0.0;
+};
+
+TEST_F(TMasterSectionTest, NoiseReductionInAutoModeNeedsTheDeBuzzerActiveAndNotFrozen)
+{
+  Build();
+  EXPECT_FALSE(section->HasNoiseReductionInAutoMode());
+  InsertDelay(1, "Other");
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("De-buzzer"), kTestKind, DeBuzzerPluginId());
+  g_audioEngine->RegisterBuiltInPlugins(
+      ref, QStringLiteral("Tolvarine"), QString(),
+      [ref](CBQueueDispatcher callback, void* userData, TRefOpcodes*)
+      { return &(new TDelayElement(callback, userData, ref, 0))->handle; },
+      nullptr, nullptr, QString());
+  TPlugin* const element = section->InsertPluginByKey(2, ref.GetKey());
+  ASSERT_NE(nullptr, element);
+  // Without a parameter block there is no mode to read.
+  EXPECT_FALSE(section->HasNoiseReductionInAutoMode());
+  auto* const block = new TFreezeOpcodes;
+  if (element->params && element->ownsParams)
+    element->params->opcodes->Release();
+  element->params = block->GetRef();
+  element->ownsParams = true;
+  struct TCase
+  {
+    char const* what;
+    double freeze;
+    bool bypassed;
+    bool autoMode;
+  };
+  TCase const cases[] = {
+      {"automatic", 0.0, false, true},
+      {"half way is still automatic", 0.5, false, true},
+      {"frozen", 0.75, false, false},
+      {"bypassed", 0.0, true, false},
+  };
+  for (TCase const& c : cases)
+  {
+    block->value = c.freeze;
+    ASSERT_TRUE(section->SetSlotBypass(2, c.bypassed, false, 0) || section->IsSlotBypassed(2) == c.bypassed);
+    EXPECT_EQ(section->HasNoiseReductionInAutoMode(), c.autoMode) << c.what;
+  }
 }
 
 TEST_F(TMasterSectionTest, TrimClampsAndSnapsToUnity)
