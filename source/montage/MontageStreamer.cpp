@@ -12,6 +12,7 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageReadIterator.h"
 #include "source/render/TRenderingOpcodes.h"
 #include "source/vst/TMontageVstPlugin.h"
 
@@ -156,6 +157,7 @@ TMontageStreamer::~TMontageStreamer()
   if (m_prepared && !m_bypassPlugins)
     m_montage->ResetEffectChains();
   m_readers.clear();
+  m_readIterator.reset();
 }
 
 bool TMontageStreamer::Takes(TClip const& clip) const
@@ -185,10 +187,26 @@ void TMontageStreamer::Prepare()
   m_tailClips.reserve(clips.size() + 64);
   m_nextTailClips.reserve(clips.size() + 64);
   m_clipStates.reserve(clips.size() + 64);
-  // The readers of every clip that can play now, so that pulls open none.
+  // One slot run per file reader of the clips that can play now, so that pulls open none; clips
+  // added while the stream runs read through buffers of their own.
+  int slotCount = 0;
+  std::vector<std::pair<TAbstractMedia*, uint64_t>> readers;
   for (TClip* clip : clips)
-    if (Takes(*clip))
-      FindReader(clip->m_media, clip->m_channelMask);
+  {
+    if (!Takes(*clip))
+      continue;
+    std::pair<TAbstractMedia*, uint64_t> const key(clip->m_media, clip->m_channelMask);
+    if (std::find(readers.begin(), readers.end(), key) != readers.end())
+      continue;
+    readers.push_back(key);
+    if (TWave const* wave = dynamic_cast<TWave const*>(clip->m_media))
+      slotCount += std::min(wave->GetChannels().size(), 64);
+  }
+  int const channels = std::max(2, m_outputChannels);
+  m_readIterator =
+      std::make_unique<TMontageReadIterator>(m_montage, TChannelSet(channels, 0, 0, 0), m_options, slotCount);
+  for (auto const& reader : readers)
+    FindReader(reader.first, reader.second);
   if (!m_bypassPlugins)
   {
     m_montage->PrepareEffectChains(m_montage->GetOptions().m_rop && !render);
@@ -304,7 +322,11 @@ TMontageStreamer::TMediaReader* TMontageStreamer::FindReader(TAbstractMedia* med
     reader->wave->Lock();
     try
     {
-      reader->agent.reset(CreateReadAgent(*reader->wave, TChannelSet(-1, mask & 0xFF, 0, 0), m_options));
+      int const slotCount = std::min(reader->wave->GetChannels().size(), 64);
+      int const base = m_readIterator ? m_readIterator->ReserveSlots(slotCount) : -1;
+      reader->agent.reset(CreateReadAgent(*reader->wave, TChannelSet(-1, mask & 0xFF, 0, 0), m_options,
+                                          base >= 0 ? m_readIterator->GetBuffer() : nullptr,
+                                          std::max(base, 0)));
     }
     catch (...)
     {
@@ -698,6 +720,8 @@ int TMontageStreamer::ReadSamples(float** buffers, int offset, int n, TReadPosit
   {
     if (!m_prepared)
       Prepare();
+    if (m_readIterator)
+      m_readIterator->CountAccess();
     while (have < n)
     {
       int64_t const wanted = int64_t(n - have) + m_toDiscard;

@@ -27,6 +27,7 @@ class TEnvelopeList;
 class IMontageRenderMeasuring;
 struct TPluginSlot;
 class TMontage;
+class TMontageReadIterator;
 class TRenderingOpcodes;
 class TWave;
 class TWaveSampleReadAgent;
@@ -100,6 +101,8 @@ public:
   // most); false when none is due.
   bool TakePeakRecord(int64_t delivered, std::vector<float>& peaks);
   int64_t GetFramesDelivered() const { return m_delivered; }
+  // The read state the stream's clips share; null before Prepare.
+  TMontageReadIterator const* GetReadIterator() const { return m_readIterator.get(); }
 
 private:
   struct TMediaReader
@@ -185,6 +188,8 @@ private:
   std::vector<TClip*> m_tailClips;
   std::vector<TClip*> m_nextTailClips;
   std::vector<TClipState> m_clipStates;
+  // Declared before the readers, whose agents read through its buffer: it goes after them.
+  std::unique_ptr<TMontageReadIterator> m_readIterator;
   std::vector<std::unique_ptr<TMediaReader>> m_readers;
   // Rings indexed by mix time modulo their capacity: per track two channels and a pair row (the
   // mid or side signal of a mid/side pair), per output channel one; then two scratch sets of two rows.
