@@ -286,17 +286,36 @@ void ConnectPluginChain(std::vector<TPluginSlot>& chain, int channels, int confi
       plugin->outputCount = plugin->GetNumOutputs();
       slot.notConnectable = false;
     }
-    else
+    int inputs = plugin->GetNumInputs();
+    int outputs = plugin->GetNumOutputs();
+    bool const vst2 = plugin->GetKind() != TMontageVstPlugin::EVst3;
+    if (vst2)
     {
       intptr_t const answer = plugin->Dispatch(TMontageVstPlugin::kSetSpeakerArrangement, 0, intptr_t(in),
                                                const_cast<uint64_t*>(&out));
-      int const inputs = answer == 1 ? c : plugin->GetNumInputs();
-      int const outputs = answer == 1 ? c : plugin->GetNumOutputs();
+      if (answer == 1)
+        inputs = outputs = c;
       plugin->inputCount = inputs;
       plugin->sideChainCount = sideChainChannels;
       plugin->outputCount = outputs;
     }
     plugin->outputCount = std::min(plugin->outputCount, 2);
-    c = plugin->outputCount;
+    // What the streamer will do with the signal decides what the next slot receives: a plug-in it
+    // passes by hands the signal on unchanged.
+    bool const open = plugin->Shell() != nullptr;
+    int next = plugin->outputCount;
+    if (vst2 && plugin->usable)
+    {
+      bool const passedBy = c > 1 && inputs == 1 && (slot.mixMode == 1 ? outputs == 1 : outputs < 2);
+      if (passedBy)
+        next = c;
+      else if (slot.mixMode == 1)
+        next = plugin->outputCount = open ? std::min(outputs, 2) : c;
+      else if (c == 1 && inputs > 1 && plugin->AcceptsMonoInput())
+        next = plugin->outputCount = 1;
+    }
+    else if (vst2 && open)
+      plugin->inputCount = c;
+    c = next;
   }
 }

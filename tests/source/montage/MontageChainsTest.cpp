@@ -60,6 +60,19 @@ private:
   intptr_t m_answer;
 };
 
+// A VST2 plug-in of the given shape that keeps its own channel counts (it refuses the speaker request).
+class TShapedPlugin : public TMontageVstPlugin
+{
+public:
+  TShapedPlugin(int inputs, int outputs, bool acceptsMono)
+      : TMontageVstPlugin(EVst2, "Shaped",
+                          std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("S", 64), 0), inputs,
+                          outputs, acceptsMono)
+  {
+  }
+  intptr_t Dispatch(int, int, intptr_t, void*) override { return 0; }
+};
+
 TPluginSlot Slot(std::shared_ptr<TMontageVstPlugin> plugin)
 {
   TPluginSlot slot;
@@ -206,6 +219,60 @@ TEST_F(MontageChainsTest, TheConnectionPassesEachSlotsOutputCountOn)
     // The next VST2 slot takes what the first gives, as it answers the speaker request.
     EXPECT_EQ(c.nextInputs, chain[1].instance->inputCount) << c.answer;
   }
+}
+
+// What a VST2 slot gives on follows what the streamer does with it: a mono signal stays mono in a
+// plug-in that takes mono, a plug-in the streamer passes by hands the signal on unchanged, and in mix
+// mode 1 the output keeps the signal's channels.
+TEST_F(MontageChainsTest, TheNextSlotReceivesWhatTheStreamerWillGiveIt)
+{
+  struct
+  {
+    int channels, mixMode, inputs, outputs;
+    bool acceptsMono, usable;
+    int outputCount, nextChannels;
+  } const cases[] = {
+      {1, 0, 2, 2, true, true, 1, 1},  // mono taken as mono
+      {1, 0, 2, 2, false, true, 2, 2}, // mono widened
+      {2, 0, 1, 1, true, true, 1, 2},  // stereo into one input: passed by
+      {2, 1, 1, 1, true, true, 1, 2},  // the same in mix mode 1
+      {2, 1, 1, 2, true, true, 2, 2},  // mix mode 1 keeps the signal's channels
+      {1, 1, 2, 2, false, true, 1, 1},
+      {2, 0, 1, 1, true, false, 1, 1}, // an unusable instance gives on what it was given
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(&c - cases);
+    std::vector<TPluginSlot> chain = {
+        Slot(std::make_shared<TShapedPlugin>(c.inputs, c.outputs, c.acceptsMono)), Slot(Delay(3))};
+    chain[0].mixMode = c.mixMode;
+    chain[0].instance->usable = c.usable;
+    ConnectPluginChain(chain, c.channels, 0, 0);
+    EXPECT_EQ(c.outputCount, chain[0].instance->outputCount);
+    // The delay answers the speaker request, so it is fitted to what it receives.
+    EXPECT_EQ(c.nextChannels, chain[1].instance->inputCount);
+    EXPECT_EQ(c.nextChannels, chain[1].instance->outputCount);
+  }
+}
+
+// A stereo clip through a one-input plug-in (passed by) and a stereo delay: the delay runs, on both
+// channels.
+TEST_F(MontageChainsTest, AStereoPluginAfterOneThatCannotTakeStereoStillRuns)
+{
+  QString const file = StereoSource(5000);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  TClip* const clip = AddAudioClip(*montage, &wave, 0, 0, 0, 4999);
+  clip->m_slots = {Slot(std::make_shared<TShapedPlugin>(1, 1, true)), Slot(Delay(30))};
+  // The delay's output added to its dry input: the source twice over, which shows that it ran.
+  clip->m_slots[1].mixMode = 2;
+  clip->m_slots[1].level = 1.0f;
+  TPlanar const played = PullAll(*Stream(*montage), 1000);
+  TPlanar const source = FileSamples(file);
+  ASSERT_EQ(source[0].size(), played[0].size());
+  for (int channel = 0; channel < 2; ++channel)
+    for (size_t i = 0; i < source[0].size(); ++i)
+      ASSERT_EQ(2 * source[size_t(channel)][i], played[size_t(channel)][i]) << channel << " " << i;
 }
 
 // A mono clip through a plug-in of one input and two outputs comes out on both channels.
