@@ -306,6 +306,44 @@ void TMontageStreamer::GrowBuffers(int tracks)
   }
   if (m_scratchStorage.empty())
     m_scratchStorage.assign(size_t(4) * kBlockFrames, 0.0f);
+  if (int(m_busClaimed.size()) < tracks)
+  {
+    m_sideChainBuses.assign(size_t(tracks) * 2 * kBlockFrames, 0.0f);
+    m_busClaimed.assign(size_t(tracks), 0);
+  }
+  if (m_zeroBus.empty())
+    m_zeroBus.assign(size_t(2) * kBlockFrames, 0.0f);
+}
+
+void TMontageStreamer::SendToSideChain(int track, float* const* rows, int channels, int frames, int length)
+{
+  if (track < 0 || track >= int(m_busClaimed.size()))
+    return;
+  for (int c = 0; c < 2; ++c)
+  {
+    float* const bus = &m_sideChainBuses[(size_t(track) * 2 + size_t(c)) * kBlockFrames];
+    float const* const source = rows[std::min(c, channels - 1)];
+    if (!m_busClaimed[size_t(track)])
+    {
+      std::memcpy(bus, source, sizeof(float) * size_t(frames));
+      if (length > frames)
+        std::memset(bus + frames, 0, sizeof(float) * size_t(length - frames));
+    }
+    else
+      for (int i = 0; i < frames; ++i)
+        bus[i] += source[i];
+  }
+  m_busClaimed[size_t(track)] = 1;
+}
+
+float* const* TMontageStreamer::SideChainFor(int track)
+{
+  int const below = track + 1;
+  bool const fed = below >= 0 && below < int(m_busClaimed.size()) && m_busClaimed[size_t(below)];
+  for (int c = 0; c < 2; ++c)
+    m_sideChainRows[c] = fed ? &m_sideChainBuses[(size_t(below) * 2 + size_t(c)) * kBlockFrames]
+                             : &m_zeroBus[size_t(c) * kBlockFrames];
+  return m_sideChainRows;
 }
 
 TMontageStreamer::TMediaReader* TMontageStreamer::FindReader(TAbstractMedia* media, uint64_t mask)
@@ -374,7 +412,8 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
 }
 
 float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
-                                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset)
+                                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset,
+                                   float* const* sideChain)
 {
   static TEnvelopeList const none;
   // The working rows and the second scratch set take turns as a plug-in's input and output.
@@ -398,7 +437,16 @@ float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, 
     plugin.inputCount = std::max(1, std::min(count, 2));
     bool const mixes = slot.mixMode >= 1 && slot.mixMode <= 3 && !m_envelopesOff;
     float* const* const dry = mixes ? plugin.DelayDry(in, count, frames) : nullptr;
-    if (!plugin.Process(in, out, frames, kBlockFrames, 0))
+    bool processed = false;
+    if (plugin.can4in2out && plugin.sideChainCount > 0)
+    {
+      float* const* const bus = sideChain ? sideChain : SideChainFor(-2);
+      float const* const inputs[4] = {in[0], in[count > 1 ? 1 : 0], bus[0], bus[1]};
+      processed = plugin.Process(inputs, out, frames, kBlockFrames, 0);
+    }
+    else
+      processed = plugin.Process(in, out, frames, kBlockFrames, 0);
+    if (!processed)
       return nullptr;
     int const produced = std::max(1, std::min(plugin.outputCount, 2));
     if (plugin.startCountdown > 0)
@@ -508,10 +556,17 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
   // The clip's frames of the block start at element 0 of each row, at clip position offset.
   if (!m_envelopesOff && !after)
     ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset, processed, 1.0f, -1);
+  TAudioTrack const& owner = *m_montage->GetTrack(clip.m_track);
+  if (owner.m_effectiveMode != 0 && !m_bypassPlugins)
+    SendToSideChain(clip.m_track, rows, channels, processed, length);
+  // A side-chain source only is heard through the plug-ins of the track above alone.
+  if (owner.m_effectiveMode == 1)
+    return;
   int latency = 0;
   if (!m_bypassPlugins && clip.m_bypassAll == 0 && clip.CountPlugins() > 0)
   {
-    if (!RunChain(clip, rows, channels, processed, latency, &clip.m_envelopes, clipFrames, offset))
+    float* const* const sideChain = owner.m_mixingLevel > 0 ? SideChainFor(clip.m_track) : nullptr;
+    if (!RunChain(clip, rows, channels, processed, latency, &clip.m_envelopes, clipFrames, offset, sideChain))
       return;
   }
   if (!m_envelopesOff && after)
@@ -609,31 +664,33 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
       m_blockClips.push_back(clip);
   }
   m_tailClips.clear();
-  for (TClip* clip : m_blockClips)
-  {
-    TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
-    if (!track || track->m_trackType != 0 || !Takes(*clip))
-      continue;
-    // A side-chain source only track feeds the plug-ins of the track above and is not heard itself;
-    // no plug-in here listens to a side-chain.
-    if (track->m_effectiveMode == 1)
-      continue;
-    TClipState* state = nullptr;
-    if (clip->CountPlugins() > 0 && !m_bypassPlugins)
+  std::fill(m_busClaimed.begin(), m_busClaimed.end(), 0);
+  // Level by level, so that the clips feeding a side-chain are mixed before those listening to it.
+  int const levels = m_bypassPlugins ? 0 : m_montage->GetMaxTrackLevel();
+  for (int level = 0; level <= levels; ++level)
+    for (TClip* clip : m_blockClips)
     {
-      state = FindClipState(clip);
-      if (state->block == m_blockCounter)
+      TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
+      if (!track || track->m_trackType != 0 || !Takes(*clip))
         continue;
-      if (state->block != m_blockCounter - 1)
-        state->countdown = state->fullTail;
-      state->block = m_blockCounter;
+      if (levels > 0 && track->m_mixingLevel != level)
+        continue;
+      TClipState* state = nullptr;
+      if (clip->CountPlugins() > 0 && !m_bypassPlugins)
+      {
+        state = FindClipState(clip);
+        if (state->block == m_blockCounter)
+          continue;
+        if (state->block != m_blockCounter - 1)
+          state->countdown = state->fullTail;
+        state->block = m_blockCounter;
+      }
+      int const mode =
+          track->m_midSideLink == kMidTrack || track->m_midSideLink == kSideTrack ? track->m_midSideLink : 0;
+      AddClip(*clip, state, position, length, mode);
+      if (state && state->countdown > 0 && position + length > clip->m_end)
+        m_tailClips.push_back(clip);
     }
-    int const mode =
-        track->m_midSideLink == kMidTrack || track->m_midSideLink == kSideTrack ? track->m_midSideLink : 0;
-    AddClip(*clip, state, position, length, mode);
-    if (state && state->countdown > 0 && position + length > clip->m_end)
-      m_tailClips.push_back(clip);
-  }
 
   TPeakRecord* record = nullptr;
   if (IsPlayback() && !m_peakRing.empty())
@@ -842,9 +899,15 @@ void TMontage::PrepareEffectChains(bool reset)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   for (auto const& clip : m_clips)
-    if ((clip->m_inPass & 1) != 0 && clip->CountPlugins() > 0)
-      clip->PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, clip->m_channelCount, 0, 0,
-                                reset, 0);
+  {
+    if ((clip->m_inPass & 1) == 0 || clip->CountPlugins() == 0)
+      continue;
+    // A clip above a track that sends its side-chain gets it on two channels.
+    TAudioTrack const* const track = GetTrack(clip->m_track);
+    int const sideChain = track && track->m_mixingLevel > 0 ? 2 : 0;
+    clip->PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, clip->m_channelCount, 0,
+                              sideChain, reset, 0);
+  }
   for (TAudioTrack& track : m_tracks)
     if (track.m_trackType == 0 && track.CountPlugins() > 0)
       track.PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, 2, 0, 0, reset, 0);

@@ -139,8 +139,15 @@ private:
   // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
   // Clip chains also give the clip's envelopes, its length and the block's offset in it, for the
   // slots' effect-level envelopes.
+  // sideChain (two rows or null) feeds the side-chain inputs of the plug-ins made for one.
   float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
-                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset);
+                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset,
+                   float* const* sideChain = nullptr);
+  // The clip's frames of the block into the side-chain bus of its track: the first clip of the
+  // block claims the bus, the others add to it.
+  void SendToSideChain(int track, float* const* rows, int channels, int frames, int length);
+  // The bus the clips of the track listen to (that of the track below), zeros when none was fed.
+  float* const* SideChainFor(int track);
   // A slot's mix of its wet output (in place) with its delayed dry input, by its mix mode.
   void MixSlot(TPluginSlot const& slot, uint32_t kind, TEnvelopeList const& envelopes, int64_t clipLength,
                int64_t position, float* const* wet, float* const* dry, int channels, int frames);
@@ -197,6 +204,12 @@ private:
   std::vector<float> m_pairRings;
   std::vector<float> m_outputRings;
   std::vector<float> m_scratchStorage;
+  // Per track two rows of a block: what its clips send to the plug-ins of the track above, valid
+  // for the current block when claimed; then two rows of zeros.
+  std::vector<float> m_sideChainBuses;
+  std::vector<char> m_busClaimed;
+  std::vector<float> m_zeroBus;
+  float* m_sideChainRows[2] = {nullptr, nullptr};
   int m_trackCapacity = 0;
   int m_trackRingFrames = 0;
   int m_outputRingFrames = 0;
