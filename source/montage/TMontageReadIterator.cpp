@@ -11,7 +11,6 @@ constexpr unsigned long kPlaybackCacheKey = 3;
 
 TMontageReadIterator::TMontageReadIterator(TMontage* montage, TChannelSet const& selection,
                                            TSampleReadOptions const& readOptions, int extraSlots)
-    : m_montage(montage)
 {
   channels = selection;
   options = readOptions;

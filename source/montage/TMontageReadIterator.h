@@ -30,7 +30,6 @@ public:
   void CountAccess();
 
 private:
-  TMontage* m_montage;
   std::unique_ptr<TMultiFileBuffer> m_buffer;
   int m_slotsUsed = 0;
 };
