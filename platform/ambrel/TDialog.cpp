@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,6 +39,17 @@ Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flag
 Qt::WindowFlags ModalModelessFlags(BModal)
 {
   return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+Qt::WindowFlags DialogOrSheetFlags(QWidget*)
+{
+  return ModalModelessFlags(EModal);
+}
+
+quintptr GetActiveWindowSystemId()
+{
+  QWidget* const window = QApplication::activeWindow();
+  return window ? quintptr(window->winId()) : 0;
 }
 
 void SetLabelsWhatsThis(QWidget* root, bool overwrite)
