@@ -335,6 +335,10 @@ void TAudioFileFormatDialog::UpdateMetaDataBox()
 
 void TAudioFileFormatDialog::UpdatePresetTitles(bool refresh)
 {
+  // A format that came from no preset file is named by its contents, which the controls just changed.
+  if (m_config.GetFileName().IsEmpty())
+    m_config.SetTitle(QString());
+  m_presetBox->Refresh();
   UpdateTitle();
   if (!m_encodingBox->isEnabled())
     m_encodingBox->SetTitle(QString());
