@@ -9,6 +9,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/aac/AacModule.h"
+#include "source/codecs/vorbiscomments/FileTags.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/mp3/Mp3Module.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
@@ -258,6 +259,28 @@ TEST_F(AudioFileFormatDialogTest, EncoderDialogGetsTheRateOfAMatchedInputAs44100
   dialogs.runMp3EncodingDialog = saved;
   Choose(dialog->m_fileTypeBox, EFileTypeWave);
   EXPECT_FALSE(dialog->EditPresetBlock(dialog->m_metaDataBox));
+}
+
+// A module with a meta-data callback of its own (Ogg Vorbis' comments) edits the block through it.
+TEST_F(AudioFileFormatDialogTest, ModuleMetaDataCallbackEditsTheBlock)
+{
+  TCodecDialogs& dialogs = CodecDialogs();
+  auto const saved = dialogs.editFileTags;
+  dialogs.editFileTags = [](quintptr, TFileTagRow const*, TTagStringSet<char16_t> const& current,
+                            TTagStringSet<char16_t>* result)
+  {
+    *result = current;
+    result->SetTagString(u"TITLE", u"Take 1");
+    return true;
+  };
+  auto dialog = Open(EFormatNoMatchSource);
+  Choose(dialog->m_fileTypeBox, EFileTypeOggVorbis);
+  EXPECT_TRUE(dialog->m_metaDataBox->isEnabled());
+  EXPECT_TRUE(dialog->EditPresetBlock(dialog->m_metaDataBox));
+  dialogs.editFileTags = saved;
+  TTagStringSet<char16_t> const tags = TagStringSetOfBlock(dialog->GetWorkingConfig().GetMetaData());
+  TString<char16_t> const title = tags.GetStringFromTag(u"TITLE");
+  EXPECT_EQ(QString::fromUtf16(title.c_str(), title.GetLength()), "Take 1");
 }
 
 // EditAudioFileFormat over a modal run: the dialog is answered once it is shown.
