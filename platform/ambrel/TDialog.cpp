@@ -4,6 +4,7 @@
 #include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TPresetBox.h"
 
 #include <algorithm>
 
@@ -86,6 +87,12 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(group, &QGroupBox::toggled, group, changed);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
     QObject::connect(button, &QAbstractButton::toggled, button, changed);
+  else if (auto* box = qobject_cast<TPresetBox*>(control))
+  {
+    // A block preset loaded or edited in a box of its own changes the dialog's preset too.
+    QObject::connect(box, &TPresetBox::SignalLoadedPreset, box, changed);
+    QObject::connect(box, &TPresetBox::SignalEditedPreset, box, changed);
+  }
 }
 
 namespace

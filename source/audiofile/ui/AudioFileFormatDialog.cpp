@@ -134,7 +134,7 @@ TAudioFileFormatDialog::TAudioFileFormatDialog(QWidget* parent, TMultiAudioFileF
   RefreshFromConfig();
   for (QWidget* control :
        std::initializer_list<QWidget*>{m_fileTypeBox, m_fileExtBox, m_audioFormatBox, m_channelModeBox,
-                                       m_sampleRateBox, m_bitResolutionBox})
+                                       m_sampleRateBox, m_bitResolutionBox, m_encodingBox, m_metaDataBox})
     WatchPresetChange(control);
 }
 
