@@ -225,6 +225,22 @@ TEST_F(AudioFileFormatDialogTest, MetaDataModesAndTheReopenedMenu)
   QMenu again;
   dialog->_MetaDataMenuHook(&again, &more);
   EXPECT_TRUE(more);
+
+  // Through the box's own menu: its preset entries come only in mode 3.
+  auto texts = [&]
+  {
+    dialog->m_metaDataBox->FillMenuNow();
+    QStringList list;
+    for (QAction* action : dialog->m_metaDataBox->GetMenu()->actions())
+      list << action->text();
+    return list;
+  };
+  EXPECT_TRUE(texts().contains("Save As..."));
+  dialog->_MetaDataAsSourceFile(true);
+  QStringList const inherited = texts();
+  EXPECT_TRUE(inherited.contains("Specific to This Configuration"));
+  EXPECT_FALSE(inherited.contains("Save As..."));
+  EXPECT_FALSE(inherited.contains("Edit..."));
 }
 
 TEST_F(AudioFileFormatDialogTest, EncoderDialogGetsTheRateOfAMatchedInputAs44100)
