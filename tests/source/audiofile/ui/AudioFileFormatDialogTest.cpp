@@ -9,10 +9,10 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/aac/AacModule.h"
-#include "source/codecs/vorbiscomments/FileTags.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/mp3/Mp3Module.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
+#include "source/codecs/vorbiscomments/FileTags.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 
 #include <QApplication>
