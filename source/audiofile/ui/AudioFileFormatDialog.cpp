@@ -218,6 +218,7 @@ void TAudioFileFormatDialog::RefreshFromConfig()
 
 void TAudioFileFormatDialog::RefreshFromLoadedConfig()
 {
+  m_keepLoadedTitle = true;
   RefreshFromConfig();
   UpdatePresetTitles(true);
 }
@@ -335,8 +336,9 @@ void TAudioFileFormatDialog::UpdateMetaDataBox()
 
 void TAudioFileFormatDialog::UpdatePresetTitles(bool refresh)
 {
-  // A format that came from no preset file is named by its contents, which the controls just changed.
-  if (m_config.GetFileName().IsEmpty())
+  // A format that came from no preset file is named by its contents, which the controls just changed;
+  // a factory preset just loaded keeps its name until the user changes something.
+  if (m_config.GetFileName().IsEmpty() && !m_keepLoadedTitle)
     m_config.SetTitle(QString());
   m_presetBox->Refresh();
   UpdateTitle();
@@ -540,6 +542,8 @@ bool TAudioFileFormatDialog::EditPresetBlock(TPresetBox* box)
 
 void TAudioFileFormatDialog::SaveData()
 {
+  if (!IsUpdating())
+    m_keepLoadedTitle = false;
   // The framework's CommitData runs this, then commits: nothing else to commit here.
   m_config.m_extension = ComboBox::GetSelectedAString(m_fileExtBox, 0);
   int const channels = ComboBox::GetSelectedInt(m_channelModeBox, m_config.m_channelMode);

@@ -101,6 +101,7 @@ private:
   std::optional<TSamplePattern> m_source;
   int m_flags = 0;
   bool m_presetSaved = false;
+  bool m_keepLoadedTitle = false;
   std::shared_ptr<TContextualVariableSet> m_context;
 };
 

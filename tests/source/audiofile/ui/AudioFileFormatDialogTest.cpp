@@ -277,6 +277,28 @@ TEST_F(AudioFileFormatDialogTest, EncoderDialogGetsTheRateOfAMatchedInputAs44100
   EXPECT_FALSE(dialog->EditPresetBlock(dialog->m_metaDataBox));
 }
 
+// The format preset box names the format by its contents once the user changed it, a factory preset
+// by its name until then.
+TEST_F(AudioFileFormatDialogTest, FormatPresetTitleFollowsTheChanges)
+{
+  QStringList const names = FactoryAudioFileFormatNames();
+  ASSERT_FALSE(names.isEmpty());
+  TPresetBox::RegisterFactoryPresets(
+      "AudioFileFormat", names,
+      [](QString const& name, TAbstractPreset& preset)
+      { return MakeFactoryAudioFileFormat(name, dynamic_cast<TAudioFileFormatConfig&>(preset)); });
+  auto dialog = Open(EFormatNoMatchSource);
+  Choose(dialog->m_fileTypeBox, kFlac);
+  EXPECT_TRUE(dialog->m_presetBox->GetTitleText().startsWith("Flac"))
+      << qPrintable(dialog->m_presetBox->GetTitleText());
+  ASSERT_TRUE(dialog->m_presetBox->LoadFactoryPreset(names.first()));
+  EXPECT_EQ(dialog->m_presetBox->GetTitleText(), names.first());
+  EXPECT_EQ(dialog->m_fileTypeBox->currentData().toInt(), dialog->GetWorkingConfig().m_fileType);
+  Choose(dialog->m_fileTypeBox, dialog->GetWorkingConfig().m_fileType == kFlac ? EFileTypeAiff : kFlac);
+  EXPECT_NE(dialog->m_presetBox->GetTitleText(), names.first());
+  TPresetBox::RegisterFactoryPresets("AudioFileFormat", {}, nullptr);
+}
+
 // A module with a meta-data callback of its own (Ogg Vorbis' comments) edits the block through it.
 TEST_F(AudioFileFormatDialogTest, ModuleMetaDataCallbackEditsTheBlock)
 {
