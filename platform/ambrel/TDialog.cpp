@@ -4,10 +4,12 @@
 #include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TPresetBox.h"
 
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,6 +40,17 @@ Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flag
 Qt::WindowFlags ModalModelessFlags(BModal)
 {
   return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+Qt::WindowFlags DialogOrSheetFlags(QWidget*)
+{
+  return ModalModelessFlags(EModal);
+}
+
+quintptr GetActiveWindowSystemId()
+{
+  QWidget* const window = QApplication::activeWindow();
+  return window ? quintptr(window->winId()) : 0;
 }
 
 void SetLabelsWhatsThis(QWidget* root, bool overwrite)
@@ -74,6 +87,12 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(group, &QGroupBox::toggled, group, changed);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
     QObject::connect(button, &QAbstractButton::toggled, button, changed);
+  else if (auto* box = qobject_cast<TPresetBox*>(control))
+  {
+    // A block preset loaded or edited in a box of its own changes the dialog's preset too.
+    QObject::connect(box, &TPresetBox::SignalLoadedPreset, box, changed);
+    QObject::connect(box, &TPresetBox::SignalEditedPreset, box, changed);
+  }
 }
 
 namespace

@@ -333,12 +333,11 @@ void TAudioFileSaveAsData::InitForAudioFile(QWidget* dialog, QObject* document)
     box->SetEditCallback(
         [this]
         {
-          TAudioFileFormatSet set(m_format);
+          TMultiAudioFileFormatRef ref(&m_format, false);
           QWidget* const owner = m_widgets ? m_widgets->owner : nullptr;
-          if (!EditAudioFileFormat(owner, QStringLiteral("saveAs"), set) || set.GetFormatCount() < 1)
+          bool presetSaved = false;
+          if (!EditAudioFileFormat(owner, "saveAs", ref, &m_pattern, 1, nullptr, 0, &presetSaved))
             return false;
-          if (TAudioFileFormatConfig* const edited = set.GetFormat(0))
-            m_format = *edited;
           ApplyFormatExtension();
           UpdateCopyOption(m_document);
           if (m_widgets && m_widgets->formatSelector)
