@@ -254,7 +254,7 @@ void ColdScanOurs(benchmark::State& state)
   state.counters["modules"] = s.modules;
 }
 
-void ColdScanReference(benchmark::State& state)
+void RunOncePerModule(benchmark::State& state, bool open)
 {
   TSetup& s = Setup();
   std::vector<QByteArray> modules;
@@ -262,7 +262,19 @@ void ColdScanReference(benchmark::State& state)
     modules.push_back(QFile::encodeName(file.path));
   for (auto _ : state)
     for (QByteArray const& module : modules)
-      benchmark::DoNotOptimize(RunToEnd(VARNELO_DLOPEN_PROBE, {module}));
+      benchmark::DoNotOptimize(open ? RunToEnd(VARNELO_DLOPEN_PROBE, {module, "--open"})
+                                    : RunToEnd(VARNELO_DLOPEN_PROBE, {module}));
+}
+
+void ColdScanReference(benchmark::State& state)
+{
+  RunOncePerModule(state, false);
+}
+
+// The floor of the folder's scan: each module's entry called and its effect opened and closed.
+void ColdScanOpenReference(benchmark::State& state)
+{
+  RunOncePerModule(state, true);
 }
 
 // The crash guard's part of a probe: the file naming the module is saved safely (synced to the disk,
@@ -287,6 +299,7 @@ BENCHMARK(ColdProbeCheckerStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdProbeCrashGuard)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdScanOurs)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ColdScanReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ColdScanOpenReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The ratios of each pair, printed after the runs.
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -312,6 +325,7 @@ public:
     ratio("ColdProbeCheckerStart/iterations:20", "ColdProbeReference/iterations:20");
     ratio("ColdProbeCrashGuard/iterations:20", "ColdProbeReference/iterations:20");
     ratio("ColdScanOurs/iterations:2", "ColdScanReference/iterations:2");
+    ratio("ColdScanOurs/iterations:2", "ColdScanOpenReference/iterations:2");
     ratio("ElementOurs", "ElementReference");
     ratio("Vst3GainOurs", "Vst3GainReferenceLeveler");
   }
