@@ -94,7 +94,7 @@ IPluginFramework& GetPluginFramework();
 // The program's default: the headless framework above, defined beside it; the plug-in checker
 // program, which links no application framework, defines its own. Any thread.
 IPluginFramework& GetDefaultPluginFramework();
-// Null brings the headless default back; the caller keeps ownership.
+// Null brings the program's default back; the caller keeps ownership.
 void SetPluginFramework(IPluginFramework* framework);
 
 // Installs a framework for the scope and brings the previous one back at its end (tests).

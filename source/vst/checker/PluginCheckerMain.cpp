@@ -97,7 +97,7 @@ int main(int argc, char** argv)
   QByteArray const requestReadyName = QFile::encodeName(requestReady);
   TPluginSecureChecker checker(TFileName(arguments[2]), false, QString());
   // Polled, not watched: closing an inotify instance that watched a folder holds the program's end up
-  // by the kernel's grace period, longer than a whole probe. The host sends the next request as soon
+  // by the kernel's grace period, 10 to 20 ms here. The host sends the next request as soon
   // as it has read an answer, so the pause starts short and grows to 1 ms.
   useconds_t pause = kFirstPause;
   for (;;)
