@@ -1,6 +1,7 @@
 #include "platform/ambrel/TDialog.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/RadioGroup.h"
 #include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -74,6 +76,20 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(group, &QGroupBox::toggled, group, changed);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
     QObject::connect(button, &QAbstractButton::toggled, button, changed);
+}
+
+void TDialogBase::WatchPresetChangeRadioGroup(QWidget* groupWidget)
+{
+  QButtonGroup* const group = RadioGroup::GetGroup(groupWidget);
+  if (!group)
+    return;
+  // Only the button that became checked counts: one change, not two.
+  QObject::connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
+                   [this](QAbstractButton*, bool checked)
+                   {
+                     if (checked)
+                       OnPresetChange();
+                   });
 }
 
 namespace
