@@ -123,7 +123,8 @@ TFileName TSaveAsData::GetChosenFolder() const
 void TSaveAsData::UpdateCopyCheckBox()
 {
   if (m_widgets && m_widgets->copyBox)
-    m_widgets->copyBox->setVisible(m_copyOffered && m_bound && m_saveMode && m_saveMode->mode == 2);
+    m_widgets->copyBox->setVisible(m_copyOffered && m_canSaveCopy && m_bound && m_saveMode &&
+                                   m_saveMode->mode == 2);
 }
 
 // ---- audio files ----

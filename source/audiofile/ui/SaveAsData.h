@@ -61,7 +61,7 @@ public:
   virtual QString GetChosenFileName();
   // The path control's path, else the browser's current folder, else the null name.
   TFileName GetChosenFolder() const;
-  // The copy box is visible exactly when offered, bound and the save mode is 2.
+  // The copy box is visible exactly when offered, allowed by the caller, bound and the save mode is 2.
   void UpdateCopyCheckBox();
 
   TSaveAsWidgets* m_widgets = nullptr;
@@ -70,6 +70,8 @@ public:
   TString<char> m_extension;
   bool m_bound = false;
   bool m_copyOffered = true;
+  // The caller allows a copy that leaves the document on its file.
+  bool m_canSaveCopy = true;
   bool m_userWantsCopy = false;
 };
 
