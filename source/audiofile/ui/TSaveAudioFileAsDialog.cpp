@@ -18,12 +18,12 @@ TSaveAudioFileAsDialog::TSaveAudioFileAsDialog(TFileSelector& selector, TString<
   QueuedAdjustHeight(true, 0);
 
   m_saveAsWidgets.owner = this;
-  m_saveAsWidgets.copyBox = m_saveCopy;
-  m_saveAsWidgets.nameEntry = m_fileTitle;
-  m_saveAsWidgets.pathControl = m_folderName;
-  m_saveAsWidgets.keepBox = m_keepSettings;
-  m_saveAsWidgets.formatSelector = m_presetBox;
-  m_saveAsWidgets.infoLabel = m_infoLine;
+  m_saveAsWidgets.saveCopy = m_saveCopy;
+  m_saveAsWidgets.fileTitle = m_fileTitle;
+  m_saveAsWidgets.folder = m_folderName;
+  m_saveAsWidgets.keepFormat = m_keepSettings;
+  m_saveAsWidgets.formatPresetBox = m_presetBox;
+  m_saveAsWidgets.info = m_infoLine;
   Bind(&m_saveAsWidgets, &selector, &saveMode);
   m_extension = extension;
   m_canSaveCopy = canSaveCopy;
@@ -31,10 +31,10 @@ TSaveAudioFileAsDialog::TSaveAudioFileAsDialog(TFileSelector& selector, TString<
   auto* const wave = qobject_cast<TWave*>(selector.GetDocument());
   SetDocument(wave);
 
-  InitForAudioFile(this, wave);
+  InitSaveAsFormat(this, wave);
   connect(m_saveCopy, &QCheckBox::clicked, this, &TSaveAudioFileAsDialog::_UserWantsCopy);
   connect(m_presetBox, &TPresetBox::SignalLoadedPreset, this, &TSaveAudioFileAsDialog::_LoadedPreset);
-  UpdateCopyOption(wave);
+  UpdateSaveCopyOption(wave);
 
   QString title = selector.GetCaption();
   if (title.isEmpty())
@@ -52,7 +52,7 @@ TSaveAudioFileAsDialog::~TSaveAudioFileAsDialog() = default;
 bool TSaveAudioFileAsDialog::SelectFileName(QString& result)
 {
   result.clear();
-  InitForDocument(GetDocument());
+  PrepareForDocument(GetDocument());
   if (exec() != QDialog::Accepted)
     return false;
   result = GetChosenFileName();
@@ -76,13 +76,13 @@ void TSaveAudioFileAsDialog::done(int result)
 void TSaveAudioFileAsDialog::_UserWantsCopy(bool state)
 {
   m_userWantsCopy = state;
-  UpdateCopyOption(GetDocument());
+  UpdateSaveCopyOption(GetDocument());
 }
 
 void TSaveAudioFileAsDialog::_LoadedPreset()
 {
-  ApplyFormatExtension();
-  UpdateCopyOption(GetDocument());
+  UpdateFileTitleExtension();
+  UpdateSaveCopyOption(GetDocument());
   m_presetBox->SetTitle(GetFormat().GetTitle(true, true));
 }
 

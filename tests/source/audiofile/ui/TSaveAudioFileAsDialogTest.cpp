@@ -75,7 +75,7 @@ void WhenShown(std::function<void(TSaveAudioFileAsDialog&)> answer)
 TEST_F(SaveAudioFileAsDialogTest, PcmAsPcmOffersACopyAndAnAcceptedCopySetsMode4)
 {
   TSaveAudioFileAsDialog dialog(selector, TString<char>("wav"), mode, true);
-  dialog.InitForDocument(&document);
+  dialog.PrepareForDocument(&document);
   EXPECT_EQ(dialog.objectName(), QStringLiteral("SaveAudioFileAs"));
   EXPECT_EQ(dialog.m_fileTitle->text(), QStringLiteral("take.wav"));
   EXPECT_EQ(dialog.m_folderName->GetFolder(), folder.path());
@@ -103,7 +103,7 @@ TEST_F(SaveAudioFileAsDialogTest, PcmAsPcmOffersACopyAndAnAcceptedCopySetsMode4)
 TEST_F(SaveAudioFileAsDialogTest, AnInvalidTitleKeepsTheDialogOpen)
 {
   TSaveAudioFileAsDialog dialog(selector, TString<char>("wav"), mode, true);
-  dialog.InitForDocument(&document);
+  dialog.PrepareForDocument(&document);
   dialog.m_fileTitle->setText(QStringLiteral("a/b"));
   int finished = -1;
   QObject::connect(&dialog, &QDialog::finished, [&finished](int result) { finished = result; });
@@ -132,7 +132,7 @@ TEST_F(SaveAudioFileAsDialogTest, TheKeptFormatStartsTheNextSaveOnlyWhenKept)
     TSaveMode first(2);
     {
       TSaveAudioFileAsDialog dialog(selector, TString<char>("wav"), first, true);
-      dialog.InitForDocument(&document);
+      dialog.PrepareForDocument(&document);
       EXPECT_FALSE(dialog.m_keepSettings->isChecked());
       ASSERT_TRUE(MakeFactoryAudioFileFormat(QStringLiteral("AIFF 16 bit"), dialog.GetFormat()));
       dialog._LoadedPreset();
