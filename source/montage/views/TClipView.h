@@ -6,9 +6,11 @@
 
 #include "source/documents/base/FrameTypes.h"
 
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -85,4 +87,12 @@ public:
   // Pixels of the cue point and end cue point, kNoCue when not shown.
   int m_cueX = kNoCue;
   int m_endCueX = kNoCue;
+
+  // The clip's pixels in the track area's picture as last drawn, and everything they were drawn
+  // from: a redraw of the picture copies them back while nothing of it changed and the view is not
+  // marked for refresh. Null when none is kept.
+  static constexpr size_t kPictureKeySize = 80;
+  QPixmap m_picture;
+  std::array<int64_t, kPictureKeySize> m_pictureKey{};
+  QString m_pictureName;
 };
