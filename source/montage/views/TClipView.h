@@ -90,9 +90,11 @@ public:
 
   // The clip's pixels in the track area's picture as last drawn, and everything they were drawn
   // from: a redraw of the picture copies them back while nothing of it changed and the view is not
-  // marked for refresh. Null when none is kept.
+  // marked for refresh. Null when none is kept; the key is valid from the last drawing of a clip
+  // that may keep its pixels.
   static constexpr size_t kPictureKeySize = 80;
   QPixmap m_picture;
   std::array<int64_t, kPictureKeySize> m_pictureKey{};
   QString m_pictureName;
+  bool m_pictureKeyValid = false;
 };

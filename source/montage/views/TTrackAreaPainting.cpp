@@ -409,15 +409,26 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
             }
           }
           DrawClip(painter, rect, track, view, format);
+          view.m_refresh = false;
           if (kept[i] && PictureComplete(view))
           {
-            view.m_picture = m_cache.GetPixmap().copy(view.GetRect());
-            view.m_pictureKey = key;
-            view.m_pictureName = view.m_name;
-            view.m_refresh = false;
+            // Only a clip drawn twice alike keeps its pixels: while it scrolls or zooms it never does,
+            // and copying them would only cost.
+            if (view.m_pictureKeyValid && key == view.m_pictureKey && view.m_name == view.m_pictureName)
+              view.m_picture = m_cache.GetPixmap().copy(view.GetRect());
+            else
+            {
+              view.m_picture = QPixmap();
+              view.m_pictureKey = key;
+              view.m_pictureName = view.m_name;
+              view.m_pictureKeyValid = true;
+            }
           }
-          else if (!view.m_picture.isNull())
+          else
+          {
             view.m_picture = QPixmap();
+            view.m_pictureKeyValid = false;
+          }
         }
 
     if (track.m_locked)

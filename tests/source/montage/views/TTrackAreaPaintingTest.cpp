@@ -335,6 +335,10 @@ TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChang
   Render();
   TClipView const* view = m_area->FindClipView(plain);
   ASSERT_NE(view, nullptr);
+  // A clip keeps its pixels once it was drawn twice alike.
+  EXPECT_TRUE(view->m_picture.isNull());
+  m_area->Redraw(true);
+  Render();
   ASSERT_FALSE(view->m_picture.isNull());
   // Overlapping clips draw over each other: neither keeps a picture.
   EXPECT_TRUE(m_area->FindClipView(f.first)->m_picture.isNull());
@@ -398,9 +402,12 @@ TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChang
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.edit);
-    // The last case's fresh area told the views to be built again: that paint comes first.
-    m_area->Redraw(true);
-    Render();
+    // The last case's fresh area told the views to be built again: those paints come first.
+    for (int k = 0; k < 2; ++k)
+    {
+      m_area->Redraw(true);
+      Render();
+    }
     qint64 const before = m_area->FindClipView(plain)->m_picture.cacheKey();
     ASSERT_NE(before, QPixmap().cacheKey());
     c.apply();
