@@ -401,7 +401,7 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
           if (kept[i])
           {
             PictureKey(view, track, r, generation, fontKey, key);
-            if (!view.m_refresh && !view.m_picture.isNull() && key == view.m_pictureKey &&
+            if (!view.m_refresh && !view.m_refill && !view.m_picture.isNull() && key == view.m_pictureKey &&
                 view.m_name == view.m_pictureName && view.m_picture.size() == view.GetRect().size())
             {
               painter.drawPixmap(view.m_left, view.m_top, view.m_picture);

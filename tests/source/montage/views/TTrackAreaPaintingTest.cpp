@@ -377,6 +377,9 @@ TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChang
       {"nothing", [] {}, false, false},
       {"colour", [&] { plain->m_color = 5; }, false, true},
       {"gain", [&] { plain->m_gain = 0.25f; }, false, true},
+      // The media's samples changed: the peaks are read again.
+      {"media refilled", [&] { m_area->FindClipView(plain)->MarkForRefill(); }, false, true},
+      {"marked for refresh", [&] { m_area->FindClipView(plain)->MarkForRefresh(); }, false, true},
       {"selection", [&] { plain->Select(); }, false, true},
       {"time selection",
        [&]
