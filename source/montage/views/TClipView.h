@@ -6,6 +6,7 @@
 
 #include "source/documents/base/FrameTypes.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -87,6 +88,13 @@ public:
   // Pixels of the cue point and end cue point, kNoCue when not shown.
   int m_cueX = kNoCue;
   int m_endCueX = kNoCue;
+
+  // The name's width and the line height in the font they were measured in.
+  bool m_measured = false;
+  QString m_measuredName;
+  QFont m_measuredFont;
+  int m_measuredWidth = 0;
+  int m_measuredHeight = 0;
 
   // The clip's pixels in the track area's picture as last drawn, and everything they were drawn
   // from: a redraw of the picture copies them back while nothing of it changed and the view is not
