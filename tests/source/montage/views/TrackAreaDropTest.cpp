@@ -431,6 +431,26 @@ TEST_F(TrackAreaFileDropTest, AudioFilesOnTheSystemClipboardArePastedIntoTheMont
   SetSystemClipboardExternal(false);
 }
 
+// The drop reports its own point, which the X server's drag may give from an earlier move than the
+// last one the area saw: the range lands where the drop line was shown.
+TEST_F(TrackAreaFileDropTest, ARangeLandsWhereTheDropLineWasWhateverPointTheDropReports)
+{
+  QString const path = Synth("range.wav", {"synth", "1", "sine", "440"});
+  QMimeData data;
+  SetAudioRangeMimeData(data, path, TMarkerRegion("Part", {1000, 4999}, false, 11, 1));
+  ASSERT_TRUE(DragOver(*m_area, &data, InFirstTrack(300)));
+  EXPECT_TRUE(m_area->IsDropLineShown());
+  ASSERT_TRUE(DropAt(*m_area, &data, InFirstTrack(261)));
+  ASSERT_EQ(m_montage->GetClips().size(), 1u);
+  EXPECT_EQ(m_montage->GetClips().front()->m_start, m_area->PixelToPosition(300));
+  // The drop ended the drag's snapping: the next drag places its own line.
+  EXPECT_EQ(m_area->GetDragSnapper(), nullptr);
+  ASSERT_TRUE(DragOver(*m_area, &data, InFirstTrack(600)));
+  ASSERT_TRUE(DropAt(*m_area, &data, InFirstTrack(640)));
+  ASSERT_EQ(m_montage->GetClips().size(), 2u);
+  EXPECT_EQ(m_montage->GetClips().back()->m_start, m_area->PixelToPosition(600));
+}
+
 // In a narrow area (hundreds of frames a pixel) a range lands under the mouse, or on a magnet within
 // four pixels of it: here the end cue of a clip of two seconds, at four seconds.
 TEST_F(TrackAreaFileDropTest, ARangeDroppedInANarrowAreaLandsUnderTheMouseOrOnAMagnetBeside)
