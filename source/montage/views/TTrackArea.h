@@ -162,6 +162,10 @@ public:
   frame_t EnsurePositionVisible(frame_t position, int mode = -1);
   // The clip-name dialog at the mouse; a changed name is one undo step.
   void RenameClip(TClip* clip);
+  // Opens the clip's source in its editor: the source under the montage's time selection where it
+  // overlaps the clip, else the clip's whole source range, the cursor at the source position under the
+  // montage cursor and the area's zoom.
+  void EditClipSource(TClip* clip);
   void ShowClip(TClip* clip);
   void FocusClip(TClip* clip, bool zoomToClip, bool select, bool group);
   void ZoomToFit(bool horizontal, bool vertical);
