@@ -140,13 +140,7 @@ void TRenderUiHelper::SetInPlaceButton(QRadioButton* button, QAction* action)
 {
   m_inPlace = button;
   m_inPlaceAction = action;
-  if (button)
-    connect(button, &QRadioButton::toggled, this,
-            [this](bool on)
-            {
-              if (on)
-                SetResult(true, false);
-            });
+  ConnectResultButton(button, true, false);
 }
 
 void TRenderUiHelper::SetUnnamedFileButton(QRadioButton* button)
@@ -158,12 +152,7 @@ void TRenderUiHelper::SetUnnamedFileButton(QRadioButton* button)
   button->setWhatsThis(
       Tr("If this option is checked, a temporary file will be created. Later you can save it "
          "under a specific name, or discard it."));
-  connect(button, &QRadioButton::toggled, this,
-          [this](bool on)
-          {
-            if (on)
-              SetResult(false, false);
-          });
+  ConnectResultButton(button, false, false);
 }
 
 void TRenderUiHelper::SetNamedFileButton(QRadioButton* button)
@@ -172,12 +161,18 @@ void TRenderUiHelper::SetNamedFileButton(QRadioButton* button)
   if (!button)
     return;
   button->setWhatsThis(Tr("Use the fields at the right side, to specify the location and name."));
-  connect(button, &QRadioButton::toggled, this,
-          [this](bool on)
-          {
-            if (on)
-              SetResult(false, true);
-          });
+  ConnectResultButton(button, false, true);
+}
+
+void TRenderUiHelper::ConnectResultButton(QRadioButton* button, bool inPlace, bool named)
+{
+  if (button)
+    connect(button, &QRadioButton::toggled, this,
+            [this, inPlace, named](bool on)
+            {
+              if (on)
+                SetResult(inPlace, named);
+            });
 }
 
 void TRenderUiHelper::SetResult(bool inPlace, bool named)
