@@ -1,6 +1,7 @@
 #include "platform/ambrel/TDialog.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/RadioGroup.h"
 #include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -93,6 +95,20 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(box, &TPresetBox::SignalLoadedPreset, box, changed);
     QObject::connect(box, &TPresetBox::SignalEditedPreset, box, changed);
   }
+}
+
+void TDialogBase::WatchPresetChangeRadioGroup(QWidget* groupWidget)
+{
+  QButtonGroup* const group = RadioGroup::GetGroup(groupWidget);
+  if (!group)
+    return;
+  // Only the button that became checked counts: one change, not two.
+  QObject::connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
+                   [this](QAbstractButton*, bool checked)
+                   {
+                     if (checked)
+                       OnPresetChange();
+                   });
 }
 
 namespace

@@ -79,6 +79,8 @@ public:
   // A change of the control (edit, selection, check) stores the controls into the preset and marks it
   // changed, unless the controls are being filled.
   void WatchPresetChange(QWidget* control);
+  // The same for a new choice in the radio group defined on the widget (RadioGroup::Define).
+  void WatchPresetChangeRadioGroup(QWidget* groupWidget);
   bool IsUpdating() const { return m_updateCount > 0; }
   void SetEditedPreset(TAbstractPreset* preset) { m_editedPreset = preset; }
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
