@@ -236,6 +236,11 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+  // The page proposes the document's own name again.
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+  m_harness->Type("encoded");
   std::vector<TStep> aiff =
       MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
   for (auto const& choice : {ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, EFileTypeAiff),
