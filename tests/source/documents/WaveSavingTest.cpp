@@ -14,6 +14,7 @@
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/codecs/CodecDialogs.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/mp3/Mp3Module.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
@@ -856,4 +857,49 @@ TEST_F(WaveSavingTest, APairOfMonoFilesEncodedKeepsItsAudioAndOneFile)
   TToolResult const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, target.qString()});
   ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
   EXPECT_EQ(SoxSamples(decoded), samples);
+}
+
+namespace
+{
+int s_settingsAsked = 0;
+bool s_settingsAccepted = false;
+
+bool FakeFlacEncodingDialog(quintptr, QByteArray* settings)
+{
+  ++s_settingsAsked;
+  if (!s_settingsAccepted)
+    return false;
+  TFlacEncoderSettings chosen;
+  chosen.level = 8;
+  *settings = chosen.ToBlock();
+  return true;
+}
+} // namespace
+
+// A save under the document's own name in a codec format asks the module for its encoder settings:
+// a cancelled dialog cancels the save before anything is written, accepted settings encode the copy.
+TEST_F(WaveSavingTest, ASaveUnderTheOwnNameInACodecFormatAsksForTheEncoderSettings)
+{
+  TCodecModules const modules;
+  auto const previous = CodecDialogs().runFlacEncodingDialog;
+  CodecDialogs().runFlacEncodingDialog = &FakeFlacEncodingDialog;
+  s_settingsAsked = 0;
+  TAudioFileFormatConfig format = CodecFormat(33, "flac");
+  TFileName target(folder.filePath("take.flac"));
+  for (bool const accepted : {false, true})
+  {
+    SCOPED_TRACE(accepted);
+    s_settingsAccepted = accepted;
+    TSaveMode mode(1);
+    EXPECT_EQ(document->SaveToFile(nullptr, &format, target, mode, QString()), accepted)
+        << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(QFile::exists(target.qString()), accepted);
+    EXPECT_EQ(mode.mode, accepted ? 7 : 1);
+  }
+  CodecDialogs().runFlacEncodingDialog = previous;
+  EXPECT_EQ(s_settingsAsked, 2);
+  ASSERT_TRUE(document->GetSaveAsFormat());
+  EXPECT_EQ(TFlacEncoderSettings::FromBlock(document->GetSaveAsFormat()->GetEncoderSettings()).level, 8);
+  EXPECT_EQ(RunTool("flac", {"-t", "-s", target.qString()}).exitCode, 0);
+  EXPECT_EQ(document->GetFileName(0).qString(), name.qString());
 }
