@@ -51,6 +51,7 @@ constexpr int64_t kRawBlockBytes = 4 * 1024 * 1024;
 
 std::atomic<TReplaceStepHook> s_replaceStepHook{nullptr};
 std::atomic<TMessAfterFileSaving::THandler> s_afterSavingHandler{nullptr};
+std::atomic<TEncodeDocumentHook> s_encodeDocumentHook{nullptr};
 
 void RunStep(int step)
 {
@@ -401,6 +402,16 @@ QString FileSavedText()
   return QCoreApplication::translate("TWave", "File saved in %1");
 }
 
+QString EncodingFileText()
+{
+  return QCoreApplication::translate("QFile", "Encoding file \"%1\"");
+}
+
+void SetEncodeDocumentHook(TEncodeDocumentHook hook)
+{
+  s_encodeDocumentHook.store(hook, std::memory_order_release);
+}
+
 void SetReplaceStepHook(TReplaceStepHook hook)
 {
   s_replaceStepHook.store(hook, std::memory_order_release);
@@ -472,6 +483,20 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
     return false;
   QSharedPointer<TAudioFileFormatConfig> copy(new TAudioFileFormatConfig(*config));
   TAudioFileFormatConfig::ResolveMatchSource(*copy, this, true);
+  // Saving under the own name in a codec format asks the module for its encoder settings first.
+  TFioPlugin const* const module = FindFioPlugin(copy->m_formatKind);
+  if (mode.mode == 1 && module && module->Settings)
+  {
+    TFIO_FileProperties properties;
+    properties.channels = ChannelCountOfChannelMode(copy->m_channelMode, 2, 0);
+    properties.sampleRate = copy->m_sampleRate;
+    properties.resolution = copy->m_resolution;
+    properties.encoderSettings = copy->GetEncoderSettings();
+    // Window id 0: the module's dialog opens over the active window.
+    if (module->Settings(0, &properties, 0, nullptr) != 0)
+      return false;
+    copy->SetEncoderSettings(properties.encoderSettings);
+  }
   bool const saved = SaveAudioDocument(*this, parent, copy, name, mode, nullptr, nullptr, false);
   if (saved)
     MarkFileWritten();
@@ -893,8 +918,24 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
   }
   else if (IsEncodingModule(module, f.m_resolution))
   {
-    // Encoded copies need the module's encoder, which this writer does not drive.
-    Warn(QCoreApplication::translate("QFile", "The file format \"%1\" cannot be written.").arg(module->name));
+    TEncodeDocumentHook const encode = s_encodeDocumentHook.load(std::memory_order_acquire);
+    if (!encode)
+      Warn(QCoreApplication::translate("QFile", "The file format \"%1\" cannot be written.")
+               .arg(module->name));
+    else if (encode(document, parent, f, name, EncodingFileText().arg(name.GetTitleQ()), progress,
+                    progressData))
+    {
+      // An encoded file is a copy: the document keeps reading its own file and only remembers it.
+      written << name.qString();
+      mode.mode = 7;
+      document.SetSaveAs(format, name);
+      saved = true;
+      if (dualMono)
+      {
+        TScopedPlaybackLock const playback;
+        document.DropSecondFile();
+      }
+    }
   }
   else if (dualMono && mode.mode == 1)
     saved = rewriteChangedFiles();

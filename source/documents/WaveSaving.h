@@ -25,7 +25,8 @@ template<typename T> class TString;
 using TSaveProgressCallback = bool (*)(void* data, int, int, double fraction);
 
 // Saves the document in the format under the name; name and mode may change (several files written:
-// the names joined with "|"; an encoded copy: mode 7). Posts TMessAfterFileSaving when it ends.
+// the names joined with "|"; an encoded copy: mode 7, the document keeps its own file). Posts
+// TMessAfterFileSaving when it ends.
 bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFileFormatConfig> const& format,
                        TFileName& name, TSaveMode& mode, TSaveProgressCallback progress, void* progressData,
                        bool unsupportedResolutionSilently);
@@ -66,6 +67,16 @@ QString WriteProtectedText();        // %1 the file
 QString UnsupportedResolutionText(); // %1 the module, %2 the resolution
 QString WritingFileText();           // %1 the file
 QString FileSavedText();             // %1 the time taken
+QString EncodingFileText();          // %1 the file's title with extension
+
+// Encodes the whole document into the target through the format's codec module: the generic range
+// processor with a file output task, labelled by the caption, with the progress callback (null: a
+// progress bar). True when the file was written; a failure is shown to the user and leaves no file.
+// The wave editor installs it before main; without it an encoding format cannot be saved.
+using TEncodeDocumentHook = bool (*)(TWave& document, QObject* parent, TAudioFileFormatConfig const& format,
+                                     TFileName const& target, QString const& caption,
+                                     TSaveProgressCallback progress, void* progressData);
+void SetEncodeDocumentHook(TEncodeDocumentHook hook);
 
 // The steps of replacing a file, in order; a hook installed for diagnosis runs before each and may
 // throw a TException to make that step fail.

@@ -1,9 +1,10 @@
 // The audio file format dialog along a user's path through the real main window (run by
 // "FormatDialogOnXvfb" under xvfb-run, without GL): the user opens a WAV made by sox, goes to Save
 // As, opens the format box's Edit, picks FLAC and sets the highest compression in the FLAC encoding
-// dialog, accepts both dialogs and sees the FLAC name and format on the page; then picks a 24-bit
-// AIFF in the dialog and saves, and soxi reads the file written. The screenshot
-// FormatDialogOnXvfb.png shows the format dialog with FLAC chosen. Skipped on other platforms.
+// dialog, accepts both dialogs and sees the FLAC name and format on the page, saves, and flac tests
+// and decodes the encoded copy; then picks a 24-bit AIFF in the dialog and saves, and soxi reads the
+// file written. The screenshot FormatDialogOnXvfb.png shows the format dialog with FLAC chosen,
+// FormatDialogOnXvfb-saved.png the window after the FLAC save. Skipped on other platforms.
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/workspace/Backstage.h"
@@ -209,8 +210,37 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
       << qPrintable(selector->GetTitleText());
   EXPECT_EQ(title->text(), "encoded.flac");
 
-  // The document's own writer keeps to PCM files: the user goes back to the dialog for a 24-bit
-  // AIFF, and saves that.
+  // Return in the name entry saves as the Save button does (the encoding notice can push that button
+  // out of a small screen's sight): the document is encoded into a FLAC copy that flac accepts.
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_Return);
+  QString const flac = m_folder.filePath("encoded.flac");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] {
+        return QFileInfo(flac).size() > 0 && QProcess::execute("flac", {"-t", "-s", flac}) == 0;
+      }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FormatDialogOnXvfb-saved.png").isEmpty());
+  QProcess decode;
+  decode.start("flac", {"-d", "-s", "-c", flac});
+  ASSERT_TRUE(decode.waitForFinished(60000));
+  EXPECT_EQ(decode.exitCode(), 0);
+  // One second of 16-bit stereo at 44.1 kHz, behind a 44-byte Wave header.
+  EXPECT_EQ(decode.readAllStandardOutput().size(), 44 + 44100 * 4);
+
+  // Then a 24-bit AIFF chosen in the dialog, saved from the page again.
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+  // The page proposes the document's own name again.
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+  m_harness->Type("encoded");
   std::vector<TStep> aiff =
       MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
   for (auto const& choice : {ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, EFileTypeAiff),
@@ -225,8 +255,6 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
   ASSERT_TRUE(chosen);
   EXPECT_EQ(title->text(), "encoded.aif");
 
-  // Return in the name entry saves as the Save button does (the encoding notice can push that button
-  // out of a small screen's sight).
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
   m_harness->Press(Qt::Key_Return);

@@ -1,6 +1,6 @@
 // Saving audio file documents: in place through a file written beside the old one, with a reader
 // reading all along; a failed replacement leaves the original and its peak file as they were; what
-// is written is judged by sox and sndfile-info.
+// is written is judged by sox and sndfile-info; encoded copies by flac, wvunpack and ffprobe.
 #include "source/documents/WaveSaving.h"
 
 #include "../audiofile/WaveTestSupport.h"
@@ -10,9 +10,15 @@
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TScopedProgressBar.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/codecs/CodecDialogs.h"
+#include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/mp3/Mp3Module.h"
+#include "source/codecs/ogg/OggVorbisModule.h"
+#include "source/codecs/wavpack/WavPackModule.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
@@ -666,4 +672,234 @@ TEST_F(WaveSavingTest, FactoryFormatsSaveUnderANewName)
       EXPECT_EQ(check.out.trimmed(), QByteArray("same")) << check.err.constData();
     }
   }
+}
+
+namespace
+{
+// The codec modules as the program registers them, for the length of a test.
+struct TCodecModules
+{
+  TCodecModules()
+  {
+    RegisterMp3Plugin();
+    RegisterOggVorbisPlugin();
+    RegisterFlacPlugin();
+    RegisterWavPackPlugin();
+  }
+  ~TCodecModules() { DestroyFioPlugins(); }
+  TCodecModules(TCodecModules const&) = delete;
+  TCodecModules& operator=(TCodecModules const&) = delete;
+};
+
+TAudioFileFormatConfig CodecFormat(int32_t kind, char const* extension)
+{
+  TAudioFileFormatConfig format = WaveFormat();
+  format.m_fileType = format.m_formatKind = kind;
+  format.m_extension = extension;
+  format.Refresh();
+  return format;
+}
+
+// A stereo 16-bit file made by sox (repeatable, undithered), opened as a document.
+std::unique_ptr<TWave> OpenSoxDocument(QString const& path)
+{
+  TToolResult const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", path,
+                                           "synth", "1.5", "sine", "440", "sine", "660", "gain", "-6"});
+  EXPECT_EQ(made.exitCode, 0) << made.err.constData();
+  bool isNew = false;
+  TAudioFile* const file = GetOrOpenAudioFile(TFileName(path), &isNew, false, true);
+  if (!file)
+    return nullptr;
+  return std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+}
+
+// Stream facts of an encoded file by ffprobe, and its samples decoded by ffmpeg.
+QString Probe(QString const& path, char const* entry)
+{
+  TToolResult const probe =
+      RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                          QStringLiteral("stream=%1").arg(entry), "-of", "default=nw=1:nk=1", path});
+  return QString::fromUtf8(probe.out).trimmed();
+}
+
+int64_t DecodedFrames(QString const& path)
+{
+  TToolResult const decoded = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
+  return decoded.out.size() / 4;
+}
+
+bool StopAtHalf(void*, int, int, double fraction)
+{
+  return fraction < 0.5;
+}
+} // namespace
+
+// Save As in each codec format writes an encoded copy that the format's own tools accept; the
+// document keeps its file and remembers the copy.
+TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)
+{
+  TCodecModules const modules;
+  QString const source = folder.filePath("sox.wav");
+  std::unique_ptr<TWave> made = OpenSoxDocument(source);
+  ASSERT_NE(made, nullptr);
+  QByteArray const original = ReadAll(source);
+  std::vector<int16_t> const samples = SoxSamples(source);
+  frame_t const frames = made->GetLength();
+  ASSERT_EQ(frames, 66150);
+  struct TCase
+  {
+    int32_t kind;
+    char const* extension;
+    char const* tool;
+    bool lossless;
+  };
+  TCase const cases[] = {{33, "flac", "flac", true},
+                         {EFileTypeWavPack, "wv", "wvunpack", true},
+                         {EFileTypeMpeg3, "mp3", "ffprobe", false},
+                         {EFileTypeOggVorbis, "ogg", "ffprobe", false}};
+  for (TCase const& test : cases)
+  {
+    SCOPED_TRACE(test.extension);
+    ASSERT_NE(FindFioPlugin(test.kind), nullptr);
+    s_warnings.clear();
+    TAudioFileFormatConfig format = CodecFormat(test.kind, test.extension);
+    TFileName target(folder.filePath(QStringLiteral("copy.") + test.extension));
+    TSaveMode mode(2);
+    ASSERT_TRUE(made->SaveToFile(nullptr, &format, target, mode, QString()))
+        << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(mode.mode, 7);
+    EXPECT_EQ(made->GetFileName(0).qString(), source);
+    EXPECT_EQ(made->GetAudioFile(0)->GetFileName().qString(), source);
+    EXPECT_EQ(ReadAll(source), original);
+    EXPECT_EQ(made->GetSaveAsName().qString(), target.qString());
+    ASSERT_TRUE(made->GetSaveAsFormat());
+    EXPECT_EQ(made->GetSaveAsFormat()->m_formatKind, test.kind);
+    QString const path = target.qString();
+    if (test.lossless)
+    {
+      QString const decoded = folder.filePath(QStringLiteral("decoded-%1.wav").arg(test.extension));
+      if (QByteArray(test.tool) == "flac")
+      {
+        TToolResult const check = RunTool("flac", {"-t", "-s", path});
+        EXPECT_EQ(check.exitCode, 0) << check.err.constData();
+        TToolResult const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, path});
+        ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
+      }
+      else
+      {
+        TToolResult const decode = RunTool("wvunpack", {"-q", "-y", path, "-o", decoded});
+        ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
+      }
+      EXPECT_EQ(SoxSamples(decoded), samples);
+    }
+    else
+    {
+      EXPECT_EQ(Probe(path, "sample_rate"), "44100");
+      EXPECT_EQ(Probe(path, "channels"), "2");
+      // A lossy coder may pad its last frame; it never loses audio.
+      int64_t const decoded = DecodedFrames(path);
+      EXPECT_GE(decoded, frames);
+      EXPECT_LE(decoded, frames + 2 * 1152);
+    }
+  }
+  made.reset();
+  DeleteCondemnedAudioFiles();
+}
+
+// An encoder that cannot write, or a save cancelled half-way, reports failure and leaves no file.
+TEST_F(WaveSavingTest, AFailedEncodingLeavesNoFile)
+{
+  TCodecModules const modules;
+  QByteArray const original = ReadAll(name.qString());
+  // A folder that cannot be made, even by the superuser: its parent is a plain file.
+  QFile plain(folder.filePath("plain"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  TAudioFileFormatConfig format = CodecFormat(33, "flac");
+  TFileName blocked(folder.filePath("plain/copy.flac"));
+  TSaveMode mode(2);
+  EXPECT_FALSE(document->SaveToFile(nullptr, &format, blocked, mode, QString()));
+  EXPECT_FALSE(s_warnings.isEmpty());
+  EXPECT_EQ(mode.mode, 2);
+  EXPECT_TRUE(document->GetSaveAsName().IsEmpty());
+
+  TFileName cancelled(folder.filePath("cancelled.flac"));
+  QSharedPointer<TAudioFileFormatConfig> shared(new TAudioFileFormatConfig(format));
+  TSaveMode again(2);
+  EXPECT_FALSE(SaveAudioDocument(*document, nullptr, shared, cancelled, again, &StopAtHalf, nullptr, false));
+  EXPECT_FALSE(QFile::exists(cancelled.qString()));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList() << "plain"
+                                                                                             << "take.wav");
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  EXPECT_EQ(document->GetFileName(0).qString(), name.qString());
+}
+
+// A pair of mono files encoded into one file gives up its second file and still plays both channels.
+TEST_F(WaveSavingTest, APairOfMonoFilesEncodedKeepsItsAudioAndOneFile)
+{
+  TCodecModules const modules;
+  std::vector<int16_t> const samples = ReadDocument(*document);
+  TSamplePattern const pair(EFormatInt16, 2, false, 44100);
+  std::unique_ptr<TWave> dualMono(NewWave(pair, "pair"));
+  ASSERT_EQ(dualMono->GetFileCount(), 2);
+  CopyChannelsInto(*dualMono, 0, 3, *document, 0);
+  TAudioFileFormatConfig format = CodecFormat(33, "flac");
+  TFileName target(folder.filePath("pair.flac"));
+  TSaveMode mode(2);
+  ASSERT_TRUE(dualMono->SaveToFile(nullptr, &format, target, mode, QString()))
+      << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(mode.mode, 7);
+  EXPECT_EQ(dualMono->GetFileCount(), 1);
+  EXPECT_EQ(dualMono->GetAudioFile(1), nullptr);
+  EXPECT_EQ(ReadDocument(*dualMono), samples);
+  QString const decoded = folder.filePath("pair-decoded.wav");
+  TToolResult const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, target.qString()});
+  ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
+  EXPECT_EQ(SoxSamples(decoded), samples);
+}
+
+namespace
+{
+int s_settingsAsked = 0;
+bool s_settingsAccepted = false;
+
+bool FakeFlacEncodingDialog(quintptr, QByteArray* settings)
+{
+  ++s_settingsAsked;
+  if (!s_settingsAccepted)
+    return false;
+  TFlacEncoderSettings chosen;
+  chosen.level = 8;
+  *settings = chosen.ToBlock();
+  return true;
+}
+} // namespace
+
+// A save under the document's own name in a codec format asks the module for its encoder settings:
+// a cancelled dialog cancels the save before anything is written, accepted settings encode the copy.
+TEST_F(WaveSavingTest, ASaveUnderTheOwnNameInACodecFormatAsksForTheEncoderSettings)
+{
+  TCodecModules const modules;
+  auto const previous = CodecDialogs().runFlacEncodingDialog;
+  CodecDialogs().runFlacEncodingDialog = &FakeFlacEncodingDialog;
+  s_settingsAsked = 0;
+  TAudioFileFormatConfig format = CodecFormat(33, "flac");
+  TFileName target(folder.filePath("take.flac"));
+  for (bool const accepted : {false, true})
+  {
+    SCOPED_TRACE(accepted);
+    s_settingsAccepted = accepted;
+    TSaveMode mode(1);
+    EXPECT_EQ(document->SaveToFile(nullptr, &format, target, mode, QString()), accepted)
+        << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(QFile::exists(target.qString()), accepted);
+    EXPECT_EQ(mode.mode, accepted ? 7 : 1);
+  }
+  CodecDialogs().runFlacEncodingDialog = previous;
+  EXPECT_EQ(s_settingsAsked, 2);
+  ASSERT_TRUE(document->GetSaveAsFormat());
+  EXPECT_EQ(TFlacEncoderSettings::FromBlock(document->GetSaveAsFormat()->GetEncoderSettings()).level, 8);
+  EXPECT_EQ(RunTool("flac", {"-t", "-s", target.qString()}).exitCode, 0);
+  EXPECT_EQ(document->GetFileName(0).qString(), name.qString());
 }
