@@ -105,6 +105,34 @@ QList<TFileName> PeakNamesOf(TFileName const& audio)
   return {GetPeakFileName(-1, audio), GetPeakFileName(2, audio)};
 }
 
+// An encoder writes its file from the first block on: over an existing file (the document's own
+// encoded file, or a copy saved earlier) it writes beside it, and only a finished file takes the
+// name, by one rename. A failed or cancelled encoding leaves the old file as it was.
+template<typename TEncode> bool EncodeBeside(TFileName const& name, bool oneFile, TEncode const& encode)
+{
+  // Several output files take names of their own beside the given one.
+  if (!oneFile || !TFile::Exist(name))
+    return encode(name);
+  TString<char16_t> extension;
+  name.GetTitleQ(BWithExtension, &extension);
+  TFileName const folder = name.GetPath();
+  TFileName const beside = TFile::GetTempName(&folder, u"", extension.c_str());
+  bool encoded = encode(beside);
+  if (encoded)
+  {
+    for (TFileName const& peak : PeakNamesOf(name))
+      TFile::Delete(peak, ENoException, TFile::EDeleteReadOnlyToo);
+    encoded = TFile::Rename(beside, name, true, ENoException);
+    if (encoded && TFile::Exist(GetPeakFileName(-1, beside)))
+      TFile::Rename(GetPeakFileName(-1, beside), GetPeakFileName(-1, name), true, ENoException);
+  }
+  if (!encoded)
+    TFile::Delete(beside, ENoException, TFile::EDeleteReadOnlyToo);
+  for (TFileName const& peak : PeakNamesOf(beside))
+    TFile::Delete(peak, ENoException, TFile::EDeleteReadOnlyToo);
+  return encoded;
+}
+
 // A move of a peak file, from its name to the name it is kept under.
 struct TMove
 {
@@ -922,8 +950,14 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
     if (!encode)
       Warn(QCoreApplication::translate("QFile", "The file format \"%1\" cannot be written.")
                .arg(module->name));
-    else if (encode(document, parent, f, name, EncodingFileText().arg(name.GetTitleQ()), progress,
-                    progressData))
+    else if (EncodeBeside(name,
+                          f.m_channelMode != EChannelDualMono && f.m_channelMode != EChannelMultiMono &&
+                              f.m_channelMode != EChannelMultiStereoMono,
+                          [&](TFileName const& target)
+                          {
+                            return encode(document, parent, f, target,
+                                          EncodingFileText().arg(name.GetTitleQ()), progress, progressData);
+                          }))
     {
       // An encoded file is a copy: the document keeps reading its own file and only remembers it.
       written << name.qString();
