@@ -68,8 +68,9 @@ bool ConfigureRenderSectionForDocument(TRibbonControl* ribbon, QObject* document
   TRenderSection* const section = RenderSectionOf(ribbon);
   if (!section)
     return false;
-  TDocument* const rendered = RenderedDocument(document);
-  if (!rendered)
+  // The ribbon's own kinds (audio file 1, montage 2), as every section of it knows them.
+  auto* const rendered = qobject_cast<TDocument*>(document);
+  if (!rendered || (TRibbonControl::DocTypeOf(document) & (1 | 2)) == 0)
   {
     // Hiding it (when it was in front) stores what it showed, under the kind it showed.
     section->SetShown(false);
