@@ -2,10 +2,10 @@
 // encoding or attribute preset, a multi-format list and a format set (each under the tags the program
 // stores them with, in the tagged and the XML form), the meta-data options' byte form and the
 // template file reader, and the presets of the silence generator, the gain, the level normalizer, the
-// audio properties of files and montages, the level envelope, and plug-in presets (their "opc" block
-// applied to a VST2 plug-in's block, a VST3 preset's raw bytes). Nothing may crash or read past the
-// input, and what is read must be safe to use: subfolders stay relative, suffixes and extensions hold no
-// separator. CI budget: 6000 runs
+// audio properties of files and montages, the headerless-file settings, the level envelope, and plug-in
+// presets (their "opc" block applied to a VST2 plug-in's block, a VST3 preset's raw bytes). Nothing may crash
+// or read past the input, and what is read must be safe to use: subfolders stay relative, suffixes and
+// extensions hold no separator. CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/TPseudoConfig.h"
@@ -13,6 +13,7 @@
 #include "source/documents/NewAudioFiles.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TSamplePatternConfig.h"
+#include "source/documents/base/TSpecialAudioFileConfig.h"
 #include "source/mastersection/SlotPresetContent.h"
 #include "source/mastersection/TPluginPreset.h"
 #include "source/montage/LevelEnvelope.h"
@@ -158,6 +159,17 @@ void ReadAll(TTaggedInputStream& stream, bool chunks)
     Check(checked.m_channelCount == 1 || checked.m_channelCount == 2);
   }
   (void)pattern.ContentsToTitle();
+  // The headerless settings: a missing group keeps the defaults, and any code gives a pattern of a
+  // width the readers know (any other code reads as 16 bit).
+  TSpecialAudioFileConfig special;
+  if (!special.RestoreState(stream, 0, "pre", 0))
+    Check(special == TSpecialAudioFileConfig());
+  TSamplePattern headerless = TSamplePattern();
+  headerless.SetFromSpecialFileConfig(special);
+  Check(headerless.m_bitsPerSample == 8 || headerless.m_bitsPerSample == 16 ||
+        headerless.m_bitsPerSample == 20 || headerless.m_bitsPerSample == 24 ||
+        headerless.m_bitsPerSample == 32 || headerless.m_bitsPerSample == 64);
+  Check(TSpecialAudioFileConfig(&headerless).m_sampleFormat >= 0);
   TMontageSamplePatternConfig montage;
   if (!montage.RestoreState(stream, 0, "pre", 0))
     Check(montage.Compare(TMontageSamplePatternConfig()) == 0);

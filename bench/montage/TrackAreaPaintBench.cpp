@@ -1,10 +1,12 @@
 // The montage track area's paint at 1920 x 1080 with 16 tracks and 2,000 clips (offscreen), against
 // a bare QWidget that fills the same clip rectangles into a pixmap of its size and draws that pixmap
-// into itself, measured in the same run: a full repaint (the cached picture drawn again) and a
-// repaint with the picture kept (only the cursors drawn over it). Counters: median, p10 and p90 per
-// frame in ms, the bare widget's, the ratio of the full repaint's median to the bare one's (goal at
-// most 3), the ratio of the cursor-only median to the full one's (goal at most 0.1) and the machine's
-// load. Release build.
+// into itself, measured in the same run: a full repaint (the cached picture drawn again), a repaint
+// with the picture kept (only the cursors drawn over it) and, for comparison, a full repaint after
+// the clip views are built again (as after a scroll or zoom), which draws every clip anew. Counters:
+// median, p10 and p90 per frame in ms, the bare widget's, the ratio of the full repaint's median to
+// the bare one's (goal at most 3), the ratio of the cursor-only median to the full one's (goal at
+// most 0.1), the rebuilt repaint's median and ratio to the bare one, and the machine's load. Release
+// build.
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietTrackAreaWindow.h"
@@ -154,7 +156,7 @@ void BM_TrackAreaPaint(benchmark::State& state)
   // The first paints make the pixmaps and fill the caches.
   RenderMs(*f.area, target, [] {});
   RenderMs(*f.bare, target, [] {});
-  std::vector<double> full, kept, bare;
+  std::vector<double> full, kept, bare, rebuilt;
   for (auto _ : state)
     for (int i = 0; i < kFrames; ++i)
     {
@@ -162,6 +164,12 @@ void BM_TrackAreaPaint(benchmark::State& state)
       bare.push_back(RenderMs(*f.bare, target, [] {}));
       f.montage.SetCursorPosition(i * 1000);
       kept.push_back(RenderMs(*f.area, target, [] {}));
+      rebuilt.push_back(RenderMs(*f.area, target,
+                                 [&]
+                                 {
+                                   f.area->SetDirty(false);
+                                   f.area->GetCache().SetDirty();
+                                 }));
     }
   double const median = bench::Median(full);
   double const bareMedian = bench::Median(bare);
@@ -177,6 +185,9 @@ void BM_TrackAreaPaint(benchmark::State& state)
   state.counters["cursor_p10_ms"] = bench::Percentile(kept, 0.1);
   state.counters["cursor_p90_ms"] = bench::Percentile(kept, 0.9);
   state.counters["cursor_to_full"] = median > 0 ? keptMedian / median : 0;
+  double const rebuiltMedian = bench::Median(rebuilt);
+  state.counters["rebuilt_median_ms"] = rebuiltMedian;
+  state.counters["rebuilt_ratio"] = bareMedian > 0 ? rebuiltMedian / bareMedian : 0;
   state.counters["load"] = bench::Load();
 }
 BENCHMARK(BM_TrackAreaPaint)->Iterations(1)->Unit(benchmark::kMillisecond);

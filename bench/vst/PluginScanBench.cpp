@@ -3,9 +3,10 @@
 // stats every file (target: at most 3x). Cold: one module probed through the checker program, against
 // one fork and exec of a program that only loads and unloads it (target: at most 3x), and, to show
 // where the time goes, against the same program opening the effect as a probe must, and the checker
-// program's start alone. Each pair runs in the same process and prints its ratio; so does the VST
-// element's pair (VstElementBench.cpp).
+// program's start alone and the crash guard's file; the same pair over the whole folder. Each pair runs in
+// the same process and prints its ratio; so does the VST element's pair (VstElementBench.cpp).
 #include "source/PlugIns/PluginFramework.h"
+#include "source/PlugIns/PluginIgnoreList.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/vst/PluginChecker.h"
 #include "source/vst/PluginScanner.h"
@@ -226,12 +227,79 @@ void ColdProbeCheckerStart(benchmark::State& state)
   }
 }
 
+// A cold scan of the whole folder in process mode: every module probed, nothing cached. Its pair runs
+// the reference program once per module; the ratio is the per-module one over every kind of module.
+void ColdScanOurs(benchmark::State& state)
+{
+  TSetup& s = Setup();
+  if (!s.ok)
+  {
+    state.SkipWithError("no Debian VST2 module installed (scripts/install-deps)");
+    return;
+  }
+  for (auto _ : state)
+  {
+    QList<TScanFile> const files = FindPluginModules({s.folder});
+    TPluginScanCache cache;
+    TPluginScanContext context;
+    context.files = &files;
+    context.cache = &cache;
+    context.flags = 3;
+    context.crashGuardFile = s.dir.filePath(QStringLiteral("try.txt"));
+    context.registerPlugin = [](TPluginRef const&, QString const&, QString const&, QString const&,
+                                QString const&, bool, bool) {};
+    TPluginScanner::EvaluateModules(context);
+    benchmark::DoNotOptimize(cache.Records().size());
+  }
+  state.counters["modules"] = s.modules;
+}
+
+void RunOncePerModule(benchmark::State& state, bool open)
+{
+  TSetup& s = Setup();
+  std::vector<QByteArray> modules;
+  for (TScanFile const& file : FindPluginModules({s.folder}))
+    modules.push_back(QFile::encodeName(file.path));
+  for (auto _ : state)
+    for (QByteArray const& module : modules)
+      benchmark::DoNotOptimize(open ? RunToEnd(VARNELO_DLOPEN_PROBE, {module, "--open"})
+                                    : RunToEnd(VARNELO_DLOPEN_PROBE, {module}));
+}
+
+void ColdScanReference(benchmark::State& state)
+{
+  RunOncePerModule(state, false);
+}
+
+// The floor of the folder's scan: each module's entry called and its effect opened and closed.
+void ColdScanOpenReference(benchmark::State& state)
+{
+  RunOncePerModule(state, true);
+}
+
+// The crash guard's part of a probe: the file naming the module is saved safely (synced to the disk,
+// renamed into place, its folder synced) before the probe and removed after it.
+void ColdProbeCrashGuard(benchmark::State& state)
+{
+  TSetup& s = Setup();
+  TFileName const guard(s.dir.filePath(QStringLiteral("try.txt")));
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(WritePluginCrashGuard(guard, s.probeModule));
+    QFile::remove(guard.qString());
+  }
+}
+
 BENCHMARK(WarmStartOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(WarmStartReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdProbeOurs)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdProbeReference)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdProbeOpenReference)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdProbeCheckerStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ColdProbeCrashGuard)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ColdScanOurs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ColdScanReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ColdScanOpenReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The ratios of each pair, printed after the runs.
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -255,6 +323,9 @@ public:
     ratio("ColdProbeOurs/iterations:20", "ColdProbeReference/iterations:20");
     ratio("ColdProbeOurs/iterations:20", "ColdProbeOpenReference/iterations:20");
     ratio("ColdProbeCheckerStart/iterations:20", "ColdProbeReference/iterations:20");
+    ratio("ColdProbeCrashGuard/iterations:20", "ColdProbeReference/iterations:20");
+    ratio("ColdScanOurs/iterations:2", "ColdScanReference/iterations:2");
+    ratio("ColdScanOurs/iterations:2", "ColdScanOpenReference/iterations:2");
     ratio("ElementOurs", "ElementReference");
     ratio("Vst3GainOurs", "Vst3GainReferenceLeveler");
   }

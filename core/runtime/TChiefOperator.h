@@ -111,6 +111,10 @@ public:
   int GetPerformedCount() const { return m_performedCount; }
   bool IsHistoryTruncated() const { return m_historyTruncated; }
   bool IsSeriesInProgress() const { return m_seriesInProgress; }
+  // Off: a run of delayed-merge operations stays apart from the older run of its kind, so each run
+  // is its own undo step. On at construction; the core never changes it, owners may.
+  bool MergesAcrossDelayedKinds() const { return m_mergeAcrossDelayedKinds; }
+  void SetMergeAcrossDelayedKinds(bool on) { m_mergeAcrossDelayedKinds = on; }
   bool HasLogFile() const { return m_log != nullptr; }
 
   // Not owned; must outlive the history. Null restores the system clock.

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace ComboBox
 {
 bool SelectFromInt(QComboBox* combo, int value, BBlockSignals block)
@@ -41,5 +43,26 @@ void AddLineSeparator(QComboBox* combo)
 {
   if (combo)
     combo->insertSeparator(combo->count());
+}
+
+void SortAndSetItemsInt(QComboBox* combo, QList<QPair<QString, int>> items)
+{
+  if (!combo)
+    return;
+  std::stable_sort(items.begin(), items.end(),
+                   [](QPair<QString, int> const& a, QPair<QString, int> const& b)
+                   { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+  combo->clear();
+  for (auto const& item : items)
+    combo->addItem(item.first, item.second);
+  if (combo->count() > 0)
+    combo->setCurrentIndex(0);
+}
+
+QByteArray GetSelectedAString(QComboBox const* combo, int)
+{
+  if (!combo || combo->currentIndex() < 0)
+    return QByteArray();
+  return combo->currentText().toLocal8Bit();
 }
 } // namespace ComboBox

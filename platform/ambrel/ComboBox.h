@@ -4,6 +4,11 @@
 
 #include "platform/ambrel/TScopedSignalBlocker.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
 class QComboBox;
 
 namespace ComboBox
@@ -13,6 +18,11 @@ namespace ComboBox
 bool SelectFromInt(QComboBox* combo, int value, BBlockSignals block);
 // The value of the current entry; the fallback without one or for an entry without a value.
 int GetSelectedInt(QComboBox const* combo, int fallback);
+// Replaces the entries by the pairs of text and value, sorted by text (ignoring case); the current
+// entry is the first. Signals are not blocked here.
+void SortAndSetItemsInt(QComboBox* combo, QList<QPair<QString, int>> items);
+// The current entry's text in 8 bits; empty without one (mode 0; no other mode is used).
+QByteArray GetSelectedAString(QComboBox const* combo, int mode = 0);
 // Lets the combo show separator lines (its list paints them as lines, never as entries).
 void AddCustomSeparatorSupport(QComboBox* combo);
 // Appends a separator line: no text, no user data, never selectable.

@@ -224,6 +224,12 @@ void TAbstractPreset::ResetFully(char const* kind, QString const& title, QString
   m_changed = false;
 }
 
+void TAbstractPreset::ClearFileNameLink()
+{
+  m_fileName = TFileName();
+  m_title.clear();
+}
+
 void TAbstractPreset::ReleaseOriginalPreset()
 {
   m_fileName = TFileName();

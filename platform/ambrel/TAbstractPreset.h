@@ -86,6 +86,8 @@ public:
   // That title, else the contents' title; with an asterisk when marked changed.
   QString GetTitle(bool withAsterisk = false) const;
   void SetTitle(QString const& title) { m_title = title; }
+  // Forgets the file the preset came from and its title, so that the contents name it again.
+  void ClearFileNameLink();
   // The file the preset was loaded from or saved to; empty when none.
   TFileName const& GetFileName() const { return m_fileName; }
   void SetChanged(bool changed) { m_changed = changed; }

@@ -1,13 +1,17 @@
 #include "platform/ambrel/TDialog.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/RadioGroup.h"
 #include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TPresetBox.h"
 
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,6 +42,17 @@ Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flag
 Qt::WindowFlags ModalModelessFlags(BModal)
 {
   return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+Qt::WindowFlags DialogOrSheetFlags(QWidget*)
+{
+  return ModalModelessFlags(EModal);
+}
+
+quintptr GetActiveWindowSystemId()
+{
+  QWidget* const window = QApplication::activeWindow();
+  return window ? quintptr(window->winId()) : 0;
 }
 
 void SetLabelsWhatsThis(QWidget* root, bool overwrite)
@@ -74,6 +89,26 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(group, &QGroupBox::toggled, group, changed);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
     QObject::connect(button, &QAbstractButton::toggled, button, changed);
+  else if (auto* box = qobject_cast<TPresetBox*>(control))
+  {
+    // A block preset loaded or edited in a box of its own changes the dialog's preset too.
+    QObject::connect(box, &TPresetBox::SignalLoadedPreset, box, changed);
+    QObject::connect(box, &TPresetBox::SignalEditedPreset, box, changed);
+  }
+}
+
+void TDialogBase::WatchPresetChangeRadioGroup(QWidget* groupWidget)
+{
+  QButtonGroup* const group = RadioGroup::GetGroup(groupWidget);
+  if (!group)
+    return;
+  // Only the button that became checked counts: one change, not two.
+  QObject::connect(group, QOverload<QAbstractButton*, bool>::of(&QButtonGroup::buttonToggled), group,
+                   [this](QAbstractButton*, bool checked)
+                   {
+                     if (checked)
+                       OnPresetChange();
+                   });
 }
 
 namespace

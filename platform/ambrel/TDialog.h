@@ -31,6 +31,10 @@ enum BModal : bool
 };
 // The window flags of a modal or modeless dialog: title, system menu and close button.
 Qt::WindowFlags ModalModelessFlags(BModal modal);
+// The window flags of a modal dialog over the parent: this platform has no sheets, so a dialog window.
+Qt::WindowFlags DialogOrSheetFlags(QWidget* parent);
+// The window-system id of the active window (what modules are handed as their parent); 0 without one.
+quintptr GetActiveWindowSystemId();
 // Every label with a buddy and no What's This of its own takes its buddy's.
 void SetLabelsWhatsThis(QWidget* root, bool overwrite);
 
@@ -51,6 +55,12 @@ public:
   int ExecuteOnTrigger(int intervalMs, std::function<bool(int& result)> trigger);
   // Stores the controls into the edited preset.
   virtual void SaveData() {}
+  // The controls brought up to date from the edited preset; the second after a preset was loaded
+  // into it. Both fill the controls by default.
+  virtual void RefreshFromConfig() { UpdateControls(); }
+  virtual void RefreshFromLoadedConfig() { RefreshFromConfig(); }
+  // A preset box loaded a preset into the edited preset.
+  virtual void OnLoadConfig() { RefreshFromLoadedConfig(); }
   // End of editing: what the dialog does with its preset once the user confirmed.
   virtual void CommitConfig() {}
   // The user gave the editing up: a dialog with immediate effect hands back what it had at opening.
@@ -69,6 +79,8 @@ public:
   // A change of the control (edit, selection, check) stores the controls into the preset and marks it
   // changed, unless the controls are being filled.
   void WatchPresetChange(QWidget* control);
+  // The same for a new choice in the radio group defined on the widget (RadioGroup::Define).
+  void WatchPresetChangeRadioGroup(QWidget* groupWidget);
   bool IsUpdating() const { return m_updateCount > 0; }
   void SetEditedPreset(TAbstractPreset* preset) { m_editedPreset = preset; }
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }

@@ -3,7 +3,7 @@
 // A plain value; main thread.
 #pragma once
 
-struct TSpecialAudioFileConfig;
+class TSpecialAudioFileConfig;
 
 struct TOpenArguments
 {

@@ -139,7 +139,7 @@ void TPresetBox::AfterLoad(TAbstractPreset::EType type, QString const& file)
   if (m_dialog)
   {
     TDialogBase::TScopedUpdate const update(*m_dialog);
-    m_dialog->UpdateControls();
+    m_dialog->OnLoadConfig();
   }
   Refresh();
   emit SignalLoadedPreset(type, EPresetLoadFromMenu |
@@ -202,6 +202,7 @@ bool TPresetBox::SavePresetAs(QString const& name)
   m_preset->SetChanged(false);
   m_currentFile = relative;
   Refresh();
+  emit SignalSavedPreset();
   return true;
 }
 
@@ -212,9 +213,18 @@ QAction* TPresetBox::CreateCommandForCurrentPreset()
   return CreatePresetCommand(m_customAction, m_currentFile, QFileInfo(m_currentFile).completeBaseName());
 }
 
+void TPresetBox::_ShowPopup()
+{
+  m_menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
 void TPresetBox::FillMenu()
 {
   m_menu->clear();
+  bool canShowMoreMenu = true;
+  emit SignalStartMenuOpportunity(m_menu, &canShowMoreMenu);
+  if (!canShowMoreMenu)
+    return;
   QMenu* load = m_menu->addMenu(tr("Load"));
   // The user's presets, then the kind's factory presets.
   QStringList const files = GetPresetFiles();

@@ -34,6 +34,12 @@ public:
   // Forgets the preset, the file last loaded, the title and the edit callback.
   void Reset();
   TAbstractPreset* GetPreset() const { return m_preset; }
+  // The preset the menu's commands act on: the bound preset (a file name selects none other here).
+  TAbstractPreset* ActivePreset(TFileName const& file) const
+  {
+    (void)file;
+    return m_preset;
+  }
   void Refresh();
   // A title of the owner's instead of the preset's (empty: the preset's).
   void SetTitle(QString const& title);
@@ -68,6 +74,14 @@ public:
 signals:
   void SignalLoadedPreset(TAbstractPreset::EType type, EPresetLoadContexts context);
   void SignalEditedPreset();
+  void SignalSavedPreset();
+  // The menu was cleared and is about to be filled: the owner may put entries of its own first, and
+  // clear the flag to keep the box's preset entries out.
+  void SignalStartMenuOpportunity(QMenu* menu, bool* canShowMoreMenu);
+
+public slots:
+  // Opens the menu below the box without waiting for it to close.
+  void _ShowPopup();
 
 private:
   void FillMenu();

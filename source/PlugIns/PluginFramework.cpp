@@ -7,8 +7,6 @@
 
 #include <QDebug>
 
-#include <atomic>
-
 TFileName THeadlessPluginFramework::GetSettingFile(QString const& relativePath, int scope)
 {
   return ::GetSettingFile(relativePath, scope);
@@ -98,30 +96,8 @@ QFont THeadlessPluginFramework::GetFont(int)
   return QFont();
 }
 
-namespace
+IPluginFramework& GetDefaultPluginFramework()
 {
-THeadlessPluginFramework s_headless;
-std::atomic<IPluginFramework*> s_installed{nullptr};
-} // namespace
-
-IPluginFramework& GetPluginFramework()
-{
-  IPluginFramework* installed = s_installed.load(std::memory_order_acquire);
-  return installed ? *installed : s_headless;
-}
-
-void SetPluginFramework(IPluginFramework* framework)
-{
-  s_installed.store(framework, std::memory_order_release);
-}
-
-TScopedPluginFramework::TScopedPluginFramework(IPluginFramework* framework)
-    : m_previous(s_installed.load(std::memory_order_acquire))
-{
-  SetPluginFramework(framework);
-}
-
-TScopedPluginFramework::~TScopedPluginFramework()
-{
-  SetPluginFramework(m_previous);
+  static THeadlessPluginFramework headless;
+  return headless;
 }

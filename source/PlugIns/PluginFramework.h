@@ -89,9 +89,12 @@ public:
   QFont GetFont(int number) override;
 };
 
-// The installed framework, else the headless default. Any thread; installing is the main thread's.
+// The installed framework, else the program's default. Any thread; installing is the main thread's.
 IPluginFramework& GetPluginFramework();
-// Null brings the headless default back; the caller keeps ownership.
+// The program's default: the headless framework above, defined beside it; the plug-in checker
+// program, which links no application framework, defines its own. Any thread.
+IPluginFramework& GetDefaultPluginFramework();
+// Null brings the program's default back; the caller keeps ownership.
 void SetPluginFramework(IPluginFramework* framework);
 
 // Installs a framework for the scope and brings the previous one back at its end (tests).

@@ -8,6 +8,7 @@
 #include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/ogg/ui/TOggEncodingDialog.h"
+#include "source/codecs/ui/TOpenSpecialAudioFileDialog.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 #include "source/metadata/ui/TTagStringDialog.h"
@@ -48,4 +49,7 @@ void InstallCodecDialogs()
   // File tags.
   dialogs.editFileTags = &EditFileTagsOfWindow;
   (void)dialogs;
+
+  // Headerless files.
+  InstallHeaderlessDialog();
 }

@@ -27,6 +27,7 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/ui/TSaveAudioFileAsDialog.h"
 #include "source/codecs/UploadHandOver.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/ogg/OggVorbisLibraries.h"
@@ -305,7 +306,10 @@ void TVarneloApplication::PostCtorInit()
   // The built-in codec modules, after the loaded ones, in the order they are probed.
   RegisterBuiltInCodecModules();
   if (HasGui())
+  {
     InstallCodecDialogs();
+    InstallSaveAudioFileAsDialog();
+  }
   BuildOpenableExtensions();
   GetDocManager().GetKindNames().append(QByteArrayLiteral("Wave"));
   SetAssistant(new TAssistant(QStringLiteral("Tolvarine"), QStringLiteral("Varnelo-Bavo"),

@@ -106,7 +106,7 @@ TFileCacheBuilder GetAudioCacheNamer(char const* extension)
 TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileName const* peakName,
                                   bool warn, TSamplePattern const* headerless, frame_t length, int openType,
                                   bool buildPeaks, bool createWithoutClassification, bool noDecoding,
-                                  bool checkProjectAsset)
+                                  bool checkProjectAsset, THeaderlessBounds const& bounds)
 {
   auto file = std::make_unique<TAudioFile>(headerless);
   try
@@ -125,7 +125,7 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
       file->SetLength(length);
     }
     else
-      file->Open(name, warn, headerless);
+      file->Open(name, warn, headerless, false, nullptr, bounds);
 
     TAudioFileType const type = file->GetTypeRecord();
     TFioPlugin const* module = type.properties.module ? type.properties.module : nullptr;
@@ -144,7 +144,7 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
     {
       file.reset();
       return ReopenOrCreateShadowCopy(parent, name, peakName, warn, headerless, length, openType, buildPeaks,
-                                      createWithoutClassification, noDecoding);
+                                      createWithoutClassification, noDecoding, bounds);
     }
     if (needsDecoding)
     {
@@ -233,7 +233,8 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
 
 TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFileName const* peakName,
                                      bool warn, TSamplePattern const* headerless, frame_t length, int,
-                                     bool buildPeaks, bool createWithoutClassification, bool noDecoding)
+                                     bool buildPeaks, bool createWithoutClassification, bool noDecoding,
+                                     THeaderlessBounds const& bounds)
 {
   qCInfo(LogExchange()) << "ReopenOrCreateShadowCopy" << name.qString();
   TFileName const shadow = GetAudioCacheNamer(nullptr).GetEncodedFileName(TFileCacheInfo(name, true));
@@ -252,7 +253,7 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
   }
   TAudioFile* const file =
       OpenAudioFileDecoding(parent, shadow, peakName, warn, headerless, length, EOpenCachedCopy, buildPeaks,
-                            createWithoutClassification, noDecoding, false);
+                            createWithoutClassification, noDecoding, false, bounds);
   if (file && copied)
     file->SetFreshShadowCopy(true);
   return file;

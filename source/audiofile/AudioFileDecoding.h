@@ -41,17 +41,18 @@ enum EAudioFileOpenType : int
 };
 
 // The object on the file (or on its decoded or shadow copy), listed and open for reading, or null;
-// never throws. With warn the reason is shown to the user.
+// never throws. With warn the reason is shown to the user. A headerless file's samples lie between
+// the bounds.
 TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileName const* peakName,
                                   bool warn, TSamplePattern const* headerless, frame_t length, int openType,
                                   bool buildPeaks, bool createWithoutClassification, bool noDecoding,
-                                  bool checkProjectAsset);
+                                  bool checkProjectAsset, THeaderlessBounds const& bounds = {});
 // The file opened from its shadow copy in the cache, copied first unless a copy not older than it
 // exists.
 TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFileName const* peakName,
                                      bool warn, TSamplePattern const* headerless, frame_t length,
                                      int openType, bool buildPeaks, bool createWithoutClassification,
-                                     bool noDecoding);
+                                     bool noDecoding, THeaderlessBounds const& bounds = {});
 // Decodes the file through the module of the type record into a cached copy (or the output name);
 // null when the module cannot decode it or the copy could not be written.
 TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,

@@ -12,6 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+// The bytes of a headerless file that hold no samples: headerSize at its start, tailSize at its end.
+struct THeaderlessBounds
+{
+  int64_t headerSize = 0;
+  int64_t tailSize = 0;
+};
+
 class TAudioFile;
 class TFileNameFilterSet;
 class TSamplePattern;

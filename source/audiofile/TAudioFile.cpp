@@ -303,7 +303,7 @@ void TAudioFile::SetFileTypeAndKind(int fileType, int kind, TFioPlugin const* mo
 }
 
 void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern const* headerless,
-                      bool strictSizes, bool* failed)
+                      bool strictSizes, bool* failed, THeaderlessBounds const& bounds)
 {
   if (failed)
     *failed = false;
@@ -318,10 +318,15 @@ void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern co
         ThrowOpenFailure(name, withMessage);
       static_cast<TSamplePattern&>(*this) = *headerless;
       SetFileTypeAndKind(EFileTypeNone, EFileTypeNone);
-      m_dataOffset = 0;
       int32_t const frame = BytesPerFrame(*this);
       int64_t const size = TFile::GetSize(name, ECanThrow);
-      m_length = frame > 0 ? size / frame : 0;
+      // Bounds come from the user or a preset: a negative one skips nothing, and bounds larger than
+      // the file leave no samples rather than a negative length.
+      int64_t const header = std::min(std::max<int64_t>(bounds.headerSize, 0), size);
+      int64_t const tail = std::max<int64_t>(bounds.tailSize, 0);
+      int64_t const samples = std::max<int64_t>(size - header - tail, 0);
+      m_dataOffset = header;
+      m_length = frame > 0 ? samples / frame : 0;
       m_type.SetPropertiesFromFile(*this, !(m_formatFlags & EFormatLittleEndian));
     }
     else if (type == EFileTypeAiff)

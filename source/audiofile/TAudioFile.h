@@ -53,9 +53,10 @@ public:
 
   virtual void DeleteSelf();
 
-  // Recognises the file and reads its header into the object; does not open the disk file.
+  // Recognises the file and reads its header into the object; does not open the disk file. A
+  // headerless file's samples lie between the bounds' header and tail.
   void Open(TFileName const& name, bool withMessage, TSamplePattern const* headerless = nullptr,
-            bool strictSizes = false, bool* failed = nullptr);
+            bool strictSizes = false, bool* failed = nullptr, THeaderlessBounds const& bounds = {});
   // Opens the disk file for reading (or with the flags given) and refreshes size and date.
   void OpenDiskFile(TFileName const& name, int flags, bool keepSize = false);
   void Close(bool deleteFiles = false);

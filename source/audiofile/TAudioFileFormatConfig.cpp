@@ -856,7 +856,40 @@ TAutoSetting s_recentsSetting("AudioFileFormat", &LoadRecentsSetting, &SaveRecen
                               TString<char16_t>(u"Presets/AudioFileFormat/Recents.dat"),
                               "Audio File format presets",
                               TAutoSetting::ELoadAtStart | TAutoSetting::ESaveAlways, nullptr);
+
+// The default format's setting: it keeps no data of its own (the format is a preset), it only
+// makes the object when the settings are loaded and deletes it when they are saved.
+struct TKeptFormatSetting
+{
+  TAudioFileFormatConfig* (*factory)();
+  TAudioFileFormatConfig** target;
+};
+TKeptFormatSetting s_keptFormat{&CreateKeptAudioFileFormat, &g_DefaultAudioFileFormat};
+
+void* LoadKeptFormat(void* data)
+{
+  auto* const setting = static_cast<TKeptFormatSetting*>(data);
+  delete *setting->target;
+  *setting->target = setting->factory();
+  return data;
+}
+
+void SaveKeptFormat(void* data)
+{
+  auto* const setting = static_cast<TKeptFormatSetting*>(data);
+  delete *setting->target;
+  *setting->target = nullptr;
+}
+
+TAutoSetting s_keptFormatSetting("AudioFileFormatConfig", &LoadKeptFormat, &SaveKeptFormat, &s_keptFormat);
 } // namespace
+
+TAudioFileFormatConfig* g_DefaultAudioFileFormat = nullptr;
+
+TAudioFileFormatConfig* CreateKeptAudioFileFormat()
+{
+  return new TAudioFileFormatConfig();
+}
 
 namespace
 {

@@ -191,6 +191,12 @@ TAudioFileFormatConfig* FindRecentAudioFileFormat(QByteArray const& contextName,
 TAudioFileFormatConfig* AddRecentAudioFileFormat(QByteArray const& contextName,
                                                  TAudioFileFormatConfig const& config);
 void ClearRecentAudioFileFormats();
+
+// The process-wide default save format: made when the settings are loaded at start-up (setting
+// "AudioFileFormatConfig"), deleted when they are saved at quit; null outside that time.
+extern TAudioFileFormatConfig* g_DefaultAudioFileFormat;
+// A Wave format of the default configuration; the caller owns it.
+TAudioFileFormatConfig* CreateKeptAudioFileFormat();
 // "Presets/AudioFileFormat/Recents.dat": false, with the list emptied, for a missing or foreign file.
 bool LoadRecentAudioFileFormats(TFileName const& file);
 bool SaveRecentAudioFileFormats(TFileName const& file);

@@ -68,7 +68,8 @@ TWaveSampleReadAgent::~TWaveSampleReadAgent()
     return;
   for (TWaveInputCachedIterator* iterator : iterators)
     delete iterator;
-  delete buffer;
+  if (ownsBuffer)
+    delete buffer;
 }
 
 void TWaveSampleReadAgent::StopUsingFile(TWave*, TAudioFile* file)
@@ -82,7 +83,8 @@ void TWaveSampleReadAgent::StopUsingFile(TWave*, TAudioFile* file)
 }
 
 TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& channels,
-                                      TSampleReadOptions const& options)
+                                      TSampleReadOptions const& options, TMultiFileBuffer* shared,
+                                      int slotBase)
 {
   auto* agent = new TWaveSampleReadAgent;
   agent->channels = channels;
@@ -92,7 +94,14 @@ TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& 
   for (int j = 0; j < count; ++j)
     if (channels.HasChannel(j))
       agent->iterators.push_back(new TWaveInputCachedIterator(options));
-  agent->buffer = new TAudioFileReadBuffer(document, options, 0, true);
+  if (shared)
+  {
+    agent->buffer = shared;
+    agent->ownsBuffer = false;
+    agent->slotBase = slotBase;
+  }
+  else
+    agent->buffer = new TAudioFileReadBuffer(document, options, 0, true);
   return agent;
 }
 
@@ -271,7 +280,7 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
     if (k > 0)
     {
       it.buffer = agent.buffer;
-      it.bufferSlot = j;
+      it.bufferSlot = agent.slotBase + j;
       it.sampleSize = 0;
       it.firstFileFrame = 0;
       it.bufferIndex = int(row);

@@ -65,6 +65,10 @@ public:
   std::vector<TWaveInputCachedIterator*> iterators;
   TMultiFileBuffer* buffer = nullptr;
   int owns = 0;
+  // A buffer shared by several agents is not the agent's to delete; the agent's document channel j
+  // reads through slot slotBase + j of it.
+  bool ownsBuffer = true;
+  int slotBase = 0;
 };
 
 // The reusable iterators of keyed readers: one array per reader key, one iterator per channel of the
@@ -96,9 +100,12 @@ private:
   std::vector<TEntry> m_entries;
 };
 
-// A new agent for the channels (cut to the document's channels); the caller owns it.
+// A new agent for the channels (cut to the document's channels); the caller owns it. With a shared
+// buffer the agent reads through its slots from slotBase on (one per document channel) and leaves
+// the buffer to its owner.
 TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& channels,
-                                      TSampleReadOptions const& options);
+                                      TSampleReadOptions const& options, TMultiFileBuffer* shared = nullptr,
+                                      int slotBase = 0);
 // Reads count frames from start of every selected channel into the rows from column; frames past a
 // channel's end are zeros. A mid/side mode (1 to 5) is applied when two rows were read. Returns count.
 int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float* const* rows, int64_t column,

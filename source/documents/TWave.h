@@ -434,6 +434,11 @@ public:
   // set) unless the save mode is 1; else one made from its file's type record with the document's
   // sample rate and resolution (two mono files for a pair).
   QSharedPointer<TAudioFileFormatConfig> FileFormat(int saveMode, TFileName* name) const;
+  // The name and format of a save under a new name, chosen in the dialog the user interface installs
+  // (InstallSaveAsDialogRunner, WaveSaving.h): the selector takes both. False without a dialog or
+  // when the user cancelled.
+  bool SelectNameAndFormatToSave(class TFileSelector& selector, TString<char> const& extension,
+                                 TSaveMode& mode, BSaveAsCanSaveCopy canSaveCopy);
   // Every file saving would write must be writable (the user asked once at most); the format's
   // channel mode may make two files.
   bool CanSaveWithName(TFileName const& name, class TAudioFileFormatConfig const* format,

@@ -233,8 +233,14 @@ TDocument* TWaveFactory::CreateFromFile(QObject* parent, TFileName const& name,
   bool isNew = false;
   if (!file)
   {
+    THeaderlessBounds bounds;
+    if (open.headerless)
+    {
+      bounds.headerSize = open.headerless->m_headerSize;
+      bounds.tailSize = open.headerless->m_tailSize;
+    }
     file = OpenAudioFileDecoding(parent, name, nullptr, warn, pattern, 0, EOpenNormal, true, false,
-                                 open.refuseDecoding, true);
+                                 open.refuseDecoding, true, bounds);
     isNew = file != nullptr;
   }
   if (!file)

@@ -28,7 +28,7 @@ class TWave;
 class TWaveMarkerSequence;
 class TWaveTemplateFactory;
 struct TOpenArguments;
-struct TSpecialAudioFileConfig;
+class TSpecialAudioFileConfig;
 
 class TWaveFactory : public TDocFactory
 {

@@ -1032,6 +1032,25 @@ bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QSt
   return MessOkCancel(text, QString());
 }
 
+// ---- save as ----
+
+namespace
+{
+TSaveAsDialogRunner s_saveAsDialogRunner = nullptr;
+} // namespace
+
+void InstallSaveAsDialogRunner(TSaveAsDialogRunner runner)
+{
+  s_saveAsDialogRunner = runner;
+}
+
+bool TWave::SelectNameAndFormatToSave(TFileSelector& selector, TString<char> const& extension,
+                                      TSaveMode& mode, BSaveAsCanSaveCopy canSaveCopy)
+{
+  return s_saveAsDialogRunner &&
+         s_saveAsDialogRunner(*this, selector, extension, mode, canSaveCopy != BCannotSaveCopy);
+}
+
 // ---- one channel ----
 
 namespace

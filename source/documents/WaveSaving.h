@@ -16,8 +16,10 @@
 
 class QObject;
 class TAudioFileFormatConfig;
+class TFileSelector;
 class TWave;
 struct TSaveMode;
+template<typename T> class TString;
 
 // (data, -1, -1, fraction done) → false asks to stop.
 using TSaveProgressCallback = bool (*)(void* data, int, int, double fraction);
@@ -33,6 +35,10 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
                     TFileName const& destination, int channel, TSaveMode& mode,
                     TSaveProgressCallback progress, void* progressData, QStringList* written);
 // The commands that save one channel: the framework asks for a name and a format.
+// The save-as dialog of the user interface (TWave::SelectNameAndFormatToSave); null removes it.
+using TSaveAsDialogRunner = bool (*)(TWave& document, TFileSelector& selector, TString<char> const& extension,
+                                     TSaveMode& mode, bool canSaveCopy);
+void InstallSaveAsDialogRunner(TSaveAsDialogRunner runner);
 bool SaveLeftChannelAs(TWave& document, QObject* parent);
 bool SaveRightChannelAs(TWave& document, QObject* parent);
 

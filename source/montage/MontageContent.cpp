@@ -6,6 +6,7 @@
 #include "core/runtime/TCriticalSection.h"
 #include "source/markers/TMontageMarkerSequence.h"
 #include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -351,6 +352,8 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
   m_options.m_cag = stream.GetValue(m_options.m_cag, "cag");
   m_focusedTrack = std::clamp(stream.GetValue(0, "ftr"), 0, std::max(GetTrackCount() - 1, 0));
   m_options.m_verticalZoom = stream.GetValue(1.0f, "vzo");
+  // A montage read from a file groups its undo steps as the preferences say.
+  m_history.SetMergeAcrossDelayedKinds(MontagePreferences().undoGrouping);
   VisitOptionKeys(m_options, TReadKey{stream});
   m_mediaMode = stream.GetValue(m_mediaMode, "mmo");
   m_options.m_fadeEditMode = 4;

@@ -12,6 +12,7 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageReadIterator.h"
 #include "source/render/TRenderingOpcodes.h"
 #include "source/vst/TMontageVstPlugin.h"
 
@@ -156,6 +157,7 @@ TMontageStreamer::~TMontageStreamer()
   if (m_prepared && !m_bypassPlugins)
     m_montage->ResetEffectChains();
   m_readers.clear();
+  m_readIterator.reset();
 }
 
 bool TMontageStreamer::Takes(TClip const& clip) const
@@ -185,10 +187,26 @@ void TMontageStreamer::Prepare()
   m_tailClips.reserve(clips.size() + 64);
   m_nextTailClips.reserve(clips.size() + 64);
   m_clipStates.reserve(clips.size() + 64);
-  // The readers of every clip that can play now, so that pulls open none.
+  // One slot run per file reader of the clips that can play now, so that pulls open none; clips
+  // added while the stream runs read through buffers of their own.
+  int slotCount = 0;
+  std::vector<std::pair<TAbstractMedia*, uint64_t>> readers;
   for (TClip* clip : clips)
-    if (Takes(*clip))
-      FindReader(clip->m_media, clip->m_channelMask);
+  {
+    if (!Takes(*clip))
+      continue;
+    std::pair<TAbstractMedia*, uint64_t> const key(clip->m_media, clip->m_channelMask);
+    if (std::find(readers.begin(), readers.end(), key) != readers.end())
+      continue;
+    readers.push_back(key);
+    if (TWave const* wave = dynamic_cast<TWave const*>(clip->m_media))
+      slotCount += std::min(wave->GetChannels().size(), 64);
+  }
+  int const channels = std::max(2, m_outputChannels);
+  m_readIterator =
+      std::make_unique<TMontageReadIterator>(m_montage, TChannelSet(channels, 0, 0, 0), m_options, slotCount);
+  for (auto const& reader : readers)
+    FindReader(reader.first, reader.second);
   if (!m_bypassPlugins)
   {
     m_montage->PrepareEffectChains(m_montage->GetOptions().m_rop && !render);
@@ -288,6 +306,44 @@ void TMontageStreamer::GrowBuffers(int tracks)
   }
   if (m_scratchStorage.empty())
     m_scratchStorage.assign(size_t(4) * kBlockFrames, 0.0f);
+  if (int(m_busClaimed.size()) < tracks)
+  {
+    m_sideChainBuses.assign(size_t(tracks) * 2 * kBlockFrames, 0.0f);
+    m_busClaimed.assign(size_t(tracks), 0);
+  }
+  if (m_zeroBus.empty())
+    m_zeroBus.assign(size_t(2) * kBlockFrames, 0.0f);
+}
+
+void TMontageStreamer::SendToSideChain(int track, float* const* rows, int channels, int frames, int length)
+{
+  if (track < 0 || track >= int(m_busClaimed.size()))
+    return;
+  for (int c = 0; c < 2; ++c)
+  {
+    float* const bus = &m_sideChainBuses[(size_t(track) * 2 + size_t(c)) * kBlockFrames];
+    float const* const source = rows[std::min(c, channels - 1)];
+    if (!m_busClaimed[size_t(track)])
+    {
+      std::memcpy(bus, source, sizeof(float) * size_t(frames));
+      if (length > frames)
+        std::memset(bus + frames, 0, sizeof(float) * size_t(length - frames));
+    }
+    else
+      for (int i = 0; i < frames; ++i)
+        bus[i] += source[i];
+  }
+  m_busClaimed[size_t(track)] = 1;
+}
+
+float* const* TMontageStreamer::SideChainFor(int track)
+{
+  int const below = track + 1;
+  bool const fed = below >= 0 && below < int(m_busClaimed.size()) && m_busClaimed[size_t(below)];
+  for (int c = 0; c < 2; ++c)
+    m_sideChainRows[c] = fed ? &m_sideChainBuses[(size_t(below) * 2 + size_t(c)) * kBlockFrames]
+                             : &m_zeroBus[size_t(c) * kBlockFrames];
+  return m_sideChainRows;
 }
 
 TMontageStreamer::TMediaReader* TMontageStreamer::FindReader(TAbstractMedia* media, uint64_t mask)
@@ -304,7 +360,11 @@ TMontageStreamer::TMediaReader* TMontageStreamer::FindReader(TAbstractMedia* med
     reader->wave->Lock();
     try
     {
-      reader->agent.reset(CreateReadAgent(*reader->wave, TChannelSet(-1, mask & 0xFF, 0, 0), m_options));
+      int const slotCount = std::min(reader->wave->GetChannels().size(), 64);
+      int const base = m_readIterator ? m_readIterator->ReserveSlots(slotCount) : -1;
+      reader->agent.reset(CreateReadAgent(*reader->wave, TChannelSet(-1, mask & 0xFF, 0, 0), m_options,
+                                          base >= 0 ? m_readIterator->GetBuffer() : nullptr,
+                                          std::max(base, 0)));
     }
     catch (...)
     {
@@ -352,7 +412,8 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
 }
 
 float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
-                                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset)
+                                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset,
+                                   float* const* sideChain)
 {
   static TEnvelopeList const none;
   // The working rows and the second scratch set take turns as a plug-in's input and output.
@@ -376,7 +437,16 @@ float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, 
     plugin.inputCount = std::max(1, std::min(count, 2));
     bool const mixes = slot.mixMode >= 1 && slot.mixMode <= 3 && !m_envelopesOff;
     float* const* const dry = mixes ? plugin.DelayDry(in, count, frames) : nullptr;
-    if (!plugin.Process(in, out, frames, kBlockFrames, 0))
+    bool processed = false;
+    if (plugin.can4in2out && plugin.sideChainCount > 0)
+    {
+      float* const* const bus = sideChain ? sideChain : SideChainFor(-2);
+      float const* const inputs[4] = {in[0], in[count > 1 ? 1 : 0], bus[0], bus[1]};
+      processed = plugin.Process(inputs, out, frames, kBlockFrames, 0);
+    }
+    else
+      processed = plugin.Process(in, out, frames, kBlockFrames, 0);
+    if (!processed)
       return nullptr;
     int const produced = std::max(1, std::min(plugin.outputCount, 2));
     if (plugin.startCountdown > 0)
@@ -486,10 +556,17 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
   // The clip's frames of the block start at element 0 of each row, at clip position offset.
   if (!m_envelopesOff && !after)
     ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset, processed, 1.0f, -1);
+  TAudioTrack const& owner = *m_montage->GetTrack(clip.m_track);
+  if (owner.m_effectiveMode != 0 && !m_bypassPlugins)
+    SendToSideChain(clip.m_track, rows, channels, processed, length);
+  // A side-chain source only is heard through the plug-ins of the track above alone.
+  if (owner.m_effectiveMode == 1)
+    return;
   int latency = 0;
   if (!m_bypassPlugins && clip.m_bypassAll == 0 && clip.CountPlugins() > 0)
   {
-    if (!RunChain(clip, rows, channels, processed, latency, &clip.m_envelopes, clipFrames, offset))
+    float* const* const sideChain = owner.m_mixingLevel > 0 ? SideChainFor(clip.m_track) : nullptr;
+    if (!RunChain(clip, rows, channels, processed, latency, &clip.m_envelopes, clipFrames, offset, sideChain))
       return;
   }
   if (!m_envelopesOff && after)
@@ -587,31 +664,33 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
       m_blockClips.push_back(clip);
   }
   m_tailClips.clear();
-  for (TClip* clip : m_blockClips)
-  {
-    TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
-    if (!track || track->m_trackType != 0 || !Takes(*clip))
-      continue;
-    // A side-chain source only track feeds the plug-ins of the track above and is not heard itself;
-    // no plug-in here listens to a side-chain.
-    if (track->m_effectiveMode == 1)
-      continue;
-    TClipState* state = nullptr;
-    if (clip->CountPlugins() > 0 && !m_bypassPlugins)
+  std::fill(m_busClaimed.begin(), m_busClaimed.end(), 0);
+  // Level by level, so that the clips feeding a side-chain are mixed before those listening to it.
+  int const levels = m_bypassPlugins ? 0 : m_montage->GetMaxTrackLevel();
+  for (int level = 0; level <= levels; ++level)
+    for (TClip* clip : m_blockClips)
     {
-      state = FindClipState(clip);
-      if (state->block == m_blockCounter)
+      TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
+      if (!track || track->m_trackType != 0 || !Takes(*clip))
         continue;
-      if (state->block != m_blockCounter - 1)
-        state->countdown = state->fullTail;
-      state->block = m_blockCounter;
+      if (levels > 0 && track->m_mixingLevel != level)
+        continue;
+      TClipState* state = nullptr;
+      if (clip->CountPlugins() > 0 && !m_bypassPlugins)
+      {
+        state = FindClipState(clip);
+        if (state->block == m_blockCounter)
+          continue;
+        if (state->block != m_blockCounter - 1)
+          state->countdown = state->fullTail;
+        state->block = m_blockCounter;
+      }
+      int const mode =
+          track->m_midSideLink == kMidTrack || track->m_midSideLink == kSideTrack ? track->m_midSideLink : 0;
+      AddClip(*clip, state, position, length, mode);
+      if (state && state->countdown > 0 && position + length > clip->m_end)
+        m_tailClips.push_back(clip);
     }
-    int const mode =
-        track->m_midSideLink == kMidTrack || track->m_midSideLink == kSideTrack ? track->m_midSideLink : 0;
-    AddClip(*clip, state, position, length, mode);
-    if (state && state->countdown > 0 && position + length > clip->m_end)
-      m_tailClips.push_back(clip);
-  }
 
   TPeakRecord* record = nullptr;
   if (IsPlayback() && !m_peakRing.empty())
@@ -698,6 +777,8 @@ int TMontageStreamer::ReadSamples(float** buffers, int offset, int n, TReadPosit
   {
     if (!m_prepared)
       Prepare();
+    if (m_readIterator)
+      m_readIterator->CountAccess();
     while (have < n)
     {
       int64_t const wanted = int64_t(n - have) + m_toDiscard;
@@ -818,9 +899,15 @@ void TMontage::PrepareEffectChains(bool reset)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   for (auto const& clip : m_clips)
-    if ((clip->m_inPass & 1) != 0 && clip->CountPlugins() > 0)
-      clip->PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, clip->m_channelCount, 0, 0,
-                                reset, 0);
+  {
+    if ((clip->m_inPass & 1) == 0 || clip->CountPlugins() == 0)
+      continue;
+    // A clip above a track that sends its side-chain gets it on two channels.
+    TAudioTrack const* const track = GetTrack(clip->m_track);
+    int const sideChain = track && track->m_mixingLevel > 0 ? 2 : 0;
+    clip->PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, clip->m_channelCount, 0,
+                              sideChain, reset, 0);
+  }
   for (TAudioTrack& track : m_tracks)
     if (track.m_trackType == 0 && track.CountPlugins() > 0)
       track.PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, 2, 0, 0, reset, 0);

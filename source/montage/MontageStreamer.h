@@ -27,6 +27,7 @@ class TEnvelopeList;
 class IMontageRenderMeasuring;
 struct TPluginSlot;
 class TMontage;
+class TMontageReadIterator;
 class TRenderingOpcodes;
 class TWave;
 class TWaveSampleReadAgent;
@@ -100,6 +101,8 @@ public:
   // most); false when none is due.
   bool TakePeakRecord(int64_t delivered, std::vector<float>& peaks);
   int64_t GetFramesDelivered() const { return m_delivered; }
+  // The read state the stream's clips share; null before Prepare.
+  TMontageReadIterator const* GetReadIterator() const { return m_readIterator.get(); }
 
 private:
   struct TMediaReader
@@ -136,8 +139,15 @@ private:
   // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
   // Clip chains also give the clip's envelopes, its length and the block's offset in it, for the
   // slots' effect-level envelopes.
+  // sideChain (two rows or null) feeds the side-chain inputs of the plug-ins made for one.
   float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
-                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset);
+                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset,
+                   float* const* sideChain = nullptr);
+  // The clip's frames of the block into the side-chain bus of its track: the first clip of the
+  // block claims the bus, the others add to it.
+  void SendToSideChain(int track, float* const* rows, int channels, int frames, int length);
+  // The bus the clips of the track listen to (that of the track below), zeros when none was fed.
+  float* const* SideChainFor(int track);
   // A slot's mix of its wet output (in place) with its delayed dry input, by its mix mode.
   void MixSlot(TPluginSlot const& slot, uint32_t kind, TEnvelopeList const& envelopes, int64_t clipLength,
                int64_t position, float* const* wet, float* const* dry, int channels, int frames);
@@ -185,6 +195,8 @@ private:
   std::vector<TClip*> m_tailClips;
   std::vector<TClip*> m_nextTailClips;
   std::vector<TClipState> m_clipStates;
+  // Declared before the readers, whose agents read through its buffer: it goes after them.
+  std::unique_ptr<TMontageReadIterator> m_readIterator;
   std::vector<std::unique_ptr<TMediaReader>> m_readers;
   // Rings indexed by mix time modulo their capacity: per track two channels and a pair row (the
   // mid or side signal of a mid/side pair), per output channel one; then two scratch sets of two rows.
@@ -192,6 +204,12 @@ private:
   std::vector<float> m_pairRings;
   std::vector<float> m_outputRings;
   std::vector<float> m_scratchStorage;
+  // Per track two rows of a block: what its clips send to the plug-ins of the track above, valid
+  // for the current block when claimed; then two rows of zeros.
+  std::vector<float> m_sideChainBuses;
+  std::vector<char> m_busClaimed;
+  std::vector<float> m_zeroBus;
+  float* m_sideChainRows[2] = {nullptr, nullptr};
   int m_trackCapacity = 0;
   int m_trackRingFrames = 0;
   int m_outputRingFrames = 0;

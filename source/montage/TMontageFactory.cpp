@@ -151,3 +151,10 @@ TMontage* TMontageFactory::CreateEmpty(QObject* parent, TSamplePattern const* pa
   montage->SetInitialised();
   return montage;
 }
+
+TMontage* TMontageFactory::CreateUnMounted(QObject*, QStringList const&)
+{
+  auto* const montage = new TMontage(TSamplePattern::DefaultFloat(), 0, QString());
+  montage->SetInitialised();
+  return montage;
+}

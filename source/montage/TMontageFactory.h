@@ -6,6 +6,8 @@
 
 #include "platform/ambrel/TDocFactory.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 
@@ -33,6 +35,9 @@ public:
   // A new, untitled montage of the pattern; without one, of stereo 16-bit at the rate the user
   // chooses ("Select for the New Audio Montage"). Null when the user cancelled.
   TMontage* CreateEmpty(QObject* parent, TSamplePattern const* pattern);
+  // A new, untitled montage of 32-bit float stereo at 44100 Hz standing for files that are not
+  // mounted. The framework keeps no mount mark, so the names are not recorded.
+  TMontage* CreateUnMounted(QObject* parent, QStringList const& names);
   // The rate question of a new montage: true with the rate chosen. The user interface installs its
   // dialog; without one the rate stays as offered (44100 Hz).
   using TRateQuestion = std::function<bool(QObject* parent, int32_t& rate, QString const& caption)>;

@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -154,23 +156,58 @@ void TPluginSecureChecker::SetCheckerProgram(QString const& path)
   g_checkerProgram = path;
 }
 
+namespace
+{
+// One inotify instance for the whole process, never closed: closing an instance that has watched a
+// folder waits for the kernel's grace period, often 10 to 20 ms, which once per probe was more than
+// the exchange itself. Watches are counted per folder and removed with their last user, which does
+// not wait.
+struct TSharedInotify
+{
+  std::mutex mutex;
+  int fd = -1;
+  std::map<int, int> users; // watch descriptor -> watches using it
+};
+
+TSharedInotify& SharedInotify()
+{
+  static TSharedInotify* const shared = []
+  {
+    auto* created = new TSharedInotify;
+    created->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    return created;
+  }();
+  return *shared;
+}
+} // namespace
+
 TExchangeFolderWatch::TExchangeFolderWatch(QString const& folder)
 {
-  m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (m_fd < 0)
+  TSharedInotify& shared = SharedInotify();
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  if (shared.fd < 0)
     return;
-  if (inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                        IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_DELETE) < 0)
-  {
-    ::close(m_fd);
-    m_fd = -1;
-  }
+  // The same folder gives the same descriptor, hence the count.
+  m_watch = inotify_add_watch(shared.fd, QFile::encodeName(folder).constData(),
+                              IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_DELETE);
+  if (m_watch < 0)
+    return;
+  ++shared.users[m_watch];
+  m_fd = shared.fd;
 }
 
 TExchangeFolderWatch::~TExchangeFolderWatch()
 {
-  if (m_fd >= 0)
-    ::close(m_fd);
+  if (m_fd < 0)
+    return;
+  TSharedInotify& shared = SharedInotify();
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  auto const user = shared.users.find(m_watch);
+  if (user != shared.users.end() && --user->second == 0)
+  {
+    shared.users.erase(user);
+    inotify_rm_watch(shared.fd, m_watch);
+  }
 }
 
 void TExchangeFolderWatch::Wait(int milliseconds)
@@ -183,7 +220,8 @@ void TExchangeFolderWatch::Wait(int milliseconds)
   pollfd entry{m_fd, POLLIN, 0};
   if (::poll(&entry, 1, milliseconds) <= 0)
     return;
-  // The events only wake: what changed is read from the folder itself.
+  // The events only wake: what changed is read from the folder itself. A waiter on another thread
+  // whose event is read here wakes at its bound.
   char events[4096];
   while (::read(m_fd, events, sizeof(events)) > 0)
   {

@@ -47,8 +47,9 @@ int PluginCheckerAnswerToInt(QByteArray const& answer);
 bool ParseSubPluginAnswer(QByteArray const& answer, QString* name, QByteArray* id, QString* category);
 
 // Wakes a waiter as soon as a file of the exchange folder is written, created, moved in or removed
-// (inotify), so that neither side of the exchange sleeps a fixed period per command; without inotify
-// every wait simply sleeps its bound. One thread.
+// (inotify), so that the host never sleeps a fixed period per command; without inotify every wait
+// simply sleeps its bound. One thread per watch; the watches share the process's one inotify
+// instance.
 class TExchangeFolderWatch
 {
 public:
@@ -62,6 +63,7 @@ public:
 
 private:
   int m_fd = -1;
+  int m_watch = -1;
 };
 
 class TPluginSecureChecker : public QObject

@@ -14,7 +14,9 @@ int TDspUnit::CountPlugins() const
 
 bool TDspUnit::IsActiveSlot(TPluginSlot const& slot)
 {
-  return slot.instance && slot.instance->usable && !slot.bypass && !slot.notConnectable && !slot.switchedOff;
+  // A plug-in made for a side-chain ("4in2out") takes part only where one feeds it.
+  return slot.instance && slot.instance->usable && !slot.bypass && !slot.notConnectable &&
+         !slot.switchedOff && !(slot.instance->can4in2out && slot.instance->sideChainCount == 0);
 }
 
 int TDspUnit::GetActiveLatencySum() const

@@ -81,7 +81,9 @@ bool TMontageVstPlugin::PrepareForStreaming(int sampleRate, int blockSize, int c
   int layout = 16;
   if (!m_block || m_block->frameCapacity < blockSize || reset)
   {
-    m_block = std::make_unique<TElementBuffers>(sampleRate, blockSize, 2, TElementBuffers::EInPlace);
+    m_blockChannels = can4in2out ? 4 : 2;
+    m_block =
+        std::make_unique<TElementBuffers>(sampleRate, blockSize, m_blockChannels, TElementBuffers::EInPlace);
     int const result = m_element->OnInsertElement(rate, count, reserved, layout);
     usable = result == 0 || result == 1006;
     if (!usable)
@@ -129,17 +131,25 @@ bool TMontageVstPlugin::Process(float const* const* in, float* const* out, int f
 {
   if (!usable || !m_block || m_block->frameCapacity <= 0 || frames < 0)
     return false;
-  int const channels = std::max(1, std::min(inputCount, 2));
+  bool const sideChained = can4in2out && sideChainCount > 0 && m_blockChannels >= 4;
+  // A side-chained plug-in gets both main inputs and both side-chain inputs, a mono one repeated.
+  int const channels = sideChained ? 2 : std::max(1, std::min(inputCount, 2));
+  int const mains = std::max(1, std::min(inputCount, 2));
   int const produced = std::max(1, std::min(outputCount, 2));
   // A block longer than the element takes goes through in pieces, each with its own pointers.
   int const piece = m_block->frameCapacity;
   for (int done = 0; done < frames; done += piece)
   {
     int const count = std::min(piece, frames - done);
-    m_block->inChannels = m_block->outChannels = channels;
+    m_block->inChannels = sideChained ? 4 : channels;
+    m_block->outChannels = channels;
     m_block->SetFrameCount(count);
     for (int c = 0; c < channels; ++c)
-      std::memcpy(m_block->inPtrs[c], in[c] + done, sizeof(float) * size_t(count));
+      std::memcpy(m_block->inPtrs[c], in[std::min(c, mains - 1)] + done, sizeof(float) * size_t(count));
+    if (sideChained)
+      for (int c = 0; c < 2; ++c)
+        std::memcpy(m_block->inPtrs[2 + c], in[2 + std::min(c, sideChainCount - 1)] + done,
+                    sizeof(float) * size_t(count));
     if (m_element->Process(m_block.get(), 0) < 0)
       return false;
     for (int c = 0; c < produced; ++c)
@@ -286,17 +296,36 @@ void ConnectPluginChain(std::vector<TPluginSlot>& chain, int channels, int confi
       plugin->outputCount = plugin->GetNumOutputs();
       slot.notConnectable = false;
     }
-    else
+    int inputs = plugin->GetNumInputs();
+    int outputs = plugin->GetNumOutputs();
+    bool const vst2 = plugin->GetKind() != TMontageVstPlugin::EVst3;
+    if (vst2)
     {
       intptr_t const answer = plugin->Dispatch(TMontageVstPlugin::kSetSpeakerArrangement, 0, intptr_t(in),
                                                const_cast<uint64_t*>(&out));
-      int const inputs = answer == 1 ? c : plugin->GetNumInputs();
-      int const outputs = answer == 1 ? c : plugin->GetNumOutputs();
+      if (answer == 1)
+        inputs = outputs = c;
       plugin->inputCount = inputs;
       plugin->sideChainCount = sideChainChannels;
       plugin->outputCount = outputs;
     }
     plugin->outputCount = std::min(plugin->outputCount, 2);
-    c = plugin->outputCount;
+    // What the streamer will do with the signal decides what the next slot receives: a plug-in it
+    // passes by hands the signal on unchanged.
+    bool const open = plugin->Shell() != nullptr;
+    int next = plugin->outputCount;
+    if (vst2 && plugin->usable)
+    {
+      bool const passedBy = c > 1 && inputs == 1 && (slot.mixMode == 1 ? outputs == 1 : outputs < 2);
+      if (passedBy)
+        next = c;
+      else if (slot.mixMode == 1)
+        next = plugin->outputCount = open ? std::min(outputs, 2) : c;
+      else if (c == 1 && inputs > 1 && plugin->AcceptsMonoInput())
+        next = plugin->outputCount = 1;
+    }
+    else if (vst2 && open)
+      plugin->inputCount = c;
+    c = next;
   }
 }

@@ -49,8 +49,9 @@ public:
   // thread: it allocates.
   bool PrepareForStreaming(int sampleRate, int blockSize, int channels, bool reset);
   // Frames from in (the negotiated input count of rows, at most two) to out (the output count, at
-  // most two); a block longer than the prepared block size goes through in pieces of that size.
-  // False when the plug-in fails. No allocation, no lock.
+  // most two); a block longer than the prepared block size goes through in pieces of that size. A
+  // side-chained plug-in (can4in2out with side-chain channels) also reads in[2] and in[3], the
+  // side-chain, on its third and fourth inputs. False when the plug-in fails. No allocation, no lock.
   bool Process(float const* const* in, float* const* out, int frames, int blockSize, int slotValue);
   void Reset();
   // The shell of the VST plug-in the element runs; null for any other element.
@@ -83,6 +84,9 @@ public:
   int sideChainCount = 0;
   int outputCount = 0;
   bool usable = true;
+  // The plug-in takes a side-chain on inputs 3 and 4 (VST2 "4in2out"); without side-chain channels
+  // it does not run.
+  bool can4in2out = false;
   // The rate of the last stream prepared; the host callback answers it on any thread.
   std::atomic<int> sampleRate{44100};
 
@@ -97,6 +101,7 @@ private:
   int m_tail;
   std::unique_ptr<TAbstractAudioQueueElement> m_element;
   std::unique_ptr<TElementBuffers> m_block;
+  int m_blockChannels = 0;
   // The dry delay line of each channel (latency + block size frames) and its write position.
   std::vector<float> m_dryLine[2];
   int m_dryWrite = 0;

@@ -60,10 +60,10 @@ void TSaveAsData::Bind(TSaveAsWidgets* widgets, TFileSelector* selector, TSaveMo
   m_bound = widgets && selector && mode;
 }
 
-void TSaveAsData::InitForDocument(QObject* document)
+void TSaveAsData::PrepareForDocument(QObject* document)
 {
   auto* const owned = qobject_cast<TDocument*>(document);
-  if (!owned || !m_widgets || !m_selector || !m_widgets->nameEntry)
+  if (!owned || !m_widgets || !m_selector || !m_widgets->fileTitle)
     return;
   // Only fitted here: the checks of the name belong to the save (mode 0 asks for none).
   TFileName proposed = m_selector->GetProposedFileName();
@@ -72,21 +72,21 @@ void TSaveAsData::InitForDocument(QObject* document)
   QFileInfo const info(proposed.qString());
   QString const title = info.fileName();
   QString const folder = info.isAbsolute() ? info.absolutePath() : m_selector->GetFolder();
-  QLineEdit* const entry = m_widgets->nameEntry;
-  if (m_widgets->pathControl)
+  QLineEdit* const entry = m_widgets->fileTitle;
+  if (m_widgets->folder)
   {
-    m_widgets->pathControl->SetFolder(folder);
+    m_widgets->folder->SetFolder(folder);
     entry->setText(title);
-    m_widgets->pathControl->SetAssociatedFileTitleControl(qobject_cast<TFileTitleControl*>(entry), title);
+    m_widgets->folder->SetAssociatedFileTitleControl(qobject_cast<TFileTitleControl*>(entry), title);
   }
-  else if (m_widgets->fileBrowser)
+  else if (m_widgets->pathWidget)
   {
     entry->setText(title);
     if (!folder.isEmpty())
-      m_widgets->fileBrowser->ShowFolder(folder);
+      m_widgets->pathWidget->ShowFolder(folder);
     QString const name = WithExtension(proposed.qString(), QString::fromUtf8(m_extension.c_str()));
     if (!name.isEmpty())
-      m_widgets->fileBrowser->SelectFile(name);
+      m_widgets->pathWidget->SelectFile(name);
   }
   else
     entry->setText(title);
@@ -96,9 +96,9 @@ void TSaveAsData::InitForDocument(QObject* document)
 
 QString TSaveAsData::GetChosenFileName()
 {
-  if (!m_widgets || !m_widgets->nameEntry)
+  if (!m_widgets || !m_widgets->fileTitle)
     return QString();
-  QString const text = m_widgets->nameEntry->text().trimmed();
+  QString const text = m_widgets->fileTitle->text().trimmed();
   if (text.isEmpty() || !TFileName::HasGoodElementFormat(TFileName(text)))
     return QString();
   TFileName const folder = GetChosenFolder();
@@ -113,17 +113,18 @@ TFileName TSaveAsData::GetChosenFolder() const
 {
   if (!m_widgets)
     return TFileName();
-  if (m_widgets->pathControl)
-    return TFileName(m_widgets->pathControl->GetFolder());
-  if (m_widgets->fileBrowser)
-    return TFileName(m_widgets->fileBrowser->GetCurrentPath());
+  if (m_widgets->folder)
+    return TFileName(m_widgets->folder->GetFolder());
+  if (m_widgets->pathWidget)
+    return TFileName(m_widgets->pathWidget->GetCurrentPath());
   return TFileName();
 }
 
-void TSaveAsData::UpdateCopyCheckBox()
+void TSaveAsData::UpdateSaveCopyVisibility()
 {
-  if (m_widgets && m_widgets->copyBox)
-    m_widgets->copyBox->setVisible(m_copyOffered && m_bound && m_saveMode && m_saveMode->mode == 2);
+  if (m_widgets && m_widgets->saveCopy)
+    m_widgets->saveCopy->setVisible(m_copyOffered && m_canSaveCopy && m_bound && m_saveMode &&
+                                    m_saveMode->mode == 2);
 }
 
 // ---- audio files ----
@@ -175,18 +176,18 @@ TWave* TAudioFileSaveAsData::GetDocument() const
   return qobject_cast<TWave*>(m_document.data());
 }
 
-void TAudioFileSaveAsData::InitForDocument(QObject* document)
+void TAudioFileSaveAsData::PrepareForDocument(QObject* document)
 {
-  TSaveAsData::InitForDocument(document);
+  TSaveAsData::PrepareForDocument(document);
   if (!document || !m_widgets)
     return;
-  ApplyFormatExtension();
-  if (m_widgets->formatSelector)
-    m_widgets->formatSelector->SetTitle(m_format.GetTitle(true, true));
-  if (m_widgets->nameEntry)
+  UpdateFileTitleExtension();
+  if (m_widgets->formatPresetBox)
+    m_widgets->formatPresetBox->SetTitle(m_format.GetTitle(true, true));
+  if (m_widgets->fileTitle)
   {
-    m_widgets->nameEntry->selectAll();
-    m_widgets->nameEntry->setFocus();
+    m_widgets->fileTitle->selectAll();
+    m_widgets->fileTitle->setFocus();
   }
 }
 
@@ -198,8 +199,8 @@ QString TAudioFileSaveAsData::GetChosenFileName()
   TAudioFileFormatConfig& kept = KeptFormat();
   if (m_canEditFormat)
   {
-    if (m_widgets->keepBox)
-      KeepFlag() = m_widgets->keepBox->isChecked();
+    if (m_widgets->keepFormat)
+      KeepFlag() = m_widgets->keepFormat->isChecked();
     kept = m_format;
     TAudioFileFormatConfig::FillFormatChoices(kept, kept.m_fileType, kept.m_formatKind, &m_pattern,
                                               TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
@@ -217,12 +218,12 @@ QString TAudioFileSaveAsData::GetChosenFileName()
   return name;
 }
 
-void TAudioFileSaveAsData::ApplyFormatExtension()
+void TAudioFileSaveAsData::UpdateFileTitleExtension()
 {
   QString const extension = QString::fromUtf8(m_format.GetExtension());
   if (extension.isEmpty() || !m_widgets)
     return;
-  if (QLineEdit* const entry = m_widgets->nameEntry)
+  if (QLineEdit* const entry = m_widgets->fileTitle)
   {
     QString const text = WithExtension(entry->text().trimmed(), extension);
     if (text != entry->text())
@@ -240,7 +241,7 @@ void TAudioFileSaveAsData::ApplyFormatExtension()
   }
 }
 
-void TAudioFileSaveAsData::UpdateCopyOption(QObject* document)
+void TAudioFileSaveAsData::UpdateSaveCopyOption(QObject* document)
 {
   auto* const wave = qobject_cast<TWave*>(document);
   QString notice;
@@ -276,24 +277,24 @@ void TAudioFileSaveAsData::UpdateCopyOption(QObject* document)
   if (notice.isEmpty())
     copyChoice = true;
   bool const copyMode = !notice.isEmpty() || m_userWantsCopy;
-  if (m_widgets && m_widgets->infoLabel)
-    m_widgets->infoLabel->setText(notice.isEmpty() ? QString()
-                                                   : QStringLiteral("<img src=\":/icons/info 16.png\"> "
-                                                                    "<font color=\"#000080\">%1</font>")
-                                                         .arg(notice.toHtmlEscaped()));
-  if (m_widgets && m_widgets->copyBox)
+  if (m_widgets && m_widgets->info)
+    m_widgets->info->setText(notice.isEmpty() ? QString()
+                                              : QStringLiteral("<img src=\":/icons/info 16.png\"> "
+                                                               "<font color=\"#000080\">%1</font>")
+                                                    .arg(notice.toHtmlEscaped()));
+  if (m_widgets && m_widgets->saveCopy)
   {
-    m_widgets->copyBox->setEnabled(copyChoice);
-    SetCheckedSilently(m_widgets->copyBox, copyMode);
+    m_widgets->saveCopy->setEnabled(copyChoice);
+    SetCheckedSilently(m_widgets->saveCopy, copyMode);
   }
-  if (m_widgets && m_widgets->notified)
-    QMetaObject::invokeMethod(m_widgets->notified, "_OnNewSaveCopyOption", Q_ARG(bool, copyMode),
+  if (m_widgets && m_widgets->notifyTarget)
+    QMetaObject::invokeMethod(m_widgets->notifyTarget, "_OnNewSaveCopyOption", Q_ARG(bool, copyMode),
                               Q_ARG(bool, copyChoice));
 }
 
-void TAudioFileSaveAsData::InitForAudioFile(QWidget* dialog, QObject* document)
+void TAudioFileSaveAsData::InitSaveAsFormat(QWidget* dialog, QObject* document)
 {
-  UpdateCopyCheckBox();
+  UpdateSaveCopyVisibility();
   auto* const wave = qobject_cast<TWave*>(document);
   auto* const given =
       m_selector ? dynamic_cast<TAudioFileFormatConfig*>(m_selector->GetFileFormat().data()) : nullptr;
@@ -324,7 +325,7 @@ void TAudioFileSaveAsData::InitForAudioFile(QWidget* dialog, QObject* document)
     m_format = TAudioFileFormatConfig(m_pattern, 0);
   if (!m_widgets)
     return;
-  if (TPresetBox* const box = m_widgets->formatSelector)
+  if (TPresetBox* const box = m_widgets->formatPresetBox)
   {
     if (auto* const base = dynamic_cast<TDialogBase*>(dialog))
       box->Init(base, &m_format, true);
@@ -333,22 +334,21 @@ void TAudioFileSaveAsData::InitForAudioFile(QWidget* dialog, QObject* document)
     box->SetEditCallback(
         [this]
         {
-          TAudioFileFormatSet set(m_format);
+          TMultiAudioFileFormatRef ref(&m_format, false);
           QWidget* const owner = m_widgets ? m_widgets->owner : nullptr;
-          if (!EditAudioFileFormat(owner, QStringLiteral("saveAs"), set) || set.GetFormatCount() < 1)
+          bool presetSaved = false;
+          if (!EditAudioFileFormat(owner, "saveAs", ref, &m_pattern, 1, nullptr, 0, &presetSaved))
             return false;
-          if (TAudioFileFormatConfig* const edited = set.GetFormat(0))
-            m_format = *edited;
-          ApplyFormatExtension();
-          UpdateCopyOption(m_document);
-          if (m_widgets && m_widgets->formatSelector)
-            m_widgets->formatSelector->SetTitle(m_format.GetTitle(true, true));
+          UpdateFileTitleExtension();
+          UpdateSaveCopyOption(m_document);
+          if (m_widgets && m_widgets->formatPresetBox)
+            m_widgets->formatPresetBox->SetTitle(m_format.GetTitle(true, true));
           return true;
         });
     box->SetTitle(m_format.GetTitle(true, true));
     box->setEnabled(m_canEditFormat);
   }
-  if (QCheckBox* const keep = m_widgets->keepBox)
+  if (QCheckBox* const keep = m_widgets->keepFormat)
   {
     keep->setEnabled(m_canEditFormat);
     SetCheckedSilently(keep, m_canEditFormat && KeepFlag());

@@ -29,16 +29,16 @@ struct TSaveMode;
 struct TSaveAsWidgets
 {
   QWidget* owner = nullptr;
-  QCheckBox* copyBox = nullptr;
-  QLineEdit* nameEntry = nullptr;
+  QCheckBox* saveCopy = nullptr;
+  QLineEdit* fileTitle = nullptr;
   // Null when a file browser gives the folder.
-  TFolderNameControl* pathControl = nullptr;
-  TFileBrowser* fileBrowser = nullptr;
+  TFolderNameControl* folder = nullptr;
+  TFileBrowser* pathWidget = nullptr;
   // Receives _OnNewSaveCopyOption(bool copyMode, bool copyChoice) by name.
-  QObject* notified = nullptr;
-  QCheckBox* keepBox = nullptr;
-  TPresetBox* formatSelector = nullptr;
-  QLabel* infoLabel = nullptr;
+  QObject* notifyTarget = nullptr;
+  QCheckBox* keepFormat = nullptr;
+  TPresetBox* formatPresetBox = nullptr;
+  QLabel* info = nullptr;
 };
 
 class TSaveAsData
@@ -55,14 +55,14 @@ public:
 
   // Puts the selector's proposed name, fitted to its format and the mode by the document, into the
   // name entry and its folder into the path control or the browser; nothing for a null document.
-  virtual void InitForDocument(QObject* document);
+  virtual void PrepareForDocument(QObject* document);
   // The chosen folder joined with the trimmed name entry (with the extension text when there is
   // one); empty when the name cannot name a file.
   virtual QString GetChosenFileName();
   // The path control's path, else the browser's current folder, else the null name.
   TFileName GetChosenFolder() const;
-  // The copy box is visible exactly when offered, bound and the save mode is 2.
-  void UpdateCopyCheckBox();
+  // The copy box is visible exactly when offered, allowed by the caller, bound and the save mode is 2.
+  void UpdateSaveCopyVisibility();
 
   TSaveAsWidgets* m_widgets = nullptr;
   TFileSelector* m_selector = nullptr;
@@ -70,6 +70,8 @@ public:
   TString<char> m_extension;
   bool m_bound = false;
   bool m_copyOffered = true;
+  // The caller allows a copy that leaves the document on its file.
+  bool m_canSaveCopy = true;
   bool m_userWantsCopy = false;
 };
 
@@ -80,19 +82,19 @@ public:
   ~TAudioFileSaveAsData() override;
 
   // The base's work, then the format's extension on the name and the format selector's title.
-  void InitForDocument(QObject* document) override;
+  void PrepareForDocument(QObject* document) override;
   // The base's name; with one, the format choice is committed: the keep flag takes the keep box,
   // the chosen format becomes the kept one (fitted to the document), the document keeps it and the
   // name when the flag is on; the selector gets the format to write.
   QString GetChosenFileName() override;
 
   // The format's extension replaces the name entry's and becomes the selector's.
-  void ApplyFormatExtension();
+  void UpdateFileTitleExtension();
   // The information label's notice, the copy box and the notified owner's copy option.
-  void UpdateCopyOption(QObject* document);
+  void UpdateSaveCopyOption(QObject* document);
   // Chooses the format for the document (kept, the selector's, or PCM for a format that cannot be
   // written), binds the format selector to it and sets the keep box. dialog may be null.
-  void InitForAudioFile(QWidget* dialog, QObject* document);
+  void InitSaveAsFormat(QWidget* dialog, QObject* document);
 
   void SetDocument(TWave* document);
   TWave* GetDocument() const;

@@ -162,10 +162,9 @@ void TWaveTemplateDialog::ShowTemplateFormatTitle()
 
 bool TWaveTemplateDialog::EditTemplateFormat()
 {
-  TAudioFileFormatSet set(m_format);
-  if (!EditAudioFileFormat(this, QStringLiteral("saveAs"), set))
+  TMultiAudioFileFormatRef ref(&m_format, false);
+  if (!EditAudioFileFormat(this, "saveAs", ref, nullptr, 1, nullptr, 0, nullptr))
     return false;
-  m_format = set.single;
   ShowTemplateFormatTitle();
   return true;
 }

@@ -12,7 +12,7 @@
 
 class TTaggedInputStream;
 class TTaggedOutputStream;
-struct TSpecialAudioFileConfig;
+class TSpecialAudioFileConfig;
 
 // Bits of the format flag word: byte order, number coding, placement in the container, width.
 enum EFormatFlag : int32_t

@@ -182,10 +182,9 @@ void TMontageTemplateDialog::_SaveClips(bool checked)
 
 bool TMontageTemplateDialog::EditTemplateRenderFormat()
 {
-  TAudioFileFormatSet set(m_format);
-  if (!EditAudioFileFormat(this, QStringLiteral("RenderMontage"), set))
+  TMultiAudioFileFormatRef ref(&m_format, false);
+  if (!EditAudioFileFormat(this, "RenderMontage", ref, nullptr, 1, nullptr, 0, nullptr))
     return false;
-  m_format = set.single;
   ShowFormatTitle();
   return true;
 }

@@ -64,25 +64,8 @@ void TMontageView::_ActPlayClipSelection(const TActionRegistry* registry)
 void TMontageView::_ActEditClipSource(const TActionRegistry* registry)
 {
   TClip* const clip = m_montage ? m_montage->GetFocusedClip(false) : nullptr;
-  if (!TActionRegistry::Executes(registry, clip != nullptr) || !clip || !clip->m_media)
-    return;
-  // The source under the time selection when it overlaps the clip, else the clip's whole source.
-  frame_t sourceFirst = clip->m_sourceStart;
-  frame_t sourceLast = clip->m_sourceEnd;
-  if (m_montage->HasSelection())
-  {
-    frame_t const first = std::max(clip->m_start, m_montage->GetSelectionStart());
-    frame_t const last = std::min(clip->m_end, m_montage->GetSelectionEnd());
-    if (first <= last)
-    {
-      sourceFirst = clip->m_sourceStart + (first - clip->m_start);
-      sourceLast = clip->m_sourceStart + (last - clip->m_start);
-    }
-  }
-  frame_t const position =
-      std::min(clip->m_sourceStart + std::max<frame_t>(m_montage->GetCursorPosition() - clip->m_start, 0),
-               clip->m_sourceEnd);
-  clip->m_media->ShowInEditor(sourceFirst, sourceLast, position, true, 0, m_trackArea->GetZoom().m_factor);
+  if (TActionRegistry::Executes(registry, clip != nullptr) && clip)
+    m_trackArea->EditClipSource(clip);
 }
 
 void TMontageView::_ActReplaceClipSource(const TActionRegistry* registry)

@@ -6,9 +6,12 @@
 
 #include "source/documents/base/FrameTypes.h"
 
+#include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -85,4 +88,21 @@ public:
   // Pixels of the cue point and end cue point, kNoCue when not shown.
   int m_cueX = kNoCue;
   int m_endCueX = kNoCue;
+
+  // The name's width and the line height in the font they were measured in.
+  bool m_measured = false;
+  QString m_measuredName;
+  QFont m_measuredFont;
+  int m_measuredWidth = 0;
+  int m_measuredHeight = 0;
+
+  // The clip's pixels in the track area's picture as last drawn, and everything they were drawn
+  // from: a redraw of the picture copies them back while nothing of it changed and the view is not
+  // marked for refresh. Null when none is kept; the key is valid from the last drawing of a clip
+  // that may keep its pixels.
+  static constexpr size_t kPictureKeySize = 80;
+  QPixmap m_picture;
+  std::array<int64_t, kPictureKeySize> m_pictureKey{};
+  QString m_pictureName;
+  bool m_pictureKeyValid = false;
 };

@@ -908,5 +908,8 @@ int TCopyClipAction::OnButtonUp(TMouseRecord const& record)
       Area()->DisableAutoScroll();
     MarkMagnets(true);
   }
+  // A click (not a copy that was dragged out) opens the clip's source.
+  else if (ButtonValue() != 0 && Area())
+    Area()->EditClipSource(m_clip);
   return EEnd;
 }

@@ -23,6 +23,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -40,6 +41,7 @@ class TMarker;
 class TMenu;
 class TMagnetArray;
 class TMontage;
+struct TColumnClip;
 class TTimeRulerPainter;
 class TTrackLayout;
 class TSlotSequence;
@@ -160,6 +162,10 @@ public:
   frame_t EnsurePositionVisible(frame_t position, int mode = -1);
   // The clip-name dialog at the mouse; a changed name is one undo step.
   void RenameClip(TClip* clip);
+  // Opens the clip's source in its editor: the source under the montage's time selection where it
+  // overlaps the clip, else the clip's whole source range, the cursor at the source position under the
+  // montage cursor and the area's zoom.
+  void EditClipSource(TClip* clip);
   void ShowClip(TClip* clip);
   void FocusClip(TClip* clip, bool zoomToClip, bool select, bool group);
   void ZoomToFit(bool horizontal, bool vertical);
@@ -456,6 +462,19 @@ private:
   // The waveform, envelopes and icons of one clip of the row.
   void DrawClip(QPainter& painter, QRect const& rect, TAudioTrack const& track, TClipView& view,
                 TTimeRulerFormat const& format);
+  // Which painted clips of the row may keep their picture: drawn into the cached picture, inside the
+  // part redrawn, alone in their columns (no overlap, no other clip's cue line), with nothing of the
+  // row drawn outside its own clip, and shown from a finished drawing (an audio clip without own
+  // ruler and envelopes). The columns and codes are the row's, codes[0] column t.
+  std::vector<char> PictureClips(QPainter const& painter, QRect const& rect,
+                                 std::vector<TClipView*> const& views, std::vector<char> const& painted,
+                                 std::vector<TColumnClip> const& columns, uint8_t const* codes, int t,
+                                 int u) const;
+  // Everything the clip's pixels are drawn from.
+  void PictureKey(TClipView const& view, TAudioTrack const& track, int row, int64_t generation,
+                  int64_t fontKey, std::array<int64_t, TClipView::kPictureKeySize>& key) const;
+  // Whether the clip's drawing shows its final waveform (not a preview of peaks still being built).
+  bool PictureComplete(TClipView const& view) const;
   // The edit and play cursor bars, the drop line and the snap indicator over the shown picture.
   void DrawCursorBars(QPainter& painter);
   // The bar's x for a position in the visible range, limited to 20000; -1 when none is drawn.

@@ -144,11 +144,22 @@ void TTrackArea::LayoutClipView(TClipView& view, bool isWindowArea)
     view.m_rulerHeight = 0;
   }
 
+  // Measuring shapes the name's text, the most of a view's layout: it is measured again only when
+  // the name or the font changed.
+  QFont const font = TCommonFontSet::Font(8, 0);
+  if (!view.m_measured || view.m_measuredName != view.m_name || view.m_measuredFont != font)
+  {
+    QFontMetrics const metrics(font);
+    view.m_measuredWidth = view.m_name.isEmpty() ? 0 : metrics.horizontalAdvance(view.m_name);
+    view.m_measuredHeight = metrics.height();
+    view.m_measuredName = view.m_name;
+    view.m_measuredFont = font;
+    view.m_measured = true;
+  }
   if (!view.m_name.isEmpty())
   {
-    QFontMetrics const metrics(TCommonFontSet::Font(8, 0));
-    int const w = metrics.horizontalAdvance(view.m_name);
-    int const h = metrics.height();
+    int const w = view.m_measuredWidth;
+    int const h = view.m_measuredHeight;
     int const left = view.m_zoneLeft + (view.m_zoneRight - view.m_zoneLeft - w) / 2;
     view.m_nameBox = QRect(left, view.m_zoneBottom - h, w, h);
   }
@@ -182,7 +193,7 @@ void TTrackArea::LayoutClipView(TClipView& view, bool isWindowArea)
   view.m_fadeInX = view.IsStartVisible() ? view.m_left : -1;
   view.m_fadeOutX = view.IsEndVisible() ? view.m_right - 1 : -1;
 
-  view.m_lineHeight = TCommonFontSet::Height(8, 0);
+  view.m_lineHeight = view.m_measuredHeight;
   bool const twoLanes = clip.m_channelMask == 3;
   view.m_laneCount = twoLanes ? 2 : 1;
   int const zoneHeight = view.m_zoneBottom - view.m_zoneTop;

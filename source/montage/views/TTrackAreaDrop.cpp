@@ -351,7 +351,9 @@ void TTrackArea::PerformPostedDrop(QMimeData const* data, QPoint const& point)
   if (isWave || isRange || AreInsertableUrls(data))
   {
     TDropableItem files(nullptr, kFilesKind, nullptr);
-    AcceptDropAt(files, point);
+    // A drag's moves placed the drop line: the drop lands there, whatever point the drop reports.
+    if (!m_dragSnapper)
+      AcceptDropAt(files, point);
     if (isRange)
     {
       TMarkerRegion region;
@@ -408,7 +410,8 @@ void TTrackArea::PerformPostedDrop(QMimeData const* data, QPoint const& point)
     TFileNameList list;
     StringListToFileNameList({montage->GetFileName(0).qString()}, list, false);
     TDropableItem files(nullptr, kFilesKind, &list);
-    AcceptDropAt(files, point);
+    if (!m_dragSnapper)
+      AcceptDropAt(files, point);
     PerformDrop(files);
     return;
   }

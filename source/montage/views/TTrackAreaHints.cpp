@@ -6,7 +6,9 @@
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/EffectsToolTip.h"
 #include "source/montage/views/ITrackAreaWindow.h"
+#include "source/montage/views/TClipView.h"
 #include "source/montage/views/TTrackArea.h"
 
 #include <QCoreApplication>
@@ -263,6 +265,10 @@ void TTrackArea::mouseMoveEvent(QMouseEvent* event)
       TPopupText::Show(tip, this, result.box, {800, 0}, 10, QIcon());
     }
   }
+  // The name box tells the clip's plug-in chain.
+  if (result.zone == 1 && result.tool == 11 && result.clipView && result.clipView->GetClip())
+    ShowEffectsToolTip(*result.clipView->GetClip(), this, event->globalPos(), result.clipView->m_nameBox,
+                       result.clipView->GetClip()->m_uid);
   ShowMouseHint(result, event->modifiers());
 }
 

@@ -25,6 +25,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -115,6 +117,27 @@ TAudioObjectWidget const* FindObjectWidget(QWidget const* widget)
     if (auto const* view = qobject_cast<TAudioObjectWidget const*>(w))
       return view;
   return nullptr;
+}
+
+// Bumped whenever the global style differs from the one the clip pictures were drawn in.
+int64_t StyleGeneration(TMontageStyle const& style)
+{
+  static std::unique_ptr<TMontageStyle> seen;
+  static int64_t generation = 0;
+  if (!seen || !(*seen == style))
+  {
+    seen = std::make_unique<TMontageStyle>(style);
+    ++generation;
+  }
+  return generation;
+}
+
+template<class T> int64_t Bits(T value)
+{
+  static_assert(sizeof(T) <= sizeof(int64_t), "one word");
+  int64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(T));
+  return bits;
 }
 
 QPixmap const& NamedPixmap(int which)
@@ -280,6 +303,9 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
   uint8_t* codes = ColumnCodes(std::max(u - t + 2, 1));
   int const trackCount = m_montage->GetTrackCount();
   int const rowCount = m_layout->GetRowCount();
+  int64_t const generation = StyleGeneration(*style);
+  // The clip names' font, which a theme may change.
+  int64_t const fontKey = qHash(TCommonFontSet::Font(8).key());
 
   for (int r = 0; r < rowCount && t <= u && trackCount > 0; ++r)
   {
@@ -289,6 +315,7 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
     TAudioTrack const& track = *m_montage->GetTrack(std::clamp(row.track, 0, trackCount - 1));
     std::vector<TClipView*> const& views = GetRowClipViews(r);
     std::vector<char> painted(views.size(), 0);
+    std::vector<TColumnClip> columns(views.size());
 
     // Column codes.
     ResetColumnCodes(codes, t, u);
@@ -308,6 +335,7 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
       column.startEdge = view.IsStartVisible() ? view.m_left : -1;
       column.endEdge = view.IsEndVisible() ? view.m_right - 1 : -1;
       painted[i] = AddClipColumns(codes, t, u, column) ? 1 : 0;
+      columns[i] = column;
     }
 
     // Backgrounds, bodies and edges.
@@ -361,11 +389,47 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
       }
     }
 
-    // Clips: the selected ones lie on top.
+    // Clips: the selected ones lie on top. A clip that keeps its picture is copied back; which ones
+    // may keep one is decided for the row first.
+    std::vector<char> const kept = PictureClips(painter, rect, views, painted, columns, codes, t, u);
     for (int pass = 0; pass < 2; ++pass)
       for (size_t i = 0; i < views.size(); ++i)
         if (painted[i] && views[i]->m_clip->IsSelected() == (pass == 1))
-          DrawClip(painter, rect, track, *views[i], format);
+        {
+          TClipView& view = *views[i];
+          std::array<int64_t, TClipView::kPictureKeySize> key{};
+          if (kept[i])
+          {
+            PictureKey(view, track, r, generation, fontKey, key);
+            if (!view.m_refresh && !view.m_refill && !view.m_picture.isNull() && key == view.m_pictureKey &&
+                view.m_name == view.m_pictureName && view.m_picture.size() == view.GetRect().size())
+            {
+              painter.drawPixmap(view.m_left, view.m_top, view.m_picture);
+              continue;
+            }
+          }
+          DrawClip(painter, rect, track, view, format);
+          view.m_refresh = false;
+          if (kept[i] && PictureComplete(view))
+          {
+            // Only a clip drawn twice alike keeps its pixels: while it scrolls or zooms it never does,
+            // and copying them would only cost.
+            if (view.m_pictureKeyValid && key == view.m_pictureKey && view.m_name == view.m_pictureName)
+              view.m_picture = m_cache.GetPixmap().copy(view.GetRect());
+            else
+            {
+              view.m_picture = QPixmap();
+              view.m_pictureKey = key;
+              view.m_pictureName = view.m_name;
+              view.m_pictureKeyValid = true;
+            }
+          }
+          else
+          {
+            view.m_picture = QPixmap();
+            view.m_pictureKeyValid = false;
+          }
+        }
 
     if (track.m_locked)
       painter.fillRect(row.GetRect() & rect, QBrush(QColor(0, 0, 0, 50), Qt::BDiagPattern));
@@ -490,4 +554,150 @@ void TTrackArea::DrawClip(QPainter& painter, QRect const& rect, TAudioTrack cons
     int const x = std::max(view.m_nameBox.isEmpty() ? zoneLeft : view.m_nameBox.left(), view.m_left);
     painter.drawPixmap(x, layout.m_bottom - 16, Pixmap(QStringLiteral("plugin 16"), tint, EColorizeFill));
   }
+}
+
+std::vector<char> TTrackArea::PictureClips(QPainter const& painter, QRect const& rect,
+                                           std::vector<TClipView*> const& views,
+                                           std::vector<char> const& painted,
+                                           std::vector<TColumnClip> const& columns, uint8_t const* codes,
+                                           int t, int u) const
+{
+  std::vector<char> kept(views.size(), 0);
+  // The pixels are copied out of the cached picture; a forced repaint draws everything anew.
+  if (painter.device() != &m_cache.GetPixmap() || g_forceRepaintAll || u < t)
+    return kept;
+  // A plug-in icon may reach past its clip, phase and lock icons above a low row: their marks would
+  // stay in the neighbours' pictures.
+  for (size_t i = 0; i < views.size(); ++i)
+  {
+    if (!painted[i])
+      continue;
+    TClipView const& v = *views[i];
+    TClip const& clip = *v.m_clip;
+    if (clip.m_pluginsActive && clip.CountPlugins() > 0)
+      return kept;
+    bool const zoned = v.m_zoneRight > v.m_zoneLeft && v.m_zoneBottom > v.m_zoneTop;
+    int const zoneBottom = zoned ? v.m_zoneBottom : v.m_bottom;
+    if ((clip.m_flags & (kClipPhaseFlag | kClipLockedFlag | kClipTimeLockedFlag)) != 0 &&
+        zoneBottom - 18 < v.m_top)
+      return kept;
+  }
+  // The clip whose cue lines cross each column: -1 none, -2 several.
+  std::vector<int> owners(static_cast<size_t>(u - t + 1), -1);
+  for (size_t i = 0; i < views.size(); ++i)
+    for (int x : {views[i]->m_cueX, views[i]->m_endCueX})
+      if (x != TClipView::kNoCue && x >= t && x <= u)
+      {
+        int& owner = owners[static_cast<size_t>(x - t)];
+        owner = owner == -1 || owner == int(i) ? int(i) : -2;
+      }
+  for (size_t i = 0; i < views.size(); ++i)
+  {
+    TClipView const& v = *views[i];
+    TClip const& clip = *v.m_clip;
+    TColumnClip const& c = columns[i];
+    if (!painted[i] || clip.m_mediaType != 0 || (clip.m_state & kClipOwnRulerState) != 0 ||
+        clip.m_envelopes.Count() != 0 || v.Width() <= 0 || v.Height() <= 0 || !rect.contains(v.GetRect()) ||
+        v.m_left < t || v.m_right - 1 > u || c.first != v.m_left || c.last != v.m_right - 1)
+      continue;
+    uint8_t const selected = c.selected ? kColumnSelected : 0;
+    uint8_t const body = static_cast<uint8_t>((kColumnBodyBase + c.set) | selected);
+    uint8_t const edge = static_cast<uint8_t>((kColumnEdgeBase + c.set) | selected);
+    bool alone = true;
+    for (int x = v.m_left; x < v.m_right && alone; ++x)
+    {
+      uint8_t const expected = x == c.startEdge || x == c.endEdge ? edge : body;
+      int const owner = owners[static_cast<size_t>(x - t)];
+      alone = codes[x - t] == expected && (owner == -1 || owner == int(i));
+    }
+    kept[i] = alone ? 1 : 0;
+  }
+  return kept;
+}
+
+void TTrackArea::PictureKey(TClipView const& v, TAudioTrack const& track, int row, int64_t generation,
+                            int64_t fontKey, std::array<int64_t, TClipView::kPictureKeySize>& key) const
+{
+  size_t n = 0;
+  auto put = [&](int64_t value)
+  {
+    if (n < key.size())
+      key[n++] = value;
+  };
+  TClip const& clip = *v.m_clip;
+  TTrackRow const& r = m_layout->RowAt(row);
+  put(generation);
+  put(fontKey);
+  put(r.top);
+  put(r.bottom);
+  for (int value : {v.m_left,
+                    v.m_top,
+                    v.m_right,
+                    v.m_bottom,
+                    v.m_edges,
+                    v.m_zoneLeft,
+                    v.m_zoneTop,
+                    v.m_zoneRight,
+                    v.m_zoneBottom,
+                    v.m_markerBandHeight,
+                    v.m_rulerHeight,
+                    v.m_nameBox.left(),
+                    v.m_nameBox.top(),
+                    v.m_nameBox.right(),
+                    v.m_nameBox.bottom(),
+                    v.m_fadeInWidth,
+                    v.m_fadeOutWidth,
+                    v.m_laneCount,
+                    v.m_laneSplit,
+                    v.m_cueX,
+                    v.m_endCueX})
+    put(value);
+  for (int k = 0; k < 2; ++k)
+    for (int value :
+         {v.m_laneTop[k], v.m_laneQuarter[k], v.m_laneMiddle[k], v.m_laneThreeQuarter[k], v.m_laneBottom[k]})
+      put(value);
+  put(m_visibleStart);
+  put(m_visibleEnd);
+  put(m_zoom.m_framesPerPixel);
+  put(m_zoom.m_pixelsPerFrame);
+  put(Bits(m_zoom.m_factor));
+  put(m_montage->GetSelectionStart());
+  put(m_montage->GetSelectionEnd());
+  put(track.m_timeSelectionChannels);
+  put(track.m_channelCount);
+  put(track.m_folded);
+  put(track.m_trackType);
+  put(ClipColorSet(clip, track));
+  put(clip.IsSelected());
+  put(clip.m_start);
+  put(clip.m_end);
+  put(clip.m_sourceStart);
+  put(clip.m_sourceEnd);
+  put(Bits(clip.m_gain));
+  put(Bits(clip.m_panValue));
+  put(static_cast<int64_t>(clip.m_channelMask));
+  put(clip.m_flags);
+  put(clip.m_state);
+  put(clip.m_uid == m_activeClipId ? 1 : 0);
+  put(clip.m_uid == m_activeClipId ? clip.m_activeEnvelope : -1);
+  put(clip.HasSequencerProject());
+  put(Bits(static_cast<void const*>(clip.m_media)));
+  TWave* document = clip.m_media ? dynamic_cast<TWave*>(clip.m_media->GetDocument()) : nullptr;
+  put(Bits(static_cast<void const*>(document)));
+  put(document ? document->GetLength() : -1);
+  TMontage::TOptions const& options = m_montage->GetOptions();
+  put(Bits(options.m_verticalZoom));
+  put(options.m_mwe);
+  put(g_wavePaintOptions.interpolatedZoomedCurve);
+  put(static_cast<int64_t>(n));
+  std::fill(key.begin() + static_cast<std::ptrdiff_t>(n), key.end(), 0);
+}
+
+bool TTrackArea::PictureComplete(TClipView const& view) const
+{
+  TClip const& clip = *view.m_clip;
+  if (!clip.m_media || !dynamic_cast<TWave*>(clip.m_media->GetDocument()))
+    return true;
+  auto const it = m_peakColumns.find(view.m_clip);
+  return it != m_peakColumns.end() && it->second && it->second->m_status == 0;
 }

@@ -1,5 +1,6 @@
-// The track area keeping a position in view with a margin of 20 pixels at both edges, and the
-// clip-name dialog.
+// The track area keeping a position in view with a margin of 20 pixels at both edges, the clip-name
+// dialog and the opening of a clip's source.
+#include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TTrackArea.h"
@@ -68,4 +69,26 @@ void TTrackArea::RenameClip(TClip* clip)
   TClip* const renamed = m_montage->FindClipById(uid);
   if (renamed && dialog.textValue() != renamed->m_name)
     m_montage->RenameClip(*renamed, dialog.textValue());
+}
+
+void TTrackArea::EditClipSource(TClip* clip)
+{
+  if (!clip || !clip->m_media || !m_montage)
+    return;
+  frame_t sourceFirst = clip->m_sourceStart;
+  frame_t sourceLast = clip->m_sourceEnd;
+  if (m_montage->HasSelection())
+  {
+    frame_t const first = std::max(clip->m_start, m_montage->GetSelectionStart());
+    frame_t const last = std::min(clip->m_end, m_montage->GetSelectionEnd());
+    if (first <= last)
+    {
+      sourceFirst = clip->m_sourceStart + (first - clip->m_start);
+      sourceLast = clip->m_sourceStart + (last - clip->m_start);
+    }
+  }
+  frame_t const position =
+      std::min(clip->m_sourceStart + std::max<frame_t>(m_montage->GetCursorPosition() - clip->m_start, 0),
+               clip->m_sourceEnd);
+  clip->m_media->ShowInEditor(sourceFirst, sourceLast, position, true, 0, m_zoom.m_factor);
 }

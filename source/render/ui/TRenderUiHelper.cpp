@@ -44,6 +44,15 @@ QString Tr(char const* text)
   return QCoreApplication::translate("TRenderUiHelper", text);
 }
 
+// The application's temporary folders, in their order, for the folder hints.
+QStringList TempFolderTexts()
+{
+  QStringList folders;
+  for (int i = 0; i < GetNumTempPath(); ++i)
+    folders << GetTempPath(i, false).qString();
+  return folders;
+}
+
 TWave* ActiveWave()
 {
   return qobject_cast<TWave*>(GetActiveAudioObject());
@@ -131,13 +140,7 @@ void TRenderUiHelper::SetInPlaceButton(QRadioButton* button, QAction* action)
 {
   m_inPlace = button;
   m_inPlaceAction = action;
-  if (button)
-    connect(button, &QRadioButton::toggled, this,
-            [this](bool on)
-            {
-              if (on)
-                SetResult(true, false);
-            });
+  ConnectResultButton(button, true, false);
 }
 
 void TRenderUiHelper::SetUnnamedFileButton(QRadioButton* button)
@@ -149,12 +152,7 @@ void TRenderUiHelper::SetUnnamedFileButton(QRadioButton* button)
   button->setWhatsThis(
       Tr("If this option is checked, a temporary file will be created. Later you can save it "
          "under a specific name, or discard it."));
-  connect(button, &QRadioButton::toggled, this,
-          [this](bool on)
-          {
-            if (on)
-              SetResult(false, false);
-          });
+  ConnectResultButton(button, false, false);
 }
 
 void TRenderUiHelper::SetNamedFileButton(QRadioButton* button)
@@ -163,12 +161,18 @@ void TRenderUiHelper::SetNamedFileButton(QRadioButton* button)
   if (!button)
     return;
   button->setWhatsThis(Tr("Use the fields at the right side, to specify the location and name."));
-  connect(button, &QRadioButton::toggled, this,
-          [this](bool on)
-          {
-            if (on)
-              SetResult(false, true);
-          });
+  ConnectResultButton(button, false, true);
+}
+
+void TRenderUiHelper::ConnectResultButton(QRadioButton* button, bool inPlace, bool named)
+{
+  if (button)
+    connect(button, &QRadioButton::toggled, this,
+            [this, inPlace, named](bool on)
+            {
+              if (on)
+                SetResult(inPlace, named);
+            });
 }
 
 void TRenderUiHelper::SetResult(bool inPlace, bool named)
@@ -212,10 +216,16 @@ void TRenderUiHelper::SetFormatPresetBox(TPresetBox* box)
       [this]
       {
         TAudioFileFormatSet set = m_settings.formats;
-        QString const key =
-            m_loadedKind == 2 ? QStringLiteral("RenderMontage") : QStringLiteral("RenderWave");
-        if (!EditAudioFileFormat(m_formatBox ? m_formatBox->window() : nullptr, key, set))
+        char const* const key = m_loadedKind == 2 ? "RenderMontage" : "RenderWave";
+        // The variables of the active document name the files the formats write.
+        auto const variables = std::make_shared<TContextualVariableSet>(
+            0, GetTextVariableSet(), GetActiveAudioObject(), nullptr, TFileName::null);
+        TMultiAudioFileFormatRef ref(set);
+        bool presetSaved = false;
+        if (!EditAudioFileFormat(m_formatBox ? m_formatBox->window() : nullptr, key, ref, nullptr, 1,
+                                 variables, 1, &presetSaved))
           return false;
+        set = ref;
         m_settings.formats = set;
         UpdateFormatBox();
         return true;
@@ -956,7 +966,7 @@ void TRenderUiHelper::PrepareHints(THintMenu* menu, ShAbstractContextData* conte
     *context = std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), GetActiveAudioObject(),
                                                         nullptr, TFileName::null);
     QList<THintSubMenu> const subs =
-        folder ? GetFolderHintSubMenus({GetTempPathNot(nullptr, false).qString()}) : GetNameHintSubMenus();
+        folder ? GetFolderHintSubMenus(TempFolderTexts()) : GetNameHintSubMenus();
     for (int i = subs.size() - 1; i >= 0; --i)
       menu->GetSubMenus().prepend(subs.at(i));
   }

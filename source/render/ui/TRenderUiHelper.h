@@ -100,6 +100,8 @@ private:
   void UpdateResultChoice();
   void UpdateOutputPanels();
   void SetResult(bool inPlace, bool named);
+  // The result a checked button of the three stands for.
+  void ConnectResultButton(QRadioButton* button, bool inPlace, bool named);
   void ShowPanel(QWidget* panel, bool show, bool enableInPage);
   void UpdateFormatBox();
   bool RegionListEnabled() const;

@@ -1285,11 +1285,12 @@ void TRecordDialog::_FileFormat()
       m_config.m_fileKind == 1 ? m_config.m_namedFormat : m_config.m_temporaryFormat;
   int const previousRate = current.m_sampleRate;
   UpdateVariables();
-  TAudioFileFormatSet set(current);
-  if (!EditAudioFileFormat(this, QStringLiteral("Record"), set))
+  TMultiAudioFileFormatRef ref(&current, false);
+  TSamplePattern const pattern = GetRecordingPattern();
+  // A temporary file's type, extension and presets are the recorder's own.
+  int const flags = m_config.m_fileKind == 1 ? 15 : 127;
+  if (!EditAudioFileFormat(this, "Record", ref, &pattern, flags, m_variables, 0, nullptr))
     return;
-  if (TAudioFileFormatConfig* chosen = set.GetFormat(0))
-    current = *chosen;
   ApplySampleFormat(current.GetSamplePattern(2), previousRate);
 }
 

@@ -10,15 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 
 namespace
 {
+constexpr useconds_t kFirstPause = 20;
+constexpr useconds_t kLongestPause = 1000;
+
 QByteArray Flag(bool value)
 {
   return value ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
@@ -89,17 +94,21 @@ int main(int argc, char** argv)
   QString const requestReady = base + QStringLiteral(".req_ready");
   QString const answerBody = base + QStringLiteral(".ans_body");
   QString const answerReady = base + QStringLiteral(".ans_ready");
-  // Watched before the module loads, so that no request made meanwhile goes unnoticed.
-  TExchangeFolderWatch watch(arguments[1]);
+  QByteArray const requestReadyName = QFile::encodeName(requestReady);
   TPluginSecureChecker checker(TFileName(arguments[2]), false, QString());
+  // Polled, not watched: closing an inotify instance that watched a folder holds the program's end up
+  // by the kernel's grace period, 10 to 20 ms here. The host sends the next request as soon
+  // as it has read an answer, so the pause starts short and grows to 1 ms.
+  useconds_t pause = kFirstPause;
   for (;;)
   {
-    if (!QFile::exists(requestReady))
+    if (::access(requestReadyName.constData(), F_OK) != 0)
     {
-      // A request wakes the wait at once; the bound only covers a folder that cannot be watched.
-      watch.Wait(1);
+      ::usleep(pause);
+      pause = std::min<useconds_t>(pause * 2, kLongestPause);
       continue;
     }
+    pause = kFirstPause;
     QByteArray command;
     QFile body(requestBody);
     if (body.open(QIODevice::ReadOnly))

@@ -9,6 +9,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
+#include "source/documents/base/TAbstractMedia.h"
 #include "source/waveeditor/views/TWaveView.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,20 @@ bool const s_showHookInstalled = (
     g_waveDocumentHooks.showDocument = [](TWave& document)
     { GetProject().InsertDoc(&document, TProject::kVisible, TFilePlacement::DefaultValid(), 1); },
     true);
+
+// A clip's source asked to show in its editor gets a window; one that a montage opened for its clips
+// becomes the user's document then, so that closing the montage no longer closes it.
+bool ShowMediaDocument(TAudioObject& document, int)
+{
+  auto* const wave = qobject_cast<TWave*>(&document);
+  if (!wave)
+    return false;
+  wave->OnUserOpeningAlreadyOpenedDocument();
+  GetProject().InsertDoc(wave, TProject::kVisible, TFilePlacement::DefaultValid(), 1);
+  return wave->HasView();
+}
+
+bool const s_mediaViewOpenerInstalled = (SetMediaViewOpener(&ShowMediaDocument), true);
 } // namespace
 
 TView* TWaveFactory::CreateView(TDocument& document, QWidget* parent)

@@ -136,17 +136,17 @@ void TBackstageSaveAsPage::ConfigureForDocType(int docType)
   TFileBrowser* const browser = IsSharedFileBrowserCreated() ? GetSharedFileBrowser() : nullptr;
   m_widgets = TSaveAsWidgets();
   m_widgets.owner = this;
-  m_widgets.copyBox = m_copyBox;
-  m_widgets.nameEntry = m_fileTitle;
-  m_widgets.fileBrowser = browser;
-  m_widgets.notified = this;
+  m_widgets.saveCopy = m_copyBox;
+  m_widgets.fileTitle = m_fileTitle;
+  m_widgets.pathWidget = browser;
+  m_widgets.notifyTarget = this;
   if (browser && browser->GetCommentLabel())
     browser->GetCommentLabel()->setVisible(audio);
   if (audio)
   {
-    m_widgets.keepBox = m_keepSettings;
-    m_widgets.formatSelector = m_audioFormatSelector;
-    m_widgets.infoLabel = browser ? browser->GetCommentLabel() : nullptr;
+    m_widgets.keepFormat = m_keepSettings;
+    m_widgets.formatPresetBox = m_audioFormatSelector;
+    m_widgets.info = browser ? browser->GetCommentLabel() : nullptr;
     m_audioData.Bind(&m_widgets, &m_fileSelector, &m_saveMode);
     m_currentData = &m_audioData;
   }
@@ -177,12 +177,12 @@ void TBackstageSaveAsPage::ConfigureForDocument(TDocument* document)
   {
     m_audioFormatSelector->Reset();
     m_audioData.SetDocument(wave);
-    m_audioData.InitForAudioFile(nullptr, wave);
+    m_audioData.InitSaveAsFormat(nullptr, wave);
     UpdateForFormat();
   }
   else
-    m_otherData.UpdateCopyCheckBox();
-  m_currentData->InitForDocument(document);
+    m_otherData.UpdateSaveCopyVisibility();
+  m_currentData->PrepareForDocument(document);
   _EnableSaveButton();
 }
 
@@ -264,8 +264,8 @@ void TBackstageSaveAsPage::UpdateForFormat()
   auto* const wave = qobject_cast<TWave*>(GetActiveDocument());
   if (!wave)
     return;
-  m_audioData.ApplyFormatExtension();
-  m_audioData.UpdateCopyOption(m_audioData.GetDocument());
+  m_audioData.UpdateFileTitleExtension();
+  m_audioData.UpdateSaveCopyOption(m_audioData.GetDocument());
   TAudioFileFormatConfig const& format = m_audioData.GetFormat();
   TFileBrowser* const browser = IsSharedFileBrowserCreated() ? GetSharedFileBrowser() : nullptr;
   if (browser)
@@ -282,8 +282,8 @@ void TBackstageSaveAsPage::UpdateForFormat()
 
 void TBackstageSaveAsPage::_LoadedPreset(TAbstractPreset::EType, EPresetLoadContexts)
 {
-  m_audioData.ApplyFormatExtension();
-  m_audioData.UpdateCopyOption(qobject_cast<TWave*>(GetActiveDocument()));
+  m_audioData.UpdateFileTitleExtension();
+  m_audioData.UpdateSaveCopyOption(qobject_cast<TWave*>(GetActiveDocument()));
   UpdateForFormat();
 }
 

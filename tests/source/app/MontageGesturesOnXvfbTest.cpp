@@ -2,12 +2,14 @@
 // xvfb-run, without GL): in a montage window of three clips made from sox files, the user drags the
 // second clip with the real mouse to the other track and one second later, trims its end, drags a
 // copy of the first clip by its upper band onto the other track, and zooms with the rubber band
-// (Control on an empty place). Each clip gesture is one undo step that gives the
+// (Control on an empty place). The mouse resting on a clip's name box shows the clip's effects; a click
+// with the copy tool opens the clip's source. Each clip gesture is one undo step that gives the
 // state before and, redone, the state after; the zoom goes back through the window's history. The
 // screenshot MontageGesturesOnXvfb.png keeps the window while the move's hint shows. Skipped on other
 // platforms.
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
+#include "source/documents/TWave.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace
@@ -203,6 +206,88 @@ TEST(MontageGesturesOnXvfb, TheUserMovesTrimsCopiesAndZoomsWithTheMouse)
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleRange().first == fitted.first; }));
 
   MontagePreferences().infoLine = savedInfoLine;
+  montage->_SetChangedStatus(false);
+  montage->DeleteSelf();
+}
+
+TEST(MontageGesturesOnXvfb, TheNameBoxTellsTheEffectsAndACopyToolClickOpensTheSource)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav"}, 2, 3);
+  ASSERT_EQ(paths.size(), 2);
+  TFileNameList files;
+  for (QString const& path : paths)
+    files.Append(new TFileName(path));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TMontage* const montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                   TFilePlacement::DefaultValid(), QStringLiteral("Sources"));
+  ASSERT_TRUE(montage);
+  ASSERT_EQ(montage->GetClips().size(), 2u);
+  montage->GetHistory().CleanupHistory(false);
+  TMontageView* const view = window.GetActiveMontageView();
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->GetMontage(), montage);
+  TTrackArea* const area = view->GetTrackArea();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::IsSeenAt(area) && view->IsFullyInitialized(); }));
+  area->SetRange({0, 8 * 44100}, true, false);
+  area->UpdateClipViews();
+  TMontageState const before = Snapshot(*montage);
+
+  // 1. The mouse rests on the first clip's name box: the tip names the clip and its (no) effects.
+  TClip* const first = montage->GetClips()[0];
+  TClipView const* const firstView = area->FindClipView(first);
+  ASSERT_TRUE(firstView);
+  QPoint const nameBox = firstView->m_nameBox.center();
+  ASSERT_EQ(area->HitTest(nameBox, false, Qt::NoModifier).tool, 11);
+  ASSERT_TRUE(TMainWindowHarness::IsSeenAt(area, nameBox));
+  QStringList steps = TMainWindowHarness::MouseMoveTo(area, nameBox + QPoint(-3, 0));
+  steps << TMainWindowHarness::MouseMoveTo(area, nameBox);
+  ASSERT_TRUE(TMainWindowHarness::Xdo(steps));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return QToolTip::isVisible() && QToolTip::text().contains(QLatin1String("No effect")); }));
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("<b>%1</b>").arg(first->m_name.toHtmlEscaped())))
+      << QToolTip::text().toStdString();
+  TMainWindowHarness::Screenshot("MontageEffectsTipOnXvfb.png");
+
+  // 2. A click on the second clip's upper band (the copy tool) opens its file with the clip's source
+  // selected; the montage keeps its clips and records nothing.
+  TClip* const second = montage->GetClips()[1];
+  TClipView const* const secondView = area->FindClipView(second);
+  ASSERT_TRUE(secondView);
+  QPoint const band(secondView->m_left + secondView->Width() / 3, secondView->m_zoneTop + 2);
+  ASSERT_EQ(area->HitTest(band, false, Qt::NoModifier).tool, 2);
+  montage->SetCursorPosition(second->m_start + 44100, false, BUserIntent);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, band));
+  auto shownSource = [&]() -> TWave*
+  {
+    for (TDocument* const document : GetProject().GetDocuments())
+      if (auto* const wave = qobject_cast<TWave*>(document))
+        if (wave->GetFileName(0).qString() == paths[1] && wave->HasView())
+          return wave;
+    return nullptr;
+  };
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return shownSource() != nullptr; })) << [&]
+  {
+    QStringList documents;
+    for (TDocument* const document : GetProject().GetDocuments())
+      if (auto* const wave = qobject_cast<TWave*>(document))
+        documents << wave->GetFileName(0).qString() + (wave->HasView() ? " shown" : " hidden");
+    return documents.join(", ").toStdString();
+  }();
+  TWave* const source = shownSource();
+  EXPECT_EQ(source->GetSelection(), std::make_pair(second->m_sourceStart, second->m_sourceEnd));
+  EXPECT_EQ(source->GetCursorPosition(), second->m_sourceStart + 44100);
+  EXPECT_TRUE(Snapshot(*montage).clips == before.clips);
+  EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), 0);
+  QCoreApplication::processEvents();
+  TMainWindowHarness::Screenshot("MontageEditSourceOnXvfb.png");
+
   montage->_SetChangedStatus(false);
   montage->DeleteSelf();
 }

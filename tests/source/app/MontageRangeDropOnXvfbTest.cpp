@@ -1,10 +1,11 @@
 // A range and a source slide into a montage on a real X server (run by the test
 // "MontageRangeDropOnXvfb" under xvfb-run, without GL). The user selects a range in an audio file's
-// window with the real mouse and drags the selection onto a montage track shown beside it: the new
-// clip plays that range of the file, one undo step. A ".mon" whose lower band slides the source
+// window with the real mouse and drags the selection onto a montage track shown below it, or beside
+// it where the montage's track area is narrow (about 200 pixels): the new clip plays that range of the
+// file where the drop line showed, one undo step. A ".mon" whose lower band slides the source
 // ("baa" 3), opened from the command line: the lower band of a clip dragged moves its source and
-// keeps its place, one undo step. The screenshot MontageRangeDropOnXvfb.png keeps the window after
-// the drop. Skipped on other platforms.
+// keeps its place, one undo step. The screenshots MontageRangeDropOnXvfb.png and
+// MontageRangeDropOnXvfb-narrow.png keep the window after the drops. Skipped on other platforms.
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
@@ -61,12 +62,11 @@ QStringList MovesThrough(QWidget const* widget, std::initializer_list<QPoint> po
     steps << TMainWindowHarness::MouseMoveTo(widget, at);
   return steps;
 }
-} // namespace
 
-TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange)
+// The user drags a second of an audio file's waveform onto the first track of a montage shown in the
+// other of the two tab groups that the layout command makes; the screenshot is kept under that name.
+void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
 {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
   QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"bed.wav", "source.wav"}, 2, 2);
@@ -75,7 +75,7 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
   // A file group of two tab groups, as the workspace's "Two Tab Groups (Vertical)" makes it.
-  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActNewFileGroupTwoTabGroupsVert"));
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction(layoutCommand));
   TEditArea* const editArea = window.GetEditArea();
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]
@@ -133,7 +133,9 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   auto selected = [&]
   {
     std::pair<frame_t, frame_t> const range = wave->GetSelection();
-    return std::abs(range.first - 22050) < 2205 && std::abs(range.second - 3 * 22050) < 2205 &&
+    // The mouse lands on pixels, and a narrow window has many frames to one.
+    frame_t const slack = std::max<frame_t>(2205, frame_t(16 * scene->GetZoom().m_factor));
+    return std::abs(range.first - 22050) < slack && std::abs(range.second - 3 * 22050) < slack &&
            wave->GetRawEditChannels() == 3;
   };
   ASSERT_TRUE(TMainWindowHarness::DragWithMouse(scene, from, to));
@@ -169,8 +171,7 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   area->repaint();
   scene->repaint();
   QCoreApplication::processEvents();
-  TMainWindowHarness::Screenshot("MontageRangeDropOnXvfb.png");
-
+  TMainWindowHarness::Screenshot(screenshot);
   TClip const* const clip = montage->GetClips().back();
   EXPECT_EQ(clip->m_track, 0);
   // The clip plays the selected range of the file, at the drop's place within a few pixels' frames.
@@ -184,6 +185,22 @@ TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange
   EXPECT_EQ(name.qString(), paths[1]);
   TMontageState const after = Snapshot(*montage);
   EXPECT_TRUE(UndoesAndRedoes(*montage, before, after));
+}
+
+} // namespace
+
+TEST(MontageRangeDropOnXvfb, ARangeDraggedFromAFileWindowBecomesAClipOfThatRange)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  DropsARangeOnATrack("ActNewFileGroupTwoTabGroupsVert", QStringLiteral("MontageRangeDropOnXvfb.png"));
+}
+
+TEST(MontageRangeDropOnXvfb, ARangeDroppedOnANarrowTrackAreaLandsUnderTheMouse)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  DropsARangeOnATrack("ActNewFileGroupTwoTabGroupsHorz", QStringLiteral("MontageRangeDropOnXvfb-narrow.png"));
 }
 
 TEST(MontageRangeDropOnXvfb, TheLowerBandSlidesTheSourceOfAClipInAMontageFile)

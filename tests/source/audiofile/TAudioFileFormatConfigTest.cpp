@@ -1,5 +1,6 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TAppSettings.h"
@@ -480,4 +481,25 @@ TEST(TAudioFileFormatFactoryTest, FactoryFormatsReadBack)
     EXPECT_TRUE(config.m_matchSampleRate) << test.name;
     EXPECT_FALSE(config.m_matchResolution) << test.name;
   }
+}
+
+// The default save format lives from the loading of the settings to their saving; users must test it.
+TEST(DefaultAudioFileFormatTest, ExistsOnlyBetweenLoadingAndSavingTheSettings)
+{
+  TAutoSetting::Save("AudioFileFormatConfig", true);
+  EXPECT_EQ(g_DefaultAudioFileFormat, nullptr);
+
+  TAutoSetting::Load("AudioFileFormatConfig");
+  ASSERT_NE(g_DefaultAudioFileFormat, nullptr);
+  EXPECT_EQ(g_DefaultAudioFileFormat->m_fileType, EFileTypeWave);
+  EXPECT_EQ(g_DefaultAudioFileFormat->Compare(TAudioFileFormatConfig()), 0);
+  // A second load replaces the object instead of leaking the first.
+  TAutoSetting::Load("AudioFileFormatConfig");
+  ASSERT_NE(g_DefaultAudioFileFormat, nullptr);
+
+  TAutoSetting::Save("AudioFileFormatConfig", true);
+  EXPECT_EQ(g_DefaultAudioFileFormat, nullptr);
+  // Saving again finds nothing to delete.
+  TAutoSetting::Save("AudioFileFormatConfig", true);
+  EXPECT_EQ(g_DefaultAudioFileFormat, nullptr);
 }

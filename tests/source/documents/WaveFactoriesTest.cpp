@@ -17,6 +17,7 @@
 #include "source/audiofile/TWaveTemplate.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/TSpecialAudioFileConfig.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
@@ -329,4 +330,78 @@ TEST_F(WaveFactoriesTest, NewDocuments)
   EXPECT_EQ(
       g_waveFactory->CreateFromIndirectTemplateFile(nullptr, TFileName(folder.filePath("none.aft")), 2, true),
       nullptr);
+}
+
+// A headerless file opens with the layout given: the samples start after the header and end before
+// the tail, and sizes larger than the file give an empty document.
+TEST_F(WaveFactoriesTest, AHeaderlessFileSkipsItsHeaderAndTail)
+{
+  QByteArray bytes;
+  for (int i = 0; i < 88344 / 2; ++i)
+  {
+    int16_t const value = int16_t((i * 7919) % 60000 - 30000);
+    bytes.append(reinterpret_cast<char const*>(&value), 2);
+  }
+  TFileName const name(folder.filePath("take.raw"));
+  WriteAll(name.qString(), bytes);
+  TFileName const plain(folder.filePath("plain.raw"));
+  WriteAll(plain.qString(), bytes.left(88200));
+
+  struct TCase
+  {
+    TFileName const* file;
+    int32_t header;
+    int32_t tail;
+    frame_t frames;
+    int64_t dataOffset;
+  };
+  TCase const cases[] = {{&plain, 0, 0, 44100, 0},        {&name, 44, 100, 44100, 44},
+                         {&name, 0, 0, 44172, 0},         {&name, 88344, 0, 0, 88344},
+                         {&name, 50000, 50000, 0, 50000}, {&name, 1000000, 0, 0, 88344},
+                         {&name, -5, -7, 44172, 0}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.header << " " << c.tail);
+    TSpecialAudioFileConfig config;
+    config.m_headerSize = c.header;
+    config.m_tailSize = c.tail;
+    TOpenArguments arguments;
+    arguments.headerless = &config;
+    arguments.noHeaderlessPattern = false;
+    std::unique_ptr<TWave> const document(static_cast<TWave*>(
+        g_waveFactory->CreateFromFile(nullptr, *c.file, {}, true, 0, true, &arguments, nullptr, false)));
+    ASSERT_NE(document, nullptr) << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(document->GetLength(), c.frames);
+    EXPECT_EQ(document->GetAudioFile(0)->GetDataOffset(), c.dataOffset);
+  }
+
+  // The first sample is the file's bytes 44 and 45, as od reads them.
+  TSpecialAudioFileConfig config;
+  config.m_headerSize = 44;
+  config.m_tailSize = 100;
+  TOpenArguments arguments;
+  arguments.headerless = &config;
+  arguments.noHeaderlessPattern = false;
+  std::unique_ptr<TWave> const document(static_cast<TWave*>(
+      g_waveFactory->CreateFromFile(nullptr, name, {}, true, 0, true, &arguments, nullptr, false)));
+  ASSERT_NE(document, nullptr);
+  TToolResult const od = RunTool("od", QStringList() << "-A"
+                                                     << "n"
+                                                     << "-t"
+                                                     << "d2"
+                                                     << "-j"
+                                                     << "44"
+                                                     << "-N"
+                                                     << "4" << name.qString());
+  ASSERT_EQ(od.exitCode, 0);
+  QStringList const values = QString::fromLatin1(od.out).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_EQ(values.size(), 2);
+  TSampleReadOptions options;
+  options.Set(5, 0, int(0xC0000000u), 2);
+  std::unique_ptr<TWaveSampleReadAgent> agent(CreateReadAgent(*document, TChannelSet(1, 1, 0, 0), options));
+  std::vector<float> samples(2, 7.0f);
+  float* rows[1] = {samples.data()};
+  ASSERT_EQ(ReadFloatBlock(*document, *agent, rows, 0, 0, 2, false, options, 0, false), 2);
+  EXPECT_FLOAT_EQ(samples[0] * 32768.0f, values[0].trimmed().toFloat());
+  EXPECT_FLOAT_EQ(samples[1] * 32768.0f, values[1].trimmed().toFloat());
 }

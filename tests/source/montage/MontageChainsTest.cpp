@@ -60,6 +60,44 @@ private:
   intptr_t m_answer;
 };
 
+// A VST2 plug-in of the given shape that keeps its own channel counts (it refuses the speaker request).
+class TShapedPlugin : public TMontageVstPlugin
+{
+public:
+  TShapedPlugin(int inputs, int outputs, bool acceptsMono)
+      : TMontageVstPlugin(EVst2, "Shaped",
+                          std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("S", 64), 0), inputs,
+                          outputs, acceptsMono)
+  {
+  }
+  intptr_t Dispatch(int, int, intptr_t, void*) override { return 0; }
+};
+
+// A plug-in that adds its side-chain inputs (three and four) to its main inputs, as a side-chained
+// effect hears both; without a side-chain it passes the signal on.
+class TSideChainSumElement : public TDelayElement
+{
+public:
+  TSideChainSumElement() : TDelayElement(nullptr, nullptr, TPluginRef("SC", 64), 1) {}
+  int Process(TElementBuffers* block, int) override
+  {
+    if (block->inChannels >= 4)
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block->frames; ++i)
+          block->inPtrs[c][i] += block->inPtrs[2 + c][i];
+    return block->frames;
+  }
+  int GetDelay() override { return 0; }
+};
+
+std::shared_ptr<TMontageVstPlugin> SideChainSum()
+{
+  auto plugin = std::make_shared<TMontageVstPlugin>(TMontageVstPlugin::EVst2, "Sum",
+                                                    std::make_unique<TSideChainSumElement>(), 2, 2, true);
+  plugin->can4in2out = true;
+  return plugin;
+}
+
 TPluginSlot Slot(std::shared_ptr<TMontageVstPlugin> plugin)
 {
   TPluginSlot slot;
@@ -208,6 +246,60 @@ TEST_F(MontageChainsTest, TheConnectionPassesEachSlotsOutputCountOn)
   }
 }
 
+// What a VST2 slot gives on follows what the streamer does with it: a mono signal stays mono in a
+// plug-in that takes mono, a plug-in the streamer passes by hands the signal on unchanged, and in mix
+// mode 1 the output keeps the signal's channels.
+TEST_F(MontageChainsTest, TheNextSlotReceivesWhatTheStreamerWillGiveIt)
+{
+  struct
+  {
+    int channels, mixMode, inputs, outputs;
+    bool acceptsMono, usable;
+    int outputCount, nextChannels;
+  } const cases[] = {
+      {1, 0, 2, 2, true, true, 1, 1},  // mono taken as mono
+      {1, 0, 2, 2, false, true, 2, 2}, // mono widened
+      {2, 0, 1, 1, true, true, 1, 2},  // stereo into one input: passed by
+      {2, 1, 1, 1, true, true, 1, 2},  // the same in mix mode 1
+      {2, 1, 1, 2, true, true, 2, 2},  // mix mode 1 keeps the signal's channels
+      {1, 1, 2, 2, false, true, 1, 1},
+      {2, 0, 1, 1, true, false, 1, 1}, // an unusable instance gives on what it was given
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(&c - cases);
+    std::vector<TPluginSlot> chain = {
+        Slot(std::make_shared<TShapedPlugin>(c.inputs, c.outputs, c.acceptsMono)), Slot(Delay(3))};
+    chain[0].mixMode = c.mixMode;
+    chain[0].instance->usable = c.usable;
+    ConnectPluginChain(chain, c.channels, 0, 0);
+    EXPECT_EQ(c.outputCount, chain[0].instance->outputCount);
+    // The delay answers the speaker request, so it is fitted to what it receives.
+    EXPECT_EQ(c.nextChannels, chain[1].instance->inputCount);
+    EXPECT_EQ(c.nextChannels, chain[1].instance->outputCount);
+  }
+}
+
+// A stereo clip through a one-input plug-in (passed by) and a stereo delay: the delay runs, on both
+// channels.
+TEST_F(MontageChainsTest, AStereoPluginAfterOneThatCannotTakeStereoStillRuns)
+{
+  QString const file = StereoSource(5000);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  TClip* const clip = AddAudioClip(*montage, &wave, 0, 0, 0, 4999);
+  clip->m_slots = {Slot(std::make_shared<TShapedPlugin>(1, 1, true)), Slot(Delay(30))};
+  // The delay's output added to its dry input: the source twice over, which shows that it ran.
+  clip->m_slots[1].mixMode = 2;
+  clip->m_slots[1].level = 1.0f;
+  TPlanar const played = PullAll(*Stream(*montage), 1000);
+  TPlanar const source = FileSamples(file);
+  ASSERT_EQ(source[0].size(), played[0].size());
+  for (int channel = 0; channel < 2; ++channel)
+    for (size_t i = 0; i < source[0].size(); ++i)
+      ASSERT_EQ(2 * source[size_t(channel)][i], played[size_t(channel)][i]) << channel << " " << i;
+}
+
 // A mono clip through a plug-in of one input and two outputs comes out on both channels.
 TEST_F(MontageChainsTest, AMonoClipThroughAWideningPluginSoundsOnBothChannels)
 {
@@ -279,4 +371,54 @@ TEST_F(MontageChainsTest, ASideChainSourceOnlyTrackIsNotHeard)
   TPlanar const played = PullAll(*Stream(*montage), 1000);
   EXPECT_EQ(FileSamples(file), played);
   EXPECT_EQ(1, montage->GetTrack(0)->m_mixingLevel);
+}
+
+// The clips of a track whose side-chain mode is set feed the side-chain inputs of the plug-ins on
+// the track above: mode 1 only through them, mode 2 heard as well; two clips of the source track in
+// one block are summed in its bus; a plug-in made for a side-chain runs only where one feeds it.
+TEST_F(MontageChainsTest, ASideChainTrackFeedsThePluginsOfTheTrackAbove)
+{
+  QString const a = StereoSource(3000, "a.wav");
+  QString const b = Synth("b.wav", {"synth", "3000s", "sine", "300", "sine", "2000", "vol", "0.4"}, 2);
+  TWave& waveA = Open(a);
+  TWave& waveB = Open(b);
+  TPlanar const samplesA = FileSamples(a);
+  TPlanar const samplesB = FileSamples(b);
+  struct
+  {
+    char const* what;
+    int mode;
+    bool secondSource;
+  } const cases[] = {{"source only", 1, false},
+                     {"source heard too", 2, false},
+                     {"two source clips", 1, true},
+                     {"no side-chain", 0, false}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    auto montage = NewMontage();
+    TClip* const listener = AddAudioClip(*montage, &waveA, 0, 0, 0, 2999);
+    listener->m_slots = {Slot(SideChainSum())};
+    AddAudioClip(*montage, &waveB, 1, 1000, 0, 2999);
+    if (c.secondSource)
+      AddAudioClip(*montage, &waveB, 1, 1500, 0, 999);
+    montage->GetTrack(1)->m_mode = c.mode;
+    TPlanar const played = PullAll(*Stream(*montage), 1000);
+    ASSERT_EQ(played[0].size(), 4000u);
+    EXPECT_EQ(listener->m_slots[0].instance->sideChainCount, c.mode != 0 ? 2 : 0);
+    for (int channel = 0; channel < 2; ++channel)
+      for (size_t i = 0; i < 4000; ++i)
+      {
+        float const fromA = i < 3000 ? samplesA[size_t(channel)][i] : 0.0f;
+        float bus = i >= 1000 ? samplesB[size_t(channel)][i - 1000] : 0.0f;
+        if (c.secondSource && i >= 1500 && i < 2500)
+          bus += samplesB[size_t(channel)][i - 1500];
+        // The listener hears its clip plus the bus; the source track is heard on its own in mode 0
+        // (as a plain track) and 2.
+        float expected = c.mode != 0 ? (i < 3000 ? fromA + bus : 0.0f) : fromA;
+        if (c.mode != 1)
+          expected += bus;
+        ASSERT_EQ(expected, played[size_t(channel)][i]) << channel << " " << i;
+      }
+  }
 }

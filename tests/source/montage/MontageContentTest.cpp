@@ -5,6 +5,7 @@
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
 
 #include "source/montage/TClip.h"
@@ -335,6 +336,36 @@ TEST_F(MontageContentTest, WithoutTheSectionNothingChangesAndSkippingReadsOnlyTh
   ASSERT_TRUE(back.ReadContent(in, context, "am"));
   EXPECT_EQ(back.GetUid(), montage.GetUid());
   EXPECT_TRUE(back.GetNotes().isEmpty());
+}
+
+// A montage read from a file takes the undo grouping of the preferences: with it two moves of a
+// marker become one step once another kind of step follows; without it each move stays its own.
+TEST_F(MontageContentTest, AMontageReadFromAFileGroupsItsUndoStepsAsThePreferencesSay)
+{
+  TMontage& montage = NewMontage();
+  montage.GetMontageMarkers().Insert(new TMarker(100, "Verse", QString(), EMarkerGeneric, 0, 0));
+  QByteArray const stored = WriteContentOf(montage, ETaggedMode);
+  bool const kept = MontagePreferences().undoGrouping;
+  for (bool grouping : {true, false})
+  {
+    SCOPED_TRACE(grouping);
+    MontagePreferences().undoGrouping = grouping;
+    TMontage& back = NewMontage();
+    back.GetHistory().SetMergeAcrossDelayedKinds(!grouping);
+    TTaggedInputStream in(ETaggedMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TMontageContentContext context;
+    ASSERT_TRUE(back.ReadContent(in, context, "am"));
+    EXPECT_EQ(back.GetHistory().MergesAcrossDelayedKinds(), grouping);
+    ASSERT_EQ(back.GetMontageMarkers().GetCount(), 1);
+    TMarker* const marker = back.GetMontageMarkers().At(0);
+    ASSERT_TRUE(back.MoveMarker(marker->GetId(), 200, false));
+    ASSERT_TRUE(back.MoveMarker(marker->GetId(), 300, false));
+    ASSERT_TRUE(back.RenameMarker(marker->GetId(), "Chorus"));
+    ASSERT_TRUE(back.GetHistory().UndoOperation(1));
+    ASSERT_TRUE(back.GetHistory().UndoOperation(1));
+    EXPECT_EQ(back.GetMontageMarkers().At(0)->GetPosition(), grouping ? 100 : 200);
+  }
+  MontagePreferences().undoGrouping = kept;
 }
 
 TEST_F(MontageContentTest, AnOwnedMontageKeepsItsNameAndEveryFadeShapeAndSkippingStopsAfterTheHead)

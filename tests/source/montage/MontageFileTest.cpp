@@ -756,6 +756,28 @@ TEST(MontageFactory, ANewMontageTakesThePatternOrTheRateTheUserChooses)
   TMontageFactory::SetRateQuestion(nullptr);
 }
 
+// A montage standing for files not mounted asks no rate: stereo at 44100 Hz, untitled.
+TEST(MontageFactory, AnUnmountedMontageIsFloatStereoWithoutAskingTheRate)
+{
+  TMontageFactory factory;
+  bool asked = false;
+  TMontageFactory::SetRateQuestion(
+      [&](QObject*, int32_t&, QString const&)
+      {
+        asked = true;
+        return false;
+      });
+  std::unique_ptr<TMontage> const montage(factory.CreateUnMounted(nullptr, {"/media/a.mon", "/media/b.wav"}));
+  TMontageFactory::SetRateQuestion(nullptr);
+  ASSERT_TRUE(montage);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(montage->m_channelCount, 2);
+  EXPECT_EQ(montage->m_sampleRate, 44100);
+  EXPECT_TRUE(montage->IsInitialised());
+  EXPECT_FALSE(montage->HasUserFileName());
+  EXPECT_TRUE(montage->GetClips().empty());
+}
+
 TEST(MontageOwnedCopies, AnOwnedCopyRevertsEveryStepAndAnotherMontageNone)
 {
   TSamplePattern pattern(EFormatInt16, 2, true, kRate);

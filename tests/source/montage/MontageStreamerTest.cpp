@@ -2,6 +2,7 @@
 // envelopes, mid/side pairs decoded, the end of the stream, pulls that allocate nothing, and an error
 // on the pull thread that reaches the user once, on the main thread, without the montage held.
 #include "source/montage/MontageStreamer.h"
+#include "source/montage/TMontageReadIterator.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/AudioEngine/AllocationHooks.h"
@@ -186,6 +187,88 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 9000, 0, 30000, false}},
                  1}),
     [](::testing::TestParamInfo<TMixCase> const& info) { return std::string(info.param.name); });
+
+// Clips of three long files on two tracks read through the one buffer of the stream: each file has
+// its own slots, the windows are shared (and reused as the files go on), each pull counts once, the
+// mix stays exact against sox and equal pulls allocate nothing.
+TEST_F(MontageStreamerTest, TheClipsOfAStreamReadThroughOneSharedBuffer)
+{
+  QString const files[3] = {StereoSource(8 * kRate, "a.wav"),
+                            Synth("b.wav", {"synth", "8", "sine", "300", "sine", "2000", "vol", "0.4"}, 2),
+                            Synth("c.wav", {"synth", "8", "square", "110", "sine", "550", "vol", "0.2"}, 2)};
+  TWave* waves[3] = {&Open(files[0]), &Open(files[1]), &Open(files[2])};
+  struct TPlaced
+  {
+    int file, track;
+    frame_t start, sourceStart, sourceEnd;
+  };
+  TPlaced const placed[] = {{0, 0, 0, 0, 8 * kRate - 1},
+                            {1, 0, 1000, 0, 7 * kRate},
+                            {2, 1, 500, 100, 8 * kRate - 1},
+                            {0, 1, 3000, 2 * kRate, 5 * kRate}};
+  auto montage = NewMontage();
+  QStringList mix{"-m"};
+  int index = 0;
+  for (TPlaced const& p : placed)
+  {
+    AddAudioClip(*montage, waves[p.file], p.track, p.start, p.sourceStart, p.sourceEnd);
+    mix << "-v"
+        << "1"
+        << Sox(files[p.file], QString("part%1.wav").arg(index++),
+               {"trim", QString("%1s").arg(p.sourceStart),
+                QString("%1s").arg(p.sourceEnd - p.sourceStart + 1), "pad", QString("%1s").arg(p.start)});
+  }
+  QString const reference = SoxRaw(mix << "-b"
+                                       << "32"
+                                       << "-e"
+                                       << "floating-point" << Path("ref.wav"));
+
+  auto streamer = Stream(*montage);
+  TMontageReadIterator const* const iterator = streamer->GetReadIterator();
+  ASSERT_NE(iterator, nullptr);
+  TMultiFileBuffer* const buffer = iterator->GetBuffer();
+  // Two slots for each of the three files; two windows a slot at least, three a track.
+  ASSERT_EQ(buffer->GetChannelCount(), 6);
+  EXPECT_EQ(buffer->GetBufferCount(), 12);
+  int const generation = buffer->GetGeneration();
+
+  TPlanar out(2);
+  std::vector<float> rows[2] = {std::vector<float>(4096), std::vector<float>(4096)};
+  float* pointers[2] = {rows[0].data(), rows[1].data()};
+  int pulls = 0;
+  TAllocationCounter* counter = nullptr;
+  std::unique_ptr<TAllocationCounter> counting;
+  int k;
+  while ((k = streamer->ReadSamples(pointers, 0, 4096, nullptr, false, false, 0, false, nullptr)) > 0)
+  {
+    ++pulls;
+    for (int c = 0; c < 2; ++c)
+      out[size_t(c)].insert(out[size_t(c)].end(), rows[c].begin(), rows[c].begin() + k);
+    // From the third pull on every file is open and the outputs hold their full size.
+    if (pulls == 3)
+    {
+      out[0].reserve(size_t(9 * kRate));
+      out[1].reserve(size_t(9 * kRate));
+      counting = std::make_unique<TAllocationCounter>();
+      counter = counting.get();
+    }
+    if (pulls == 40 && counter)
+    {
+      EXPECT_EQ(0, counter->Count());
+      counting.reset();
+      counter = nullptr;
+    }
+  }
+  ++pulls;
+  counting.reset();
+  EXPECT_EQ(buffer->GetGeneration() - generation, pulls);
+  for (int slot = 0; slot < 6; ++slot)
+    EXPECT_NE(buffer->GetChannel(slot), nullptr) << slot;
+  EXPECT_EQ(frame_t(out[0].size()), montage->GetEndOfLastClip(true));
+  // sox sums four inputs in its 32-bit integers: at most its last bit (-186.6 dB) apart.
+  QString const peak = DifferencePeak(reference, WriteFloat(out, "out.wav"));
+  EXPECT_TRUE(peak == "-inf" || peak.toDouble() < -180.0) << peak.toStdString();
+}
 
 TEST_F(MontageStreamerTest, EnvelopesOffPlaysTheSourceUnfaded)
 {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -78,6 +79,28 @@ TEST(PluginCheckerAnswerTest, SubPluginLinesFillOnlyTheOutputsTheyHold)
     EXPECT_EQ(id, c.id);
     EXPECT_EQ(category, c.category);
   }
+}
+
+// The watches share one inotify instance and count their users per folder: the watch that is left
+// when another of the same folder ends still wakes at a change, well before its bound.
+TEST(PluginCheckerExchangeWatchTest, TheWatchLeftWhenAnotherOfItsFolderEndsStillWakes)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TExchangeFolderWatch left(dir.path());
+  {
+    TExchangeFolderWatch other(dir.path());
+  }
+  // Events queued before (earlier tests' folders, a removed watch's last one) would wake it alone.
+  left.Wait(0);
+  QFile ready(dir.filePath(QStringLiteral("x.ans_ready")));
+  ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+  ready.write(" ");
+  ready.close();
+  QElapsedTimer timer;
+  timer.start();
+  left.Wait(10000);
+  EXPECT_LT(timer.elapsed(), 5000);
 }
 
 class PluginCheckerTest : public TTestModulesFixture

@@ -34,13 +34,13 @@ protected:
   {
     static_cast<TSamplePattern&>(document) = TSamplePattern(EFormatInt16, 2, true, 44100);
     widgets.owner = &owner;
-    widgets.copyBox = new QCheckBox(&owner);
-    widgets.nameEntry = new TFileTitleControl(&owner);
-    widgets.pathControl = new TFolderNameControl(&owner);
-    widgets.notified = &notified;
-    widgets.keepBox = new QCheckBox(&owner);
-    widgets.formatSelector = new TPresetBox(&owner);
-    widgets.infoLabel = new QLabel(&owner);
+    widgets.saveCopy = new QCheckBox(&owner);
+    widgets.fileTitle = new TFileTitleControl(&owner);
+    widgets.folder = new TFolderNameControl(&owner);
+    widgets.notifyTarget = &notified;
+    widgets.keepFormat = new QCheckBox(&owner);
+    widgets.formatPresetBox = new TPresetBox(&owner);
+    widgets.info = new QLabel(&owner);
     data.Bind(&widgets, &selector, &mode);
     data.SetDocument(&document);
   }
@@ -77,15 +77,15 @@ TEST_F(SaveAsDataTest, ChosenNameJoinsFolderAndTitleWithTheExtension)
       {"a/b", "wav", ""},
       {"   ", "wav", ""},
   };
-  widgets.pathControl->SetFolder("/out");
+  widgets.folder->SetFolder("/out");
   TSaveAsData& base = data;
   for (TCase const& test : cases)
   {
-    widgets.nameEntry->setText(QString::fromUtf8(test.title));
+    widgets.fileTitle->setText(QString::fromUtf8(test.title));
     base.m_extension = TString<char>(test.extension);
     EXPECT_EQ(base.TSaveAsData::GetChosenFileName(), QString::fromUtf8(test.wanted)) << test.title;
   }
-  widgets.pathControl = nullptr;
+  widgets.folder = nullptr;
   EXPECT_TRUE(base.GetChosenFolder().qString().isEmpty());
 }
 
@@ -110,20 +110,19 @@ TEST_F(SaveAsDataTest, CopyOptionFollowsFormatAndWish)
     data.m_userWantsCopy = test.wantsCopy;
     mode.mode = test.saveMode;
     notified.options.clear();
-    data.UpdateCopyOption(&document);
-    EXPECT_EQ(widgets.infoLabel->text().contains(TAudioFileSaveAsData::CopyNotice()), test.notice)
-        << test.format;
-    EXPECT_EQ(widgets.copyBox->isChecked(), test.copyMode) << test.format;
-    EXPECT_EQ(widgets.copyBox->isEnabled(), test.copyChoice) << test.format;
+    data.UpdateSaveCopyOption(&document);
+    EXPECT_EQ(widgets.info->text().contains(TAudioFileSaveAsData::CopyNotice()), test.notice) << test.format;
+    EXPECT_EQ(widgets.saveCopy->isChecked(), test.copyMode) << test.format;
+    EXPECT_EQ(widgets.saveCopy->isEnabled(), test.copyChoice) << test.format;
     EXPECT_EQ(notified.options, (QList<QPair<bool, bool>>{{test.copyMode, test.copyChoice}})) << test.format;
   }
   // No document: nothing can be written in place.
   ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
   data.m_userWantsCopy = false;
   mode.mode = 2;
-  data.UpdateCopyOption(nullptr);
-  EXPECT_TRUE(widgets.copyBox->isChecked());
-  EXPECT_FALSE(widgets.copyBox->isEnabled());
+  data.UpdateSaveCopyOption(nullptr);
+  EXPECT_TRUE(widgets.saveCopy->isChecked());
+  EXPECT_FALSE(widgets.saveCopy->isEnabled());
 }
 
 TEST_F(SaveAsDataTest, FixedAndKeptFormats)
@@ -148,19 +147,19 @@ TEST_F(SaveAsDataTest, FixedAndKeptFormats)
     selector.SetFileFormat(given);
     TAudioFileSaveAsData::KeptFormat() = kept;
     TAudioFileSaveAsData::KeepFlag() = test.keep;
-    data.InitForAudioFile(nullptr, &document);
+    data.InitSaveAsFormat(nullptr, &document);
     EXPECT_EQ(data.GetFormat().m_fileType, test.wantedType);
     EXPECT_EQ(data.GetFormat().m_resolution, test.wantedResolution);
     EXPECT_EQ(data.CanEditFormat(), test.editable);
-    EXPECT_EQ(widgets.formatSelector->isEnabled(), test.editable);
-    EXPECT_EQ(widgets.keepBox->isEnabled(), test.editable);
-    EXPECT_EQ(widgets.keepBox->isChecked(), test.keepChecked);
-    EXPECT_EQ(widgets.formatSelector->GetPreset(), &data.GetFormat());
+    EXPECT_EQ(widgets.formatPresetBox->isEnabled(), test.editable);
+    EXPECT_EQ(widgets.keepFormat->isEnabled(), test.editable);
+    EXPECT_EQ(widgets.keepFormat->isChecked(), test.keepChecked);
+    EXPECT_EQ(widgets.formatPresetBox->GetPreset(), &data.GetFormat());
   }
 
   // A fixed format is what the save gets, whatever the selector edits.
-  widgets.pathControl->SetFolder("/out");
-  widgets.nameEntry->setText("x.aif");
+  widgets.folder->SetFolder("/out");
+  widgets.fileTitle->setText("x.aif");
   ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
   EXPECT_EQ(data.GetChosenFileName(), QStringLiteral("/out/x.aif"));
   auto const* handed = dynamic_cast<TAudioFileFormatConfig const*>(selector.GetFileFormat().data());

@@ -4,9 +4,12 @@
 // frames lay out.
 #include "source/montage/views/TClipView.h"
 
+#include "platform/ambrel/TCommonFontSet.h"
 #include "source/montage/TClip.h"
 #include "source/montage/views/TTrackArea.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,24 @@ TEST_F(TClipViewTest, TheNameBoxSitsCentredOnTheZoneBottom)
   EXPECT_EQ(own->m_zoneTop, own->m_top + m_area.GetRulerHeight());
   EXPECT_EQ(own->m_rulerHeight, m_area.GetRulerHeight());
   EXPECT_EQ(view->m_zoneTop, view->m_top);
+}
+
+TEST_F(TClipViewTest, ARenamedClipIsMeasuredAgainWhenItsViewIsBuiltAgain)
+{
+  TClip* clip = Clip(0, 100, 400);
+  m_area.UpdateClipViews();
+  QFontMetrics const metrics(TCommonFontSet::Font(8, 0));
+  for (char const* name : {"A much longer name than before", "", "C"})
+  {
+    clip->m_name = QString::fromLatin1(name);
+    m_area.UpdateClipViews();
+    TClipView const* view = m_area.FindClipView(clip);
+    ASSERT_NE(view, nullptr);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(view->m_nameBox.width(), metrics.horizontalAdvance(view->m_name));
+    EXPECT_EQ(view->m_nameBox.height(), metrics.height());
+    EXPECT_EQ(view->m_lineHeight, metrics.height());
+  }
 }
 
 TEST_F(TClipViewTest, AFoldedTrackGetsOnlyTheRectangleAndName)

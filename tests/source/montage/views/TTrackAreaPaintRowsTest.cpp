@@ -306,3 +306,55 @@ TEST(PlaceClipIconsTest, IconsAreDroppedOnNarrowClips)
     EXPECT_EQ(places.lock, c.expectedLock) << c.left << ".." << c.right;
   }
 }
+
+TEST(PaintRowRunsTest, ARowWrittenAtOnceEqualsThePainterFillsPixelForPixel)
+{
+  // Gradient lanes that differ per set and lane, a selected span, overlaps and edges, stereo and mono.
+  TMontageStyle style = DistinctMontageStyle();
+  for (int set = 0; set < kMontageSchemeCount; ++set)
+    for (int k = 0; k < 2; ++k)
+    {
+      TWaveChannelStyle& lane = style.m_schemes[set].m_channels[k];
+      lane.m_backgroundBottom.m_normal = QColor(255 - set * 7, 250 - k * 90, 30);
+      lane.m_backgroundBottom.m_selected = QColor(200, set * 5, 220 - k * 60);
+      lane.m_backgroundBottom.m_highlighted = QColor(set * 3, 180, 90 + k * 70);
+    }
+  style.m_backgroundBottom = {QColor(20, 20, 20), QColor(90, 10, 10), QColor(10, 90, 10)};
+  std::vector<TColumnClip> const clips = {Clip(5, 30, 3), Clip(20, 45, 6, true), Clip(60, 61, 2),
+                                          Clip(70, 98, 23)};
+  for (int channels : {1, 2})
+    for (int span : {0, 1})
+    {
+      TRowLook look;
+      look.channels = channels;
+      look.top = 3;
+      look.bottom = 37;
+      look.widgetWidth = 100;
+      std::vector<uint8_t> codes(102, 0xff);
+      ResetColumnCodes(codes.data(), 0, 99);
+      for (TColumnClip const& clip : clips)
+        AddClipColumns(codes.data(), 0, 99, clip);
+      int const s0 = span ? 25 : 0;
+      int const s1 = span ? 75 : -1;
+      // A part of the row only, as a partial redraw asks.
+      QRect const update(2, 1, 95, 34);
+      auto paint = [&](QPainter::CompositionMode mode)
+      {
+        QImage image(100, 40, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        // Opaque fills copy under either mode; only the source-over mode takes the line writer.
+        painter.setCompositionMode(mode);
+        PaintRowRuns(painter, update, look, style, codes.data(), 0, 99, s0, s1);
+        return image;
+      };
+      QImage const atOnce = paint(QPainter::CompositionMode_SourceOver);
+      QImage const filled = paint(QPainter::CompositionMode_Source);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+          ASSERT_EQ(atOnce.pixel(x, y), filled.pixel(x, y))
+              << "x " << x << " y " << y << " channels " << channels << " span " << span;
+      // The gradients show: the lanes' first and last lines differ.
+      EXPECT_NE(atOnce.pixel(10, 3), atOnce.pixel(10, 35));
+    }
+}

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -319,3 +320,115 @@ TEST_F(TrackAreaPaintingTest, PaintingWhileTheAudioThreadReadsTheMontageRacesWit
   EXPECT_GE(paints, 5);
 }
 } // namespace
+
+TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChanges)
+{
+  montage_test::TSelectingMontage montage(TSamplePattern(0x8105, 2, true, 44100), "kept");
+  TFakeMedia media(nullptr);
+  TPaintingFixture const f = BuildPaintingFixture(montage, &media);
+  // A plain clip alone in its columns, and a neighbour whose end cue line falls into another clip.
+  TClip* plain = montage_test::AddAudioClip(montage, &media, 1, 30000, 0, 9999);
+  int const w = 800, h = 400;
+  frame_t const last = 49999;
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, w, h, 0, last));
+  montage.SetCursorPosition(-10);
+  Render();
+  TClipView const* view = m_area->FindClipView(plain);
+  ASSERT_NE(view, nullptr);
+  // A clip keeps its pixels once it was drawn twice alike.
+  EXPECT_TRUE(view->m_picture.isNull());
+  m_area->Redraw(true);
+  Render();
+  ASSERT_FALSE(view->m_picture.isNull());
+  // Overlapping clips draw over each other: neither keeps a picture.
+  EXPECT_TRUE(m_area->FindClipView(f.first)->m_picture.isNull());
+  EXPECT_TRUE(m_area->FindClipView(f.overlapping)->m_picture.isNull());
+
+  // What an area that never kept a picture shows of the montage now.
+  auto fresh = [&]
+  {
+    TTrackLayout layout(&montage, &m_window);
+    auto area = std::make_unique<TTrackArea>();
+    area->resize(w, h);
+    layout.SetTrackArea(area.get());
+    area->Init(&m_window, &layout, &montage);
+    area->CreateTimeRuler();
+    layout.SetAvailableHeight(h);
+    layout.Layout(0, -1, montage.GetTrackCount(), nullptr, false);
+    layout.SetRowsRight(w);
+    area->SetRange(m_area->GetVisibleRange(), true, false);
+    area->UpdateClipViews();
+    QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    area->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    area.reset();
+    return image;
+  };
+  struct TCase
+  {
+    char const* edit;
+    std::function<void()> apply;
+    // The views are built again (a move, a zoom), as the notifications of such edits do.
+    bool rebuild;
+    // The clip's pixels change: the picture must be drawn again.
+    bool drawnAgain;
+  };
+  TCase const cases[] = {
+      {"nothing", [] {}, false, false},
+      {"colour", [&] { plain->m_color = 5; }, false, true},
+      {"gain", [&] { plain->m_gain = 0.25f; }, false, true},
+      // The media's samples changed: the peaks are read again.
+      {"media refilled", [&] { m_area->FindClipView(plain)->MarkForRefill(); }, false, true},
+      {"marked for refresh", [&] { m_area->FindClipView(plain)->MarkForRefresh(); }, false, true},
+      {"selection", [&] { plain->Select(); }, false, true},
+      {"time selection",
+       [&]
+       {
+         montage.GetTrack(1)->m_timeSelectionChannels = 3;
+         montage.SetSelection(32000, 36000);
+       },
+       false, true},
+      {"mute", [&] { plain->m_flags |= TClip::kMutedFlag; }, false, true},
+      {"move",
+       [&]
+       {
+         plain->m_start += 3000, plain->m_end += 3000;
+         montage.RefreshClipSpans();
+       },
+       true, true},
+      {"zoom",
+       [&] {
+         m_area->SetRange({20000, last}, true, false);
+       },
+       true, true},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.edit);
+    // The last case's fresh area told the views to be built again: those paints come first.
+    for (int k = 0; k < 2; ++k)
+    {
+      m_area->Redraw(true);
+      Render();
+    }
+    qint64 const before = m_area->FindClipView(plain)->m_picture.cacheKey();
+    ASSERT_NE(before, QPixmap().cacheKey());
+    c.apply();
+    if (c.rebuild)
+      m_area->SetDirty(false);
+    m_area->Redraw(true);
+    QImage const shown = Render();
+    TClipView const* now = m_area->FindClipView(plain);
+    ASSERT_NE(now, nullptr);
+    if (c.drawnAgain)
+      EXPECT_NE(now->m_picture.cacheKey(), before);
+    else
+      EXPECT_EQ(now->m_picture.cacheKey(), before);
+    QImage const expected = fresh();
+    int wrong = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x)
+        wrong += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+  }
+}

@@ -430,4 +430,63 @@ TEST_F(TrackAreaFileDropTest, AudioFilesOnTheSystemClipboardArePastedIntoTheMont
   RefreshSystemClipboardAudio();
   SetSystemClipboardExternal(false);
 }
+
+// The drop reports its own point, which the X server's drag may give from an earlier move than the
+// last one the area saw: the range lands where the drop line was shown.
+TEST_F(TrackAreaFileDropTest, ARangeLandsWhereTheDropLineWasWhateverPointTheDropReports)
+{
+  QString const path = Synth("range.wav", {"synth", "1", "sine", "440"});
+  QMimeData data;
+  SetAudioRangeMimeData(data, path, TMarkerRegion("Part", {1000, 4999}, false, 11, 1));
+  ASSERT_TRUE(DragOver(*m_area, &data, InFirstTrack(300)));
+  EXPECT_TRUE(m_area->IsDropLineShown());
+  ASSERT_TRUE(DropAt(*m_area, &data, InFirstTrack(261)));
+  ASSERT_EQ(m_montage->GetClips().size(), 1u);
+  EXPECT_EQ(m_montage->GetClips().front()->m_start, m_area->PixelToPosition(300));
+  // The drop ended the drag's snapping: the next drag places its own line.
+  EXPECT_EQ(m_area->GetDragSnapper(), nullptr);
+  ASSERT_TRUE(DragOver(*m_area, &data, InFirstTrack(600)));
+  ASSERT_TRUE(DropAt(*m_area, &data, InFirstTrack(640)));
+  ASSERT_EQ(m_montage->GetClips().size(), 2u);
+  EXPECT_EQ(m_montage->GetClips().back()->m_start, m_area->PixelToPosition(600));
+}
+
+// In a narrow area (hundreds of frames a pixel) a range lands under the mouse, or on a magnet within
+// four pixels of it: here the end cue of a clip of two seconds, at four seconds.
+TEST_F(TrackAreaFileDropTest, ARangeDroppedInANarrowAreaLandsUnderTheMouseOrOnAMagnetBeside)
+{
+  QString const bed = Synth("bed.wav", {"synth", "2", "sine", "440"});
+  QString const path = Synth("range.wav", {"synth", "2", "sine", "440"});
+  QMimeData bedData;
+  SetAudioRangeMimeData(bedData, bed, TMarkerRegion("Bed", {0, 88199}, true, 11, 1));
+  ASSERT_TRUE(DragOver(*m_area, &bedData, InFirstTrack(0)));
+  ASSERT_TRUE(DropAt(*m_area, &bedData, InFirstTrack(0)));
+  ASSERT_EQ(m_montage->GetClips().size(), 1u);
+  m_montage->GetHistory().CleanupHistory(false);
+  frame_t const endCue = 4 * 44100;
+  QMimeData data;
+  SetAudioRangeMimeData(data, path, TMarkerRegion("Part", {22050, 66149}, false, 11, 1));
+  for (int width : {180, 217, 260, 340, 520})
+    for (int dx : {-12, -6, -5, -4, -2, 0, 2, 4, 5, 6, 12, 37})
+    {
+      SCOPED_TRACE(testing::Message() << "width " << width << " dx " << dx);
+      m_area->resize(width, 400);
+      m_area->_OnNewSize();
+      m_area->SetRange({0, 8 * 44100}, true, false);
+      m_area->UpdateClipViews();
+      // The painting fills the ruler's and markers' magnets.
+      m_area->grab();
+      QPoint const at = InFirstTrack(m_area->PositionToPixel(endCue) + dx);
+      ASSERT_TRUE(DragOver(*m_area, &data, at));
+      ASSERT_TRUE(DropAt(*m_area, &data, at));
+      ASSERT_EQ(m_montage->GetClips().size(), 2u);
+      frame_t const start = m_montage->GetClips().back()->m_start;
+      if (std::abs(at.x() - m_area->PositionToPixel(endCue)) <= 4)
+        EXPECT_EQ(start, endCue);
+      else
+        EXPECT_EQ(start, m_area->PixelToPosition(at.x()));
+      ASSERT_TRUE(m_montage->GetHistory().UndoOperation(1));
+      m_montage->GetHistory().CleanupHistory(false);
+    }
+}
 } // namespace

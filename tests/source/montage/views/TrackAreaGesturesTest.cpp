@@ -32,6 +32,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -562,6 +564,96 @@ TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndCh
   EXPECT_TRUE(Snapshot(m_montage) == before);
   EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 0);
 }
+
+// A media that keeps what it was asked to show in its editor.
+class TShowingMedia : public montage_test::TFakeMedia
+{
+public:
+  using TFakeMedia::TFakeMedia;
+  void ShowInEditor(frame_t start, frame_t end, frame_t position, bool, int, double zoom) override
+  {
+    shown << QString("%1..%2 at %3 zoom %4").arg(start).arg(end).arg(position).arg(zoom);
+  }
+  QStringList shown;
+};
+
+TEST_F(TrackAreaGesturesTest, AClickWithTheCopyToolOpensTheClipsSourceAndADragOrACancelDoesNot)
+{
+  m_montage.GetOptions().m_upa = 2;
+  TShowingMedia media(&m_montage);
+  third->m_media = &media;
+  TDrag::TExecHook const previous = TDrag::SetExecHook([](QDrag&) { return Qt::CopyAction; });
+  // The clip plays the source 2000..2299 at 400..699.
+  struct
+  {
+    char const* name;
+    frame_t selectionStart, selectionEnd, cursor;
+    char const* gesture;
+    QString shown;
+  } const cases[] = {
+      {"no selection", 0, -1, 500, "click", "2000..2299 at 2100 zoom 1"},
+      {"the selection's overlap", 650, 900, 100, "click", "2250..2299 at 2000 zoom 1"},
+      {"a selection beside the clip", 0, 99, 900, "click", "2000..2299 at 2299 zoom 1"},
+      {"a copy dragged out", 0, -1, 500, "drag", ""},
+      {"a second button before the release", 0, -1, 500, "cancel", ""},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    media.shown.clear();
+    m_montage.SetSelection(c.selectionStart, c.selectionEnd);
+    m_montage.SetCursorPosition(c.cursor);
+    TMontageState const before = Snapshot(m_montage);
+    QPoint const at = Body(third);
+    ASSERT_EQ(m_area.HitTest(at, false, Qt::NoModifier).tool, 2);
+    if (QLatin1String(c.gesture) == QLatin1String("drag"))
+      Drag(at, at + QPoint(60, 0));
+    else
+    {
+      Press(at);
+      if (QLatin1String(c.gesture) == QLatin1String("cancel"))
+        Press(at, Qt::NoModifier, Qt::RightButton);
+      Release(at);
+    }
+    EXPECT_FALSE(GestureRuns());
+    EXPECT_EQ(media.shown.join('|'), c.shown);
+    EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 0);
+    EXPECT_EQ(Snapshot(m_montage).clips, before.clips);
+  }
+  TDrag::SetExecHook(previous);
+  third->m_media = &m_media;
+}
+
+TEST_F(TrackAreaGesturesTest, TheNameBoxTellsTheClipsPlugInsAndTheBodyDoesNot)
+{
+  m_area.show();
+  third->m_name = QStringLiteral("Intro");
+  struct
+  {
+    char const* name;
+    std::function<QPoint(TrackAreaGesturesTest&)> at;
+    bool tip;
+  } const cases[] = {
+      {"the body", [](TrackAreaGesturesTest& t) { return t.Body(t.third); }, false},
+      {"the name box", [](TrackAreaGesturesTest& t) { return t.View(t.third)->m_nameBox.center(); }, true},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QToolTip::hideText();
+    QPoint const at = c.at(*this);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(QToolTip::isVisible(), c.tip);
+    if (c.tip)
+    {
+      EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("<b>Intro</b>")))
+          << QToolTip::text().toStdString();
+      EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("No effect")));
+    }
+  }
+  QToolTip::hideText();
+}
+
 TEST_F(TrackAreaGesturesTest, ATimeLockedClipChangesTrackWithoutShiftAndKeepsItsTime)
 {
   third->m_flags |= 0x800;

@@ -1,0 +1,241 @@
+// The audio file format dialog along a user's path through the real main window (run by
+// "FormatDialogOnXvfb" under xvfb-run, without GL): the user opens a WAV made by sox, goes to Save
+// As, opens the format box's Edit, picks FLAC and sets the highest compression in the FLAC encoding
+// dialog, accepts both dialogs and sees the FLAC name and format on the page; then picks a 24-bit
+// AIFF in the dialog and saves, and soxi reads the file written. The screenshot
+// FormatDialogOnXvfb.png shows the format dialog with FLAC chosen. Skipped on other platforms.
+#include "platform/ambrel/TRibbonControl.h"
+#include "source/audiofile/ui/AudioFileFormatDialog.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
+#include "support/MainWindowHarness.h"
+#include "support/SoxRead.h"
+
+#include "platform/ambrel/ComboBox.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+constexpr int kFlac = 33;
+using TStep = TMainWindowHarness::TStep;
+
+class FormatDialogOnXvfb : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server";
+    if (!TMainWindowHarness::HasXdoTool())
+      GTEST_SKIP() << "skipped: package xdotool missing";
+    ASSERT_TRUE(m_folder.isValid());
+    ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16",
+                                        m_folder.filePath("a.wav"), "synth", "1", "sine", "440"}),
+              0);
+    m_harness = std::make_unique<TMainWindowHarness>();
+    ASSERT_TRUE(m_harness->IsShown());
+  }
+
+  TVarneloBackstageView& Backstage() const { return *m_harness->Window().GetBackstageView(); }
+
+  static TAudioFileFormatDialog* FormatDialog()
+  {
+    auto* const dialog = qobject_cast<TAudioFileFormatDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  }
+  static QDialog* ModalOfClass(char const* name)
+  {
+    auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() && dialog->inherits(name) ? dialog : nullptr;
+  }
+  static QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+  // A preset box's menu opened with the mouse, then its entry of that text clicked.
+  static std::vector<TStep> MenuEntry(std::function<TPresetBox*()> box, QString const& text,
+                                      std::function<bool()> reached)
+  {
+    TStep const open{[box]
+                     {
+                       TPresetBox* const found = box();
+                       return found ? TMainWindowHarness::ClickOn(found->findChild<QToolButton*>(
+                                          QStringLiteral("m_presetMenuButton")))
+                                    : QStringList();
+                     },
+                     [box] { return box() && OpenMenu() == box()->GetMenu(); }};
+    TStep const pick{[text]() -> QStringList
+                     {
+                       QMenu* const menu = OpenMenu();
+                       for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                         if (action->text() == text && action->isEnabled())
+                           return TMainWindowHarness::ClickOn(menu, menu->actionGeometry(action).center());
+                       return {};
+                     },
+                     reached};
+    return {open, pick};
+  }
+
+  // An entry of one of the format dialog's boxes chosen with the mouse: a click opens the list, a
+  // click on the entry (after a double-click interval, which the list ignores) picks it.
+  static std::vector<TStep> ChooseInDialogCombo(QComboBox* Ui::AudioFileFormat::*box, int value)
+  {
+    auto const combo = [box]() -> QComboBox* { return FormatDialog() ? FormatDialog()->*box : nullptr; };
+    TStep const open{[combo] { return combo() ? TMainWindowHarness::ClickOn(combo()) : QStringList(); },
+                     [combo] { return combo() && combo()->view()->isVisible(); }};
+    TStep const wait{[] { return QStringList{"sleep", "0.6"}; }, [] { return true; }};
+    TStep const pick{[combo, value]() -> QStringList
+                     {
+                       QAbstractItemView* const list = combo()->view();
+                       QModelIndex const entry = combo()->model()->index(combo()->findData(value), 0);
+                       if (!entry.isValid())
+                         return {};
+                       list->scrollTo(entry);
+                       return TMainWindowHarness::ClickOn(list->viewport(), list->visualRect(entry).center());
+                     },
+                     [combo, value] {
+                       return !combo()->view()->isVisible() && ComboBox::GetSelectedInt(combo(), -1) == value;
+                     }};
+    return {open, wait, pick};
+  }
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<TMainWindowHarness> m_harness;
+};
+
+TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
+{
+  ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav")}), nullptr);
+  QToolButton* const fileButton = m_harness->Window().GetRibbon()->GetMainButton();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
+  QToolButton* page = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
+  auto* const title = Backstage().findChild<QLineEdit*>("m_fileTitle");
+  auto* const selector = Backstage().findChild<TPresetBox*>("m_audioFormatSelector");
+  ASSERT_NE(selector, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+  m_harness->Type("encoded");
+
+  int level = -1;
+  bool shot = false;
+  std::vector<TStep> steps =
+      MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
+  // The type list as the user opens it once the dialog shows.
+  steps.push_back({[] { return QStringList{"sleep", "0"}; }, [] { return FormatDialog() != nullptr; }});
+  TStep const openType{[]
+                       {
+                         TAudioFileFormatDialog* const dialog = FormatDialog();
+                         return dialog ? TMainWindowHarness::ClickOn(dialog->m_fileTypeBox) : QStringList();
+                       },
+                       [] { return FormatDialog() && FormatDialog()->m_fileTypeBox->view()->isVisible(); }};
+  TStep const pickType{
+      []() -> QStringList
+      {
+        QComboBox* const combo = FormatDialog()->m_fileTypeBox;
+        QAbstractItemView* const list = combo->view();
+        QModelIndex const entry = combo->model()->index(combo->findData(kFlac), 0);
+        if (!entry.isValid())
+          return {};
+        list->scrollTo(entry);
+        return TMainWindowHarness::ClickOn(list->viewport(), list->visualRect(entry).center());
+      },
+      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_fileType == kFlac; }};
+  // The list takes no release for a double-click interval after the click that opened it.
+  steps.push_back(openType);
+  steps.push_back({[] { return QStringList{"sleep", "0.6"}; }, [] { return true; }});
+  steps.push_back(pickType);
+  std::vector<TStep> const encoding =
+      MenuEntry([] { return FormatDialog() ? FormatDialog()->m_encodingBox : nullptr; }, "Edit...",
+                [] { return ModalOfClass("TFlacEncodingDialog") != nullptr; });
+  steps.insert(steps.end(), encoding.begin(), encoding.end());
+  // The highest compression: the slider's right end, then End for the last step.
+  steps.push_back(
+      {[]
+       {
+         auto* const slider = ModalOfClass("TFlacEncodingDialog")->findChild<QSlider*>("m_encodingLevel");
+         return TMainWindowHarness::ClickOn(slider, QPoint(slider->width() - 3, slider->height() / 2));
+       },
+       [] { return ModalOfClass("TFlacEncodingDialog")->findChild<QSlider*>()->hasFocus(); }});
+  steps.push_back({[] {
+                     return QStringList{"key", "End"};
+                   },
+                   [&level]
+                   {
+                     auto* const slider =
+                         ModalOfClass("TFlacEncodingDialog")->findChild<QSlider*>("m_encodingLevel");
+                     level = slider->value();
+                     return level == slider->maximum();
+                   }});
+  steps.push_back({[]
+                   {
+                     auto* const box = ModalOfClass("TFlacEncodingDialog")->findChild<QDialogButtonBox*>();
+                     return TMainWindowHarness::ClickOn(box->button(QDialogButtonBox::Ok));
+                   },
+                   [] { return FormatDialog() != nullptr; }});
+  steps.push_back({[] {
+                     return QStringList{"sleep", "0.3"};
+                   },
+                   [&shot]
+                   {
+                     shot = !TMainWindowHarness::Screenshot("FormatDialogOnXvfb.png").isEmpty();
+                     return true;
+                   }});
+  steps.push_back(
+      {[] { return TMainWindowHarness::ClickOn(FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }});
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(level, 8);
+  EXPECT_TRUE(selector->GetTitleText().contains("FLAC", Qt::CaseInsensitive))
+      << qPrintable(selector->GetTitleText());
+  EXPECT_EQ(title->text(), "encoded.flac");
+
+  // The document's own writer keeps to PCM files: the user goes back to the dialog for a 24-bit
+  // AIFF, and saves that.
+  std::vector<TStep> aiff =
+      MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
+  for (auto const& choice : {ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, EFileTypeAiff),
+                             ChooseInDialogCombo(&Ui::AudioFileFormat::m_bitResolutionBox, 24)})
+    aiff.insert(aiff.end(), choice.begin(), choice.end());
+  aiff.push_back(
+      {[] { return TMainWindowHarness::ClickOn(FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }});
+  bool const chosen = TMainWindowHarness::RunSteps(aiff);
+  if (!chosen)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-stopped.png");
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(title->text(), "encoded.aif");
+
+  // Return in the name entry saves as the Save button does (the encoding notice can push that button
+  // out of a small screen's sight).
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_Return);
+  QString const written = m_folder.filePath("encoded.aif");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return QFileInfo(written).size() > 0 && TMainWindowHarness::WaitUntilFilesRead(); }));
+  EXPECT_EQ(Soxi("-t", written), "aiff");
+  EXPECT_EQ(Soxi("-b", written), "24");
+  EXPECT_EQ(Soxi("-r", written), "44100");
+  EXPECT_EQ(Soxi("-c", written), "2");
+}
+} // namespace
