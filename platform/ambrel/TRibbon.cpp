@@ -299,6 +299,15 @@ TRibbonPanel* TRibbonSection::AddPanel(TRibbonPanel* panel)
   return panel;
 }
 
+void TRibbonSection::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  // The panels alive now (one may have gone).
+  for (TRibbonPanel* panel : findChildren<TRibbonPanel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!panel->CandidateWidths().isEmpty())
+      panel->updateGeometry();
+}
+
 void TRibbonSection::SetShown(bool shown)
 {
   if (shown == m_shown)
@@ -481,7 +490,11 @@ void TRibbon::StoreConfig() const
 TRibbonSection* TRibbon::AddSection(QByteArray const& name, QIcon const& icon, QString const& title,
                                     QByteArray const& actionName, int type)
 {
-  auto* section = new TRibbonSection(this, name, icon, title, actionName, type);
+  return AddSection(new TRibbonSection(this, name, icon, title, actionName, type));
+}
+
+TRibbonSection* TRibbon::AddSection(TRibbonSection* section)
+{
   m_stack->addWidget(section);
   m_sections.append(section);
   RebuildTabs();
@@ -497,6 +510,7 @@ bool TRibbon::SetCurrentSection(int index, bool force)
     section->SetShown(true);
   m_current = index;
   m_stack->setCurrentWidget(section);
+  section->RefreshContent();
   RebuildTabs();
   emit SignalCurrentSectionChanged(index);
   return true;

@@ -122,6 +122,12 @@ public:
   // Whether the section has its tab; the ribbon rebuilds its tabs on a change.
   void SetShown(bool shown);
   bool IsShown() const { return m_shown; }
+  // The ribbon calls it when the section becomes current, so that what it shows is up to date.
+  virtual void RefreshContent() {}
+
+protected:
+  // Panels that offer widths ask again for the room the new width leaves them.
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   TRibbon* m_ribbon;
@@ -162,6 +168,9 @@ public:
 
   TRibbonSection* AddSection(QByteArray const& name, QIcon const& icon, QString const& title,
                              QByteArray const& actionName, int type);
+  // A section made by the caller (a section of its own kind, made for this ribbon); the ribbon takes
+  // it over.
+  TRibbonSection* AddSection(TRibbonSection* section);
   QList<TRibbonSection*> Sections() const { return m_sections; }
   TRibbonSection* SectionAt(int index) const { return m_sections.value(index); }
   int IndexOfSection(TRibbonSection* section) const { return m_sections.indexOf(section); }

@@ -2036,6 +2036,13 @@ void MakeCommandIcons()
              p.drawLine(QPointF(8, 12), QPointF(8, 14.5));
              p.drawLine(QPointF(5, 14.5), QPointF(11, 14.5));
            });
+  Ribbon32(QStringLiteral("render_ribbon"),
+           [](QPainter& p)
+           {
+             DrawWaveGlyph(p, QRectF(0.5, 2, 8, 12), kWaveBlue);
+             ThickArrow(p, QPointF(6.5, 8), QPointF(15.5, 8), kOrange, 2.0);
+           });
+  Ribbon32(QStringLiteral("settings_ribbon"), [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kIconInk); });
   Ribbon32(QStringLiteral("basic_audio_cd_ribbon"), [](QPainter& p) { Disc(p, QRectF(1, 1, 14, 14)); });
   Ribbon32(QStringLiteral("dvd_audio_ribbon"),
            [](QPainter& p)

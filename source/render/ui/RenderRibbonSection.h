@@ -1,18 +1,38 @@
 // The ribbon section "Render" (key 23) of audio files and montages. Registered once, before the
 // ribbon is made. TRenderSection is the section's own kind with its five panels (Source, Result,
-// Output, Options, Render); TOutputRibbonPanel is its Output panel, whose width follows the room the
-// other four leave. Main thread.
+// Output, Options, Render), whose controls its render options fill and follow; its Start renders the
+// active document. TOutputRibbonPanel is its Output panel, whose width follows the room the other four
+// leave. Main thread.
 #pragma once
 
 #include "platform/ambrel/TRibbon.h"
 
 #include <QList>
 #include <QPointer>
+#include <QToolButton>
 
+#include <memory>
+
+class QObject;
 class TOutputRibbonPanel;
+class TRenderSection;
+class TRenderUiHelper;
 class TRibbonControl;
 
 void RegisterRenderRibbonSection();
+
+// The builder of key 23: the section, hidden, entered under the key, its controls restored from the
+// window-control file "RenderRibbon" when there is one.
+void BuildRenderSection(TRibbonControl& ribbon);
+// The group function of the section: shown for an audio file or a montage, whose options it loads
+// (the values shown are stored first while it is seen); hidden, loading nothing, for anything else.
+bool ConfigureRenderSectionForDocument(TRibbonControl* ribbon, QObject* document);
+// The values the section shows become the stored record of their document kind.
+void StoreRenderSectionSettings(TRibbonControl* ribbon);
+// The stored options of the active audio file or montage shown again (nothing without one).
+void ReloadRenderSection(TRibbonControl* ribbon);
+// The section under key 23, or null.
+TRenderSection* RenderSectionOf(TRibbonControl const* ribbon);
 
 class TRenderSection : public TRibbonSection
 {
@@ -28,8 +48,20 @@ public:
   TOutputRibbonPanel* OutputPanel() const;
   TRibbonPanel* OptionsPanel() const { return m_options; }
   TRibbonPanel* RenderPanel() const { return m_render; }
+  TRenderUiHelper& Helper() const { return *m_helper; }
+  // The Start button of the Render panel.
+  QToolButton* StartButton() const { return m_start; }
+
+  void RefreshContent() override;
+
+protected:
+  // Writes "RenderRibbon" and stores the values shown.
+  void hideEvent(QHideEvent* event) override;
 
 private:
+  // Made before the panels, whose controls it follows; it goes before them.
+  std::unique_ptr<TRenderUiHelper> m_helper;
+  QPointer<QToolButton> m_start;
   // Children of the section; null once one went.
   QPointer<TRibbonPanel> m_source;
   QPointer<TRibbonPanel> m_result;

@@ -5,6 +5,7 @@
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/render/RenderSettings.h"
+#include "source/render/ui/RenderRibbonSection.h"
 #include "source/renderjobs/RenderPreparation.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -41,6 +42,8 @@ TRenderRequestServices MainWindowServices()
     if (TRibbonControl* const ribbon = MainRibbon())
       ribbon->ActivateSectionByKey(23, true, false);
   };
+  services.storeSectionSettings = [] { StoreRenderSectionSettings(MainRibbon()); };
+  services.reloadRenderSection = [] { ReloadRenderSection(MainRibbon()); };
   services.renderFromMasterSection = [](TWave& document, int kind)
   { RenderFromMasterSection(document, kind); };
   services.information = [](QString const& text) { InfoMessage(text); };

@@ -1,5 +1,6 @@
-// The ribbon panel's radio buttons, captioned widgets, allowed visibility and candidate widths; the
-// widget kept over another; the list of the application's temporary folders.
+// The ribbon panel's radio buttons, captioned widgets, allowed visibility and candidate widths; a
+// section of one's own kind; the widget kept over another; the list of the application's temporary
+// folders.
 #include "core/files/TFileName.h"
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TempFolders.h"
@@ -21,6 +22,25 @@ public:
   using TRibbonPanel::TRibbonPanel;
   QList<int> widths;
   QList<int> CandidateWidths() const override { return widths; }
+};
+
+// Its panel offers the section's width less 100.
+class TOwnSection : public TRibbonSection
+{
+public:
+  explicit TOwnSection(TRibbon* ribbon) : TRibbonSection(ribbon, "Own", QIcon(), QStringLiteral("Own"), "", 0)
+  {
+    panel = new TWidePanel(QStringLiteral("Output"), 1, nullptr);
+    AddPanel(panel);
+  }
+  void RefreshContent() override { ++refreshes; }
+  void resizeEvent(QResizeEvent* event) override
+  {
+    panel->widths = {std::max(width() - 100, 50)};
+    TRibbonSection::resizeEvent(event);
+  }
+  TWidePanel* panel = nullptr;
+  int refreshes = 0;
 };
 } // namespace
 
@@ -121,4 +141,34 @@ TEST(RibbonPanelPieces, TheTemporaryFoldersListHasAtLeastTheDefaultFolder)
   EXPECT_TRUE(GetTempPath(2, false).IsEmpty());
   EXPECT_TRUE(GetTempPath(-1, false).IsEmpty());
   SetTempPaths({});
+}
+
+TEST(RibbonPanelPieces, ASectionOfItsOwnKindIsRefreshedWhenCurrentAndItsPanelFollowsItsWidth)
+{
+  TRibbon ribbon(nullptr);
+  ribbon.AddSection("Other", QIcon(), QStringLiteral("Other"), QByteArray(), 0);
+  auto* const own = new TOwnSection(&ribbon);
+  EXPECT_EQ(own, ribbon.AddSection(own));
+  EXPECT_EQ(1, ribbon.IndexOfSection(own));
+  EXPECT_TRUE(ribbon.TabTitles().contains(QStringLiteral("Own")));
+  EXPECT_EQ(0, own->refreshes);
+  ASSERT_TRUE(ribbon.SetCurrentSection(1, false));
+  EXPECT_EQ(1, own->refreshes);
+  ASSERT_TRUE(ribbon.SetCurrentSection(0, false));
+  EXPECT_EQ(1, own->refreshes);
+
+  ASSERT_TRUE(ribbon.SetCurrentSection(1, false));
+  ribbon.resize(700, 150);
+  ribbon.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ribbon));
+  // The panel asks again for what a new width offers it.
+  int previous = own->width();
+  for (int width : {900, 600, 800})
+  {
+    ribbon.resize(width, 150);
+    QApplication::processEvents();
+    EXPECT_NE(previous, own->width()) << width;
+    previous = own->width();
+    EXPECT_EQ(own->width() - 100, own->panel->width()) << width;
+  }
 }
