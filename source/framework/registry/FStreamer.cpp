@@ -159,21 +159,29 @@ char8* FStreamer::readStr8()
   int32 length = 0;
   if (!readInt32(length) || length <= 0)
     return nullptr;
-  // Grown as the bytes arrive, so a hostile length costs no more than the bytes behind it.
+  // Grown as the bytes arrive (at most doubling what has arrived), so a hostile length costs no
+  // more than the bytes behind it and one step.
   char8* text = nullptr;
+  int32 room = 0;
   int32 have = 0;
   while (have < length)
   {
     int32 const step = length - have < kReadStep ? length - have : kReadStep;
-    auto* grown = static_cast<char8*>(std::realloc(text, size_t(have) + size_t(step) + 1));
-    if (!grown)
+    if (have + step > room)
     {
-      std::free(text);
-      return nullptr;
+      int64 const doubled = int64(have) * 2;
+      int64 const wanted = doubled > int64(have) + step ? doubled : int64(have) + step;
+      int32 const grownRoom = wanted < length ? int32(wanted) : length;
+      auto* grown = static_cast<char8*>(std::realloc(text, size_t(grownRoom) + 1));
+      if (!grown)
+      {
+        std::free(text);
+        return nullptr;
+      }
+      text = grown;
+      room = grownRoom;
     }
-    text = grown;
-    int64 const got = readRaw(text + have, step);
-    if (got != step)
+    if (readRaw(text + have, step) != step)
     {
       std::free(text);
       return nullptr;
