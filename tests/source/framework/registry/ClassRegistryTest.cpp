@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -226,6 +227,25 @@ TEST(ClassFactoryTest, AnswersItsClassAndBases)
   EXPECT_FALSE(factory->isA("FObject"));
   EXPECT_FALSE(factory->isTypeOf(nullptr, true));
   EXPECT_FALSE(factory->isTypeOf("classfactory", true));
+}
+// In a child process, since the single instances go for good: past exit a registration is dropped.
+TEST(ClassFactoryTest, PastExitNoFactoryIsMadeAndRegistrationsAreDropped)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool const hadOne = ClassFactory::Instance(true) != nullptr;
+        SingleInstanceRegistry::releaseAll();
+        static MetaClass late;
+        bool const dropped = !RegisterMetaClass(&late, "RegistryTestLate", &MakeObject<11>, nullptr, nullptr);
+        // The record is still filled: only its entry into a factory is lost.
+        bool const filled = late.className && std::strcmp(late.className, "RegistryTestLate") == 0;
+        std::exit(hadOne && ClassFactory::Instance(false) == nullptr &&
+                          ClassFactory::Instance(true) == nullptr && dropped && filled
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 } // namespace
 } // namespace Tolvarine
