@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolButton>
 
@@ -144,4 +145,7 @@ void TTaskListWidget::Refresh()
     }
   }
   setVisible(!m_rows.empty());
+  // The status bar holds only the task list: without a task it takes no room from the window.
+  if (auto* const bar = qobject_cast<QStatusBar*>(parentWidget()))
+    bar->setVisible(!m_rows.empty());
 }

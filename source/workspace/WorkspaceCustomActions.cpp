@@ -246,8 +246,9 @@ void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)
   TAudioObject* const document = GetActiveAudioObject();
   if (!IsExecuteContext(registry, document != nullptr))
     return;
-  // The Render ribbon section (the render page while the ribbon is locked) renders from there.
-  StartRendering(0, document);
+  // The render panel's Start, with the settings it shows for the document.
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  StartRender(document, TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString());
 }
 
 void TMainWorkspace::_ActSimulShift(bool on)

@@ -71,7 +71,27 @@ template<typename F, typename... A> void Call(F const& function, A&&... argument
   if (function)
     function(std::forward<A>(arguments)...);
 }
+TRenderStart& RegisteredStart()
+{
+  static TRenderStart start;
+  return start;
+}
 } // namespace
+
+TRenderStart RegisterRenderStart(TRenderStart start)
+{
+  return std::exchange(RegisteredStart(), std::move(start));
+}
+
+bool StartRender(TAudioObject* document, QString const& argument)
+{
+  if (!document || !RegisteredStart())
+    return false;
+  // A copy: the operation may register another one while it runs.
+  TRenderStart const start = RegisteredStart();
+  start(*document, argument);
+  return true;
+}
 
 TRenderRequestServices& RenderRequestServices()
 {

@@ -1,5 +1,6 @@
-// The render request: the one entry through which the render command, the Master Section and the
-// plug-in windows ask for a render. Main thread only.
+// The render request: the one entry through which the Master Section and the plug-in windows ask for
+// a render; and the render command's start, which the edit area's render panel registers (the
+// command is the shortcut of that panel's Start button). Main thread only.
 #pragma once
 
 #include <QList>
@@ -40,6 +41,13 @@ struct TRenderRequestServices
 };
 TRenderRequestServices SetRenderRequestServices(TRenderRequestServices services);
 TRenderRequestServices& RenderRequestServices();
+
+// The operation the render command runs on a document with the command's argument; an empty one
+// withdraws it; the previous one is returned.
+using TRenderStart = std::function<void(TAudioObject& document, QString const& argument)>;
+TRenderStart RegisterRenderStart(TRenderStart start);
+// False, nothing started, when none is registered or there is no document.
+bool StartRender(TAudioObject* document, QString const& argument);
 
 // The requests so far (also those dropped), oldest first; cleared with ClearRenderingCalls.
 struct TRenderingCall

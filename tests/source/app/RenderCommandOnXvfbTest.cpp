@@ -1,12 +1,9 @@
-// The render commands on a real X server (run by the test "RenderCommandOnXvfb" under xvfb-run): with
-// an audio file open, the render key shows the Render ribbon section, and the Master Section's render
-// with the last settings renders the file to a temporary file, which opens in a window of its own with
-// the source's length. The screenshot keeps the window with both files. Skipped on other platforms.
+// The render command on a real X server (run by the test "RenderCommandOnXvfb" under xvfb-run): with an
+// audio file open, its key is the Render section's Start: with the section's settings the file renders
+// to a temporary file, which opens in a window of its own with the source's length. The screenshot keeps
+// the window with both files. Skipped on other platforms.
 #include "platform/ambrel/TAction.h"
-#include "platform/ambrel/TActionRegistry.h"
-#include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
-#include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
 
@@ -14,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(RenderCommandOnXvfb, TheRenderKeyShowsTheRenderSectionAndTheMasterSectionRendersToANewWindow)
+TEST(RenderCommandOnXvfb, TheRenderKeyOpensTheRenderedFileInANewWindow)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
@@ -32,20 +29,7 @@ TEST(RenderCommandOnXvfb, TheRenderKeyShowsTheRenderSectionAndTheMasterSectionRe
   ASSERT_EQ(1, GetProject().GetDocuments().size());
 
   ASSERT_TRUE(harness.Window().GetActionRegistry().UpdateAction("ActStartRender")->isEnabled());
-  TRibbonControl* const ribbon = harness.Window().GetRibbon();
-  ASSERT_NE(ribbon, nullptr);
-  ASSERT_NE(ribbon->CurrentSection(), ribbon->SectionOfKey(23));
   ASSERT_TRUE(harness.PressKeyOf("ActStartRender"));
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([&] { return ribbon->CurrentSection() == ribbon->SectionOfKey(23); }));
-  EXPECT_EQ(1, GetProject().GetDocuments().size()) << "the key renders nothing itself";
-
-  if (!MasterSection::TWindow::Instance())
-  {
-    ASSERT_TRUE(harness.Window().GetActionRegistry().TriggerAction("ActShowMasterSection"));
-  }
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MasterSection::TWindow::Instance() != nullptr; }));
-  ASSERT_TRUE(MasterSection::TWindow::Instance()->GetActionRegistry().TriggerAction("ActMsRenderDirect"));
   TWave* rendered = nullptr;
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]

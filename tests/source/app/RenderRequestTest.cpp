@@ -1,7 +1,6 @@
-// The render request in the main window: the render command shows the Render ribbon section, or,
+// The render request in the main window: a request of mode 0 shows the Render ribbon section, or,
 // while the ribbon is locked, the backstage on its Render folder and leaves the ribbon as it was; a
 // request with formats stores and reloads the section.
-#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/documents/TWave.h"
@@ -16,7 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(RenderRequest, TheRenderCommandShowsTheRenderSectionOrTheRenderPageWhileTheRibbonIsLocked)
+TEST(RenderRequest, ModeZeroShowsTheRenderSectionOrTheRenderPageWhileTheRibbonIsLocked)
 {
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
@@ -27,12 +26,13 @@ TEST(RenderRequest, TheRenderCommandShowsTheRenderSectionOrTheRenderPageWhileThe
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
   TRibbonControl& ribbon = *harness.Window().GetRibbon();
   TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
-  TActionRegistry& registry = harness.Window().GetActionRegistry();
+  auto* const wave = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  ASSERT_NE(nullptr, wave);
 
   ribbon.SetLocked(true);
   TRibbonSection* const before = ribbon.CurrentSection();
   ASSERT_NE(ribbon.SectionOfKey(23), before);
-  ASSERT_TRUE(registry.TriggerAction("ActStartRender"));
+  StartRendering(0, wave);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
   EXPECT_EQ(EBackstageRender, backstage.GetPage());
   EXPECT_EQ(10, backstage.GetSubPage());
@@ -41,7 +41,7 @@ TEST(RenderRequest, TheRenderCommandShowsTheRenderSectionOrTheRenderPageWhileThe
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));
 
   ribbon.SetLocked(false);
-  ASSERT_TRUE(registry.TriggerAction("ActStartRender"));
+  StartRendering(0, wave);
   EXPECT_EQ(ribbon.SectionOfKey(23), ribbon.CurrentSection());
   EXPECT_FALSE(backstage.isVisible());
 }

@@ -88,12 +88,12 @@ TEST(RenderRibbonOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheRenderSect
   ASSERT_GT(frames, 0);
   ASSERT_LT(frames, source->GetLength());
 
-  // The render key brings the section to the front.
+  // The section's own key brings it to the front.
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
   TRenderSection* const section = RenderSectionOf(ribbon);
   ASSERT_NE(section, nullptr);
   ASSERT_NE(ribbon->CurrentSection(), section);
-  ASSERT_TRUE(harness.PressKeyOf("ActStartRender"));
+  ASSERT_TRUE(harness.PressKeyOf("ActActivateRibbonRender"));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(section->StartButton()); }));
   EXPECT_EQ(ribbon->CurrentSection(), section);
@@ -184,7 +184,7 @@ TEST(RenderRibbonOnXvfb, TheUserRendersAWholeMontageToANamedFileFromTheRenderSec
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
   TRenderSection* const section = RenderSectionOf(ribbon);
   ASSERT_NE(section, nullptr);
-  ASSERT_TRUE(harness.PressKeyOf("ActStartRender"));
+  ASSERT_TRUE(harness.PressKeyOf("ActActivateRibbonRender"));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(section->StartButton()); }));
   QComboBox* const ranges = section->SourcePanel()->findChildren<QComboBox*>().value(0);

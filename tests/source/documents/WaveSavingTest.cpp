@@ -833,19 +833,26 @@ TEST_F(WaveSavingTest, AFailedEncodingLeavesNoFile)
                                                                                              << "take.wav");
   EXPECT_EQ(ReadAll(name.qString()), original);
   EXPECT_EQ(document->GetFileName(0).qString(), name.qString());
+}
 
-  // Over an existing file the encoder writes beside it: a cancelled encoding leaves the old file
-  // whole, a finished one replaces it, and nothing is left beside.
+// Over an existing file the encoder writes beside it: a cancelled encoding leaves the old file whole,
+// a finished one replaces it, and nothing is left beside.
+TEST_F(WaveSavingTest, AnEncodingOverAnExistingFileReplacesItOnlyWhenDone)
+{
+  TCodecModules const modules;
+  QSharedPointer<TAudioFileFormatConfig> shared(new TAudioFileFormatConfig(CodecFormat(33, "flac")));
+  // As the save hook resolves it before it saves.
+  TAudioFileFormatConfig::ResolveMatchSource(*shared, document.get(), true);
   TFileName existing(folder.filePath("existing.flac"));
   TSaveMode first(2);
-  ASSERT_TRUE(SaveAudioDocument(*document, nullptr, shared, existing, first, nullptr, nullptr, false));
+  ASSERT_TRUE(SaveAudioDocument(*document, nullptr, shared, existing, first, nullptr, nullptr, false))
+      << s_warnings.join('\n').toStdString();
   QByteArray const encoded = ReadAll(existing.qString());
   ASSERT_FALSE(encoded.isEmpty());
   TSaveMode stopped(2);
   EXPECT_FALSE(SaveAudioDocument(*document, nullptr, shared, existing, stopped, &StopAtHalf, nullptr, false));
   EXPECT_EQ(ReadAll(existing.qString()), encoded);
   QStringList const kept = QStringList() << "existing.flac"
-                                         << "plain"
                                          << "take.wav";
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), kept);
   TSaveMode replaced(2);

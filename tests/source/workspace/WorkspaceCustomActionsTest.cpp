@@ -326,15 +326,16 @@ protected:
             s_notes << text;
         });
     m_previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
-    TRenderRequestServices services;
-    services.activateRenderSection = [this] { ++m_renderSections; };
-    m_previousServices = SetRenderRequestServices(services);
-    ClearRenderingCalls();
+    m_previousStart = RegisterRenderStart(
+        [this](TAudioObject& document, QString const& argument)
+        {
+          m_rendered << &document;
+          m_arguments << argument;
+        });
   }
   void TearDown() override
   {
-    SetRenderRequestServices(m_previousServices);
-    ClearRenderingCalls();
+    RegisterRenderStart(m_previousStart);
     SetActiveAudioObjectQuery(m_previousQuery);
     s_activeAudio = nullptr;
     qInstallMessageHandler(m_previousHandler);
@@ -343,8 +344,9 @@ protected:
 
   QtMessageHandler m_previousHandler = nullptr;
   TActiveAudioObjectQuery m_previousQuery = nullptr;
-  TRenderRequestServices m_previousServices;
-  int m_renderSections = 0;
+  TRenderStart m_previousStart;
+  QList<TAudioObject*> m_rendered;
+  QStringList m_arguments;
 };
 } // namespace
 
@@ -388,15 +390,16 @@ TEST_F(HandOverTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
     EXPECT_TRUE(s_notes.first().endsWith(QString::fromUtf8(c.edited)));
   }
 
-  // Rendering asks for the Render ribbon section of the active document, once per command.
+  // Rendering goes to the registered start, once per command, and to none once it is withdrawn.
   s_activeAudio = &wave;
   ASSERT_TRUE(Registry().UpdateAction("ActStartRender")->isEnabled());
-  EXPECT_EQ(0, m_renderSections);
+  EXPECT_TRUE(m_rendered.isEmpty());
   ASSERT_TRUE(Registry().TriggerAction("ActStartRender"));
-  EXPECT_EQ(1, m_renderSections);
-  ASSERT_EQ(1, RenderingCalls().size());
-  EXPECT_EQ(0, RenderingCalls()[0].mode);
-  EXPECT_EQ(&wave, RenderingCalls()[0].document);
+  EXPECT_EQ(m_rendered, QList<TAudioObject*>{&wave});
+  EXPECT_EQ(m_arguments, QStringList{QString()}) << "the plain command has no argument";
+  RegisterRenderStart(TRenderStart());
+  EXPECT_TRUE(Registry().TriggerAction("ActStartRender"));
+  EXPECT_EQ(m_rendered.size(), 1);
 }
 
 // The protocol over the handlers built here and those the older table leaves out: asked, nothing
@@ -486,7 +489,7 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActToggleEditedFile", showSecond, activeView, false, false},
       {"ActImportFromAudioCd", showSecond, notes, true, true},
       {"ActEditMetaData", showSecond, notes, true, false},
-      {"ActStartRender", showSecond, [&] { return QString::number(m_renderSections); }, true, false},
+      {"ActStartRender", showSecond, [&] { return QString::number(m_rendered.size()); }, true, false},
       {"ActLoopPlayback", showSecond, [&] { return QString::number(bar->GetCurrentConfig().loop); }, false,
        false},
       {"ActToggleBackstageView", showSecond,
