@@ -701,19 +701,7 @@ void TRenderUiHelper::SetFileTitleControl(TFileTitleControl* control, QWidget* o
   m_notice = new QLineEdit(control->parentWidget() ? control->parentWidget() : control);
   m_notice->setEnabled(false);
   m_notice->hide();
-  control->SetReturnKeySignal(true);
-  // The keypad's Enter starts only from the page; the ribbon's field keeps it to itself.
-  control->SetEnterKeySignal(true);
-  connect(control, &TLineEdit::SignalReturnKey, this, &TRenderUiHelper::LaunchRendering);
-  if (m_inBackstage)
-    connect(control, &TLineEdit::SignalEnterKey, this, &TRenderUiHelper::LaunchRendering);
-  auto* const hints = new THintMenu(control, control);
-  connect(
-      hints, &THintMenu::SignalInitHintMenu, this,
-      [this](TLineEdit*, THintMenu* menu, ShAbstractContextData* context, QObject** target)
-      { PrepareHints(menu, context, false, target); },
-      Qt::DirectConnection);
-  control->setProperty("HintButton", true);
+  ConnectField(control, false);
   if (other)
     other->hide();
   auto edited = [this](QString const& text)
@@ -727,12 +715,10 @@ void TRenderUiHelper::SetFileTitleControl(TFileTitleControl* control, QWidget* o
   connect(control, &TLineEdit::SignalTextChanged, this, edited);
 }
 
-void TRenderUiHelper::SetFolderControl(TFolderNameControl* control)
+void TRenderUiHelper::ConnectField(TLineEdit* control, bool folder)
 {
-  m_folder = control;
-  if (!control)
-    return;
   control->SetReturnKeySignal(true);
+  // The keypad's Enter starts only from the page; the ribbon's field keeps it to itself.
   control->SetEnterKeySignal(true);
   connect(control, &TLineEdit::SignalReturnKey, this, &TRenderUiHelper::LaunchRendering);
   if (m_inBackstage)
@@ -740,10 +726,18 @@ void TRenderUiHelper::SetFolderControl(TFolderNameControl* control)
   auto* const hints = new THintMenu(control, control);
   connect(
       hints, &THintMenu::SignalInitHintMenu, this,
-      [this](TLineEdit*, THintMenu* menu, ShAbstractContextData* context, QObject** target)
-      { PrepareHints(menu, context, true, target); },
+      [this, folder](TLineEdit*, THintMenu* menu, ShAbstractContextData* context, QObject** target)
+      { PrepareHints(menu, context, folder, target); },
       Qt::DirectConnection);
   control->setProperty("HintButton", true);
+}
+
+void TRenderUiHelper::SetFolderControl(TFolderNameControl* control)
+{
+  m_folder = control;
+  if (!control)
+    return;
+  ConnectField(control, true);
   connect(control, &QLineEdit::textEdited, this,
           [this](QString const& text) { m_settings.folder = TFileName(text); });
   connect(control, &TLineEdit::SignalTextChanged, this,

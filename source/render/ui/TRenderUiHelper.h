@@ -111,6 +111,9 @@ private:
   void SetChosenTitle(QString const& title);
   bool NameFromRegion(TMarkerSequence const& markers, TFrameRange bounds);
   void PrepareHints(THintMenu* menu, ShAbstractContextData* context, bool folder, QObject** target);
+  // Return (and in the page Enter) starts the render; the field's hint menu offers the name or folder
+  // hints.
+  void ConnectField(TLineEdit* control, bool folder);
   void ApplyOpenResultRule(bool on);
   void ApplyCopyMarkersRule(bool on);
 
