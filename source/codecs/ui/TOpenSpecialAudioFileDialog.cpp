@@ -44,19 +44,19 @@ TOpenSpecialAudioFileDialog::TOpenSpecialAudioFileDialog(QWidget* parent,
   WatchPresetChange(m_headerSize);
   WatchPresetChange(m_tailSize);
   WatchPresetChange(m_fileExtension);
-  OnLoadConfig();
+  LoadDialogConfig();
 }
 
 TOpenSpecialAudioFileDialog::~TOpenSpecialAudioFileDialog() = default;
 
-void TOpenSpecialAudioFileDialog::OnLoadConfig()
+void TOpenSpecialAudioFileDialog::LoadDialogConfig()
 {
   if (!m_initial)
     m_config.LoadLastUsed(false);
   UpdateControls();
 }
 
-void TOpenSpecialAudioFileDialog::OnSaveConfig()
+void TOpenSpecialAudioFileDialog::SaveDialogConfig()
 {
   m_config.SaveAsLastUsed(this);
 }
@@ -104,7 +104,7 @@ void TOpenSpecialAudioFileDialog::accept()
 {
   // The controls go into the settings first (TDialog::accept commits them).
   TDialog::accept();
-  OnSaveConfig();
+  SaveDialogConfig();
 }
 
 bool EditSpecialAudioFileConfig(QWidget* parent, TSpecialAudioFileConfig const* initial,

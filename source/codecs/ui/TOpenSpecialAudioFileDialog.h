@@ -22,10 +22,12 @@ public:
 
   void UpdateControls() override;
   void SaveData() override;
-  // The last-used state into the working settings (without initial settings), then the controls.
-  void OnLoadConfig();
+  // The last-used state into the working settings (without initial settings), then the controls. Not
+  // the framework's OnLoadConfig, which also follows a preset loaded in the dialog: that load must
+  // not be replaced by the last-used state.
+  void LoadDialogConfig();
   // The working settings as the last-used state.
-  void OnSaveConfig();
+  void SaveDialogConfig();
 
   TSpecialAudioFileConfig const& GetConfig() const { return m_config; }
 
