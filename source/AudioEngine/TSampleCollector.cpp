@@ -167,6 +167,8 @@ void TSampleRangeList::ResetCounters()
 
 int64_t TSampleRangeList::CurrentRangeEnd()
 {
+  // The position display asks from the UI thread while the read thread advances.
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   if (m_current < 0 || m_current >= int(m_slots.size()))
     return -1;
   return m_slots[size_t(m_current)].end;

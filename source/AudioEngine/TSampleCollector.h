@@ -105,7 +105,7 @@ public:
   // Locked; up to n frames of the current range.
   int Take(int n, int64_t* position, TReadPositionHistory* history);
   void ResetCounters();
-  // -1 past the list.
+  // Locked; -1 past the list.
   int64_t CurrentRangeEnd();
   void EndAt(int64_t position);
   void Crop(int64_t from, int64_t to);
@@ -115,7 +115,11 @@ public:
 
   std::vector<TRangeSlot> const& GetSlots() const { return m_slots; }
   int GetCurrentIndex() const { return m_current; }
-  int64_t GetCurrentPosition() const { return m_position; }
+  int64_t GetCurrentPosition() const
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_position;
+  }
   int64_t GetTotal() const { return m_total; }
 
 private:
@@ -123,7 +127,7 @@ private:
   // Splits the play range holding position strictly inside it; the index of the second part or -1.
   int SplitAt(int64_t position);
 
-  std::recursive_mutex m_mutex;
+  mutable std::recursive_mutex m_mutex;
   std::vector<TRangeSlot> m_slots;
   int m_current = 0;
   int64_t m_position = 0;
