@@ -58,8 +58,13 @@ private:
 
 std::vector<uint8> WithLength(int32 length, std::vector<uint8> body)
 {
-  std::vector<uint8> bytes{uint8(length), uint8(length >> 8), uint8(length >> 16), uint8(length >> 24)};
-  bytes.insert(bytes.end(), body.begin(), body.end());
+  // Built by appending, which GCC 12's bounds check does not misread the way it does an insert.
+  std::vector<uint8> bytes;
+  bytes.reserve(body.size() + 4);
+  for (int32 shift : {0, 8, 16, 24})
+    bytes.push_back(uint8(uint32(length) >> shift));
+  for (uint8 byte : body)
+    bytes.push_back(byte);
   return bytes;
 }
 
