@@ -1,5 +1,5 @@
 #include "source/framework/objects/CmBTree.h"
-#include "tests/source/framework/CountedItem.h"
+#include "source/framework/CountedItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // The container protocol over every concrete container class: the ownership modes as seen through the
 // items' reference counts and the live instances, the lookups at their edges and the iterators at
 // both ends.
+#include "source/framework/CountedItem.h"
+#include "source/framework/objects/CmArray.h"
 #include "source/framework/objects/CmBTree.h"
 #include "source/framework/objects/CmHashTable.h"
 #include "source/framework/objects/CmLinkedList.h"
-#include "tests/source/framework/CountedItem.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ protected:
   int32 m_liveBefore = 0;
 };
 
-using ContainerTypes = ::testing::Types<CmLinkedList, CmQueue, CmStack, CmHashTable, CmBTree>;
+using ContainerTypes =
+    ::testing::Types<CmArray, CmOrderedArray, CmLinkedList, CmQueue, CmStack, CmHashTable, CmBTree>;
 TYPED_TEST_SUITE(ContainerOwnershipTest, ContainerTypes);
 
 TYPED_TEST(ContainerOwnershipTest, ModesGovernAddRemoveClearAndDestruction)
