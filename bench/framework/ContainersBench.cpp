@@ -2,12 +2,19 @@
 // run interleaved round by round; the ratio (ours / the standard's) of each round, its median and
 // spread over 9 rounds are the figures, with the machine's load beside them.
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/objects/CmBTree.h"
+#include "source/framework/objects/CmHashTable.h"
 
 #include "bench/support/BenchStatistics.h"
+#include "tests/source/framework/CountedItem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <random>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -67,4 +74,136 @@ void MemoryStreamAgainstVectorInsert(benchmark::State& state)
   Report(state, ours, reference);
 }
 BENCHMARK(MemoryStreamAgainstVectorInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kItems = 100000;
+
+// Counted items with values drawn once from a fixed seed (duplicates among them), and keys equal to
+// them in another order for the lookups and removals.
+struct TItemSet
+{
+  TItemSet()
+  {
+    std::mt19937 random(20261230u);
+    std::uniform_int_distribution<Tolvarine::int32> value(0, 4 * kItems);
+    for (int i = 0; i < kItems; ++i)
+      items.emplace_back(new Tolvarine::TCountedItem(value(random)));
+    for (int i = 0; i < kItems; ++i)
+      keys.emplace_back(new Tolvarine::TCountedItem(items[size_t((i * 7919) % kItems)]->value()));
+  }
+  ~TItemSet()
+  {
+    for (auto* item : items)
+      item->release();
+    for (auto* key : keys)
+      key->release();
+  }
+  std::vector<Tolvarine::TCountedItem*> items;
+  std::vector<Tolvarine::TCountedItem*> keys;
+};
+
+struct TCompareOrder
+{
+  bool operator()(Tolvarine::CmObject const* a, Tolvarine::CmObject const* b) const
+  {
+    return a->Compare(b) < 0;
+  }
+};
+
+// 100,000 insertions, lookups and removals in a B-tree of the given order, against a std::multiset
+// ordered by the same Compare.
+void BTreeAgainstMultiset(benchmark::State& state)
+{
+  Tolvarine::int32 const order = Tolvarine::int32(state.range(0));
+  TItemSet const set;
+  std::vector<double> ours, reference;
+  long sink = 0;
+  for (auto _ : state)
+  {
+    for (int round = 0; round < kRounds; ++round)
+    {
+      auto const t0 = std::chrono::steady_clock::now();
+      {
+        Tolvarine::CmBTree tree(order);
+        for (auto* item : set.items)
+          tree.Add(item);
+        for (auto* key : set.keys)
+          sink += tree.Find(key) != nullptr;
+        for (auto* key : set.keys)
+          sink += tree.Remove(key);
+      }
+      auto const t1 = std::chrono::steady_clock::now();
+      {
+        std::multiset<Tolvarine::CmObject*, TCompareOrder> tree;
+        for (auto* item : set.items)
+          tree.insert(item);
+        for (auto* key : set.keys)
+          sink += tree.find(key) != tree.end();
+        for (auto* key : set.keys)
+        {
+          auto const found = tree.find(key);
+          if (found != tree.end())
+          {
+            tree.erase(found);
+            ++sink;
+          }
+        }
+      }
+      auto const t2 = std::chrono::steady_clock::now();
+      ours.push_back(Seconds(t0, t1));
+      reference.push_back(Seconds(t1, t2));
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  Report(state, ours, reference);
+}
+BENCHMARK(BTreeAgainstMultiset)->Arg(3)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr Tolvarine::uint32 kBuckets = 1024;
+
+struct THashOf
+{
+  size_t operator()(Tolvarine::CmObject const* object) const { return object->Hash(kBuckets); }
+};
+
+struct TEqualTo
+{
+  bool operator()(Tolvarine::CmObject const* a, Tolvarine::CmObject const* b) const { return a->IsEqual(b); }
+};
+
+// 100,000 additions and lookups in a hash table of 1024 buckets, against a std::unordered_multiset
+// with the same Hash and IsEqual.
+void HashTableAgainstUnorderedMultiset(benchmark::State& state)
+{
+  TItemSet const set;
+  std::vector<double> ours, reference;
+  long sink = 0;
+  for (auto _ : state)
+  {
+    for (int round = 0; round < kRounds; ++round)
+    {
+      auto const t0 = std::chrono::steady_clock::now();
+      {
+        Tolvarine::CmHashTable table{Tolvarine::int32(kBuckets)};
+        for (auto* item : set.items)
+          table.Add(item);
+        for (auto* key : set.keys)
+          sink += table.Find(key) != nullptr;
+      }
+      auto const t1 = std::chrono::steady_clock::now();
+      {
+        std::unordered_multiset<Tolvarine::CmObject*, THashOf, TEqualTo> table;
+        for (auto* item : set.items)
+          table.insert(item);
+        for (auto* key : set.keys)
+          sink += table.find(key) != table.end();
+      }
+      auto const t2 = std::chrono::steady_clock::now();
+      ours.push_back(Seconds(t0, t1));
+      reference.push_back(Seconds(t1, t2));
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  Report(state, ours, reference);
+}
+BENCHMARK(HashTableAgainstUnorderedMultiset)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

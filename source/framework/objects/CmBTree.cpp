@@ -1,5 +1,8 @@
 #include "source/framework/objects/CmBTree.h"
 
+#include <cstring>
+#include <new>
+
 namespace Tolvarine
 {
 namespace
@@ -59,17 +62,21 @@ CmBTree* CmBTree::Clone() const
 
 CmBTree::Node* CmBTree::NewNode() const
 {
-  auto* node = new Node;
-  node->keys = new CmObject*[size_t(m_order)]();
-  node->children = new Node*[size_t(m_order) + 1]();
+  // One block per node: the node, then its keys, then its children, all cleared.
+  size_t const bytes =
+      sizeof(Node) + sizeof(CmObject*) * size_t(m_order) + sizeof(Node*) * (size_t(m_order) + 1);
+  void* block = ::operator new(bytes);
+  std::memset(block, 0, bytes);
+  auto* node = new (block) Node;
+  node->keys = reinterpret_cast<CmObject**>(node + 1);
+  node->children = reinterpret_cast<Node**>(node->keys + m_order);
   return node;
 }
 
 void CmBTree::FreeNode(Node* node)
 {
-  delete[] node->keys;
-  delete[] node->children;
-  delete node;
+  node->~Node();
+  ::operator delete(node);
 }
 
 int32 CmBTree::Position(Node const* node, CmObject const* key) const
@@ -183,9 +190,13 @@ CmObject* CmBTree::FindFirstEqual(CmObject const* key, Node** node, int32* index
   Node* current = m_root;
   while (current)
   {
-    for (int32 i = 0; i < current->count; ++i)
+    // The keys ascend: the first equal one comes before any greater one, and without an equal one
+    // the first greater one names the child to descend to.
+    int32 i = 0;
+    for (; i < current->count; ++i)
     {
-      if (key->Compare(current->keys[i]) == 0)
+      int32 const order = key->Compare(current->keys[i]);
+      if (order == 0)
       {
         if (node)
           *node = current;
@@ -193,8 +204,10 @@ CmObject* CmBTree::FindFirstEqual(CmObject const* key, Node** node, int32* index
           *index = i;
         return current->keys[i];
       }
+      if (order < 0)
+        break;
     }
-    current = current->children[Position(current, key)];
+    current = current->children[i];
   }
   return nullptr;
 }
