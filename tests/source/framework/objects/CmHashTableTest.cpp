@@ -204,6 +204,24 @@ TEST(CmHashTableTest, AnInstalledHashFunctionPlacesTheItems)
   copy->release();
 }
 
+uint32 PastTheEnd(CmObject const*, uint32 bucketCount)
+{
+  return bucketCount + 2;
+}
+
+TEST(CmHashTableTest, ABucketPastTheEndWrapsAround)
+{
+  TItems items{{1, 2}};
+  CmHashTable table(4);
+  table.SetHashFunction(&PastTheEnd);
+  for (TCountedItem* item : items.items)
+    EXPECT_TRUE(table.Add(item));
+  EXPECT_EQ(table.Find(items[1]), items[1]);
+  std::unique_ptr<CmIterator> it(table.NewIterator());
+  EXPECT_EQ(it->Next(), items[0]) << "both in bucket 2";
+  table.RemoveAll();
+}
+
 TEST(CmHashTableTest, RecordCreatesTenBuckets)
 {
   MetaClass* record = ClassFactory::Instance(false)->findClass("CmHashTable");
