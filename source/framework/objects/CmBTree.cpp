@@ -1,6 +1,7 @@
 #include "source/framework/objects/CmBTree.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace Tolvarine
@@ -637,6 +638,46 @@ bool CmBTreeDictionary::AddKeyAndObject(CmObject* key, CmObject* object)
   if (GetOwnership() == 2)
     association->release();
   return true;
+}
+
+void CmBTreeDictionary::CopyFrom(CmContainer const& other)
+{
+  if (&other == this)
+    return;
+  SetOwnership(other.GetOwnership());
+  uint16 const mode = GetOwnership();
+  std::unique_ptr<CmIterator> it(other.NewIterator());
+  while (!it->IsDone())
+  {
+    CmObject* item = it->Next();
+    if (mode == kOwning)
+    {
+      CmObject* copy = item->Clone();
+      if (!copy || Add(copy))
+        continue;
+      if (copy->isTypeOf("CmAssociation", true))
+      {
+        auto* refused = static_cast<CmAssociation*>(copy);
+        if (refused->GetKey())
+          refused->GetKey()->release();
+        if (refused->GetObject())
+          refused->GetObject()->release();
+      }
+      copy->release();
+      continue;
+    }
+    if (!Add(item))
+      continue;
+    auto* association = static_cast<CmAssociation*>(item);
+    if (mode != kShared)
+    {
+      association->addRef();
+      continue;
+    }
+    association->GetKey()->addRef();
+    if (association->GetObject())
+      association->GetObject()->addRef();
+  }
 }
 
 bool CmBTreeDictionary::Remove(CmObject* key)

@@ -152,6 +152,9 @@ public:
   // Only associations whose key is not present yet.
   bool Add(CmObject* object) override;
   bool AddKeyAndObject(CmObject* key, CmObject* object);
+  // A copy that shares associations takes the references its own clearing drops: the associations
+  // themselves, and their keys and objects in shared mode.
+  void CopyFrom(CmContainer const& other) override;
   // By key.
   bool Remove(CmObject* key) override;
   void RemoveAll() override;

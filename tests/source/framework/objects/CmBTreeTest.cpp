@@ -412,6 +412,46 @@ TEST(CmBTreeDictionaryTest, EveryModeDisposesOfItsAssociations)
   }
 }
 
+TEST(CmBTreeDictionaryTest, CopiesLeaveTheSourceWhole)
+{
+  // Each copy goes first, then its source: neither may take what the other still holds.
+  for (uint16 mode : {uint16(0), uint16(1), uint16(2)})
+  {
+    SCOPED_TRACE(mode);
+    int32 const live = TCountedItem::Live();
+    TCountedItem* key = new TCountedItem(1);
+    TCountedItem* object = new TCountedItem(2);
+    auto* dictionary = new CmBTreeDictionary(4);
+    dictionary->SetOwnership(mode);
+    dictionary->AddKeyAndObject(key, object);
+    CmBTreeDictionary* copy = dictionary->Clone();
+    EXPECT_EQ(copy->GetOrder(), 4);
+    EXPECT_EQ(copy->GetOwnership(), mode);
+    ASSERT_NE(copy->FindObject(key), nullptr);
+    EXPECT_EQ(ValueOf(copy->FindObject(key)), 2);
+    EXPECT_EQ(copy->FindObject(key) == object, mode != 1) << "an owning copy holds clones";
+    CmBTreeDictionary second;
+    second.CopyFrom(*dictionary);
+    EXPECT_EQ(second.GetCount(), 1);
+    second.RemoveAll();
+    copy->release();
+    EXPECT_EQ(dictionary->FindObject(key), object);
+    EXPECT_EQ(dictionary->FindAssociation(key)->getRefCount(), 1);
+    if (mode != 0)
+    {
+      EXPECT_EQ(key->getRefCount(), 1);
+      dictionary->release();
+    }
+    else
+    {
+      dictionary->release();
+      key->release();
+      object->release();
+    }
+    EXPECT_EQ(TCountedItem::Live(), live);
+  }
+}
+
 TEST(CmBTreeTest, RecordsAreInTheFactoryWithTheirParents)
 {
   struct Row
