@@ -259,5 +259,42 @@ TYPED_TEST(ContainerOwnershipTest, IteratorsAtBothEnds)
   EXPECT_TRUE(it->SeekTo(items[2]));
   EXPECT_EQ(it->Current(), items[2]);
 }
+TEST(ContainerClassChainTest, EachClassAnswersItsNameAndItsParentsUpToFObject)
+{
+  struct Row
+  {
+    CmObject* object;
+    std::vector<char const*> chain;
+  };
+  Row const rows[] = {
+      {new CmLinkedList, {"CmLinkedList", "CmContainer", "CmObject", "FObject"}},
+      {new CmQueue, {"CmQueue", "CmLinkedList", "CmContainer", "CmObject", "FObject"}},
+      {new CmStack, {"CmStack", "CmLinkedList", "CmContainer", "CmObject", "FObject"}},
+      {new CmHashTable, {"CmHashTable", "CmContainer", "CmObject", "FObject"}},
+      {new CmBTree, {"CmBTree", "CmContainer", "CmObject", "FObject"}},
+      {new CmBTreeDictionary, {"CmBTreeDictionary", "CmBTree", "CmContainer", "CmObject", "FObject"}},
+      {new CmAssociation, {"CmAssociation", "CmObject", "FObject"}},
+  };
+  for (Row const& row : rows)
+  {
+    SCOPED_TRACE(row.chain.front());
+    EXPECT_STREQ(row.object->className(), row.chain.front());
+    EXPECT_STREQ(row.object->GetMetaClass()->className, row.chain.front());
+    EXPECT_TRUE(row.object->isA(row.chain.front()));
+    for (char const* name : row.chain)
+      EXPECT_TRUE(row.object->isTypeOf(name, true)) << name;
+    EXPECT_FALSE(row.object->isTypeOf(row.chain[1], false)) << "without bases only its own name";
+    EXPECT_FALSE(row.object->isTypeOf("CmArray", true));
+    // The record's parents name the same chain.
+    MetaClass const* record = row.object->GetMetaClass();
+    for (size_t i = 0; i + 1 < row.chain.size(); ++i, record = record->parentClass)
+    {
+      ASSERT_NE(record, nullptr);
+      EXPECT_STREQ(record->className, row.chain[i]);
+    }
+    EXPECT_EQ(record, nullptr) << "CmObject is the root";
+    row.object->release();
+  }
+}
 } // namespace
 } // namespace Tolvarine
