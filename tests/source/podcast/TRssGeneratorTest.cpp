@@ -108,11 +108,31 @@ private:
   QString m_path;
 };
 
-bool HasFeedparser()
+// The package of a judge that is not installed, or null.
+char const* MissingJudge()
 {
+  if (QStandardPaths::findExecutable("xmllint").isEmpty())
+    return "libxml2-utils";
   QProcess python;
   python.start("/usr/bin/python3", {"-c", "import feedparser"});
-  return python.waitForFinished(30000) && python.exitCode() == 0;
+  if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    return "python3-feedparser";
+  return nullptr;
+}
+
+#define SKIP_WITHOUT_JUDGES()                                                                                \
+  if (char const* missing = MissingJudge())                                                                  \
+  GTEST_SKIP() << "skipped: package " << missing << " missing"
+
+// Both judges read the feed; feedparser finds the number of items given.
+void ExpectJudgesAccept(std::string const& feed, int items)
+{
+  TFeedJudge judge;
+  judge.Write(feed);
+  EXPECT_EQ(judge.Xmllint(), QByteArray());
+  auto answers = judge.Feedparser();
+  EXPECT_EQ(answers["bozo"], "0") << answers["error"].constData();
+  EXPECT_EQ(answers["items"], QByteArray::number(items));
 }
 
 // The channel and one episode as the publishing flow writes them.
@@ -154,6 +174,7 @@ TEST(RssGenerator, CreateAndFinishAtOnce)
 
 TEST(RssGenerator, PublishedFeedBytesAndJudges)
 {
+  SKIP_WITHOUT_JUDGES();
   TWriter writer(TRssGenerator::Create(false));
   WritePublishedFeed(*writer, "http://example.com/", "<p>Hello</p>");
   std::string const feed = Finished(*writer);
@@ -200,8 +221,6 @@ TEST(RssGenerator, PublishedFeedBytesAndJudges)
   EXPECT_EQ(lineEnds, std::count(expected.begin(), expected.end(), '\n'));
 
   EXPECT_EQ(judge.Xmllint(), QByteArray());
-  if (!HasFeedparser())
-    GTEST_SKIP() << "skipped: package python3-feedparser missing";
   auto answers = judge.Feedparser();
   EXPECT_EQ(answers["bozo"], "0") << answers["error"].constData();
   EXPECT_EQ(answers["title"], "My show");
@@ -215,6 +234,7 @@ TEST(RssGenerator, PublishedFeedBytesAndJudges)
 // well-formed and read back as they were given.
 TEST(RssGenerator, MarkupInTextsIsEscaped)
 {
+  SKIP_WITHOUT_JUDGES();
   TWriter writer(TRssGenerator::Create(false));
   WritePublishedFeed(*writer, "http://example.com/?a=1&b=<2>", "Ends ]]> here, and ]]>]]> twice");
   EXPECT_EQ(writer->AddElement(2, TRssGenerator::kTitle, "Tom & \"Jerry\" ]]>", nullptr, 0, 0), 0);
@@ -234,8 +254,6 @@ TEST(RssGenerator, MarkupInTextsIsEscaped)
   TFeedJudge judge;
   judge.Write(feed);
   EXPECT_EQ(judge.Xmllint(), QByteArray());
-  if (!HasFeedparser())
-    GTEST_SKIP() << "skipped: package python3-feedparser missing";
   auto answers = judge.Feedparser();
   EXPECT_EQ(answers["bozo"], "0") << answers["error"].constData();
   EXPECT_EQ(answers["link"], "http://example.com/?a=1&b=<2>");
@@ -248,6 +266,7 @@ TEST(RssGenerator, MarkupInTextsIsEscaped)
 
 TEST(RssGenerator, ResultCodesWriteNothing)
 {
+  SKIP_WITHOUT_JUDGES();
   struct
   {
     char const* name;
@@ -286,14 +305,13 @@ TEST(RssGenerator, ResultCodesWriteNothing)
     EXPECT_EQ(writer->AddElement(row.level, row.kind, row.text, nullptr, row.value1, 0), row.result);
     EXPECT_EQ(Written(*writer), before);
     // The level stayed: the finished feed is well-formed.
-    TFeedJudge judge;
-    judge.Write(Finished(*writer));
-    EXPECT_EQ(judge.Xmllint(), QByteArray());
+    ExpectJudgesAccept(Finished(*writer), row.setupLevel == 1 ? 1 : 0);
   }
 }
 
 TEST(RssGenerator, EnclosureTypes)
 {
+  SKIP_WITHOUT_JUDGES();
   struct
   {
     char const* address;
@@ -327,11 +345,13 @@ TEST(RssGenerator, EnclosureTypes)
                                    "\" length=\"42\" type=\"" + row.line + "\"/>\r\n";
       EXPECT_NE(Written(*writer).find(expected), std::string::npos);
     }
+    ExpectJudgesAccept(Finished(*writer), row.line ? 1 : 0);
   }
 }
 
 TEST(RssGenerator, LevelsOpenAndCloseItems)
 {
+  SKIP_WITHOUT_JUDGES();
   TWriter writer(TRssGenerator::Create(false));
   EXPECT_EQ(writer->AddElement(0, TRssGenerator::kTitle, "", nullptr, 0, 0), 0);
   EXPECT_EQ(writer->AddElement(0, TRssGenerator::kDescription, nullptr, nullptr, 0, 0), 0);
@@ -342,18 +362,21 @@ TEST(RssGenerator, LevelsOpenAndCloseItems)
   // Unknown kinds write nothing but move the level.
   EXPECT_EQ(writer->AddElement(3, 31, "x", nullptr, 0, 0), 0);
   EXPECT_EQ(writer->AddElement(3, -1, "x", nullptr, 0, 0), 0);
-  EXPECT_EQ(Finished(*writer), std::string(kHeader) +
-                                   "\t<title><![CDATA[]]></title>\r\n"
-                                   "\t<description><![CDATA[]]></description>\r\n"
-                                   "\t<item>\r\n"
-                                   "\t</item>\r\n\t<item>\r\n"
-                                   "\t</item>\r\n\t<item>\r\n"
-                                   "\t</item>\r\n" +
-                                   kFooter);
+  std::string const feed = Finished(*writer);
+  EXPECT_EQ(feed, std::string(kHeader) +
+                      "\t<title><![CDATA[]]></title>\r\n"
+                      "\t<description><![CDATA[]]></description>\r\n"
+                      "\t<item>\r\n"
+                      "\t</item>\r\n\t<item>\r\n"
+                      "\t</item>\r\n\t<item>\r\n"
+                      "\t</item>\r\n" +
+                      kFooter);
+  ExpectJudgesAccept(feed, 3);
 }
 
 TEST(RssGenerator, BlocksAndVocabulary)
 {
+  SKIP_WITHOUT_JUDGES();
   TWriter writer(TRssGenerator::Create(true));
   ASSERT_EQ(writer->AddElement(0, TRssGenerator::kTitle, "Show", nullptr, 0, 0), 0);
   ASSERT_EQ(writer->AddElement(0, TRssGenerator::kLink, "http://x/", nullptr, 0, 0), 0);
@@ -418,8 +441,6 @@ TEST(RssGenerator, BlocksAndVocabulary)
   TFeedJudge judge;
   judge.Write(Finished(*writer));
   EXPECT_EQ(judge.Xmllint(), QByteArray());
-  if (!HasFeedparser())
-    GTEST_SKIP() << "skipped: package python3-feedparser missing";
   auto answers = judge.Feedparser();
   EXPECT_EQ(answers["bozo"], "0") << answers["error"].constData();
   EXPECT_EQ(answers["title"], "Show");
