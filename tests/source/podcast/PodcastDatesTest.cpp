@@ -55,7 +55,8 @@ QByteArray RunRowInChild(int row)
   environment.insert(kRowVariable, QString::number(row));
   child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=PodcastDatesInZone.ChildRow", "--gtest_brief=1"});
+              {"--gtest_filter=PodcastDatesInZone.DISABLED_ChildRow", "--gtest_also_run_disabled_tests",
+               "--gtest_brief=1"});
   EXPECT_TRUE(child.waitForFinished(60000));
   EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
   return child.readAllStandardOutput();
@@ -70,8 +71,8 @@ QByteArray Answer(QByteArray const& output, char const* key)
 }
 } // namespace
 
-// Runs only inside the child process that RunRowInChild starts.
-TEST(PodcastDatesInZone, ChildRow)
+// Runs only inside the child process that RunRowInChild starts (disabled in a plain run).
+TEST(PodcastDatesInZone, DISABLED_ChildRow)
 {
   char const* rowText = std::getenv(kRowVariable);
   if (!rowText)
