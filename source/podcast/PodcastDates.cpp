@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 
 int g_podcastGmt = 0;
 bool g_podcastCustomGmt = false;
@@ -81,7 +82,7 @@ TString<char> FormatPodcastDate(QDateTime const& dateTime, bool withZone)
   QDateTime const local = dateTime.toLocalTime();
   QDate const date = local.date();
   QTime const time = local.time();
-  char buffer[64];
+  char buffer[128];
   int const weekDay = date.isValid() ? date.dayOfWeek() : 1;
   int const month = date.isValid() ? date.month() : 1;
   std::snprintf(buffer, sizeof buffer, "%s, %02d %s %d %02d:%02d:%02d", s_dayNames[weekDay - 1], date.day(),
@@ -109,7 +110,7 @@ void AppendPodcastTimeZone(TString<char>& text)
     return;
   }
   int const magnitude = std::abs(minutesEast);
-  char buffer[16];
+  char buffer[32];
   std::snprintf(buffer, sizeof buffer, " %c%02d%02d", minutesEast > 0 ? '+' : '-', magnitude / 60 % 100,
                 magnitude % 60);
   text += buffer;

@@ -270,7 +270,7 @@ TEST(RssGenerator, ResultCodesWriteNothing)
   struct
   {
     char const* name;
-    int32_t setupLevel; // -2: no setup; else a title, and a link, at this level (0 and 1: both)
+    int32_t setupLevel; // -2: nothing, -1: a channel title only, 0: a channel title and link, 1: and an item
     int32_t level, kind;
     char const* text;
     int32_t value1;
@@ -282,6 +282,7 @@ TEST(RssGenerator, ResultCodesWriteNothing)
       {"image in an item", 0, 1, TRssGenerator::kImage, "http://x/a.png", 0, -4},
       {"enclosure in the channel", 0, 0, TRssGenerator::kEnclosure, "http://x/a.mp3", 1, -4},
       {"image before title and link", -2, 0, TRssGenerator::kImage, "http://x/a.png", 0, -5},
+      {"image before the link", -1, 0, TRssGenerator::kImage, "http://x/a.png", 0, -5},
       {"enclosure without a dot", 0, 1, TRssGenerator::kEnclosure, "http://localhost/episode", 1, -6},
       {"enclosure of an unknown type", 0, 1, TRssGenerator::kEnclosure, "http://x/a.m4a", 1, -6},
       {"dot only in the host", 0, 1, TRssGenerator::kEnclosure, "http://example.com/episode", 1, -6},
@@ -292,10 +293,13 @@ TEST(RssGenerator, ResultCodesWriteNothing)
   {
     SCOPED_TRACE(row.name);
     TWriter writer(TRssGenerator::Create(false));
-    if (row.setupLevel >= 0)
+    if (row.setupLevel >= -1)
     {
       ASSERT_EQ(writer->AddElement(0, TRssGenerator::kTitle, "t", nullptr, 0, 0), 0);
-      ASSERT_EQ(writer->AddElement(0, TRssGenerator::kLink, "http://x/", nullptr, 0, 0), 0);
+      // An empty link is no link.
+      ASSERT_EQ(
+          writer->AddElement(0, TRssGenerator::kLink, row.setupLevel >= 0 ? "http://x/" : "", nullptr, 0, 0),
+          0);
       if (row.setupLevel == 1)
       {
         ASSERT_EQ(writer->AddElement(1, TRssGenerator::kTitle, "e", nullptr, 0, 0), 0);
