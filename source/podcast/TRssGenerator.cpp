@@ -73,6 +73,48 @@ TMediaType const s_mediaTypes[] = {
 };
 static_assert(sizeof s_mediaTypes / sizeof s_mediaTypes[0] == 48, "the media type table has 48 entries");
 
+// The one-line kinds by code: element name and whether the text is a CDATA section; the other kinds
+// are written by AddElement itself.
+constexpr int kKindCount = 31;
+struct TLineKind
+{
+  char const* name;
+  bool cdata;
+};
+TLineKind const s_lineKinds[kKindCount] = {
+    {nullptr, true},  // title
+    {nullptr, true},  // description
+    {nullptr, false}, // link
+    {"generator", false},
+    {"pubDate", false},
+    {"lastBuildDate", false},
+    {nullptr, false}, // image
+    {nullptr, false}, // enclosure
+    {nullptr, false}, // guid
+    {"itunes:subtitle", true},
+    {"itunes:summary", true},
+    {"itunes:keywords", true},
+    {"itunes:author", true},
+    {nullptr, false}, // itunes:block
+    {"itunes:explicit", false},
+    {"webMaster", false},
+    {"managingEditor", false},
+    {"copyright", true},
+    {"ttl", true},
+    {"language", false},
+    {nullptr, false}, // skipHours
+    {nullptr, false}, // skipDays
+    {nullptr, false}, // itunes:owner
+    {"itunes:new-feed-url", true},
+    {nullptr, false}, // itunes:category
+    {nullptr, false}, // itunes:image
+    {"author", false},
+    {"comments", false},
+    {nullptr, true}, // source
+    {"itunes:duration", false},
+    {nullptr, true}, // category
+};
+
 char const* const s_dayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                   "Thursday", "Friday", "Saturday"};
 } // namespace
@@ -227,48 +269,6 @@ int32_t TRssGenerator::AddElement(int32_t level, int32_t kind, char const* text,
         WriteOwnedCopy(m_channelLink, text);
     }
     break;
-  case kGenerator:
-  case kPubDate:
-  case kLastBuildDate:
-  case kItunesExplicit:
-  case kWebMaster:
-  case kManagingEditor:
-  case kLanguage:
-  case kAuthor:
-  case kComments:
-  case kItunesDuration:
-  {
-    static char const* const names[] = {"generator", "pubDate",        "lastBuildDate", "itunes:explicit",
-                                        "webMaster", "managingEditor", "language",      "author",
-                                        "comments",  "itunes:duration"};
-    static int32_t const kinds[] = {kGenerator, kPubDate,        kLastBuildDate, kItunesExplicit,
-                                    kWebMaster, kManagingEditor, kLanguage,      kAuthor,
-                                    kComments,  kItunesDuration};
-    if (HasText(text))
-      for (int i = 0; i < 10; ++i)
-        if (kinds[i] == kind)
-          WriteElement(names[i], nullptr, text, false, n);
-    break;
-  }
-  case kItunesSubtitle:
-  case kItunesSummary:
-  case kItunesKeywords:
-  case kItunesAuthor:
-  case kCopyright:
-  case kTtl:
-  case kItunesNewFeedUrl:
-  {
-    static char const* const names[] = {"itunes:subtitle",    "itunes:summary", "itunes:keywords",
-                                        "itunes:author",      "copyright",      "ttl",
-                                        "itunes:new-feed-url"};
-    static int32_t const kinds[] = {kItunesSubtitle, kItunesSummary, kItunesKeywords,  kItunesAuthor,
-                                    kCopyright,      kTtl,           kItunesNewFeedUrl};
-    if (HasText(text))
-      for (int i = 0; i < 7; ++i)
-        if (kinds[i] == kind)
-          WriteElement(names[i], nullptr, text, true, n);
-    break;
-  }
   case kImage:
     WriteLine(n, "<image>");
     WriteElement("url", nullptr, text, false, n + 1);
@@ -382,6 +382,9 @@ int32_t TRssGenerator::AddElement(int32_t level, int32_t kind, char const* text,
     }
     break;
   default:
+    // The one-line kinds that write nothing for an empty text; codes outside the table write nothing.
+    if (kind >= 0 && kind < kKindCount && s_lineKinds[kind].name && HasText(text))
+      WriteElement(s_lineKinds[kind].name, nullptr, text, s_lineKinds[kind].cdata, n);
     break;
   }
   m_level = level;
