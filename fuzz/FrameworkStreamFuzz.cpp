@@ -1,7 +1,10 @@
-// Feeds outside bytes to the framework's typed streamer: every typed read in both byte orders and
-// readStr8, over a stream that holds only the input. Damage must give the false/null results, never a
-// crash or a read outside the bytes, and no read may ask for more than one step of 64 KiB at once.
+// Feeds outside bytes to the framework's typed streamer and streams: every typed read in both byte
+// orders, readStr8, the archive text form and a memory stream's archived bytes, over a stream that
+// holds only the input. Damage must give the false/null results, never a crash or a read outside the
+// bytes; no read may ask for more than one step of 64 KiB at once, and no block may outgrow the input
+// by more than one step.
 // CI budget: 200000 runs
+#include "source/framework/files/FMemoryStream.h"
 #include "source/framework/registry/FStreamer.h"
 
 #include <cstddef>
@@ -103,6 +106,63 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       }
     }
     Check(s.tell() <= int64(size));
+  }
+
+  // The same bytes through a memory stream over them, with the texts and archived bytes mixed in.
+  int64 const bound =
+      ((int64(size) + FStreamer::kReadStep - 1) / FStreamer::kReadStep + 1) * FStreamer::kReadStep;
+  for (int16 order : {int16(0), int16(1)})
+  {
+    FMemoryStream* s = new FMemoryStream(const_cast<uint8_t*>(data), int32(size));
+    s->setByteOrder(order);
+    uint8_t const pick = size > 0 ? data[size - 1] : 0;
+    for (int step = 0; step < 12; ++step)
+    {
+      switch ((step + pick) % 6)
+      {
+      case 0:
+      {
+        String text("before");
+        ReadStringFromStream(text, s);
+        break;
+      }
+      case 1:
+      {
+        FMemoryStream* target = new FMemoryStream;
+        if (target->ReadData(s))
+          Check(target->size() <= int64(size) && target->tell() == 0);
+        Check(target->allocated() <= bound);
+        target->release();
+        break;
+      }
+      case 2:
+        if (char8* text = s->readStr8())
+          std::free(text);
+        break;
+      case 3:
+      {
+        int32 i32 = 1;
+        Check(s->readInt32(i32) || i32 == 0);
+        break;
+      }
+      case 4:
+      {
+        int64 i64 = 1;
+        Check(s->readInt64(i64) || i64 == 0);
+        break;
+      }
+      default:
+      {
+        char buffer[64];
+        int32 count = 0;
+        s->read(buffer, int32(pick % 64), &count);
+        Check(count >= 0 && count <= 64);
+        break;
+      }
+      }
+    }
+    Check(s->data() == reinterpret_cast<char const*>(data) && s->allocated() == int64(size));
+    s->release();
   }
   return 0;
 }

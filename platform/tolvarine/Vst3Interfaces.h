@@ -28,6 +28,16 @@ public:
   static constexpr FUID iid = MakeFuid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 };
 
+// A byte stream whose size can be asked and set (file and memory streams).
+class ISizeableStream : public FUnknown
+{
+public:
+  virtual tresult getStreamSize(int64& size) = 0;
+  virtual tresult setStreamSize(int64 size) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x04F9549E, 0xE02F4E6E, 0x87E86A87, 0x47F4E17F);
+};
+
 struct ViewRect
 {
   int32 left;
