@@ -1,6 +1,9 @@
 // The container protocol, the same for every container class: ownership modes through the items'
 // counts and the live instances, lookups at the edges, and iterators at both ends.
 #include "source/framework/objects/CmArray.h"
+#include "source/framework/objects/CmBTree.h"
+#include "source/framework/objects/CmHashTable.h"
+#include "source/framework/objects/CmLinkedList.h"
 
 #include "source/framework/CountedItem.h"
 
@@ -36,7 +39,8 @@ private:
   int32 m_live = 0;
 };
 
-using ContainerTypes = ::testing::Types<CmArray, CmOrderedArray>;
+using ContainerTypes =
+    ::testing::Types<CmArray, CmOrderedArray, CmLinkedList, CmQueue, CmStack, CmHashTable, CmBTree>;
 TYPED_TEST_SUITE(ContainerProtocolTest, ContainerTypes);
 
 // The count each item has after being added, removed or copied, the caller keeping one reference.
