@@ -3,6 +3,7 @@
 #include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ComboBox.h"
 #include "platform/ambrel/ItemViewEditing.h"
+#include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TLineEditItemDelegate.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <QTimerEvent>
+#include <QToolButton>
 
 int const MetaDataPageSet = EMetaDataAllKinds;
 
@@ -324,6 +326,13 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
   SetLabelsWhatsThis(this, false);
   SetCommonButtonIcons(m_buttonBox, 0);
 
+  // The fields that take text variables offer the dialog's in their hint menus.
+  for (TLineEdit* const field : findChildren<TLineEdit*>())
+  {
+    if (field->property("CanVariable").toBool())
+      field->SetContextData(m_context);
+  }
+
   if (m_id3Only)
     m_kinds &= ~0xFF;
   m_boldFont = m_id3v2Table->font();
@@ -343,6 +352,9 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
   }
   if (m_kinds & EMetaDataId3)
     SetUpId3Page();
+  // As the file tag dialog's automatic title: the file's name, expanded when the tag is written.
+  connect(m_autoTitle, &QToolButton::clicked, this,
+          [this] { m_title->setText(QStringLiteral("%FileName1%")); });
 
   m_id3ReplayGain->hide();
   int const id3Index = m_tabs->indexOf(m_id3Tab);
@@ -354,6 +366,9 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
   LayOutPages();
   ShowMetaData(true);
 
+  // The form connects none of the box's buttons: without these OK and Cancel would not end the dialog.
+  connect(m_buttonBox, &QDialogButtonBox::accepted, this, &TRiffMetaDataDialog::accept);
+  connect(m_buttonBox, &QDialogButtonBox::rejected, this, &TRiffMetaDataDialog::reject);
   if (QPushButton* const reset = m_buttonBox->button(QDialogButtonBox::Reset))
     connect(reset, &QPushButton::clicked, this, &TRiffMetaDataDialog::_ClearAll);
   if (m_kinds & EMetaDataInfo)

@@ -14,6 +14,8 @@
 #include "source/metadata/id3/FixedTextFields.h"
 #include "source/metadata/ui/TPictureLabel.h"
 #include "source/preferences/ui/ValueEditControls.h"
+#include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,7 @@ TEST(RiffMetaDataFormTest, TextFieldsCarryTheFrameworkSwitchesAndLabelsTheirBudd
     buddies += label->buddy() ? 1 : 0;
   EXPECT_EQ(buddies, 16);
   EXPECT_EQ(editor.dialog->m_2017->buddy(), editor.dialog->m_ebuTimeRef);
+  EXPECT_EQ(editor.dialog->m_ebuTimeRef->GetValueKind(), TTimeEditControl::k_audioPosition);
   EXPECT_FALSE(editor.dialog->m_ebuOriginator->whatsThis().isEmpty());
   EXPECT_TRUE(editor.dialog->m_uuid->whatsThis().isEmpty());
 }
@@ -259,6 +262,29 @@ TEST(RiffMetaDataFormTest, ChangeSignalsReachTheirSlots)
   }
 }
 
+TEST(RiffMetaDataFormTest, FieldsThatTakeVariablesOfferTheDialogsContext)
+{
+  TAudioFileFormatConfig config;
+  QByteArray block;
+  TMetaDataOptions options;
+  ShAbstractContextData const context =
+      std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), nullptr, nullptr, TFileName::null);
+  TRiffMetaDataDialog d(nullptr, &config, &block, MetaDataPageSet, false, &options, 44100, context);
+  EXPECT_EQ(d.m_cartTitle->GetContextData(), context);
+  EXPECT_EQ(d.m_ebuOriginator->GetContextData(), context);
+  EXPECT_EQ(d.m_pictureDescription->GetContextData(), nullptr);
+}
+
+TEST(RiffMetaDataFormTest, TheAutoTitleButtonPutsTheFileNameVariableIntoTheTitle)
+{
+  TEditor editor;
+  TRiffMetaDataDialog& d = *editor.dialog;
+  d.m_title->setText("Old");
+  QTest::mouseClick(d.m_autoTitle, Qt::LeftButton);
+  EXPECT_EQ(d.m_title->text(), QStringLiteral("%FileName1%"));
+  EXPECT_TRUE(d.IsId3v1Changed());
+}
+
 TEST(RiffMetaDataFormTest, TheButtonRowStaysVisibleOnEveryPage)
 {
   TEditor editor;
@@ -276,6 +302,31 @@ TEST(RiffMetaDataFormTest, TheButtonRowStaysVisibleOnEveryPage)
     EXPECT_TRUE(d.m_presetBox->isVisible()) << i;
   }
   d.reject();
+}
+
+TEST(RiffMetaDataDialogTest, OkAndCancelEndTheDialogAndLeaveTheBlock)
+{
+  QByteArray const block = InfoBlock(SubChunk("INAM", "Name"));
+  struct TCase
+  {
+    QDialogButtonBox::StandardButton button;
+    int result;
+  };
+  TCase const cases[] = {{QDialogButtonBox::Ok, QDialog::Accepted},
+                         {QDialogButtonBox::Cancel, QDialog::Rejected}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.result);
+    TEditor editor(block);
+    TRiffMetaDataDialog& d = *editor.dialog;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.m_infoTable->item(0, 2)->setText("Edited");
+    QTest::mouseClick(d.m_buttonBox->button(c.button), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), c.result);
+    EXPECT_EQ(editor.block, block);
+  }
 }
 
 TEST(RiffMetaDataDialogTest, Id3OnlyModeShowsTheId3PageFirstAndDisablesTheOthers)
