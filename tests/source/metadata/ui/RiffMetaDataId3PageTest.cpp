@@ -1,5 +1,6 @@
 // The ID3 page of the meta-data editor: the ID3v1 fields, the frame table and its edits, the
 // pictures and their view, over blocks built here.
+#include "platform/ambrel/ItemViewEditing.h"
 #include "platform/ambrel/TFileSelector.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -10,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstring>
 #include <memory>
@@ -372,4 +375,41 @@ TEST_F(RiffMetaDataId3PageTest, TheAutoButtonPutsTheFileNameVariableIntoTheTitle
   dialog.m_autoTitle->click();
   EXPECT_EQ(dialog.m_title->text(), "%FileName1%");
   EXPECT_TRUE(dialog.IsId3v1Changed());
+}
+
+TEST_F(RiffMetaDataId3PageTest, OnlyValuesAndUserTextDescriptionsStartAnEditor)
+{
+  TId3FrameMap frames;
+  frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), "Song"));
+  TRiffMetaDataDialog& dialog = Open(Id3Block(frames), true);
+  dialog.show();
+  dialog.m_id3Tabs->setCurrentWidget(dialog.m_id3v2Tab);
+  QTableWidget* const table = dialog.m_id3v2Table;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  int const title = Rows("TIT2").value(0), user = Rows("TXXX").value(0);
+  struct TCase
+  {
+    int row, column;
+    bool editing;
+  };
+  TCase const cases[] = {{title, 0, false}, {title, 1, false}, {user, 0, false},
+                         {user, 1, true},   {title, 2, true},  {user, 2, true}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+    QModelIndex const index = table->model()->index(c.row, c.column);
+    table->scrollTo(index);
+    dialog._EditId3Text(index);
+    EXPECT_EQ(IsItemViewEditing(table), c.editing);
+    if (IsItemViewEditing(table))
+    {
+      // A second activation while editing starts nothing else.
+      dialog._EditId3Text(table->model()->index(title, 2));
+      QWidget* const editor = table->indexWidget(index);
+      ASSERT_NE(editor, nullptr);
+      QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget*, editor),
+                                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    ASSERT_FALSE(IsItemViewEditing(table));
+  }
 }
