@@ -304,7 +304,7 @@ QString TextUpToZero(QByteArray const& bytes)
   return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
 }
 
-[[maybe_unused]] QTableWidgetItem* ReadOnlyItem(QString const& text)
+QTableWidgetItem* ReadOnlyItem(QString const& text)
 {
   auto* const item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled);
@@ -546,18 +546,52 @@ void TRiffMetaDataDialog::ShowMetaData(bool resizeColumns)
     ShowId3Metadata(resizeColumns);
 }
 
-void TRiffMetaDataDialog::ShowInfoList(bool) {}
+void TRiffMetaDataDialog::ShowInfoList(bool resizeColumns)
+{
+  TScopedSignalBlocker const blocker(m_infoTable);
+  QList<QByteArray> const order = InfoChunkFieldOrder();
+  m_infoTable->setRowCount(order.size() + m_unknownInfo.size());
+  int row = 0;
+  for (QByteArray const& id : order)
+  {
+    QString const help = InfoChunkFieldHelp(id);
+    auto* const code = ReadOnlyItem(QString::fromLatin1(id));
+    code->setToolTip(help);
+    code->setWhatsThis(help);
+    auto* const name = ReadOnlyItem(InfoChunkFieldName(id));
+    name->setToolTip(help);
+    name->setWhatsThis(help);
+    name->setFont(m_boldFont);
+    auto* const value = new QTableWidgetItem(TextUpToZero(m_infoValues.value(id)));
+    value->setWhatsThis(help);
+    m_infoTable->setItem(row, 0, code);
+    m_infoTable->setItem(row, 1, name);
+    m_infoTable->setItem(row, 2, value);
+    ++row;
+  }
+  // Sub-chunks the editor has no row for are shown as they are, so the user sees them kept.
+  for (auto const& entry : m_unknownInfo)
+  {
+    QString const id = QString::fromLatin1(entry.first);
+    m_infoTable->setItem(row, 0, ReadOnlyItem(id));
+    m_infoTable->setItem(row, 1, ReadOnlyItem(id));
+    m_infoTable->setItem(row, 2, ReadOnlyItem(TextUpToZero(entry.second)));
+    ++row;
+  }
+  if (resizeColumns)
+    m_infoTable->resizeColumnsToContents();
+}
 
 void TRiffMetaDataDialog::ShowBwf()
 {
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   ReadBextRecord(m_bext, record);
-  m_ebuCodingHistory->setPlainText(TextUpToZero(GetCodingHistory(m_bext)));
-  m_ebuDesc->setPlainText(FixedFieldToText(record.Description(), 256));
-  m_ebuOriginator->SetText5(FixedFieldToText(record.Originator(), 32), 0, true, true);
+  m_ebuCodingHistory->setPlainText(TextUpToZero(GetBextCodingHistory(m_bext)));
+  m_ebuDesc->setPlainText(FixedFieldToString(record.Description(), 256));
+  m_ebuOriginator->SetText5(FixedFieldToString(record.Originator(), 32), 0, true, true);
 
-  QString const reference = FixedFieldToText(record.OriginatorReference(), 32);
+  QString const reference = FixedFieldToString(record.OriginatorReference(), 32);
   if (reference.size() == 32)
   {
     bool digits = true;
@@ -570,9 +604,9 @@ void TRiffMetaDataDialog::ShowBwf()
   ShowUmidBytes(QByteArray(reinterpret_cast<char const*>(record.Umid()), 64));
   m_ebuTimeRef->SetInitValueInt64(static_cast<long long>(record.TimeReference()));
 
-  QString const dateText = FixedFieldToText(record.OriginationDate(), 10);
+  QString const dateText = FixedFieldToString(record.OriginationDate(), 10);
   QDate const date = dateText.isEmpty() ? QDate() : DateFromString(dateText);
-  QString const timeText = FixedFieldToText(record.OriginationTime(), 8);
+  QString const timeText = FixedFieldToString(record.OriginationTime(), 8);
   QTime time;
   if (!timeText.isEmpty())
   {
@@ -685,8 +719,9 @@ void TRiffMetaDataDialog::ShowCart()
       {&Ui::WaveAttributes::m_cartUserText, TCartChunk::kUserDefined, 64},
       {&Ui::WaveAttributes::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
-    (this->*field.control)->SetText5(FixedFieldToText(image.Field(field.offset), field.width), 0, true, true);
-  m_cartCategory->setEditText(FixedFieldToText(image.Field(TCartChunk::kCategory), 64));
+    (this->*field.control)
+        ->SetText5(FixedFieldToString(image.Field(field.offset), field.width), 0, true, true);
+  m_cartCategory->setEditText(FixedFieldToString(image.Field(TCartChunk::kCategory), 64));
   m_levelReference->setText(QString::number(static_cast<uint32_t>(image.LevelReference())));
   m_cartTags->setPlainText(TextUpToZero(GetCartTagText(m_cart)));
   if (m_options)
@@ -694,12 +729,12 @@ void TRiffMetaDataDialog::ShowCart()
 
   auto const date = [&](int offset, QDate fallback)
   {
-    QString const text = FixedFieldToText(image.Field(offset), 10);
+    QString const text = FixedFieldToString(image.Field(offset), 10);
     return text.isEmpty() ? fallback : DateFromString(text);
   };
   auto const time = [&](int offset, QTime fallback)
   {
-    QString const text = FixedFieldToText(image.Field(offset), 8);
+    QString const text = FixedFieldToString(image.Field(offset), 8);
     return text.isEmpty() ? fallback : TimeFromString(text);
   };
   m_cartStartDate->setDate(date(TCartChunk::kStartDate, QDate(1900, 1, 1)));

@@ -62,6 +62,10 @@ public:
   void ResetAllTabs();
   // The controls as a new block. Reads nothing yet: it hands back the block as loaded.
   QByteArray CommitMetaDataDialog();
+  // The originator reference as the five groups of a USID, each cut or padded with "_".
+  void ShowUsidText(QString const& reference);
+  // The UMID as lower-case hexadecimal; all zeros clear the field.
+  void ShowUmidBytes(QByteArray const& bytes);
 
   int GetKinds() const { return m_kinds; }
   bool IsId3Only() const { return m_id3Only; }
@@ -147,8 +151,7 @@ private:
   // The INFO rows: the 18 known ids, then the unknown ones read-only.
   void ShowInfoList(bool resizeColumns);
   void ShowBwf();
-  void ShowUmidBytes(QByteArray const& bytes);
-  void ShowUsidText(QString const& reference);
+
   void ShowLoudness(TBextRecord const& record);
   void ShowIXml();
   void ShowAXml();
