@@ -254,3 +254,140 @@ TEST(MetaDataMembersTest, AReloadReplacesEveryMemberOfTheEarlierBlock)
   EXPECT_EQ(members.m_iXmlUserText, QString());
   EXPECT_EQ(members.m_iXmlText, QStringLiteral("<P/>"));
 }
+
+namespace
+{
+struct TRun
+{
+  int exitCode = -1;
+  QByteArray out, err;
+};
+
+TRun RunTool(QString const& program, QStringList const& arguments)
+{
+  QProcess process;
+  process.start(program, arguments);
+  TRun run;
+  if (!process.waitForFinished(120000))
+    return run;
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput();
+  run.err = process.readAllStandardError();
+  return run;
+}
+
+QString FixtureScript()
+{
+  QFileInfo file(QString::fromUtf8(__FILE__));
+  if (file.isRelative())
+    file =
+        QFileInfo(QDir(QCoreApplication::applicationDirPath() + "/..").filePath(QString::fromUtf8(__FILE__)));
+  return file.absoluteDir().filePath("wave_metadata_fixture.py");
+}
+
+QString Python()
+{
+  // The system's interpreter: the distribution's mutagen package is installed for it.
+  return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+} // namespace
+
+TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRead)
+{
+  for (char const* tool : {"sox", "exiftool"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: package " << (tool[0] == 's' ? "sox" : "libimage-exiftool-perl")
+                   << " missing";
+  if (RunTool(Python(), {"-c", "import mutagen"}).exitCode != 0)
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString const path = dir.filePath("tagged.wav");
+  TRun const made = RunTool(
+      "sox", {"-R", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", path, "synth", "0.05", "sine", "440"});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  TRun const tagged = RunTool(Python(), {FixtureScript(), "tag", path});
+  ASSERT_EQ(tagged.exitCode, 0) << tagged.err.toStdString();
+  TRun const exif = RunTool("exiftool", {"-j", "-G1", "-n", "-charset", "riff=utf8", path});
+  ASSERT_EQ(exif.exitCode, 0) << exif.err.toStdString();
+  QJsonObject const tags = QJsonDocument::fromJson(exif.out).array().at(0).toObject();
+  TRun const id3 = RunTool(Python(), {FixtureScript(), "id3", path});
+  ASSERT_EQ(id3.exitCode, 0) << id3.err.toStdString();
+  QJsonArray const frames = QJsonDocument::fromJson(id3.out).array();
+  ASSERT_EQ(frames.size(), 5);
+
+  TAudioFile file(TFileName(path), true);
+  TMetaDataOptions options;
+  TMetaDataMembers members;
+  members.m_options = &options;
+  LoadMetaDataMembers(file.GetMetaDataBlock(), members);
+  auto const tag = [&](char const* key) { return tags.value(QLatin1String(key)).toVariant().toString(); };
+
+  // INFO, the date of the unknown IDIT included.
+  EXPECT_EQ(QString::fromUtf8(members.m_infoValues.value("INAM")), tag("RIFF:Title"));
+  EXPECT_EQ(QString::fromUtf8(members.m_infoValues.value("IART")), tag("RIFF:Artist"));
+  EXPECT_EQ(QString::fromUtf8(members.m_infoValues.value("ICMT")), tag("RIFF:Comment"));
+  EXPECT_EQ(QString::fromUtf8(members.m_infoValues.value("ICRD")), tag("RIFF:DateCreated").replace(':', '-'));
+  ASSERT_EQ(members.m_unknownInfo.size(), 1);
+  EXPECT_EQ(members.m_unknownInfo.at(0).first, QByteArray("IDIT"));
+  EXPECT_EQ(members.m_unknownInfo.at(0).second, QByteArray("Wed Dec 30 10:11:12 2026\0", 25));
+
+  // bext, version 2 with loudness (which exiftool does not read: the fixture's values).
+  TBextRecord& record = members.m_bextRecord;
+  EXPECT_EQ(FixedFieldToString(record.Description(), 256), tag("RIFF:Description"));
+  EXPECT_EQ(FixedFieldToString(record.Originator(), 32), tag("RIFF:Originator"));
+  EXPECT_EQ(FixedFieldToString(record.OriginatorReference(), 32), tag("RIFF:OriginatorReference"));
+  EXPECT_EQ(QString("%1 %2")
+                .arg(FixedFieldToString(record.OriginationDate(), 10),
+                     FixedFieldToString(record.OriginationTime(), 8))
+                .replace('-', ':'),
+            tag("RIFF:DateTimeOriginal"));
+  EXPECT_EQ(members.m_bextDateAtLoad, QDate(2026, 12, 30));
+  EXPECT_EQ(QString::number(record.TimeReference()), tag("RIFF:TimeReference"));
+  EXPECT_EQ(QString::number(record.Version()), tag("RIFF:BWFVersion"));
+  EXPECT_EQ(QByteArray(reinterpret_cast<char const*>(record.Umid()), 32).toHex().toUpper(),
+            tag("RIFF:BWF_UMID"));
+  EXPECT_EQ(QString::fromUtf8(GetBextCodingHistory(members.m_bext)), tag("RIFF:CodingHistory"));
+  int16_t const loudness[] = {-2300, 450, -105, -1800, -2000};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(record.Loudness(i), loudness[i]) << i;
+
+  // iXML: the USER section exiftool reads is the user text, the rest keeps the project.
+  EXPECT_EQ(members.m_iXmlUserText, tag("XML:BwfxmlUser"));
+  EXPECT_TRUE(members.m_iXmlText.contains("<PROJECT>" + tag("XML:BwfxmlProject") + "</PROJECT>"));
+  EXPECT_FALSE(members.m_iXmlText.contains("USER"));
+
+  // cart (read by neither tool: the fixture's values).
+  EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kTitle), 64), "Cart title");
+  EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kUrl), 1024), "http://example.org/cart");
+  EXPECT_EQ(members.m_cartImage.LevelReference(), 32768);
+  EXPECT_EQ(members.m_cartStartDateAtLoad, QDate(2026, 1, 2));
+  EXPECT_EQ(members.m_cartEndDateAtLoad, QDate(2027, 6, 7));
+  EXPECT_EQ(GetCartTagText(members.m_cart), QByteArray("Tag text"));
+
+  // ID3v2.3: every frame mutagen reads, with the texts exiftool reads for the main ones.
+  EXPECT_EQ(members.m_id3v2.left(4), QByteArray("ID3\x03"));
+  for (QJsonValue const& value : frames)
+  {
+    QJsonObject const frame = value.toObject();
+    QByteArray const id = frame.value("id").toString().toLatin1();
+    SCOPED_TRACE(id.constData());
+    TId3FrameMap const& map =
+        id == "COMM" ? members.m_id3Tag.lyricsAndMainComment : members.m_id3Tag.knownFrames;
+    bool found = false;
+    for (QByteArray const& body : map.values(id))
+    {
+      QString description;
+      QString const text = DecodeId3FrameText(id, body, &description);
+      found |= text == frame.value("text").toString() && description == frame.value("desc").toString();
+    }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(DecodeId3FrameText("TIT2", members.m_id3Tag.knownFrames.values("TIT2").value(0)),
+            tag("ID3v2_3:Title"));
+  EXPECT_EQ(DecodeId3FrameText("TALB", members.m_id3Tag.knownFrames.values("TALB").value(0)),
+            tag("ID3v2_3:Album"));
+  // No "$mp$" chunk: the options stay as they were.
+  EXPECT_TRUE(options == TMetaDataOptions());
+}
