@@ -99,7 +99,7 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
        [] { return QApplication::activeModalWidget() == nullptr; }});
 
   // What the pages show is read while the editor is open, before the walk.
-  QString infoName, description, originator, cartTitle, userText, id3Page;
+  QString infoName, description, originator, cartTitle, userText, id3Page, id3Title;
   steps.insert(steps.begin() + 1, {[] {
                                      return QStringList{"sleep", "0.1"};
                                    },
@@ -112,6 +112,9 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
                                      cartTitle = editor->m_cartTitle->text();
                                      userText = editor->m_iXmlUserTextControl->toPlainText();
                                      id3Page = editor->m_tabs->tabText(6);
+                                     for (int row = 0; row < editor->m_id3v2Table->rowCount(); ++row)
+                                       if (editor->m_id3v2Table->item(row, 0)->text().startsWith("TIT2"))
+                                         id3Title = editor->m_id3v2Table->item(row, 2)->text();
                                      return true;
                                    }});
   bool const reached = TMainWindowHarness::RunSteps(steps);
@@ -126,6 +129,7 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
   EXPECT_EQ(cartTitle, QStringLiteral("Cart title"));
   EXPECT_EQ(userText, QStringLiteral("user line"));
   EXPECT_EQ(id3Page, QStringLiteral("ID3 / iTunes"));
+  EXPECT_EQ(id3Title, QStringLiteral("ID3 title"));
   // Cancel leaves the file as it was, byte for byte; cmp says so.
   EXPECT_EQ(QProcess::execute("cmp", {original, path}), 0);
   EXPECT_EQ(ReadAll(original), ReadAll(path));

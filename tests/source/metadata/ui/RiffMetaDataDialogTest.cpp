@@ -238,10 +238,7 @@ TEST(RiffMetaDataFormTest, ChangeSignalsReachTheirSlots)
        &TRiffMetaDataDialog::IsId3v1Changed},
       {"comments", [](TRiffMetaDataDialog& d) { d.m_comments->setText("c"); },
        &TRiffMetaDataDialog::IsId3v1Changed},
-      {"genre",
-       [](TRiffMetaDataDialog& d) {
-         d.m_genre->addItems({"a", "b"});
-       },
+      {"genre", [](TRiffMetaDataDialog& d) { d.m_genre->setCurrentIndex(d.m_genre->currentIndex() + 1); },
        &TRiffMetaDataDialog::IsId3v1Changed},
       {"lyrics", [](TRiffMetaDataDialog& d) { d.m_lyrics->setPlainText("l"); },
        &TRiffMetaDataDialog::IsId3v2Changed},
@@ -481,7 +478,9 @@ TEST(RiffMetaDataInfoTest, OnlyTheValueColumnStartsAnEditorNamedAfterItsRow)
   EXPECT_EQ(field->text(), QStringLiteral("Name"));
   QString name;
   d._ObjectName(d.m_id3v2Table, d.m_id3v2Table->model()->index(0, 2), name);
-  EXPECT_EQ(name, QStringLiteral("m_id3v2Table-"));
+  // The frame id only, without the mark of frames that have an MP4 atom.
+  EXPECT_EQ(Cell(d.m_id3v2Table, 0, 0), QStringLiteral("TIT2 (i)"));
+  EXPECT_EQ(name, QStringLiteral("m_id3v2Table-TIT2"));
   d.reject();
 }
 
