@@ -20,3 +20,19 @@ void SetItemViewEditorPalette(QWidget* editor)
   editor->setPalette(palette);
   editor->setAutoFillBackground(true);
 }
+
+namespace
+{
+struct TItemViewState : QAbstractItemView
+{
+  static bool IsEditing(QAbstractItemView const* view)
+  {
+    return view && (view->*(&TItemViewState::state))() == QAbstractItemView::EditingState;
+  }
+};
+} // namespace
+
+bool IsItemViewEditing(QAbstractItemView const* view)
+{
+  return TItemViewState::IsEditing(view);
+}

@@ -2,7 +2,10 @@
 // edits. Main thread only.
 #pragma once
 
+class QAbstractItemView;
 class QWidget;
 
 // The editor takes the base and text colours of the view's items, so the cell does not flash white.
 void SetItemViewEditorPalette(QWidget* editor);
+// True while an editor is open in the view (its state is only visible to subclasses); false for null.
+bool IsItemViewEditing(QAbstractItemView const* view);

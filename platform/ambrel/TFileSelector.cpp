@@ -2,10 +2,12 @@
 
 #include "platform/ambrel/TDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 
 namespace
 {
@@ -127,4 +129,40 @@ bool TFileSelector::SelectNameToSave(QString const& caption, QString const& exte
   m_caption = oldCaption;
   m_extension = oldExtension;
   return chosen;
+}
+
+void InitPictureFileSelector(TFileSelector& selector, int mode, QWidget* parent, QString const& folder,
+                             QString const& extraText, int formats)
+{
+  auto const tr = [](char const* text) { return QCoreApplication::translate("TFileSelector", text); };
+  selector.SetMode(mode);
+  selector.SetParent(parent);
+  selector.SetFolder(folder);
+  QString caption = tr("Select Picture");
+  if (!extraText.isEmpty())
+    caption += QStringLiteral(" ") + extraText;
+  selector.SetCaption(caption);
+
+  QStringList patterns;
+  QStringList filters;
+  if (formats & 1)
+  {
+    patterns << QStringLiteral("*.jpg *.jpeg");
+    filters << tr("JPEG Pictures") + QStringLiteral(" (*.jpg *.jpeg)");
+  }
+  if (formats & 2)
+  {
+    patterns << QStringLiteral("*.png");
+    filters << tr("PNG Pictures") + QStringLiteral(" (*.png)");
+  }
+  if (patterns.size() > 1)
+    filters.prepend(tr("Pictures") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                    QLatin1Char(')'));
+  QStringList readable;
+  for (QByteArray const& format : QImageReader::supportedImageFormats())
+    readable << QStringLiteral("*.") + QString::fromLatin1(format);
+  filters << tr("All Pictures") + QStringLiteral(" (") + readable.join(QLatin1Char(' ')) + QLatin1Char(')');
+  filters << tr("All Files") + QStringLiteral(" (*)");
+  selector.SetFilter(filters.join(QStringLiteral(";;")));
+  selector.SetSelectedFilter(0);
 }

@@ -100,3 +100,9 @@ private:
   QSharedPointer<TFileFormat> m_format;
   QList<TFileName> m_names;
 };
+
+// Prepares a selection of picture files: mode, owner and start folder as given, the caption "Select
+// Picture" followed by the extra text when there is one, and the filters of formats: bit 1 JPEG, bit 2
+// PNG (the first filter offers both), then every picture Qt reads and every file.
+void InitPictureFileSelector(TFileSelector& selector, int mode, QWidget* parent, QString const& folder,
+                             QString const& extraText, int formats);

@@ -14,9 +14,13 @@ TLineEditItemDelegate::TLineEditItemDelegate(QAbstractItemView* view, bool hintB
 TLineEditItemDelegate::~TLineEditItemDelegate() = default;
 
 QWidget* TLineEditItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const&,
-                                             QModelIndex const&) const
+                                             QModelIndex const& index) const
 {
   auto* const editor = new TLineEdit(parent);
+  QString name;
+  emit SignalWantObjectName(qobject_cast<QAbstractItemView*>(this->parent()), index, name);
+  if (!name.isEmpty())
+    editor->setObjectName(name);
   editor->setFrame(false);
   editor->setProperty("HintButton", m_hintButton);
   editor->SetContextData(m_context);

@@ -22,6 +22,11 @@ public:
 
   ShAbstractContextData const& GetContextData() const { return m_context; }
 
+signals:
+  // Asks the owner for the object name of the editor about to open on the cell (unnamed when none
+  // answers).
+  void SignalWantObjectName(QAbstractItemView* view, QModelIndex const& index, QString& objectName) const;
+
 private:
   bool m_hintButton = false;
   ShAbstractContextData m_context;

@@ -125,11 +125,30 @@ bool TPresetBox::LoadFactoryPreset(QString const& name)
   std::unique_ptr<TAbstractPreset> made(m_preset->Clone());
   if (!factory.maker(name, *made))
     return false;
+  if (!AskAboutToLoad(TAbstractPreset::EFactoryPreset, QString()))
+    return false;
   factory.maker(name, *m_preset);
   m_preset->SetTitle(name);
   m_preset->SetChanged(false);
   AfterLoad(TAbstractPreset::EFactoryPreset, QString());
   return true;
+}
+
+bool TPresetBox::AskAboutToLoad(TAbstractPreset::EType type, QString const& file)
+{
+  bool canLoad = true;
+  emit SignalAboutToLoadPreset(
+      type, EPresetLoadFromMenu | (type == TAbstractPreset::EFactoryPreset ? EPresetLoadFactory : 0),
+      TFileName(file), &canLoad);
+  return canLoad;
+}
+
+void TPresetBox::UpdateTitleHL()
+{
+  if (!m_preset || !m_loaded)
+    return;
+  m_preset->SetChanged(m_preset->Compare(*m_loaded) != 0);
+  Refresh();
 }
 
 void TPresetBox::AfterLoad(TAbstractPreset::EType type, QString const& file)
@@ -142,6 +161,8 @@ void TPresetBox::AfterLoad(TAbstractPreset::EType type, QString const& file)
     m_dialog->OnLoadConfig();
   }
   Refresh();
+  if (m_preset)
+    m_loaded.reset(m_preset->Clone());
   emit SignalLoadedPreset(type, EPresetLoadFromMenu |
                                     (type == TAbstractPreset::EFactoryPreset ? EPresetLoadFactory : 0));
 }
@@ -173,6 +194,8 @@ QStringList TPresetBox::GetPresetFiles() const
 bool TPresetBox::LoadPreset(QString const& relative)
 {
   if (!m_preset || !m_preset->CheckValidPresetPath(relative))
+    return false;
+  if (!AskAboutToLoad(TAbstractPreset::EUserPreset, relative))
     return false;
   // Load leaves the preset as it was when the file does not load.
   if (!m_preset->LoadFromRawRelativeFileName(relative, 1, true))

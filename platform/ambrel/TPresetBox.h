@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -41,6 +42,9 @@ public:
     return m_preset;
   }
   void Refresh();
+  // Marks the title as changed while the preset differs from the one last loaded, unmarked when it
+  // equals it again; nothing before a load.
+  void UpdateTitleHL();
   // A title of the owner's instead of the preset's (empty: the preset's).
   void SetTitle(QString const& title);
   QString GetTitleText() const;
@@ -72,6 +76,10 @@ public:
   void FillMenuNow() { FillMenu(); }
 
 signals:
+  // Before a preset is loaded into the preset: a listener may empty its controls first, or clear the
+  // flag to keep the load from happening.
+  void SignalAboutToLoadPreset(TAbstractPreset::EType type, EPresetLoadContexts context,
+                               TFileName const& file, bool* canLoad);
   void SignalLoadedPreset(TAbstractPreset::EType type, EPresetLoadContexts context);
   void SignalEditedPreset();
   void SignalSavedPreset();
@@ -87,6 +95,7 @@ private:
   void FillMenu();
   void AskSaveAs();
   void AfterLoad(TAbstractPreset::EType type, QString const& file);
+  bool AskAboutToLoad(TAbstractPreset::EType type, QString const& file);
 
   QLabel* m_title = nullptr;
   QToolButton* m_menuButton = nullptr;
@@ -97,4 +106,6 @@ private:
   QString m_currentFile;
   QString m_ownTitle;
   std::function<bool()> m_editCallback;
+  // The preset as last loaded, for UpdateTitleHL.
+  std::unique_ptr<TAbstractPreset> m_loaded;
 };

@@ -8,6 +8,7 @@
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/AsyncSlotCalls.h"
+#include "platform/ambrel/ItemViewEditing.h"
 #include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TToolPanel.h"
@@ -59,15 +60,6 @@ bool HasAncestorOfClass(QWidget const* widget, char const* className)
   return false;
 }
 
-// The editing state of an item view is only visible to its subclasses.
-struct TItemViewState : QAbstractItemView
-{
-  static bool IsEditing(QAbstractItemView const* view)
-  {
-    return view && (view->*(&TItemViewState::state))() == QAbstractItemView::EditingState;
-  }
-};
-
 // The item view whose cell the line edit is editing (the view is its parent or grandparent), or null.
 QAbstractItemView* EditingItemViewOf(QLineEdit const* edit)
 {
@@ -75,7 +67,7 @@ QAbstractItemView* EditingItemViewOf(QLineEdit const* edit)
   for (QWidget* candidate : {parent, parent ? parent->parentWidget() : nullptr})
   {
     auto* const view = qobject_cast<QAbstractItemView*>(candidate);
-    if (view && TItemViewState::IsEditing(view))
+    if (view && IsItemViewEditing(view))
       return view;
   }
   return nullptr;

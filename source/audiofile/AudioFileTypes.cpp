@@ -393,21 +393,24 @@ QByteArray TMetaDataOptions::ToByteArray() const
   }
 }
 
-bool TMetaDataOptions::FromByteArray(QByteArray const& bytes)
+bool ParseMetaDataProcessOptions(TMetaDataOptions& options, QByteArray const& data)
 {
-  if (bytes.isEmpty())
+  if (data.isEmpty())
     return false;
   try
   {
-    TTaggedInputStream stream(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    TTaggedInputStream stream(ETaggedMode, data, EVerifyChecksum, ENoAutoDelete, ENoException);
     if (!stream.HasData() || !stream.m_tagged ||
         std::strcmp(stream.m_rootName.c_str() ? stream.m_rootName.c_str() : "", "MetaDataProcess") != 0)
       return false;
     TTaggedInputStream::TScopedGroup group(stream, "sta");
     if (!group.Exists())
       return false;
-    for (int i = 0; i < ECount; ++i)
-      m_on[i] = stream.GetValue(m_on[i], Key(i));
+    // Read into a copy: a stream that fails halfway leaves the caller's options as they were.
+    TMetaDataOptions read = options;
+    for (int i = 0; i < TMetaDataOptions::ECount; ++i)
+      read.m_on[i] = stream.GetValue(read.m_on[i], TMetaDataOptions::Key(i));
+    options = read;
     return true;
   }
   catch (TException const&)

@@ -127,11 +127,12 @@ struct TMetaDataOptions
   // The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it
   // cannot be written.
   QByteArray ToByteArray() const;
-  // False for bytes that are not that form (the options then keep what was read of them).
-  bool FromByteArray(QByteArray const& bytes);
 
   bool m_on[ECount] = {false, false, false, false, true, false, false};
 };
+// Reads the byte form (the data of a "$mp$" chunk) into the options; values it lacks keep theirs.
+// False, with the options unchanged, for empty or foreign bytes or when the reading fails.
+bool ParseMetaDataProcessOptions(TMetaDataOptions& options, QByteArray const& data);
 
 // The values of an output format configuration that a type record takes
 // (TAudioFileFormatConfig::ToValues).

@@ -38,8 +38,8 @@ QString FirstValue(TIxmlAttributeList const& list, QString const& name)
 
 bool MergeMetaTextField(char* target, char const* source, int width)
 {
-  QString text = FixedFieldToText(target, width);
-  if (!MergeTemplateText(text, FixedFieldToText(source, width)))
+  QString text = FixedFieldToString(target, width);
+  if (!MergeTemplateText(text, FixedFieldToString(source, width)))
     return false;
   CopyToFixedField(text, target, width);
   return true;

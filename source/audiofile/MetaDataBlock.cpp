@@ -177,11 +177,11 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     TBextRecord record, other;
     ReadBextRecord(baseBext, record);
     ReadBextRecord(incomingBext, other);
-    QByteArray history = GetCodingHistory(baseBext);
+    QByteArray history = GetBextCodingHistory(baseBext);
     bool changed = MergeFixedField(record.Description(), other.Description(), 256);
     changed |= MergeFixedField(record.Originator(), other.Originator(), 32);
     changed |= MergeFixedField(record.OriginatorReference(), other.OriginatorReference(), 32);
-    changed |= MergeTextBlock(history, GetCodingHistory(incomingBext));
+    changed |= MergeTextBlock(history, GetBextCodingHistory(incomingBext));
     if (changed)
       PutMetaDataChunk(MakeBextData(record, history), result, "bext");
   }
@@ -458,11 +458,11 @@ void UpdateIxml(QMap<QByteArray, QByteArray>& map, TBextRecord& record, QByteArr
   lines.append(QStringLiteral("<BEXT>"));
   auto field = [&](char const* name, QByteArray const& value)
   { AddIxmlElement(lines, name, QString::fromUtf8(value), text); };
-  field("BWF_DESCRIPTION", FixedFieldToText(record.Description(), 256).toUtf8());
-  field("BWF_ORIGINATOR", FixedFieldToText(record.Originator(), 32).toUtf8());
-  field("BWF_ORIGINATOR_REFERENCE", FixedFieldToText(record.OriginatorReference(), 32).toUtf8());
-  field("BWF_ORIGINATION_DATE", FixedFieldToText(record.OriginationDate(), 10).toUtf8());
-  field("BWF_ORIGINATION_TIME", FixedFieldToText(record.OriginationTime(), 8).toUtf8());
+  field("BWF_DESCRIPTION", FixedFieldToString(record.Description(), 256).toUtf8());
+  field("BWF_ORIGINATOR", FixedFieldToString(record.Originator(), 32).toUtf8());
+  field("BWF_ORIGINATOR_REFERENCE", FixedFieldToString(record.OriginatorReference(), 32).toUtf8());
+  field("BWF_ORIGINATION_DATE", FixedFieldToString(record.OriginationDate(), 10).toUtf8());
+  field("BWF_ORIGINATION_TIME", FixedFieldToString(record.OriginationTime(), 8).toUtf8());
   field("BWF_TIME_REFERENCE_LOW", QByteArray::number(uint32_t(record.TimeReference())));
   field("BWF_TIME_REFERENCE_HIGH", QByteArray::number(uint32_t(record.TimeReference() >> 32)));
   field("BWF_VERSION", QByteArray::number(record.Version()));
@@ -513,7 +513,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     if (!map.contains("bext"))
     {
       TBextRecord record;
-      DefaultBextRecord(record);
+      InitBextRecord(record);
       map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, {})));
     }
     QByteArray const old = chunkData("bext");
@@ -549,7 +549,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
       for (int i = 0; i < 5; ++i)
         record.SetLoudness(i, 0);
     }
-    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetCodingHistory(old))));
+    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetBextCodingHistory(old))));
   }
   else if (map.contains("bext"))
   {
@@ -559,7 +559,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     record.SetVersion(1);
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, 0);
-    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetCodingHistory(old))));
+    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetBextCodingHistory(old))));
   }
 
   if (options.Get(TMetaDataOptions::EIxml) && map.contains("bext"))
@@ -567,7 +567,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     QByteArray const bext = chunkData("bext");
     TBextRecord record;
     ReadBextRecord(bext, record);
-    UpdateIxml(map, record, GetCodingHistory(bext));
+    UpdateIxml(map, record, GetBextCodingHistory(bext));
   }
 
   if (info.sampler)

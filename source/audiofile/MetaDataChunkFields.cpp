@@ -41,7 +41,7 @@ void TBextRecord::SetLoudness(int index, int16_t value)
   Riff::WriteU16(bytes + 412 + 2 * index, uint16_t(value));
 }
 
-void DefaultBextRecord(TBextRecord& record)
+void InitBextRecord(TBextRecord& record)
 {
   std::memset(record.bytes, 0, sizeof record.bytes);
   record.SetVersion(2);
@@ -52,7 +52,7 @@ void DefaultBextRecord(TBextRecord& record)
 void ReadBextRecord(QByteArray const& data, TBextRecord& record)
 {
   if (data.size() < TBextRecord::kSize)
-    DefaultBextRecord(record);
+    InitBextRecord(record);
   else
     std::memcpy(record.bytes, data.constData(), TBextRecord::kSize);
 }
@@ -66,7 +66,7 @@ QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHisto
   return data;
 }
 
-QByteArray GetCodingHistory(QByteArray const& data)
+QByteArray GetBextCodingHistory(QByteArray const& data)
 {
   if (data.size() <= TBextRecord::kSize)
     return {};
@@ -105,7 +105,7 @@ bool SetBextTimeReference(QByteArray& block, int64_t value)
   if (record.TimeReference() == uint64_t(value))
     return false;
   record.SetTimeReference(uint64_t(value));
-  PutMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
+  PutMetaDataChunk(MakeBextData(record, GetBextCodingHistory(data)), block, "bext");
   return true;
 }
 
@@ -188,7 +188,7 @@ bool IsCartEmpty(TCartChunk const& image)
 
 // ---- INFO ----
 
-void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries)
+void ReadInfoSubChunks(QByteArray const& data, QList<QPair<QByteArray, QByteArray>>& subChunks)
 {
   int64_t offset = 0;
   int64_t const end = data.size();
@@ -199,12 +199,22 @@ void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries
     // An entry that does not fit ends the list: nothing beyond the data is read.
     if (int64_t(size) > end - offset - 8)
       break;
-    QByteArray text = data.mid(int(offset + 8), int(size));
+    subChunks.append(qMakePair(id, data.mid(int(offset + 8), int(size))));
+    offset += 8 + ((int64_t(size) + 1) & ~int64_t(1));
+  }
+}
+
+void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries)
+{
+  QList<QPair<QByteArray, QByteArray>> subChunks;
+  ReadInfoSubChunks(data, subChunks);
+  for (auto const& subChunk : subChunks)
+  {
+    QByteArray text = subChunk.second;
     int const zero = text.indexOf('\0');
     if (zero >= 0)
       text.truncate(zero);
-    entries.insert(id, text);
-    offset += 8 + ((int64_t(size) + 1) & ~int64_t(1));
+    entries.insert(subChunk.first, text);
   }
 }
 

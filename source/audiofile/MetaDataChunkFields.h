@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QUuid>
 
@@ -35,10 +37,10 @@ struct TBextRecord
   int16_t Loudness(int index) const;
   void SetLoudness(int index, int16_t value);
 };
-void DefaultBextRecord(TBextRecord& record);
+void InitBextRecord(TBextRecord& record);
 void ReadBextRecord(QByteArray const& data, TBextRecord& record);
 QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHistory);
-QByteArray GetCodingHistory(QByteArray const& data);
+QByteArray GetBextCodingHistory(QByteArray const& data);
 bool BextHasLoudness(TBextRecord const& record);
 int64_t GetBextTimeReference(QByteArray const& block);
 bool SetBextTimeReference(QByteArray& block, int64_t value);
@@ -86,8 +88,11 @@ QByteArray MakeCartData(TCartChunk const& image, QByteArray const& tagText);
 QByteArray GetCartTagText(QByteArray const& data);
 bool IsCartEmpty(TCartChunk const& image);
 
-// INFO entries by id. Entries whose header or size reach past the data end the reading.
+// INFO entries by id, each value up to its first zero byte. Entries whose header or size reach past
+// the data end the reading.
 void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries);
+// The same entries in the order of the data, each with its data as read.
+void ReadInfoSubChunks(QByteArray const& data, QList<QPair<QByteArray, QByteArray>>& subChunks);
 QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries);
 
 // The process-wide settings the UMIDs are made from.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-QString FixedFieldToText(char const* field, int width)
+QString FixedFieldToString(char const* field, int width)
 {
   int length = 0;
   while (length < width && field[length])

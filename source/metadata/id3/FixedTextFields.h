@@ -6,7 +6,7 @@
 #include <QString>
 
 // The bytes up to the first zero byte (at most the width), read as UTF-8.
-QString FixedFieldToText(char const* field, int width);
+QString FixedFieldToString(char const* field, int width);
 // The bytes copied, cut at the width (also inside a multi-byte character), the rest zero-filled;
 // true when the field's first byte is not zero.
 bool CopyToFixedField(QByteArray const& bytes, char* field, int width);

@@ -1,14 +1,34 @@
 #include "source/metadata/ui/MetaDataEditing.h"
 
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/montage/TMontage.h"
+#include "source/variables/TContextualVariableSet.h"
+#include "source/variables/TTextVariableSet.h"
 
 #include <QDebug>
 
-void EditMetaDataOfDocument(QWidget*, TWave* wave)
+#include <memory>
+
+void EditMetaDataOfDocument(QWidget* parent, TWave* wave)
 {
-  if (wave)
-    qInfo().noquote() << "The meta-data editor is not available yet:" << wave->GetTitle();
+  TAudioFile* const file = wave ? wave->GetAudioFile() : nullptr;
+  if (!file)
+    return;
+  TAudioFileType const& type = file->GetTypeRecord();
+  // The editor works on copies: nothing it shows goes back into the document yet.
+  TAudioFileFormatConfig config(type);
+  QByteArray block = type.properties.metaData;
+  TMetaDataOptions options = type.options;
+  // Files of codec modules carry only ID3 tags.
+  bool const id3Only = type.type != EFileTypeWave;
+  ShAbstractContextData const context =
+      std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), wave, nullptr, TFileName::null);
+  TRiffMetaDataDialog dialog(parent, &config, &block, MetaDataPageSet, id3Only, &options,
+                             type.properties.sampleRate, context);
+  dialog.exec();
 }
 
 void EditMontageMetaData(QWidget*, TMontage* montage)

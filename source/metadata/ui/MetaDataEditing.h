@@ -1,5 +1,5 @@
-// The meta-data editor of a document: an audio file's meta-data block, a montage's meta-data. Least
-// form until the meta-data editor is built: asking only says that it is not there yet. Main thread.
+// The meta-data editor of a document: an audio file's meta-data block, a montage's meta-data. Until
+// the editor commits, opening it only shows the meta-data: the document stays as it is. Main thread.
 #pragma once
 
 class QWidget;

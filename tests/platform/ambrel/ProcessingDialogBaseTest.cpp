@@ -275,3 +275,56 @@ TEST(ProcessingDialogBase, PresetBoxFactoryPresetsSignalsAndReset)
   EXPECT_EQ(dialog.spin->value(), 3) << "without a dialog the controls stay";
   TPresetBox::RegisterFactoryPresets("Level", {}, nullptr);
 }
+
+TEST(ProcessingDialogBase, PresetBoxAsksBeforeALoadAndMarksAChangeFromTheLoadedPreset)
+{
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  TPresetBox::RegisterFactoryPresets("Level", {"Loud"},
+                                     [](QString const&, TAbstractPreset& preset)
+                                     {
+                                       auto* level = dynamic_cast<TLevelPreset*>(&preset);
+                                       if (level)
+                                         level->value = 40;
+                                       return level != nullptr;
+                                     });
+  TToolDialog dialog;
+  dialog.spin->setValue(3);
+  ASSERT_TRUE(dialog.box->SavePresetAs("Mine"));
+  dialog.spin->setValue(5);
+  dialog.CommitControls();
+  // Nothing was loaded yet: nothing to compare with.
+  dialog.box->UpdateTitleHL();
+  EXPECT_FALSE(dialog.preset.GetTitle(true).endsWith('*'));
+
+  bool allow = false;
+  QList<int> asked;
+  int valueWhenAsked = 0;
+  QObject::connect(dialog.box, &TPresetBox::SignalAboutToLoadPreset,
+                   [&](TAbstractPreset::EType type, EPresetLoadContexts, TFileName const&, bool* canLoad)
+                   {
+                     asked << int(type);
+                     valueWhenAsked = dialog.preset.value;
+                     *canLoad = allow;
+                   });
+  // Refused: the preset and the controls stay.
+  EXPECT_FALSE(dialog.box->LoadFactoryPreset("Loud"));
+  EXPECT_FALSE(dialog.box->LoadPreset("Mine.dat"));
+  EXPECT_EQ(dialog.preset.value, 5);
+  EXPECT_EQ(dialog.spin->value(), 5);
+  allow = true;
+  ASSERT_TRUE(dialog.box->LoadPreset("Mine.dat"));
+  EXPECT_EQ(valueWhenAsked, 5);
+  EXPECT_EQ(dialog.spin->value(), 3);
+  EXPECT_EQ(asked, (QList<int>{TAbstractPreset::EFactoryPreset, TAbstractPreset::EUserPreset,
+                               TAbstractPreset::EUserPreset}));
+
+  // Changed against the loaded preset, then equal to it again.
+  dialog.preset.value = 4;
+  dialog.box->UpdateTitleHL();
+  EXPECT_TRUE(dialog.preset.GetTitle(true).endsWith('*'));
+  dialog.preset.value = 3;
+  dialog.box->UpdateTitleHL();
+  EXPECT_FALSE(dialog.preset.GetTitle(true).endsWith('*'));
+  TPresetBox::RegisterFactoryPresets("Level", {}, nullptr);
+}

@@ -114,7 +114,7 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_EQ(GetBextTimeReference(QByteArray()), -1);
   EXPECT_EQ(GetBextTimeReference(Entry("bext", QByteArray(601, '\0'))), 0);
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   EXPECT_EQ(record.Version(), 2);
   EXPECT_EQ(record.Loudness(4), 0x7FFF);
   record.SetTimeReference((uint64_t(1) << 32) + 5);
@@ -130,15 +130,15 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
 
   QByteArray const withHistory = MakeBextData(record, "A=P");
   EXPECT_EQ(withHistory.size(), 606);
-  EXPECT_EQ(GetCodingHistory(withHistory), QByteArray("A=P"));
-  EXPECT_EQ(GetCodingHistory(QByteArray(602, 'x')), QByteArray());
+  EXPECT_EQ(GetBextCodingHistory(withHistory), QByteArray("A=P"));
+  EXPECT_EQ(GetBextCodingHistory(QByteArray(602, 'x')), QByteArray());
 }
 
 TEST(MetaDataBlockTest, CartDefaultsAndEmptiness)
 {
   TCartChunk image;
-  EXPECT_EQ(FixedFieldToText(image.Field(TCartChunk::kEndDate), 10), QStringLiteral("2099-12-31"));
-  EXPECT_EQ(FixedFieldToText(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
+  EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndDate), 10), QStringLiteral("2099-12-31"));
+  EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
   image.bytes[0] = '0';
   image.SetLevelReference(0x8000);
   EXPECT_TRUE(IsCartEmpty(image));
@@ -235,18 +235,18 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
   EXPECT_EQ(result.value("ICMT"), QByteArray("new"));
 
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   CopyToFixedField(QByteArray("desc"), record.Description(), 256);
   TBextRecord other;
-  DefaultBextRecord(other);
+  InitBextRecord(other);
   CopyToFixedField(QByteArray("#Source# 2"), other.Description(), 256);
   CopyToFixedField(QByteArray("me"), other.Originator(), 32);
   QByteArray const bext =
       MergeMetaData(Entry("bext", MakeBextData(record, {})), Entry("bext", MakeBextData(other, {})));
   TBextRecord mergedRecord;
   ReadBextRecord(FindMetaDataChunk(bext, "bext"), mergedRecord);
-  EXPECT_EQ(FixedFieldToText(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
-  EXPECT_EQ(FixedFieldToText(mergedRecord.Originator(), 32), QStringLiteral("me"));
+  EXPECT_EQ(FixedFieldToString(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
+  EXPECT_EQ(FixedFieldToString(mergedRecord.Originator(), 32), QStringLiteral("me"));
 }
 
 TEST(MetaDataBlockTest, IxmlHelpers)
@@ -292,7 +292,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
 {
   TMetaDataChunkList chunks;
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "hist")));
   chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), QByteArray(10, 'x')));
   QByteArray info("INFO");
@@ -328,7 +328,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   EXPECT_EQ(bext.Version(), 2);
   EXPECT_EQ(bext.Loudness(0), -2346);
   EXPECT_EQ(bext.Loudness(2), 0x7FFF);
-  EXPECT_EQ(GetCodingHistory(bextData), QByteArray("hist"));
+  EXPECT_EQ(GetBextCodingHistory(bextData), QByteArray("hist"));
   TCartChunk cart;
   GetCartChunk(FindMetaDataChunk(appended, "cart"), cart);
   EXPECT_EQ(cart.LevelReference(), 0x800000);
@@ -354,7 +354,7 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
 {
   TMetaDataChunkList chunks;
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   CopyToFixedField(QByteArray("DE"), record.OriginatorReference(), 32);
   chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
   TMetaDataWriteInfo write;
@@ -364,7 +364,7 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
   TBextRecord out;
   ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(write, MakePattern(0x8105, 2), options), "bext"),
                  out);
-  QString const usid = FixedFieldToText(out.OriginatorReference(), 32);
+  QString const usid = FixedFieldToString(out.OriginatorReference(), 32);
   ASSERT_EQ(usid.size(), 32);
   EXPECT_TRUE(usid.startsWith(QLatin1String("DEOOONNNNNNNNNNNN")));
   EXPECT_TRUE(usid.mid(17).contains(QRegularExpression(QStringLiteral("^[0-9]{15}$"))));
@@ -380,7 +380,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
 
   TMetaDataChunkList chunks;
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   CopyToFixedField(QByteArray("A description"), record.Description(), 256);
   CopyToFixedField(QByteArray("varnelo"), record.Originator(), 32);
   CopyToFixedField(QByteArray("2024-05-06"), record.OriginationDate(), 10);
@@ -450,7 +450,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
                   .contains("<BWF_DESCRIPTION>A description</BWF_DESCRIPTION>"));
   TCartChunk readCart;
   GetCartChunk(FindMetaDataChunk(read.metaDataBlock, "cart"), readCart);
-  EXPECT_EQ(FixedFieldToText(readCart.Field(TCartChunk::kTitle), 64), QStringLiteral("Cart title"));
+  EXPECT_EQ(FixedFieldToString(readCart.Field(TCartChunk::kTitle), 64), QStringLiteral("Cart title"));
   ASSERT_TRUE(read.sampler);
   EXPECT_EQ(read.sampler->unityNote, 61);
   EXPECT_EQ(read.sampler->loops[0].start, 50);
@@ -475,7 +475,7 @@ TEST(MetaDataBlockTest, ReplayGainPlaceholdersKeepTheTagLength)
 TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
 {
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   record.SetVersion(1);
   CopyToFixedField(QByteArray("Desc <1>"), record.Description(), 256);
   record.SetTimeReference(48000 * 61);
@@ -529,7 +529,7 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
 TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference)
 {
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   record.SetVersion(2);
   // Loudness, range, true peak, maximum momentary, maximum short-term; the last one unset.
   int16_t const values[] = {-2000, 750, -150, -1800, 0x7FFF};

@@ -159,7 +159,7 @@ TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
 {
   QByteArray full;
   TBextRecord record;
-  DefaultBextRecord(record);
+  InitBextRecord(record);
   record.SetTimeReference(uint64_t(1) << 33);
   PutMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
   QByteArray shortChunk;

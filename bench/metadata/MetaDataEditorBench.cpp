@@ -1,0 +1,160 @@
+// The meta-data editor built over a block with every kind (INFO, bext with loudness, iXML, axml, cart,
+// MD5, ID3v1, an ID3v2 tag of 40 text frames and one 1 MB picture, the options) and destroyed again,
+// against a bare QDialog with a QTabWidget of nine pages holding as many plain widgets as the editor
+// has, in interleaved rounds (100 by default, VARNELO_BENCH_ROUNDS times 20), offscreen. Reports the
+// medians, the editor's p99 and the ratio of the medians (goal: at most 3, p99 under 300 ms) with the
+// machine's load, and the median of the editor's form alone (built by uic, nothing set up or loaded).
+#include "bench/support/BenchStatistics.h"
+#include "bench/support/OffscreenApplication.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/MetaDataChunkFields.h"
+#include "source/audiofile/MetaDataEditingServices.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/metadata/id3/Id3TagWriting.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
+
+#include <QBuffer>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A PNG of noise of about 1 MB, so the picture is decoded as a real one is.
+QByteArray NoisePicture()
+{
+  QImage image(600, 580, QImage::Format_RGB32);
+  uint32_t x = 12345;
+  for (int y = 0; y < image.height(); ++y)
+    for (int i = 0; i < image.width(); ++i)
+    {
+      x = x * 1103515245u + 12345u;
+      image.setPixel(i, y, x >> 8);
+    }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QByteArray const& BenchBlock()
+{
+  static QByteArray const block = []
+  {
+    QMap<QByteArray, QByteArray> info;
+    for (QByteArray const& id : InfoChunkFieldOrder())
+      info.insert(id, "The value of " + id);
+    QByteArray out = BuildMetaDataChunk(BuildInfoList(info), "LIST", "INFO");
+    TBextRecord record;
+    InitBextRecord(record);
+    CopyToFixedField(QByteArray("A take"), record.Description(), 256);
+    CopyToFixedField(QByteArray("2026-12-30"), record.OriginationDate(), 10);
+    CopyToFixedField(QByteArray("10:11:12"), record.OriginationTime(), 8);
+    for (int i = 0; i < 5; ++i)
+      record.SetLoudness(i, int16_t(-2000 + 100 * i));
+    out += BuildMetaDataChunk(MakeBextData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
+    out += BuildMetaDataChunk(QByteArray(16, '\x5a'), "MD5 ");
+    out += BuildMetaDataChunk("<BWFXML><PROJECT>p</PROJECT><USER>u</USER></BWFXML>", "iXML");
+    out += BuildMetaDataChunk("<axml/>", "axml");
+    TCartChunk cart;
+    CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
+    out += BuildMetaDataChunk(MakeCartData(cart, "Tags"), "cart");
+    TId3v2Tag tag;
+    for (int i = 0; i < 40; ++i)
+      tag.knownFrames.insert("TXXX",
+                             BuildId3FrameBody("TXXX", QStringLiteral("field %1").arg(i),
+                                               QStringLiteral("value of the field number %1").arg(i)));
+    tag.pictures.append(BuildId3PictureBody("image/png", 3, QStringLiteral("front"), NoisePicture()));
+    out += BuildMetaDataChunk(SerialiseId3v2Tag(tag), "id3 ");
+    TId3v1Tag v1;
+    out += BuildMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31");
+    TMetaDataOptions options;
+    options.Set(TMetaDataOptions::EMd5, true);
+    out += BuildMetaDataChunk(options.ToByteArray(), "$mp$");
+    return out;
+  }();
+  return block;
+}
+
+int OpenEditor(TAudioFileFormatConfig& config)
+{
+  QByteArray block = BenchBlock();
+  TMetaDataOptions options;
+  TRiffMetaDataDialog dialog(nullptr, &config, &block, MetaDataPageSet, false, &options, 48000, nullptr);
+  return int(dialog.findChildren<QWidget*>().size());
+}
+
+// The editor's form alone, without its pages' set-up or any loading: where the editor's time goes.
+int OpenFormOnly()
+{
+  QDialog dialog;
+  Ui::WaveAttributes form;
+  form.setupUi(&dialog);
+  return int(dialog.findChildren<QWidget*>().size());
+}
+
+int OpenReference(int widgets)
+{
+  QDialog dialog;
+  auto* const layout = new QVBoxLayout(&dialog);
+  auto* const tabs = new QTabWidget(&dialog);
+  layout->addWidget(tabs);
+  for (int page = 0; page < 9; ++page)
+  {
+    auto* const widget = new QWidget;
+    auto* const pageLayout = new QVBoxLayout(widget);
+    for (int i = page; i < widgets; i += 9)
+      pageLayout->addWidget(new QWidget(widget));
+    tabs->addTab(widget, QStringLiteral("Page %1").arg(page));
+  }
+  return int(dialog.findChildren<QWidget*>().size());
+}
+
+void BM_MetaDataEditorAgainstBareDialog(benchmark::State& state)
+{
+  EnsureOffscreenApplication();
+  char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
+  int const rounds = value && std::atoi(value) > 0 ? 20 * std::atoi(value) : 100;
+  TAudioFileFormatConfig config;
+  BenchBlock();
+  int const widgets = OpenEditor(config); // also warms up the one-time tables
+  std::vector<double> ours, reference, formOnly;
+  int64_t sink = 0;
+  for (auto _ : state)
+  {
+    ours.clear(), reference.clear(), formOnly.clear();
+    for (int round = 0; round < rounds; ++round)
+    {
+      QElapsedTimer timer;
+      timer.start();
+      sink += OpenEditor(config);
+      ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+      timer.restart();
+      sink += OpenReference(widgets);
+      reference.push_back(double(timer.nsecsElapsed()) / 1e6);
+      timer.restart();
+      sink += OpenFormOnly();
+      formOnly.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  double const oursMedian = bench::Median(ours), referenceMedian = bench::Median(reference);
+  state.counters["widgets"] = widgets;
+  state.counters["editor_ms"] = oursMedian;
+  state.counters["editor_p99_ms"] = bench::Percentile(ours, 0.99);
+  state.counters["bare_dialog_ms"] = referenceMedian;
+  state.counters["form_only_ms"] = bench::Median(formOnly);
+  state.counters["ratio"] = oursMedian / referenceMedian;
+  state.counters["load"] = bench::Load();
+}
+} // namespace
+
+BENCHMARK(BM_MetaDataEditorAgainstBareDialog)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,1016 @@
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
+
+#include "core/text/QStringUtilities.h"
+#include "platform/ambrel/ComboBox.h"
+#include "platform/ambrel/ItemViewEditing.h"
+#include "platform/ambrel/TLineEdit.h"
+#include "platform/ambrel/TLineEditItemDelegate.h"
+#include "platform/ambrel/TPresetBox.h"
+#include "platform/ambrel/TScopedSignalBlocker.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/MetaDataEditingServices.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/base/LoudnessText.h"
+#include "source/metadata/id3/FixedTextFields.h"
+#include "source/metadata/ui/TPictureLabel.h"
+#include "source/variables/ui/VariablesAndSnippets.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidgetItem>
+#include <QTimerEvent>
+#include <QToolButton>
+
+int const MetaDataPageSet = EMetaDataAllKinds;
+
+int MetaDataPageIndex(int kind)
+{
+  static int const order[] = {EMetaDataInfo, EMetaDataBwf,   EMetaDataIXml, EMetaDataAXml,
+                              EMetaDataCart, EMetaDataExtra, EMetaDataId3};
+  int index = 0;
+  for (int const page : order)
+  {
+    if (!(MetaDataPageSet & page))
+      continue;
+    if (page == kind)
+      return index;
+    ++index;
+  }
+  return -1;
+}
+
+namespace
+{
+char const* const kCountries[] = {"AFG:Afghanistan",
+                                  "ALB:Albania",
+                                  "DZA:Algeria",
+                                  "ASM:American Samoa",
+                                  "AND:Andorra",
+                                  "AGO:Angola",
+                                  "AIA:Anguilla",
+                                  "ATA:Antarctica",
+                                  "ATG:Antigua and Barbuda",
+                                  "ARG:Argentina",
+                                  "ARM:Armenia",
+                                  "ABW:Aruba",
+                                  "AUS:Australia",
+                                  "AUT:Austria",
+                                  "AZE:Azerbaijan",
+                                  "BHS:Bahamas",
+                                  "BHR:Bahrain",
+                                  "BGD:Bangladesh",
+                                  "BRB:Barbados",
+                                  "BLR:Belarus",
+                                  "BEL:Belgium",
+                                  "BLZ:Belize",
+                                  "BEN:Benin",
+                                  "BMU:Bermuda",
+                                  "BTN:Bhutan",
+                                  "BOL:Bolivia, Plurinational State of",
+                                  "BES:Bonaire, Sint Eustatius and Saba",
+                                  "BIH:Bosnia and Herzegovina",
+                                  "BWA:Botswana",
+                                  "BVT:Bouvet Island",
+                                  "BRA:Brazil",
+                                  "IOT:British Indian Ocean Territory",
+                                  "BRN:Brunei Darussalam",
+                                  "BGR:Bulgaria",
+                                  "BFA:Burkina Faso",
+                                  "BDI:Burundi",
+                                  "CPV:Cabo Verde",
+                                  "KHM:Cambodia",
+                                  "CMR:Cameroon",
+                                  "CAN:Canada",
+                                  "CYM:Cayman Islands",
+                                  "CAF:Central African Republic",
+                                  "TCD:Chad",
+                                  "CHL:Chile",
+                                  "CHN:China",
+                                  "CXR:Christmas Island",
+                                  "CCK:Cocos (Keeling) Islands",
+                                  "COL:Colombia",
+                                  "COM:Comoros",
+                                  "COG:Congo",
+                                  "COD:Congo, The Democratic Republic of the",
+                                  "COK:Cook Islands",
+                                  "CRI:Costa Rica",
+                                  "HRV:Croatia",
+                                  "CUB:Cuba",
+                                  "CUW:Curaçao",
+                                  "CYP:Cyprus",
+                                  "CZE:Czechia",
+                                  "CIV:Côte d'Ivoire",
+                                  "DNK:Denmark",
+                                  "DJI:Djibouti",
+                                  "DMA:Dominica",
+                                  "DOM:Dominican Republic",
+                                  "ECU:Ecuador",
+                                  "EGY:Egypt",
+                                  "SLV:El Salvador",
+                                  "GNQ:Equatorial Guinea",
+                                  "ERI:Eritrea",
+                                  "EST:Estonia",
+                                  "SWZ:Eswatini",
+                                  "ETH:Ethiopia",
+                                  "FLK:Falkland Islands (Malvinas)",
+                                  "FRO:Faroe Islands",
+                                  "FJI:Fiji",
+                                  "FIN:Finland",
+                                  "FRA:France",
+                                  "GUF:French Guiana",
+                                  "PYF:French Polynesia",
+                                  "ATF:French Southern Territories",
+                                  "GAB:Gabon",
+                                  "GMB:Gambia",
+                                  "GEO:Georgia",
+                                  "DEU:Germany",
+                                  "GHA:Ghana",
+                                  "GIB:Gibraltar",
+                                  "GRC:Greece",
+                                  "GRL:Greenland",
+                                  "GRD:Grenada",
+                                  "GLP:Guadeloupe",
+                                  "GUM:Guam",
+                                  "GTM:Guatemala",
+                                  "GGY:Guernsey",
+                                  "GIN:Guinea",
+                                  "GNB:Guinea-Bissau",
+                                  "GUY:Guyana",
+                                  "HTI:Haiti",
+                                  "HMD:Heard Island and McDonald Islands",
+                                  "VAT:Holy See (Vatican City State)",
+                                  "HND:Honduras",
+                                  "HKG:Hong Kong",
+                                  "HUN:Hungary",
+                                  "ISL:Iceland",
+                                  "IND:India",
+                                  "IDN:Indonesia",
+                                  "IRN:Iran, Islamic Republic of",
+                                  "IRQ:Iraq",
+                                  "IRL:Ireland",
+                                  "IMN:Isle of Man",
+                                  "ISR:Israel",
+                                  "ITA:Italy",
+                                  "JAM:Jamaica",
+                                  "JPN:Japan",
+                                  "JEY:Jersey",
+                                  "JOR:Jordan",
+                                  "KAZ:Kazakhstan",
+                                  "KEN:Kenya",
+                                  "KIR:Kiribati",
+                                  "PRK:Korea, Democratic People's Republic of",
+                                  "KOR:Korea, Republic of",
+                                  "KWT:Kuwait",
+                                  "KGZ:Kyrgyzstan",
+                                  "LAO:Lao People's Democratic Republic",
+                                  "LVA:Latvia",
+                                  "LBN:Lebanon",
+                                  "LSO:Lesotho",
+                                  "LBR:Liberia",
+                                  "LBY:Libya",
+                                  "LIE:Liechtenstein",
+                                  "LTU:Lithuania",
+                                  "LUX:Luxembourg",
+                                  "MAC:Macao",
+                                  "MDG:Madagascar",
+                                  "MWI:Malawi",
+                                  "MYS:Malaysia",
+                                  "MDV:Maldives",
+                                  "MLI:Mali",
+                                  "MLT:Malta",
+                                  "MHL:Marshall Islands",
+                                  "MTQ:Martinique",
+                                  "MRT:Mauritania",
+                                  "MUS:Mauritius",
+                                  "MYT:Mayotte",
+                                  "MEX:Mexico",
+                                  "FSM:Micronesia, Federated States of",
+                                  "MDA:Moldova, Republic of",
+                                  "MCO:Monaco",
+                                  "MNG:Mongolia",
+                                  "MNE:Montenegro",
+                                  "MSR:Montserrat",
+                                  "MAR:Morocco",
+                                  "MOZ:Mozambique",
+                                  "MMR:Myanmar",
+                                  "NAM:Namibia",
+                                  "NRU:Nauru",
+                                  "NPL:Nepal",
+                                  "NLD:Netherlands",
+                                  "NCL:New Caledonia",
+                                  "NZL:New Zealand",
+                                  "NIC:Nicaragua",
+                                  "NER:Niger",
+                                  "NGA:Nigeria",
+                                  "NIU:Niue",
+                                  "NFK:Norfolk Island",
+                                  "MKD:North Macedonia",
+                                  "MNP:Northern Mariana Islands",
+                                  "NOR:Norway",
+                                  "OMN:Oman",
+                                  "PAK:Pakistan",
+                                  "PLW:Palau",
+                                  "PSE:Palestine, State of",
+                                  "PAN:Panama",
+                                  "PNG:Papua New Guinea",
+                                  "PRY:Paraguay",
+                                  "PER:Peru",
+                                  "PHL:Philippines",
+                                  "PCN:Pitcairn",
+                                  "POL:Poland",
+                                  "PRT:Portugal",
+                                  "PRI:Puerto Rico",
+                                  "QAT:Qatar",
+                                  "ROU:Romania",
+                                  "RUS:Russian Federation",
+                                  "RWA:Rwanda",
+                                  "REU:Réunion",
+                                  "BLM:Saint Barthélemy",
+                                  "SHN:Saint Helena, Ascension and Tristan da Cunha",
+                                  "KNA:Saint Kitts and Nevis",
+                                  "LCA:Saint Lucia",
+                                  "MAF:Saint Martin (French part)",
+                                  "SPM:Saint Pierre and Miquelon",
+                                  "VCT:Saint Vincent and the Grenadines",
+                                  "WSM:Samoa",
+                                  "SMR:San Marino",
+                                  "STP:Sao Tome and Principe",
+                                  "SAU:Saudi Arabia",
+                                  "SEN:Senegal",
+                                  "SRB:Serbia",
+                                  "SYC:Seychelles",
+                                  "SLE:Sierra Leone",
+                                  "SGP:Singapore",
+                                  "SXM:Sint Maarten (Dutch part)",
+                                  "SVK:Slovakia",
+                                  "SVN:Slovenia",
+                                  "SLB:Solomon Islands",
+                                  "SOM:Somalia",
+                                  "ZAF:South Africa",
+                                  "SGS:South Georgia and the South Sandwich Islands",
+                                  "SSD:South Sudan",
+                                  "ESP:Spain",
+                                  "LKA:Sri Lanka",
+                                  "SDN:Sudan",
+                                  "SUR:Suriname",
+                                  "SJM:Svalbard and Jan Mayen",
+                                  "SWE:Sweden",
+                                  "CHE:Switzerland",
+                                  "SYR:Syrian Arab Republic",
+                                  "TWN:Taiwan, Province of China",
+                                  "TJK:Tajikistan",
+                                  "TZA:Tanzania, United Republic of",
+                                  "THA:Thailand",
+                                  "TLS:Timor-Leste",
+                                  "TGO:Togo",
+                                  "TKL:Tokelau",
+                                  "TON:Tonga",
+                                  "TTO:Trinidad and Tobago",
+                                  "TUN:Tunisia",
+                                  "TKM:Turkmenistan",
+                                  "TCA:Turks and Caicos Islands",
+                                  "TUV:Tuvalu",
+                                  "TUR:Türkiye",
+                                  "UGA:Uganda",
+                                  "UKR:Ukraine",
+                                  "ARE:United Arab Emirates",
+                                  "GBR:United Kingdom",
+                                  "USA:United States",
+                                  "UMI:United States Minor Outlying Islands",
+                                  "URY:Uruguay",
+                                  "UZB:Uzbekistan",
+                                  "VUT:Vanuatu",
+                                  "VEN:Venezuela, Bolivarian Republic of",
+                                  "VNM:Viet Nam",
+                                  "VGB:Virgin Islands, British",
+                                  "VIR:Virgin Islands, U.S.",
+                                  "WLF:Wallis and Futuna",
+                                  "ESH:Western Sahara",
+                                  "YEM:Yemen",
+                                  "ZMB:Zambia",
+                                  "ZWE:Zimbabwe",
+                                  "ALA:Åland Islands"};
+
+// The cart fields that are plain texts, with their offsets and widths.
+struct TCartTextField
+{
+  TLineEdit* Ui::WaveAttributes::*control;
+  int offset;
+  int width;
+};
+
+QString TextUpToZero(QByteArray const& bytes)
+{
+  int const zero = bytes.indexOf('\0');
+  return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+
+QTableWidgetItem* ReadOnlyItem(QString const& text)
+{
+  auto* const item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  return item;
+}
+} // namespace
+
+TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block,
+                                         int kinds, bool id3Only, TMetaDataOptions* options, int sampleRate,
+                                         ShAbstractContextData const& context)
+    : TDialog(parent, EStandaloneDialog, ModalModelessFlags(EModal)), m_block(block), m_id3Only(id3Only),
+      m_riffMode(!id3Only), m_pseudoConfig(config, TPseudoConfig::EMetaData),
+      m_sampleRate(sampleRate > 0 ? sampleRate : 44100), m_kinds(kinds), m_context(context)
+{
+  m_options = options;
+  setupUi(this);
+  SetLabelsWhatsThis(this, false);
+  SetCommonButtonIcons(m_buttonBox, 0);
+
+  // The fields that take text variables offer the dialog's in their hint menus.
+  for (TLineEdit* const field : findChildren<TLineEdit*>())
+  {
+    if (field->property("CanVariable").toBool())
+      field->SetContextData(m_context);
+  }
+
+  if (m_id3Only)
+    m_kinds &= ~0xFF;
+  m_boldFont = m_id3v2Table->font();
+  m_boldFont.setWeight(75);
+  if (m_block)
+    m_blockAtOpen = *m_block;
+
+  m_pictureLabel = new TPictureLabel(this);
+  LoadMetaDataMembers();
+
+  if (m_riffMode)
+    SetUpRiffPages();
+  else
+  {
+    m_useAsDefault->hide();
+    m_loadDefault->hide();
+  }
+  if (m_kinds & EMetaDataId3)
+    SetUpId3Page();
+  // As the file tag dialog's automatic title: the file's name, expanded when the tag is written.
+  connect(m_autoTitle, &QToolButton::clicked, this,
+          [this] { m_title->setText(QStringLiteral("%FileName1%")); });
+
+  m_id3ReplayGain->hide();
+  int const id3Index = m_tabs->indexOf(m_id3Tab);
+  m_tabs->setTabText(id3Index, tr("ID3 / iTunes"));
+  m_labId3Comment->setText(m_labId3Comment->text() + QStringLiteral(" (i)"));
+  if (!(m_kinds & EMetaDataId3))
+    m_id3Tab->setEnabled(false);
+
+  LayOutPages();
+  ShowMetaData(true);
+
+  // The form connects none of the box's buttons: without these OK and Cancel would not end the dialog.
+  connect(m_buttonBox, &QDialogButtonBox::accepted, this, &TRiffMetaDataDialog::accept);
+  connect(m_buttonBox, &QDialogButtonBox::rejected, this, &TRiffMetaDataDialog::reject);
+  if (QPushButton* const reset = m_buttonBox->button(QDialogButtonBox::Reset))
+    connect(reset, &QPushButton::clicked, this, &TRiffMetaDataDialog::_ClearAll);
+  if (m_kinds & EMetaDataInfo)
+    m_infoTable->setFocus();
+
+  m_presetBox->Init(this, &m_pseudoConfig, true);
+  connect(m_presetBox, &TPresetBox::SignalAboutToLoadPreset, this, &TRiffMetaDataDialog::_AboutToLoadPreset);
+  connect(m_presetBox, &TPresetBox::SignalLoadedPreset, this,
+          qOverload<TAbstractPreset::EType, EPresetLoadContexts>(&TRiffMetaDataDialog::_LoadedPreset));
+}
+
+TRiffMetaDataDialog::~TRiffMetaDataDialog()
+{
+  if (m_presetTimerId != 0)
+    killTimer(m_presetTimerId);
+}
+
+void TRiffMetaDataDialog::SetUpInfoTable()
+{
+  QHeaderView* const header = m_infoTable->horizontalHeader();
+  header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(2, QHeaderView::Stretch);
+  header->setSectionsClickable(false);
+  QHeaderView* const rows = m_infoTable->verticalHeader();
+  rows->setSectionResizeMode(QHeaderView::ResizeToContents);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(rows->minimumSectionSize());
+  connect(m_infoTable, &QTableWidget::activated, this, &TRiffMetaDataDialog::_EditListInfo,
+          Qt::QueuedConnection);
+  auto* const delegate = new TLineEditItemDelegate(m_infoTable, true, m_context);
+  m_infoTable->setItemDelegateForColumn(2, delegate);
+  connect(delegate, &TLineEditItemDelegate::SignalWantObjectName, this, &TRiffMetaDataDialog::_ObjectName);
+}
+
+void TRiffMetaDataDialog::SetUpRiffPages()
+{
+  m_labStoredMd5->setWhatsThis(m_generateMd5->whatsThis());
+  SetUpInfoTable();
+
+  static char const* const categories[] = {QT_TR_NOOP("All"),
+                                           QT_TR_NOOP("Beds"),
+                                           QT_TR_NOOP("Sound bits"),
+                                           QT_TR_NOOP("Commercials"),
+                                           QT_TR_NOOP("Contests"),
+                                           QT_TR_NOOP("Daily play lists"),
+                                           QT_TR_NOOP("Emergency broadcast"),
+                                           QT_TR_NOOP("Sound effects"),
+                                           QT_TR_NOOP("Fillers"),
+                                           QT_TR_NOOP("Station ID"),
+                                           QT_TR_NOOP("Intros"),
+                                           QT_TR_NOOP("Jingles"),
+                                           QT_TR_NOOP("Liners"),
+                                           QT_TR_NOOP("Logos"),
+                                           QT_TR_NOOP("Magic call"),
+                                           QT_TR_NOOP("Music"),
+                                           QT_TR_NOOP("Network delay"),
+                                           QT_TR_NOOP("News"),
+                                           QT_TR_NOOP("Promos"),
+                                           QT_TR_NOOP("Public service announcements"),
+                                           QT_TR_NOOP("Segues"),
+                                           QT_TR_NOOP("Shows"),
+                                           QT_TR_NOOP("Sound effects"),
+                                           QT_TR_NOOP("Spots"),
+                                           QT_TR_NOOP("Sports"),
+                                           QT_TR_NOOP("Stagers"),
+                                           QT_TR_NOOP("Announcer stack"),
+                                           QT_TR_NOOP("Sweeps"),
+                                           QT_TR_NOOP("Test tones"),
+                                           QT_TR_NOOP("Temporary")};
+  for (char const* const category : categories)
+    m_cartCategory->addItem(tr(category));
+
+  QWidget* const bwfOrder[] = {m_ebuDesc,          m_ebuOriginator, m_usidData,
+                               m_ebuCodingHistory, m_ebuDate,       m_ebuTimeRef};
+  for (size_t i = 1; i < sizeof bwfOrder / sizeof *bwfOrder; ++i)
+    setTabOrder(bwfOrder[i - 1], bwfOrder[i]);
+  QWidget* const cartOrder[] = {
+      m_cartTitle,           m_cartArtist,     m_cartCutNumber,       m_cartClientId,  m_cartCategory,
+      m_cartClassification,  m_cartOutCue,     m_cartStartDate,       m_cartStartTime, m_cartEndDate,
+      m_cartEndTime,         m_cartProducerId, m_cartProducerVersion, m_cartUserText,  m_cartUrl,
+      m_generateCartMarkers, m_cartTags};
+  for (size_t i = 1; i < sizeof cartOrder / sizeof *cartOrder; ++i)
+    setTabOrder(cartOrder[i - 1], cartOrder[i]);
+
+  // The URL field holds 1024 bytes, but the editor keeps it to the length of the others.
+  for (QLineEdit* const field :
+       {static_cast<QLineEdit*>(m_cartTitle), static_cast<QLineEdit*>(m_cartArtist),
+        static_cast<QLineEdit*>(m_cartCutNumber), static_cast<QLineEdit*>(m_cartClientId),
+        m_cartCategory->lineEdit(), static_cast<QLineEdit*>(m_cartClassification),
+        static_cast<QLineEdit*>(m_cartOutCue), static_cast<QLineEdit*>(m_cartProducerId),
+        static_cast<QLineEdit*>(m_cartProducerVersion), static_cast<QLineEdit*>(m_cartUserText),
+        static_cast<QLineEdit*>(m_cartUrl)})
+  {
+    if (field)
+      field->setMaxLength(64);
+  }
+
+  connect(m_ebuDesc, &QWidget::customContextMenuRequested, this, &TRiffMetaDataDialog::_VariableMenuEbuDesc);
+  connect(m_ebuCodingHistory, &QWidget::customContextMenuRequested, this,
+          &TRiffMetaDataDialog::_VariableMenuCodingHistory);
+  connect(m_iXmlUserTextControl, &QWidget::customContextMenuRequested, this,
+          &TRiffMetaDataDialog::_VariableMenuIXml);
+  connect(m_aXmlTextEditor, &QWidget::customContextMenuRequested, this,
+          &TRiffMetaDataDialog::_VariableMenuAXml);
+  connect(m_cartTags, &QWidget::customContextMenuRequested, this, &TRiffMetaDataDialog::_CartMenuComment);
+
+  TUmidSettings const& umid = GetUmidSettings();
+  m_umidInstance->SetInitValue(umid.instance);
+  for (char const* const entry : kCountries)
+  {
+    QString const text = QString::fromUtf8(entry);
+    m_country->addItem(text.mid(4), text.left(3));
+  }
+  m_country->setCurrentIndex(m_country->findData(QString::fromLatin1(umid.countryCode)));
+  m_organization->setText(QString::fromUtf8(umid.organisationCode));
+  m_originator->setText(QString::fromUtf8(umid.userCode));
+  m_umidDateTime->setDateTime(umid.dateTime);
+  m_altitude->SetInitValue(umid.altitude);
+  m_longitude->SetInitValue(umid.longitude);
+  m_latitude->SetInitValue(umid.latitude);
+  m_signature->setChecked(umid.extended);
+  m_umidControl->setMaxLength(128);
+
+  TTimeMetrics const metrics(m_sampleRate);
+  m_ebuTimeRef->_SetTimeFormat(ETimeFormat(965), metrics);
+  m_ebuTimeRef->SetMax(double(m_sampleRate) * 3600 * 24);
+}
+
+void TRiffMetaDataDialog::LayOutPages()
+{
+  // Pages the program has no editor for go; those this dialog may not edit stay, disabled.
+  struct TPage
+  {
+    int kind;
+    QWidget* page;
+  };
+  TPage const pages[] = {{EMetaDataExtra, m_extraTab},
+                         {EMetaDataCart, m_cartTab},
+                         {EMetaDataAXml, m_aXmlTab},
+                         {EMetaDataIXml, m_iXmlTab}};
+  for (TPage const& page : pages)
+  {
+    if (!(MetaDataPageSet & page.kind))
+      m_tabs->removeTab(m_tabs->indexOf(page.page));
+  }
+  if (MetaDataPageSet & EMetaDataBwf)
+  {
+    if (!(MetaDataPageSet & EMetaDataLoudness))
+      m_bwfTabGroup->removeTab(m_bwfTabGroup->indexOf(tab_2));
+    if (!(MetaDataPageSet & EMetaDataUmid))
+      m_bwfTabGroup->removeTab(m_bwfTabGroup->indexOf(tab_3));
+  }
+  else
+    m_tabs->removeTab(m_tabs->indexOf(m_bwfTab));
+  if (!(MetaDataPageSet & EMetaDataInfo))
+    m_tabs->removeTab(m_tabs->indexOf(m_riffTab));
+
+  TPage const editable[] = {{EMetaDataExtra, m_extraTab}, {EMetaDataCart, m_cartTab},
+                            {EMetaDataAXml, m_aXmlTab},   {EMetaDataIXml, m_iXmlTab},
+                            {EMetaDataBwf, m_bwfTab},     {EMetaDataInfo, m_riffTab}};
+  for (TPage const& page : editable)
+  {
+    if ((MetaDataPageSet & page.kind) && !(m_kinds & page.kind))
+      page.page->setEnabled(false);
+  }
+}
+
+void TRiffMetaDataDialog::LoadMetaDataMembers()
+{
+  ::LoadMetaDataMembers(m_block ? *m_block : QByteArray(), *this);
+}
+
+void TRiffMetaDataDialog::ShowMetaData(bool resizeColumns)
+{
+  TScopedUpdate const update(*this);
+  if (m_kinds & EMetaDataInfo)
+    ShowInfoList(resizeColumns);
+  if (m_kinds & EMetaDataBwf)
+    ShowBwf();
+  if (m_kinds & EMetaDataIXml)
+    ShowIXml();
+  if (m_kinds & EMetaDataAXml)
+    ShowAXml();
+  if (m_kinds & EMetaDataExtra)
+    ShowExtra();
+  if (m_kinds & EMetaDataCart)
+    ShowCart();
+  if (m_kinds & EMetaDataId3)
+    ShowId3Metadata(resizeColumns);
+}
+
+void TRiffMetaDataDialog::ShowInfoList(bool resizeColumns)
+{
+  TScopedSignalBlocker const blocker(m_infoTable);
+  QList<QByteArray> const order = InfoChunkFieldOrder();
+  m_infoTable->setRowCount(order.size() + m_unknownInfo.size());
+  int row = 0;
+  for (QByteArray const& id : order)
+  {
+    QString const help = InfoChunkFieldHelp(id);
+    auto* const code = ReadOnlyItem(QString::fromLatin1(id));
+    code->setToolTip(help);
+    code->setWhatsThis(help);
+    auto* const name = ReadOnlyItem(InfoChunkFieldName(id));
+    name->setToolTip(help);
+    name->setWhatsThis(help);
+    name->setFont(m_boldFont);
+    auto* const value = new QTableWidgetItem(TextUpToZero(m_infoValues.value(id)));
+    value->setWhatsThis(help);
+    m_infoTable->setItem(row, 0, code);
+    m_infoTable->setItem(row, 1, name);
+    m_infoTable->setItem(row, 2, value);
+    ++row;
+  }
+  // Sub-chunks the editor has no row for are shown as they are, so the user sees them kept.
+  for (auto const& entry : m_unknownInfo)
+  {
+    QString const id = QString::fromLatin1(entry.first);
+    m_infoTable->setItem(row, 0, ReadOnlyItem(id));
+    m_infoTable->setItem(row, 1, ReadOnlyItem(id));
+    m_infoTable->setItem(row, 2, ReadOnlyItem(TextUpToZero(entry.second)));
+    ++row;
+  }
+  if (resizeColumns)
+    m_infoTable->resizeColumnsToContents();
+}
+
+void TRiffMetaDataDialog::ShowBwf()
+{
+  TBextRecord record;
+  InitBextRecord(record);
+  ReadBextRecord(m_bext, record);
+  m_ebuCodingHistory->setPlainText(TextUpToZero(GetBextCodingHistory(m_bext)));
+  m_ebuDesc->setPlainText(FixedFieldToString(record.Description(), 256));
+  m_ebuOriginator->SetText5(FixedFieldToString(record.Originator(), 32), 0, true, true);
+
+  QString const reference = FixedFieldToString(record.OriginatorReference(), 32);
+  if (reference.size() == 32)
+  {
+    bool digits = true;
+    for (int i = 17; i < 32; ++i)
+      digits = digits && reference.at(i).isDigit();
+    if (digits)
+      m_usid->setChecked(true);
+  }
+  ShowUsidText(reference);
+  ShowUmidBytes(QByteArray(reinterpret_cast<char const*>(record.Umid()), 64));
+  m_ebuTimeRef->SetInitValueInt64(static_cast<long long>(record.TimeReference()));
+
+  QString const dateText = FixedFieldToString(record.OriginationDate(), 10);
+  QDate const date = dateText.isEmpty() ? QDate() : DateFromString(dateText);
+  QString const timeText = FixedFieldToString(record.OriginationTime(), 8);
+  QTime time;
+  if (!timeText.isEmpty())
+  {
+    time = QTime::fromString(timeText, QStringLiteral("hh:mm:ss"));
+    if (!time.isValid())
+      time = QTime::fromString(timeText, QStringLiteral("hh:mm"));
+  }
+  if (!date.isValid())
+    m_ebuDate->clear();
+  else
+    m_ebuDate->setDateTime(QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::LocalTime));
+
+  if (m_options)
+  {
+    m_autoCreateUmid->setChecked(m_options->Get(TMetaDataOptions::EUmid));
+    m_autoCreateUsid->setChecked(m_options->Get(TMetaDataOptions::EUsid));
+  }
+  if (m_kinds & EMetaDataUmid)
+  {
+    if (m_options)
+      m_computeLoudness->setChecked(m_options->Get(TMetaDataOptions::ELoudness));
+    ShowLoudness(record);
+  }
+}
+
+void TRiffMetaDataDialog::ShowLoudness(TBextRecord const& record)
+{
+  int const version = record.Version();
+  struct TField
+  {
+    QLineEdit* control;
+    int index;
+    int kind;
+  };
+  TField const fields[] = {{m_loudnessValue, 0, 0},
+                           {m_loudnessRange, 1, 1},
+                           {m_maxShortTermLoudness, 4, 0},
+                           {m_maxMomentaryLoudness, 3, 0},
+                           {m_maxTruePeakLevel, 2, 2}};
+  for (TField const& field : fields)
+    field.control->setText(FormatLoudnessValue(version, record.Loudness(field.index), field.kind, "-", 0));
+}
+
+void TRiffMetaDataDialog::ShowUsidText(QString const& reference)
+{
+  static int const widths[] = {2, 3, 12, 6, 9};
+  QStringList groups;
+  int start = 0;
+  for (int const width : widths)
+  {
+    groups << reference.mid(start, width).leftJustified(width, QLatin1Char('_'), true);
+    start += width;
+  }
+  m_usidData->setText(groups.join(QLatin1Char('-')));
+}
+
+void TRiffMetaDataDialog::ShowUmidBytes(QByteArray const& bytes)
+{
+  if (bytes.count('\0') == bytes.size())
+  {
+    m_umidControl->clear();
+    return;
+  }
+  m_umidControl->setText(QString::fromLatin1(bytes.toHex()));
+  m_umidControl->setCursorPosition(0);
+}
+
+void TRiffMetaDataDialog::ShowIXml()
+{
+  if (m_options)
+    m_iXML->setChecked(m_options->Get(TMetaDataOptions::EIxml));
+  TScopedSignalBlocker const userBlocker(m_iXmlUserTextControl);
+  TScopedSignalBlocker const originalBlocker(m_iXmlOriginal);
+  m_iXmlUserTextControl->setPlainText(m_iXmlUserText);
+  m_iXmlOriginal->setPlainText(m_iXmlText);
+}
+
+void TRiffMetaDataDialog::ShowAXml()
+{
+  m_aXmlTextEditor->setPlainText(TextUpToZero(m_axml));
+}
+
+void TRiffMetaDataDialog::ShowExtra()
+{
+  if (m_options)
+    m_generateMd5->setChecked(m_options->Get(TMetaDataOptions::EMd5));
+  if (m_md5.isEmpty())
+  {
+    m_storedMd5->clear();
+    return;
+  }
+  QByteArray reversed(m_md5.size(), '\0');
+  std::reverse_copy(m_md5.begin(), m_md5.end(), reversed.begin());
+  m_storedMd5->setText(QString::fromLatin1(reversed.toHex()));
+}
+
+void TRiffMetaDataDialog::ShowCart()
+{
+  TCartChunk image;
+  GetCartChunk(m_cart, image);
+  TCartTextField const fields[] = {
+      {&Ui::WaveAttributes::m_cartTitle, TCartChunk::kTitle, 64},
+      {&Ui::WaveAttributes::m_cartArtist, TCartChunk::kArtist, 64},
+      {&Ui::WaveAttributes::m_cartCutNumber, TCartChunk::kCutId, 64},
+      {&Ui::WaveAttributes::m_cartClientId, TCartChunk::kClientId, 64},
+      {&Ui::WaveAttributes::m_cartClassification, TCartChunk::kClassification, 64},
+      {&Ui::WaveAttributes::m_cartOutCue, TCartChunk::kOutCue, 64},
+      {&Ui::WaveAttributes::m_cartProducerId, TCartChunk::kProducerAppId, 64},
+      {&Ui::WaveAttributes::m_cartProducerVersion, TCartChunk::kProducerAppVersion, 64},
+      {&Ui::WaveAttributes::m_cartUserText, TCartChunk::kUserDefined, 64},
+      {&Ui::WaveAttributes::m_cartUrl, TCartChunk::kUrl, 1024}};
+  for (TCartTextField const& field : fields)
+    (this->*field.control)
+        ->SetText5(FixedFieldToString(image.Field(field.offset), field.width), 0, true, true);
+  m_cartCategory->setEditText(FixedFieldToString(image.Field(TCartChunk::kCategory), 64));
+  m_levelReference->setText(QString::number(static_cast<uint32_t>(image.LevelReference())));
+  m_cartTags->setPlainText(TextUpToZero(GetCartTagText(m_cart)));
+  if (m_options)
+    m_generateCartMarkers->setChecked(m_options->Get(TMetaDataOptions::ECmk));
+
+  auto const date = [&](int offset, QDate fallback)
+  {
+    QString const text = FixedFieldToString(image.Field(offset), 10);
+    return text.isEmpty() ? fallback : DateFromString(text);
+  };
+  auto const time = [&](int offset, QTime fallback)
+  {
+    QString const text = FixedFieldToString(image.Field(offset), 8);
+    return text.isEmpty() ? fallback : TimeFromString(text);
+  };
+  m_cartStartDate->setDate(date(TCartChunk::kStartDate, QDate(1900, 1, 1)));
+  m_cartStartTime->setTime(time(TCartChunk::kStartTime, QTime(0, 0, 0)));
+  m_cartEndDate->setDate(date(TCartChunk::kEndDate, QDate(2999, 12, 31)));
+  m_cartEndTime->setTime(time(TCartChunk::kEndTime, QTime(23, 59, 59)));
+}
+
+void TRiffMetaDataDialog::ResetInfoValues()
+{
+  TScopedSignalBlocker const blocker(m_infoTable);
+  for (int row = 0; row < m_infoTable->rowCount(); ++row)
+  {
+    // Sub-chunks without a row of their own are kept as they are.
+    QTableWidgetItem const* const value = m_infoTable->item(row, 2);
+    if (value && !(value->flags() & Qt::ItemIsEditable))
+      continue;
+    m_infoTable->setItem(row, 2, new QTableWidgetItem(QString()));
+  }
+}
+
+void TRiffMetaDataDialog::ResetAllTabs()
+{
+  ResetInfoValues();
+
+  m_ebuDesc->clear();
+  m_ebuCodingHistory->clear();
+  m_ebuOriginator->clear();
+  m_usidData->clear();
+  m_ebuTimeRef->SetInitValue(0);
+  m_ebuDate->clear();
+  m_umidControl->clear();
+  m_autoCreateUsid->setChecked(false);
+  for (QLineEdit* const field :
+       {m_loudnessValue, m_loudnessRange, m_maxShortTermLoudness, m_maxMomentaryLoudness, m_maxTruePeakLevel})
+    field->clear();
+  m_computeLoudness->setChecked(false);
+  m_autoCreateUmid->setChecked(false);
+
+  m_iXML->setChecked(false);
+  m_iXmlUserTextControl->clear();
+  m_iXmlOriginal->clear();
+  m_aXmlTextEditor->clear();
+
+  for (QLineEdit* const field :
+       {static_cast<QLineEdit*>(m_cartTitle), static_cast<QLineEdit*>(m_cartArtist),
+        static_cast<QLineEdit*>(m_cartCutNumber), static_cast<QLineEdit*>(m_cartClientId),
+        m_cartCategory->lineEdit(), static_cast<QLineEdit*>(m_cartClassification),
+        static_cast<QLineEdit*>(m_cartOutCue), static_cast<QLineEdit*>(m_cartProducerId),
+        static_cast<QLineEdit*>(m_cartProducerVersion), static_cast<QLineEdit*>(m_cartUserText),
+        static_cast<QLineEdit*>(m_cartUrl)})
+  {
+    if (field)
+      field->clear();
+  }
+  m_cartTags->clear();
+  m_cartStartDate->setDate(QDate(1900, 1, 1));
+  m_cartStartTime->setTime(QTime(0, 0, 0));
+  m_cartEndDate->setDate(QDate(2999, 12, 31));
+  m_cartEndTime->setTime(QTime(23, 59, 59));
+
+  m_generateMd5->setChecked(false);
+  m_md5.clear();
+
+  if (!m_id3v1.isEmpty())
+  {
+    m_id3v1.clear();
+    m_id3v1Changed = true;
+  }
+  if (!m_id3v2.isEmpty())
+  {
+    m_id3v2.clear();
+    m_id3v2Changed = true;
+  }
+  if (m_options)
+    m_options->Set(TMetaDataOptions::EReplayGain, false);
+  m_id3Tag = TId3v2Tag(m_id3v2);
+  ShowId3Metadata(false);
+}
+
+QByteArray TRiffMetaDataDialog::CommitMetaDataDialog()
+{
+  return m_block ? *m_block : QByteArray();
+}
+
+void TRiffMetaDataDialog::accept()
+{
+  // Read-only until the commit lands: the caller's block stays as it was.
+  QDialog::accept();
+}
+
+void TRiffMetaDataDialog::_LoadedPreset()
+{
+  if (m_block)
+    *m_block = m_pseudoConfig.GetBlock();
+  LoadMetaDataMembers();
+  ShowMetaData(false);
+  m_pseudoConfig.SetBlock(CommitMetaDataDialog());
+  m_presetBox->UpdateTitleHL();
+  if (m_presetTimerId == 0)
+    m_presetTimerId = startTimer(500, Qt::CoarseTimer);
+}
+
+void TRiffMetaDataDialog::_LoadedPreset(TAbstractPreset::EType, EPresetLoadContexts)
+{
+  _LoadedPreset();
+}
+
+void TRiffMetaDataDialog::timerEvent(QTimerEvent* event)
+{
+  TDialog::timerEvent(event);
+  if (event->timerId() == m_presetTimerId && m_presetTimerId != 0)
+  {
+    m_pseudoConfig.SetBlock(CommitMetaDataDialog());
+    m_presetBox->UpdateTitleHL();
+  }
+}
+
+void TRiffMetaDataDialog::showEvent(QShowEvent* event)
+{
+  TDialog::showEvent(event);
+  if (m_id3Only)
+    m_tabs->setCurrentWidget(m_id3Tab);
+}
+
+void TRiffMetaDataDialog::_ObjectName(QAbstractItemView* itemView, QModelIndex idx, QString& objectName)
+{
+  objectName = (itemView ? itemView->objectName() : QString()) + QLatin1Char('-');
+  if (itemView != m_infoTable && itemView != m_id3v2Table)
+    return;
+  QString const code = idx.sibling(idx.row(), 0).data(Qt::DisplayRole).toString();
+  objectName += itemView == m_infoTable ? code : code.left(4);
+}
+
+void TRiffMetaDataDialog::_EditListInfo(QModelIndex index)
+{
+  if (IsItemViewEditing(m_infoTable) || index.column() != 2)
+    return;
+  m_infoTable->edit(index);
+}
+
+void TRiffMetaDataDialog::_AboutToLoadPreset()
+{
+  ResetAllTabs();
+}
+
+void TRiffMetaDataDialog::_AboutToSavePseudoConfig(TPseudoConfig*)
+{
+  NotYet("_AboutToSavePseudoConfig");
+}
+
+void TRiffMetaDataDialog::_VariableMenuEbuDesc()
+{
+  ShowTextEditHintMenu(m_ebuDesc, &m_context);
+}
+
+void TRiffMetaDataDialog::_CartMenuComment()
+{
+  ShowTextEditHintMenu(m_cartTags, &m_context);
+}
+
+void TRiffMetaDataDialog::_VariableMenuCodingHistory()
+{
+  ShowTextEditHintMenu(m_ebuCodingHistory, &m_context);
+}
+
+void TRiffMetaDataDialog::_VariableMenuId3Comment()
+{
+  ShowTextEditHintMenu(m_id3v2Comment, &m_context);
+}
+
+void TRiffMetaDataDialog::_VariableMenuAXml()
+{
+  ShowTextEditHintMenu(m_aXmlTextEditor, &m_context);
+}
+
+void TRiffMetaDataDialog::_VariableMenuIXml()
+{
+  ShowTextEditHintMenu(m_iXmlUserTextControl, &m_context);
+}
+
+void TRiffMetaDataDialog::_AutoEbuDateTime()
+{
+  m_ebuDate->setDateTime(QDateTime::currentDateTime());
+}
+
+void TRiffMetaDataDialog::_AutoDate() {}
+
+void TRiffMetaDataDialog::_AutoSoftware() {}
+
+void TRiffMetaDataDialog::NotYet(char const* what) const
+{
+  qInfo().noquote() << "The meta-data editor's" << what << "is not available yet";
+}
+
+void TRiffMetaDataDialog::_ClearAll()
+{
+  NotYet("_ClearAll");
+}
+
+void TRiffMetaDataDialog::_Md5Checksum(bool)
+{
+  NotYet("_Md5Checksum");
+}
+
+void TRiffMetaDataDialog::_ComputeLoudness(bool)
+{
+  NotYet("_ComputeLoudness");
+}
+
+void TRiffMetaDataDialog::_GenerateUsid()
+{
+  NotYet("_GenerateUsid");
+}
+
+void TRiffMetaDataDialog::_USID(bool)
+{
+  NotYet("_USID");
+}
+
+void TRiffMetaDataDialog::_LoadUmid()
+{
+  NotYet("_LoadUmid");
+}
+
+void TRiffMetaDataDialog::_SetCartProducerApp()
+{
+  NotYet("_SetCartProducerApp");
+}
+
+void TRiffMetaDataDialog::_GenerateUmid()
+{
+  NotYet("_GenerateUmid");
+}
+
+void TRiffMetaDataDialog::_UseAsDefault()
+{
+  NotYet("_UseAsDefault");
+}
+
+void TRiffMetaDataDialog::_LoadDefault()
+{
+  NotYet("_LoadDefault");
+}
+
+void TRiffMetaDataDialog::_Id3v2Changed()
+{
+  m_id3v2Changed = true;
+}
+
+void TRiffMetaDataDialog::_Id3v1Changed()
+{
+  m_id3v1Changed = true;
+}
+
+void TRiffMetaDataDialog::_iXmlUserTextChange()
+{
+  m_iXmlChanged = true;
+}
+
+void TRiffMetaDataDialog::_iXmlOriginalTextChange()
+{
+  m_iXmlChanged = true;
+}

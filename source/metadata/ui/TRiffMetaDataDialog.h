@@ -1,0 +1,182 @@
+// TRiffMetaDataDialog: the modal meta-data editor of one audio file or output format. One page per
+// kind of meta-data (INFO list, BWF with UMID and loudness, iXML, axml, cart, MD5, ID3); it loads the
+// caller's block into its members (TMetaDataMembers) and these into its controls. The block, the
+// options and the configuration belong to the caller and outlive the dialog. Main thread only.
+#pragma once
+
+#include "platform/ambrel/TAbstractContextData.h"
+#include "platform/ambrel/TAbstractPreset.h"
+#include "platform/ambrel/TDialog.h"
+#include "source/audiofile/TPseudoConfig.h"
+#include "source/metadata/TMetaDataMembers.h"
+#include "ui_WaveAttributes.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QModelIndex>
+#include <QPixmap>
+
+class QAbstractItemView;
+class QScrollArea;
+class TAudioFileFormatConfig;
+class TPictureLabel;
+struct TMetaDataOptions;
+
+// The kinds of meta-data the editor has pages for; a dialog's mask narrows the system-wide set.
+enum EMetaDataKind : int
+{
+  EMetaDataInfo = 0x001,
+  EMetaDataBwf = 0x002,
+  EMetaDataUmid = 0x004,
+  EMetaDataLoudness = 0x008,
+  EMetaDataIXml = 0x010,
+  EMetaDataAXml = 0x020,
+  EMetaDataCart = 0x040,
+  EMetaDataExtra = 0x080,
+  EMetaDataId3 = 0x100,
+  EMetaDataAllKinds = 0x1FF
+};
+// The pages every editor of this process has (all nine kinds).
+extern int const MetaDataPageSet;
+// The index of a page kind's tab in an editor built over MetaDataPageSet; -1 for a page it lacks.
+// Kinds are the page bits (0x001, 0x002, 0x010, 0x020, 0x040, 0x080, 0x100).
+int MetaDataPageIndex(int kind);
+
+class TRiffMetaDataDialog : public TDialog, public Ui::WaveAttributes, public TMetaDataMembers
+{
+  Q_OBJECT
+
+public:
+  // config: the format whose meta-data preset the box handles; block and options are edited in place;
+  // kinds: the mask of editable kinds; sampleRate 0 means 44100; context: the text variables offered.
+  TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block, int kinds,
+                      bool id3Only, TMetaDataOptions* options, int sampleRate,
+                      ShAbstractContextData const& context);
+  ~TRiffMetaDataDialog() override;
+
+  // The caller's block, chunk by chunk, into the members.
+  void LoadMetaDataMembers();
+  // The members into the controls of every enabled kind; resizeColumns fits both tables' columns.
+  void ShowMetaData(bool resizeColumns);
+  // Empties the controls of every page (the UMID fields, USID switch and preset box stay).
+  void ResetAllTabs();
+  // The controls as a new block. Reads nothing yet: it hands back the block as loaded.
+  QByteArray CommitMetaDataDialog();
+  // The originator reference as the five groups of a USID, each cut or padded with "_".
+  void ShowUsidText(QString const& reference);
+  // The UMID as lower-case hexadecimal; all zeros clear the field.
+  void ShowUmidBytes(QByteArray const& bytes);
+
+  int GetKinds() const { return m_kinds; }
+  bool IsId3Only() const { return m_id3Only; }
+  int GetSampleRate() const { return m_sampleRate; }
+  int GetPresetTimerId() const { return m_presetTimerId; }
+  bool IsId3v1Changed() const { return m_id3v1Changed; }
+  bool IsId3v2Changed() const { return m_id3v2Changed; }
+  bool IsIXmlChanged() const { return m_iXmlChanged; }
+  TPictureLabel* GetPictureLabel() const { return m_pictureLabel; }
+  QPixmap const& GetPixmap() const { return m_pixmap; }
+  TPseudoConfig& GetPseudoConfig() { return m_pseudoConfig; }
+
+  void UpdateControls() override { ShowMetaData(false); }
+  void RefreshFromConfig() override { ShowMetaData(false); }
+  void accept() override;
+  // A preset was loaded into the pseudo-configuration: it becomes the caller's block and is shown.
+  virtual void _LoadedPreset();
+
+  // ID3 page (its own file).
+  // The ID3 controls from m_id3v1 and m_id3Tag.
+  void ShowId3Metadata(bool resizeColumns);
+  void ShowId3FrameRow(int row, QByteArray const& id, QByteArray const& body);
+  // Keeps one TXXX row with an empty description, for a new user text.
+  void EnsureEmptyTxxxRow();
+  void UpdatePictureControls();
+  // Asks for an image file; insert adds it after the shown picture, else it replaces that one.
+  void LoadPictureFromFile(bool insert);
+  // Places the pixmap in the label, reduced to the area when fit is on (never enlarged).
+  static void ShowPictureInLabel(TPictureLabel* label, QPixmap const& pixmap, bool fit, QScrollArea* area);
+  // The process-wide fit-to-window switch (true at start).
+  static bool IsFitToWindow();
+
+public slots:
+  void _ObjectName(QAbstractItemView* itemView, QModelIndex idx, QString& objectName);
+  void _LoadedPreset(TAbstractPreset::EType type, EPresetLoadContexts context);
+  void _AboutToSavePseudoConfig(TPseudoConfig* config);
+  void _AboutToLoadPreset();
+  void _EditListInfo(QModelIndex index);
+  void _EditId3Text(QModelIndex index);
+  void _Id3TextChanged(int row, int column);
+  void _UpdatePixmap();
+  void _SwapPicture();
+  void _VariableMenuEbuDesc();
+  void _CartMenuComment();
+  void _VariableMenuCodingHistory();
+  void _VariableMenuId3Comment();
+  void _VariableMenuAXml();
+  void _VariableMenuIXml();
+  void _AutoEbuDateTime();
+  void _AutoDate();
+  void _AutoSoftware();
+  void _ClearAll();
+  void _Md5Checksum(bool state);
+  void _ComputeLoudness(bool state);
+  void _GenerateUsid();
+  void _USID(bool on);
+  void _LoadUmid();
+  void _SetCartProducerApp();
+  void _AddPicture();
+  void _RemovePicture();
+  void _NewPicture(int i);
+  void _NewPicture();
+  void _FitToWindow(bool on);
+  void _NewPictureInfo();
+  void _Id3v2Changed();
+  void _Id3v1Changed();
+  void _GenerateUmid();
+  void _UseAsDefault();
+  void _LoadDefault();
+  void _iXmlUserTextChange();
+  void _iXmlOriginalTextChange();
+
+protected:
+  void timerEvent(QTimerEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  // Construction steps of the pages.
+  void SetUpInfoTable();
+  void SetUpRiffPages();
+  void SetUpId3Page();
+  void LayOutPages();
+  // The INFO rows: the 18 known ids, then the unknown ones read-only.
+  void ShowInfoList(bool resizeColumns);
+  void ShowBwf();
+
+  void ShowLoudness(TBextRecord const& record);
+  void ShowIXml();
+  void ShowAXml();
+  void ShowCart();
+  void ShowExtra();
+  void ResetInfoValues();
+  // A c-8 operation asked for before it exists: says so in the log and changes nothing.
+  void NotYet(char const* what) const;
+  // The frame id of a row of m_id3v2Table: the first 4 characters of its code (" (i)" left out).
+  QByteArray Id3TableRowFrameId(int row) const;
+
+  QByteArray* m_block = nullptr;
+  bool m_id3Only = false;
+  bool m_riffMode = true;
+  TPseudoConfig m_pseudoConfig;
+  QFont m_boldFont;
+  int m_id3TableUpdateDepth = 0;
+  int m_presetTimerId = 0;
+  int m_sampleRate = 44100;
+  QByteArray m_blockAtOpen;
+  int m_kinds = 0;
+  TPictureLabel* m_pictureLabel = nullptr;
+  QPixmap m_pixmap;
+  bool m_id3v2Changed = false;
+  bool m_id3v1Changed = false;
+  bool m_iXmlChanged = false;
+  ShAbstractContextData m_context;
+};

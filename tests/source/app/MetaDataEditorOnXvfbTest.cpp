@@ -1,0 +1,136 @@
+// The meta-data editor along a user's path through the real main window (run by
+// "MetaDataEditorOnXvfb" under xvfb-run, without GL): the user opens a Wave file that sox writes and
+// other programs tag (INFO, bext, iXML, cart, ID3v2.3), runs "Meta-data..." by its key, walks the
+// editor's pages with the keyboard and closes it with Cancel. The pages show the file's values and
+// the file's bytes stay as they were. The screenshot MetaDataEditorOnXvfb.png shows the BWF page.
+// Skipped on other platforms.
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
+#include "support/MainWindowHarness.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+using TStep = TMainWindowHarness::TStep;
+
+TRiffMetaDataDialog* Editor()
+{
+  auto* const dialog = qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
+  return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+QByteArray ReadAll(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  QProcess check;
+  check.start("/usr/bin/python3", {"-c", "import mutagen"});
+  if (!check.waitForFinished(30000) || check.exitCode() != 0)
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QTemporaryDir folder;
+  QString const path = folder.filePath("tagged.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "48000", "-b", "16", "-c", "1", path, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  ASSERT_EQ(QProcess::execute(
+                "/usr/bin/python3",
+                {QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/wave_metadata_fixture.py"), "tag", path}),
+            0);
+  QString const original = folder.filePath("original.wav");
+  ASSERT_TRUE(QFile::copy(path, original));
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+
+  QAction* const command = harness.Window().GetActionRegistry().GetAction("ActEditMetaData");
+  ASSERT_NE(command, nullptr);
+  ASSERT_EQ(command->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_A));
+  int const pages = 7;
+  std::vector<int> seen;
+  bool shot = false;
+  auto const tabBar = []() -> QTabBar* { return Editor() ? Editor()->m_tabs->tabBar() : nullptr; };
+  std::vector<TStep> steps = {
+      {[] {
+         return QStringList{"key", "--clearmodifiers", "shift+a"};
+       },
+       [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
+      // The INFO table keeps Tab for its cells, so the page tabs take the keyboard focus directly
+      // (as Tab from the last control of the dialog gives it them); the arrow keys then walk the pages.
+      {[tabBar]
+       {
+         tabBar()->setFocus(Qt::TabFocusReason);
+         return QStringList{"sleep", "0.1"};
+       },
+       [tabBar] { return tabBar() && tabBar()->hasFocus(); }},
+  };
+  for (int page = 1; page < pages; ++page)
+    steps.push_back({[] {
+                       return QStringList{"key", "Right"};
+                     },
+                     [page, &seen, &shot]
+                     {
+                       TRiffMetaDataDialog* const editor = Editor();
+                       if (!editor || editor->m_tabs->currentIndex() != page ||
+                           !TMainWindowHarness::IsSeenAt(editor->m_tabs->currentWidget()))
+                         return false;
+                       seen.push_back(page);
+                       if (editor->m_tabs->currentWidget() == editor->m_bwfTab)
+                         shot = !TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb.png").isEmpty();
+                       return true;
+                     }});
+  steps.push_back(
+      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Cancel)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }});
+
+  // What the pages show is read while the editor is open, before the walk.
+  QString infoName, description, originator, cartTitle, userText, id3Page, id3Title;
+  steps.insert(steps.begin() + 1, {[] {
+                                     return QStringList{"sleep", "0.1"};
+                                   },
+                                   [&]
+                                   {
+                                     TRiffMetaDataDialog* const editor = Editor();
+                                     infoName = editor->m_infoTable->item(0, 2)->text();
+                                     description = editor->m_ebuDesc->toPlainText();
+                                     originator = editor->m_ebuOriginator->text();
+                                     cartTitle = editor->m_cartTitle->text();
+                                     userText = editor->m_iXmlUserTextControl->toPlainText();
+                                     id3Page = editor->m_tabs->tabText(6);
+                                     for (int row = 0; row < editor->m_id3v2Table->rowCount(); ++row)
+                                       if (editor->m_id3v2Table->item(row, 0)->text().startsWith("TIT2"))
+                                         id3Title = editor->m_id3v2Table->item(row, 2)->text();
+                                     return true;
+                                   }});
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(seen, std::vector<int>({1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(infoName, QStringLiteral("Tagged take"));
+  EXPECT_EQ(description, QStringLiteral("Take one"));
+  EXPECT_EQ(originator, QStringLiteral("Recorder"));
+  EXPECT_EQ(cartTitle, QStringLiteral("Cart title"));
+  EXPECT_EQ(userText, QStringLiteral("user line"));
+  EXPECT_EQ(id3Page, QStringLiteral("ID3 / iTunes"));
+  EXPECT_EQ(id3Title, QStringLiteral("ID3 title"));
+  // Cancel leaves the file as it was, byte for byte; cmp says so.
+  EXPECT_EQ(QProcess::execute("cmp", {original, path}), 0);
+  EXPECT_EQ(ReadAll(original), ReadAll(path));
+}
