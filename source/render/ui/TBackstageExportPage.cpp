@@ -198,6 +198,10 @@ void Ui::Backstage_Export::setupUi(QWidget* page)
   auto* const buttons = new QHBoxLayout;
   m_inPlaceButton = new QRadioButton(Tr("In Place"), m_renderNamedFileGroup);
   m_inPlaceButton->setObjectName(QStringLiteral("m_inPlaceButton"));
+  // The other choices keep their place while In Place is hidden (montages).
+  QSizePolicy policy = m_inPlaceButton->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  m_inPlaceButton->setSizePolicy(policy);
   buttons->addWidget(m_inPlaceButton);
   m_unnamedFileButton = new QRadioButton(Tr("Unnamed File"), m_renderNamedFileGroup);
   m_unnamedFileButton->setObjectName(QStringLiteral("m_unnamedFileButton"));
