@@ -1,14 +1,15 @@
 // Feeds outside bytes to the backstage's readers: the New page's "zBackstageNew" (properties and
-// navigator memory), the Open page's "zBackstageOpen" map and the backstage view's state with the
-// shared browser's layout, in the tagged and the XML form, offscreen. Nothing may crash; damage
-// gives the held values or an empty map, never a pattern no new audio file can have; what was read
-// is written and read back to the same values.
-// CI budget: 2000 runs
+// navigator memory), the Open page's "zBackstageOpen" map, the Export page's "zBackstageExport" map
+// (a count larger than the pairs, negative or huge reads only the pairs present) and the backstage
+// view's state with the shared browser's layout, in the tagged and the XML form, offscreen. Nothing may
+// crash; damage gives the held values or an empty map, never a pattern no new audio file can have; what was
+// read is written and read back to the same values. CI budget: 2000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "fuzz/QtLeakSuppressions.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/render/KeyValueMaps.h"
+#include "source/render/ui/TBackstageExportPage.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
@@ -58,6 +59,10 @@ void ReadAll(TTaggedInputStream& stream)
     TTaggedInputStream::TScopedGroup const group(stream, "zBackstageOpen");
     ReadKeyValueMap(s_openHistory, stream, 0, "his", 0);
   }
+  {
+    TTaggedInputStream::TScopedGroup const group(stream, "zBackstageExport");
+    ReadBackstageExportSetting(stream);
+  }
   View().RestoreState(stream, 0, "Backstage", 0);
 }
 
@@ -71,6 +76,10 @@ QByteArray WriteAll(EStreamMode mode)
   {
     TTaggedOutputStream::TScopedGroup const group(out, "zBackstageOpen");
     WriteKeyValueMap(s_openHistory, out, 0, "his", 0);
+  }
+  {
+    TTaggedOutputStream::TScopedGroup const group(out, "zBackstageExport");
+    WriteBackstageExportSetting(out);
   }
   View().WriteState(out, 0, "Backstage", 0);
   return out.GetAsByteArray();
@@ -95,6 +104,7 @@ void RoundTrip(EStreamMode mode)
   TSamplePattern const pattern = NewAudioFilePattern();
   TKeyValueMap const history = NewPageHistory();
   TKeyValueMap const open = s_openHistory;
+  TKeyValueMap const exported = ExportPageHistory();
   QByteArray const layout = g_sharedFileBrowserLayout;
   QByteArray const bytes = WriteAll(mode);
   TTaggedInputStream again(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
@@ -103,6 +113,7 @@ void RoundTrip(EStreamMode mode)
   // Keys only: a stored value may be a number that never equals itself (NaN).
   Check(NewPageHistory().keys() == history.keys());
   Check(s_openHistory.keys() == open.keys());
+  Check(ExportPageHistory().keys() == exported.keys());
   Check(g_sharedFileBrowserLayout == layout);
 }
 } // namespace

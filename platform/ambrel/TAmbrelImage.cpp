@@ -213,6 +213,13 @@ QString PixmapAdr(QString const& name)
   return QStringLiteral(":/icons/%1.png").arg(name);
 }
 
+QString HtmlIconTag(QString const& name, int size, int spaces)
+{
+  QString const dimensions = size > 0 ? QStringLiteral(" width=\"%1\" height=\"%1\"").arg(size) : QString();
+  return QStringLiteral("<img src=\"%1\"%2>").arg(PixmapAdr(name).toHtmlEscaped(), dimensions) +
+         QStringLiteral("&nbsp;").repeated(qMax(0, spaces));
+}
+
 QString IconAdr(QString const& name)
 {
   return PixmapAdr(name);

@@ -14,6 +14,9 @@
 QString PixmapAdr(QString const& name);
 QString IconAdr(QString const& name);
 QString MouseCursorAdr(QString const& name);
+// The rich-text image tag of the icon of that name, size pixels wide and high (0: the picture's own
+// size), followed by that many non-breaking spaces.
+QString HtmlIconTag(QString const& name, int size, int spaces);
 
 enum EColorizationMode : int
 {

@@ -1690,11 +1690,26 @@ void MakeCommandIcons()
                    }
                    p.drawPolygon(star);
                  });
-  SaveScaledIcon(QStringLiteral("export"), 24,
+  for (int size : {16, 24})
+    SaveScaledIcon(QStringLiteral("export"), size,
+                   [](QPainter& p)
+                   {
+                     PageShape(p, QRectF(1.5, 1.5, 9, 13));
+                     ThickArrow(p, QPointF(6, 8), QPointF(15.5, 8), kBlue.darker(120));
+                   });
+  // The upload entry of the Export page: a cloud with an arrow into it.
+  SaveScaledIcon(QStringLiteral("soundcloud"), 16,
                  [](QPainter& p)
                  {
-                   PageShape(p, QRectF(1.5, 1.5, 9, 13));
-                   ThickArrow(p, QPointF(6, 8), QPointF(15.5, 8), kBlue.darker(120));
+                   p.setPen(QPen(kOrange.darker(130), 0.9));
+                   p.setBrush(kOrange.lighter(150));
+                   QPainterPath cloud;
+                   cloud.addEllipse(QRectF(1, 6, 6, 6));
+                   cloud.addEllipse(QRectF(4, 3, 8, 8));
+                   cloud.addEllipse(QRectF(9, 6, 6, 6));
+                   cloud.setFillRule(Qt::WindingFill);
+                   p.drawPath(cloud.simplified());
+                   ThickArrow(p, QPointF(8, 15.5), QPointF(8, 7), kBlue.darker(120), 1.8);
                  });
   SaveScaledIcon(QStringLiteral("folder"), 16,
                  [](QPainter& p) { FolderShape(p, QRectF(1, 2.5, 14, 11), false); });
@@ -1783,12 +1798,13 @@ void MakeCommandIcons()
                    p.setBrush(kRed);
                    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
                  });
-  SaveScaledIcon(QStringLiteral("render"), 16,
-                 [](QPainter& p)
-                 {
-                   DrawWaveGlyph(p, QRectF(0.5, 2, 8, 12), kWaveBlue);
-                   ThickArrow(p, QPointF(6.5, 8), QPointF(15.5, 8), kOrange, 2.0);
-                 });
+  for (int size : {16, 24})
+    SaveScaledIcon(QStringLiteral("render"), size,
+                   [](QPainter& p)
+                   {
+                     DrawWaveGlyph(p, QRectF(0.5, 2, 8, 12), kWaveBlue);
+                     ThickArrow(p, QPointF(6.5, 8), QPointF(15.5, 8), kOrange, 2.0);
+                   });
   SaveScaledIcon(QStringLiteral("render_in_place"), 16,
                  [](QPainter& p)
                  {

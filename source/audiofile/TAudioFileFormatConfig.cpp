@@ -885,6 +885,7 @@ TAutoSetting s_keptFormatSetting("AudioFileFormatConfig", &LoadKeptFormat, &Save
 } // namespace
 
 TAudioFileFormatConfig* g_DefaultAudioFileFormat = nullptr;
+bool g_keepAudioFileFormat = false;
 
 TAudioFileFormatConfig* CreateKeptAudioFileFormat()
 {

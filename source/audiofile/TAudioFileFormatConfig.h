@@ -195,6 +195,9 @@ void ClearRecentAudioFileFormats();
 // The process-wide default save format: made when the settings are loaded at start-up (setting
 // "AudioFileFormatConfig"), deleted when they are saved at quit; null outside that time.
 extern TAudioFileFormatConfig* g_DefaultAudioFileFormat;
+// Whether the user asked to be offered that format at the next save ("Keep This Format for next
+// Time"); false at start, not stored.
+extern bool g_keepAudioFileFormat;
 // A Wave format of the default configuration; the caller owns it.
 TAudioFileFormatConfig* CreateKeptAudioFileFormat();
 // "Presets/AudioFileFormat/Recents.dat": false, with the list emptied, for a missing or foreign file.

@@ -430,9 +430,10 @@ public:
   bool HasFileHeader() const;
   // A document is never locked while it is saved.
   bool IsLockedWhileSaving() const { return false; }
-  // The format the document is saved in: its save-as format (and its name, into the out name when
-  // set) unless the save mode is 1; else one made from its file's type record with the document's
-  // sample rate and resolution (two mono files for a pair).
+  // The format the document is saved in: its save-as format unless the save mode is 1; without one,
+  // for modes from 2, a copy of the kept format while the user keeps it (g_keepAudioFileFormat);
+  // else one made from its file's type record with the document's sample rate and resolution (two
+  // mono files for a pair). The out name, when given, becomes the save-as name when there is one.
   QSharedPointer<TAudioFileFormatConfig> FileFormat(int saveMode, TFileName* name) const;
   // The name and format of a save under a new name, chosen in the dialog the user interface installs
   // (InstallSaveAsDialogRunner, WaveSaving.h): the selector takes both. False without a dialog or

@@ -303,12 +303,13 @@ bool TWave::HasFileHeader() const
 
 QSharedPointer<TAudioFileFormatConfig> TWave::FileFormat(int saveMode, TFileName* name) const
 {
+  if (name && name != &m_saveAsName && !m_saveAsName.IsEmpty())
+    *name = m_saveAsName;
   if (m_saveAsFormat && saveMode != 1)
-  {
-    if (name && !m_saveAsName.IsEmpty())
-      *name = m_saveAsName;
     return QSharedPointer<TAudioFileFormatConfig>::create(*m_saveAsFormat);
-  }
+  // A save under a new name offers the kept format while the user asked for it.
+  if (!m_saveAsFormat && saveMode >= 2 && g_keepAudioFileFormat && g_DefaultAudioFileFormat)
+    return QSharedPointer<TAudioFileFormatConfig>::create(*g_DefaultAudioFileFormat);
   auto format = QSharedPointer<TAudioFileFormatConfig>::create(m_fileType);
   format->m_sampleRate = m_sampleRate;
   format->m_resolution = GetSignedBitCount();

@@ -14,6 +14,7 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/preferences/TStyleSignals.h"
+#include "source/render/ui/TBackstageExportPage.h"
 #include "source/waveeditor/WaveStyleSignals.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -85,8 +86,7 @@ TVarneloBackstageView* View()
 TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon)
     : TBackstageView(parent, mainWindow, ribbon)
 {
-  // The pages in their list, with the framework's colour, position, style and context numbers. The
-  // Render page is not built yet.
+  // The pages in their list, with the framework's colour, position, style and context numbers.
   AddSeparator();
   m_pageOfKind[EBackstageInfo] = new TBackstageInfoPage(this);
   AddPage(m_pageOfKind[EBackstageInfo], TGroupSpec(3, 1, 13, 0));
@@ -105,6 +105,8 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   if (TDocManager* const manager = g_app ? &g_app->GetDocManager() : GetApplicationDocManager())
     connect(manager, &TDocManager::SignalDocumentUpdatedChangeStatus, this,
             &TVarneloBackstageView::_EnableSaveAllAction);
+  m_pageOfKind[EBackstageRender] = new TBackstageExportPage(this);
+  AddPage(m_pageOfKind[EBackstageRender], TGroupSpec(4, 5, 13, 0));
   AddSeparator();
   m_pageOfKind[EBackstagePreferences] = new TBackstageOptionsPage(this);
   AddPage(m_pageOfKind[EBackstagePreferences], TGroupSpec(5, 0, 13, 0));
@@ -194,7 +196,7 @@ bool TVarneloBackstageView::RestoreState(TTaggedInputStream& stream, long contex
 
 TBackstagePage* TVarneloBackstageView::PageOfKind(int kind) const
 {
-  // Render is not built yet; 6 has no page.
+  // 6 has no page.
   return kind >= 0 && kind < kNumKinds ? m_pageOfKind[kind] : nullptr;
 }
 

@@ -42,7 +42,7 @@ public:
   void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
-  // The page of a kind, or null (kind 6, the Render page not built yet, kinds outside 0 to 8).
+  // The page of a kind, or null (kind 6, kinds outside 0 to 8).
   TBackstagePage* PageOfKind(int kind) const;
 
   // The kind and sub-page ShowBackstagePage was last asked for (-1 and 0 before any), whether or not

@@ -1,6 +1,8 @@
 #include "source/audiofile/ui/SaveAsData.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/RichTexts.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TFileSelector.h"
 #include "platform/ambrel/TPresetBox.h"
@@ -141,18 +143,6 @@ TAudioFileSaveAsData::TAudioFileSaveAsData()
 }
 TAudioFileSaveAsData::~TAudioFileSaveAsData() = default;
 
-TAudioFileFormatConfig& TAudioFileSaveAsData::KeptFormat()
-{
-  static TAudioFileFormatConfig kept;
-  return kept;
-}
-
-bool& TAudioFileSaveAsData::KeepFlag()
-{
-  static bool keep = false;
-  return keep;
-}
-
 QString TAudioFileSaveAsData::CopyNotice()
 {
   return QCoreApplication::translate("QFile",
@@ -196,23 +186,27 @@ QString TAudioFileSaveAsData::GetChosenFileName()
   QString const name = TSaveAsData::GetChosenFileName();
   if (name.isEmpty())
     return name;
-  TAudioFileFormatConfig& kept = KeptFormat();
+  // The kept format lives while the settings are loaded; without it nothing is kept.
+  TAudioFileFormatConfig* const kept = g_DefaultAudioFileFormat;
   if (m_canEditFormat)
   {
     if (m_widgets->keepFormat)
-      KeepFlag() = m_widgets->keepFormat->isChecked();
-    kept = m_format;
-    TAudioFileFormatConfig::FillFormatChoices(kept, kept.m_fileType, kept.m_formatKind, &m_pattern,
-                                              TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
-                                              nullptr, nullptr, nullptr, nullptr);
-    if (KeepFlag())
+      g_keepAudioFileFormat = m_widgets->keepFormat->isChecked();
+    if (kept)
+    {
+      *kept = m_format;
+      TAudioFileFormatConfig::FillFormatChoices(*kept, kept->m_fileType, kept->m_formatKind, &m_pattern,
+                                                TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
+                                                nullptr, nullptr, nullptr, nullptr);
+    }
+    if (g_keepAudioFileFormat && kept)
       if (TWave* const wave = GetDocument())
-        wave->SetSaveAs(QSharedPointer<TAudioFileFormatConfig>::create(kept), TFileName(name));
+        wave->SetSaveAs(QSharedPointer<TAudioFileFormatConfig>::create(*kept), TFileName(name));
   }
   if (m_selector)
   {
     // The format chosen on the page, as the selector hands it to the save.
-    auto* const chosen = new TAudioFileFormatConfig(m_canEditFormat ? m_format : kept);
+    auto* const chosen = new TAudioFileFormatConfig(m_canEditFormat || !kept ? m_format : *kept);
     m_selector->SetFileFormat(QSharedPointer<TFileFormat>(chosen));
   }
   return name;
@@ -279,9 +273,8 @@ void TAudioFileSaveAsData::UpdateSaveCopyOption(QObject* document)
   bool const copyMode = !notice.isEmpty() || m_userWantsCopy;
   if (m_widgets && m_widgets->info)
     m_widgets->info->setText(notice.isEmpty() ? QString()
-                                              : QStringLiteral("<img src=\":/icons/info 16.png\"> "
-                                                               "<font color=\"#000080\">%1</font>")
-                                                    .arg(notice.toHtmlEscaped()));
+                                              : HtmlIconTag(QStringLiteral("info 16"), 0, 2) +
+                                                    ColoredText(notice, QColor::fromRgba(0xff000080)));
   if (m_widgets && m_widgets->saveCopy)
   {
     m_widgets->saveCopy->setEnabled(copyChoice);
@@ -306,18 +299,21 @@ void TAudioFileSaveAsData::InitSaveAsFormat(QWidget* dialog, QObject* document)
   bool const oneChannel = m_saveMode && m_saveMode->channel > 0;
   if (oneChannel)
     m_pattern.SetNumChannels(1, -1, 0);
-  TAudioFileFormatConfig& kept = KeptFormat();
-  if ((!KeepFlag() || !m_canEditFormat) && given)
+  TAudioFileFormatConfig* const kept = g_DefaultAudioFileFormat;
+  if (kept)
   {
-    kept = *given;
-    if (oneChannel)
-      kept.m_channelMode = EChannelMonoMix;
+    if ((!g_keepAudioFileFormat || !m_canEditFormat) && given)
+    {
+      *kept = *given;
+      if (oneChannel)
+        kept->m_channelMode = EChannelMonoMix;
+    }
+    TAudioFileFormatConfig::FillFormatChoices(*kept, kept->m_fileType, kept->m_formatKind, &m_pattern,
+                                              TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
+                                              nullptr, nullptr, nullptr, nullptr);
   }
-  TAudioFileFormatConfig::FillFormatChoices(kept, kept.m_fileType, kept.m_formatKind, &m_pattern,
-                                            TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
-                                            nullptr, nullptr, nullptr, nullptr);
-  if (KeepFlag())
-    m_format = kept;
+  if (g_keepAudioFileFormat && kept)
+    m_format = *kept;
   else if (given)
     m_format = *given;
   // A file type that its codec module cannot write is saved as PCM of the document's own format.
@@ -351,6 +347,6 @@ void TAudioFileSaveAsData::InitSaveAsFormat(QWidget* dialog, QObject* document)
   if (QCheckBox* const keep = m_widgets->keepFormat)
   {
     keep->setEnabled(m_canEditFormat);
-    SetCheckedSilently(keep, m_canEditFormat && KeepFlag());
+    SetCheckedSilently(keep, m_canEditFormat && g_keepAudioFileFormat);
   }
 }

@@ -102,11 +102,6 @@ public:
   TAudioFileFormatConfig const& GetFormatConst() const { return m_format; }
   bool CanEditFormat() const { return m_canEditFormat; }
 
-  // The kept format and the keep flag, for every save of the process ("Keep This Format for next
-  // Time"); the flag is off at start and not stored.
-  static TAudioFileFormatConfig& KeptFormat();
-  static bool& KeepFlag();
-
   // The notices of the information label.
   static QString CopyNotice();
   static QString EncodedNotice();

@@ -76,10 +76,12 @@ bool ConfigureRenderSectionForDocument(TRibbonControl* ribbon, QObject* document
     section->SetShown(false);
     return false;
   }
-  if (section->isVisible())
+  // Hidden, the section stored what it showed; the page may have stored another choice since.
+  bool const wasHidden = !section->isVisible();
+  if (!wasHidden)
     section->Helper().StoreSettings();
   section->SetShown(true);
-  section->Helper().ConfigureForDocument(rendered, false);
+  section->Helper().ConfigureForDocument(rendered, wasHidden);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "source/documents/TWave.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/RenderRibbonSection.h"
+#include "source/render/ui/TBackstageExportPage.h"
 #include "source/renderjobs/RenderPreparation.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -42,6 +43,7 @@ TRenderRequestServices MainWindowServices()
     if (TRibbonControl* const ribbon = MainRibbon())
       ribbon->ActivateSectionByKey(23, true, false);
   };
+  services.storePageSettings = [] { StoreExportPageRenderSettings(); };
   services.storeSectionSettings = [] { StoreRenderSectionSettings(MainRibbon()); };
   services.reloadRenderSection = [] { ReloadRenderSection(MainRibbon()); };
   services.renderFromMasterSection = [](TWave& document, int kind)

@@ -25,9 +25,9 @@ void StartRendering(QWidget* parent, QObject* document, int mode, TAudioFileForm
 void StartRendering(int mode, TAudioObject* document);
 
 // What a request reaches; each empty function is skipped. The defaults are the main window's: the
-// backstage render page, its ribbon (its lock flag and the Render section with key 23: made current,
-// its values stored and reloaded), the Master Section's direct renders and the framework's
-// information box. The page's store is filled by its owner. Answers the services replaced.
+// backstage render page (shown, its values stored), its ribbon (its lock flag and the Render section
+// with key 23: made current, its values stored and reloaded), the Master Section's direct renders and
+// the framework's information box. Answers the services replaced.
 struct TRenderRequestServices
 {
   std::function<void()> showRenderPage;

@@ -35,6 +35,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -281,10 +282,13 @@ void TRenderUiHelper::ConfigureForDocument(TDocument* doc, bool force)
 
 void TRenderUiHelper::RefreshControls()
 {
+  // The options list is built once, when every control shows the settings.
+  ++m_menuHold;
   FillRangeList();
   UpdateResultChoice();
   UpdateOutputPanels();
-  if (m_menuEmbedded)
+  --m_menuHold;
+  if (m_menuEmbedded || std::exchange(m_menuPending, false))
     _UpdateOptionsMenu();
 }
 
@@ -462,6 +466,17 @@ void TRenderUiHelper::_UpdateOptionsMenu()
   TMenu* const menu = m_optionsMenu;
   if (!menu)
     return;
+  if (m_menuHold > 0)
+  {
+    m_menuPending = true;
+    return;
+  }
+  m_menuPending = false;
+  // A shown menu measures itself again for every entry added: the page's list is hidden while it
+  // is rebuilt.
+  bool const rebuildHidden = m_menuEmbedded && menu->isVisible() && !menu->hasFocus();
+  if (rebuildHidden)
+    menu->hide();
   menu->clear();
   menu->ClearCheckFunctions();
   TRenderSettings& s = m_settings;
@@ -556,6 +571,8 @@ void TRenderUiHelper::_UpdateOptionsMenu()
     add(Tr("Include Pause after Track"), &s.pauseAfterTrack,
         Tr("The pause region located after the CD Track, if any, is included."));
   }
+  if (rebuildHidden)
+    menu->show();
   if (m_menuEmbedded)
     menu->updateGeometry();
 }

@@ -137,6 +137,9 @@ private:
   QPointer<QWidget> m_optionsPanel;
   QPointer<TMenu> m_optionsMenu;
   bool m_menuEmbedded = false;
+  // While above 0 the options list is not rebuilt; pending: it is due when the hold ends.
+  int m_menuHold = 0;
+  bool m_menuPending = false;
   TRenderSettings m_settings;
   int m_loadedKind = 0;
   int m_nameUpdate = 0;

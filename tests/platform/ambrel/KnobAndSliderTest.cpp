@@ -1,6 +1,7 @@
 // The framework's knob and slider: dragging, keys and the double click that asks for the reset
-// value; the style's channel colour on a slider handle; coloured rich text.
+// value; the style's channel colour on a slider handle; coloured rich text and icon tags.
 #include "platform/ambrel/RichTexts.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TKnob.h"
 #include "platform/ambrel/TModernStyle.h"
 #include "platform/ambrel/TSlider.h"
@@ -93,4 +94,21 @@ TEST(RichTextsTest, ColoredTextKeepsThePlainText)
             ColoredText(QStringLiteral("a <b>"), QStringLiteral("navy")));
   EXPECT_EQ(QStringLiteral("<b>&lt;i&gt;</b>"), BoldText(QStringLiteral("<i>"), true));
   EXPECT_EQ(QStringLiteral("&lt;i&gt;"), BoldText(QStringLiteral("<i>"), false));
+}
+
+TEST(RichTextsTest, HtmlIconTagNamesTheIconItsSizeAndTheSpacesAfterIt)
+{
+  struct TCase
+  {
+    char const* name;
+    int size;
+    int spaces;
+    char const* tag;
+  } const cases[] = {
+      {"info 16", 0, 2, "<img src=\":/icons/info 16.png\">&nbsp;&nbsp;"},
+      {"redo 16", 0, 0, "<img src=\":/icons/redo 16.png\">"},
+      {"a&b", 12, -1, "<img src=\":/icons/a&amp;b.png\" width=\"12\" height=\"12\">"},
+  };
+  for (TCase const& c : cases)
+    EXPECT_EQ(QString::fromUtf8(c.tag), HtmlIconTag(QString::fromUtf8(c.name), c.size, c.spaces)) << c.name;
 }

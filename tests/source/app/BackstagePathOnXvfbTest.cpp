@@ -5,6 +5,7 @@
 // click, Return, the Open button) and a file made by New > Create come to the front with the
 // backstage gone; Save As under a new name shows the new name on the file's tab. Skipped on other
 // platforms.
+#include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
@@ -226,7 +227,8 @@ TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameShowsTheNameOnTheTab)
   ASSERT_TRUE(ClickFileButton(true));
   ASSERT_TRUE(GoTo("Save As", QString(), QString()));
   BrowserList();
-  auto* const title = Backstage().findChild<QLineEdit*>("m_fileTitle");
+  // The Save As page's own: the Export page has fields of the same names.
+  auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(title); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));

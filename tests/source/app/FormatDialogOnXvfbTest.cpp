@@ -5,6 +5,7 @@
 // and decodes the encoded copy; then picks a 24-bit AIFF in the dialog and saves, and soxi reads the
 // file written. The screenshot FormatDialogOnXvfb.png shows the format dialog with FLAC chosen,
 // FormatDialogOnXvfb-saved.png the window after the FLAC save. Skipped on other platforms.
+#include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/workspace/Backstage.h"
@@ -123,8 +124,10 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
-  auto* const title = Backstage().findChild<QLineEdit*>("m_fileTitle");
-  auto* const selector = Backstage().findChild<TPresetBox*>("m_audioFormatSelector");
+  // The Save As page's own: the Export page has fields of the same names.
+  auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+  auto* const selector =
+      Backstage().PageOfKind(EBackstageSaveAs)->findChild<TPresetBox*>("m_audioFormatSelector");
   ASSERT_NE(selector, nullptr);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));

@@ -1,17 +1,20 @@
 // The render request in the main window: a request of mode 0 shows the Render ribbon section, or,
-// while the ribbon is locked, the backstage on its Render folder and leaves the ribbon as it was; a
-// request with formats stores and reloads the section.
+// while the ribbon is locked, the backstage's Export page on its Render folder and leaves the ribbon as it
+// was; a request with formats stores and reloads the section.
+#include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/documents/TWave.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/RenderRibbonSection.h"
 #include "source/render/ui/RenderStart.h"
+#include "source/render/ui/TBackstageExportPage.h"
 #include "source/render/ui/TRenderUiHelper.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,6 +39,13 @@ TEST(RenderRequest, ModeZeroShowsTheRenderSectionOrTheRenderPageWhileTheRibbonIs
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
   EXPECT_EQ(EBackstageRender, backstage.GetPage());
   EXPECT_EQ(10, backstage.GetSubPage());
+  // The Export page in front on its Render folder, with the file's options.
+  auto* const page = static_cast<TBackstageExportPage*>(backstage.PageOfKind(EBackstageRender));
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(page, backstage.GetCurrentPage());
+  EXPECT_EQ(QByteArray("Render"), page->GetNavigator()->GetActiveFolder());
+  EXPECT_TRUE(page->m_start->isEnabled());
+  EXPECT_EQ(1, page->Helper().GetLoadedKind());
   EXPECT_EQ(before, ribbon.CurrentSection());
   harness.Press(Qt::Key_Escape);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));

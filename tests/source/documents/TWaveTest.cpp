@@ -857,6 +857,39 @@ TEST_F(WaveTest, TheFormatADocumentIsSavedIn)
   EXPECT_EQ(wave.FileFormat(2, &name)->m_fileType, EFileTypeAiff);
   EXPECT_EQ(name.qString(), "/copy.aif");
   EXPECT_EQ(wave.FileFormat(1, nullptr)->m_fileType, EFileTypeWave);
+  // The remembered name is handed whatever the mode.
+  TFileName asked("/other.wav");
+  wave.FileFormat(1, &asked);
+  EXPECT_EQ(asked.qString(), "/copy.aif");
+  wave.SetSaveAs(QSharedPointer<TAudioFileFormatConfig>(), TFileName());
+
+  // Without a save-as format, a save under a new name offers a copy of the kept format while the user
+  // keeps it and the settings hold one.
+  TAudioFileFormatConfig kept;
+  kept.m_fileType = kept.m_formatKind = EFileTypeAiff;
+  struct TKeptCase
+  {
+    int mode;
+    bool keep;
+    bool exists;
+    int32_t type;
+  };
+  TKeptCase const keptCases[] = {
+      {2, true, true, EFileTypeAiff}, {4, true, true, EFileTypeAiff},  {1, true, true, EFileTypeWave},
+      {0, true, true, EFileTypeWave}, {2, false, true, EFileTypeWave}, {2, true, false, EFileTypeWave},
+  };
+  for (TKeptCase const& c : keptCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.keep << " " << c.exists);
+    g_keepAudioFileFormat = c.keep;
+    g_DefaultAudioFileFormat = c.exists ? &kept : nullptr;
+    auto const format = wave.FileFormat(c.mode, nullptr);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->m_fileType, c.type);
+    EXPECT_NE(format.data(), &kept) << "a copy";
+  }
+  g_keepAudioFileFormat = false;
+  g_DefaultAudioFileFormat = nullptr;
   // Headerless files have no header; a type record copies whole from its file.
   TAudioFileType raw(EFileTypeRawLittle, EFileTypeRawLittle);
   wave.GetFileType() = raw;

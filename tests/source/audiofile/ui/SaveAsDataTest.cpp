@@ -33,6 +33,8 @@ protected:
   void SetUp() override
   {
     static_cast<TSamplePattern&>(document) = TSamplePattern(EFormatInt16, 2, true, 44100);
+    // As when the settings are loaded at start.
+    g_DefaultAudioFileFormat = CreateKeptAudioFileFormat();
     widgets.owner = &owner;
     widgets.saveCopy = new QCheckBox(&owner);
     widgets.fileTitle = new TFileTitleControl(&owner);
@@ -46,8 +48,9 @@ protected:
   }
   void TearDown() override
   {
-    TAudioFileSaveAsData::KeepFlag() = false;
-    TAudioFileSaveAsData::KeptFormat() = TAudioFileFormatConfig();
+    g_keepAudioFileFormat = false;
+    delete g_DefaultAudioFileFormat;
+    g_DefaultAudioFileFormat = nullptr;
   }
 
   TWave document{nullptr};
@@ -112,6 +115,13 @@ TEST_F(SaveAsDataTest, CopyOptionFollowsFormatAndWish)
     notified.options.clear();
     data.UpdateSaveCopyOption(&document);
     EXPECT_EQ(widgets.info->text().contains(TAudioFileSaveAsData::CopyNotice()), test.notice) << test.format;
+    // The notice follows the info icon, in navy.
+    if (test.notice)
+    {
+      EXPECT_TRUE(widgets.info->text().startsWith(
+          QStringLiteral("<img src=\":/icons/info 16.png\">&nbsp;&nbsp;<font color=\"#000080\">")))
+          << qPrintable(widgets.info->text());
+    }
     EXPECT_EQ(widgets.saveCopy->isChecked(), test.copyMode) << test.format;
     EXPECT_EQ(widgets.saveCopy->isEnabled(), test.copyChoice) << test.format;
     EXPECT_EQ(notified.options, (QList<QPair<bool, bool>>{{test.copyMode, test.copyChoice}})) << test.format;
@@ -145,8 +155,8 @@ TEST_F(SaveAsDataTest, FixedAndKeptFormats)
   {
     given->m_flag = test.fixed;
     selector.SetFileFormat(given);
-    TAudioFileSaveAsData::KeptFormat() = kept;
-    TAudioFileSaveAsData::KeepFlag() = test.keep;
+    *g_DefaultAudioFileFormat = kept;
+    g_keepAudioFileFormat = test.keep;
     data.InitSaveAsFormat(nullptr, &document);
     EXPECT_EQ(data.GetFormat().m_fileType, test.wantedType);
     EXPECT_EQ(data.GetFormat().m_resolution, test.wantedResolution);

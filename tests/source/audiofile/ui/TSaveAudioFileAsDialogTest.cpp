@@ -24,6 +24,8 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(folder.isValid());
+    // As when the settings are loaded at start.
+    g_DefaultAudioFileFormat = CreateKeptAudioFileFormat();
     static_cast<TSamplePattern&>(document) = TSamplePattern(EFormatInt16, 2, true, 44100);
     selector.SetDocument(&document);
     selector.SetFolder(folder.path());
@@ -32,8 +34,9 @@ protected:
   }
   void TearDown() override
   {
-    TAudioFileSaveAsData::KeepFlag() = false;
-    TAudioFileSaveAsData::KeptFormat() = TAudioFileFormatConfig();
+    g_keepAudioFileFormat = false;
+    delete g_DefaultAudioFileFormat;
+    g_DefaultAudioFileFormat = nullptr;
     InstallSaveAsDialogRunner(nullptr);
   }
   void SetSelectorFormat(char const* name)
@@ -127,7 +130,7 @@ TEST_F(SaveAudioFileAsDialogTest, TheKeptFormatStartsTheNextSaveOnlyWhenKept)
   for (bool keep : {true, false})
   {
     SCOPED_TRACE(keep);
-    TAudioFileSaveAsData::KeepFlag() = false;
+    g_keepAudioFileFormat = false;
     SetSelectorFormat("Wave 16 bit");
     TSaveMode first(2);
     {
@@ -142,7 +145,7 @@ TEST_F(SaveAudioFileAsDialogTest, TheKeptFormatStartsTheNextSaveOnlyWhenKept)
       ASSERT_NE(Handed(), nullptr);
       EXPECT_EQ(Handed()->m_fileType, EFileTypeAiff);
     }
-    EXPECT_EQ(TAudioFileSaveAsData::KeepFlag(), keep);
+    EXPECT_EQ(g_keepAudioFileFormat, keep);
     // The next save of the run.
     SetSelectorFormat("Wave 16 bit");
     TSaveMode second(2);
@@ -158,7 +161,7 @@ TEST_F(SaveAudioFileAsDialogTest, OneChannelIsSavedAsMono)
 {
   TSaveMode left(2, 1, QStringLiteral("Left Channel"));
   TSaveAudioFileAsDialog dialog(selector, TString<char>("wav"), left, true);
-  EXPECT_EQ(TAudioFileSaveAsData::KeptFormat().m_channelMode, EChannelMonoMix);
+  EXPECT_EQ(g_DefaultAudioFileFormat->m_channelMode, EChannelMonoMix);
 }
 
 TEST_F(SaveAudioFileAsDialogTest, WindowTitles)

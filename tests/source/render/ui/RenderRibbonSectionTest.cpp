@@ -349,6 +349,31 @@ TEST_F(RenderRibbonSectionTest, ADamagedFileIsSkippedAndWrittenAnewOnTheNextHide
   }
 }
 
+TEST_F(RenderRibbonSectionTest, ASameKindSwitchWhileHiddenShowsAChoiceStoredMeanwhile)
+{
+  Build();
+  Focus(m_wave.get());
+  ShowSection();
+  ShowOtherSection();
+  // The page stores another choice for audio files; then another audio file gets the focus.
+  GetRenderSettings(1).rangeKind = TRenderSettings::ERangeSelection;
+  GetRenderSettings(1).namedFile = true;
+  auto next =
+      std::make_unique<TWave>(TSamplePattern(EFormatInt16, 1, false, 48000), false, QStringLiteral("next"));
+  Focus(next.get());
+  ShowSection();
+  EXPECT_EQ(int(TRenderSettings::ERangeSelection), RangeList()->currentData().toInt());
+  EXPECT_TRUE(Result("Named File")->isChecked());
+
+  // While it is seen, a switch keeps what it shows (stored first).
+  Result("Unnamed File")->click();
+  Focus(m_wave.get());
+  EXPECT_TRUE(Result("Unnamed File")->isChecked());
+  EXPECT_FALSE(GetRenderSettings(1).namedFile);
+  m_host.reset();
+  s_active = nullptr;
+}
+
 TEST_F(RenderRibbonSectionTest, ReloadShowsTheStoredOptionsOfTheActiveDocumentOnly)
 {
   Build();

@@ -134,6 +134,8 @@ protected:
   {
     BackstageSaveAsPageTest::SetUp();
     InstallCoreMessageCallbacks();
+    // As when the settings are loaded at start.
+    g_DefaultAudioFileFormat = CreateKeptAudioFileFormat();
     ASSERT_TRUE(folder.isValid());
     for (char const* name : {"first.wav", "second.wav"})
     {
@@ -152,8 +154,9 @@ protected:
   }
   void TearDown() override
   {
-    TAudioFileSaveAsData::KeepFlag() = false;
-    TAudioFileSaveAsData::KeptFormat() = TAudioFileFormatConfig();
+    g_keepAudioFileFormat = false;
+    delete g_DefaultAudioFileFormat;
+    g_DefaultAudioFileFormat = nullptr;
     // The application keeps its callbacks for its lifetime; later tests rely on them.
     InstallCoreMessageCallbacks();
     BackstageSaveAsPageTest::TearDown();
@@ -202,7 +205,7 @@ TEST_F(BackstageSaveAsNamesTest, HidingCommitsTheKeptFormatAndTheNextShowOffersI
   Show("AIFF 24 bit", "later");
   Page().m_keepSettings->setChecked(true);
   ShowBackstagePage(EBackstageOpen, 0);
-  EXPECT_TRUE(TAudioFileSaveAsData::KeepFlag());
+  EXPECT_TRUE(g_keepAudioFileFormat);
   auto const kept = qobject_cast<TWave*>(m_documents[0])->GetSaveAsFormat();
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->m_fileType, EFileTypeAiff);
@@ -224,6 +227,6 @@ TEST_F(BackstageSaveAsNamesTest, HidingCommitsTheKeptFormatAndTheNextShowOffersI
   Page().m_fileTitle->setText(QStringLiteral("second copy"));
   SaveButton()->click();
   EXPECT_TRUE(View().isHidden());
-  EXPECT_FALSE(TAudioFileSaveAsData::KeepFlag());
+  EXPECT_FALSE(g_keepAudioFileFormat);
   EXPECT_EQ(Soxi("-b", folder.filePath("second copy.aif")), QStringLiteral("24"));
 }

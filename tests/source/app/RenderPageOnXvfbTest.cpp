@@ -1,0 +1,219 @@
+// The backstage's Export page on a real X server (run by the test "RenderPageOnXvfb" under xvfb-run):
+// the user opens a sox-made file, selects its start, clicks File, "Export", picks "Selected Audio
+// Range" and "Named File", types a folder and a name and clicks Start: the backstage closes while the
+// task list shows the render. sox and ffprobe judge the file (the source's rate and channels, the
+// selection's frames). The Master Section's render in place then renders the same selection. The
+// choices survive a restart of the program. The screenshot keeps the page before Start.
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TTaskListWidget.h"
+#include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TWave.h"
+#include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/render/RenderSettings.h"
+#include "source/render/ui/TBackstageExportPage.h"
+#include "source/renderjobs/RenderQueue.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/workspace/Backstage.h"
+#include "support/MainWindowHarness.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+QString ToolOutput(QString const& tool, QStringList const& arguments)
+{
+  QProcess process;
+  process.start(tool, arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList FilesNamed(QString const& folder, QString const& title)
+{
+  QStringList files;
+  for (QFileInfo const& info : QDir(folder).entryInfoList(QDir::Files))
+    if (info.fileName().startsWith(title) && info.suffix() != QLatin1String("gpk"))
+      files << info.absoluteFilePath();
+  return files;
+}
+
+bool TypeInto(TMainWindowHarness& harness, QLineEdit* field, QString const& text)
+{
+  if (!TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(field); }) ||
+      !TMainWindowHarness::ClickWithMouse(field) ||
+      !TMainWindowHarness::WaitFor([&] { return field->hasFocus(); }))
+    return false;
+  harness.Press(Qt::Key_A, Qt::ControlModifier);
+  harness.Type(text);
+  return field->text() == text;
+}
+
+// File, then "Export" in the backstage's page list, with the real mouse; the page shown.
+TBackstageExportPage* OpenExportPage(TMainWindowHarness& harness)
+{
+  TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
+  if (!TMainWindowHarness::ClickWithMouse(harness.Window().GetRibbon()->GetMainButton()) ||
+      !TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }))
+    return nullptr;
+  QToolButton* entry = nullptr;
+  if (!TMainWindowHarness::WaitFor(
+          [&] { return (entry = TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Export")); }) ||
+      !TMainWindowHarness::ClickWithMouse(entry, QPoint(12, entry->height() / 2)))
+    return nullptr;
+  auto* const page = static_cast<TBackstageExportPage*>(backstage.PageOfKind(EBackstageRender));
+  if (!page || !TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(page->m_start); }))
+    return nullptr;
+  return page;
+}
+
+// What the settings file would hold, written as the program quits and read back as it starts.
+void RestartSettings()
+{
+  TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup const group(out, "RenderSettings");
+    WriteRenderSettingsSetting(out);
+  }
+  {
+    TTaggedOutputStream::TScopedGroup const group(out, "zBackstageExport");
+    WriteBackstageExportSetting(out);
+  }
+  QByteArray const bytes = out.GetAsByteArray();
+  GetRenderSettings(1) = TRenderSettings();
+  ExportPageHistory().clear();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+  {
+    TTaggedInputStream::TScopedGroup const group(in, "RenderSettings");
+    ReadRenderSettingsSetting(in);
+  }
+  {
+    TTaggedInputStream::TScopedGroup const group(in, "zBackstageExport");
+    ReadBackstageExportSetting(in);
+  }
+}
+} // namespace
+
+TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  if (QStandardPaths::findExecutable("ffprobe").isEmpty())
+    GTEST_SKIP() << "skipped: package ffmpeg missing";
+  TRenderSettings const saved = GetRenderSettings(1);
+  QTemporaryDir sources;
+  QTemporaryDir output;
+  // Long enough that the render is still running when the backstage has closed.
+  QString const path = sources.filePath("tone.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "8000", "-c", "2", "-b", "16", path, "synth",
+                                      "1800", "sine", "440", "vol", "0.5"}),
+            0);
+  auto harness = std::make_unique<TMainWindowHarness>();
+  ASSERT_TRUE(harness->IsShown());
+  ASSERT_NE(harness->OpenFiles({path}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
+  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  // Everything selected, by the key: long enough to watch the render in the task list.
+  harness->Press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return source->HasSelection(); }));
+  frame_t const frames = source->GetSelectionEnd() - source->GetSelectionStart() + 1;
+  ASSERT_GT(frames, 0);
+
+  TBackstageExportPage* const page = OpenExportPage(*harness);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(QByteArray("Render"), page->GetNavigator()->GetActiveFolder());
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      TMainWindowHarness::ChooseInCombo(page->m_what, int(TRenderSettings::ERangeSelection))));
+  EXPECT_EQ(QStringLiteral("Selected Audio Range"), page->m_what->currentText());
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_namedFileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page->m_namedFileButton->isChecked(); }));
+  ASSERT_TRUE(TypeInto(*harness, page->m_folderControl, output.path()));
+  ASSERT_TRUE(TypeInto(*harness, page->m_fileTitle, "page take"));
+  TMainWindowHarness::Screenshot("RenderPageOnXvfb.png");
+
+  TVarneloBackstageView& backstage = *harness->Window().GetBackstageView();
+  TTaskListWidget* const list = harness->Window().GetTaskList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_start));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));
+  EXPECT_TRUE(ExistAudioQueuerControllerFor(source->GetId()));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !list->Rows().empty() && list->isVisible(); }));
+  QStringList written;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        written = FilesNamed(output.path(), "page take");
+        return written.size() == 1 && !ExistAudioQueuerControllerFor(source->GetId());
+      }))
+      << written.join(", ").toStdString();
+  EXPECT_EQ(TRenderSettings::ERangeSelection, GetRenderSettings(1).rangeKind);
+  EXPECT_TRUE(GetRenderSettings(1).namedFile);
+  QString const file = written.front();
+  EXPECT_EQ(QStringLiteral("8000"), ToolOutput("soxi", {"-r", file}));
+  EXPECT_EQ(QStringLiteral("2"), ToolOutput("soxi", {"-c", file}));
+  EXPECT_EQ(QString::number(frames), ToolOutput("soxi", {"-s", file}));
+  EXPECT_EQ(QStringLiteral("8000,2,%1").arg(frames),
+            ToolOutput("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                   "stream=sample_rate,channels,duration_ts", "-of", "csv=p=0", file}));
+  // The finished render's row goes.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return list->Rows().empty(); }));
+
+  // The rendered file opened in front; the user brings the source back and the Master Section
+  // renders the same selection in place.
+  ASSERT_FALSE(source->IsChanged());
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(harness->Window(), "tone.wav"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveAudioObject() == source; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !source->IsBeingProcessed(); }));
+
+  if (!MasterSection::TWindow::Instance())
+  {
+    ASSERT_TRUE(harness->Window().GetActionRegistry().TriggerAction("ActShowMasterSection"));
+  }
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MasterSection::TWindow::Instance() != nullptr; }));
+  TMessageRecorder recorder(EAnswerYes);
+  ASSERT_TRUE(MasterSection::TWindow::Instance()->GetActionRegistry().TriggerAction("ActMsRenderInPlace"));
+  // The request reached the render of the selection: its task runs and ends.
+  EXPECT_TRUE(ExistAudioQueuerControllerFor(source->GetId())) << recorder.texts.join(" | ").toStdString();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return !ExistAudioQueuerControllerFor(source->GetId()) && source->GetProcessingCount() == 0; }));
+  EXPECT_EQ(frames, source->GetSelectionEnd() - source->GetSelectionStart() + 1);
+  EXPECT_EQ(frames, source->GetLength());
+
+  // The program quits and starts again: the page shows the audio files' choices.
+  harness.reset();
+  RestartSettings();
+  harness = std::make_unique<TMainWindowHarness>();
+  ASSERT_TRUE(harness->IsShown());
+  ASSERT_NE(harness->OpenFiles({path}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
+  TBackstageExportPage* const again = OpenExportPage(*harness);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(QStringLiteral("Selected Audio Range"), again->m_what->currentText());
+  EXPECT_TRUE(again->m_namedFileButton->isChecked());
+  EXPECT_EQ(output.path(), again->m_folderControl->text());
+  harness->Press(Qt::Key_Escape);
+  EXPECT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return !harness->Window().GetBackstageView()->isVisible(); }));
+  harness.reset();
+  GetRenderSettings(1) = saved;
+}
