@@ -172,6 +172,7 @@ TEST(FtpConfigTest, PasswordGoesToTheCredentialStoreAndNeverIntoFiles)
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   environment.insert(QStringLiteral("VARNELO_TEST_FOLDER"), home.path());
+  environment.insert(QStringLiteral("VARNELO_TEST_OWN_BUS"), QStringLiteral("1"));
   QString const wrapper = QStringLiteral(
       "printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$0\" \"$@\"");
   QString output;

@@ -21,6 +21,10 @@
 
 namespace
 {
+// The tests never reach the user's own credential store.
+bool const s_noUserBus = qEnvironmentVariableIsSet("VARNELO_TEST_OWN_BUS") ||
+                         (qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"), true);
+
 std::string Text(TString<char> const& text)
 {
   return std::string(text.c_str(), size_t(text.GetLength()));
@@ -67,10 +71,14 @@ protected:
   {
     ASSERT_TRUE(m_folder.isValid());
     QStandardPaths::setTestModeEnabled(true);
+    // The last-used FTP settings a new podcast takes are the test's own.
+    qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
   }
+  void TearDown() override { qputenv("XDG_CONFIG_HOME", m_savedConfig); }
   TFileName File(QString const& name) const { return TFileName(m_folder.filePath(name)); }
 
   QTemporaryDir m_folder;
+  QByteArray const m_savedConfig = qgetenv("XDG_CONFIG_HOME");
   TShownMessages m_shown;
 };
 
