@@ -178,10 +178,9 @@ public:
   // (name, made). Null when the user cancelled or the kind makes no templates (the default).
   virtual TDocument* CreateTemplate(QWidget* parent, QString* name, bool* made) const;
 
-  // The files a backup of the document takes: the document's own file (when it has one) appended;
-  // kinds that refer to other files add theirs. False when the list cannot be complete (with check,
-  // a file that may not be part of it; with warn after telling the user).
-  virtual bool GetBackupFileList(TFileNameList& list, bool check, bool warn) const;
+  // The files a backup of the document takes: the document's own file (when it has one) appended.
+  // Kinds that refer to other files have their own, which calls this first.
+  bool GetBackupFileList(TFileNameList& list, bool check, bool warn) const;
 
   // The document wrote its file: letting go of it tells the application so (open flags 0x18).
   void MarkFileWritten() { m_wroteFile = true; }

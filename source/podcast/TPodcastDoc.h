@@ -44,7 +44,7 @@ public:
 
   // The document's file and every file it refers to; with check, each must lie in the document's
   // folder or below (false at the first that does not, with warn after telling the user).
-  bool GetBackupFileList(TFileNameList& list, bool check, bool warn) const override;
+  bool GetBackupFileList(TFileNameList& list, bool check, bool warn) const;
 
   // The document's action maps on the workspace's registry (defined with the views).
   void RegisterActionMaps(TActionRegistry& registry);

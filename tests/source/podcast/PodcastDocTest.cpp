@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "source/podcast/PodcastGuid.h"
 #include "source/podcast/TPodcastDoc.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,14 +72,13 @@ protected:
   {
     ASSERT_TRUE(m_folder.isValid());
     QStandardPaths::setTestModeEnabled(true);
-    // The last-used FTP settings a new podcast takes are the test's own.
-    qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
+    ASSERT_TRUE(m_config.IsValid());
   }
-  void TearDown() override { qputenv("XDG_CONFIG_HOME", m_savedConfig); }
   TFileName File(QString const& name) const { return TFileName(m_folder.filePath(name)); }
 
   QTemporaryDir m_folder;
-  QByteArray const m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+  // The last-used FTP settings a new podcast takes are the test's own.
+  TScopedConfigHome m_config;
   TShownMessages m_shown;
 };
 

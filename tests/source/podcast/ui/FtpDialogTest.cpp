@@ -1,5 +1,6 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "source/podcast/ui/TFtpDialog.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -68,14 +69,11 @@ class FtpDialogTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(m_settings.isValid());
+    ASSERT_TRUE(m_settings.IsValid());
     QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_CONFIG_HOME", m_settings.path().toUtf8());
   }
-  void TearDown() override { qputenv("XDG_CONFIG_HOME", m_savedConfig); }
 
-  QTemporaryDir m_settings;
-  QByteArray const m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+  TScopedConfigHome m_settings;
 };
 
 void TypeAndAccept(TFtpDialog& dialog, QString const& host, QString const& path)
