@@ -1,7 +1,7 @@
 // Feeds outside bytes as a ".pdc" file to ReadPodcastFile, with no factory and no window. Nothing may
 // crash or hang; a foreign or damaged file gives no document and stays as it was; a podcast that opens
 // is saved elsewhere and that copy reads back equal, guids included.
-// CI budget: 2000 runs
+// CI budget: 20000 runs
 #include "core/files/TFileName.h"
 #include "source/podcast/TPodcastDoc.h"
 

@@ -26,8 +26,12 @@ TPodcastDoc* Choose(QObject* parent, QObject* workspace, bool offerNoTemplate, b
     if (!podcast)
       choice.document->DeleteSelf();
   }
-  if (podcast && visibility == TProject::kVisible)
-    g_podcastFactory->OpenView(parent, *podcast);
+  // A podcast that was to be shown and got no window is not left behind unseen.
+  if (podcast && visibility == TProject::kVisible && !g_podcastFactory->OpenView(parent, *podcast))
+  {
+    podcast->DeleteSelf();
+    return nullptr;
+  }
   return podcast;
 }
 
