@@ -4,6 +4,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "source/podcast/PodcastGuid.h"
+#include "source/podcast/PodcastHtml.h"
 #include "source/podcast/TPodcastDoc.h"
 #include "support/TScopedConfigHome.h"
 
@@ -502,4 +503,50 @@ TEST_F(PodcastDocTest, BackupListRefusesFilesOutsideTheDocumentsFolder)
                                            "be located in the same folder or in one "
                                            "or more subfolders.\n\n\"" +
                                                file.qString().toStdString() + "\"\n\"../other/b.mp3\"");
+}
+
+TEST_F(PodcastDocTest, HtmlDescriptionIsReadOnlyFromARegularFileOfAtMost16MiB)
+{
+  QString const small = m_folder.filePath(QStringLiteral("small.html"));
+  QString const limit = m_folder.filePath(QStringLiteral("limit.html"));
+  QString const over = m_folder.filePath(QStringLiteral("over.html"));
+  QString const fifo = m_folder.filePath(QStringLiteral("fifo.html"));
+  {
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<p>a\0b</p>", 10));
+  }
+  for (auto const& sized :
+       {std::make_pair(limit, kMaxHtmlDescriptionBytes), std::make_pair(over, kMaxHtmlDescriptionBytes + 1)})
+  {
+    QFile file(sized.first);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(sized.second));
+  }
+  ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+  struct
+  {
+    QString name;
+    bool read;
+    int length;
+  } const rows[] = {{small, true, 10},
+                    {limit, true, int(kMaxHtmlDescriptionBytes)},
+                    {over, false, 0},
+                    {fifo, false, 0},
+                    {m_folder.path(), false, 0},
+                    {QStringLiteral("/dev/zero"), false, 0},
+                    {m_folder.filePath(QStringLiteral("missing.html")), false, 0}};
+  for (auto const& row : rows)
+  {
+    TString<char> text("stale");
+    EXPECT_EQ(LoadHtmlDescriptionFile(TFileName(row.name), text), row.read) << row.name.toStdString();
+    EXPECT_EQ(text.GetLength(), row.length) << row.name.toStdString();
+  }
+  // The unreadable ones are still listed, without pictures.
+  TPodcast podcast;
+  podcast.GetItem(1)->m_htmlDescription = Bytes(fifo.toStdString());
+  podcast.GetItem(1)->m_flags = TPodcastItem::EHtmlDescriptionFile;
+  TFileNameList list;
+  podcast.AppendReferencedFiles(list);
+  EXPECT_EQ(Names(list), QStringList{fifo});
 }
