@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "source/podcast/PodcastGuid.h"
 #include "source/podcast/PodcastHtml.h"
+#include "source/podcast/PodcastSettings.h"
 #include "source/podcast/TPodcastDoc.h"
 #include "support/TScopedConfigHome.h"
 
@@ -549,4 +550,32 @@ TEST_F(PodcastDocTest, HtmlDescriptionIsReadOnlyFromARegularFileOfAtMost16MiB)
   TFileNameList list;
   podcast.AppendReferencedFiles(list);
   EXPECT_EQ(Names(list), QStringList{fifo});
+}
+
+TEST(PodcastSettingsTest, PodcastDocGroupRoundTripsWithTheLocalOffsetAsDefault)
+{
+  TTaggedInputStream empty(ETaggedMode, ENoException);
+  ReadPodcastDocSettings(empty);
+  EXPECT_EQ(PodcastDocSettings().resizing, 0);
+  EXPECT_EQ(PodcastDocSettings().gmt, QDateTime::currentDateTime().offsetFromUtc() / 3600);
+  EXPECT_FALSE(PodcastDocSettings().customGmt);
+  EXPECT_TRUE(PodcastDocSettings().htmlEditor.IsEmpty());
+
+  PodcastDocSettings().resizing = 2;
+  PodcastDocSettings().gmt = -5;
+  PodcastDocSettings().customGmt = true;
+  PodcastDocSettings().htmlEditor = TFileName(QStringLiteral("/usr/bin/editor"));
+  TTaggedOutputStream out(ETaggedMode, "Settings", EAutoDeleteItems);
+  WritePodcastDocSettings(out);
+  out.CloseWriting();
+  PodcastDocSettings() = TPodcastDocSettings();
+  QByteArray const bytes = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, bytes, ENoChecksum, ENoAutoDelete, ECanThrow);
+  ReadPodcastDocSettings(in);
+  EXPECT_EQ(PodcastDocSettings().resizing, 2);
+  EXPECT_EQ(PodcastDocSettings().gmt, -5);
+  EXPECT_TRUE(PodcastDocSettings().customGmt);
+  EXPECT_EQ(PodcastDocSettings().htmlEditor.qString(), QStringLiteral("/usr/bin/editor"));
+  EXPECT_TRUE(IsGuid(MakePodcastGuid()));
+  PodcastDocSettings() = TPodcastDocSettings();
 }
