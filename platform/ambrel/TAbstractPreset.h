@@ -43,6 +43,8 @@ public:
   virtual TAbstractPreset* Clone() const = 0;
   virtual TAbstractPreset* CreateDefault() const = 0;
   virtual bool ResetToDefaults() { return false; }
+  // Whether the contents are complete enough to be used; any contents by default.
+  virtual bool IsValid() const { return true; }
   // The text shown for the contents; the title here.
   virtual QString ContentsToTitle() const;
   // Lets the owner put its controls into the preset before it is saved.

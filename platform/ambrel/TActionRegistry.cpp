@@ -819,6 +819,14 @@ bool TActionRegistry::AddToActionMaps2(QObject* sender, char const* signal, QByt
   return AddActionsToActionMap(sender, signal, QByteArrayList{first, second}, updateNow);
 }
 
+bool TActionRegistry::AddToActionMaps7(QObject* sender, char const* signal, QByteArray const& a1,
+                                       QByteArray const& a2, QByteArray const& a3, QByteArray const& a4,
+                                       QByteArray const& a5, QByteArray const& a6, QByteArray const& a7,
+                                       bool updateNow)
+{
+  return AddActionsToActionMap(sender, signal, QByteArrayList{a1, a2, a3, a4, a5, a6, a7}, updateNow);
+}
+
 bool TActionRegistry::AddActionsToActionMap(QObject* sender, char const* signal,
                                             QByteArrayList const& actions, bool updateNow)
 {

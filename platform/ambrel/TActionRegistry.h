@@ -204,6 +204,10 @@ public:
                         QByteArray const& second, bool updateNow);
   bool AddActionsToActionMap(QObject* sender, char const* signal, QByteArrayList const& actions,
                              bool updateNow);
+  // Seven actions of one signal (AddActionsToActionMap with those seven).
+  bool AddToActionMaps7(QObject* sender, char const* signal, QByteArray const& a1, QByteArray const& a2,
+                        QByteArray const& a3, QByteArray const& a4, QByteArray const& a5,
+                        QByteArray const& a6, QByteArray const& a7, bool updateNow);
   // Removes the map of the signal, or with a null signal every map of the sender; with updateNow
   // the actions that were mapped are brought up to date.
   void RemoveActionMap(QObject* sender, char const* signal, bool updateNow);

@@ -92,6 +92,8 @@ public:
   // Fits only the height, at least minHeight (0: the contents' own), keeping the width; with fixedHeight
   // the height is kept from then on.
   void QueuedAdjustHeight(bool fixedHeight, int minHeight);
+  // The height the contents ask for, kept from then on (the width stays the user's).
+  void SetFixedHeight() { QueuedAdjustHeight(true, 0); }
   // The dialog ended with result (QDialog::Accepted or Rejected); TDialog calls it on finished().
   virtual void _OnFinished(int result);
 

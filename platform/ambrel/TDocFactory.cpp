@@ -7,6 +7,8 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocMemento.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TViewMemento.h"
 
 namespace
 {
@@ -55,6 +57,36 @@ TDocument* TDocFactory::CreateFromFile(QObject*, TFileName const&, QSharedPointe
 QSharedPointer<TDocMemento> TDocFactory::CreateDefaultDocMemento() const
 {
   return QSharedPointer<TDocMemento>(new TDocMemento(m_idOrExtension.toUtf8()));
+}
+
+QSharedPointer<TViewMemento> TDocFactory::CreateDefaultViewMemento() const
+{
+  return QSharedPointer<TViewMemento>(new TViewMemento);
+}
+
+TDocument* TDocFactory::CreateEmpty(QObject*, QObject*, bool)
+{
+  return nullptr;
+}
+
+namespace
+{
+TDocFactory::TViewOpener s_viewOpener = nullptr;
+} // namespace
+
+void TDocFactory::SetViewOpener(TViewOpener opener)
+{
+  s_viewOpener = opener;
+}
+
+bool TDocFactory::OpenNewView(QObject* parent, TDocument& document)
+{
+  return s_viewOpener && s_viewOpener(parent, document);
+}
+
+bool TDocFactory::OpenView(QObject* parent, TDocument& document)
+{
+  return document.ActivateAnyView() || OpenNewView(parent, document);
 }
 
 void TDocFactory::AddFolder(QString const& folder)

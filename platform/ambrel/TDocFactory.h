@@ -19,6 +19,7 @@
 
 class QObject;
 class TDocMemento;
+class TViewMemento;
 class TDocument;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -49,6 +50,18 @@ public:
                                     int templateMode, bool canOpenDuplicate, TOpenArguments const* arguments,
                                     bool* outFlag, bool canConvert);
   virtual QSharedPointer<TDocMemento> CreateDefaultDocMemento() const;
+  virtual QSharedPointer<TViewMemento> CreateDefaultViewMemento() const;
+  // A new document of the kind (workspace: the window that receives it); with fromTemplate the user
+  // picks a template first. Null when the kind makes none this way or the user cancelled.
+  virtual TDocument* CreateEmpty(QObject* parent, QObject* workspace, bool fromTemplate);
+  // Shows the document: its view brought forward, or a new one made (through the installed view
+  // opener) when it has none. False when no view could be shown.
+  virtual bool OpenView(QObject* parent, TDocument& document);
+  // The widget side installs how a new view of a document is made and shown.
+  using TViewOpener = bool (*)(QObject* parent, TDocument& document);
+  static void SetViewOpener(TViewOpener opener);
+  // Makes and shows a new view through the opener; false without one.
+  static bool OpenNewView(QObject* parent, TDocument& document);
 
   // The state kept between runs, in a group of the key: the folders of the file dialogs.
   virtual void WriteState(TTaggedOutputStream& stream, char const* key) const;

@@ -1,5 +1,7 @@
 #include "platform/ambrel/TDocument.h"
 
+#include "core/files/TFileNameList.h"
+
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "core/files/TFileFormat.h"
@@ -120,6 +122,13 @@ bool TDocument::IsAttachedTo(TFileName const& name) const
     if (!own.IsEmpty() && own.IsEqual(name, 1))
       return true;
   return false;
+}
+
+bool TDocument::GetBackupFileList(TFileNameList& list, bool, bool) const
+{
+  if (HasUserFileName())
+    list.Append(new TFileName(GetFileName(0)));
+  return true;
 }
 
 QString TDocument::GetTitle() const

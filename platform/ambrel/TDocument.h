@@ -16,6 +16,7 @@
 class QWidget;
 class TDocFactory;
 class TFileFormat;
+class TFileNameList;
 class TFileSelector;
 struct TSaveMode;
 class TDocManager;
@@ -176,6 +177,10 @@ public:
   // kind (DocumentTemplates.h) and then deletes: the kind asks the user what it keeps and its name
   // (name, made). Null when the user cancelled or the kind makes no templates (the default).
   virtual TDocument* CreateTemplate(QWidget* parent, QString* name, bool* made) const;
+
+  // The files a backup of the document takes: the document's own file (when it has one) appended.
+  // Kinds that refer to other files have their own, which calls this first.
+  bool GetBackupFileList(TFileNameList& list, bool check, bool warn) const;
 
   // The document wrote its file: letting go of it tells the application so (open flags 0x18).
   void MarkFileWritten() { m_wroteFile = true; }

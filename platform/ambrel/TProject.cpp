@@ -75,6 +75,18 @@ TOwnWindowFilter& OwnWindowFilter()
 bool const s_activatorInstalled =
     (TDocument::SetViewActivator([](TDocument& document) { return GetProject().ActivateViewOf(&document); }),
      true);
+// Lets the factories (which know no widget) open a new view of a document: a document outside the
+// project joins it visibly, one inside gets a view where it has none.
+bool const s_viewOpenerInstalled =
+    (TDocFactory::SetViewOpener(
+         [](QObject*, TDocument& document)
+         {
+           TProject& project = GetProject();
+           if (!project.IsInProject(&document))
+             return project.InsertDoc(&document, TProject::kVisible, TFilePlacement(), 1);
+           return project.EnsureViewOf(&document) != nullptr;
+         }),
+     true);
 } // namespace
 
 void TProject::RegisterViewFactory(QByteArray const& kind, QMetaObject const& documentClass,

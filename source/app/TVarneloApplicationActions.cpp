@@ -16,7 +16,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
-#include "source/podcast/TPodcast.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/variables/ui/VariablesAndSnippets.h"
@@ -75,7 +75,7 @@ QByteArray DocumentKindOf(TDocument const* document)
     return QByteArrayLiteral("Wave");
   if (qobject_cast<TMontage const*>(document))
     return QByteArrayLiteral("AudioMontage");
-  if (qobject_cast<TPodcast const*>(document))
+  if (qobject_cast<TPodcastDoc const*>(document))
     return QByteArrayLiteral("Podcast");
   return QByteArray();
 }

@@ -71,6 +71,7 @@ public:
   TWave* CreateUnMounted(QStringList const& names);
   // A new empty document of the properties the user accepts (NewAudioFiles.h); null on cancel.
   TWave* CreateEmpty(QWidget* parent);
+  using TDocFactory::CreateEmpty;
   QSharedPointer<TDocMemento> CreateDefaultDocMemento() const override;
   bool BeginOpening(int fileCount) { return fileCount >= 0; }
   void EndOpening() {}

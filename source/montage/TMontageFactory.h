@@ -35,6 +35,7 @@ public:
   // A new, untitled montage of the pattern; without one, of stereo 16-bit at the rate the user
   // chooses ("Select for the New Audio Montage"). Null when the user cancelled.
   TMontage* CreateEmpty(QObject* parent, TSamplePattern const* pattern);
+  using TDocFactory::CreateEmpty;
   // A new, untitled montage of 32-bit float stereo at 44100 Hz standing for files that are not
   // mounted. The framework keeps no mount mark, so the names are not recorded.
   TMontage* CreateUnMounted(QObject* parent, QStringList const& names);

@@ -1,8 +1,10 @@
-// A podcast episode made from a saved audio file: the user picks a podcast template and a podcast
-// document is created from it with the file as the episode's media. Least form until the podcast
-// issue builds it: the call is logged as "not yet". Main thread.
+// A podcast made from a saved audio file: the user picks a podcast template, the feed and its first
+// episode are titled after the file, the episode's media is the file, and the podcast opens in its
+// editor window. Main thread.
 #pragma once
 
 class TFileName;
+class TPodcastDoc;
 
-void CreatePodcastFromFile(TFileName const& fileName);
+// The new podcast (shown, counting as changed), or null when the user chose none.
+TPodcastDoc* CreatePodcastFromAudioFile(TFileName const& fileName);

@@ -290,7 +290,7 @@ void TMainWorkspace::_ActSwitchToPluginWindow()
 
 void TMainWorkspace::_ActNewPodcast()
 {
-  SelectPodcastTemplate(this, this);
+  NewPodcastFromTemplate(this, this, true, false);
 }
 
 void TMainWorkspace::_ActMontageMetaNormalizer(TActionRegistry const* registry)

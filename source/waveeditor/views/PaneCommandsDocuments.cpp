@@ -203,7 +203,7 @@ void TWaveControl::_ActCreatePodcastFromWave(TActionRegistry const* ar)
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   if (m_document->HasUserFileName())
-    CreatePodcastFromFile(m_document->GetFileName());
+    CreatePodcastFromAudioFile(m_document->GetFileName());
   else
     ExclamMessage(QCoreApplication::translate("TWave", "Please save the file before generating the podcast."),
                   QString(), this);

@@ -22,6 +22,7 @@
 #include "source/documents/base/TSamplePattern.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TMontageFactory.h"
+#include "source/podcast/ui/PodcastTemplates.h"
 #include "source/preferences/ui/SampleRateCombo.h"
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -288,12 +289,16 @@ void TBackstageNewPage::SetupNavigator()
   navigator->AddSeparator();
   QAction* const podcast =
       navigator->AddStableAction("Podcast", QIcon(), Tr("Create Podcast"), TGroupSpec(6, 0));
-  // Podcasts come with their own command; until the workspace has it the entry stays off.
+  // The new podcast opens in its window, which the backstage then leaves in front.
   TMainWorkspace* const workspace = GetMainWorkspace();
-  bool const canCreatePodcast = workspace && workspace->metaObject()->indexOfSlot("_ActNewPodcast()") >= 0;
-  podcast->setEnabled(canCreatePodcast);
-  if (canCreatePodcast)
-    connect(podcast, SIGNAL(triggered()), workspace, SLOT(_ActNewPodcast()));
+  podcast->setEnabled(workspace != nullptr);
+  if (workspace)
+    connect(podcast, &QAction::triggered, this,
+            [this, workspace]
+            {
+              if (NewPodcastFromTemplate(workspace, workspace, true, false))
+                CloseBackstageView();
+            });
   navigator->UpdateMenuWidth(true);
 }
 

@@ -14,7 +14,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
-#include "source/podcast/TPodcast.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/variables/ui/TVariablesAndSnippetsDialog.h"
@@ -463,7 +463,7 @@ TEST(ApplicationActionsTest, ActivatingAViewTellsTheFrameworkAndItsSignaller)
 {
   TWave wave(nullptr);
   TMontage montage;
-  TPodcast podcast;
+  TPodcastDoc podcast;
   auto waveView = std::make_unique<TWaveView>(&wave);
   auto montageView = std::make_unique<TMontageView>(&montage);
   auto podcastView = std::make_unique<TPodcastView>(&podcast);

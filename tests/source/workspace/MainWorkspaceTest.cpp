@@ -24,7 +24,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
-#include "source/podcast/TPodcast.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/vst/ui/TPluginWindow.h"
@@ -796,7 +796,7 @@ TEST_F(MainWorkspaceTest, TheFocusedViewsOfEachKind)
   TWaveView waveView(&wave);
   TMontage montage;
   TMontageView montageView(&montage);
-  TPodcast podcast;
+  TPodcastDoc podcast;
   TPodcastView podcastView(&podcast);
   enum EKind
   {

@@ -10,7 +10,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/montage/TMontage.h"
-#include "source/podcast/TPodcast.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TStyleSignals.h"
 
@@ -117,7 +117,7 @@ TEST(RibbonViewSections, TheSectionOfTheActiveDocumentsKindShows)
   TRibbonControl& ribbon = *rig.ribbon;
   TWave wave(nullptr);
   TMontage montage;
-  TPodcast podcast;
+  TPodcastDoc podcast;
   struct TCase
   {
     QObject* document;

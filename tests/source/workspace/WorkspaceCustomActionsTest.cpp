@@ -25,6 +25,8 @@
 #include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/podcast/TPodcastDoc.h"
+#include "source/podcast/TPodcastFactory.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -38,6 +40,7 @@
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
 #include "support/ProcessUntil.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -456,6 +459,22 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   SetWorkspaceApplication(&application);
   auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
   auto const notes = [] { return QString::number(s_notes.size()); };
+  // New podcasts (no template: at once) open in their windows; a factory of the test's own when the
+  // settings made none.
+  TScopedConfigHome const podcastSettings;
+  std::unique_ptr<TPodcastFactory> ownPodcastFactory;
+  if (!g_podcastFactory)
+  {
+    ownPodcastFactory = std::make_unique<TPodcastFactory>();
+    g_podcastFactory = ownPodcastFactory.get();
+  }
+  auto const podcasts = []
+  {
+    int count = 0;
+    for (TDocument* const document : GetProject().GetDocuments())
+      count += qobject_cast<TPodcastDoc*>(document) != nullptr;
+    return QString::number(count);
+  };
   // The meta-normalizer's dialog opens modally: counted and cancelled.
   int metaDialogs = 0;
   QTimer metaCloser;
@@ -495,7 +514,7 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActToggleBackstageView", showSecond,
        [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
        false},
-      {"ActNewPodcast", showSecond, notes, true, false},
+      {"ActNewPodcast", showSecond, podcasts, true, false},
       {"ActLockParamAtMouse", showSecond, notes, true, false},
       {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
        [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
@@ -581,6 +600,14 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   ASSERT_TRUE(Registry().TriggerAction("ActRenameControlWindows"));
   EXPECT_EQ(controlNames(), renamed);
   m_workspace->GetWindowManager().SetControlWindowNames(savedNames);
+  for (TDocument* const document : GetProject().GetDocuments())
+    if (auto* const podcast = qobject_cast<TPodcastDoc*>(document))
+    {
+      podcast->_SetChangedStatus(false);
+      EXPECT_TRUE(GetProject().CloseDocument(podcast, nullptr));
+    }
+  if (ownPodcastFactory)
+    g_podcastFactory = nullptr;
   SetWorkspaceApplication(previousApplication);
   UseExternalPixmaps(false);
   g_lastPluginWindow = nullptr;

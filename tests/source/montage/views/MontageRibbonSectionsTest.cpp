@@ -19,7 +19,7 @@
 #include "source/montage/ui/TEndCuePointOffset.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
-#include "source/podcast/TPodcast.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -139,7 +139,7 @@ TEST_F(MontageRibbonSectionsTest, SectionsAndPanelsFollowTheKindOfDocument)
   montage_test::TSelectingMontage montage(TSamplePattern(0x8105, 2, true, 44100), "M");
   auto wave =
       std::make_unique<TWave>(TSamplePattern(MakeBitFormatFlags(16, 1), 2, true, 44100), false, "wave");
-  TPodcast podcast;
+  TPodcastDoc podcast;
   QObject other;
   struct TCase
   {

@@ -19,7 +19,7 @@
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
-#include "source/podcast/TPodcast.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/TRenderUiHelper.h"
 #include "source/renderjobs/RenderQueue.h"
@@ -234,7 +234,7 @@ TEST_F(RenderRibbonSectionTest, TheBuilderEntersTheSectionUnderItsKeyWithItsCont
     EXPECT_NE(nullptr, Result(text)) << text;
 
   // Shown exactly for an audio file or a montage; In Place only for the audio file.
-  TPodcast podcast;
+  TPodcastDoc podcast;
   struct TCase
   {
     char const* what;
@@ -293,7 +293,7 @@ TEST_F(RenderRibbonSectionTest, FocusChangesStoreTheValuesShownUnderTheirKindBef
   Result("Unnamed File")->click();
   QFile::remove(ConfigFile());
   s_active = nullptr;
-  TPodcast podcast;
+  TPodcastDoc podcast;
   m_ribbon->ConfigureForDocument(&podcast);
   EXPECT_FALSE(m_section->IsShown());
   EXPECT_FALSE(m_section->isVisible());

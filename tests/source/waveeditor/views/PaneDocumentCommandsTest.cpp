@@ -10,6 +10,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/codecs/UploadHandOver.h"
 #include "source/codecs/ui/UploadActiveAudioFile.h"
@@ -19,6 +20,8 @@
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/markers/ui/TLevelEnvelopeDialog.h"
+#include "source/podcast/TPodcastDoc.h"
+#include "source/podcast/TPodcastFactory.h"
 #include "source/waveeditor/LevelRulerScale.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TLevelRuler.h"
@@ -30,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -411,7 +415,7 @@ int UploadDescriptionsNaming(QString const& path)
 
 // The hand-overs: the upload and podcast refuse an unsaved file with their exclamations; the upload
 // of the saved file writes its description and tries the upload application (absent here: its
-// warning), the podcast's stand-in records its call, the montage's dialog opens; the envelope
+// warning), the podcast of the file opens, the montage's dialog opens; the envelope
 // command shows its dialog.
 TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
 {
@@ -428,7 +432,26 @@ TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
   ResetUploadStateForTests();
   EXPECT_EQ(UploadDescriptionsNaming(s_path), 1);
   EXPECT_EQ(s_uploadWarnings, QStringList{QStringLiteral("Error (Tolvarine Parcelor)")});
+  // Without templates the podcast of the saved file opens at once: its first episode plays the file.
+  std::unique_ptr<TPodcastFactory> ownFactory;
+  if (!g_podcastFactory)
+  {
+    ownFactory = std::make_unique<TPodcastFactory>();
+    g_podcastFactory = ownFactory.get();
+  }
   EXPECT_TRUE(registry.ExecuteAction("ActCreatePodcastFromWave"));
+  TPodcastDoc* podcast = nullptr;
+  for (TDocument* const document : GetProject().GetDocuments())
+    if (auto* const found = qobject_cast<TPodcastDoc*>(document))
+      podcast = found;
+  ASSERT_NE(podcast, nullptr);
+  ASSERT_EQ(podcast->GetItemCount(), 2);
+  EXPECT_EQ(QString::fromUtf8(podcast->GetItem(1)->m_media.c_str()), s_path);
+  EXPECT_EQ(QString::fromUtf8(podcast->GetItem(0)->m_title.c_str()), QFileInfo(s_path).completeBaseName());
+  podcast->_SetChangedStatus(false);
+  EXPECT_TRUE(GetProject().CloseDocument(podcast, nullptr));
+  if (ownFactory)
+    g_podcastFactory = nullptr;
   // The montage command asks its choices first: cancelled, it makes nothing.
   QString shownDialog;
   QTimer closer;
@@ -448,7 +471,7 @@ TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
   EXPECT_EQ(shownDialog, "MontageFromWave");
   EXPECT_TRUE(registry.ExecuteAction("ActWaveLevelEnvelope"));
   EXPECT_TRUE(recorder.texts.isEmpty()) << recorder.texts.join('\n').toStdString();
-  EXPECT_EQ(s_log.filter("not yet").size(), 1) << s_log.join('\n').toStdString();
+  EXPECT_TRUE(s_log.filter("not yet").isEmpty()) << s_log.join('\n').toStdString();
   TLevelEnvelopeDialog* envelope = nullptr;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == "LevelEnvelope")

@@ -8,11 +8,15 @@
 #include "platform/ambrel/DocumentTemplates.h"
 #include "platform/ambrel/TActionListBox.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/TMontageFactory.h"
+#include "source/podcast/TPodcastDoc.h"
+#include "source/podcast/TPodcastFactory.h"
 #include "source/preferences/ui/SampleRateCombo.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "support/TScopedConfigHome.h"
@@ -77,20 +81,30 @@ TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
   EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_channelsWave, 0), 2);
   EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_bits, 0), 16);
   EXPECT_EQ(GetSelectedSampleRate(Page().m_sampleRateWave), 44100);
-  // Podcasts come from the main window's command, which asks for a template.
+  // "Create Podcast" makes a podcast at once when there is no template, opens it in its window and
+  // leaves the backstage.
   ASSERT_NE(navigator.FindStableAction("Podcast"), nullptr);
   EXPECT_TRUE(navigator.FindStableAction("Podcast")->isEnabled());
-  static QStringList notes;
-  notes.clear();
-  QtMessageHandler const previous = qInstallMessageHandler(
-      [](QtMsgType, QMessageLogContext const&, QString const& text)
-      {
-        if (text.contains("Podcast templates"))
-          notes << text;
-      });
+  TScopedConfigHome const home;
+  std::unique_ptr<TPodcastFactory> ownFactory;
+  if (!g_podcastFactory)
+  {
+    ownFactory = std::make_unique<TPodcastFactory>();
+    g_podcastFactory = ownFactory.get();
+  }
   navigator.FindStableAction("Podcast")->trigger();
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(notes.size(), 1);
+  TPodcastDoc* podcast = nullptr;
+  for (TDocument* const document : GetProject().GetDocuments())
+    if (auto* const found = qobject_cast<TPodcastDoc*>(document))
+      podcast = found;
+  ASSERT_NE(podcast, nullptr);
+  EXPECT_EQ(podcast->GetItemCount(), 2);
+  EXPECT_FALSE(GetViewsOf(podcast).isEmpty());
+  EXPECT_FALSE(Page().isVisible());
+  EXPECT_TRUE(GetProject().CloseDocument(podcast, nullptr));
+  if (ownFactory)
+    g_podcastFactory = nullptr;
+  ShowBackstagePage(EBackstageNew, 0);
 
   // The montage folder: its "Custom" panel with one fixed stereo choice.
   ASSERT_TRUE(navigator.TriggerFolderAction("AudioMontage", false));

@@ -1,0 +1,42 @@
+#include "source/podcast/PodcastHtml.h"
+
+#include "core/files/TFileName.h"
+#include "core/files/TFileNameList.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+bool LoadHtmlDescriptionFile(TFileName const& name, TString<char>& text)
+{
+  text = TString<char>();
+  QFileInfo const info(name.qString());
+  if (!info.isFile() || info.size() > kMaxHtmlDescriptionBytes)
+    return false;
+  QFile file(name.qString());
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  // Read with the limit again: the file may have grown since it was looked at.
+  QByteArray const bytes = file.read(kMaxHtmlDescriptionBytes + 1);
+  if (bytes.size() > kMaxHtmlDescriptionBytes || file.error() != QFileDevice::NoError)
+    return false;
+  text = TString<char>(bytes);
+  return true;
+}
+
+void CollectImagesOfHtmlFile(TFileName const& name, TFileNameList& images)
+{
+  TString<char> text;
+  if (!LoadHtmlDescriptionFile(name, text))
+    return;
+  (void)images;
+}
+
+QString PodcastDateDisplayText(TString<char> const& text, QDateTime* date)
+{
+  QDateTime const parsed = QLocale::c().toDateTime(QString::fromLatin1(text.c_str(), text.GetLength()),
+                                                   QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+  if (date)
+    *date = parsed;
+  return parsed.isValid() ? QLocale().toString(parsed, QLocale::ShortFormat) : QString();
+}

@@ -1,0 +1,140 @@
+#include "source/podcast/ui/PodcastTemplates.h"
+#include "core/files/TFileName.h"
+#include "platform/ambrel/DocumentTemplates.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TTemplateSelectionDialog.h"
+#include "platform/ambrel/TView.h"
+#include "source/podcast/PodcastFromFile.h"
+#include "source/podcast/TPodcastDoc.h"
+#include "source/podcast/TPodcastFactory.h"
+#include "support/TScopedConfigHome.h"
+
+#include <QListWidget>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The tests never reach the user's own credential store.
+bool const s_noUserBus = (qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"), true);
+
+std::string Text(TString<char> const& text)
+{
+  return std::string(text.c_str(), size_t(text.GetLength()));
+}
+
+// A podcast factory of the test's own, templates in a temporary settings folder, and the template
+// choice answered with the row given (-1: cancelled).
+class PodcastTemplatesTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_settings.IsValid());
+    QStandardPaths::setTestModeEnabled(true);
+    m_previousFactory = g_podcastFactory;
+    g_podcastFactory = &m_factory;
+    m_previousAnswer = TTemplateSelectionDialog::SetAnswer(
+        [this](TTemplateSelectionDialog& dialog)
+        {
+          ++m_asked;
+          if (m_row < 0)
+            return int(QDialog::Rejected);
+          dialog.GetList()->setCurrentRow(m_row);
+          return int(QDialog::Accepted);
+        });
+  }
+  void TearDown() override
+  {
+    TTemplateSelectionDialog::SetAnswer(m_previousAnswer);
+    g_podcastFactory = m_previousFactory;
+  }
+
+  // A template of that many items, the first the feed.
+  void StoreTemplate(QString const& name, int items)
+  {
+    TPodcastDoc podcast;
+    while (podcast.GetItemCount() > items)
+      podcast.DeleteItem(podcast.GetItemCount() - 1);
+    while (podcast.GetItemCount() < items)
+      podcast.AddItem(0);
+    ASSERT_TRUE(WriteDocTemplate(podcast, m_factory, name, nullptr));
+  }
+
+  // The podcast shown in its window; closed afterwards.
+  static void ExpectShownAndClose(TPodcastDoc* podcast)
+  {
+    ASSERT_NE(podcast, nullptr);
+    EXPECT_TRUE(GetProject().IsInProject(podcast));
+    EXPECT_FALSE(GetViewsOf(podcast).isEmpty());
+    EXPECT_NE(podcast->GetEditorWindow(), nullptr);
+    podcast->_SetChangedStatus(false);
+    EXPECT_TRUE(GetProject().CloseDocument(podcast, nullptr));
+  }
+
+  TScopedConfigHome m_settings;
+  TPodcastFactory m_factory;
+  TPodcastFactory* m_previousFactory = nullptr;
+  TTemplateSelectionDialog::TAnswer m_previousAnswer;
+  int m_row = -1;
+  int m_asked = 0;
+};
+} // namespace
+
+TEST_F(PodcastTemplatesTest, WithoutTemplatesTheNewCommandShowsADefaultPodcastAtOnce)
+{
+  TPodcastDoc* const podcast = NewPodcastFromTemplate(nullptr, nullptr, true, false);
+  EXPECT_EQ(m_asked, 0);
+  ASSERT_NE(podcast, nullptr);
+  EXPECT_EQ(podcast->GetItemCount(), 2);
+  EXPECT_FALSE(podcast->HasUserFileName());
+  ExpectShownAndClose(podcast);
+}
+
+TEST_F(PodcastTemplatesTest, ChosenTemplateGivesAnUntitledCopyAndCancelGivesNothing)
+{
+  StoreTemplate(QStringLiteral("Weekly"), 3);
+  m_row = -1;
+  EXPECT_EQ(NewPodcastFromTemplate(nullptr, nullptr, true, false), nullptr);
+  EXPECT_EQ(m_asked, 1);
+  m_row = 1; // after "No Template"
+  TPodcastDoc* const podcast = NewPodcastFromTemplate(nullptr, nullptr, true, false);
+  ASSERT_NE(podcast, nullptr);
+  EXPECT_EQ(podcast->GetItemCount(), 3);
+  EXPECT_EQ(podcast->GetTitle(), QStringLiteral("Weekly"));
+  EXPECT_FALSE(podcast->HasUserFileName());
+  ExpectShownAndClose(podcast);
+  m_row = 0;
+  TPodcastDoc* const plain = NewPodcastFromTemplate(nullptr, nullptr, true, false);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetItemCount(), 2);
+  ExpectShownAndClose(plain);
+}
+
+TEST_F(PodcastTemplatesTest, PodcastFromAnAudioFileKeepsTheFeedAndOneEpisodeOfTheFile)
+{
+  struct
+  {
+    char const* name;
+    int items;
+  } const rows[] = {{"Four", 4}, {"FeedOnly", 1}};
+  for (auto const& row : rows)
+    StoreTemplate(QString::fromLatin1(row.name), row.items);
+  for (auto const& row : rows)
+  {
+    // The templates by name after "No Template": FeedOnly, Four.
+    m_row = row.items == 1 ? 1 : 2;
+    TPodcastDoc* const podcast = CreatePodcastFromAudioFile(TFileName(QStringLiteral("/music/My Song.wav")));
+    ASSERT_NE(podcast, nullptr) << row.name;
+    ASSERT_EQ(podcast->GetItemCount(), 2) << row.name;
+    EXPECT_EQ(Text(podcast->GetItem(0)->m_title), "My Song") << row.name;
+    EXPECT_EQ(Text(podcast->GetItem(1)->m_title), "My Song") << row.name;
+    EXPECT_EQ(Text(podcast->GetItem(1)->m_media), "/music/My Song.wav") << row.name;
+    EXPECT_EQ(Text(podcast->GetItem(0)->m_media), "") << row.name;
+    ExpectShownAndClose(podcast);
+  }
+  m_row = -1;
+  EXPECT_EQ(CreatePodcastFromAudioFile(TFileName(QStringLiteral("/music/My Song.wav"))), nullptr);
+}
