@@ -2,10 +2,10 @@
 
 #include "core/files/TFileName.h"
 #include "core/files/TFileNameList.h"
+#include "source/podcast/PodcastDates.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 bool LoadHtmlDescriptionFile(TFileName const& name, TString<char>& text)
 {
@@ -29,14 +29,5 @@ void CollectImagesOfHtmlFile(TFileName const& name, TFileNameList& images)
   TString<char> text;
   if (!LoadHtmlDescriptionFile(name, text))
     return;
-  (void)images;
-}
-
-QString PodcastDateDisplayText(TString<char> const& text, QDateTime* date)
-{
-  QDateTime const parsed = QLocale::c().toDateTime(QString::fromLatin1(text.c_str(), text.GetLength()),
-                                                   QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
-  if (date)
-    *date = parsed;
-  return parsed.isValid() ? QLocale().toString(parsed, QLocale::ShortFormat) : QString();
+  CollectHtmlImages(text, images, name.GetPath(), false);
 }

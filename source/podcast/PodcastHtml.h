@@ -5,9 +5,6 @@
 
 #include "core/text/TString.h"
 
-#include <QDateTime>
-#include <QString>
-
 class TFileName;
 class TFileNameList;
 
@@ -17,5 +14,3 @@ constexpr qint64 kMaxHtmlDescriptionBytes = 16 * 1024 * 1024;
 bool LoadHtmlDescriptionFile(TFileName const& name, TString<char>& text);
 // Appends the pictures the HTML file names (relative to its folder); nothing for an unreadable file.
 void CollectImagesOfHtmlFile(TFileName const& name, TFileNameList& images);
-// The display text of a stored date text (empty when it does not parse); date gets the parsed value.
-QString PodcastDateDisplayText(TString<char> const& text, QDateTime* date);

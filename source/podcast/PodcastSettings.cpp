@@ -3,9 +3,8 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/podcast/PodcastDates.h"
 #include "source/podcast/PodcastGuid.h"
-
-#include <QDateTime>
 
 namespace
 {
@@ -18,17 +17,12 @@ TPodcastDocSettings& PodcastDocSettings()
   return settings;
 }
 
-int LocalGmtOffsetHours()
-{
-  return QDateTime::currentDateTime().offsetFromUtc() / 3600;
-}
-
 void ReadPodcastDocSettings(TTaggedInputStream& stream)
 {
   TPodcastDocSettings& settings = PodcastDocSettings();
   settings.resizing = stream.GetValue(0, "resizing");
-  settings.gmt = stream.GetValue(LocalGmtOffsetHours(), "gmt");
-  settings.customGmt = stream.GetValue(false, "customGmt");
+  g_podcastGmt = stream.GetValue(GetLocalPodcastGmt(), "gmt");
+  g_podcastCustomGmt = stream.GetValue(false, "customGmt");
   settings.htmlEditor.RestoreState(stream, 0, "htmlEditor", 0);
   CreatePodcastGuidGenerator();
 }
@@ -37,8 +31,8 @@ void WritePodcastDocSettings(TTaggedOutputStream& stream)
 {
   TPodcastDocSettings const& settings = PodcastDocSettings();
   stream.SetValue(settings.resizing, "resizing");
-  stream.SetValue(settings.gmt, "gmt");
-  stream.SetValue(settings.customGmt, "customGmt");
+  stream.SetValue(g_podcastGmt, "gmt");
+  stream.SetValue(g_podcastCustomGmt, "customGmt");
   settings.htmlEditor.WriteState(stream, 0, "htmlEditor", 0);
   FreePodcastGuidGenerator();
 }

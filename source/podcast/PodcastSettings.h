@@ -8,15 +8,10 @@
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
-// The local offset from GMT in whole hours east, daylight saving included, now.
-int LocalGmtOffsetHours();
-
 struct TPodcastDocSettings
 {
   int resizing = 0;
-  // Hours east of Greenwich.
-  int gmt = LocalGmtOffsetHours();
-  bool customGmt = false;
+  // "gmt" and "customGmt" live in the dates unit (g_podcastGmt, g_podcastCustomGmt).
   TFileName htmlEditor;
 };
 

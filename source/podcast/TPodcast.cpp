@@ -4,10 +4,10 @@
 #include "core/files/TFileNameList.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/podcast/PodcastDates.h"
 #include "source/podcast/PodcastHtml.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 namespace
 {
@@ -127,7 +127,7 @@ QString TPodcast::GetItemDateText(int index, QDateTime* date) const
           : GetItem(index)->m_date;
   QString display;
   if (!text.IsEmpty())
-    display = PodcastDateDisplayText(text, date);
+    display = PodcastDateToDisplayText(text.c_str(), date);
   if (display.isEmpty() && date)
     *date = QDateTime::currentDateTime();
   return display;
@@ -135,7 +135,7 @@ QString TPodcast::GetItemDateText(int index, QDateTime* date) const
 
 void TPodcast::SetAllDatesToNow()
 {
-  TString<char> const now = PodcastDateOfNow();
+  TString<char> const now = FormatPodcastDate(QDateTime::currentDateTime(), false);
   for (int i = 0; i < GetItemCount(); ++i)
     GetItem(i)->m_date = now;
 }

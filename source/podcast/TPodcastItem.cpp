@@ -2,10 +2,10 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/podcast/PodcastDates.h"
 #include "source/podcast/PodcastGuid.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <atomic>
 #include <cstring>
@@ -21,18 +21,9 @@ bool SameBytes(TString<char> const& a, TString<char> const& b)
 }
 } // namespace
 
-TString<char> PodcastDateOfNow()
-{
-  // English names whatever the user's language.
-  QByteArray const text =
-      QLocale::c()
-          .toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
-          .toLatin1();
-  return TString<char>(text);
-}
-
 TPodcastItem::TPodcastItem()
-    : m_date(PodcastDateOfNow()), m_guid(MakePodcastGuid()), m_uniqueId(s_nextUniqueId++)
+    : m_date(FormatPodcastDate(QDateTime::currentDateTime(), false)), m_guid(MakePodcastGuid()),
+      m_uniqueId(s_nextUniqueId++)
 {
 }
 

@@ -65,6 +65,3 @@ public:
 private:
   bool m_previous;
 };
-
-// The date text of the current local time without zone, as new entries get it.
-TString<char> PodcastDateOfNow();

@@ -3,6 +3,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
+#include "source/podcast/PodcastDates.h"
 #include "source/podcast/PodcastGuid.h"
 #include "source/podcast/PodcastHtml.h"
 #include "source/podcast/PodcastSettings.h"
@@ -220,7 +221,8 @@ TEST_F(PodcastDocTest, FeedDateFollowsTheFirstEnabledEpisodeWithBitOne)
   EXPECT_EQ(date, QDateTime(QDate(2024, 1, 3), QTime(12, 0)));
   EXPECT_EQ(Text(podcast.GetItem(0)->m_date), "Mon, 01 Jan 2024 10:00:00") << "the feed's own date stays";
 
-  podcast.GetItem(2)->m_date = Bytes("not a date");
+  // Six parts that are no date (a text of fewer parts reads as now).
+  podcast.GetItem(2)->m_date = Bytes("Mon, 32 Jan 2024 10:00:00");
   QDateTime const before = QDateTime::currentDateTime();
   EXPECT_TRUE(podcast.GetItemDateText(0, &date).isEmpty());
   EXPECT_GE(date, before.addSecs(-1));
@@ -466,6 +468,21 @@ TEST_F(PodcastDocTest, ReferencedFilesLeaveOutWebAddressesAndKeepMissingHtmlFile
   TFileNameList list;
   podcast.AppendReferencedFiles(list);
   EXPECT_EQ(Names(list), QStringList{html}) << "listed with the flag only, also when it does not exist";
+
+  // An existing description brings the pictures it names from its folder.
+  QString const page = m_folder.filePath(QStringLiteral("page.html"));
+  QString const picture = m_folder.filePath(QStringLiteral("pic.png"));
+  for (auto const& [name, bytes] : {std::make_pair(page, QByteArray("<p><img src=\"pic.png\"></p>\n")),
+                                    std::make_pair(picture, QByteArray("png"))})
+  {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  podcast.GetItem(1)->m_htmlDescription = Bytes(page.toStdString());
+  TFileNameList withPicture;
+  podcast.AppendReferencedFiles(withPicture);
+  EXPECT_EQ(Names(withPicture), (QStringList{page, picture}));
 }
 
 TEST_F(PodcastDocTest, BackupListRefusesFilesOutsideTheDocumentsFolder)
@@ -557,25 +574,29 @@ TEST(PodcastSettingsTest, PodcastDocGroupRoundTripsWithTheLocalOffsetAsDefault)
   TTaggedInputStream empty(ETaggedMode, ENoException);
   ReadPodcastDocSettings(empty);
   EXPECT_EQ(PodcastDocSettings().resizing, 0);
-  EXPECT_EQ(PodcastDocSettings().gmt, QDateTime::currentDateTime().offsetFromUtc() / 3600);
-  EXPECT_FALSE(PodcastDocSettings().customGmt);
+  EXPECT_EQ(g_podcastGmt, GetLocalPodcastGmt());
+  EXPECT_FALSE(g_podcastCustomGmt);
   EXPECT_TRUE(PodcastDocSettings().htmlEditor.IsEmpty());
 
   PodcastDocSettings().resizing = 2;
-  PodcastDocSettings().gmt = -5;
-  PodcastDocSettings().customGmt = true;
+  g_podcastGmt = -5;
+  g_podcastCustomGmt = true;
   PodcastDocSettings().htmlEditor = TFileName(QStringLiteral("/usr/bin/editor"));
   TTaggedOutputStream out(ETaggedMode, "Settings", EAutoDeleteItems);
   WritePodcastDocSettings(out);
   out.CloseWriting();
   PodcastDocSettings() = TPodcastDocSettings();
+  g_podcastGmt = 0;
+  g_podcastCustomGmt = false;
   QByteArray const bytes = out.GetAsByteArray();
   TTaggedInputStream in(ETaggedMode, bytes, ENoChecksum, ENoAutoDelete, ECanThrow);
   ReadPodcastDocSettings(in);
   EXPECT_EQ(PodcastDocSettings().resizing, 2);
-  EXPECT_EQ(PodcastDocSettings().gmt, -5);
-  EXPECT_TRUE(PodcastDocSettings().customGmt);
+  EXPECT_EQ(g_podcastGmt, -5);
+  EXPECT_TRUE(g_podcastCustomGmt);
   EXPECT_EQ(PodcastDocSettings().htmlEditor.qString(), QStringLiteral("/usr/bin/editor"));
   EXPECT_TRUE(IsGuid(MakePodcastGuid()));
   PodcastDocSettings() = TPodcastDocSettings();
+  g_podcastGmt = 0;
+  g_podcastCustomGmt = false;
 }
