@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 TWavePaintOptions g_wavePaintOptions;
 
@@ -34,6 +36,68 @@ QPen LinePen(QColor const& color, double width, Qt::PenStyle style = Qt::SolidLi
   QPen pen(color, width, style, Qt::SquareCap, Qt::BevelJoin);
   return pen;
 }
+
+// A dotted line of at least the length as an image, its dots filled as the pen fills them.
+QImage const& DottedLine(QColor const& color, int length)
+{
+  struct TEntry
+  {
+    quint64 key;
+    QImage line;
+  };
+  thread_local std::vector<TEntry> lines;
+  quint64 const key = color.rgba64();
+  auto found = std::find_if(lines.begin(), lines.end(), [key](TEntry const& e) { return e.key == key; });
+  if (found != lines.end() && found->line.width() >= length)
+    return found->line;
+  if (found == lines.end())
+  {
+    if (lines.size() >= 16)
+      lines.clear();
+    lines.push_back({key, QImage()});
+    found = lines.end() - 1;
+  }
+  QImage line(std::max(length, 2048), 1, QImage::Format_ARGB32_Premultiplied);
+  line.fill(Qt::transparent);
+  {
+    QPainter painter(&line);
+    for (int x = 0; x < line.width(); x += 3)
+      painter.fillRect(QRect(x, 0, 1, 1), color);
+  }
+  found->line = line;
+  return found->line;
+}
+} // namespace
+
+void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
+                        double penWidth)
+{
+  QTransform const& t = painter.deviceTransform();
+  bool const translated =
+      t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+  // The pen's stroker cuts a line starting left of the device there and starts its dots anew.
+  bool const fillable = x2 >= x1 && translated && !painter.testRenderHint(QPainter::Antialiasing) &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        painter.opacity() == 1.0 && (!dotted || x1 + t.dx() >= -1);
+  if (!fillable)
+  {
+    QPen const pen = painter.pen();
+    painter.setPen(LinePen(color, penWidth, dotted ? Qt::DotLine : Qt::SolidLine));
+    painter.drawLine(x1, y, x2, y);
+    painter.setPen(pen);
+    return;
+  }
+  QRect const line(x1, y, x2 - x1 + 1, 1);
+  if (!dotted)
+  {
+    painter.fillRect(line, color);
+    return;
+  }
+  painter.drawImage(QPoint(x1, y), DottedLine(color, line.width()), QRect(0, 0, line.width(), 1));
+}
+
+namespace
+{
 
 // One lane of a paint.
 struct TLane
@@ -563,8 +627,8 @@ void PaintWaveform(TWavePaintParams const& p)
 
     if (!measuring && laneCount == 2 && Visible(style.m_separatorColor))
     {
-      painter.setPen(LinePen(style.m_separatorColor, 0));
-      painter.drawLine(l.m_left + 1, l.m_separatorY, l.m_right - 1, l.m_separatorY);
+      DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, l.m_separatorY, style.m_separatorColor, false,
+                         0);
     }
     for (int n = 0; n < laneCount; ++n)
     {
@@ -578,20 +642,17 @@ void PaintWaveform(TWavePaintParams const& p)
       if (!measuring)
       {
         if (Visible(s.m_axisColor))
-        {
-          painter.setPen(LinePen(s.m_axisColor, 1, (s.m_axisFlags & 4) ? Qt::DotLine : Qt::SolidLine));
-          painter.drawLine(l.m_left + 1, lane.zero, l.m_right - 1, lane.zero);
-        }
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, lane.zero, s.m_axisColor,
+                             (s.m_axisFlags & 4) != 0);
         if (Visible(s.m_halfAxisColor) && (s.m_halfAxisFlags & 2))
         {
-          painter.setPen(
-              LinePen(s.m_halfAxisColor, 1, (s.m_halfAxisFlags & 4) ? Qt::DotLine : Qt::SolidLine));
+          bool const dotted = (s.m_halfAxisFlags & 4) != 0;
           int const y1 = lane.zero + RoundToClosestInteger32((l.m_quarterLine[n] - l.m_centreLine[n]) *
                                                              double(p.m_verticalZoom));
           int const y2 = lane.zero + RoundToClosestInteger32((l.m_threeQuarterLine[n] - l.m_centreLine[n]) *
                                                              double(p.m_verticalZoom));
-          painter.drawLine(l.m_left + 1, y1, l.m_right - 1, y1);
-          painter.drawLine(l.m_left + 1, y2, l.m_right - 1, y2);
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y1, s.m_halfAxisColor, dotted);
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y2, s.m_halfAxisColor, dotted);
         }
       }
       if (!lane.columns)
