@@ -28,7 +28,8 @@ namespace
 {
 bool Visible(QColor const& c)
 {
-  return c != QColor(Qt::transparent);
+  static QColor const transparent(Qt::transparent);
+  return c != transparent;
 }
 
 QPen LinePen(QColor const& color, double width, Qt::PenStyle style = Qt::SolidLine)
