@@ -71,7 +71,7 @@ QImage const& DottedLine(QColor const& color, int length)
 } // namespace
 
 void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
-                        double penWidth)
+                        double penWidth, QRect const* clip)
 {
   QTransform const& t = painter.deviceTransform();
   bool const translated =
@@ -86,6 +86,38 @@ void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& 
     painter.setPen(LinePen(color, penWidth, dotted ? Qt::DotLine : Qt::SolidLine));
     painter.drawLine(x1, y, x2, y);
     painter.setPen(pen);
+    return;
+  }
+  // An opaque line in an image of 32-bit pixels under a known clip is written straight into it: a
+  // fill or an image drawn for a few pixels costs the painter's setup many times over.
+  QImage* image = clip != nullptr && painter.device() != nullptr &&
+                          painter.device()->devType() == QInternal::Image && color.isValid() &&
+                          color.alpha() == 255
+                      ? static_cast<QImage*>(painter.device())
+                      : nullptr;
+  if (image != nullptr &&
+      (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied))
+  {
+    int const dx = int(t.dx());
+    int const dy = int(t.dy());
+    QRect const bounds = clip->translated(dx, dy) & image->rect();
+    int const row = y + dy;
+    int const start = x1 + dx;
+    int from = std::max(start, bounds.left());
+    int const to = std::min(x2 + dx, bounds.right());
+    if (row < bounds.top() || row > bounds.bottom() || from > to)
+      return;
+    // The value the painter's own fill leaves.
+    QRgb const value = reinterpret_cast<QRgb const*>(DottedLine(color, 1).constScanLine(0))[0];
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image->scanLine(row));
+    if (!dotted)
+    {
+      std::fill(pixels + from, pixels + to + 1, value);
+      return;
+    }
+    from += (3 - (from - start) % 3) % 3;
+    for (int x = from; x <= to; x += 3)
+      pixels[x] = value;
     return;
   }
   QRect const line(x1, y, x2 - x1 + 1, 1);
@@ -629,7 +661,7 @@ void PaintWaveform(TWavePaintParams const& p)
     if (!measuring && laneCount == 2 && Visible(style.m_separatorColor))
     {
       DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, l.m_separatorY, style.m_separatorColor, false,
-                         0);
+                         0, &clip);
     }
     for (int n = 0; n < laneCount; ++n)
     {
@@ -644,7 +676,7 @@ void PaintWaveform(TWavePaintParams const& p)
       {
         if (Visible(s.m_axisColor))
           DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, lane.zero, s.m_axisColor,
-                             (s.m_axisFlags & 4) != 0);
+                             (s.m_axisFlags & 4) != 0, 1, &laneClip);
         if (Visible(s.m_halfAxisColor) && (s.m_halfAxisFlags & 2))
         {
           bool const dotted = (s.m_halfAxisFlags & 4) != 0;
@@ -652,8 +684,10 @@ void PaintWaveform(TWavePaintParams const& p)
                                                              double(p.m_verticalZoom));
           int const y2 = lane.zero + RoundToClosestInteger32((l.m_threeQuarterLine[n] - l.m_centreLine[n]) *
                                                              double(p.m_verticalZoom));
-          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y1, s.m_halfAxisColor, dotted);
-          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y2, s.m_halfAxisColor, dotted);
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y1, s.m_halfAxisColor, dotted, 1,
+                             &laneClip);
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y2, s.m_halfAxisColor, dotted, 1,
+                             &laneClip);
         }
       }
       if (!lane.columns)

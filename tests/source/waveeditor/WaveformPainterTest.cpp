@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -594,21 +595,56 @@ TEST(HorizontalLineTest, FilledLinesHaveThePensPixels)
   {
     char const* name;
     std::function<void(QPainter&)> set;
+    // The painter's whole clip, named to the line: an opaque line is written into the image.
+    std::optional<QRect> named;
   };
+  auto clipTo = [](QRect r) { return [r](QPainter& p) { p.setClipRect(r); }; };
   std::vector<TSetting> const settings = {
-      {"plain", [](QPainter&) {}},
-      {"clipped", [](QPainter& p) { p.setClipRect(QRect(4, 0, 21, 5)); }},
-      {"moved right", [](QPainter& p) { p.translate(3, 1); }},
-      {"moved left", [](QPainter& p) { p.translate(-4, 0); }},
+      {"plain", [](QPainter&) {}, {}},
+      {"clipped", clipTo(QRect(4, 0, 21, 5)), {}},
+      {"moved right", [](QPainter& p) { p.translate(3, 1); }, {}},
+      {"moved left", [](QPainter& p) { p.translate(-4, 0); }, {}},
       {"moved left and clipped",
        [](QPainter& p)
        {
          p.translate(-6, 0);
          p.setClipRect(QRect(8, 0, 30, 5));
-       }},
-      {"scaled", [](QPainter& p) { p.scale(2, 1); }},
-      {"antialiased", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }},
-      {"brush origin", [](QPainter& p) { p.setBrushOrigin(1, 0); }},
+       },
+       {}},
+      {"scaled", [](QPainter& p) { p.scale(2, 1); }, {}},
+      {"antialiased", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }, {}},
+      {"brush origin", [](QPainter& p) { p.setBrushOrigin(1, 0); }, {}},
+      {"clipped and named", clipTo(QRect(4, 0, 21, 5)), QRect(4, 0, 21, 5)},
+      {"clipped beyond the image and named", clipTo(QRect(-5, -1, 80, 9)), QRect(-5, -1, 80, 9)},
+      {"clipped below the line and named", clipTo(QRect(0, 3, 48, 2)), QRect(0, 3, 48, 2)},
+      {"moved left, clipped and named",
+       [](QPainter& p)
+       {
+         p.translate(-6, 0);
+         p.setClipRect(QRect(8, 0, 30, 5));
+       },
+       QRect(8, 0, 30, 5)},
+      {"moved right, clipped and named",
+       [](QPainter& p)
+       {
+         p.translate(3, 1);
+         p.setClipRect(QRect(-2, 0, 30, 3));
+       },
+       QRect(-2, 0, 30, 3)},
+      {"compatible, clipped and named",
+       [](QPainter& p)
+       {
+         p.setRenderHint(QPainter::Qt4CompatiblePainting);
+         p.setClipRect(QRect(1, 0, 40, 5));
+       },
+       QRect(1, 0, 40, 5)},
+      {"antialiased and named",
+       [](QPainter& p)
+       {
+         p.setRenderHint(QPainter::Antialiasing);
+         p.setClipRect(QRect(0, 0, 48, 5));
+       },
+       QRect(0, 0, 48, 5)},
   };
   QColor const colors[] = {QColor(0xb0, 0xb0, 0xb0), QColor(30, 200, 90, 128), QColor(255, 0, 0, 77),
                            QColor::fromHsv(200, 120, 90, 200)};
@@ -641,7 +677,8 @@ TEST(HorizontalLineTest, FilledLinesHaveThePensPixels)
                   QPainter painter(&actual);
                   setting.set(painter);
                   painter.setPen(kept);
-                  DrawHorizontalLine(painter, x1, x2, 2, color, dotted, width);
+                  DrawHorizontalLine(painter, x1, x2, 2, color, dotted, width,
+                                     setting.named ? &*setting.named : nullptr);
                   EXPECT_EQ(painter.pen(), kept);
                 }
                 ASSERT_EQ(actual, expected);
