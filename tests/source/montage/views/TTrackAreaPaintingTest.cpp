@@ -432,3 +432,33 @@ TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChang
     EXPECT_EQ(wrong, 0);
   }
 }
+
+TEST_F(TrackAreaPaintingTest, ACuePointLineIsDottedDownFromTheClipsSecondLine)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  TPaintingFixture const f = BuildPaintingFixture(montage, &media);
+  f.muted->m_cuePoint = 4000;
+  QColor const cue(1, 250, 3);
+  g_montageStyle->m_cuePoint = cue;
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 800, 400, 0, 49999));
+  Render();
+  QImage const picture = m_area->GetCache().GetImage();
+  TClipView const* view = m_area->FindClipView(f.muted);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->m_cueX, TClipView::kNoCue);
+  // The pen's dots: the line's first pixel and every third below it (the clip's own lines and
+  // name may cover some).
+  int dots = 0;
+  for (int y = view->m_top + 1; y <= view->m_bottom; ++y)
+  {
+    bool const dot = (y - view->m_top - 1) % 3 == 0;
+    QColor const pixel = picture.pixelColor(view->m_cueX, y);
+    if (!dot)
+    {
+      EXPECT_NE(pixel, cue) << y;
+    }
+    dots += dot && pixel == cue ? 1 : 0;
+  }
+  EXPECT_GE(dots, (view->m_bottom - view->m_top) / 3 - 4);
+}
