@@ -38,66 +38,53 @@ QPen LinePen(QColor const& color, double width, Qt::PenStyle style = Qt::SolidLi
   return pen;
 }
 
-// A dotted line of at least the length as an image (a row, or a column when vertical), its dots
-// filled as the pen fills them.
-QImage const& DottedLine(QColor const& color, int length, bool vertical)
+// A dotted line of at least the length as an image, its dots filled as the pen fills them.
+QImage const& DottedLine(QColor const& color, int length)
 {
   struct TEntry
   {
     quint64 key;
-    bool vertical;
     QImage line;
   };
   thread_local std::vector<TEntry> lines;
   quint64 const key = color.rgba64();
-  auto found = std::find_if(lines.begin(), lines.end(),
-                            [&](TEntry const& e) { return e.key == key && e.vertical == vertical; });
-  int const size = vertical               ? found != lines.end() ? found->line.height() : 0
-                   : found != lines.end() ? found->line.width()
-                                          : 0;
-  if (found != lines.end() && size >= length)
+  auto found = std::find_if(lines.begin(), lines.end(), [key](TEntry const& e) { return e.key == key; });
+  if (found != lines.end() && found->line.width() >= length)
     return found->line;
   if (found == lines.end())
   {
     if (lines.size() >= 16)
       lines.clear();
-    lines.push_back({key, vertical, QImage()});
+    lines.push_back({key, QImage()});
     found = lines.end() - 1;
   }
-  int const n = std::max(length, 2048);
-  QImage line(vertical ? 1 : n, vertical ? n : 1, QImage::Format_ARGB32_Premultiplied);
+  QImage line(std::max(length, 2048), 1, QImage::Format_ARGB32_Premultiplied);
   line.fill(Qt::transparent);
   {
     QPainter painter(&line);
-    for (int k = 0; k < n; k += 3)
-      painter.fillRect(vertical ? QRect(0, k, 1, 1) : QRect(k, 0, 1, 1), color);
+    for (int x = 0; x < line.width(); x += 3)
+      painter.fillRect(QRect(x, 0, 1, 1), color);
   }
   found->line = line;
   return found->line;
 }
+} // namespace
 
-// A line along x (or y when vertical) from a1 to a2 at b across, as the square-capped pen draws it.
-void DrawStraightLine(QPainter& painter, int a1, int a2, int b, bool vertical, QColor const& color,
-                      bool dotted, double penWidth, QRect const* clip)
+void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
+                        double penWidth, QRect const* clip)
 {
   QTransform const& t = painter.deviceTransform();
   bool const translated =
       t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
-  int const da = int(vertical ? t.dy() : t.dx());
-  int const db = int(vertical ? t.dx() : t.dy());
-  // The pen's stroker cuts a line starting before the device's first pixel there and starts its dots
-  // anew.
-  bool const fillable = a2 >= a1 && translated && !painter.testRenderHint(QPainter::Antialiasing) &&
+  // The pen's stroker cuts a line starting left of the device there and starts its dots anew.
+  bool const fillable = x2 >= x1 && translated && !painter.testRenderHint(QPainter::Antialiasing) &&
                         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                        painter.opacity() == 1.0 && (!dotted || a1 + da >= -1);
+                        painter.opacity() == 1.0 && (!dotted || x1 + t.dx() >= -1);
   if (!fillable)
   {
     QPen const pen = painter.pen();
     painter.setPen(LinePen(color, penWidth, dotted ? Qt::DotLine : Qt::SolidLine));
-    if (vertical)
-      painter.drawLine(b, a1, b, a2);
-    else
-      painter.drawLine(a1, b, a2, b);
+    painter.drawLine(x1, y, x2, y);
     painter.setPen(pen);
     return;
   }
@@ -111,52 +98,40 @@ void DrawStraightLine(QPainter& painter, int a1, int a2, int b, bool vertical, Q
   if (image != nullptr &&
       (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied))
   {
-    QRect const bounds = clip->translated(int(t.dx()), int(t.dy())) & image->rect();
-    int const across = b + db;
-    int const start = a1 + da;
-    int from = std::max(start, vertical ? bounds.top() : bounds.left());
-    int const to = std::min(a2 + da, vertical ? bounds.bottom() : bounds.right());
-    if (across < (vertical ? bounds.left() : bounds.top()) ||
-        across > (vertical ? bounds.right() : bounds.bottom()) || from > to)
+    int const dx = int(t.dx());
+    int const dy = int(t.dy());
+    QRect const bounds = clip->translated(dx, dy) & image->rect();
+    int const row = y + dy;
+    int const start = x1 + dx;
+    int from = std::max(start, bounds.left());
+    int const to = std::min(x2 + dx, bounds.right());
+    if (row < bounds.top() || row > bounds.bottom() || from > to)
       return;
     // The value the painter's own fill leaves.
-    QRgb const value = reinterpret_cast<QRgb const*>(DottedLine(color, 1, false).constScanLine(0))[0];
-    qsizetype const stride = image->bytesPerLine() / qsizetype(sizeof(QRgb));
-    QRgb* const pixels = reinterpret_cast<QRgb*>(image->bits());
-    qsizetype const step = vertical ? stride : 1;
-    QRgb* const base = vertical ? pixels + across : pixels + across * stride;
-    if (dotted)
-      from += (3 - (from - start) % 3) % 3;
-    for (int k = from; k <= to; k += dotted ? 3 : 1)
-      base[k * step] = value;
+    QRgb const value = reinterpret_cast<QRgb const*>(DottedLine(color, 1).constScanLine(0))[0];
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image->scanLine(row));
+    if (!dotted)
+    {
+      std::fill(pixels + from, pixels + to + 1, value);
+      return;
+    }
+    from += (3 - (from - start) % 3) % 3;
+    for (int x = from; x <= to; x += 3)
+      pixels[x] = value;
     return;
   }
-  QRect const line = vertical ? QRect(b, a1, 1, a2 - a1 + 1) : QRect(a1, b, a2 - a1 + 1, 1);
+  QRect const line(x1, y, x2 - x1 + 1, 1);
   if (!dotted)
   {
     painter.fillRect(line, color);
     return;
   }
-  int const length = a2 - a1 + 1;
-  painter.drawImage(line.topLeft(), DottedLine(color, length, vertical),
-                    vertical ? QRect(0, 0, 1, length) : QRect(0, 0, length, 1));
-}
-} // namespace
-
-void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
-                        double penWidth, QRect const* clip)
-{
-  DrawStraightLine(painter, x1, x2, y, false, color, dotted, penWidth, clip);
-}
-
-void DrawVerticalLine(QPainter& painter, int x, int y1, int y2, QColor const& color, bool dotted,
-                      QRect const* clip)
-{
-  DrawStraightLine(painter, y1, y2, x, true, color, dotted, 1, clip);
+  painter.drawImage(QPoint(x1, y), DottedLine(color, line.width()), QRect(0, 0, line.width(), 1));
 }
 
 namespace
 {
+
 // One lane of a paint.
 struct TLane
 {

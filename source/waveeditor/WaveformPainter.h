@@ -114,9 +114,6 @@ void PaintWaveform(TWavePaintParams const& params);
 // it: an opaque line into an image is then written without the painter.
 void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
                         double penWidth = 1, QRect const* clip = nullptr);
-// The same down from y1 to y2 (a dot at y1, y1 + 3, ...), in the 1-wide pen's pixels.
-void DrawVerticalLine(QPainter& painter, int x, int y1, int y2, QColor const& color, bool dotted,
-                      QRect const* clip = nullptr);
 
 // Vertical runs written straight into a 32-bit image, clipped to the rectangle, in the colour's
 // opaque value; lines are pairs of points.

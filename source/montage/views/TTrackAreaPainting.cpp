@@ -393,21 +393,24 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
       }
     }
 
-    // Cue point lines, in the pixels of their dotted pens (the clip is the one set above).
+    // Cue point lines.
     for (int kind = 0; kind < 2; ++kind)
     {
-      QColor const& color = kind == 0 ? style->m_cuePoint : style->m_endCuePoint;
-      bool drawn = false;
+      TThreadPointArray& lines = GetThreadPointArray(0);
+      lines.Clear();
       for (TClipView const* view : views)
       {
         int const x = kind == 0 ? view->m_cueX : view->m_endCueX;
         if (x == TClipView::kNoCue)
           continue;
-        DrawVerticalLine(painter, x, view->m_top + 1, view->m_bottom, color, true, &rect);
-        drawn = true;
+        lines.Add(x, view->m_top + 1);
+        lines.Add(x, view->m_bottom);
       }
-      if (drawn)
+      if (lines.count > 0)
+      {
         painter.setPen(kind == 0 ? cuePen : endCuePen);
+        painter.drawLines(lines.points.constData(), lines.count / 2);
+      }
     }
 
     // Clips: the selected ones lie on top. A clip that keeps its picture is copied back; which ones

@@ -589,106 +589,100 @@ void PenLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool
 }
 } // namespace
 
-// A rectangle, an offset or a size along the line: transposed for a vertical one.
-QRect Along(bool vertical, QRect r)
+TEST(HorizontalLineTest, FilledLinesHaveThePensPixels)
 {
-  return vertical ? QRect(r.y(), r.x(), r.height(), r.width()) : r;
-}
-
-TEST(StraightLineTest, FilledLinesHaveThePensPixels)
-{
-  // Settings of the painter in the coordinates of a horizontal line; a vertical one gets them
-  // transposed.
   struct TSetting
   {
     char const* name;
-    QPoint moved;
-    std::optional<QRect> clipped;
-    QPainter::RenderHint hint;
-    bool scaled;
-    bool named; // the clip is named to the line: an opaque line is written into the image
+    std::function<void(QPainter&)> set;
+    // The painter's whole clip, named to the line: an opaque line is written into the image.
+    std::optional<QRect> named;
   };
-  auto const none = QPainter::RenderHint(0);
-  TSetting const settings[] = {
-      {"plain", {}, {}, none, false, false},
-      {"clipped", {}, QRect(4, 0, 21, 5), none, false, false},
-      {"moved right", {3, 1}, {}, none, false, false},
-      {"moved left", {-4, 0}, {}, none, false, false},
-      {"moved left and clipped", {-6, 0}, QRect(8, 0, 30, 5), none, false, false},
-      {"scaled", {}, {}, none, true, false},
-      {"antialiased", {}, {}, QPainter::Antialiasing, false, false},
-      {"clipped and named", {}, QRect(4, 0, 21, 5), none, false, true},
-      {"clipped beyond the image and named", {}, QRect(-5, -1, 80, 9), none, false, true},
-      {"clipped past the line and named", {}, QRect(0, 3, 48, 2), none, false, true},
-      {"moved left, clipped and named", {-6, 0}, QRect(8, 0, 30, 5), none, false, true},
-      {"moved right, clipped and named", {3, 1}, QRect(-2, 0, 30, 3), none, false, true},
-      {"compatible, clipped and named", {}, QRect(1, 0, 40, 5), QPainter::Qt4CompatiblePainting, false, true},
-      {"antialiased and named", {}, QRect(0, 0, 48, 5), QPainter::Antialiasing, false, true},
+  auto clipTo = [](QRect r) { return [r](QPainter& p) { p.setClipRect(r); }; };
+  std::vector<TSetting> const settings = {
+      {"plain", [](QPainter&) {}, {}},
+      {"clipped", clipTo(QRect(4, 0, 21, 5)), {}},
+      {"moved right", [](QPainter& p) { p.translate(3, 1); }, {}},
+      {"moved left", [](QPainter& p) { p.translate(-4, 0); }, {}},
+      {"moved left and clipped",
+       [](QPainter& p)
+       {
+         p.translate(-6, 0);
+         p.setClipRect(QRect(8, 0, 30, 5));
+       },
+       {}},
+      {"scaled", [](QPainter& p) { p.scale(2, 1); }, {}},
+      {"antialiased", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }, {}},
+      {"brush origin", [](QPainter& p) { p.setBrushOrigin(1, 0); }, {}},
+      {"clipped and named", clipTo(QRect(4, 0, 21, 5)), QRect(4, 0, 21, 5)},
+      {"clipped beyond the image and named", clipTo(QRect(-5, -1, 80, 9)), QRect(-5, -1, 80, 9)},
+      {"clipped below the line and named", clipTo(QRect(0, 3, 48, 2)), QRect(0, 3, 48, 2)},
+      {"moved left, clipped and named",
+       [](QPainter& p)
+       {
+         p.translate(-6, 0);
+         p.setClipRect(QRect(8, 0, 30, 5));
+       },
+       QRect(8, 0, 30, 5)},
+      {"moved right, clipped and named",
+       [](QPainter& p)
+       {
+         p.translate(3, 1);
+         p.setClipRect(QRect(-2, 0, 30, 3));
+       },
+       QRect(-2, 0, 30, 3)},
+      {"compatible, clipped and named",
+       [](QPainter& p)
+       {
+         p.setRenderHint(QPainter::Qt4CompatiblePainting);
+         p.setClipRect(QRect(1, 0, 40, 5));
+       },
+       QRect(1, 0, 40, 5)},
+      {"antialiased and named",
+       [](QPainter& p)
+       {
+         p.setRenderHint(QPainter::Antialiasing);
+         p.setClipRect(QRect(0, 0, 48, 5));
+       },
+       QRect(0, 0, 48, 5)},
   };
   QColor const colors[] = {QColor(0xb0, 0xb0, 0xb0), QColor(30, 200, 90, 128), QColor(255, 0, 0, 77),
                            QColor::fromHsv(200, 120, 90, 200)};
   int const starts[] = {-9, -2, -1, 0, 1, 2, 5};
   int const lengths[] = {-1, 0, 1, 2, 3, 4, 5, 7, 40};
   QPen const kept(Qt::magenta, 3);
-  for (bool vertical : {false, true})
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
-      for (TSetting const& setting : settings)
-        for (QColor const& color : colors)
-          for (bool dotted : {false, true})
-            for (double width : {0.0, 1.0})
-              for (int a1 : starts)
-                for (int length : lengths)
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (TSetting const& setting : settings)
+      for (QColor const& color : colors)
+        for (bool dotted : {false, true})
+          for (double width : {0.0, 1.0})
+            for (int x1 : starts)
+              for (int length : lengths)
+              {
+                if (dotted && width == 0)
+                  continue;
+                SCOPED_TRACE(::testing::Message()
+                             << setting.name << " format " << format << " colour "
+                             << color.name(QColor::HexArgb).toStdString() << " dotted " << dotted << " width "
+                             << width << " x1 " << x1 << " length " << length);
+                int const x2 = x1 + length - 1;
+                QImage expected = Mottled(QSize(48, 5), format);
+                QImage actual = expected;
                 {
-                  if (dotted && width == 0)
-                    continue;
-                  if (vertical && width == 0)
-                    continue;
-                  SCOPED_TRACE(::testing::Message()
-                               << setting.name << " vertical " << vertical << " format " << format
-                               << " colour " << color.name(QColor::HexArgb).toStdString() << " dotted "
-                               << dotted << " width " << width << " from " << a1 << " length " << length);
-                  int const a2 = a1 + length - 1;
-                  std::optional<QRect> const clip =
-                      setting.clipped ? std::optional<QRect>(Along(vertical, *setting.clipped))
-                                      : std::nullopt;
-                  auto set = [&](QPainter& painter)
-                  {
-                    QPoint const moved =
-                        vertical ? QPoint(setting.moved.y(), setting.moved.x()) : setting.moved;
-                    if (!moved.isNull())
-                      painter.translate(moved);
-                    if (setting.scaled)
-                      painter.scale(vertical ? 1 : 2, vertical ? 2 : 1);
-                    if (clip)
-                      painter.setClipRect(*clip);
-                    if (setting.hint != none)
-                      painter.setRenderHint(setting.hint);
-                  };
-                  QImage expected = Mottled(Along(vertical, QRect(0, 0, 48, 5)).size(), format);
-                  QImage actual = expected;
-                  {
-                    QPainter painter(&expected);
-                    set(painter);
-                    painter.setPen(QPen(color, width, dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
-                                        Qt::BevelJoin));
-                    if (vertical)
-                      painter.drawLine(2, a1, 2, a2);
-                    else
-                      painter.drawLine(a1, 2, a2, 2);
-                  }
-                  {
-                    QPainter painter(&actual);
-                    set(painter);
-                    painter.setPen(kept);
-                    QRect const* named = setting.named && clip ? &*clip : nullptr;
-                    if (vertical)
-                      DrawVerticalLine(painter, 2, a1, a2, color, dotted, named);
-                    else
-                      DrawHorizontalLine(painter, a1, a2, 2, color, dotted, width, named);
-                    EXPECT_EQ(painter.pen(), kept);
-                  }
-                  ASSERT_EQ(actual, expected);
+                  QPainter painter(&expected);
+                  setting.set(painter);
+                  PenLine(painter, x1, x2, 2, color, dotted, width);
                 }
+                {
+                  QPainter painter(&actual);
+                  setting.set(painter);
+                  painter.setPen(kept);
+                  DrawHorizontalLine(painter, x1, x2, 2, color, dotted, width,
+                                     setting.named ? &*setting.named : nullptr);
+                  EXPECT_EQ(painter.pen(), kept);
+                }
+                ASSERT_EQ(actual, expected);
+              }
 }
 
 TEST_F(WaveformPainterTest, AxesSeparatorAndHalfAxesAreThePensLines)
