@@ -95,7 +95,8 @@ void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& 
                           color.alpha() == 255
                       ? static_cast<QImage*>(painter.device())
                       : nullptr;
-  if (image != nullptr &&
+  // A shared image would be copied by the write, away from the buffer the painter paints into.
+  if (image != nullptr && image->isDetached() &&
       (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied))
   {
     int const dx = int(t.dx());

@@ -248,14 +248,15 @@ bool FillRowAtOnce(QPainter& painter, QRect const& update, TRowLook const& row,
   }
   if (classes.empty())
     return false;
-  // Into the painter's own image where the painter would only copy the pixels there.
+  // Into the painter's own image where the painter would only copy the pixels there (and the image
+  // is not shared: the write would copy it away from the painter's buffer).
   QImage* target = painter.device() != nullptr && painter.device()->devType() == QInternal::Image
                        ? static_cast<QImage*>(painter.device())
                        : nullptr;
   bool direct =
       target != nullptr &&
       (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32_Premultiplied) &&
-      target->rect().contains(area);
+      target->rect().contains(area) && target->isDetached();
   if (direct && painter.hasClipping())
   {
     QRegion const clip = painter.clipRegion();
