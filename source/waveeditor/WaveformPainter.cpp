@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 TWavePaintOptions g_wavePaintOptions;
 
@@ -26,7 +28,8 @@ namespace
 {
 bool Visible(QColor const& c)
 {
-  return c != QColor(Qt::transparent);
+  static QColor const transparent(Qt::transparent);
+  return c != transparent;
 }
 
 QPen LinePen(QColor const& color, double width, Qt::PenStyle style = Qt::SolidLine)
@@ -34,6 +37,101 @@ QPen LinePen(QColor const& color, double width, Qt::PenStyle style = Qt::SolidLi
   QPen pen(color, width, style, Qt::SquareCap, Qt::BevelJoin);
   return pen;
 }
+
+// A dotted line of at least the length as an image, its dots filled as the pen fills them.
+QImage const& DottedLine(QColor const& color, int length)
+{
+  struct TEntry
+  {
+    quint64 key;
+    QImage line;
+  };
+  thread_local std::vector<TEntry> lines;
+  quint64 const key = color.rgba64();
+  auto found = std::find_if(lines.begin(), lines.end(), [key](TEntry const& e) { return e.key == key; });
+  if (found != lines.end() && found->line.width() >= length)
+    return found->line;
+  if (found == lines.end())
+  {
+    if (lines.size() >= 16)
+      lines.clear();
+    lines.push_back({key, QImage()});
+    found = lines.end() - 1;
+  }
+  QImage line(std::max(length, 2048), 1, QImage::Format_ARGB32_Premultiplied);
+  line.fill(Qt::transparent);
+  {
+    QPainter painter(&line);
+    for (int x = 0; x < line.width(); x += 3)
+      painter.fillRect(QRect(x, 0, 1, 1), color);
+  }
+  found->line = line;
+  return found->line;
+}
+} // namespace
+
+void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
+                        double penWidth, QRect const* clip)
+{
+  QTransform const& t = painter.deviceTransform();
+  bool const translated =
+      t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+  // The pen's stroker cuts a line starting left of the device there and starts its dots anew.
+  bool const fillable = x2 >= x1 && translated && !painter.testRenderHint(QPainter::Antialiasing) &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        painter.opacity() == 1.0 && (!dotted || x1 + t.dx() >= -1);
+  if (!fillable)
+  {
+    QPen const pen = painter.pen();
+    painter.setPen(LinePen(color, penWidth, dotted ? Qt::DotLine : Qt::SolidLine));
+    painter.drawLine(x1, y, x2, y);
+    painter.setPen(pen);
+    return;
+  }
+  // An opaque line in an image of 32-bit pixels under a known clip is written straight into it: a
+  // fill or an image drawn for a few pixels costs the painter's setup many times over.
+  QImage* image = clip != nullptr && painter.device() != nullptr &&
+                          painter.device()->devType() == QInternal::Image && color.isValid() &&
+                          color.alpha() == 255
+                      ? static_cast<QImage*>(painter.device())
+                      : nullptr;
+  // A shared image would be copied by the write, away from the buffer the painter paints into.
+  if (image != nullptr && image->isDetached() &&
+      (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied))
+  {
+    int const dx = int(t.dx());
+    int const dy = int(t.dy());
+    QRect const bounds = clip->translated(dx, dy) & image->rect();
+    int const row = y + dy;
+    int const start = x1 + dx;
+    int from = std::max(start, bounds.left());
+    int const to = std::min(x2 + dx, bounds.right());
+    if (row < bounds.top() || row > bounds.bottom() || from > to)
+      return;
+    // The value the painter's own fill leaves.
+    QRgb const value = reinterpret_cast<QRgb const*>(DottedLine(color, 1).constScanLine(0))[0];
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image->scanLine(row));
+    if (!dotted)
+    {
+      std::fill(pixels + from, pixels + to + 1, value);
+      return;
+    }
+    from += (3 - (from - start) % 3) % 3;
+    for (int x = from; x <= to; x += 3)
+      pixels[x] = value;
+    return;
+  }
+  QRect const line(x1, y, x2 - x1 + 1, 1);
+  if (!dotted)
+  {
+    painter.fillRect(line, color);
+    return;
+  }
+  painter.drawImage(QPoint(x1, y), DottedLine(color, line.width()), QRect(0, 0, line.width(), 1));
+}
+
+namespace
+{
 
 // One lane of a paint.
 struct TLane
@@ -563,8 +661,8 @@ void PaintWaveform(TWavePaintParams const& p)
 
     if (!measuring && laneCount == 2 && Visible(style.m_separatorColor))
     {
-      painter.setPen(LinePen(style.m_separatorColor, 0));
-      painter.drawLine(l.m_left + 1, l.m_separatorY, l.m_right - 1, l.m_separatorY);
+      DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, l.m_separatorY, style.m_separatorColor, false,
+                         0, &clip);
     }
     for (int n = 0; n < laneCount; ++n)
     {
@@ -578,20 +676,19 @@ void PaintWaveform(TWavePaintParams const& p)
       if (!measuring)
       {
         if (Visible(s.m_axisColor))
-        {
-          painter.setPen(LinePen(s.m_axisColor, 1, (s.m_axisFlags & 4) ? Qt::DotLine : Qt::SolidLine));
-          painter.drawLine(l.m_left + 1, lane.zero, l.m_right - 1, lane.zero);
-        }
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, lane.zero, s.m_axisColor,
+                             (s.m_axisFlags & 4) != 0, 1, &laneClip);
         if (Visible(s.m_halfAxisColor) && (s.m_halfAxisFlags & 2))
         {
-          painter.setPen(
-              LinePen(s.m_halfAxisColor, 1, (s.m_halfAxisFlags & 4) ? Qt::DotLine : Qt::SolidLine));
+          bool const dotted = (s.m_halfAxisFlags & 4) != 0;
           int const y1 = lane.zero + RoundToClosestInteger32((l.m_quarterLine[n] - l.m_centreLine[n]) *
                                                              double(p.m_verticalZoom));
           int const y2 = lane.zero + RoundToClosestInteger32((l.m_threeQuarterLine[n] - l.m_centreLine[n]) *
                                                              double(p.m_verticalZoom));
-          painter.drawLine(l.m_left + 1, y1, l.m_right - 1, y1);
-          painter.drawLine(l.m_left + 1, y2, l.m_right - 1, y2);
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y1, s.m_halfAxisColor, dotted, 1,
+                             &laneClip);
+          DrawHorizontalLine(painter, l.m_left + 1, l.m_right - 1, y2, s.m_halfAxisColor, dotted, 1,
+                             &laneClip);
         }
       }
       if (!lane.columns)

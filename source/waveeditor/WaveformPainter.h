@@ -107,6 +107,14 @@ struct TWavePaintParams
 
 void PaintWaveform(TWavePaintParams const& params);
 
+// A horizontal line from x1 to x2 (both drawn) in the pixels of the square-capped pen of the width
+// (0 or 1), solid or dotted (a dot at x1, x1 + 3, ...), drawn by one fill where that gives the same
+// pixels: the pen's stroker steps dotted lines dot by dot. The painter's pen is left as it was. A
+// caller that set the painter's whole clip (no other clip, in the painter's coordinates) may name
+// it: an opaque line into an image is then written without the painter.
+void DrawHorizontalLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted,
+                        double penWidth = 1, QRect const* clip = nullptr);
+
 // Vertical runs written straight into a 32-bit image, clipped to the rectangle, in the colour's
 // opaque value; lines are pairs of points.
 void FillVerticalRuns(QImage& image, QRect const& rect, QPoint const* lines, int lineCount,

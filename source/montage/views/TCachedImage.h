@@ -1,30 +1,31 @@
-// TCachedImage: the cached picture of a widget: a pixmap of the widget's size that is drawn once and
-// shown again until something marks it dirty or the size changes. Main thread only.
+// TCachedImage: the cached picture of a widget: an opaque image of the widget's size that is drawn
+// once and shown again until something marks it dirty or the size changes. An image, not a pixmap,
+// so that parts of it can be copied out into buffers that are kept. Main thread only.
 #pragma once
 
 #include "platform/ambrel/PaintingServices.h"
 
+#include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QSize>
 
 class TCachedImage
 {
 public:
-  QPixmap& GetPixmap() { return m_pixmap; }
-  QPixmap const& GetPixmap() const { return m_pixmap; }
+  QImage& GetImage() { return m_image; }
+  QImage const& GetImage() const { return m_image; }
 
   bool IsDirty() const { return m_dirty; }
   void SetDirty(bool dirty = true) { m_dirty = dirty; }
 
   // Whether the picture must be redrawn for a widget of this size: dirty, or another size than the
-  // last one. A new size makes a new pixmap (its contents undefined) and marks the picture dirty.
+  // last one. A new size makes a new image (its contents undefined) and marks the picture dirty.
   bool NeedsRedraw(QSize const& size)
   {
-    if (size != m_size || m_pixmap.size() != size)
+    if (size != m_size || m_image.size() != size)
     {
       m_size = size;
-      m_pixmap = size.isEmpty() ? QPixmap() : QPixmap(size);
+      m_image = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
       m_dirty = true;
     }
     return m_dirty;
@@ -32,13 +33,13 @@ public:
   QSize GetSize() const { return m_size; }
   void Clear()
   {
-    m_pixmap = QPixmap();
+    m_image = QImage();
     m_size = QSize();
     m_dirty = true;
   }
 
 private:
-  QPixmap m_pixmap;
+  QImage m_image;
   QSize m_size;
   bool m_dirty = true;
 };
@@ -59,6 +60,6 @@ inline bool PrepareCachedImage(TCachedImage& image, QSize const& size)
 // Copies the picture to the painter's (0, 0).
 inline void DrawCachedImage(QPainter& painter, TCachedImage const& image)
 {
-  if (!image.GetPixmap().isNull())
-    painter.drawPixmap(0, 0, image.GetPixmap());
+  if (!image.GetImage().isNull())
+    painter.drawImage(0, 0, image.GetImage());
 }

@@ -7,7 +7,7 @@
 #include "source/documents/base/FrameTypes.h"
 
 #include <QFont>
-#include <QPixmap>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -101,7 +101,7 @@ public:
   // marked for refresh. Null when none is kept; the key is valid from the last drawing of a clip
   // that may keep its pixels.
   static constexpr size_t kPictureKeySize = 80;
-  QPixmap m_picture;
+  QImage m_picture;
   std::array<int64_t, kPictureKeySize> m_pictureKey{};
   QString m_pictureName;
   bool m_pictureKeyValid = false;

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <algorithm>
 #include <vector>
@@ -245,12 +246,28 @@ bool FillRowAtOnce(QPainter& painter, QRect const& update, TRowLook const& row,
         lower[static_cast<size_t>(x - area.left())] = id;
     }
   }
-  if (image.width() < width || image.height() < area.height())
-    image =
-        QImage(std::max(width, image.width()), std::max(area.height(), image.height()), QImage::Format_RGB32);
   if (classes.empty())
     return false;
+  // Into the painter's own image where the painter would only copy the pixels there (and the image
+  // is not shared: the write would copy it away from the painter's buffer).
+  QImage* target = painter.device() != nullptr && painter.device()->devType() == QInternal::Image
+                       ? static_cast<QImage*>(painter.device())
+                       : nullptr;
+  bool direct =
+      target != nullptr &&
+      (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32_Premultiplied) &&
+      target->rect().contains(area) && target->isDetached();
+  if (direct && painter.hasClipping())
+  {
+    QRegion const clip = painter.clipRegion();
+    direct = clip.rectCount() == 1 && clip.boundingRect().contains(area);
+  }
+  if (!direct && (image.width() < width || image.height() < area.height()))
+    image =
+        QImage(std::max(width, image.width()), std::max(area.height(), image.height()), QImage::Format_RGB32);
   palette.resize(classes.size());
+  uchar* const bits = direct ? target->bits() : image.bits();
+  qsizetype const stride = direct ? target->bytesPerLine() : image.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y)
   {
     for (size_t k = 0; k < classes.size(); ++k)
@@ -259,12 +276,14 @@ bool FillRowAtOnce(QPainter& painter, QRect const& update, TRowLook const& row,
       palette[k] = c.lines < 0 ? c.solid : ramps[static_cast<size_t>(c.lines + y - c.laneTop)];
     }
     uint8_t const* ids = y < middle ? upper.data() : lower.data();
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y - area.top()));
+    QRgb* line = reinterpret_cast<QRgb*>(direct ? bits + y * stride : bits + (y - area.top()) * stride) +
+                 (direct ? area.left() : 0);
     QRgb const* colors = palette.data();
     for (int x = 0; x < width; ++x)
       line[x] = colors[ids[x]];
   }
-  painter.drawImage(area.topLeft(), image, QRect(0, 0, width, area.height()));
+  if (!direct)
+    painter.drawImage(area.topLeft(), image, QRect(0, 0, width, area.height()));
   return true;
 }
 } // namespace

@@ -167,6 +167,30 @@ TWaveColumnCache& TTrackArea::PeakColumns(TClipView& view)
   return *columns;
 }
 
+namespace
+{
+// Copies the rectangle of the picture into the kept image, into its own buffer where that has the
+// size and is not shared: a clip keeping its pixels while it is drawn again and again would
+// otherwise allocate and free one image per drawing.
+void KeepPixels(QImage const& picture, QRect const& r, QImage& kept)
+{
+  if (!picture.rect().contains(r) || r.isEmpty())
+  {
+    kept = picture.copy(r);
+    return;
+  }
+  if (kept.size() != r.size() || kept.format() != picture.format() || !kept.isDetached())
+    kept = QImage(r.size(), picture.format());
+  size_t const bytes = size_t(r.width()) * size_t(picture.depth() / 8);
+  qsizetype const from = picture.bytesPerLine();
+  qsizetype const to = kept.bytesPerLine();
+  uchar const* source = picture.constBits() + r.top() * from + r.left() * (picture.depth() / 8);
+  uchar* target = kept.bits();
+  for (int y = 0; y < r.height(); ++y, source += from, target += to)
+    std::memcpy(target, source, bytes);
+}
+} // namespace
+
 void TTrackArea::paintEvent(QPaintEvent* event)
 {
   if (!m_layout || m_layout->GetRowCount() == 0)
@@ -181,7 +205,7 @@ void TTrackArea::paintEvent(QPaintEvent* event)
   {
     // A new pixmap holds nothing yet: all of it is drawn.
     QRect const area = lastSize != size() ? rect() : event->rect();
-    QPainter cache(&m_cache.GetPixmap());
+    QPainter cache(&m_cache.GetImage());
     cache.setFont(font());
     cache.setPen(palette().color(QPalette::WindowText));
     cache.setBackground(palette().window());
@@ -404,7 +428,7 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
             if (!view.m_refresh && !view.m_refill && !view.m_picture.isNull() && key == view.m_pictureKey &&
                 view.m_name == view.m_pictureName && view.m_picture.size() == view.GetRect().size())
             {
-              painter.drawPixmap(view.m_left, view.m_top, view.m_picture);
+              painter.drawImage(view.m_left, view.m_top, view.m_picture);
               continue;
             }
           }
@@ -415,10 +439,10 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
             // Only a clip drawn twice alike keeps its pixels: while it scrolls or zooms it never does,
             // and copying them would only cost.
             if (view.m_pictureKeyValid && key == view.m_pictureKey && view.m_name == view.m_pictureName)
-              view.m_picture = m_cache.GetPixmap().copy(view.GetRect());
+              KeepPixels(m_cache.GetImage(), view.GetRect(), view.m_picture);
             else
             {
-              view.m_picture = QPixmap();
+              view.m_picture = QImage();
               view.m_pictureKey = key;
               view.m_pictureName = view.m_name;
               view.m_pictureKeyValid = true;
@@ -426,7 +450,7 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
           }
           else
           {
-            view.m_picture = QPixmap();
+            view.m_picture = QImage();
             view.m_pictureKeyValid = false;
           }
         }
@@ -564,7 +588,7 @@ std::vector<char> TTrackArea::PictureClips(QPainter const& painter, QRect const&
 {
   std::vector<char> kept(views.size(), 0);
   // The pixels are copied out of the cached picture; a forced repaint draws everything anew.
-  if (painter.device() != &m_cache.GetPixmap() || g_forceRepaintAll || u < t)
+  if (painter.device() != &m_cache.GetImage() || g_forceRepaintAll || u < t)
     return kept;
   // A plug-in icon may reach past its clip, phase and lock icons above a low row: their marks would
   // stay in the neighbours' pictures.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -565,5 +566,171 @@ TEST_F(WaveformPainterTest, LimitedToTheLengthTheWaveformEndsAndTheRestIsHatched
     // Without the limit the empty columns after the end are a flat line on the zero line.
     EXPECT_EQ(qRed(image.pixel(200, zero)) > 100, !limit) << limit;
     EXPECT_EQ(hatched > 10, limit) << limit;
+  }
+}
+
+namespace
+{
+// A background of many different pixels, so that every blend shows.
+QImage Mottled(QSize size, QImage::Format format)
+{
+  QImage image(size, format);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 13 + 90) % 256, (y * 71 + x * 5) % 256));
+  return image;
+}
+
+// What the pen draws (the painter's way before the lines were filled).
+void PenLine(QPainter& painter, int x1, int x2, int y, QColor const& color, bool dotted, double width)
+{
+  painter.setPen(QPen(color, width, dotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter.drawLine(x1, y, x2, y);
+}
+} // namespace
+
+TEST(HorizontalLineTest, FilledLinesHaveThePensPixels)
+{
+  struct TSetting
+  {
+    char const* name;
+    std::function<void(QPainter&)> set;
+    // The painter's whole clip, named to the line: an opaque line is written into the image.
+    std::optional<QRect> named;
+  };
+  auto clipTo = [](QRect r) { return [r](QPainter& p) { p.setClipRect(r); }; };
+  std::vector<TSetting> const settings = {
+      {"plain", [](QPainter&) {}, {}},
+      {"clipped", clipTo(QRect(4, 0, 21, 5)), {}},
+      {"moved right", [](QPainter& p) { p.translate(3, 1); }, {}},
+      {"moved left", [](QPainter& p) { p.translate(-4, 0); }, {}},
+      {"moved left and clipped",
+       [](QPainter& p)
+       {
+         p.translate(-6, 0);
+         p.setClipRect(QRect(8, 0, 30, 5));
+       },
+       {}},
+      {"scaled", [](QPainter& p) { p.scale(2, 1); }, {}},
+      {"antialiased", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }, {}},
+      {"brush origin", [](QPainter& p) { p.setBrushOrigin(1, 0); }, {}},
+      {"clipped and named", clipTo(QRect(4, 0, 21, 5)), QRect(4, 0, 21, 5)},
+      {"clipped beyond the image and named", clipTo(QRect(-5, -1, 80, 9)), QRect(-5, -1, 80, 9)},
+      {"clipped below the line and named", clipTo(QRect(0, 3, 48, 2)), QRect(0, 3, 48, 2)},
+      {"moved left, clipped and named",
+       [](QPainter& p)
+       {
+         p.translate(-6, 0);
+         p.setClipRect(QRect(8, 0, 30, 5));
+       },
+       QRect(8, 0, 30, 5)},
+      {"moved right, clipped and named",
+       [](QPainter& p)
+       {
+         p.translate(3, 1);
+         p.setClipRect(QRect(-2, 0, 30, 3));
+       },
+       QRect(-2, 0, 30, 3)},
+      {"compatible, clipped and named",
+       [](QPainter& p)
+       {
+         p.setRenderHint(QPainter::Qt4CompatiblePainting);
+         p.setClipRect(QRect(1, 0, 40, 5));
+       },
+       QRect(1, 0, 40, 5)},
+      {"antialiased and named",
+       [](QPainter& p)
+       {
+         p.setRenderHint(QPainter::Antialiasing);
+         p.setClipRect(QRect(0, 0, 48, 5));
+       },
+       QRect(0, 0, 48, 5)},
+  };
+  QColor const colors[] = {QColor(0xb0, 0xb0, 0xb0), QColor(30, 200, 90, 128), QColor(255, 0, 0, 77),
+                           QColor::fromHsv(200, 120, 90, 200)};
+  int const starts[] = {-9, -2, -1, 0, 1, 2, 5};
+  int const lengths[] = {-1, 0, 1, 2, 3, 4, 5, 7, 40};
+  QPen const kept(Qt::magenta, 3);
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (TSetting const& setting : settings)
+      for (QColor const& color : colors)
+        for (bool dotted : {false, true})
+          for (double width : {0.0, 1.0})
+            for (int x1 : starts)
+              for (int length : lengths)
+              {
+                if (dotted && width == 0)
+                  continue;
+                SCOPED_TRACE(::testing::Message()
+                             << setting.name << " format " << format << " colour "
+                             << color.name(QColor::HexArgb).toStdString() << " dotted " << dotted << " width "
+                             << width << " x1 " << x1 << " length " << length);
+                int const x2 = x1 + length - 1;
+                QImage expected = Mottled(QSize(48, 5), format);
+                QImage actual = expected;
+                {
+                  QPainter painter(&expected);
+                  setting.set(painter);
+                  PenLine(painter, x1, x2, 2, color, dotted, width);
+                }
+                {
+                  QPainter painter(&actual);
+                  setting.set(painter);
+                  painter.setPen(kept);
+                  DrawHorizontalLine(painter, x1, x2, 2, color, dotted, width,
+                                     setting.named ? &*setting.named : nullptr);
+                  EXPECT_EQ(painter.pen(), kept);
+                }
+                ASSERT_EQ(actual, expected);
+              }
+}
+
+TEST_F(WaveformPainterTest, AxesSeparatorAndHalfAxesAreThePensLines)
+{
+  std::unique_ptr<TWave> document = Open(s_square);
+  ASSERT_TRUE(document);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 2);
+  // The waveform is drawn over the lines: left transparent, only the backgrounds and lines show.
+  for (TWaveChannelStyle& lane : style.m_channels)
+  {
+    lane.m_wave = {QColor(Qt::transparent), QColor(Qt::transparent), QColor(Qt::transparent)};
+    lane.m_waveOutline = lane.m_wave;
+  }
+  style.m_channels[0].m_axisColor = QColor(0x80, 0x80, 0x80);
+  style.m_channels[0].m_axisFlags = 10;
+  style.m_channels[0].m_halfAxisColor = QColor(0xb0, 0xb0, 0xb0);
+  style.m_channels[0].m_halfAxisFlags = 6;
+  style.m_channels[1].m_axisColor = QColor(200, 40, 40, 140);
+  style.m_channels[1].m_axisFlags = 14;
+  style.m_channels[1].m_halfAxisColor = QColor(40, 200, 40, 90);
+  style.m_channels[1].m_halfAxisFlags = 6;
+  style.m_separatorColor = QColor(20, 20, 220);
+  TWaveStyle const lined = style;
+  for (QRect const update : {QRect(0, 0, 300, 240), QRect(37, 0, 101, 200)})
+  {
+    SCOPED_TRACE(update.x());
+    auto within = [&](TWavePaintParams& p) { p.m_updateRect = update; };
+    style = lined;
+    QImage const painted = Paint(document.get(), layout, Ratio(1000, 0), 0, within);
+    // The same without lines, then the lines by the pen.
+    for (TWaveChannelStyle& lane : style.m_channels)
+      lane.m_axisColor = lane.m_halfAxisColor = Qt::transparent;
+    style.m_separatorColor = Qt::transparent;
+    QImage expected = Paint(document.get(), layout, Ratio(1000, 0), 0, within);
+    {
+      QPainter painter(&expected);
+      painter.setClipRect(update);
+      int const x1 = layout.m_left + 1;
+      int const x2 = layout.m_right - 1;
+      PenLine(painter, x1, x2, layout.m_separatorY, lined.m_separatorColor, false, 0);
+      for (int n = 0; n < 2; ++n)
+      {
+        TWaveChannelStyle const& lane = lined.m_channels[n];
+        PenLine(painter, x1, x2, layout.m_centreLine[n], lane.m_axisColor, (lane.m_axisFlags & 4) != 0, 1);
+        PenLine(painter, x1, x2, layout.m_quarterLine[n], lane.m_halfAxisColor, true, 1);
+        PenLine(painter, x1, x2, layout.m_threeQuarterLine[n], lane.m_halfAxisColor, true, 1);
+      }
+    }
+    EXPECT_EQ(painted, expected);
   }
 }

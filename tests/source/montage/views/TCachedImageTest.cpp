@@ -15,7 +15,7 @@ TEST(TCachedImageTest, ASizeChangeOrADirtyMarkAsksForARedraw)
 {
   TCachedImage cache;
   EXPECT_TRUE(cache.NeedsRedraw(QSize(100, 50)));
-  EXPECT_EQ(cache.GetPixmap().size(), QSize(100, 50));
+  EXPECT_EQ(cache.GetImage().size(), QSize(100, 50));
   cache.SetDirty(false);
   EXPECT_FALSE(cache.NeedsRedraw(QSize(100, 50)));
   EXPECT_TRUE(cache.NeedsRedraw(QSize(101, 50)));
@@ -26,7 +26,7 @@ TEST(TCachedImageTest, ASizeChangeOrADirtyMarkAsksForARedraw)
   // An empty widget has no picture.
   cache.SetDirty(false);
   EXPECT_TRUE(cache.NeedsRedraw(QSize(0, 50)));
-  EXPECT_TRUE(cache.GetPixmap().isNull());
+  EXPECT_TRUE(cache.GetImage().isNull());
 }
 
 TEST(TAudioCursorTest, PaintsOpaqueMagentaAndLetsTheMouseThrough)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -338,22 +339,45 @@ TEST(PaintRowRunsTest, ARowWrittenAtOnceEqualsThePainterFillsPixelForPixel)
       int const s1 = span ? 75 : -1;
       // A part of the row only, as a partial redraw asks.
       QRect const update(2, 1, 95, 34);
-      auto paint = [&](QPainter::CompositionMode mode)
+      // Into the image itself, into a pixmap (through a copy of the written lines) and under a
+      // clip that cuts the row (through the copy, which the clip cuts).
+      enum EDevice
+      {
+        kImage,
+        kPixmap,
+        kClipped
+      };
+      auto paint = [&](QPainter::CompositionMode mode, EDevice device)
       {
         QImage image(100, 40, QImage::Format_RGB32);
         image.fill(Qt::magenta);
-        QPainter painter(&image);
-        // Opaque fills copy under either mode; only the source-over mode takes the line writer.
-        painter.setCompositionMode(mode);
-        PaintRowRuns(painter, update, look, style, codes.data(), 0, 99, s0, s1);
-        return image;
+        QPixmap pixmap = QPixmap::fromImage(image);
+        {
+          QPainter painter;
+          if (device == kPixmap)
+            painter.begin(&pixmap);
+          else
+            painter.begin(&image);
+          if (device == kClipped)
+            painter.setClipRect(QRect(11, 0, 50, 30));
+          // Opaque fills copy under either mode; only the source-over mode takes the line writer.
+          painter.setCompositionMode(mode);
+          PaintRowRuns(painter, update, look, style, codes.data(), 0, 99, s0, s1);
+        }
+        return device == kPixmap ? pixmap.toImage().convertToFormat(QImage::Format_RGB32) : image;
       };
-      QImage const atOnce = paint(QPainter::CompositionMode_SourceOver);
-      QImage const filled = paint(QPainter::CompositionMode_Source);
-      for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x)
-          ASSERT_EQ(atOnce.pixel(x, y), filled.pixel(x, y))
-              << "x " << x << " y " << y << " channels " << channels << " span " << span;
+      QImage atOnce;
+      for (EDevice device : {kImage, kPixmap, kClipped})
+      {
+        atOnce = paint(QPainter::CompositionMode_SourceOver, device);
+        QImage const filled = paint(QPainter::CompositionMode_Source, device);
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(atOnce.pixel(x, y), filled.pixel(x, y))
+                << "x " << x << " y " << y << " channels " << channels << " span " << span << " device "
+                << device;
+      }
+      atOnce = paint(QPainter::CompositionMode_SourceOver, kImage);
       // The gradients show: the lanes' first and last lines differ.
       EXPECT_NE(atOnce.pixel(10, 3), atOnce.pixel(10, 35));
     }

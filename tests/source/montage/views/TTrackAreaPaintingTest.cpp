@@ -99,7 +99,7 @@ TEST_F(TrackAreaPaintingTest, ALayoutWithoutRowsPaintsNothingNotEvenTheRuler)
   for (int y = 0; y < image.height(); y += 7)
     for (int x = 0; x < image.width(); x += 7)
       ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::magenta)) << x << "," << y;
-  EXPECT_TRUE(m_area->GetCache().GetPixmap().isNull());
+  EXPECT_TRUE(m_area->GetCache().GetImage().isNull());
 }
 
 TEST_F(TrackAreaPaintingTest, TheCachedPictureShowsEachClipInItsColourSet)
@@ -110,7 +110,7 @@ TEST_F(TrackAreaPaintingTest, TheCachedPictureShowsEachClipInItsColourSet)
   SKIP_WITHOUT_GEOMETRY(LayOut(montage, 800, 400, 0, 49999));
   m_area->SetDirty(false);
   Render();
-  QImage const picture = m_area->GetCache().GetPixmap().toImage();
+  QImage const picture = m_area->GetCache().GetImage();
   TMontageStyle const& style = *g_montageStyle;
   // A column's colour near the top of its clip's lane 0, below the clip's name.
   auto at = [&](TClip const* clip, frame_t position)
@@ -195,7 +195,7 @@ TEST_F(TrackAreaPaintingTest, ARepaintWithACleanCacheDrawsOnlyTheCursorsOverTheK
   ASSERT_FALSE(m_area->GetCache().IsDirty());
   // A mark in the kept picture survives a repaint: the picture is not drawn again.
   {
-    QPainter mark(&m_area->GetCache().GetPixmap());
+    QPainter mark(&m_area->GetCache().GetImage());
     mark.fillRect(QRect(300, 250, 5, 5), QColor(1, 2, 3));
   }
   montage.SetCursorPosition(m_area->PixelToPosition(100));
@@ -204,7 +204,7 @@ TEST_F(TrackAreaPaintingTest, ARepaintWithACleanCacheDrawsOnlyTheCursorsOverTheK
   int const y = m_layout->GetRows().front().top + 2;
   EXPECT_EQ(shown.pixelColor(100, y), g_montageStyle->m_editCursorNoFocus);
   // Away from the cursor the widget shows the picture as kept.
-  QImage const picture = m_area->GetCache().GetPixmap().toImage();
+  QImage const picture = m_area->GetCache().GetImage();
   for (int x : {10, 200, 390})
     EXPECT_EQ(shown.pixelColor(x, y), picture.pixelColor(x, y)) << "x " << x;
 }
@@ -217,18 +217,18 @@ TEST_F(TrackAreaPaintingTest, RedrawingAPartOfTheCacheGivesThePictureAWholeRedra
   SKIP_WITHOUT_GEOMETRY(LayOut(montage, 400, 300, 0, 49999));
   montage.SetCursorPosition(-10);
   Render();
-  QImage const whole = m_area->GetCache().GetPixmap().toImage();
+  QImage const whole = m_area->GetCache().GetImage();
   // Parts across row borders, clip edges, the ruler and the marker band.
   for (QRect const& part : {QRect(37, 0, 90, 120), QRect(150, 100, 61, 150), QRect(0, 200, 400, 100)})
   {
     {
-      QPainter wipe(&m_area->GetCache().GetPixmap());
+      QPainter wipe(&m_area->GetCache().GetImage());
       wipe.fillRect(part, Qt::magenta);
     }
     m_area->GetCache().SetDirty();
     QImage image(m_area->size(), QImage::Format_ARGB32_Premultiplied);
     m_area->render(&image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
-    QImage const redrawn = m_area->GetCache().GetPixmap().toImage();
+    QImage const redrawn = m_area->GetCache().GetImage();
     int wrong = 0;
     for (int y = 0; y < whole.height(); ++y)
       for (int x = 0; x < whole.width(); ++x)
@@ -412,7 +412,7 @@ TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChang
       Render();
     }
     qint64 const before = m_area->FindClipView(plain)->m_picture.cacheKey();
-    ASSERT_NE(before, QPixmap().cacheKey());
+    ASSERT_NE(before, QImage().cacheKey());
     c.apply();
     if (c.rebuild)
       m_area->SetDirty(false);
@@ -431,4 +431,34 @@ TEST_F(TrackAreaPaintingTest, AClipKeepsItsPictureOnlyUntilSomethingItShowsChang
         wrong += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(wrong, 0);
   }
+}
+
+TEST_F(TrackAreaPaintingTest, ACuePointLineIsDottedDownFromTheClipsSecondLine)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  TPaintingFixture const f = BuildPaintingFixture(montage, &media);
+  f.muted->m_cuePoint = 4000;
+  QColor const cue(1, 250, 3);
+  g_montageStyle->m_cuePoint = cue;
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 800, 400, 0, 49999));
+  Render();
+  QImage const picture = m_area->GetCache().GetImage();
+  TClipView const* view = m_area->FindClipView(f.muted);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->m_cueX, TClipView::kNoCue);
+  // The pen's dots: the line's first pixel and every third below it (the clip's own lines and
+  // name may cover some).
+  int dots = 0;
+  for (int y = view->m_top + 1; y <= view->m_bottom; ++y)
+  {
+    bool const dot = (y - view->m_top - 1) % 3 == 0;
+    QColor const pixel = picture.pixelColor(view->m_cueX, y);
+    if (!dot)
+    {
+      EXPECT_NE(pixel, cue) << y;
+    }
+    dots += dot && pixel == cue ? 1 : 0;
+  }
+  EXPECT_GE(dots, (view->m_bottom - view->m_top) / 3 - 4);
 }
