@@ -189,6 +189,5 @@ void DetachMontageFromWorkspace(TMontageWorkspaceParts const& parts, TMontage& m
     QObject::disconnect(&montage, nullptr, parts.workspace, nullptr);
   if (parts.transportBar)
     QObject::disconnect(&montage, nullptr, parts.transportBar, nullptr);
-  TRemoteControlManager::UpdateDevices(QByteArrayLiteral("AudioMontage"),
-                                       {"MonEditFadeIn", "MonEditFadeOut", "MonEditVol", "TrackGain"});
+  g_remoteControlManager.UpdateDevices(QByteArrayLiteral("AudioMontage"), RemoteMontageNames());
 }
