@@ -2,6 +2,7 @@
 // continuous cursor motion that a held remote button runs on an audio document.
 #include "source/app/TVarneloApplication.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TControllableParameter.h"
 #include "platform/ambrel/TControllableParameterProxy.h"
 #include "source/app/ApplicationRemoteParameters.h"
@@ -62,7 +63,8 @@ bool IsApplicationQuitting()
 
 [[maybe_unused]] bool const s_remoteHooksInstalled =
     (TRemoteControlManager::SetApplicationProxyQuery(&ApplicationProxy),
-     TRemoteControlManager::SetQuittingQuery(&IsApplicationQuitting), true);
+     TRemoteControlManager::SetQuittingQuery(&IsApplicationQuitting),
+     TRemoteControlManager::SetIconQuery([](QString const& name) { return Icon(name); }), true);
 
 // The Master Section window's fader of the parameter's channel.
 TMasterSectionFaderControllableParameter MasterSectionFader(TRemoteParameter const& parameter)

@@ -4,6 +4,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TControllableParameterProxy.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/montage/MontageRemoteParameters.h"
@@ -31,6 +32,7 @@ TRemoteControlManager::TParameterCreator s_creator = nullptr;
 TRemoteControlManager::TProxyQuery s_applicationProxy = nullptr;
 TRemoteControlManager::TMainWindowQuery s_mainWindow = nullptr;
 TRemoteControlManager::TQuittingQuery s_quitting = nullptr;
+TRemoteControlManager::TIconQuery s_icon = nullptr;
 
 bool IsValidBit(int bit)
 {
@@ -137,9 +139,21 @@ QString TRemoteControlManager::GetContextTitle(QByteArray const& context) const
   return title ? QCoreApplication::translate("TRemoteControlManager", title) : QString();
 }
 
-QIcon TRemoteControlManager::GetContextIcon(QByteArray const&) const
+QIcon TRemoteControlManager::GetContextIcon(QByteArray const& context) const
 {
-  return {};
+  // The document contexts show their document kind's icon.
+  if (context == "Wave" || context == "AudioMontage")
+  {
+    for (TDocFactory const* factory : TDocFactory::AllFactories())
+      if (factory->GetKindName() == context)
+        return factory->GetIcon();
+    return {};
+  }
+  char const* name = context == "Global"              ? "Varnelo 16"
+                     : context == "Wave|AudioMontage" ? "wave_montage 16"
+                     : context == kEqContext          ? "plugin 16"
+                                                      : nullptr;
+  return name && s_icon ? s_icon(QString::fromLatin1(name)) : QIcon();
 }
 
 void TRemoteControlManager::RegisterProgramParameters()
@@ -947,6 +961,11 @@ void TRemoteControlManager::SetMainWindowQuery(TMainWindowQuery query)
 void TRemoteControlManager::SetQuittingQuery(TQuittingQuery query)
 {
   s_quitting = query;
+}
+
+void TRemoteControlManager::SetIconQuery(TIconQuery query)
+{
+  s_icon = query;
 }
 
 bool TRemoteControlManager::IsApplicationQuitting()

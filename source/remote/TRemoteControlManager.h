@@ -169,6 +169,9 @@ public:
   // Whether the application is quitting (no feedback then).
   using TQuittingQuery = bool (*)();
   static void SetQuittingQuery(TQuittingQuery query);
+  // The framework's icons by name ("Varnelo 16"), installed by the user-interface layer.
+  using TIconQuery = QIcon (*)(QString const& name);
+  static void SetIconQuery(TIconQuery query);
   static bool IsApplicationQuitting();
 
 private:

@@ -266,6 +266,19 @@ TEST_F(RemoteControlManagerTest, RegistryRowsTitlesAndDuplicatesOfOneIdentifier)
   for (auto const& row : titles)
     EXPECT_EQ(g_remoteControlManager.GetContextTitle(row.context), QString::fromLatin1(row.title))
         << row.context;
+
+  // Named icons come from the installed lookup; the document contexts from their factories.
+  static QStringList asked;
+  TRemoteControlManager::SetIconQuery(
+      [](QString const& name)
+      {
+        asked << name;
+        return QIcon();
+      });
+  for (char const* context : {"Global", "Wave|AudioMontage", "CorvaneEqContext", "Other"})
+    g_remoteControlManager.GetContextIcon(context);
+  TRemoteControlManager::SetIconQuery(nullptr);
+  EXPECT_EQ(asked, (QStringList{"Varnelo 16", "wave_montage 16", "plugin 16"}));
 }
 
 TEST_F(RemoteControlManagerTest, ModelShowsContextsGroupsParametersAndOneDevicesAssignments)
@@ -703,5 +716,25 @@ TEST(RemoteEq, HooksRaiseTheRefreshOnlyForTheEqInItsMode)
     EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "the editor is gone";
   }
   g_corvaneEqMode = false;
+}
+} // namespace
+
+namespace
+{
+TEST(RemoteGerm, ACountBeyondTheEntriesStopsAtTheFirstMissingOneAndAbsentKeysKeepTheirValues)
+{
+  QByteArray const xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<Germ><Parameters><Siz>3</Siz>"
+                         "<E><Context>Global</Context><Name>LoopPlayback</Name><Index>0</Index></E>"
+                         "<E-2><Context>Global</Context><Name>Option2</Name><Index>7</Index></E-2>"
+                         "</Parameters><Name>Lamp</Name></Germ>";
+  TTaggedInputStream in(EXmlMode, xml, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TRemoteControl::TGerm germ;
+  germ.receiver = true;
+  germ.conditions = 4;
+  ASSERT_TRUE(germ.RestoreState(in));
+  EXPECT_EQ(germ.addresses, QVector<TParameterAddress>{TParameterAddress("Global", "LoopPlayback")});
+  EXPECT_EQ(germ.name, "Lamp");
+  EXPECT_TRUE(germ.receiver);
+  EXPECT_EQ(germ.conditions, 4u);
 }
 } // namespace
