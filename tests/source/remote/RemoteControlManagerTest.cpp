@@ -12,9 +12,11 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <thread>
 
 // Readable failures.
 void PrintTo(QString const& text, std::ostream* out)
@@ -38,9 +40,13 @@ public:
   void OnParameterValue(TControllableParameter* parameter, double value) override
   {
     log << QStringLiteral("value %1 %2").arg(QString::fromLatin1(parameter->GetName())).arg(value);
+    if (onValue)
+      onValue();
   }
   double GetParameterValue(TControllableParameter*) override { return 0.75; }
   QStringList log;
+  // Runs after each value, as a device posting while the main thread applies.
+  std::function<void()> onValue;
 };
 
 // The Master Section fader as the program makes it: a move sends its new value back at once.
@@ -482,7 +488,28 @@ TEST_F(RemoteControlManagerTest, QueueMergesBoundsItsSearchAndDropsWhenFull)
   EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 0);
 }
 
-TEST_F(RemoteControlManagerTest, OneCallAppliesOnlyWhatWasPendingWhileAThreadKeepsPosting)
+TEST_F(RemoteControlManagerTest, OneCallAppliesOnlyWhatWasPendingTheRestWaitsInOrder)
+{
+  TScriptedControl* button = nullptr;
+  Add("A", [&](TScriptedRemoteDevice& d)
+      { button = d.AddControl("B", {TParameterAddress("Global", "Modifier", 1)}); });
+  for (int value : {10, 20, 30})
+    TScriptedRemoteDevice::Post(button, value, false, false);
+  // Every applied event brings a new one, as a flooding port does.
+  int next = 100;
+  s_application.onValue = [&] { TScriptedRemoteDevice::Post(button, next++, false, false); };
+  g_remoteControlManager.ProcessPendingEvents();
+  s_application.onValue = nullptr;
+  EXPECT_EQ(s_application.log,
+            (QStringList{"value Modifier 0.1", "value Modifier 0.2", "value Modifier 0.3"}));
+  EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 3);
+  s_application.log.clear();
+  g_remoteControlManager.ProcessPendingEvents();
+  EXPECT_EQ(s_application.log, (QStringList{"value Modifier 1", "value Modifier 1", "value Modifier 1"}))
+      << "limited to 0..1, in order";
+}
+
+TEST_F(RemoteControlManagerTest, ASecondThreadPostsWhileTheMainThreadApplies)
 {
   TScriptedControl* button = nullptr;
   Add("A", [&](TScriptedRemoteDevice& d)
@@ -494,21 +521,22 @@ TEST_F(RemoteControlManagerTest, OneCallAppliesOnlyWhatWasPendingWhileAThreadKee
       {
         while (!stop.load())
         {
-          TScriptedRemoteDevice::Post(button, posted.load() % 2, false, false);
+          TScriptedRemoteDevice::Post(button, posted.load() % 2, false, (posted.load() & 4) != 0);
           ++posted;
         }
       });
   while (posted.load() < 200)
     std::this_thread::yield();
-  for (int tick = 0; tick < 20; ++tick)
+  for (int tick = 0; tick < 50; ++tick)
   {
-    int const pending = g_remoteControlManager.GetPendingEventCount();
     s_application.log.clear();
     g_remoteControlManager.ProcessPendingEvents();
-    EXPECT_LE(s_application.log.size(), std::max(pending, TRemoteControlManager::kEventRecords));
+    EXPECT_LE(s_application.log.size(), TRemoteControlManager::kEventRecords);
   }
   stop = true;
   midi.join();
+  g_remoteControlManager.ProcessPendingEvents();
+  EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 0);
   EXPECT_GT(posted.load(), 200);
 }
 
