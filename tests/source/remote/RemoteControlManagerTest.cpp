@@ -4,6 +4,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TControllableParameterProxy.h"
 #include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
 #include "source/remote/TAbstractRemoteControlDevice.h"
 #include "tests/support/TScriptedRemoteDevice.h"
@@ -538,6 +539,84 @@ TEST_F(RemoteControlManagerTest, ASecondThreadPostsWhileTheMainThreadApplies)
   g_remoteControlManager.ProcessPendingEvents();
   EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 0);
   EXPECT_GT(posted.load(), 200);
+}
+
+// Documents that keep the values handed to them as their proxy.
+template<typename TBase> class TRecordingDocument : public TBase
+{
+public:
+  using TBase::TBase;
+  void OnParameterValue(TControllableParameter* parameter, double) override
+  {
+    log << QString::fromLatin1(parameter->GetName());
+  }
+  QStringList log;
+};
+
+TEST_F(RemoteControlManagerTest, EachHandlerKindReachesItsProxyInTheActiveContext)
+{
+  TRecordingDocument<TWave> wave(nullptr);
+  TRecordingDocument<TMontage> montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  static TAudioObject* s_document = nullptr;
+  TActiveAudioObjectQuery const saved = SetActiveAudioObjectQuery([]() { return s_document; });
+  struct TAddress
+  {
+    char const* context;
+    char const* name;
+    int index;
+  } const addresses[] = {
+      {"Global", "Modifier", 0},              // 4 application
+      {"Global", "MoveCursor", 0},            // 3 document
+      {"Global", "Option1", 0},               // 5 device
+      {"Wave|AudioMontage", "ScrollTime", 0}, // 2 main window
+      {"Wave", "ScrollVert", 0},              // 2 main window
+      {"AudioMontage", "MonEditFadeIn", 0},   // 3 document
+  };
+  struct TCase
+  {
+    TAudioObject* document;
+    // Who took each address's value: a = application, d = document, v = device, m = main window, - nobody.
+    char const* takers;
+  } const cases[] = {
+      {nullptr, "a-v---"},
+      {&wave, "advmm-"},
+      {&montage, "advm-d"},
+  };
+  for (TCase const& c : cases)
+  {
+    s_document = c.document;
+    for (int i = 0; i < int(std::size(addresses)); ++i)
+    {
+      TAddress const& address = addresses[i];
+      TScriptedControl* control = nullptr;
+      TScriptedRemoteDevice* device =
+          Add("T",
+              [&](TScriptedRemoteDevice& d) {
+                control =
+                    d.AddControl("C", {TParameterAddress(address.context, address.name, address.index)});
+              });
+      s_application.log.clear();
+      s_mainWindow.log.clear();
+      wave.log.clear();
+      montage.log.clear();
+      TScriptedRemoteDevice::Post(control, 100);
+      g_remoteControlManager.ProcessPendingEvents();
+      char taker = '-';
+      if (!s_application.log.isEmpty())
+        taker = 'a';
+      else if (!s_mainWindow.log.isEmpty())
+        taker = 'm';
+      else if (!wave.log.isEmpty() || !montage.log.isEmpty())
+        taker = 'd';
+      else if (device->GetOptionWord() != 0)
+        taker = 'v';
+      EXPECT_EQ(taker, c.takers[i]) << address.context << " " << address.name << " with document "
+                                    << (c.document ? c.document->metaObject()->className() : "none");
+      g_remoteControlManager.RemoveDevice(device);
+    }
+  }
+  s_document = nullptr;
+  SetActiveAudioObjectQuery(saved);
 }
 
 TEST_F(RemoteControlManagerTest, ContextsChooseAddressesAndHandlers)
