@@ -169,6 +169,8 @@ void AttachMontageToWorkspace(TMontageWorkspaceParts const& parts, TMontage& mon
   TTimeMetrics metrics;
   if (parts.timeFormats && parts.timeFormats->QueryTimeFormat(format, metrics, &montage))
     emit parts.timeFormats->GetNotifier().SignalNewTimeFormat(format, metrics);
+  // The activated montage's nudge lamps and track gains reach the devices.
+  g_remoteControlManager.UpdateDevices(QByteArrayLiteral("AudioMontage"), RemoteMontageNames());
 }
 
 void DetachMontageFromWorkspace(TMontageWorkspaceParts const& parts, TMontage& montage, QObject* view)
