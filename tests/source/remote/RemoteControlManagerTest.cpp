@@ -619,6 +619,43 @@ TEST_F(RemoteControlManagerTest, EachHandlerKindReachesItsProxyInTheActiveContex
   SetActiveAudioObjectQuery(saved);
 }
 
+TEST_F(RemoteControlManagerTest, ADispatchHoldingTheDeviceListLockNeverMeetsADeviceBeingDeleted)
+{
+  std::atomic<bool> stop{false};
+  std::atomic<long> seen{0};
+  // What dispatch on the MIDI thread does: walk the listed devices and their controls under the lock.
+  std::thread midi(
+      [&]
+      {
+        while (!stop.load())
+        {
+          auto const lock = g_remoteControlManager.LockDeviceList();
+          for (TAbstractRemoteControlDevice* device : g_remoteControlManager.Devices())
+            for (TRemoteControl* control = device->GetFirstControl(); control;
+                 control = device->GetNextControl(control))
+              seen += control->GetName().size();
+        }
+      });
+  for (int round = 0; round < 200; ++round)
+  {
+    TScriptedRemoteDevice* device = Add(QByteArray::number(round),
+                                        [](TScriptedRemoteDevice& d)
+                                        {
+                                          d.AddControl("Fader", {TParameterAddress("Global", "Modifier", 0)});
+                                          d.AddControl("Button", {TParameterAddress("Global", "Option1", 1)});
+                                        });
+    g_remoteControlManager.UnassignParameter(Parameter("GlobalOption1", 1),
+                                             device->GetNextControl(device->GetFirstControl()));
+    device->RemoveControlsWithoutEvent();
+    if (round % 2)
+      g_remoteControlManager.RemoveDevice(device);
+  }
+  g_remoteControlManager.RemoveAllDevices();
+  stop = true;
+  midi.join();
+  EXPECT_TRUE(g_remoteControlManager.Devices().isEmpty());
+}
+
 TEST_F(RemoteControlManagerTest, ContextsChooseAddressesAndHandlers)
 {
   TScriptedControl* both = nullptr;
@@ -785,6 +822,16 @@ TEST_F(RemoteControlManagerTest, GermStateRoundTripsAndStopsAtTheFirstMissingEnt
     TRemoteControl control(read, nullptr);
     EXPECT_EQ(control.GetFlags(), uint32_t(TRemoteControl::EFlagSender | TRemoteControl::EFlagRelative));
     EXPECT_EQ(control.GetControlKind(*Parameter("GlobalLoopPlayback")), 3);
+    // Copying takes name, conditions and flags and adds only the addresses not held yet.
+    TRemoteControl other;
+    other.AddAddress(TParameterAddress("AudioMontage", "TrackGain", 1));
+    other.AddAddress(TParameterAddress("Wave", "ScrollVert"));
+    control.CopyFrom(other);
+    EXPECT_EQ(control.GetName(), QString());
+    EXPECT_EQ(control.GetFlags(), 0u);
+    EXPECT_EQ(control.Addresses().size(), 3);
+    EXPECT_NE(control.GetId(), other.GetId());
+    EXPECT_EQ(control.GetControlKind(*Parameter("GlobalLoopPlayback")), 1) << "no longer relative";
   }
 }
 } // namespace
