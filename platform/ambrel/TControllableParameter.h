@@ -1,9 +1,39 @@
 // TControllableParameter: a parameter that a remote device can drive, as the framework declares it:
-// the seed record of the static tables a program registers its parameters from, and the parameter
-// object a program derives for a seed to answer and take normalised values (0-1). Main thread.
+// the seed record of the static tables a program registers its parameters from, the parameter object
+// made for a seed (identity, kinds, flags, the ids of the controls bound to it) with the virtual
+// operations a program overrides, and TParameterAddress, the name by which a control designates a
+// parameter from outside. Values are normalised (0-1). Main thread.
 #pragma once
 
+#include <QByteArray>
+#include <QVector>
+
 #include <cstdint>
+
+class TTaggedInputStream;
+class TTaggedOutputStream;
+class TControllableParameter;
+
+// Names one parameter from outside: its identifier text (context followed directly by name), its
+// context, its name and its index. A plain value.
+struct TParameterAddress
+{
+  QByteArray identifier;
+  QByteArray context;
+  QByteArray name;
+  int index = 0;
+
+  TParameterAddress() = default;
+  TParameterAddress(QByteArray const& context, QByteArray const& name, int index = 0);
+
+  bool operator==(TParameterAddress const& other) const;
+  bool operator!=(TParameterAddress const& other) const { return !(*this == other); }
+
+  // The group (tag, index) with "Context", "Name" and "Index". RestoreState answers false, with the
+  // address untouched, when the group is absent or names no parameter.
+  void WriteState(TTaggedOutputStream& stream, char const* tag, int index) const;
+  bool RestoreState(TTaggedInputStream& stream, char const* tag, int index);
+};
 
 class TControllableParameter
 {
@@ -25,17 +55,58 @@ public:
   };
 
   TControllableParameter() = default;
-  explicit TControllableParameter(TSeed const& seed) : m_seed(seed) {}
+  explicit TControllableParameter(TSeed const& seed);
   virtual ~TControllableParameter() = default;
 
   TSeed const& GetSeed() const { return m_seed; }
+  QByteArray const& GetIdentifierText() const { return m_identifier; }
+  QByteArray GetContext() const { return QByteArray(m_seed.context); }
+  QByteArray GetName() const { return QByteArray(m_seed.name); }
+  int GetIndex() const { return m_seed.index; }
+  int GetHandlerKind() const { return m_seed.handlerKind; }
+  int GetControlKind() const { return m_seed.controlKind; }
+  int GetFlags() const { return m_seed.flags; }
 
-  // The value as 0-1; negative while the parameter has no value (its owner does not exist).
-  virtual double GetNormalizedValue() const { return -1.0; }
-  virtual void SetNormalizedValue(double) {}
-  // A relative move: stepKind 0 fine, 1 normal, 2 coarse; the amount's sign gives the direction.
-  virtual void StepValue(int, double) {}
+  // The ids of the bound controls, without duplicates, in binding order.
+  QVector<int32_t> const& GetBoundControls() const { return m_boundControls; }
+  // False when the id is bound already.
+  bool BindControl(int32_t id);
+  void UnbindControl(int32_t id);
+  // Whether the address designates this parameter (identifier text and index).
+  bool HasAddress(TParameterAddress const& address) const;
+  TParameterAddress GetAddress() const;
+
+  // A relative change: modifier 0 fine, 1 normal, 2 coarse; the step's sign gives the direction.
+  virtual void OnStepChange(double step, int modifier);
+  virtual void OnAbsoluteChange(double value);
+  // The value for feedback; negative while there is none.
+  virtual double GetValue() const;
+  // The digest that identifies the parameter; empty for the framework's own.
+  virtual QByteArray CryptographicHash() const;
+  virtual bool CanBeChanged() const { return true; }
+  virtual bool IsFrozen() const { return false; }
+  virtual bool IsLockable() const { return false; }
 
 private:
   TSeed m_seed;
+  QByteArray m_identifier;
+  QVector<int32_t> m_boundControls;
+};
+
+// The parameter that acts on whatever target it finds (the knob that edits what lies under the mouse):
+// its current target (null when none) and the lock hash (empty when not locked).
+class TAbstractPolymorhControllableParameter : public TControllableParameter
+{
+public:
+  using TControllableParameter::TControllableParameter;
+
+  TControllableParameter* GetTarget() const { return m_target; }
+  QByteArray const& GetLockHash() const { return m_lockHash; }
+  bool IsLocked() const { return !m_lockHash.isEmpty(); }
+  // Looks for the target anew (force: also while locked); the base finds none.
+  virtual TControllableParameter* FindTarget(bool force);
+
+protected:
+  TControllableParameter* m_target = nullptr;
+  QByteArray m_lockHash;
 };

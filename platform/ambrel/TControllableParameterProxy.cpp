@@ -1,10 +1,10 @@
 #include "platform/ambrel/TControllableParameterProxy.h"
 
-void TControllableParameterProxy::OnRemoteValueChange(QByteArray const&, int, double) {}
+void TControllableParameterProxy::OnParameterStep(TControllableParameter*, int, double) {}
 
-void TControllableParameterProxy::OnRemoteTrigger(QByteArray const&) {}
+void TControllableParameterProxy::OnParameterValue(TControllableParameter*, double) {}
 
-double TControllableParameterProxy::GetRemoteValue(QByteArray const&) const
+double TControllableParameterProxy::GetParameterValue(TControllableParameter*)
 {
   return -1.0;
 }

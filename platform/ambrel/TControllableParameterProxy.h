@@ -1,18 +1,19 @@
-// TControllableParameterProxy: the target of the remote-control commands that have no value of their
-// own (zoom, scroll, select a track): the remote-control manager hands each one on by the parameter's
-// name. Main thread only.
+// TControllableParameterProxy: an object that changes and reports controllable parameters on their
+// behalf (the main window, every document, the application, every remote device); the remote-control
+// manager hands a parameter to the proxy its handler kind names. Main thread only.
 #pragma once
 
-#include <QByteArray>
+class TControllableParameter;
 
 class TControllableParameterProxy
 {
 public:
   virtual ~TControllableParameterProxy() = default;
 
-  // A change of the parameter: changeKind 0 fine, 1 normal, 2 coarse steps; amount signed steps.
-  virtual void OnRemoteValueChange(QByteArray const& name, int changeKind, double amount);
-  virtual void OnRemoteTrigger(QByteArray const& name);
-  // The value to send back to the devices; negative for none.
-  virtual double GetRemoteValue(QByteArray const& name) const;
+  // A relative change: modifier 0 fine, 1 normal, 2 coarse; step signed. Default: nothing.
+  virtual void OnParameterStep(TControllableParameter* parameter, int modifier, double step);
+  // An absolute value. Default: nothing.
+  virtual void OnParameterValue(TControllableParameter* parameter, double value);
+  // The value to send back to the devices; negative for none (the default).
+  virtual double GetParameterValue(TControllableParameter* parameter);
 };

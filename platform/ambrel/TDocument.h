@@ -6,6 +6,7 @@
 
 #include "core/files/TFileName.h"
 #include "core/text/TString.h"
+#include "platform/ambrel/TControllableParameterProxy.h"
 
 #include <QList>
 #include <QObject>
@@ -28,7 +29,7 @@ enum BSaveAsCanSaveCopy : int
   BCanSaveCopy = 1
 };
 
-class TDocument : public QObject
+class TDocument : public QObject, public TControllableParameterProxy
 {
   Q_OBJECT
 

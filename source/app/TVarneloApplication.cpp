@@ -554,7 +554,7 @@ void TVarneloApplication::_StopAnyIoStreaming()
 
 void TVarneloApplication::_PlayStopChange(bool)
 {
-  TRemoteControlManager::UpdateGlobalContext();
+  g_remoteControlManager.UpdateGlobalContext();
 }
 
 void TVarneloApplication::_StopPlayback()

@@ -187,7 +187,7 @@ EOutcome HandleKey(QObject* receiver, QKeyEvent* event, int valueEntryDialogsOpe
       break;
     }
   }
-  TRemoteControlManager::UpdateKeyboardModifiers(modifiers);
+  g_remoteControlManager.UpdateModifierConditions(modifiers);
 
   bool retained = false;
   if (press)

@@ -119,7 +119,7 @@ void TVarneloApplication::timerEvent(QTimerEvent* event)
   if (m_regularTimerId != 0 && event->timerId() == m_regularTimerId)
   {
     UpdatePlayingDisplay();
-    TRemoteControlManager::DoPeriodicTasks();
+    g_remoteControlManager.ProcessPendingEvents();
     return;
   }
   TGuiApplication::timerEvent(event);
@@ -162,8 +162,8 @@ void TVarneloApplication::DoRegularTasks()
 
   ReplayDeferredOpenRequest();
 
-  if (g_corvaneEqUpdatePending.exchange(false))
-    TRemoteControlManager::UpdateDevices(QByteArrayLiteral("CorvaneEqContext"), CorvaneEqParameterNames());
+  if (g_corvaneEqRefreshPending.exchange(false))
+    g_remoteControlManager.UpdateDevices(QByteArrayLiteral("CorvaneEqContext"), CorvaneEqParameterNames());
 
   // A request raised while the stop runs is kept for the next call.
   if (g_stopAllStreaming.exchange(false))

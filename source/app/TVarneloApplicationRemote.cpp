@@ -2,6 +2,9 @@
 // continuous cursor motion that a held remote button runs on an audio document.
 #include "source/app/TVarneloApplication.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TControllableParameter.h"
+#include "platform/ambrel/TControllableParameterProxy.h"
 #include "source/app/ApplicationRemoteParameters.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
@@ -29,14 +32,39 @@ double AsValue(bool on)
   return on ? 1.0 : 0.0;
 }
 
-// The context "Global" belongs to the application object while there is one.
-double GlobalParameterValue(TRemoteParameter const& parameter)
+// The application object as the remote-control proxy of handler kind 4 (and of the states only it
+// knows): steps do nothing, values and feedback go to its remote-parameter interface.
+class TApplicationParameterProxy : public TControllableParameterProxy
 {
-  return g_guiApp ? g_guiApp->GetRemoteParameterValue(parameter) : -1.0;
+public:
+  void OnParameterValue(TControllableParameter* parameter, double value) override
+  {
+    if (g_guiApp && parameter)
+      g_guiApp->SetRemoteParameterValue(TRemoteParameter{parameter->GetName(), parameter->GetIndex()}, value);
+  }
+  double GetParameterValue(TControllableParameter* parameter) override
+  {
+    return g_guiApp && parameter ? g_guiApp->GetRemoteParameterValue(
+                                       TRemoteParameter{parameter->GetName(), parameter->GetIndex()})
+                                 : -1.0;
+  }
+};
+
+TControllableParameterProxy* ApplicationProxy()
+{
+  static TApplicationParameterProxy proxy;
+  return g_guiApp ? &proxy : nullptr;
 }
 
-[[maybe_unused]] bool const s_globalSourceInstalled =
-    (TRemoteControlManager::SetGlobalParameterSource(&GlobalParameterValue), true);
+bool IsApplicationQuitting()
+{
+  return g_app && g_app->IsQuitting();
+}
+
+[[maybe_unused]] bool const s_remoteHooksInstalled =
+    (TRemoteControlManager::SetApplicationProxyQuery(&ApplicationProxy),
+     TRemoteControlManager::SetQuittingQuery(&IsApplicationQuitting),
+     TRemoteControlManager::SetIconQuery([](QString const& name) { return Icon(name); }), true);
 
 // The Master Section window's fader of the parameter's channel.
 TMasterSectionFaderControllableParameter MasterSectionFader(TRemoteParameter const& parameter)
@@ -74,20 +102,20 @@ void TVarneloApplication::SetRemoteParameterValue(TRemoteParameter const& parame
   else if (name == "MasterSectionFader")
   {
     // Without the Master Section window there is no fader, and nothing moves.
-    MasterSectionFader(parameter).SetNormalizedValue(value);
+    MasterSectionFader(parameter).OnAbsoluteChange(value);
   }
   else if (name == "Modifier")
   {
-    TRemoteControlManager::SetSimulatedModifier(parameter.index + kFirstModifierButtonBit, value != 0);
+    g_remoteControlManager.SetSimulatedModifier(parameter.index + kFirstModifierButtonBit, value != 0);
   }
   else if (name == "CorvaneEqMode")
   {
     g_corvaneEqMode = !g_corvaneEqMode;
-    TRemoteControlManager::SendParameterValue(kGlobal, QByteArrayLiteral("CorvaneEqMode"));
+    g_remoteControlManager.SendParameterValue(kGlobal, QByteArrayLiteral("CorvaneEqMode"), 0);
     if (g_corvaneEqMode)
-      TRemoteControlManager::UpdateDevices(QByteArrayLiteral("CorvaneEqContext"), CorvaneEqParameterNames());
+      g_remoteControlManager.UpdateDevices(QByteArrayLiteral("CorvaneEqContext"), CorvaneEqParameterNames());
     else
-      TRemoteControlManager::UpdateActiveDocumentContext();
+      g_remoteControlManager.UpdateDevicesForActiveDocument();
   }
 }
 
@@ -97,9 +125,9 @@ double TVarneloApplication::GetRemoteParameterValue(TRemoteParameter const& para
   if (name == "MasterSectionBypass")
     return AsValue(IsMasterSectionBypassed());
   if (name == "MasterSectionFader")
-    return MasterSectionFader(parameter).GetNormalizedValue();
+    return MasterSectionFader(parameter).GetValue();
   if (name == "Modifier")
-    return AsValue(TRemoteControlManager::IsSimulatedModifierSet(parameter.index + kFirstModifierButtonBit));
+    return AsValue(g_remoteControlManager.IsSimulatedModifierSet(parameter.index + kFirstModifierButtonBit));
   if (name == "CorvaneEqMode")
     return AsValue(g_corvaneEqMode);
   if (name == "StartPlayback")
@@ -157,5 +185,5 @@ int TVarneloApplication::GetRemoteCursorSpeedMode() const
 
 Qt::KeyboardModifiers TVarneloApplication::AddSimulatedModifiers(Qt::KeyboardModifiers modifiers) const
 {
-  return TRemoteControlManager::AddSimulatedModifiers(modifiers);
+  return g_remoteControlManager.AddSimulatedModifiers(modifiers);
 }

@@ -1,5 +1,7 @@
 #include "source/documents/TAudioObject.h"
 
+#include "platform/ambrel/TControllableParameter.h"
+
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -208,6 +210,23 @@ void TAudioObject::OnRemoteTrigger(QByteArray const& command, double value)
 double TAudioObject::GetRemoteValue(QByteArray const&, int) const
 {
   return -1;
+}
+
+void TAudioObject::OnParameterStep(TControllableParameter* parameter, int modifier, double step)
+{
+  if (parameter)
+    OnRemoteCommand(parameter->GetName(), modifier, step);
+}
+
+void TAudioObject::OnParameterValue(TControllableParameter* parameter, double value)
+{
+  if (parameter)
+    OnRemoteTrigger(parameter->GetName(), value);
+}
+
+double TAudioObject::GetParameterValue(TControllableParameter* parameter)
+{
+  return parameter ? GetRemoteValue(parameter->GetName(), parameter->GetIndex()) : -1.0;
 }
 
 // ---- views ----

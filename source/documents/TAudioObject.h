@@ -105,6 +105,11 @@ public:
   virtual void OnRemoteTrigger(QByteArray const& command, double value);
   // The value fed back to a remote device for the parameter (name, index); -1 for none.
   virtual double GetRemoteValue(QByteArray const& command, int index = 0) const;
+  // The document as the proxy of the remote-control parameters of handler kind 3: steps go to
+  // OnRemoteCommand, values to OnRemoteTrigger, feedback comes from GetRemoteValue.
+  void OnParameterStep(TControllableParameter* parameter, int modifier, double step) override;
+  void OnParameterValue(TControllableParameter* parameter, double value) override;
+  double GetParameterValue(TControllableParameter* parameter) override;
   virtual uint64_t GetChannelMask() const { return m_channelMask; }
   // Redraw hints of the views: 1004 with twice, else 1003 (audio files).
   virtual void RepaintViews(bool twice);

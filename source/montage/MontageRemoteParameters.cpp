@@ -1,5 +1,6 @@
 #include "source/montage/MontageRemoteParameters.h"
 
+#include "platform/ambrel/TControllableParameter.h"
 #include "platform/ambrel/TControllableParameterRegistry.h"
 #include "platform/ambrel/TRemoteParameter.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
@@ -171,6 +172,18 @@ void TMontage::OnRemoteValue(TRemoteParameter const& parameter, double value)
     }
   }
   TAudioObject::OnRemoteTrigger(name, value);
+}
+
+void TMontage::OnParameterStep(TControllableParameter* parameter, int modifier, double step)
+{
+  if (parameter)
+    OnRemoteStep(TRemoteParameter{parameter->GetName(), parameter->GetIndex()}, modifier, step);
+}
+
+void TMontage::OnParameterValue(TControllableParameter* parameter, double value)
+{
+  if (parameter)
+    OnRemoteValue(TRemoteParameter{parameter->GetName(), parameter->GetIndex()}, value);
 }
 
 double TMontage::GetRemoteValue(QByteArray const& command, int index) const

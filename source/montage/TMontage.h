@@ -651,6 +651,8 @@ public:
   void OnRemoteStep(TRemoteParameter const& parameter, int speed, double delta);
   void OnRemoteValue(TRemoteParameter const& parameter, double value);
   double GetRemoteValue(QByteArray const& command, int index = 0) const override;
+  void OnParameterStep(TControllableParameter* parameter, int modifier, double step) override;
+  void OnParameterValue(TControllableParameter* parameter, double value) override;
   // Refreshes the remote devices of "AudioMontage"; remote control installs it when it starts.
   static void SetRemoteRefreshHook(std::function<void()> hook);
 

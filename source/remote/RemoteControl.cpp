@@ -1,30 +1,25 @@
 #include "source/remote/RemoteControl.h"
 
 #include "core/runtime/LogCategories.h"
-#include "source/montage/MontageRemoteParameters.h"
 #include "source/montage/TMontage.h"
 #include "source/remote/TRemoteControlManager.h"
-#include "source/transport/TransportRemoteParameters.h"
 
 #include <QLoggingCategory>
 
 std::atomic<uint32_t> g_lastMidiInputWord{0};
-std::atomic<bool> g_corvaneEqUpdatePending{false};
 
-void StartRemoteControl()
+void StartRemoteControlSupport()
 {
-  RegisterTransportParameters(TRemoteControlManager::GetParameterRegistry());
-  RegisterMontageParameters(TRemoteControlManager::GetParameterRegistry());
-  TMontage::SetRemoteRefreshHook(
-      [] { TRemoteControlManager::UpdateDevices(QByteArrayLiteral("AudioMontage"), {}); });
-  // No remote device is set up yet; the devices of the settings would be opened here.
-  TRemoteControlManager::UpdateActiveDocumentContext();
+  g_remoteControlManager.RegisterProgramParameters();
+  TMontage::SetRemoteRefreshHook([] { g_remoteControlManager.SendNudgeTargetValues(); });
+  // The MIDI control devices of the port settings would be added here.
+  g_remoteControlManager.UpdateDevicesForActiveDocument();
 }
 
 void EndRemoteControlSupport()
 {
   TScopedLoggingInfo const block(LogQuitting(), "EndRemoteControlSupport");
-  // No remote device is set up yet.
+  g_remoteControlManager.RemoveAllDevices();
 }
 
 void EndMidi()

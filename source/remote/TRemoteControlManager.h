@@ -1,76 +1,219 @@
-// TRemoteControlManager: the registry of remotely controllable parameters by context and of the remote
-// devices. The parameters of the context "Global" belong to the application object, which answers
-// them through its remote-parameter hooks; the document contexts to the active document. The program sets up
-// no remote device yet, so no feedback leaves the process. Main thread only, except the modifier words, which
-// the MIDI thread reads (atomic).
+// TRemoteControlManager (g_remoteControlManager, one per process): the registry of everything a
+// remote device can drive, and of the remote devices with a map from control id to control. Controls
+// are bound to the registered parameters by address; their moves are queued from the MIDI thread
+// (1000 pooled records, merged while queued) and applied on the main thread every 10 ms in the active
+// context through the parameter's handler; parameter changes are sent back to the bound controls.
+// Main thread, except PostControlEvent (any thread, event mutex) and whatever holds the device-list
+// lock (dispatch on the MIDI thread); the modifier words are atomic.
 #pragma once
 
+#include "platform/ambrel/TControllableParameterRegistry.h"
+#include "source/remote/TRemoteControl.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <Qt>
 
-class TControllableParameterRegistry;
-struct TRemoteParameter;
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
-// A remote device as the manager sees it: it receives feedback values for its controls.
-class TAbstractRemoteDevice
+class TAbstractRemoteControlDevice;
+class TControllableParameterProxy;
+
+// What the events are applied to: the context text and the two proxies of the moment.
+struct TRemoteControlContext
 {
-public:
-  virtual ~TAbstractRemoteDevice() = default;
-  // The current value of one parameter (never negative).
-  virtual void SendValue(QByteArray const& context, QByteArray const& name, int index, double value) = 0;
-  // Refresh the controls of the listed parameters of a context (all of the context's when the list is
-  // empty), reading their values through GetParameterValue.
-  virtual void UpdateContext(QByteArray const& context, QList<QByteArray> const& names) = 0;
+  QByteArray text;
+  TControllableParameterProxy* mainWindow = nullptr;
+  TControllableParameterProxy* document = nullptr;
 };
 
-class TRemoteControlManager
+class TRemoteControlManager : public TControllableParameterRegistry
 {
 public:
-  // Devices stay their owner's; a device removes itself before it goes.
-  static void AddDevice(TAbstractRemoteDevice* device);
-  static void RemoveDevice(TAbstractRemoteDevice* device);
+  static constexpr int kEventRecords = 1000;
+  static constexpr int kMergeSearch = 40;
 
-  // The registry of the program's controllable parameters, empty until remote control starts
-  // (StartRemoteControl). One per process.
-  static TControllableParameterRegistry& GetParameterRegistry();
+  TRemoteControlManager();
+  ~TRemoteControlManager() override;
 
-  // The current value of a parameter; negative when it has none (or no owner). Contexts other than
-  // "Global" are answered by the active document when the context names its kind ("Wave",
-  // "AudioMontage").
-  static double GetParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
-  // The owner of the context "Global" (the application object's remote-parameter hooks), installed by
-  // the application layer; without it the context has no owner.
-  using TGlobalParameterSource = double (*)(TRemoteParameter const& parameter);
-  static void SetGlobalParameterSource(TGlobalParameterSource source);
+  // ---- parameters ----
+  // The program's own kinds come from the creator that the user-interface layer installs; without
+  // one (or when it makes nothing) the framework's own parameter.
+  using TParameterCreator =
+      std::unique_ptr<TControllableParameter> (*)(TControllableParameter::TSeed const& seed);
+  static void SetParameterCreator(TParameterCreator creator);
+  std::unique_ptr<TControllableParameter>
+  CreateControllableParameter(TControllableParameter::TSeed const& seed) override;
+  QString GetContextTitle(QByteArray const& context) const override;
+  QIcon GetContextIcon(QByteArray const& context) const override;
+  // Registers the five tables of the program in order; once per process.
+  void RegisterProgramParameters();
+  TControllableParameterRegistry& GetParameterRegistry() { return *this; }
 
-  // Sends the feedback values of the listed parameters of a context to every remote device.
-  static void UpdateDevices(QByteArray const& context, QList<QByteArray> const& names);
-  // The same for every parameter of the context "Global".
-  static void UpdateGlobalContext();
-  // The same for the active document's context: "Wave" while an audio file view is active, else
-  // "AudioMontage" while a montage view is active; nothing otherwise.
-  static void UpdateActiveDocumentContext();
-  // Sends the parameter's current value to the devices, unless it is negative.
-  static void SendParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
-  // Sends a value its owner already knows to every remote device, unless it is negative.
-  static void SendValue(QByteArray const& context, QByteArray const& name, int index, double value);
+  // ---- item model of the devices dialog: the registry's rows with one device's assignments ----
+  // A model reset; null shows none.
+  void SetDisplayedDevice(TAbstractRemoteControlDevice* device);
+  TAbstractRemoteControlDevice* GetDisplayedDevice() const { return m_displayedDevice; }
+  int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(QModelIndex const& index) const override;
+  QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+  // While assigned-only is set, only the parameters the displayed device has a control for.
+  bool IsParameterListed(TControllableParameter const& parameter) const override;
+  void RefreshRow(QModelIndex const& index);
 
-  // The simulated-modifier word: bits 0 to 3 are Shift, Alt, Control and Meta held through remote
-  // control, bits from 4 the application's "Modifier" buttons. Bits outside 0..31 are ignored.
-  static void SetSimulatedModifier(int bit, bool on);
-  static bool IsSimulatedModifierSet(int bit);
-  // The modifier set with the simulated Shift, Alt, Control and Meta added.
-  static Qt::KeyboardModifiers AddSimulatedModifiers(Qt::KeyboardModifiers modifiers);
-  // Stores the keyboard modifiers combined with the simulated ones; the MIDI thread reads the result.
-  static void UpdateKeyboardModifiers(Qt::KeyboardModifiers modifiers);
-  static Qt::KeyboardModifiers GetKeyboardModifiers();
+  // ---- devices ----
+  // Lists a device (taking it) unless its key is listed already (then none, and the device is
+  // deleted): binds and maps its controls, and resets them when asked.
+  TAbstractRemoteControlDevice* AddDevice(std::unique_ptr<TAbstractRemoteControlDevice> device, bool reset);
+  TAbstractRemoteControlDevice* FindDevice(QByteArray const& key) const;
+  void RemoveDevice(TAbstractRemoteControlDevice* device);
+  void RemoveDeviceNamed(QByteArray const& key);
+  void RemoveAllDevices();
+  // Loading a device's preset file is not there yet: answers false and leaves the device as it is.
+  bool ReloadDevice(TAbstractRemoteControlDevice* device, QString const& fileName);
+  QList<TAbstractRemoteControlDevice*> Devices() const;
+  // Held by every change of the device list or of a listed device's controls, and by dispatch on the
+  // MIDI thread while it runs. Recursive; never taken while the event mutex is held.
+  std::unique_lock<std::recursive_mutex> LockDeviceList() const;
 
-  // Locks the plug-in parameter under the mouse to the controller that moves next. Least form until
-  // plug-in editors are shown: it only says that it is not there yet.
-  static void LockParameterAtMouse();
+  void MapDeviceControls(TAbstractRemoteControlDevice* device);
+  void MapControl(TRemoteControl* control);
+  void UnmapControl(TRemoteControl* control);
+  TRemoteControl* FindControl(int32_t id) const { return m_controls.value(id, nullptr); }
+  void BindDevice(TAbstractRemoteControlDevice* device);
+  void BindControl(TRemoteControl* control);
+  void ClearControlAddresses(TRemoteControl* control);
+  void UnbindAddress(TParameterAddress const& address, int32_t id);
+  void UnassignParameter(TControllableParameter* parameter, TRemoteControl* control);
+  TRemoteControl* FindDeviceControl(TControllableParameter* parameter,
+                                    TAbstractRemoteControlDevice* device) const;
 
-  // The periodic remote-control work, run from the application's regular timer. Nothing is pending
-  // without devices.
-  static void DoPeriodicTasks();
+  // ---- modifiers and conditions ----
+  // Bits 0-3 simulated Shift, Alt, Control, Meta; 4-9 the universal modifiers 1-6.
+  void SetSimulatedModifier(int bit, bool on);
+  bool IsSimulatedModifierSet(int bit) const;
+  Qt::KeyboardModifiers AddSimulatedModifiers(Qt::KeyboardModifiers modifiers) const;
+  // Recomputes the condition word with the physical keys given.
+  void UpdateModifierConditions(Qt::KeyboardModifiers modifiers);
+  uint32_t GetModifierConditions() const { return m_modifierConditions.load(); }
+  // The Shift, Alt, Control and Meta of the condition word.
+  Qt::KeyboardModifiers GetKeyboardModifiers() const;
+  static QString GetDefaultConditionName(int number, bool longForm);
+  QString GetConditionName(TAbstractRemoteControlDevice const* device, int number, bool longForm) const;
+  void SetDialogShown(bool shown) { m_dialogShown.store(shown); }
+  bool IsDialogShown() const { return m_dialogShown.load(); }
+  TAbstractRemoteControlDevice* GetInputDevice() const { return m_inputDevice; }
+
+  // The settings group "RemoteControlManager", loaded and saved with the global settings.
+  struct TSettings
+  {
+    // Steps of a remote knob across the whole range of a continuous plug-in parameter.
+    int stepsPerVstParameterRange = 100;
+    // The knob that edits what lies under the mouse turns any widget there by emulated wheel turns.
+    bool knobEmulatesMouseWheel = true;
+    // ... and first the numeric entry with the keyboard focus.
+    bool knobEditsNumericControls = true;
+  };
+  static TSettings& GetSettings();
+
+  // Locks the knob that edits what lies under the mouse; not there yet: says so.
+  void ToggleParameterLock();
+
+  // ---- events ----
+  // Any thread; allocates nothing. A full pool drops the event.
+  void PostControlEvent(int32_t controlId, uint64_t time, int32_t relative, int32_t value, bool merge,
+                        TRemoteControl const* control);
+  // Applies the events pending when it starts, oldest first (later ones wait for the next call).
+  void ProcessPendingEvents();
+  int GetPendingEventCount() const;
+  TRemoteControlContext GetRemoteControlContext() const;
+  void ApplyEventToAddress(TParameterAddress const& address, TRemoteControl* control,
+                           TRemoteControl::TEvent const& event, TControllableParameterProxy* mainWindow,
+                           TControllableParameterProxy* document);
+  void ApplyEvent(TRemoteControl::TEvent const& event, TRemoteControl* control,
+                  TControllableParameter* parameter, TControllableParameterProxy* handler);
+
+  // ---- feedback ----
+  // The value from proxy when given, else from the parameter's handler in the current context.
+  void SendParameterValue(QByteArray const& context, QByteArray const& name, int index = 0,
+                          TControllableParameterProxy* proxy = nullptr);
+  void SendExplicitParameterValue(QByteArray const& context, QByteArray const& name, int index, double value);
+  // Not echoed to the device whose event is being applied for control kinds 4 and 5.
+  void SendValueToControls(TControllableParameter* parameter, double value);
+  // An empty name list refreshes every control.
+  void UpdateDevices(QByteArray const& context, QList<QByteArray> const& names);
+  void UpdateDevice(TAbstractRemoteControlDevice* device, QByteArray const& context,
+                    QList<QByteArray> const& names);
+  void UpdateDevicesForActiveDocument();
+  void UpdateGlobalContext();
+  void SendLoopPlaybackValue();
+  void SendNudgeTargetValues();
+  // The feedback value of a parameter, as SendParameterValue takes it without a proxy; negative for
+  // none or an unregistered name.
+  double GetParameterValue(QByteArray const& context, QByteArray const& name, int index = 0) const;
+
+  // ---- hooks of the layers above ----
+  // The application object's proxy (handler kind 4), installed by the application.
+  using TProxyQuery = TControllableParameterProxy* (*)();
+  static void SetApplicationProxyQuery(TProxyQuery query);
+  // The main workspace's proxy and its context name; null without a main workspace.
+  using TMainWindowQuery = TControllableParameterProxy* (*)(QByteArray* contextName);
+  static void SetMainWindowQuery(TMainWindowQuery query);
+  // Whether the application is quitting (no feedback then).
+  using TQuittingQuery = bool (*)();
+  static void SetQuittingQuery(TQuittingQuery query);
+  // The framework's icons by name ("Varnelo 16"), installed by the user-interface layer.
+  using TIconQuery = QIcon (*)(QString const& name);
+  static void SetIconQuery(TIconQuery query);
+  static bool IsApplicationQuitting();
+
+private:
+  double ValueOf(TControllableParameter* parameter, TRemoteControlContext const& context,
+                 TControllableParameterProxy* deviceProxy) const;
+  TControllableParameterProxy* HandlerOf(TControllableParameter* parameter,
+                                         TRemoteControlContext const& context,
+                                         TAbstractRemoteControlDevice* device) const;
+  void RecomputeConditions(Qt::KeyboardModifiers modifiers);
+
+  mutable std::recursive_mutex m_deviceListMutex;
+  mutable std::mutex m_eventMutex;
+  TAbstractRemoteControlDevice* m_displayedDevice = nullptr;
+  std::vector<std::unique_ptr<TAbstractRemoteControlDevice>> m_devices;
+  // The records, the free pool (a stack of record numbers) and the pending ring, oldest first.
+  std::array<TRemoteControl::TEvent, kEventRecords> m_records;
+  std::array<int, kEventRecords> m_free;
+  int m_freeCount = 0;
+  std::array<int, kEventRecords> m_pending;
+  int m_pendingStart = 0;
+  int m_pendingCount = 0;
+  QHash<int32_t, TRemoteControl*> m_controls;
+  std::vector<TControllableParameter*> m_polymorphParameters;
+  std::atomic<uint32_t> m_modifierConditions{0};
+  std::atomic<uint32_t> m_simulatedModifiers{0};
+  // The physical keys of the last key event, for recomputing when a simulated key changes.
+  std::atomic<int> m_physicalKeys{0};
+  std::atomic<bool> m_dialogShown{false};
+  TAbstractRemoteControlDevice* m_inputDevice = nullptr;
+  bool m_registered = false;
 };
+
+extern TRemoteControlManager g_remoteControlManager;
+
+// The remote mode of the program's own EQ plug-in, and the request to refresh its switch lamps
+// (raised by the EQ hooks from any thread, consumed by the application's regular tasks).
+extern bool g_corvaneEqMode;
+extern std::atomic<bool> g_corvaneEqRefreshPending;
+
+// The name lists of the refreshes: "StartPlayback", "StopPlayback", "LoopPlayback", "RecordButton",
+// "LockParamAtMouse"; "EQ1_ON" to "EQ4_ON"; "MonEditFadeIn", "MonEditFadeOut", "MonEditVol",
+// "TrackGain".
+QList<QByteArray> const& RemoteGlobalNames();
+QList<QByteArray> const& CorvaneEqParameterNames();
+QList<QByteArray> const& RemoteMontageNames();

@@ -169,6 +169,8 @@ void AttachMontageToWorkspace(TMontageWorkspaceParts const& parts, TMontage& mon
   TTimeMetrics metrics;
   if (parts.timeFormats && parts.timeFormats->QueryTimeFormat(format, metrics, &montage))
     emit parts.timeFormats->GetNotifier().SignalNewTimeFormat(format, metrics);
+  // The activated montage's nudge lamps and track gains reach the devices.
+  g_remoteControlManager.UpdateDevices(QByteArrayLiteral("AudioMontage"), RemoteMontageNames());
 }
 
 void DetachMontageFromWorkspace(TMontageWorkspaceParts const& parts, TMontage& montage, QObject* view)
@@ -189,6 +191,5 @@ void DetachMontageFromWorkspace(TMontageWorkspaceParts const& parts, TMontage& m
     QObject::disconnect(&montage, nullptr, parts.workspace, nullptr);
   if (parts.transportBar)
     QObject::disconnect(&montage, nullptr, parts.transportBar, nullptr);
-  TRemoteControlManager::UpdateDevices(QByteArrayLiteral("AudioMontage"),
-                                       {"MonEditFadeIn", "MonEditFadeOut", "MonEditVol", "TrackGain"});
+  g_remoteControlManager.UpdateDevices(QByteArrayLiteral("AudioMontage"), RemoteMontageNames());
 }

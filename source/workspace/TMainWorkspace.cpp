@@ -43,6 +43,7 @@
 #include "source/montage/views/TMontageView.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/remote/RemoteControl.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
@@ -513,7 +514,7 @@ void TMainWorkspace::DoAfterRestoreLayout()
     // until the connection settings say otherwise.
     StartKestroEngineThread();
     if (HasGui())
-      StartRemoteControl();
+      StartRemoteControlSupport();
   }
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
     application->StartPeriodicTimer();
@@ -1183,3 +1184,18 @@ TMainWorkspace* GetMainWorkspace()
 {
   return s_mainWorkspace;
 }
+
+namespace
+{
+// The main workspace is the main window of remote control's context.
+TControllableParameterProxy* RemoteMainWindow(QByteArray* contextName)
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  if (workspace && contextName)
+    *contextName = workspace->GetIdentifier();
+  return workspace;
+}
+
+[[maybe_unused]] bool const s_remoteMainWindowInstalled =
+    (TRemoteControlManager::SetMainWindowQuery(&RemoteMainWindow), true);
+} // namespace

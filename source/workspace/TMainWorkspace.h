@@ -158,9 +158,9 @@ public:
   // The remote-control commands that zoom and scroll the focused view ("ZoomTimeLine", "ScrollTime",
   // "ScrollVert", "ZoomLevel", the overview's with "2", "ScrollTracks") and step the montage's track;
   // a change kind outside 0-2, or an amount that is not a finite number, does nothing.
-  void OnRemoteValueChange(QByteArray const& name, int changeKind, double amount) override;
-  void OnRemoteTrigger(QByteArray const& name) override;
-  double GetRemoteValue(QByteArray const& name) const override;
+  void OnParameterStep(TControllableParameter* parameter, int changeKind, double amount) override;
+  void OnParameterValue(TControllableParameter* parameter, double value) override;
+  double GetParameterValue(TControllableParameter* parameter) override;
 
   // The web page of a link number in the language of the locale (its query: "id", "plc", "lang").
   static QUrl WebPageUrl(int id, QLocale const& locale);

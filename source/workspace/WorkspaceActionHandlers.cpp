@@ -1,6 +1,7 @@
 // The main window's own command handlers: scroll modes, magnets, the File backstage pages, web pages,
 // the insert-marker menu and the montage commands' refresh. Each reports its state to the asking
 // registry and acts only when executed.
+#include "platform/ambrel/TControllableParameter.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include "core/runtime/TEventPublisher.h"
@@ -500,8 +501,8 @@ void TMainWorkspace::RefreshMontageActions(int event)
       continue;
     if (entry.trackGainFeedback)
     {
-      TRemoteControlManager::SendParameterValue("AudioMontage", "TrackGain", 0);
-      TRemoteControlManager::SendParameterValue("AudioMontage", "TrackGain", 1);
+      g_remoteControlManager.SendParameterValue("AudioMontage", "TrackGain", 0);
+      g_remoteControlManager.SendParameterValue("AudioMontage", "TrackGain", 1);
     }
     for (QByteArray const& name : entry.actions)
       m_actionRegistry.UpdateAction(name);
@@ -515,8 +516,11 @@ namespace
 constexpr double kMostRemoteSteps = 100.0;
 } // namespace
 
-void TMainWorkspace::OnRemoteValueChange(QByteArray const& name, int changeKind, double amount)
+void TMainWorkspace::OnParameterStep(TControllableParameter* parameter, int changeKind, double amount)
 {
+  if (!parameter)
+    return;
+  QByteArray const name = parameter->GetName();
   if (changeKind < 0 || changeKind > 2 || !std::isfinite(amount))
     return;
   double const steps = std::clamp(amount, -kMostRemoteSteps, kMostRemoteSteps);
@@ -549,8 +553,9 @@ void TMainWorkspace::OnRemoteValueChange(QByteArray const& name, int changeKind,
     pane->ZoomVerticallyBySteps(changeKind, steps);
 }
 
-void TMainWorkspace::OnRemoteTrigger(QByteArray const& name)
+void TMainWorkspace::OnParameterValue(TControllableParameter* parameter, double)
 {
+  QByteArray const name = parameter ? parameter->GetName() : QByteArray();
   TMontageView* const montage = g_montageSignaler.GetActiveView();
   if (!montage)
     return;
@@ -560,7 +565,7 @@ void TMainWorkspace::OnRemoteTrigger(QByteArray const& name)
     montage->SelectTrackByDelta(1);
 }
 
-double TMainWorkspace::GetRemoteValue(QByteArray const&) const
+double TMainWorkspace::GetParameterValue(TControllableParameter*)
 {
   return -1.0;
 }

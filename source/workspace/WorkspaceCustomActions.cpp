@@ -79,9 +79,9 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
     m_actionRegistry.SetHandler(modifiers[bit],
                                 [bit](TActionRegistry& registry)
                                 {
-                                  bool const on = TRemoteControlManager::IsSimulatedModifierSet(bit);
+                                  bool const on = g_remoteControlManager.IsSimulatedModifierSet(bit);
                                   if (registry.IsExecuteContext(true, on, nullptr, nullptr))
-                                    TRemoteControlManager::SetSimulatedModifier(bit, !on);
+                                    g_remoteControlManager.SetSimulatedModifier(bit, !on);
                                 });
   }
   // A command naming a file is the window's, whatever view is active.
@@ -253,22 +253,22 @@ void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)
 
 void TMainWorkspace::_ActSimulShift(bool on)
 {
-  TRemoteControlManager::SetSimulatedModifier(0, on);
+  g_remoteControlManager.SetSimulatedModifier(0, on);
 }
 
 void TMainWorkspace::_ActSimulAlt(bool on)
 {
-  TRemoteControlManager::SetSimulatedModifier(1, on);
+  g_remoteControlManager.SetSimulatedModifier(1, on);
 }
 
 void TMainWorkspace::_ActSimulControl(bool on)
 {
-  TRemoteControlManager::SetSimulatedModifier(2, on);
+  g_remoteControlManager.SetSimulatedModifier(2, on);
 }
 
 void TMainWorkspace::_ActSimulMeta(bool on)
 {
-  TRemoteControlManager::SetSimulatedModifier(3, on);
+  g_remoteControlManager.SetSimulatedModifier(3, on);
 }
 
 void TMainWorkspace::_ActMarkerNaming(TActionRegistry const* registry)
@@ -303,7 +303,7 @@ void TMainWorkspace::_ActMontageMetaNormalizer(TActionRegistry const* registry)
 
 void TMainWorkspace::_ActLockParamAtMouse()
 {
-  TRemoteControlManager::LockParameterAtMouse();
+  g_remoteControlManager.ToggleParameterLock();
 }
 
 void TMainWorkspace::_ActSwitchToWaveWorkspace()

@@ -24,7 +24,7 @@ MasterSection::TSlider* TMasterSectionFaderControllableParameter::Fader() const
   return nullptr;
 }
 
-double TMasterSectionFaderControllableParameter::GetNormalizedValue() const
+double TMasterSectionFaderControllableParameter::GetValue() const
 {
   MasterSection::TSlider* fader = Fader();
   return fader ? MasterSection::NormalizedOfFaderPosition(fader->value()) : -1.0;
@@ -40,7 +40,7 @@ int TMasterSectionFaderControllableParameter::PositionOfNormalized(double n)
   return int(std::lround((MasterSection::kFaderPositions - u) * (n - 0.5) * 2.0 + u));
 }
 
-void TMasterSectionFaderControllableParameter::SetNormalizedValue(double n)
+void TMasterSectionFaderControllableParameter::OnAbsoluteChange(double n)
 {
   MasterSection::TSlider* fader = Fader();
   // A controller may send anything: no number leaves the fader where it is, the rest is limited to
@@ -50,9 +50,9 @@ void TMasterSectionFaderControllableParameter::SetNormalizedValue(double n)
   fader->setValue(PositionOfNormalized(std::clamp(n, 0.0, 1.0)));
 }
 
-void TMasterSectionFaderControllableParameter::StepValue(int stepKind, double amount)
+void TMasterSectionFaderControllableParameter::OnStepChange(double amount, int stepKind)
 {
-  double const current = GetNormalizedValue();
+  double const current = GetValue();
   if (current < 0)
     return;
   double step = 0.0;
@@ -63,5 +63,5 @@ void TMasterSectionFaderControllableParameter::StepValue(int stepKind, double am
   else if (stepKind == 0)
     step = 0.001;
   double const n = current + (amount >= 0 ? step : -step);
-  SetNormalizedValue(std::clamp(n, 0.0, 1.0));
+  OnAbsoluteChange(std::clamp(n, 0.0, 1.0));
 }

@@ -16,9 +16,9 @@ class TMasterSectionFaderControllableParameter : public TControllableParameter
 public:
   explicit TMasterSectionFaderControllableParameter(TSeed const& seed);
 
-  double GetNormalizedValue() const override;
-  void SetNormalizedValue(double n) override;
-  void StepValue(int stepKind, double amount) override;
+  double GetValue() const override;
+  void OnAbsoluteChange(double n) override;
+  void OnStepChange(double amount, int stepKind) override;
 
   // The fader position of a 0-1 value (not limited to the fader's maximum).
   static int PositionOfNormalized(double n);

@@ -486,7 +486,7 @@ void TFrame::UpdateBypassButtons()
     button->setChecked(false);
     button->setCheckable(false);
   }
-  TRemoteControlManager::SendParameterValue(QByteArrayLiteral("Global"),
+  g_remoteControlManager.SendParameterValue(QByteArrayLiteral("Global"),
                                             QByteArrayLiteral("MasterSectionBypass"));
   UpdateOnOffColor();
 }

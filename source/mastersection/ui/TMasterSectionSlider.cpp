@@ -58,8 +58,9 @@ void TSlider::SetLabelText(QString const& text)
 void TSlider::SetValueWithFeedback(int position)
 {
   setValue(position);
-  TRemoteControlManager::SendValue(QByteArrayLiteral("Global"), QByteArrayLiteral("MasterSectionFader"),
-                                   m_channel, NormalizedOfFaderPosition(value()));
+  g_remoteControlManager.SendExplicitParameterValue(QByteArrayLiteral("Global"),
+                                                    QByteArrayLiteral("MasterSectionFader"), m_channel,
+                                                    NormalizedOfFaderPosition(value()));
 }
 
 void TSlider::_Link(bool state)

@@ -885,7 +885,7 @@ void TRecordDialog::_StartPauseStopEvent()
   if (m_markerCountShown >= 0 && !recording)
     ShowMarkerCount(-1);
   m_tabMethod->setEnabled(!recording);
-  TRemoteControlManager::UpdateGlobalContext();
+  g_remoteControlManager.UpdateGlobalContext();
 }
 
 void TRecordDialog::_UpdateRecordButton()

@@ -789,7 +789,7 @@ void TTransportBar::ToggleLoop()
 
 void TTransportBar::AfterLoopChange()
 {
-  TRemoteControlManager::SendParameterValue("Global", "LoopPlayback");
+  g_remoteControlManager.SendLoopPlaybackValue();
   TAudioObject* document = GetActiveAudioObject();
   if (document && document->IsBeingPlayed())
     document->UpdatePlayingRegion();

@@ -311,10 +311,10 @@ TEST(KeyModifiersTest, PressedModifierKeysCountAtOnce)
   QWidget widget;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
   QApplication::sendEvent(&widget, &press);
-  EXPECT_EQ(Qt::ShiftModifier, TRemoteControlManager::GetKeyboardModifiers() & Qt::ShiftModifier);
+  EXPECT_EQ(Qt::ShiftModifier, g_remoteControlManager.GetKeyboardModifiers() & Qt::ShiftModifier);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
   QApplication::sendEvent(&widget, &release);
-  EXPECT_EQ(Qt::NoModifier, TRemoteControlManager::GetKeyboardModifiers() & Qt::ShiftModifier);
+  EXPECT_EQ(Qt::NoModifier, g_remoteControlManager.GetKeyboardModifiers() & Qt::ShiftModifier);
 }
 
 namespace

@@ -102,7 +102,7 @@ protected:
     g_recorderRunning = false;
     g_recorderMonitoringOnly = false;
     g_lastMidiInputWord = 0;
-    g_corvaneEqUpdatePending = false;
+    g_corvaneEqRefreshPending = false;
     g_diagMidi = false;
     g_kestroEngine = nullptr;
     g_waveSignaler.ActivateView(nullptr);
@@ -122,20 +122,21 @@ TEST_F(RegularTasksTest, FlagsOfTheAudioDeviceAndMidiThreadsAreActedOnAndCleared
   TRecordingRemoteDevice device;
   g_diagMidi = true;
   g_audioConnectionChanged = true;
-  g_corvaneEqUpdatePending = true;
+  g_corvaneEqRefreshPending = true;
   g_lastMidiInputWord = 0x00903C7Fu;
   app.DoRegularTasks();
   EXPECT_EQ(1, streamingConfig.count());
-  EXPECT_EQ(QStringList({"update CorvaneEqContext: EQ1_ON,EQ2_ON,EQ3_ON,EQ4_ON"}), device.lines);
+  // The EQ switch lamps are refreshed; without an EQ window they have no value to send.
+  EXPECT_TRUE(device.lines.isEmpty());
   EXPECT_EQ(1, CountLogLines("Midi Received: 00903C7F"));
   EXPECT_FALSE(g_audioConnectionChanged);
-  EXPECT_FALSE(g_corvaneEqUpdatePending);
+  EXPECT_FALSE(g_corvaneEqRefreshPending);
   EXPECT_EQ(0u, g_lastMidiInputWord.load());
 
   // A second pass finds nothing to do.
   app.DoRegularTasks();
   EXPECT_EQ(1, streamingConfig.count());
-  EXPECT_EQ(1, device.lines.size());
+  EXPECT_TRUE(device.lines.isEmpty());
 
   // Without MIDI diagnostics the word is left for whoever reads it.
   g_diagMidi = false;

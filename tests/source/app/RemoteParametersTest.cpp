@@ -34,7 +34,7 @@ protected:
   void TearDown() override
   {
     for (int bit = 0; bit < 32; ++bit)
-      TRemoteControlManager::SetSimulatedModifier(bit, false);
+      g_remoteControlManager.SetSimulatedModifier(bit, false);
     g_corvaneEqMode = false;
     g_recorderRunning = false;
     g_recorderMonitoringOnly = false;
@@ -99,12 +99,12 @@ TEST_F(RemoteParametersTest, ValuesFollowPlaybackRecordingAndTheActiveView)
 TEST_F(RemoteParametersTest, ModifierButtonsUseTheBitsAfterTheSimulatedKeys)
 {
   Set("Modifier", 1.0, 2);
-  EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(6));
+  EXPECT_TRUE(g_remoteControlManager.IsSimulatedModifierSet(6));
   EXPECT_EQ(1.0, Get("Modifier", 2));
   EXPECT_EQ(0.0, Get("Modifier", 1));
   // The simulated Shift, Alt, Control and Meta are not touched.
   EXPECT_EQ(Qt::KeyboardModifiers(Qt::NoModifier),
-            TRemoteControlManager::AddSimulatedModifiers(Qt::NoModifier));
+            g_remoteControlManager.AddSimulatedModifiers(Qt::NoModifier));
   Set("Modifier", 0.0, 2);
   EXPECT_EQ(0.0, Get("Modifier", 2));
 
@@ -121,9 +121,8 @@ TEST_F(RemoteParametersTest, CorvaneEqModeTogglesOnEveryCallAndRefreshesTheDevic
   Set("CorvaneEqMode", 0.0);
   EXPECT_TRUE(g_corvaneEqMode);
   EXPECT_EQ(1.0, Get("CorvaneEqMode"));
-  EXPECT_EQ(QStringList(
-                {"value Global/CorvaneEqMode[0]=1", "update CorvaneEqContext: EQ1_ON,EQ2_ON,EQ3_ON,EQ4_ON"}),
-            device.lines);
+  // The EQ switches have no value to send while no EQ window is open.
+  EXPECT_EQ(QStringList({"value Global/CorvaneEqMode[0]=1"}), device.lines);
 
   // Off again: the devices follow the active document's context, and there is none.
   device.lines.clear();
@@ -137,7 +136,10 @@ TEST_F(RemoteParametersTest, CorvaneEqModeTogglesOnEveryCallAndRefreshesTheDevic
   device.lines.clear();
   Set("CorvaneEqMode", 1.0);
   Set("CorvaneEqMode", 1.0);
-  EXPECT_EQ("update Wave: ", device.lines.value(3));
+  // The refresh of the audio file's context reaches the Global controls too.
+  EXPECT_EQ("value Global/CorvaneEqMode[0]=0", device.lines.value(1));
+  EXPECT_TRUE(device.lines.contains("value Global/StopPlayback[0]=1"))
+      << device.lines.join('\n').toStdString();
 }
 
 TEST_F(RemoteParametersTest, MasterSectionBypassAndFadersNeedThePanel)
@@ -205,9 +207,9 @@ TEST_F(RemoteParametersTest, CursorSpeedFollowsTheHeldModifiers)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.held);
-    TRemoteControlManager::SetSimulatedModifier(0, c.shift != 0);
-    TRemoteControlManager::SetSimulatedModifier(1, c.alt != 0);
-    TRemoteControlManager::SetSimulatedModifier(2, c.control != 0);
+    g_remoteControlManager.SetSimulatedModifier(0, c.shift != 0);
+    g_remoteControlManager.SetSimulatedModifier(1, c.alt != 0);
+    g_remoteControlManager.SetSimulatedModifier(2, c.control != 0);
     EXPECT_EQ(c.speed, g_varneloApplication->GetRemoteCursorSpeedMode());
   }
   EXPECT_EQ(Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier),

@@ -1,30 +1,30 @@
-// A remote device for tests: it keeps what the remote-control manager sends it, as lines such as
-// "value Global/CorvaneEqMode[0]=1" and "update CorvaneEqContext: EQ1_ON,EQ2_ON". Registered with the
-// manager for its lifetime.
+// A remote device for tests that keeps every value the remote-control manager sends to any program
+// parameter, as lines such as "value Global/CorvaneEqMode[0]=1": it has one receiving control per
+// registered parameter (the program's tables are registered first). Listed for its lifetime.
 #pragma once
 
-#include "source/remote/TRemoteControlManager.h"
+#include "tests/support/TScriptedRemoteDevice.h"
 
 #include <QStringList>
 
-class TRecordingRemoteDevice : public TAbstractRemoteDevice
+class TRecordingRemoteDevice
 {
 public:
-  TRecordingRemoteDevice() { TRemoteControlManager::AddDevice(this); }
-  ~TRecordingRemoteDevice() override { TRemoteControlManager::RemoveDevice(this); }
+  ~TRecordingRemoteDevice() { g_remoteControlManager.RemoveDevice(m_device); }
 
-  void SendValue(QByteArray const& context, QByteArray const& name, int index, double value) override
-  {
-    lines << QStringLiteral("value %1/%2[%3]=%4")
-                 .arg(QString::fromLatin1(context), QString::fromLatin1(name))
-                 .arg(index)
-                 .arg(value);
-  }
-  void UpdateContext(QByteArray const& context, QList<QByteArray> const& names) override
-  {
-    lines << QStringLiteral("update %1: %2")
-                 .arg(QString::fromLatin1(context), QString::fromLatin1(names.join(',')));
-  }
+  TScriptedRemoteDevice* m_device = Create();
+  QStringList& lines = m_device->log;
 
-  QStringList lines;
+private:
+  static TScriptedRemoteDevice* Create()
+  {
+    g_remoteControlManager.RegisterProgramParameters();
+    auto device = std::make_unique<TScriptedRemoteDevice>(QByteArrayLiteral("recording"));
+    for (TControllableParameter const* parameter : g_remoteControlManager.Parameters())
+      device->AddControl(QString::fromLatin1(parameter->GetName()), {parameter->GetAddress()},
+                         TRemoteControl::EFlagReceiver);
+    TScriptedRemoteDevice* const created = device.get();
+    g_remoteControlManager.AddDevice(std::move(device), false);
+    return created;
+  }
 };

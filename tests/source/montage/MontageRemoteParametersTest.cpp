@@ -86,10 +86,10 @@ TEST(MontageParameterTable, HoldsTheMontageRowsEndedByAnEmptyRowAndRegistersOnce
   TControllableParameterRegistry registry;
   RegisterMontageParameters(registry);
   ASSERT_EQ(registry.Parameters().size(), 13);
-  TControllableParameter::TSeed const* gain = registry.FindParameter("AudioMontageTrackGain", 1);
+  TControllableParameter const* gain = registry.FindParameter("AudioMontageTrackGain", 1);
   ASSERT_NE(gain, nullptr);
-  EXPECT_STREQ(gain->label, "Track output level");
-  EXPECT_EQ(gain->controlKind, 5);
+  EXPECT_STREQ(gain->GetSeed().label, "Track output level");
+  EXPECT_EQ(gain->GetControlKind(), 5);
   TControllableParameterRegistry other;
   RegisterMontageParameters(other);
   RegisterMontageParameters(registry);

@@ -118,7 +118,7 @@ TEST(TransportRemoteParameters, RegistersTheFourTablesInOrderOnceAndNeverAgain)
   };
   for (TCase const& c : {
            TCase{"GlobalTogglePlayback", 0, "Transport", "Play/Stop (toggle)", 1, 1, 18},
-           TCase{"GlobalEditItemAtMouse", 0, "AI editing", "Change active parameter", 1, 3, 274},
+           TCase{"GlobalEditItemAtMouse", 0, "Ornik editing", "Change active parameter", 1, 3, 274},
            TCase{"GlobalSimulMeta", 0, "Edit modifiers", "$WinKey$", 1, 2, 50},
            TCase{"GlobalModifier", 5, "Universal Modifiers", "Modifier", 4, 2, 49},
            TCase{"GlobalOption2", 7, "Option Group #2", "Option", 5, 1, 145},
@@ -130,8 +130,9 @@ TEST(TransportRemoteParameters, RegistersTheFourTablesInOrderOnceAndNeverAgain)
        })
   {
     SCOPED_TRACE(c.identifier);
-    TSeed const* seed = registry.FindParameter(c.identifier, c.index);
-    ASSERT_NE(seed, nullptr);
+    TControllableParameter const* parameter = registry.FindParameter(c.identifier, c.index);
+    ASSERT_NE(parameter, nullptr);
+    TSeed const* seed = &parameter->GetSeed();
     EXPECT_STREQ(seed->group, c.group);
     EXPECT_STREQ(seed->label, c.label);
     EXPECT_EQ(seed->handlerKind, c.handlerKind);

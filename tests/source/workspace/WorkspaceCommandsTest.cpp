@@ -8,6 +8,7 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
 #include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TControllableParameter.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
@@ -676,11 +677,22 @@ TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
 
 TEST_F(WorkspaceCommandsTest, RemoteCommandsStepTheFocusedViewAndRefuseBadAmounts)
 {
+  // The workspace gets the parameter itself; only its name counts.
+  auto const parameter = [](char const* name)
+  {
+    TControllableParameter::TSeed seed;
+    seed.context = "Wave|AudioMontage";
+    seed.name = name;
+    return TControllableParameter(seed);
+  };
   // No view: nothing to step, and never a value to send back.
-  m_workspace->OnRemoteValueChange("ZoomTimeLine", 1, 2);
-  m_workspace->OnRemoteTrigger("SelectNextTrack");
-  EXPECT_EQ(m_workspace->GetRemoteValue("ZoomTimeLine"), -1.0);
-  EXPECT_EQ(m_workspace->GetRemoteValue("NoSuchCommand"), -1.0);
+  TControllableParameter zoom = parameter("ZoomTimeLine");
+  TControllableParameter next = parameter("SelectNextTrack");
+  TControllableParameter unknown = parameter("NoSuchCommand");
+  m_workspace->OnParameterStep(&zoom, 1, 2);
+  m_workspace->OnParameterValue(&next, 1);
+  EXPECT_EQ(m_workspace->GetParameterValue(&zoom), -1.0);
+  EXPECT_EQ(m_workspace->GetParameterValue(&unknown), -1.0);
 
   TWave document(nullptr);
   TWaveView view(&document);
@@ -706,7 +718,8 @@ TEST_F(WorkspaceCommandsTest, RemoteCommandsStepTheFocusedViewAndRefuseBadAmount
   for (TCase const& c : cases)
   {
     TWaveControlSnapshot const before = pane->CaptureSnapshot(0);
-    m_workspace->OnRemoteValueChange(c.name, c.kind, c.amount);
+    TControllableParameter moved = parameter(c.name);
+    m_workspace->OnParameterStep(&moved, c.kind, c.amount);
     EXPECT_EQ(NavigationChangeMask(before, pane->CaptureSnapshot(0)) != 0, c.changes)
         << c.name << " " << c.kind << " " << c.amount;
   }

@@ -630,31 +630,31 @@ TEST_F(WorkspaceCustomActionsTest, SimulatedModifiersAreHeldByTheSlotsAndFlipped
                          {"ActSimulMeta", "_ActSimulMeta", 3}};
   bool saved[4];
   for (int bit = 0; bit < 4; ++bit)
-    saved[bit] = TRemoteControlManager::IsSimulatedModifierSet(bit);
+    saved[bit] = g_remoteControlManager.IsSimulatedModifierSet(bit);
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.action);
-    TRemoteControlManager::SetSimulatedModifier(c.bit, false);
+    g_remoteControlManager.SetSimulatedModifier(c.bit, false);
     ASSERT_TRUE(Registry().UpdateAction(c.action)->isEnabled());
-    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit)) << "asked, it holds nothing";
+    EXPECT_FALSE(g_remoteControlManager.IsSimulatedModifierSet(c.bit)) << "asked, it holds nothing";
     ASSERT_TRUE(Registry().TriggerAction(c.action));
-    EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    EXPECT_TRUE(g_remoteControlManager.IsSimulatedModifierSet(c.bit));
     ASSERT_TRUE(Registry().TriggerAction(c.action));
-    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    EXPECT_FALSE(g_remoteControlManager.IsSimulatedModifierSet(c.bit));
     ASSERT_TRUE(QMetaObject::invokeMethod(m_workspace, c.slot, Q_ARG(bool, true)));
-    EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    EXPECT_TRUE(g_remoteControlManager.IsSimulatedModifierSet(c.bit));
     // The other bits stay as they were.
     for (int other = 0; other < 4; ++other)
       if (other != c.bit)
       {
-        EXPECT_EQ(TRemoteControlManager::IsSimulatedModifierSet(other), other < c.bit ? false : saved[other])
+        EXPECT_EQ(g_remoteControlManager.IsSimulatedModifierSet(other), other < c.bit ? false : saved[other])
             << other;
       }
     ASSERT_TRUE(QMetaObject::invokeMethod(m_workspace, c.slot, Q_ARG(bool, false)));
-    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    EXPECT_FALSE(g_remoteControlManager.IsSimulatedModifierSet(c.bit));
   }
   for (int bit = 0; bit < 4; ++bit)
-    TRemoteControlManager::SetSimulatedModifier(bit, saved[bit]);
+    g_remoteControlManager.SetSimulatedModifier(bit, saved[bit]);
 }
 
 TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopped)

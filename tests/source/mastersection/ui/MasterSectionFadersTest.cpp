@@ -310,9 +310,9 @@ TEST_F(MasterSectionRemoteFader, TheStripSendsTheFadersValue)
   left.UpdateFader();
   EXPECT_EQ(QStringLiteral("value Global/MasterSectionFader[0]=0.5"), device.lines.value(1));
   // No value, nothing sent.
-  TRemoteControlManager::SendValue("Global", "MasterSectionFader", 0, -1.0);
-  TRemoteControlManager::SendValue("Global", "MasterSectionFader", 0,
-                                   std::numeric_limits<double>::quiet_NaN());
+  g_remoteControlManager.SendExplicitParameterValue("Global", "MasterSectionFader", 0, -1.0);
+  g_remoteControlManager.SendExplicitParameterValue("Global", "MasterSectionFader", 0,
+                                                    std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(2, device.lines.size());
 }
 
@@ -324,9 +324,9 @@ TEST_F(MasterSectionRemoteFader, WithoutTheWindowNothing)
   TMasterSectionFaderControllableParameter parameter(seed);
   QWidget panel;
   TChannel strip(&panel, 0);
-  EXPECT_EQ(-1.0, parameter.GetNormalizedValue());
-  parameter.SetNormalizedValue(0.1);
-  parameter.StepValue(2, 1);
+  EXPECT_EQ(-1.0, parameter.GetValue());
+  parameter.OnAbsoluteChange(0.1);
+  parameter.OnStepChange(1, 2);
   EXPECT_EQ(7618, strip.Fader()->value());
   EXPECT_EQ(1.0f, g_masterSection->GetGain(0));
 }
@@ -342,7 +342,7 @@ TEST_F(MasterSectionRemoteFader, ValuesTable)
   seed.name = "MasterSectionFader";
   seed.index = 1;
   TMasterSectionFaderControllableParameter parameter(seed);
-  EXPECT_EQ(0.5, parameter.GetNormalizedValue());
+  EXPECT_EQ(0.5, parameter.GetValue());
   double const nan = std::numeric_limits<double>::quiet_NaN();
   double const inf = std::numeric_limits<double>::infinity();
   struct
@@ -357,19 +357,19 @@ TEST_F(MasterSectionRemoteFader, ValuesTable)
     Q_EMIT right.SignalLinkSliders(true);
     right.Fader()->setValue(5000);
     float const before = g_masterSection->GetGain(1);
-    parameter.SetNormalizedValue(c.value);
+    parameter.OnAbsoluteChange(c.value);
     int const expected = c.position < 0 ? 5000 : c.position;
     EXPECT_EQ(expected, right.Fader()->value()) << c.value;
     EXPECT_EQ(c.position < 0 ? before : float(TLevelSliderHost::Instance().GainOfPosition(expected)),
               g_masterSection->GetGain(1))
         << c.value;
   }
-  parameter.SetNormalizedValue(0.995);
-  parameter.StepValue(1, 1);
+  parameter.OnAbsoluteChange(0.995);
+  parameter.OnStepChange(1, 1);
   // 1.0 is position 10000, which the fader limits to its top.
   EXPECT_EQ(9999, right.Fader()->value());
-  parameter.StepValue(2, -3);
-  EXPECT_NEAR(0.95, parameter.GetNormalizedValue(), 1e-3);
+  parameter.OnStepChange(-3, 2);
+  EXPECT_NEAR(0.95, parameter.GetValue(), 1e-3);
 }
 
 namespace

@@ -1,0 +1,83 @@
+#include "platform/ambrel/TControllableParameter.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
+TParameterAddress::TParameterAddress(QByteArray const& context_, QByteArray const& name_, int index_)
+    : identifier(context_ + name_), context(context_), name(name_), index(index_)
+{
+}
+
+bool TParameterAddress::operator==(TParameterAddress const& other) const
+{
+  return index == other.index && identifier == other.identifier && context == other.context &&
+         name == other.name;
+}
+
+void TParameterAddress::WriteState(TTaggedOutputStream& stream, char const* tag, int index_) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index_);
+  stream.SetValue(QString::fromUtf8(context), "Context");
+  stream.SetValue(QString::fromUtf8(name), "Name");
+  stream.SetValue(index, "Index");
+}
+
+bool TParameterAddress::RestoreState(TTaggedInputStream& stream, char const* tag, int index_)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index_);
+  if (!group.Exists())
+    return false;
+  QByteArray const readContext = stream.GetValue(QString(), "Context").toUtf8();
+  QByteArray const readName = stream.GetValue(QString(), "Name").toUtf8();
+  if (readContext.isEmpty() || readName.isEmpty())
+    return false;
+  *this = TParameterAddress(readContext, readName, stream.GetValue(0, "Index"));
+  return true;
+}
+
+TControllableParameter::TControllableParameter(TSeed const& seed)
+    : m_seed(seed), m_identifier(QByteArray(seed.context) + QByteArray(seed.name))
+{
+}
+
+bool TControllableParameter::BindControl(int32_t id)
+{
+  if (m_boundControls.contains(id))
+    return false;
+  m_boundControls.append(id);
+  return true;
+}
+
+void TControllableParameter::UnbindControl(int32_t id)
+{
+  m_boundControls.removeAll(id);
+}
+
+bool TControllableParameter::HasAddress(TParameterAddress const& address) const
+{
+  return address.index == m_seed.index && address.identifier == m_identifier;
+}
+
+TParameterAddress TControllableParameter::GetAddress() const
+{
+  return TParameterAddress(GetContext(), GetName(), m_seed.index);
+}
+
+void TControllableParameter::OnStepChange(double, int) {}
+
+void TControllableParameter::OnAbsoluteChange(double) {}
+
+double TControllableParameter::GetValue() const
+{
+  return -1.0;
+}
+
+QByteArray TControllableParameter::CryptographicHash() const
+{
+  return {};
+}
+
+TControllableParameter* TAbstractPolymorhControllableParameter::FindTarget(bool)
+{
+  return nullptr;
+}
