@@ -222,4 +222,22 @@ bool SetStringIDAttribute(CmContainer** slot, char8 const* id, int64 value, int3
   attribute->SetInt(value);
   return true;
 }
+
+CmObject* ResolveAttributeObject(FAttributeValue const* value)
+{
+  if (!value || !value->GetPointer())
+    return nullptr;
+  if (value->GetFlags() & FAttributeValue::kObject)
+  {
+    auto* object = static_cast<CmObject*>(value->GetPointer());
+    return object->isTypeOf("CmObject", true) ? object : nullptr;
+  }
+  if (value->GetFlags() & FAttributeValue::kInterface)
+  {
+    FObject* object = AsFObject(static_cast<FUnknown*>(value->GetPointer()));
+    return object && object->isTypeOf("CmObject", true) ? static_cast<CmObject*>(object) : nullptr;
+  }
+  return nullptr;
+}
+
 } // namespace Tolvarine

@@ -52,4 +52,7 @@ CmObject* FindStringIDAttribute(CmContainer* const* slot, char8 const* id);
 // Sets the integer of the first attribute with the ID, or adds a new one (an owning CmArray is made
 // for an empty slot).
 bool SetStringIDAttribute(CmContainer** slot, char8 const* id, int64 value, int32 options = 0);
+
+// The framework object behind an object or interface value (no reference), or null.
+CmObject* ResolveAttributeObject(FAttributeValue const* value);
 } // namespace Tolvarine

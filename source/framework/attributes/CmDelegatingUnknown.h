@@ -6,6 +6,19 @@
 
 namespace Tolvarine
 {
+class IAttributes;
+
+// What a plug-in object offers to be stored and restored; 0 is success.
+class IPersistent : public FUnknown
+{
+public:
+  virtual tresult getClassID(TUID classID) = 0;
+  virtual tresult saveAttributes(IAttributes* attributes) = 0;
+  virtual tresult loadAttributes(IAttributes* attributes) = 0;
+
+  static constexpr FUID iid = MakeFuid(0xBA1A4637, 0x3C9F46D0, 0xA65DBA0E, 0xB85DA829);
+};
+
 class CmDelegatingUnknown : public CmObject
 {
 public:
@@ -36,6 +49,11 @@ public:
   FModuleBase* GetModule() const { return m_module; }
   // Releases the current delegate and keeps the given one with its reference.
   void AdoptDelegate(FUnknown* delegate);
+
+  // The class ID as "GUID" and the delegate's own attributes in the owned sub-tree "ObjData".
+  bool Store(FAttributes* attributes) const override;
+  // A new delegate made by the class ID of "GUID", restored from "ObjData".
+  bool Restore(FAttributes* attributes) override;
 
   static MetaClass metaClass;
 

@@ -32,20 +32,6 @@ static bool const g_attributeListsRegistered =
     RegisterMetaClass(&FAttributeListImp::list2Class, nullptr, &CreateAttributeList, &IAttributeList2::iid,
                       &CmObject::metaClass);
 
-CmObject* ResolveAttributeObject(FAttributeValue const* value)
-{
-  if (!value || !value->GetPointer())
-    return nullptr;
-  if (value->GetFlags() & FAttributeValue::kObject)
-  {
-    auto* object = static_cast<CmObject*>(value->GetPointer());
-    return object->isTypeOf("CmObject", true) ? object : nullptr;
-  }
-  if (value->GetFlags() & FAttributeValue::kInterface)
-    return AsCmObject(static_cast<FUnknown*>(value->GetPointer()));
-  return nullptr;
-}
-
 FAttributeListImp::FAttributeListImp() : m_slot(new AttributeArraySlot(nullptr)), m_ownsSlot(true) {}
 
 FAttributeListImp::~FAttributeListImp()

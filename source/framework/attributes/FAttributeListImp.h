@@ -93,7 +93,4 @@ private:
   AttributeArraySlot* m_slot;
   bool m_ownsSlot;
 };
-
-// The framework object behind an object or interface value (no reference), or null.
-CmObject* ResolveAttributeObject(FAttributeValue const* value);
 } // namespace Tolvarine

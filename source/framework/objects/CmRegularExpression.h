@@ -33,6 +33,10 @@ public:
   bool WriteData(FStreamer* stream) const;
   // The expression, and the flag only when the expression was read.
   bool ReadData(FStreamer* stream);
+  // Defined with the attribute trees: "Expression" (a 16-bit copy) and "CaseSensitive" (0 or 1);
+  // restoring leaves what is missing as it was.
+  bool Store(FAttributes* attributes) const override;
+  bool Restore(FAttributes* attributes) override;
 
   static MetaClass metaClass;
 

@@ -37,6 +37,9 @@ public:
   int32 Compare(CmObject const* other) const override;
   // Over the characters in the text's own width; 0 without text.
   uint32 Hash(uint32 tableSize) const override;
+  // Defined with the attribute trees: the text attribute "s", which borrows this string's buffer.
+  bool Store(FAttributes* attributes) const override;
+  bool Restore(FAttributes* attributes) override;
 
   void AssignText8(char8 const* text);
   void AssignText16(char16 const* text);

@@ -32,6 +32,10 @@ public:
   bool ReadData(FStreamer* stream);
   // The decoding alone.
   void DecodeText(char8 const* text);
+  // Defined with the attribute trees: the 16-bit text "GUID" of the 32 digits; restoring takes exactly
+  // 32 hexadecimal digits and changes nothing otherwise.
+  bool Store(FAttributes* attributes) const override;
+  bool Restore(FAttributes* attributes) override;
 
   static MetaClass metaClass;
 };
