@@ -330,6 +330,52 @@ TEST(FAttributesTest, ListsAppendTakeAndRewind)
   }
 }
 
+TEST(FAttributesTest, InterfaceAppendsToListsByKind)
+{
+  TTree t;
+  V value;
+  value.type = V::kInteger;
+  value.value.integer = 4;
+  EXPECT_EQ(t->AppendValue("ints", value), kResultOk);
+  value.type = V::kFloat;
+  value.value.real = 0.25;
+  EXPECT_EQ(t->AppendValue("floats", value), kResultOk);
+  value.type = V::kString8;
+  value.value.text8 = const_cast<char8*>("narrow");
+  EXPECT_EQ(t->AppendValue("texts", value), kResultOk);
+  value.type = V::kString16;
+  value.value.text16 = const_cast<char16*>(u"wide");
+  EXPECT_EQ(t->AppendValue("texts", value), kResultOk);
+  EXPECT_EQ(t->ListCount("ints"), 1);
+  EXPECT_EQ(t->ListCount("floats"), 1);
+  EXPECT_EQ(t->ListCount("texts"), 2);
+
+  // An owned Cm object goes to an owning object list, a tree to the sub-list.
+  auto* item = new TCountedItem(8);
+  value.type = V::kObject | V::kOwner;
+  value.value.object = static_cast<CmObject*>(item);
+  EXPECT_EQ(t->AppendValue("objects", value), kResultOk);
+  EXPECT_EQ(value.type, V::kObject);
+  EXPECT_EQ(item->getRefCount(), 1);
+  auto* member = new FAttributes;
+  value.type = V::kObject;
+  value.value.object = static_cast<CmObject*>(member);
+  EXPECT_EQ(t->AppendValue("members", value), kResultOk);
+  EXPECT_EQ(member->getRefCount(), 2);
+  member->release();
+  FAttributes* next = t->NextAttributes("members");
+  EXPECT_EQ(next, member);
+  next->release();
+
+  V empty;
+  EXPECT_EQ(t->AppendValue("ints", empty), kResultFalse);
+  V nullObject;
+  nullObject.type = V::kObject;
+  EXPECT_EQ(t->AppendValue("objects", nullObject), kResultFalse);
+  EXPECT_EQ(t->ListCount("ints"), 1);
+  EXPECT_EQ(t->ListCount("objects"), 1);
+}
+
 TEST(FAttributesTest, StoreRestoreShareAndCloneSkipsNotCopied)
 {
   TTree a;
