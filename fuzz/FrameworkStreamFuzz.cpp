@@ -1,10 +1,12 @@
 // Feeds outside bytes to the framework's typed streamer and streams: every typed read in both byte
-// orders, readStr8, the archive text form and a memory stream's archived bytes, over a stream that
-// holds only the input. Damage must give the false/null results, never a crash or a read outside the
-// bytes; no read may ask for more than one step of 64 KiB at once, and no block may outgrow the input
-// by more than one step.
-// CI budget: 200000 runs
+// orders, readStr8, the archive text form, a memory stream's archived bytes and the binary forms of
+// buffers, class IDs and expressions, over a stream that holds only the input. Damage must give the
+// false/null results, never a crash or a read outside the bytes; no read may ask for more than one step of 64
+// KiB at once, and no block may outgrow the input by more than one step. CI budget: 200000 runs
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/objects/CmBuffer.h"
+#include "source/framework/objects/CmRegularExpression.h"
+#include "source/framework/objects/CmUID.h"
 #include "source/framework/registry/FStreamer.h"
 
 #include <cstddef>
@@ -118,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     uint8_t const pick = size > 0 ? data[size - 1] : 0;
     for (int step = 0; step < 12; ++step)
     {
-      switch ((step + pick) % 6)
+      switch ((step + pick) % 9)
       {
       case 0:
       {
@@ -149,6 +151,28 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       {
         int64 i64 = 1;
         Check(s->readInt64(i64) || i64 == 0);
+        break;
+      }
+      case 5:
+      {
+        // A damaged form leaves the buffer as it was.
+        CmBuffer buffer(4);
+        if (buffer.ReadData(s))
+          Check(buffer.getSize() <= uint32(size) && buffer.getFill() <= buffer.getSize());
+        else
+          Check(buffer.getSize() == 4 && buffer.getFill() == 0);
+        break;
+      }
+      case 6:
+      {
+        CmUID id;
+        id.ReadData(s);
+        break;
+      }
+      case 7:
+      {
+        CmRegularExpression expression;
+        expression.ReadData(s);
         break;
       }
       default:

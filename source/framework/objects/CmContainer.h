@@ -53,6 +53,10 @@ public:
   }
   MetaClass const* GetMetaClass() const override;
   CmContainer* Clone() const override = 0;
+  // Defined with the attribute trees: the mode as "ownership" (when not 0) and the items in the object
+  // list "obj"; restoring adds the listed objects and then takes the stored mode.
+  bool Store(FAttributes* attributes) const override;
+  bool Restore(FAttributes* attributes) override;
 
   virtual int32 GetSize() const { return m_size; }
   virtual int32 GetCount() const { return m_size; }

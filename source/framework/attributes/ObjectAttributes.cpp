@@ -1,0 +1,146 @@
+// The attribute persistence of the Cm object classes below the attribute trees: their headers cannot
+// see FAttributes, so their Store and Restore live here.
+#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/attributes/FAttributes.h"
+#include "source/framework/modules/FComponentRegistry.h"
+#include "source/framework/objects/CmContainer.h"
+#include "source/framework/objects/CmRegularExpression.h"
+#include "source/framework/objects/CmString.h"
+#include "source/framework/objects/CmUID.h"
+
+namespace Tolvarine
+{
+namespace
+{
+bool StoreClassID(FAttributes* attributes, FUID const& id)
+{
+  char hex[33] = {};
+  id.toString(hex);
+  String wide(hex);
+  wide.toWideString(kCP_Utf8);
+  return attributes->SetString16("GUID", wide.text16(), true);
+}
+
+bool RestoreClassID(FAttributes* attributes, FUID& id)
+{
+  char16 const* text = attributes->GetStringData("GUID");
+  if (!text)
+    return false;
+  String narrow(text);
+  return narrow.toMultiByte(kCP_Utf8) && id.fromString(narrow.text8());
+}
+
+IPersistent* PersistenceOf(FUnknown* delegate)
+{
+  return delegate ? QueryInterface<IPersistent>(delegate) : nullptr;
+}
+} // namespace
+
+bool CmContainer::Store(FAttributes* attributes) const
+{
+  if (!attributes)
+    return false;
+  if (m_ownership != kReferencing)
+    attributes->SetInt("ownership", m_ownership);
+  bool appended = true;
+  std::unique_ptr<CmIterator> it(NewIterator());
+  while (appended && !it->IsDone())
+    appended = attributes->AppendObject("obj", it->Next(), false);
+  return appended;
+}
+
+bool CmContainer::Restore(FAttributes* attributes)
+{
+  if (!attributes)
+    return false;
+  m_ownership = kReferencing;
+  int16 mode = 0;
+  if (!attributes->GetInt16("ownership", mode))
+    mode = 0;
+  while (CmObject* object = attributes->NextObject("obj"))
+  {
+    // The reference NextObject added passes to a counting container; a referencing one holds none.
+    bool const added = Add(object);
+    if (!added || (mode != kOwning && mode != kShared))
+      object->release();
+  }
+  m_ownership = uint16(mode);
+  return true;
+}
+
+bool CmString::Store(FAttributes* attributes) const
+{
+  return attributes && attributes->SetString("s", *this, false);
+}
+
+bool CmString::Restore(FAttributes* attributes)
+{
+  return attributes && attributes->GetString("s", *this);
+}
+
+bool CmRegularExpression::Store(FAttributes* attributes) const
+{
+  if (!attributes)
+    return false;
+  String wide(m_expression);
+  if (!wide.isEmpty())
+    attributes->SetString16("Expression", wide.text16(), true);
+  attributes->SetInt("CaseSensitive", m_caseSensitive ? 1 : 0);
+  return true;
+}
+
+bool CmRegularExpression::Restore(FAttributes* attributes)
+{
+  if (!attributes)
+    return false;
+  if (char16 const* text = attributes->GetStringData("Expression"))
+    m_expression.assign(text);
+  attributes->GetBool("CaseSensitive", m_caseSensitive);
+  return true;
+}
+
+bool CmUID::Store(FAttributes* attributes) const
+{
+  return attributes && StoreClassID(attributes, *this);
+}
+
+bool CmUID::Restore(FAttributes* attributes)
+{
+  return attributes && RestoreClassID(attributes, *this);
+}
+
+bool CmDelegatingUnknown::Store(FAttributes* attributes) const
+{
+  IPersistent* persistent = attributes ? PersistenceOf(m_delegate) : nullptr;
+  if (!persistent)
+    return false;
+  TUID id = {};
+  bool stored = persistent->getClassID(id) == kResultOk;
+  if (stored)
+  {
+    StoreClassID(attributes, FUID::FromBytes(id));
+    auto* tree = new FAttributes;
+    stored =
+        persistent->saveAttributes(tree) == kResultOk && attributes->SetAttributes("ObjData", tree, true);
+    if (!stored)
+      tree->release();
+  }
+  persistent->release();
+  return stored;
+}
+
+bool CmDelegatingUnknown::Restore(FAttributes* attributes)
+{
+  FUID id;
+  if (!attributes || !RestoreClassID(attributes, id))
+    return false;
+  AdoptDelegate(FComponentRegistry::Instance()->createByClassID(id));
+  IPersistent* persistent = PersistenceOf(m_delegate);
+  if (!persistent)
+    return false;
+  FAttributes* data = attributes->GetAttributes("ObjData");
+  bool const restored = data && persistent->loadAttributes(data) == kResultOk;
+  persistent->release();
+  return restored;
+}
+} // namespace Tolvarine
