@@ -1,5 +1,6 @@
 #include "platform/ambrel/TControllableParameterRegistry.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,12 +29,17 @@ TEST(TControllableParameterRegistry, KeepsRowsUpToTheEndRowAndTheFirstOfEachIden
   registry.RegisterControllableParameters(kFirst);
   registry.RegisterControllableParameters(kSecond);
 
-  QVector<TSeed const*> const expected{&kFirst[0], &kFirst[1], &kFirst[2], &kSecond[2]};
-  EXPECT_EQ(registry.Parameters(), expected);
-  EXPECT_EQ(registry.FindParameter("GlobalFader", 1), &kFirst[1]);
-  EXPECT_EQ(registry.FindParameter("GlobalFader", 0), &kFirst[0]);
-  EXPECT_EQ(registry.FindParameter("Wave|AudioMontageScrollTime"), &kFirst[2]);
-  EXPECT_EQ(registry.FindParameter("WaveScrollTime"), &kSecond[2]);
+  // Each parameter carries its own copy of the row: the rows are told apart by their labels.
+  auto label = [](TControllableParameter const* parameter)
+  { return parameter ? QString::fromUtf8(parameter->GetSeed().label) : QStringLiteral("none"); };
+  QStringList labels;
+  for (TControllableParameter const* parameter : registry.Parameters())
+    labels.append(label(parameter));
+  EXPECT_EQ(labels, (QStringList{"First", "Second", "Scroll", "Wave only"}));
+  EXPECT_EQ(label(registry.FindParameter("GlobalFader", 1)), QStringLiteral("Second"));
+  EXPECT_EQ(label(registry.FindParameter("GlobalFader", 0)), QStringLiteral("First"));
+  EXPECT_EQ(label(registry.FindParameter("Wave|AudioMontageScrollTime")), QStringLiteral("Scroll"));
+  EXPECT_EQ(label(registry.FindParameter("WaveScrollTime")), QStringLiteral("Wave only"));
   EXPECT_EQ(registry.FindParameter("GlobalAfterTheEnd"), nullptr);
   EXPECT_EQ(registry.FindParameter("GlobalFader", 2), nullptr);
 }
