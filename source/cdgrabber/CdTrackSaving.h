@@ -1,0 +1,57 @@
+// Saving CD tracks as audio files: the save operations that the track reader calls on the import
+// task's thread (one output file per entry, the sectors converted to float and written through the
+// output task, the Ultra-Safe decisions at the close), and the naming of saved tracks and the
+// renumbering of track names, which run on the main thread.
+#pragma once
+
+#include "core/files/TFileName.h"
+#include "core/runtime/TextEncodings.h"
+#include "source/AudioEngine/TSampleFifo.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class TFileOutputTask;
+struct TCdReadContext;
+struct TCdTrackTable;
+
+// The handle of the save operations: one per reading of an entry.
+struct TCdTrackSaveState
+{
+  TCdTrackSaveState();
+  ~TCdTrackSaveState();
+
+  int32_t framesWritten = 0;
+  bool failed = false;
+  // Two float channels, 4096 frames at first, grown once to the block size.
+  TSampleFifo conversion;
+  // None while an Ultra-Safe securing reading only checksums.
+  std::unique_ptr<TFileOutputTask> output;
+  int entryIndex = 0;
+  TOfficialCrc32 checksum;
+};
+
+// The output file of an entry: the entry's track name made one valid file-name element (a name that
+// holds "/" or ".." stays inside the folder), with the extension, in the destination folder.
+TFileName MakeCdTrackFileName(TFileName const& destinationFolder, QStringList const& trackNames, int index,
+                              QString const& extension);
+
+// Rewrites every name with its track number through the format (" %s", "_%s", " (%s)", "%s ", "%s_",
+// "(%s) "), at the start or at the end; numbers the names all begin (or all end) with are removed
+// first, so that numbering again replaces them.
+void NumberCdTrackNames(QStringList& trackNames, char const* format, bool atStart);
+
+// The save operations (openTrack, writeSectors, closeTrack of the reading context). The context's
+// formatConfig is the output format; trackNames name the files; the settings "ConvertToAttr",
+// "CreatePeakFile" and "ParanLev" are read.
+void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entryIndex);
+int WriteSectorsToFile(TCdTrackTable* table, void* state, uint8_t const* sectors, int sectorCount);
+// Completes or discards the entry's file; 0 ends the read: when the readings keep differing (22) and
+// when completing a finished file fails (which deleted it), so that the read ends with 14 instead of
+// reporting success for a file that is gone.
+int CloseSavedTrack(TCdTrackTable* table, TCdReadContext* context, void* state, int isLastEntry, int failed);
+// Installs the three save operations in the context.
+void InstallCdSaveOperations(TCdReadContext& context);
