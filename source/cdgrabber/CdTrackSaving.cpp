@@ -7,7 +7,11 @@
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/render/TFileOutputTask.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -193,4 +197,84 @@ void InstallCdSaveOperations(TCdReadContext& context)
   context.openTrack = &OpenTrackForSaving;
   context.writeSectors = &WriteSectorsToFile;
   context.closeTrack = &CloseSavedTrack;
+}
+
+TImportTrackTask::TImportTrackTask(TAudioFileFormatConfig* config, int kind) : TThread("TImportTrackTask")
+{
+  readContext.formatConfig = config;
+  readContext.trimSilence = 1;
+  if (kind == ESave)
+    InstallCdSaveOperations(readContext);
+  trackTable.context = &readContext;
+}
+
+TImportTrackTask::~TImportTrackTask()
+{
+  WaitForEnd(ULONG_MAX);
+  delete readContext.formatConfig;
+}
+
+int TImportTrackTask::MainLoop()
+{
+  TCdTrackFiles files;
+  files.names = trackFiles;
+  files.fileStartSector = rangeStartSector;
+  readContext.trackFiles = &files;
+  readContext.trackNames = trackNames;
+  readContext.cdDescription = &cdDescription;
+  trackTable.context = &readContext;
+  int result = 17;
+  if (readContext.accessData.access && readContext.accessData.access->ReadTracks)
+    result = readContext.accessData.access->ReadTracks(&trackTable, &readContext, &cdDescription);
+  else
+    readContext.errorCode = result;
+  readContext.trackFiles = nullptr;
+  succeeded = result == 0;
+  if (QObject* const target = dialog.data())
+    QMetaObject::invokeMethod(target, succeeded ? "_Success" : "_Fail", Qt::QueuedConnection);
+  doneEvent.SetTrue();
+  return 0;
+}
+
+int FillCdTrackTable(TCdTrackTable& table, TCdDescription const& cd, QList<int> const& rowTracks,
+                     int64_t rangeStartFrames, int64_t rangeLengthFrames, int prerollMs, int postrollMs,
+                     int32_t* rangeStartSector)
+{
+  QList<int> chosen;
+  for (int track : rowTracks)
+    if (track >= 0 && track < cd.trackCount && (chosen.isEmpty() || chosen.last() != track) &&
+        chosen.size() < kCdMaxTracks)
+      chosen << track;
+  table.trackCount = 0;
+  table.totalSectors = 0;
+  int32_t rangeStart = 0;
+  int32_t rangeLength = 0;
+  if (chosen.size() == 1)
+  {
+    TCdTrackDescription const& t = cd.tracks[chosen.first()];
+    rangeStart = static_cast<int32_t>(std::max<int64_t>(rangeStartFrames, 0) / kCdSectorFrames);
+    rangeLength = static_cast<int32_t>(std::min<int64_t>(
+        std::max<int64_t>(rangeLengthFrames, 0) / kCdSectorFrames, t.endSector - t.startSector + 1));
+  }
+  int32_t const preroll = static_cast<int32_t>(int64_t(std::max(prerollMs, 0)) * kCdSectorsPerSecond / 1000);
+  int32_t const postroll =
+      static_cast<int32_t>(int64_t(std::max(postrollMs, 0)) * kCdSectorsPerSecond / 1000);
+  for (int track : chosen)
+  {
+    TCdTrackDescription const& t = cd.tracks[track];
+    bool const last = track == cd.trackCount - 1;
+    TCdTrackRange& r = table.tracks[table.trackCount++];
+    r.prerollSectors = rangeStart != 0 || t.startSector < preroll ? 0 : preroll;
+    r.postrollSectors = last ? 0 : postroll;
+    r.startSector = rangeStart - r.prerollSectors + t.startSector;
+    int32_t const own = t.endSector - t.startSector + 1;
+    r.sectorCount =
+        rangeLength != 0 && rangeLength != own ? rangeLength : r.prerollSectors + r.postrollSectors + own;
+    r.isLastTrack = last ? 1 : 0;
+    r.trackIndex = track;
+    table.totalSectors += r.sectorCount;
+  }
+  if (rangeStartSector)
+    *rangeStartSector = rangeStart;
+  return table.trackCount;
 }

@@ -5,8 +5,15 @@
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "core/runtime/TThread.h"
+#include "core/runtime/TThreadEvent.h"
 #include "core/runtime/TextEncodings.h"
 #include "source/AudioEngine/TSampleFifo.h"
+#include "source/cdgrabber/CdTrackReader.h"
+#include "source/cdgrabber/TCdGrabber.h"
+
+#include <QList>
+#include <QPointer>
 
 #include <QString>
 #include <QStringList>
@@ -14,9 +21,9 @@
 #include <cstdint>
 #include <memory>
 
+class QObject;
+class TAudioFileFormatConfig;
 class TFileOutputTask;
-struct TCdReadContext;
-struct TCdTrackTable;
 
 // The handle of the save operations: one per reading of an entry.
 struct TCdTrackSaveState
@@ -55,3 +62,45 @@ int WriteSectorsToFile(TCdTrackTable* table, void* state, uint8_t const* sectors
 int CloseSavedTrack(TCdTrackTable* table, TCdReadContext* context, void* state, int isLastEntry, int failed);
 // Installs the three save operations in the context.
 void InstallCdSaveOperations(TCdReadContext& context);
+
+// One save (kind 0) or one played track (kind 1) on its own thread "TImportTrackTask": reads the
+// track table through the access table of its reading context and tells the progress dialog the end
+// ("_Success" or "_Fail", queued), then sets doneEvent. Everything is set up on the main thread before
+// the thread starts; the main thread deletes the task after doneEvent.
+class TImportTrackTask : public TThread
+{
+public:
+  enum EKind : int
+  {
+    ESave = 0,
+    EPlay = 1
+  };
+  // Owns the configuration (none for playback). Kind 0 installs the save operations; the playback
+  // operations come with the CD playback buffer.
+  TImportTrackTask(TAudioFileFormatConfig* config, int kind);
+  ~TImportTrackTask() override;
+
+  int MainLoop() override;
+
+  TThreadEvent doneEvent;
+  TCdTrackTable trackTable;
+  QStringList const* trackNames = nullptr;
+  TCdReadContext readContext;
+  TCdDescription cdDescription;
+  int32_t rangeStartSector = 0;
+  bool succeeded = false;
+  // The window's track files, copied when the task is set up.
+  QList<TFileName> trackFiles;
+  // The progress dialog that hears of the end (may be missing).
+  QPointer<QObject> dialog;
+};
+
+// The entries of a save (steps of the save flow): rows in list order give their track indexes, a
+// row of the same track as the one before is skipped. With exactly one track the range (frames
+// into the track) applies: its start and length in sectors, the length at most the track's; preroll
+// and postroll (milliseconds) apply to whole tracks only, never before a track that starts before
+// them and never after the disc's last track. Returns the number of entries; rangeStartSector gets
+// the range's start.
+int FillCdTrackTable(TCdTrackTable& table, TCdDescription const& cd, QList<int> const& rowTracks,
+                     int64_t rangeStartFrames, int64_t rangeLengthFrames, int prerollMs, int postrollMs,
+                     int32_t* rangeStartSector);

@@ -4,9 +4,11 @@
 // while a track is completed ends the read with 14, the track before kept.
 #include "source/cdgrabber/CdTrackSaving.h"
 
+#include "platform/cdaudio/CdAudioDisc.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
+#include "source/cdgrabber/TCdGrabber.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+
+#include <array>
+#include <vector>
 
 namespace
 {
@@ -243,4 +248,96 @@ TEST_F(CdTrackSavingTest, ADiskThatFillsWhileATrackIsCompletedGives14)
   EXPECT_FALSE(track2) << "the failed file is deleted";
   EXPECT_TRUE(samples == Bin(0, 100));
   EXPECT_TRUE(CdImportErrorMessage(code, "", "").startsWith("It was not possible to save the data to disc."));
+}
+
+namespace
+{
+// Three tracks: 0-49 (starts before 75 sectors), 50-224, 225-599.
+TCdDescription ThreeTracks()
+{
+  TCdDescription cd;
+  cd.trackCount = 3;
+  int32_t const bounds[][2] = {{0, 49}, {50, 224}, {225, 599}};
+  for (int t = 0; t < 3; ++t)
+  {
+    cd.tracks[t].startSector = bounds[t][0];
+    cd.tracks[t].endSector = bounds[t][1];
+  }
+  return cd;
+}
+} // namespace
+
+TEST(CdTrackTables, RangesPrerollAndPostrollBecomeEntries)
+{
+  struct
+  {
+    char const* what;
+    QList<int> rows;
+    int64_t rangeStart, rangeLength;
+    int preroll, postroll;
+    int32_t rangeStartSector;
+    std::vector<std::array<int32_t, 4>> entries; // startSector, sectorCount, preroll, postroll
+  } const cases[] = {
+      {"a range of one track", {1}, 5880, 29400, 0, 0, 10, {{60, 50, 0, 0}}},
+      {"a range is never longer than its track", {0}, 0, 588 * 1000, 0, 0, 0, {{0, 50, 0, 0}}},
+      {"preroll on the second track", {0, 2}, 0, 0, 1000, 0, 0, {{0, 50, 0, 0}, {150, 450, 75, 0}}},
+      {"no preroll with a range", {2}, 588, 588 * 10, 1000, 0, 1, {{226, 10, 0, 0}}},
+      {"postroll except on the last track", {1, 2}, 0, 0, 0, 500, 0, {{50, 212, 0, 37}, {225, 375, 0, 0}}},
+      {"two rows of one track save once", {1, 1, 2}, 0, 0, 0, 0, 0, {{50, 175, 0, 0}, {225, 375, 0, 0}}},
+      {"rows outside the disc are skipped", {-1, 7}, 0, 0, 0, 0, 0, {}},
+  };
+  TCdDescription const cd = ThreeTracks();
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TCdTrackTable table;
+    int32_t rangeStartSector = -1;
+    int const n = FillCdTrackTable(table, cd, c.rows, c.rangeStart, c.rangeLength, c.preroll, c.postroll,
+                                   &rangeStartSector);
+    ASSERT_EQ(n, int(c.entries.size()));
+    EXPECT_EQ(rangeStartSector, c.rangeStartSector);
+    int total = 0;
+    for (int e = 0; e < n; ++e)
+    {
+      TCdTrackRange const& r = table.tracks[e];
+      EXPECT_EQ((std::array<int32_t, 4>{r.startSector, r.sectorCount, r.prerollSectors, r.postrollSectors}),
+                c.entries[size_t(e)]);
+      total += r.sectorCount;
+    }
+    EXPECT_EQ(table.totalSectors, total);
+  }
+}
+
+// The whole task on its own thread: a range of track 2 saved from the image gives 29400 frames
+// (soxi -s), the task ends succeeded and sets its end event.
+TEST_F(CdTrackSavingTest, TheTaskSavesARangeOnItsThread)
+{
+  TCdGrabber grabber;
+  TCdAudioDisc disc;
+  ASSERT_TRUE(disc.Open(m_cue.toStdString(), nullptr));
+  grabber.DescribeDisc(disc, TFileName(m_dir.path()));
+  ASSERT_EQ(grabber.description.trackCount, 3);
+  EXPECT_EQ(grabber.trackNames, QStringList({"Track 1", "Track 2", "Track 3"}));
+
+  auto* const config = new TAudioFileFormatConfig(m_config);
+  TImportTrackTask task(config, TImportTrackTask::ESave);
+  task.cdDescription = grabber.description;
+  task.trackNames = &grabber.trackNames;
+  task.trackFiles = grabber.trackFiles;
+  task.readContext.accessData = CurrentCdDrive();
+  task.readContext.trimSilence = 0;
+  qstrncpy(task.trackTable.destinationFolder, m_table.destinationFolder,
+           sizeof task.trackTable.destinationFolder);
+  ASSERT_EQ(FillCdTrackTable(task.trackTable, grabber.description, {1}, 5880, 29400, 1000, 1000,
+                             &task.rangeStartSector),
+            1);
+  ASSERT_TRUE(task.SetupAndRun());
+  ASSERT_TRUE(task.doneEvent.WaitForIt(60000));
+  EXPECT_TRUE(task.succeeded);
+  QString const wav = QDir(m_out).filePath("Track 2.wav");
+  QProcess soxi;
+  soxi.start("soxi", {"-s", wav});
+  ASSERT_TRUE(soxi.waitForFinished(30000));
+  EXPECT_EQ(soxi.readAllStandardOutput().trimmed(), QByteArray("29400"));
+  EXPECT_TRUE(SamplesBySox(wav, m_dir.filePath("back.raw")) == Bin(225 + 10, 50));
 }
