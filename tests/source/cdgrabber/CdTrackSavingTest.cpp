@@ -9,6 +9,7 @@
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/TCdGrabber.h"
+#include "support/SmallTmpfs.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,8 +19,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <array>
 #include <vector>
@@ -208,10 +207,10 @@ TEST_F(CdTrackSavingTest, UltraSafeReadsThreeTimesAndKeepsOneFile)
 // completion fails, the read ends with 14 and track 1 stays.
 TEST_F(CdTrackSavingTest, ADiskThatFillsWhileATrackIsCompletedGives14)
 {
-  QString const mountPoint = m_dir.filePath("small");
-  QDir().mkpath(mountPoint);
-  if (::mount("tmpfs", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=2m") != 0)
-    GTEST_SKIP() << "no tmpfs can be mounted here";
+  TSmallTmpfs const small(m_dir.filePath("small"), QStringLiteral("2m"));
+  if (!small.IsMounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << small.GetError().toStdString();
+  QString const mountPoint = small.GetPath();
   SetDestination(mountPoint);
   static QString s_filler;
   s_filler = QDir(mountPoint).filePath("filler");
@@ -241,7 +240,6 @@ TEST_F(CdTrackSavingTest, ADiskThatFillsWhileATrackIsCompletedGives14)
   bool const track2 = QFile::exists(QDir(mountPoint).filePath("02 Song.wav"));
   QByteArray const samples =
       SamplesBySox(QDir(mountPoint).filePath("01 Intro.wav"), m_dir.filePath("back.raw"));
-  ::umount(mountPoint.toLocal8Bit().constData());
   EXPECT_EQ(code, 14);
   EXPECT_EQ(m_context.errorCode, 14);
   EXPECT_TRUE(track1);
