@@ -9,6 +9,7 @@
 #include "core/runtime/TThreadEvent.h"
 #include "core/runtime/TextEncodings.h"
 #include "source/AudioEngine/TSampleFifo.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/TCdGrabber.h"
 
@@ -35,6 +36,8 @@ struct TCdTrackSaveState
   bool failed = false;
   // Two float channels, 4096 frames at first, grown once to the block size.
   TSampleFifo conversion;
+  // The meta-data chunks the output task appends after the samples; lives as long as the output.
+  TMetaDataChunkList chunks;
   // None while an Ultra-Safe securing reading only checksums.
   std::unique_ptr<TFileOutputTask> output;
   int entryIndex = 0;
