@@ -2,6 +2,7 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
@@ -215,7 +216,7 @@ int WriteSectorsToFile(TCdTrackTable* table, void* handle, uint8_t const* sector
   return 1;
 }
 
-int CloseSavedTrack(TCdTrackTable*, TCdReadContext* context, void* handle, int, int failed)
+int CloseSavedTrack(TCdTrackTable* table, TCdReadContext* context, void* handle, int isLastEntry, int failed)
 {
   std::unique_ptr<TCdTrackSaveState> const state(static_cast<TCdTrackSaveState*>(handle));
   int ok = 1;
@@ -223,10 +224,10 @@ int CloseSavedTrack(TCdTrackTable*, TCdReadContext* context, void* handle, int, 
   if (context->ultraSafe)
     ok = DecideUltraSafeReading(*context, state->checksum.GetResult(),
                                 std::max(CdGrabbingSettings().ultraSafeLevel, 1), &discard);
+  bool closed = false;
   if (state->output)
   {
     bool const keep = !failed && !state->failed && !discard && state->framesWritten > 0;
-    bool closed = false;
     try
     {
       closed = state->output->Close(keep, static_cast<TWrittenFileInfo*>(nullptr), true);
@@ -239,6 +240,13 @@ int CloseSavedTrack(TCdTrackTable*, TCdReadContext* context, void* handle, int, 
     // A finished file whose completion failed is gone: the read must not end as a success.
     if (keep && !closed)
       ok = 0;
+    // The dialog opens what it can read (a format without a module, or a module that reads).
+    TFioPlugin const* const module =
+        context->formatConfig ? FindFioPlugin(context->formatConfig->m_formatKind) : nullptr;
+    if (keep && closed && ok && context->userData && (!module || module->CanRead()))
+      QMetaObject::invokeMethod(static_cast<QObject*>(context->userData), "_OpenWave", Qt::QueuedConnection,
+                                Q_ARG(QString, QString::fromUtf8(table->currentOutputName)),
+                                Q_ARG(bool, isLastEntry != 0));
   }
   return ok;
 }

@@ -61,7 +61,8 @@ void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entr
 int WriteSectorsToFile(TCdTrackTable* table, void* state, uint8_t const* sectors, int sectorCount);
 // Completes or discards the entry's file; 0 ends the read: when the readings keep differing (22) and
 // when completing a finished file fails (which deleted it), so that the read ends with 14 instead of
-// reporting success for a file that is gone.
+// reporting success for a file that is gone. A completed file is handed to the progress dialog (the
+// context's userData, a QObject) by a queued "_OpenWave"(file name, isLastEntry).
 int CloseSavedTrack(TCdTrackTable* table, TCdReadContext* context, void* state, int isLastEntry, int failed);
 // Installs the three save operations in the context.
 void InstallCdSaveOperations(TCdReadContext& context);

@@ -12,6 +12,7 @@
 #include "support/SmallTmpfs.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -390,3 +391,38 @@ TEST_F(CdTrackSavingTest, CdTextBecomesTheFilesTagsOnlyWhenAsked)
     QFile::remove(QString::fromUtf8(m_table.currentOutputName));
   }
 }
+
+namespace
+{
+// What the progress dialog hears of the saved files.
+class TOpenWaveListener : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList names;
+  QList<bool> last;
+
+public slots:
+  void _OpenWave(QString const& name, bool isLast)
+  {
+    names << name;
+    last << isLast;
+  }
+};
+} // namespace
+
+TEST_F(CdTrackSavingTest, EverySavedTrackIsHandedToTheDialog)
+{
+  TOpenWaveListener listener;
+  m_context.userData = &listener;
+  AddEntry(0, 0, 20);
+  AddEntry(1, 225, 20);
+  ASSERT_EQ(Read(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(listener.names,
+            QStringList({QDir(m_out).filePath("01 Intro.wav"), QDir(m_out).filePath("02 Song.wav")}));
+  EXPECT_EQ(listener.last, QList<bool>({false, true}));
+}
+
+#include "CdTrackSavingTest.moc"
