@@ -190,6 +190,13 @@ TEST_F(CdTrackSavingTest, Track2SavedAsWaveHoldsTheBinsSamples)
   QByteArray const samples = SamplesBySox(wav, m_dir.filePath("back.raw"));
   EXPECT_EQ(samples.size(), 225 * kCdSectorBytes);
   EXPECT_TRUE(samples == Bin(225, 225));
+  if (QStandardPaths::findExecutable("cd-paranoia").isEmpty())
+    GTEST_SKIP() << "skipped: package cd-paranoia missing";
+  QString const raw = m_dir.filePath("paranoia.raw");
+  QProcess::execute("cd-paranoia", {"-q", "-d", m_cue, "-r", "-Z", "2", raw});
+  QFile judged(raw);
+  ASSERT_TRUE(judged.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(judged.readAll() == samples) << "cd-paranoia reads track 2 as we saved it";
 }
 
 TEST_F(CdTrackSavingTest, UltraSafeReadsThreeTimesAndKeepsOneFile)
