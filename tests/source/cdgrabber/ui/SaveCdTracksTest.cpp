@@ -1,16 +1,20 @@
 // The CD save flow driven through a window-less panel double over a test-made cue/bin image: the
 // selected tracks saved under their names, names only without a file, the question when nothing is
-// selected, a declined overwrite that writes nothing, and a failed read that shows its message.
+// selected, a declined overwrite that writes nothing, a name open as a document that stops the save,
+// and a failed read that shows its message.
 #include "source/cdgrabber/ui/SaveCdTracks.h"
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/cdaudio/CdAudioDisc.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/CdTrackSaving.h"
 #include "source/cdgrabber/TCdGrabber.h"
+#include "source/documents/support/WaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -207,4 +213,25 @@ TEST_F(SaveCdTracksTest, AFailedReadShowsItsMessageAndKeepsTheTracksBefore)
   EXPECT_TRUE(SaveSelectedCdTracks(m_panel, ECdSaveSelected, ECdSaveWithOutputFormat));
   EXPECT_EQ(Files(), QStringList({"Intro.wav"}));
   EXPECT_EQ(m_answers.warnings, QStringList({"A read error was detected."}));
+}
+
+TEST_F(SaveCdTracksTest, ANameOpenAsADocumentStopsTheSave)
+{
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  QString const open = QDir(m_panel.folder).filePath("Intro.wav");
+  WriteSilentWave(open, 100);
+  std::unique_ptr<TWave> document(OpenWaveDocument(open));
+  ASSERT_TRUE(document);
+  m_panel.selected = {0};
+  EXPECT_FALSE(SaveSelectedCdTracks(m_panel, ECdSaveSelected, ECdSaveWithOutputFormat));
+  document.reset();
+  SetApplicationDocManager(nullptr);
+  DeleteCondemnedAudioFiles();
+  ASSERT_EQ(m_answers.warnings.size(), 1);
+  EXPECT_TRUE(m_answers.warnings[0].startsWith("The following file is already open in "));
+  EXPECT_TRUE(m_answers.warnings[0].contains("or rename the track. Then try again."));
+  EXPECT_TRUE(m_answers.warnings[0].contains("Intro.wav"));
+  EXPECT_EQ(m_panel.dialogs, 0);
+  EXPECT_EQ(QFile(open).size(), 44 + 400) << "the open file is not written";
 }
