@@ -18,6 +18,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSingleInstance.h"
 #include "platform/ambrel/TTranslator.h"
+#include "platform/ambrel/TempFolders.h"
 
 #include <QDir>
 #include <QLocale>
@@ -338,6 +339,11 @@ void TApplication::SaveDesiredLanguage(int language)
 {
   if (g_app)
     g_app->GetAppSettings().GetSettings().setValue(QStringLiteral("DesiredLanguage"), language);
+}
+
+TFileName TApplication::GetCommonTempPath()
+{
+  return ::GetCommonTempPath();
 }
 
 bool TApplication::IsTranslatedUi()

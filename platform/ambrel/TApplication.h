@@ -162,6 +162,8 @@ public:
   static QString GetLanguageSymbol(int language, bool shortForm);
   // The user interface shows a translation rather than the texts as written.
   static bool IsTranslatedUi();
+  // The common temporary folder (GetCommonTempPath of TempFolders.h, for headless callers).
+  static TFileName GetCommonTempPath();
 
   // The run got as far as the end of its start-up (the main window stands). The flag is read and
   // cleared when the application starts (ReadApplicationRunOnceOk), so the next start knows whether

@@ -53,3 +53,8 @@ TFileName GetTempPath(int index, bool bigFiles)
   }
   return index == 0 ? GetTempPathNot(nullptr, bigFiles) : TFileName();
 }
+
+TFileName GetCommonTempPath()
+{
+  return GetTempPath(0, false);
+}

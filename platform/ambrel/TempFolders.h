@@ -21,3 +21,6 @@ int GetNumTempPath();
 // The folder of the index (0 to GetNumTempPath() - 1); bigFiles picks the cache of the one default
 // folder. Empty outside the range.
 TFileName GetTempPath(int index, bool bigFiles);
+// The application's common temporary folder: the first of its temporary folders (recordings, CD
+// tracks and other files without a folder of their own go there).
+TFileName GetCommonTempPath();
