@@ -1,0 +1,206 @@
+// The CD import progress dialog: the amounts and the reading speed follow the reader's reports by
+// their sample rules, the first cancel only asks the task to stop and the second closes once the
+// task has ended, and playing mode shows its own title, button and no completion options.
+#include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
+
+#include "core/runtime/TThread.h"
+#include "core/runtime/TThreadEvent.h"
+#include "core/text/QStringUtilities.h"
+#include "source/cdgrabber/CdImportSettings.h"
+#include "source/cdgrabber/CdTrackReader.h"
+#include "support/ProcessUntil.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace
+{
+struct TOneTrack
+{
+  TCdTrackTable table;
+  TCdReadContext context;
+  TOneTrack()
+  {
+    table.trackCount = 1;
+    table.totalSectors = 7500;
+    table.tracks[0].sectorCount = 7500;
+    table.tracks[0].trackIndex = 1;
+    table.context = &context;
+  }
+};
+
+// A task that reads nothing: it waits for the dialog's cancel word, then for the test's release.
+class TWaitingTask : public TThread
+{
+public:
+  TWaitingTask(TCdReadContext& context) : TThread("TImportTrackTask"), m_context(context) {}
+  ~TWaitingTask() override { WaitForEnd(ULONG_MAX); }
+
+  int MainLoop() override
+  {
+    while (!m_context.isCancelled(m_context.userData))
+      m_cancelSeen.WaitForIt(5);
+    m_cancelSeen.SetTrue();
+    m_release.WaitForIt(ULONG_MAX);
+    m_done.SetTrue();
+    return 0;
+  }
+
+  TCdReadContext& m_context;
+  TThreadEvent m_cancelSeen;
+  TThreadEvent m_release;
+  TThreadEvent m_done;
+};
+} // namespace
+
+TEST(ImportTrackProgressDialog, AmountsAndSpeedFollowTheSampleRules)
+{
+  TOneTrack track;
+  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
+  dialog.InstallInContext(track.context);
+
+  // Nothing read yet: nothing shown as read, the whole amount as left.
+  dialog._UpdateProgress();
+  EXPECT_TRUE(dialog.m_labelSavedData->text().isEmpty());
+  EXPECT_EQ(dialog.m_labelLeftToSaveData->text(),
+            QString("%1 (1' 40\" of audio)").arg(ByteSizeToStringQ(7500LL * 2352)));
+  EXPECT_EQ(dialog.m_labelWriteStatus->text(), "<b>Starting...</b>");
+
+  // The first report only starts the clock of the samples.
+  track.context.reportProgress(track.context.userData, 0, 75, 75, 1000, ECdProgressBlock);
+  dialog._UpdateProgress();
+  EXPECT_EQ(dialog.m_labelEffectiveSpeed->text(), "...");
+  EXPECT_EQ(dialog.m_cdTrackProgress->value(), 1);
+  EXPECT_EQ(dialog.m_labelStrTrackProgress->text(), "Track 2 reading progress");
+
+  // One second later 75 more sectors: 150 sectors in a second since the clock started, 352800 bytes
+  // a second; what is shown is 0.9 of it.
+  track.context.reportProgress(track.context.userData, 0, 150, 150, 2000, ECdProgressBlock);
+  dialog._UpdateProgress();
+  EXPECT_EQ(dialog.m_labelEffectiveSpeed->text(), QString("1.8 x (%1/sec)").arg(ByteSizeToStringQ(318464)));
+  // (7500 - 150) sectors of 2352 bytes at 317520 bytes a second, rounded up by 0.9.
+  EXPECT_EQ(dialog.m_labelRemainingTime->text(), "55\"");
+  EXPECT_EQ(dialog.m_labelSavedData->text(),
+            QString("%1 (2\" of audio)").arg(ByteSizeToStringQ(150LL * 2352)));
+  EXPECT_EQ(dialog.m_wholeProgress->value(), 2);
+
+  // Five milliseconds later: no new sample, the rate texts stay.
+  track.context.reportProgress(track.context.userData, 0, 600, 600, 2005, ECdProgressBlock);
+  dialog._UpdateProgress();
+  EXPECT_EQ(dialog.m_labelEffectiveSpeed->text(), QString("1.8 x (%1/sec)").arg(ByteSizeToStringQ(318464)));
+  EXPECT_EQ(dialog.m_labelRemainingTime->text(), "55\"");
+  EXPECT_EQ(dialog.m_cdTrackProgress->value(), 8);
+
+  // A negative value leaves its field as it was.
+  track.context.reportProgress(track.context.userData, -1, -1, -1, 2010, ECdProgressBlock);
+  dialog._UpdateProgress();
+  EXPECT_EQ(dialog.m_cdTrackProgress->value(), 8);
+}
+
+TEST(ImportTrackProgressDialog, UltraSafeReadingsAreCountedInTheStatus)
+{
+  TOneTrack track;
+  track.context.ultraSafe = 1;
+  std::strcpy(track.table.currentOutputName, "/tmp/out/02 Song.wav");
+  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
+  track.context.attempt = 2;
+  TImportTrackProgressDialog::ReportProgress(&dialog, 0, 10, 10, 100, ECdProgressBlock);
+  dialog._UpdateProgress();
+  EXPECT_EQ(dialog.m_labelWriteStatus->text(), "<b>Ultra-Safe mode prolog #3</b>");
+  EXPECT_EQ(dialog.m_labelStrTrackProgress->text(), "Track 2 reading progress");
+
+  // Secured: the next reading saves, under its output name.
+  track.context.secured = 1;
+  track.context.stableRuns = 0;
+  track.context.attempt = 3;
+  dialog._UpdateProgress();
+  EXPECT_EQ(dialog.m_labelWriteStatus->text(), "<b>Saving attempt #1</b>");
+  EXPECT_EQ(dialog.m_labelStrTrackProgress->text(), "Track 2 reading progress (02 Song.wav)");
+}
+
+TEST(ImportTrackProgressDialog, FirstCancelAsksTheSecondClosesAfterTheTask)
+{
+  TOneTrack track;
+  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
+  dialog.InstallInContext(track.context);
+  TWaitingTask task(track.context);
+  dialog.SetTask(&task, &task.m_done);
+
+  bool stillOpenAfterFirst = false;
+  bool cancelRequested = false;
+  bool taskEndedBeforeClose = false;
+  QTimer::singleShot(0, &dialog,
+                     [&]()
+                     {
+                       ASSERT_TRUE(ProcessUntil([&]() { return dialog.isVisible() && task.isRunning(); }));
+                       QTest::mouseClick(dialog.m_close, Qt::LeftButton);
+                       stillOpenAfterFirst = dialog.isVisible();
+                       cancelRequested = dialog.IsCancelRequested();
+                       EXPECT_TRUE(task.m_cancelSeen.WaitForIt(10000));
+                       EXPECT_FALSE(task.m_done.IsSet());
+                       dialog._UpdateProgress();
+                       EXPECT_EQ(dialog.m_labelWriteStatus->text(),
+                                 "<b>Cancelling operation, please wait...</b>");
+                       // The second press waits for the task; the task ends once released from another
+                       // thread.
+                       std::thread release([&]() { task.m_release.SetTrue(); });
+                       QTest::mouseClick(dialog.m_close, Qt::LeftButton);
+                       taskEndedBeforeClose = task.m_done.IsSet();
+                       release.join();
+                     });
+  int const result = dialog.exec();
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_TRUE(stillOpenAfterFirst);
+  EXPECT_TRUE(cancelRequested);
+  EXPECT_TRUE(taskEndedBeforeClose);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ImportTrackProgressDialog, SuccessClosesOnceTheTaskHasEnded)
+{
+  TOneTrack track;
+  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
+  TThreadEvent done(true);
+  dialog.SetTask(nullptr, &done);
+  QTimer::singleShot(0, &dialog,
+                     [&]() { QMetaObject::invokeMethod(&dialog, "_Success", Qt::QueuedConnection); });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.IsCancelRequested());
+}
+
+TEST(ImportTrackProgressDialog, PlayingModeHasItsOwnTitleButtonAndNoOptions)
+{
+  CdGrabbingSettings().audioOnEndImport = true;
+  CdGrabbingSettings().openImportedTracks = true;
+  TOneTrack track;
+  TImportTrackProgressDialog playing(nullptr, &track.context, &track.table, false, true);
+  EXPECT_EQ(playing.windowTitle(), "Playing CD Track");
+  EXPECT_EQ(playing.m_close->text(), "Stop");
+  EXPECT_FALSE(playing.m_playAtEnd->isEnabled());
+  EXPECT_FALSE(playing.m_playAtEnd->isChecked());
+  EXPECT_FALSE(playing.m_openImportedTracks->isEnabled());
+  EXPECT_FALSE(playing.m_openImportedTracks->isChecked());
+  TImportTrackProgressDialog::ReportProgress(&playing, 0, 7500, 7500, 100, ECdProgressLastBlock);
+  playing._UpdateProgress();
+  EXPECT_TRUE(playing.m_labelWriteStatus->text().isEmpty());
+  EXPECT_EQ(playing.m_cdTrackProgress->value(), 100);
+
+  // A saving dialog with options offers both, checked as the settings say, and a click stores them.
+  TImportTrackProgressDialog saving(nullptr, &track.context, &track.table, true, false);
+  EXPECT_EQ(saving.windowTitle(), "Importing CD tracks");
+  EXPECT_EQ(saving.m_close->text(), "Cancel");
+  EXPECT_TRUE(saving.m_playAtEnd->isEnabled());
+  EXPECT_TRUE(saving.m_playAtEnd->isChecked());
+  EXPECT_TRUE(saving.m_openImportedTracks->isChecked());
+  QTest::mouseClick(saving.m_playAtEnd, Qt::LeftButton);
+  EXPECT_FALSE(CdGrabbingSettings().audioOnEndImport);
+  TImportTrackProgressDialog::ReportProgress(&saving, 0, 7500, 7500, 100, ECdProgressLastBlock);
+  saving._UpdateProgress();
+  EXPECT_EQ(saving.m_labelWriteStatus->text(), "<b>Saving end of file</b>");
+  CdGrabbingSettings().audioOnEndImport = true;
+}
