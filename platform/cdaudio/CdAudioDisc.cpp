@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -45,6 +47,20 @@ int CharLength(unsigned char const* s, size_t left)
     if ((s[i] & 0xC0) != 0x80)
       return 0;
   return n;
+}
+// Whole sectors in the image's bin (the library reads past a short bin's end without a failure);
+// -1 when its size is unknown.
+int64_t ImageSectors(std::string const& cue, char const* bin)
+{
+  if (!bin || !*bin)
+    return -1;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path path(bin);
+  if (path.is_relative() && !fs::exists(path, error))
+    path = fs::path(cue).parent_path() / path;
+  auto const size = fs::file_size(path, error);
+  return error ? -1 : static_cast<int64_t>(size / kCdAudioSectorBytes);
 }
 } // namespace
 
@@ -106,6 +122,9 @@ bool TCdAudioDisc::Open(std::string const& source, std::string* error)
     return false;
   }
   m_cdio = cdio;
+  m_imageSectors = -1;
+  if (EndsWithCue(source))
+    m_imageSectors = ImageSectors(source, cdio_get_arg(cdio, "source"));
   track_t const first = cdio_get_first_track_num(cdio);
   track_t const count = cdio_get_num_tracks(cdio);
   if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
@@ -162,6 +181,8 @@ bool TCdAudioDisc::Open(std::string const& source, std::string* error)
 bool TCdAudioDisc::ReadAudioSectors(void* dst, int32_t first, int count)
 {
   if (!m_cdio || count < 1 || count > 27 || first < 0 || first > m_endSector - count)
+    return false;
+  if (m_imageSectors >= 0 && int64_t(first) + m_base + count > m_imageSectors)
     return false;
   return cdio_read_audio_sectors(Cdio(m_cdio), dst, first + m_base, static_cast<uint32_t>(count)) ==
          DRIVER_OP_SUCCESS;

@@ -40,13 +40,15 @@ public:
   int32_t GetEndSector() const { return m_endSector; }
 
   // count sectors (1 to 27) from sector first (counted as the tracks' sectors) into dst, which holds
-  // count × 2352 bytes; false for sectors outside the disc or a failed read.
+  // count × 2352 bytes; false for sectors outside the disc, beyond the end of an image's bin, or a
+  // failed read.
   bool ReadAudioSectors(void* dst, int32_t first, int count);
 
 private:
   void* m_cdio = nullptr;
   int32_t m_base = 0; // the library's sector number of track 1's first sector
   int32_t m_endSector = 0;
+  int64_t m_imageSectors = -1; // sectors the image's bin holds; -1 for a drive
   std::vector<TCdAudioTrack> m_tracks;
   std::string m_discTitle;
 };

@@ -2,6 +2,7 @@
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "platform/cdaudio/CdAudioDisc.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/cdgrabber/CdImportSettings.h"
 
@@ -24,6 +25,25 @@ void* InitNothing(TFileName const&, int* errorCode)
 }
 
 void ExitNothing(void*) {}
+
+void* OpenDisc(TFileName const& source, int* errorCode)
+{
+  auto disc = std::make_unique<TCdAudioDisc>();
+  if (!disc->Open(source.qString().toLocal8Bit().toStdString(), nullptr))
+  {
+    if (errorCode)
+      *errorCode = 15;
+    return nullptr;
+  }
+  if (errorCode)
+    *errorCode = 0;
+  return disc.release();
+}
+
+void CloseDisc(void* disc)
+{
+  delete static_cast<TCdAudioDisc*>(disc);
+}
 
 TCdDriveRecord s_drive;
 bool s_initialised = false;
@@ -99,6 +119,19 @@ TCdAccessFunctions const& FolderCdAccessFunctions()
   return table;
 }
 
+TCdAccessFunctions const& DiscCdAccessFunctions()
+{
+  static TCdAccessFunctions const table = []
+  {
+    TCdAccessFunctions t;
+    t.Init = &OpenDisc;
+    t.Exit = &CloseDisc;
+    t.ReadTracks = &ReadCdDiscSectors;
+    return t;
+  }();
+  return table;
+}
+
 int InstallCdAccessFunctions(TCdAccessFunctions const* access, TFileName const& source)
 {
   ShutDownCdAccess();
@@ -126,7 +159,134 @@ void ShutDownCdAccess()
   s_drive.accessContext = nullptr;
 }
 
-int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescription const*)
+namespace
+{
+// The sectors of the track files of a folder: each entry from its own file, its preroll from the
+// end of the previous track's file and its postroll from the start of the next one.
+class TFolderSectorSource
+{
+public:
+  explicit TFolderSectorSource(TCdTrackFiles const* files)
+      : m_names(files ? files->names : QList<TFileName>()), m_fileStart(files ? files->fileStartSector : 0)
+  {
+  }
+
+  bool Open(TCdTrackRange const& range)
+  {
+    m_own = TSectorFile();
+    m_previous = TSectorFile();
+    m_next = TSectorFile();
+    try
+    {
+      if (range.trackIndex < 0 || range.trackIndex >= m_names.size())
+        return false;
+      m_own.Open(m_names.at(range.trackIndex));
+      if (range.prerollSectors > 0 && range.trackIndex > 0)
+        m_previous.Open(m_names.at(range.trackIndex - 1));
+      if (range.postrollSectors > 0 && range.trackIndex + 1 < m_names.size())
+        m_next.Open(m_names.at(range.trackIndex + 1));
+      // Neighbours of another frame size would not fit the block that the own file's size chose.
+      return !(m_previous.audio && m_previous.sectorBytes != m_own.sectorBytes) &&
+             !(m_next.audio && m_next.sectorBytes != m_own.sectorBytes);
+    }
+    catch (...)
+    {
+      return false;
+    }
+  }
+
+  // Sectors of the file's own frame size per block; a frame larger than 4 bytes gives fewer.
+  int BlockSectors() const
+  {
+    return std::max(1, std::min<int>(kCdBlockSectors, static_cast<int>(kCdBlockBytes / m_own.sectorBytes)));
+  }
+
+  bool ReadBlock(TCdTrackRange const& range, int done, int n, uint8_t* dst)
+  {
+    // Position of the block's first sector relative to the track's own start (64-bit: sample data
+    // may lie beyond 2 GiB).
+    int64_t position = m_fileStart + done - range.prerollSectors;
+    int64_t const sectorBytes = m_own.sectorBytes;
+    int left = n;
+    while (left > 0)
+    {
+      int piece = left;
+      bool ok = false;
+      if (position < 0)
+      {
+        piece = static_cast<int>(std::min<int64_t>(left, -position));
+        ok = m_previous.audio && -position <= range.prerollSectors &&
+             m_previous.Read(m_previous.sectors + position, piece, dst);
+      }
+      else if (position >= m_own.sectors && m_next.audio && position - m_own.sectors < range.postrollSectors)
+        ok = m_next.Read(position - m_own.sectors, piece, dst);
+      else
+      {
+        piece = static_cast<int>(std::min<int64_t>(left, std::max<int64_t>(m_own.sectors - position, 1)));
+        ok = m_own.Read(position, piece, dst);
+      }
+      if (!ok)
+        return false;
+      // A file of smaller frames gives less than whole CD sectors: each is spread to its own
+      // sector, the rest of which stays silent.
+      if (sectorBytes < kCdSectorBytes)
+        for (int i = piece - 1; i >= 0; --i)
+        {
+          std::memmove(dst + i * kCdSectorBytes, dst + i * sectorBytes, static_cast<size_t>(sectorBytes));
+          std::memset(dst + i * kCdSectorBytes + sectorBytes, 0,
+                      static_cast<size_t>(kCdSectorBytes - sectorBytes));
+        }
+      dst += static_cast<int64_t>(piece) * std::max<int64_t>(sectorBytes, kCdSectorBytes);
+      position += piece;
+      left -= piece;
+    }
+    return true;
+  }
+
+  void Close()
+  {
+    m_own = TSectorFile();
+    m_previous = TSectorFile();
+    m_next = TSectorFile();
+  }
+
+  // The code of a failed block read: none of its own (the read ends with 17).
+  static constexpr int kReadFailure = 0;
+
+private:
+  QList<TFileName> m_names;
+  int64_t m_fileStart = 0;
+  TSectorFile m_own, m_previous, m_next;
+};
+
+// The sectors of an opened disc, consecutive from each entry's startSector, clamped to the disc.
+class TDiscSectorSource
+{
+public:
+  explicit TDiscSectorSource(TCdAudioDisc* disc) : m_disc(disc) {}
+
+  bool Open(TCdTrackRange const&) { return m_disc && m_disc->IsOpen(); }
+  int BlockSectors() const { return kCdBlockSectors; }
+  bool ReadBlock(TCdTrackRange const& range, int done, int n, uint8_t* dst)
+  {
+    // Preroll before the disc's first sector and postroll after its last are silence.
+    int32_t const first = range.startSector + done;
+    int32_t const from = std::max(first, 0);
+    int32_t const to = std::min(first + n, m_disc->GetEndSector());
+    if (to - from < n)
+      std::memset(dst, 0, static_cast<size_t>(n) * kCdSectorBytes);
+    return to <= from || m_disc->ReadAudioSectors(dst + static_cast<size_t>(from - first) * kCdSectorBytes,
+                                                  from, to - from);
+  }
+  void Close() {}
+
+  static constexpr int kReadFailure = 16;
+
+private:
+  TCdAudioDisc* m_disc = nullptr;
+};
+
+template<class TSource> int ReadEntries(TCdTrackTable* table, TCdReadContext* context, TSource& source)
 {
   context->errorCode = 0;
   // Both buffers live for the whole read: nothing is allocated per block.
@@ -143,9 +303,6 @@ int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescrip
   if (table->trackCount <= 0)
     return 0;
   int const entries = std::min(table->trackCount, kCdMaxTracks);
-  QList<TFileName> const noFiles;
-  QList<TFileName> const& names = context->trackFiles ? context->trackFiles->names : noFiles;
-  int64_t const fileStart = context->trackFiles ? context->trackFiles->fileStartSector : 0;
 
   int sectorsDoneOverall = 0;
   // Set when the read ends early (a failure, a cancellation, a refused close).
@@ -155,23 +312,7 @@ int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescrip
     TCdTrackRange const& range = table->tracks[e];
     table->leadingTrimmed[e] = 0;
     table->trailingTrimmed[e] = 0;
-    // The entry's own file, and the neighbours that give its preroll and postroll sectors.
-    TSectorFile own, previous, next;
-    try
-    {
-      if (range.trackIndex < 0 || range.trackIndex >= names.size())
-        throw TException("No track file.");
-      own.Open(names.at(range.trackIndex));
-      if (range.prerollSectors > 0 && range.trackIndex > 0)
-        previous.Open(names.at(range.trackIndex - 1));
-      if (range.postrollSectors > 0 && range.trackIndex + 1 < names.size())
-        next.Open(names.at(range.trackIndex + 1));
-      // Neighbours of another frame size would not fit the block that own's size chose.
-      if ((previous.audio && previous.sectorBytes != own.sectorBytes) ||
-          (next.audio && next.sectorBytes != own.sectorBytes))
-        throw TException("The track files differ in their frame size.");
-    }
-    catch (...)
+    if (!source.Open(range))
     {
       ended = true;
       break;
@@ -190,9 +331,7 @@ int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescrip
     int done = 0;
     bool audioStarted = false;
     int pendingSilence = 0;
-    // Sectors of the file's own frame size per block; a frame larger than 4 bytes gives fewer.
-    int const blockSectors =
-        std::max(1, std::min<int>(kCdBlockSectors, static_cast<int>(kCdBlockBytes / own.sectorBytes)));
+    int const blockSectors = source.BlockSectors();
     auto write = [&](uint8_t const* data, int count)
     {
       if (count <= 0)
@@ -205,51 +344,13 @@ int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescrip
     while (!failed && done < range.sectorCount)
     {
       int const n = std::min(range.sectorCount - done, blockSectors);
-      // Position of the block's first sector relative to the track's own start (64-bit: a track
-      // file may be larger than 2 GiB).
-      int64_t position = fileStart + done - range.prerollSectors;
-      uint8_t* dst = buffer;
-      int left = n;
-      while (!failed && left > 0)
+      if (!source.ReadBlock(range, done, n, buffer))
       {
-        int piece = left;
-        bool ok = false;
-        if (position < 0)
-        {
-          // Preroll: the end of the previous track's file.
-          piece = static_cast<int>(std::min<int64_t>(left, -position));
-          ok = previous.audio && -position <= range.prerollSectors &&
-               previous.Read(previous.sectors + position, piece, dst);
-        }
-        else if (position >= own.sectors && next.audio && position - own.sectors < range.postrollSectors)
-        {
-          // Postroll: the start of the next track's file.
-          ok = next.Read(position - own.sectors, piece, dst);
-        }
-        else
-        {
-          piece = static_cast<int>(std::min<int64_t>(left, std::max<int64_t>(own.sectors - position, 1)));
-          ok = own.Read(position, piece, dst);
-        }
-        if (!ok)
-          failed = true;
-        int64_t const pieceBytes = own.sectorBytes;
-        // A file of smaller frames gives less than whole CD sectors: each is spread to its own
-        // sector, the rest of which stays silent.
-        if (!failed && pieceBytes < kCdSectorBytes)
-          for (int i = piece - 1; i >= 0; --i)
-          {
-            std::memmove(dst + i * kCdSectorBytes, dst + i * pieceBytes, static_cast<size_t>(pieceBytes));
-            std::memset(dst + i * kCdSectorBytes + pieceBytes, 0,
-                        static_cast<size_t>(kCdSectorBytes - pieceBytes));
-          }
-        dst += static_cast<int64_t>(piece) * std::max<int64_t>(pieceBytes, kCdSectorBytes);
-        position += piece;
-        left -= piece;
-      }
-      if (failed)
+        if (context->errorCode == 0)
+          context->errorCode = TSource::kReadFailure;
+        failed = true;
         break;
-
+      }
       if (!context->trimSilence)
         failed = !write(buffer, n);
       else if (!audioStarted)
@@ -314,6 +415,7 @@ int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescrip
     }
     else
       context->attempt = 0;
+    source.Close();
     if (failed)
     {
       ended = true;
@@ -328,6 +430,25 @@ int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescrip
   if (context->errorCode == 0)
     context->errorCode = 17;
   return context->errorCode;
+}
+
+} // namespace
+
+int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescription const*)
+{
+  TFolderSectorSource source(context->trackFiles);
+  return ReadEntries(table, context, source);
+}
+
+int ReadCdDiscSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescription const*)
+{
+  TDiscSectorSource source(static_cast<TCdAudioDisc*>(context->accessData.accessContext));
+  if (!context->accessData.accessContext)
+  {
+    context->errorCode = 15;
+    return 15;
+  }
+  return ReadEntries(table, context, source);
 }
 
 int DecideUltraSafeReading(TCdReadContext& context, uint32_t crc, int level, bool* discard)

@@ -113,6 +113,9 @@ struct TCdReadContext
 
 // The folder form's table: Init and Exit do nothing, ReadTracks is ReadCdTrackSectors.
 TCdAccessFunctions const& FolderCdAccessFunctions();
+// The disc form's table: Init opens a CD device node or a ".cue" image (15 when it cannot; the context
+// is the opened disc), Exit closes it, ReadTracks is ReadCdDiscSectors.
+TCdAccessFunctions const& DiscCdAccessFunctions();
 // Makes the given table (the folder form's when null) the one in use and runs its Init on the
 // source; the code Init gives (0 when it opened, 15 when it could not).
 int InstallCdAccessFunctions(TCdAccessFunctions const* access = nullptr, TFileName const& source = {});
@@ -124,6 +127,11 @@ void ShutDownCdAccess();
 // Reads every entry of the table through the context's operations from the track files; the CD
 // description is not used. Returns the context's errorCode: 0, 14, 17 or 22.
 int ReadCdTrackSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescription const* cd);
+
+// Reads every entry of the table from the disc that the context's drive record holds, from each
+// entry's startSector on (sectors before the disc's start or past its end are silence). Returns 0,
+// 14, 15 (no disc), 16 (a sector could not be read), 17 or 22.
+int ReadCdDiscSectors(TCdTrackTable* table, TCdReadContext* context, TCdDescription const* cd);
 
 // The Ultra-Safe decision of the closing of a reading with that checksum at that level (agreeing
 // reads required): sets repeatEntry, secured, stableRuns and referenceCrc; discard is set when a

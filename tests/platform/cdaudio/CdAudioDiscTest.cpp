@@ -147,6 +147,8 @@ TEST_F(CdAudioDiscTest, ReadsOutsideTheDiscOrPastAShortBinFail)
   EXPECT_TRUE(disc.ReadAudioSectors(block.data(), 473, 27));
   EXPECT_TRUE(block == Bin(473, 27));
   EXPECT_FALSE(disc.ReadAudioSectors(block.data(), 480, 27)) << "sectors 500 to 506 are missing";
+  EXPECT_FALSE(disc.ReadAudioSectors(block.data(), 500, 1));
+  EXPECT_TRUE(disc.ReadAudioSectors(block.data(), 499, 1));
   EXPECT_FALSE(disc.ReadAudioSectors(block.data(), 590, 27)) << "past the disc";
   EXPECT_FALSE(disc.ReadAudioSectors(block.data(), -1, 1));
   EXPECT_FALSE(disc.ReadAudioSectors(block.data(), 0, 28));
