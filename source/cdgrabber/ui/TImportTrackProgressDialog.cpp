@@ -1,7 +1,6 @@
 #include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
 
 #include "core/runtime/NumericUtilities.h"
-#include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
 #include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ApplicationEvents.h"
@@ -10,6 +9,7 @@
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTimeTexts.h"
 #include "source/cdgrabber/CdTrackReader.h"
+#include "source/cdgrabber/CdTrackSaving.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
 
@@ -81,10 +81,15 @@ TImportTrackProgressDialog::~TImportTrackProgressDialog()
     killTimer(m_timerId);
 }
 
-void TImportTrackProgressDialog::SetTask(TThread* task, TThreadEvent* doneEvent)
+void TImportTrackProgressDialog::SetTask(TImportTrackTask* task)
 {
   m_task = task;
-  m_doneEvent = doneEvent;
+  m_doneEvent = task ? &task->doneEvent : nullptr;
+  if (task)
+  {
+    task->dialog = this;
+    InstallInContext(task->readContext);
+  }
 }
 
 void TImportTrackProgressDialog::InstallInContext(TCdReadContext& context)

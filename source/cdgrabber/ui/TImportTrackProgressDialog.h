@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-class TThread;
+class TImportTrackTask;
 class TThreadEvent;
 struct TCdReadContext;
 struct TCdTrackTable;
@@ -29,8 +29,8 @@ public:
   ~TImportTrackProgressDialog() override;
 
   // The task whose thread "_StartThread" starts and whose done event closing waits for; set by the
-  // task's creator before exec.
-  void SetTask(TThread* task, TThreadEvent* doneEvent);
+  // task's creator before exec. The task hears of the dialog and its context gets the callbacks.
+  void SetTask(TImportTrackTask* task);
   // Puts the dialog's progress and cancel callbacks into the reading context (userData = the dialog).
   void InstallInContext(TCdReadContext& context);
 
@@ -76,7 +76,7 @@ private:
   std::atomic<int32_t> m_cancelRequested{0};
   QWidget* m_window = nullptr;
   int64_t m_startMs = 0;
-  TThread* m_task = nullptr;
+  TImportTrackTask* m_task = nullptr;
   TThreadEvent* m_doneEvent = nullptr;
   int m_timerId = 0;
   double m_smoothedRate = 0;

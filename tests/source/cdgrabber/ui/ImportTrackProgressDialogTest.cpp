@@ -3,11 +3,11 @@
 // task has ended, and playing mode shows its own title, button and no completion options.
 #include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
 
-#include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
 #include "core/text/QStringUtilities.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
+#include "source/cdgrabber/CdTrackSaving.h"
 #include "support/ProcessUntil.h"
 
 #include <QTest>
@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 
 namespace
@@ -34,28 +33,34 @@ struct TOneTrack
   }
 };
 
-// A task that reads nothing: it waits for the dialog's cancel word, then for the test's release.
-class TWaitingTask : public TThread
+// An access table whose reading only waits: for the dialog's cancel word, then for the test's release.
+TThreadEvent s_cancelSeen;
+TThreadEvent s_release;
+int WaitingReadTracks(TCdTrackTable*, TCdReadContext* context, TCdDescription const*)
 {
-public:
-  TWaitingTask(TCdReadContext& context) : TThread("TImportTrackTask"), m_context(context) {}
-  ~TWaitingTask() override { WaitForEnd(ULONG_MAX); }
-
-  int MainLoop() override
-  {
-    while (!m_context.isCancelled(m_context.userData))
-      m_cancelSeen.WaitForIt(5);
-    m_cancelSeen.SetTrue();
-    m_release.WaitForIt(ULONG_MAX);
-    m_done.SetTrue();
-    return 0;
-  }
-
-  TCdReadContext& m_context;
-  TThreadEvent m_cancelSeen;
-  TThreadEvent m_release;
-  TThreadEvent m_done;
-};
+  while (!context->isCancelled(context->userData))
+    s_cancelSeen.WaitForIt(5);
+  s_cancelSeen.SetTrue();
+  s_release.WaitForIt(ULONG_MAX);
+  context->errorCode = 17;
+  return 17;
+}
+int ReadNothing(TCdTrackTable*, TCdReadContext*, TCdDescription const*)
+{
+  return 0;
+}
+TCdAccessFunctions WaitingAccess()
+{
+  TCdAccessFunctions access;
+  access.ReadTracks = &WaitingReadTracks;
+  return access;
+}
+TCdAccessFunctions QuickAccess()
+{
+  TCdAccessFunctions access;
+  access.ReadTracks = &ReadNothing;
+  return access;
+}
 } // namespace
 
 TEST(ImportTrackProgressDialog, AmountsAndSpeedFollowTheSampleRules)
@@ -125,11 +130,16 @@ TEST(ImportTrackProgressDialog, UltraSafeReadingsAreCountedInTheStatus)
 
 TEST(ImportTrackProgressDialog, FirstCancelAsksTheSecondClosesAfterTheTask)
 {
-  TOneTrack track;
-  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
-  dialog.InstallInContext(track.context);
-  TWaitingTask task(track.context);
-  dialog.SetTask(&task, &task.m_done);
+  s_cancelSeen.SetFalse();
+  s_release.SetFalse();
+  TCdAccessFunctions const access = WaitingAccess();
+  TImportTrackTask task(nullptr, TImportTrackTask::EPlay);
+  task.readContext.accessData.access = &access;
+  task.trackTable.trackCount = 1;
+  task.trackTable.totalSectors = 7500;
+  task.trackTable.tracks[0].sectorCount = 7500;
+  TImportTrackProgressDialog dialog(nullptr, &task.readContext, &task.trackTable, true, false);
+  dialog.SetTask(&task);
 
   bool stillOpenAfterFirst = false;
   bool cancelRequested = false;
@@ -141,16 +151,16 @@ TEST(ImportTrackProgressDialog, FirstCancelAsksTheSecondClosesAfterTheTask)
                        QTest::mouseClick(dialog.m_close, Qt::LeftButton);
                        stillOpenAfterFirst = dialog.isVisible();
                        cancelRequested = dialog.IsCancelRequested();
-                       EXPECT_TRUE(task.m_cancelSeen.WaitForIt(10000));
-                       EXPECT_FALSE(task.m_done.IsSet());
+                       EXPECT_TRUE(s_cancelSeen.WaitForIt(10000));
+                       EXPECT_FALSE(task.doneEvent.IsSet());
                        dialog._UpdateProgress();
                        EXPECT_EQ(dialog.m_labelWriteStatus->text(),
                                  "<b>Cancelling operation, please wait...</b>");
                        // The second press waits for the task; the task ends once released from another
                        // thread.
-                       std::thread release([&]() { task.m_release.SetTrue(); });
+                       std::thread release([&]() { s_release.SetTrue(); });
                        QTest::mouseClick(dialog.m_close, Qt::LeftButton);
-                       taskEndedBeforeClose = task.m_done.IsSet();
+                       taskEndedBeforeClose = task.doneEvent.IsSet();
                        release.join();
                      });
   int const result = dialog.exec();
@@ -158,18 +168,20 @@ TEST(ImportTrackProgressDialog, FirstCancelAsksTheSecondClosesAfterTheTask)
   EXPECT_TRUE(stillOpenAfterFirst);
   EXPECT_TRUE(cancelRequested);
   EXPECT_TRUE(taskEndedBeforeClose);
+  EXPECT_FALSE(task.succeeded);
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST(ImportTrackProgressDialog, SuccessClosesOnceTheTaskHasEnded)
+TEST(ImportTrackProgressDialog, ATaskThatSucceedsClosesTheDialog)
 {
-  TOneTrack track;
-  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
-  TThreadEvent done(true);
-  dialog.SetTask(nullptr, &done);
-  QTimer::singleShot(0, &dialog,
-                     [&]() { QMetaObject::invokeMethod(&dialog, "_Success", Qt::QueuedConnection); });
+  TCdAccessFunctions const access = QuickAccess();
+  TImportTrackTask task(nullptr, TImportTrackTask::EPlay);
+  task.readContext.accessData.access = &access;
+  TImportTrackProgressDialog dialog(nullptr, &task.readContext, &task.trackTable, true, false);
+  dialog.SetTask(&task);
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_TRUE(task.doneEvent.IsSet());
+  EXPECT_TRUE(task.succeeded);
   EXPECT_FALSE(dialog.IsCancelRequested());
 }
 
