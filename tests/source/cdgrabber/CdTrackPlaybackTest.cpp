@@ -8,6 +8,7 @@
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/StreamingServices.h"
+#include "source/documents/TPlaybackRequest.h"
 #include "source/transport/Playback.h"
 
 #include <QFile>
@@ -38,6 +39,13 @@ float Expected(std::vector<uint8_t> const& bytes, size_t frame, int channel)
   std::memcpy(&sample, &bytes[frame * 4 + size_t(channel) * 2], 2);
   return float(sample) / 32768.0f;
 }
+
+class TEmptyReader : public TPlaybackSourceReader
+{
+public:
+  int Read(float* const*, int) override { return 0; }
+  TSamplePattern GetSamplePattern() const override { return TSamplePattern(EFormatFloat32, 2, true, 44100); }
+};
 
 // The reader's part: the blocks of 27 sectors in order, then the close; stops after the block
 // during which the cancel came, closing as failed.
@@ -84,6 +92,15 @@ protected:
     CreatePlaybackCommandThread();
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();
+    // A first, empty playback brings the device up; the capture is compared from what follows it.
+    m_engine->SetFileSource(new TEmptyReader);
+    TPlaybackRequest request;
+    request.playKind = EPlayKindFile;
+    request.samplePattern = TSamplePattern(EFormatFloat32, 2, true, 44100);
+    ASSERT_TRUE(StartPlayback(request));
+    ASSERT_TRUE(PumpUntil([&] { return IsPlaybackIdle(*m_engine); }));
+    for (int i = 0; i < 64; ++i)
+      PumpPlaybackWhenDue(*m_engine);
     m_captureStart = QFile(FilePath("played.raw")).size();
   }
   void TearDown() override
