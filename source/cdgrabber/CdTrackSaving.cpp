@@ -2,9 +2,11 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
+#include "source/metadata/FormatMetaData.h"
 #include "source/render/TFileOutputTask.h"
 
 #include <QMetaObject>
@@ -21,6 +23,39 @@ constexpr int kInitialFrames = 4096;
 bool IsDigit(QChar c)
 {
   return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The CD-Text of the entry's track (the title falling back on the list's name) as meta-data; empty
+// when the track has none.
+TFormatMetaDataMap TrackMetaData(TCdReadContext const& context, int trackIndex)
+{
+  TFormatMetaDataMap map;
+  TCdDescription const* const cd = context.cdDescription;
+  TCdTrackDescription const* const track =
+      cd && trackIndex >= 0 && trackIndex < cd->trackCount ? &cd->tracks[trackIndex] : nullptr;
+  auto add = [&](char const* key, QString const& text)
+  {
+    if (!text.isEmpty())
+      map.insert(key, text);
+  };
+  QString title = track ? QString::fromUtf8(track->title) : QString();
+  if (title.isEmpty() && context.trackNames)
+    title = context.trackNames->value(trackIndex);
+  add("title", title);
+  if (track)
+  {
+    add("performer", QString::fromUtf8(track->performer));
+    add("songWriter", QString::fromUtf8(track->songwriter));
+    add("composer", QString::fromUtf8(track->composer));
+    add("arranger", QString::fromUtf8(track->arranger));
+    add("message", QString::fromUtf8(track->message));
+    add("ISRC", QString::fromUtf8(track->isrc));
+  }
+  if (cd)
+    add("album", QString::fromUtf8(cd->discTitle));
+  if (!map.isEmpty())
+    map.insert("track", QString::number(trackIndex + 1));
+  return map;
 }
 
 void CopyText(char* destination, int size, QByteArray const& text)
@@ -102,19 +137,36 @@ void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entr
     }
     if (!context->formatConfig)
       return nullptr;
-    TAudioFileFormatConfig const& config = *context->formatConfig;
+    // Each entry's own copy: one track's meta-data never reaches the next one's file.
+    TAudioFileFormatConfig config(*context->formatConfig);
     TCdTrackRange const& range = table->tracks[entryIndex];
     QStringList const noNames;
     TFileName const name = MakeCdTrackFileName(TFileName(QString::fromUtf8(table->destinationFolder)),
                                                context->trackNames ? *context->trackNames : noNames,
                                                range.trackIndex, QString::fromLatin1(config.GetExtension()));
     CopyText(table->currentOutputName, sizeof table->currentOutputName, name.qString().toUtf8());
+    if (CdGrabbingSettings().convertToAttributes)
+    {
+      TFormatMetaDataMap const map = TrackMetaData(*context, range.trackIndex);
+      if (!map.isEmpty())
+      {
+        SetFormatMetaDataFromMap(config, map);
+        config.m_metaDataMode = 3;
+      }
+    }
     TSamplePattern const input(EFormatFloat32, 2, false, 44100);
-    TFileOutputTaskOptions options;
-    options.peakFiles = CdGrabbingSettings().createPeakFile;
-    state->output = std::make_unique<TFileOutputTask>(
-        config, nullptr, nullptr, input, -static_cast<int64_t>(range.sectorCount) * kCdSectorFrames, &name,
-        options);
+    int64_t const frames = static_cast<int64_t>(range.sectorCount) * kCdSectorFrames;
+    if (config.m_metaDataMode == 3)
+      // The meta-data reaches the file through the chunk list that the task's first form carries.
+      state->output = std::make_unique<TFileOutputTask>(config, nullptr, nullptr, input, frames, &name, &name,
+                                                        &state->chunks, TSamplerSettingsRef());
+    else
+    {
+      TFileOutputTaskOptions options;
+      options.peakFiles = CdGrabbingSettings().createPeakFile;
+      state->output =
+          std::make_unique<TFileOutputTask>(config, nullptr, nullptr, input, -frames, &name, options);
+    }
     // Failures reach the user through the read's error code after the dialog, not from this thread.
     state->output->SetReportErrors(false);
     return state.release();
@@ -164,7 +216,7 @@ int WriteSectorsToFile(TCdTrackTable* table, void* handle, uint8_t const* sector
   return 1;
 }
 
-int CloseSavedTrack(TCdTrackTable*, TCdReadContext* context, void* handle, int, int failed)
+int CloseSavedTrack(TCdTrackTable* table, TCdReadContext* context, void* handle, int isLastEntry, int failed)
 {
   std::unique_ptr<TCdTrackSaveState> const state(static_cast<TCdTrackSaveState*>(handle));
   int ok = 1;
@@ -172,10 +224,10 @@ int CloseSavedTrack(TCdTrackTable*, TCdReadContext* context, void* handle, int, 
   if (context->ultraSafe)
     ok = DecideUltraSafeReading(*context, state->checksum.GetResult(),
                                 std::max(CdGrabbingSettings().ultraSafeLevel, 1), &discard);
+  bool closed = false;
   if (state->output)
   {
     bool const keep = !failed && !state->failed && !discard && state->framesWritten > 0;
-    bool closed = false;
     try
     {
       closed = state->output->Close(keep, static_cast<TWrittenFileInfo*>(nullptr), true);
@@ -188,6 +240,13 @@ int CloseSavedTrack(TCdTrackTable*, TCdReadContext* context, void* handle, int, 
     // A finished file whose completion failed is gone: the read must not end as a success.
     if (keep && !closed)
       ok = 0;
+    // The dialog opens what it can read (a format without a module, or a module that reads).
+    TFioPlugin const* const module =
+        context->formatConfig ? FindFioPlugin(context->formatConfig->m_formatKind) : nullptr;
+    if (keep && closed && ok && context->userData && (!module || module->CanRead()))
+      QMetaObject::invokeMethod(static_cast<QObject*>(context->userData), "_OpenWave", Qt::QueuedConnection,
+                                Q_ARG(QString, QString::fromUtf8(table->currentOutputName)),
+                                Q_ARG(bool, isLastEntry != 0));
   }
   return ok;
 }

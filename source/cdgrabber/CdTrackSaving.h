@@ -9,6 +9,7 @@
 #include "core/runtime/TThreadEvent.h"
 #include "core/runtime/TextEncodings.h"
 #include "source/AudioEngine/TSampleFifo.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/TCdGrabber.h"
 
@@ -35,6 +36,8 @@ struct TCdTrackSaveState
   bool failed = false;
   // Two float channels, 4096 frames at first, grown once to the block size.
   TSampleFifo conversion;
+  // The meta-data chunks the output task appends after the samples; lives as long as the output.
+  TMetaDataChunkList chunks;
   // None while an Ultra-Safe securing reading only checksums.
   std::unique_ptr<TFileOutputTask> output;
   int entryIndex = 0;
@@ -58,7 +61,8 @@ void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entr
 int WriteSectorsToFile(TCdTrackTable* table, void* state, uint8_t const* sectors, int sectorCount);
 // Completes or discards the entry's file; 0 ends the read: when the readings keep differing (22) and
 // when completing a finished file fails (which deleted it), so that the read ends with 14 instead of
-// reporting success for a file that is gone.
+// reporting success for a file that is gone. A completed file is handed to the progress dialog (the
+// context's userData, a QObject) by a queued "_OpenWave"(file name, isLastEntry).
 int CloseSavedTrack(TCdTrackTable* table, TCdReadContext* context, void* state, int isLastEntry, int failed);
 // Installs the three save operations in the context.
 void InstallCdSaveOperations(TCdReadContext& context);

@@ -12,6 +12,7 @@
 #include "support/SmallTmpfs.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -339,3 +340,89 @@ TEST_F(CdTrackSavingTest, TheTaskSavesARangeOnItsThread)
   EXPECT_EQ(soxi.readAllStandardOutput().trimmed(), QByteArray("29400"));
   EXPECT_TRUE(SamplesBySox(wav, m_dir.filePath("back.raw")) == Bin(225 + 10, 50));
 }
+
+namespace
+{
+// The format tags ffprobe reads, "key=value" lines.
+QString ProbeTags(QString const& file)
+{
+  QProcess probe;
+  probe.start("ffprobe",
+              {"-v", "error", "-show_entries", "format_tags", "-of", "default=noprint_wrappers=1", file});
+  probe.waitForFinished(30000);
+  return QString::fromUtf8(probe.readAllStandardOutput());
+}
+} // namespace
+
+TEST_F(CdTrackSavingTest, CdTextBecomesTheFilesTagsOnlyWhenAsked)
+{
+  if (QStandardPaths::findExecutable("ffprobe").isEmpty())
+    GTEST_SKIP() << "skipped: package ffmpeg missing";
+  TCdDescription cd;
+  cd.trackCount = 3;
+  qstrncpy(cd.discTitle, "Disc One", sizeof cd.discTitle);
+  qstrncpy(cd.tracks[1].title, "Song \xC3\xA9", sizeof cd.tracks[1].title);
+  qstrncpy(cd.tracks[1].performer, "Cy", sizeof cd.tracks[1].performer);
+  m_context.cdDescription = &cd;
+  struct
+  {
+    bool convert;
+    int track;
+    QStringList expected;
+    QStringList absent;
+  } const cases[] = {
+      {true, 1, {"TAG:title=Song \u00e9", "TAG:artist=Cy", "TAG:album=Disc One", "TAG:track=2"}, {}},
+      // No CD-Text: the list's name is the title.
+      {true, 2, {"TAG:title=03 End", "TAG:album=Disc One", "TAG:track=3"}, {"TAG:artist"}},
+      {false, 1, {}, {"TAG:title", "TAG:artist", "TAG:album", "TAG:track"}},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.track);
+    CdGrabbingSettings().convertToAttributes = c.convert;
+    m_table.trackCount = 0;
+    AddEntry(c.track, c.track == 1 ? 225 : 450, 10);
+    ASSERT_EQ(Read(), 0);
+    QString const tags = ProbeTags(QString::fromUtf8(m_table.currentOutputName));
+    for (QString const& line : c.expected)
+      EXPECT_TRUE(tags.contains(line)) << tags.toStdString();
+    for (QString const& key : c.absent)
+      EXPECT_FALSE(tags.contains(key)) << tags.toStdString();
+    QFile::remove(QString::fromUtf8(m_table.currentOutputName));
+  }
+}
+
+namespace
+{
+// What the progress dialog hears of the saved files.
+class TOpenWaveListener : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList names;
+  QList<bool> last;
+
+public slots:
+  void _OpenWave(QString const& name, bool isLast)
+  {
+    names << name;
+    last << isLast;
+  }
+};
+} // namespace
+
+TEST_F(CdTrackSavingTest, EverySavedTrackIsHandedToTheDialog)
+{
+  TOpenWaveListener listener;
+  m_context.userData = &listener;
+  AddEntry(0, 0, 20);
+  AddEntry(1, 225, 20);
+  ASSERT_EQ(Read(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(listener.names,
+            QStringList({QDir(m_out).filePath("01 Intro.wav"), QDir(m_out).filePath("02 Song.wav")}));
+  EXPECT_EQ(listener.last, QList<bool>({false, true}));
+}
+
+#include "CdTrackSavingTest.moc"
