@@ -4,7 +4,6 @@
 #include "core/runtime/TThreadEvent.h"
 #include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ApplicationEvents.h"
-#include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/RichTexts.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTimeTexts.h"
@@ -114,7 +113,16 @@ void TImportTrackProgressDialog::ReportProgress(void* userData, int entryIndex, 
     dialog->m_timeMs = timeMs;
     dialog->m_state = state;
   }
-  CallSlotAsyncOnce(dialog, "_UpdateProgress");
+  // One refresh pending at a time; posted as a queued call, which is safe from the task thread.
+  if (!dialog->m_refreshPending.exchange(true))
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog]()
+        {
+          dialog->m_refreshPending.store(false);
+          dialog->_UpdateProgress();
+        },
+        Qt::QueuedConnection);
 }
 
 int TImportTrackProgressDialog::IsCancelled(void* userData)

@@ -92,4 +92,5 @@ private:
   int m_shownStableRuns = -1;
   int m_shownAttempt = -1;
   int32_t m_openPending = 0;
+  std::atomic<bool> m_refreshPending{false};
 };

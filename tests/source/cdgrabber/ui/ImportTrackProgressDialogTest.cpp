@@ -107,6 +107,23 @@ TEST(ImportTrackProgressDialog, AmountsAndSpeedFollowTheSampleRules)
   EXPECT_EQ(dialog.m_cdTrackProgress->value(), 8);
 }
 
+TEST(ImportTrackProgressDialog, ReportsFromTheTaskThreadReachTheLabelsOnTheMainThread)
+{
+  TOneTrack track;
+  TImportTrackProgressDialog dialog(nullptr, &track.context, &track.table, true, false);
+  dialog.InstallInContext(track.context);
+  std::thread task(
+      [&]()
+      {
+        for (int done = 75; done <= 7500; done += 75)
+          track.context.reportProgress(track.context.userData, 0, done, done, done, ECdProgressBlock);
+      });
+  task.join();
+  EXPECT_TRUE(ProcessUntil([&]() { return dialog.m_wholeProgress->value() == 100; }));
+  EXPECT_EQ(dialog.m_cdTrackProgress->value(), 100);
+  EXPECT_TRUE(dialog.m_labelLeftToSaveData->text().isEmpty());
+}
+
 TEST(ImportTrackProgressDialog, UltraSafeReadingsAreCountedInTheStatus)
 {
   TOneTrack track;
