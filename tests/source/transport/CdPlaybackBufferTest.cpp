@@ -44,6 +44,13 @@ bool Inactive()
   return false;
 }
 
+class TEmptyReader : public TPlaybackSourceReader
+{
+public:
+  int Read(float* const*, int) override { return 0; }
+  TSamplePattern GetSamplePattern() const override { return TSamplePattern(EFormatFloat32, 2, true, 44100); }
+};
+
 struct TBlock
 {
   std::vector<float> left = std::vector<float>(20000, -9.0f);
@@ -156,6 +163,15 @@ protected:
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();
     ASSERT_TRUE(m_engine->isRunning());
+    // A first, empty playback brings the device up; the capture is compared from what follows it.
+    m_engine->SetFileSource(new TEmptyReader);
+    TPlaybackRequest request;
+    request.playKind = EPlayKindFile;
+    request.samplePattern = TSamplePattern(EFormatFloat32, 2, true, 44100);
+    ASSERT_TRUE(StartPlayback(request));
+    ASSERT_TRUE(PumpUntil([&] { return IsPlaybackIdle(*m_engine); }));
+    for (int i = 0; i < 64; ++i)
+      PumpPlaybackWhenDue(*m_engine);
   }
   void TearDown() override
   {
