@@ -224,7 +224,7 @@ void TMainWorkspace::_ActImportFromAudioCd(TActionRegistry const* registry)
 
 void TMainWorkspace::_ActImportFromAudioCdEx()
 {
-  OpenCdGrabberWindow();
+  OpenCdImportWindow();
 }
 
 void TMainWorkspace::_ActEditMetaData(TActionRegistry const* registry)

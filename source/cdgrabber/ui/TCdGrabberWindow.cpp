@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-void OpenCdGrabberWindow()
+void OpenCdImportWindow()
 {
   qInfo().noquote() << "The audio CD import is not available yet";
 }

@@ -4,4 +4,4 @@
 #pragma once
 
 // Hides the File backstage view and brings the one import window forward (made when there is none).
-void OpenCdGrabberWindow();
+void OpenCdImportWindow();
