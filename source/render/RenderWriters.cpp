@@ -183,8 +183,11 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
         (settings.m_outputNames.IsEmpty() ? settings.m_writtenName : settings.m_outputName).qString();
     TFileOutputTaskOptions options;
     options.source = document;
-    options.rangeStart = rangeStart;
-    options.rangeEnd = rangeEnd - 1;
+    // An in-place result replaces exactly the range this pass read.
+    options.rangeStart = markRangeStart;
+    options.rangeEnd = markRangeEnd - 1;
+    if (!job->GetJob().m_newFile)
+      options.endMessageText = QCoreApplication::translate("Render", "Render in Place");
     options.jobContext = job;
     options.peakFiles = settings.m_peakFiles;
     // The pass's length as the reader counted it: the disk-space check needs it before the first block.
@@ -383,10 +386,21 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     }
     TWrittenFileInfo record(task->GetStartTime());
     record.placement = job->GetJob().m_placement;
-    record.documentRequest = true;
-    record.handOver = record.audioFileObject = success && !job->GetJob().m_doNotOpen;
+    TRenderingOpcodes const& description = job->GetJob();
+    bool const inPlace = !description.m_newFile;
+    record.documentRequest = !inPlace;
+    // In place the source takes the result whether or not a new file would be opened.
+    record.handOver = record.audioFileObject = success && (inPlace || !description.m_doNotOpen);
+    if (inPlace)
+    {
+      record.source = SourceDocument(job);
+      // The processed channels; the document reads the file back into the range.
+      record.targetPosition = description.m_channelMask;
+      record.untitledCopy = true;
+    }
     bool scaled = false;
-    if (success)
+    // The source keeps its own markers: nothing to copy into a range that is replaced.
+    if (success && !inPlace)
       record.markers = CopyRangeMarkers(scaled);
     record.writtenFileCode = scaled ? 2 : 5;
     record.lastFile = final;

@@ -1084,8 +1084,19 @@ bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markers
   bool const single = !record.singleHandOver || (m_last && m_task.GetSubTaskCount() == 1);
   TMessTerminateWaveRendering message(ENoAutoDelete);
   message.source = record.source;
-  message.rangeStart = 0;
-  message.rangeEnd = record.endMode ? m_framesWritten - 1 : -1;
+  if (record.documentRequest)
+  {
+    message.rangeStart = 0;
+    message.rangeEnd = record.endMode ? m_framesWritten - 1 : -1;
+  }
+  else
+  {
+    // A replacement names the range of the source it takes the place of.
+    TFileOutputTaskOptions const& options = m_task.m_options;
+    message.rangeStart = options.rangeStart;
+    message.rangeEnd = record.endMode ? options.rangeStart + m_framesWritten - 1 : options.rangeEnd;
+    message.operationName = options.endMessageText;
+  }
   message.targetPosition = record.targetPosition;
   message.outputFile = single ? file : nullptr;
   if (!single)

@@ -77,8 +77,9 @@ public:
   int m_trackFilter = -1;
   bool m_bypassEnvelopes = false;
   bool m_bypassClipPlugins = false;
-  // The result is written to a file (false for an in-place render of an audio file).
-  bool m_newFile = false;
+  // The result is written to a file (false for an in-place render of an audio file, whose result
+  // replaces the rendered range of its source).
+  bool m_newFile = true;
   bool m_upload = false;
   // 2: the result plays through the Master Section; 0: it bypasses it.
   int m_masterSectionUse = 2;

@@ -2,8 +2,9 @@
 // the user opens a sox-made file, selects its start, clicks File, "Export", picks "Selected Audio
 // Range" and "Named File", types a folder and a name and clicks Start: the backstage closes while the
 // task list shows the render. sox and ffprobe judge the file (the source's rate and channels, the
-// selection's frames). The Master Section's render in place then renders the same selection. The
-// choices survive a restart of the program. The screenshot keeps the page before Start.
+// selection's frames). The Master Section's render in place then renders the same selection into the
+// file, which is changed, and Undo takes the render back. The choices survive a restart of the
+// program. The screenshot keeps the page before Start.
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/EntryControls.h"
@@ -18,10 +19,13 @@
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/TBackstageExportPage.h"
 #include "source/renderjobs/RenderQueue.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
@@ -197,6 +201,23 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return !ExistAudioQueuerControllerFor(source->GetId()) && source->GetProcessingCount() == 0; }));
   EXPECT_EQ(frames, source->GetSelectionEnd() - source->GetSelectionStart() + 1);
+  EXPECT_EQ(frames, source->GetLength());
+  // The rendered selection took the place of the original: the file is changed and the render is the
+  // one step that Undo takes back.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return source->IsChanged(); }))
+      << recorder.texts.join(" | ").toStdString();
+  ASSERT_EQ(1, source->GetUndoList().GetCount());
+  QAction* const undo = harness->Window().GetActionRegistry().GetAction("ActUndo");
+  ASSERT_NE(undo, nullptr);
+  // The user comes back from the Master Section into the waveform: its commands follow the focus.
+  auto* const view = qobject_cast<TWaveView*>(g_waveSignaler.GetActiveView());
+  ASSERT_NE(view, nullptr);
+  TWaveControl* const control = view->GetMainControl();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(control); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(control));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return undo->isEnabled(); }));
+  ASSERT_TRUE(harness->Window().GetActionRegistry().TriggerAction("ActUndo"));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return source->GetUndoList().GetCount() == 0; }));
   EXPECT_EQ(frames, source->GetLength());
 
   // The program quits and starts again: the page shows the audio files' choices.

@@ -1,7 +1,8 @@
 // Rendering an audio file document: the checks that stop a render before anything starts (with their
 // messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
 // a sox-made file's selection, whole length and marked range rendered through the Master Section to
-// named 24-bit WAVs that sox finds equal to the same frames cut by sox.
+// named 24-bit WAVs that sox finds equal to the same frames cut by sox; the Master Section's render in
+// place replacing the selection of its document as one undo step.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
@@ -13,6 +14,7 @@
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/mastersection/PluginScan.h"
@@ -32,7 +34,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -684,4 +688,98 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
     EXPECT_EQ(0, wrong) << "worst difference " << worst;
   }
   section->SetAllGains(1.0f);
+}
+
+namespace
+{
+// Both channels of frames first .. first + frames - 1 of the document, interleaved.
+std::vector<float> DocumentFrames(TWave& document, frame_t first, int frames)
+{
+  std::vector<float> left(static_cast<size_t>(frames));
+  std::vector<float> right(left.size());
+  float* rows[] = {left.data(), right.data()};
+  EXPECT_EQ(frames, document.ReadSamplesAt(first, frames, 3, rows, 0));
+  std::vector<float> both;
+  for (int i = 0; i < frames; ++i)
+    both.insert(both.end(), {left[size_t(i)], right[size_t(i)]});
+  return both;
+}
+} // namespace
+
+// The Master Section's render in place at half gain, its result placed into the document as the
+// application places it: the selection is replaced by the processed audio (cross-faded with the
+// original at its inner edges), the rest of the file and its length stay, the document is changed with
+// one undo step named after the render, and undoing it gives back the original samples.
+TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneUndoStep)
+{
+  TMainThreadMessageHandlers handlers;
+  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+  {
+    ++s_end.count;
+    s_end.success = message.success;
+    delete message.job;
+    message.job = nullptr;
+  };
+  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
+  {
+    // The application's placement of a result whose source is alive.
+    message.resultDocument = AdoptRenderedAudio(
+        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
+        message.rangeStart, message.rangeEnd, message.targetPosition,
+        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
+        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
+        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
+    message.result = message.resultDocument != nullptr;
+  };
+  SetMainThreadMessageHandlers(handlers);
+  section->SetAllGains(0.5f);
+  frame_t const length = wave->GetLength();
+  frame_t const first = 20000;
+  frame_t const last = 59999;
+  std::vector<float> const original = DocumentFrames(*wave, 0, int(length));
+  wave->SelectRange(first, last, 3, false, false);
+  ASSERT_FALSE(wave->IsChanged());
+
+  RenderFromMasterSection(*wave, 3);
+  ASSERT_TRUE(ProcessUntil(
+      [&]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && wave->GetProcessingCount() == 0;
+      },
+      120000));
+  section->SetAllGains(1.0f);
+  EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
+  EXPECT_TRUE(wave->IsChanged());
+  EXPECT_EQ(length, wave->GetLength());
+  ASSERT_EQ(1, wave->GetUndoList().GetCount());
+  EXPECT_EQ(QStringLiteral("Render in Place"), wave->GetUndoList().GetHead()->GetName());
+
+  std::vector<float> const rendered = DocumentFrames(*wave, 0, int(length));
+  ASSERT_EQ(original.size(), rendered.size());
+  // Linear cross-fades of 10 ms at both inner edges: the original's share falls over the first 480
+  // frames of the range and rises over its last; in between the signal is halved.
+  frame_t const fade = 480;
+  int outside = 0, inside = 0;
+  for (frame_t i = 0; i < length; ++i)
+  {
+    double share = 0.0;
+    if (i >= first && i < first + fade)
+      share = double(fade - (i - first)) / fade;
+    else if (i <= last && i > last - fade)
+      share = double(i - (last + 1 - fade)) / fade;
+    for (int c = 0; c < 2; ++c)
+    {
+      size_t const k = size_t(i * 2 + c);
+      if (i < first || i > last)
+        outside += rendered[k] != original[k];
+      else
+        inside += std::abs(rendered[k] - original[k] * (0.5 * (1.0 - share) + share)) > 4.0 / 8388608.0;
+    }
+  }
+  EXPECT_EQ(0, outside);
+  EXPECT_EQ(0, inside);
+
+  ASSERT_TRUE(wave->UndoCurrentState());
+  EXPECT_TRUE(DocumentFrames(*wave, 0, int(length)) == original);
 }
