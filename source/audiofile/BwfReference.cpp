@@ -1,6 +1,10 @@
 #include "source/audiofile/BwfReference.h"
 
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TRandomizer.h"
+#include "source/audiofile/MetaDataChunkFields.h"
 
 #include <QStringList>
 
@@ -50,3 +54,19 @@ bool ReadUmidData(QByteArray data, QByteArray& umid)
   umid = data + QByteArray(64 - data.size(), '\0');
   return true;
 }
+
+namespace
+{
+// The UMID page's values last from one run to the next (the signature date and time do not).
+void LoadRiffEditorSetting(TTaggedInputStream& stream)
+{
+  GetUmidSettings().ReadUmidSettings(stream, "Umid", 0);
+}
+
+void SaveRiffEditorSetting(TTaggedOutputStream& stream)
+{
+  GetUmidSettings().WriteUmidSettings(stream, "Umid", 0);
+}
+
+TAutoSetting s_riffEditorSetting("RiffEditor", &LoadRiffEditorSetting, &SaveRiffEditorSetting);
+} // namespace
