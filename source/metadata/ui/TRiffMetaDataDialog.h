@@ -150,6 +150,8 @@ public slots:
   void _iXmlOriginalTextChange();
 
 protected:
+  // The reset's question: Yes (the shown page), Yes to All or Cancel.
+  virtual int AskResetScope();
   void timerEvent(QTimerEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -169,6 +171,9 @@ private:
   void ShowCart();
   void ShowExtra();
   void ResetInfoValues();
+  // One page's reset (a page bit); ResetPage takes the page's tab index.
+  void ResetPageOfKind(int kind);
+  void ResetPage(int index);
   // The commit's steps; each writes the options of its kind and refreshes its cached chunk data.
   TEditedChunks CommitChunks();
   QByteArray CommitInfoList();
