@@ -618,7 +618,9 @@ void TRiffMetaDataDialog::ShowBwf()
   TBextRecord record;
   InitBextRecord(record);
   ReadBextRecord(m_bext, record);
-  m_ebuCodingHistory->setPlainText(TextUpToZero(GetBextCodingHistory(m_bext)));
+  m_codingHistoryAtLoad = GetBextCodingHistory(m_bext);
+  m_ebuCodingHistory->setPlainText(TextUpToZero(m_codingHistoryAtLoad));
+  m_codingHistoryShown = m_ebuCodingHistory->toPlainText();
   m_ebuDesc->setPlainText(FixedFieldToString(record.Description(), 256));
   m_ebuOriginator->SetText5(FixedFieldToString(record.Originator(), 32), 0, true, true);
 
@@ -944,7 +946,10 @@ QByteArray TRiffMetaDataDialog::CommitBext()
 
   long long const timeReference = m_ebuTimeRef->GetSafeValueInt64();
   record.SetTimeReference(uint64_t(timeReference));
-  QByteArray const history = m_ebuCodingHistory->toPlainText().toUtf8();
+  // The text control turns CR LF into LF: an unedited history goes back with the line ends it had.
+  QString const historyText = m_ebuCodingHistory->toPlainText();
+  QByteArray const history =
+      historyText == m_codingHistoryShown ? m_codingHistoryAtLoad : historyText.toUtf8();
 
   SetOption(TMetaDataOptions::EUmid, m_autoCreateUmid->isChecked());
   SetOption(TMetaDataOptions::EUsid, m_autoCreateUsid->isChecked());

@@ -197,6 +197,8 @@ private:
   int m_sampleRate = 44100;
   QByteArray m_blockAtOpen;
   TEditedChunks m_chunksAtOpen;
+  QByteArray m_codingHistoryAtLoad; // as stored, up to its first zero byte
+  QString m_codingHistoryShown;     // as the control showed it then
   int m_kinds = 0;
   TPictureLabel* m_pictureLabel = nullptr;
   QPixmap m_pixmap;
