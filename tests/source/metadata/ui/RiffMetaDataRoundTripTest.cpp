@@ -1,5 +1,6 @@
 // A tagged Wave file edited in the meta-data editor and saved: the other programs read the new title
-// and every other value as before, the coding history with its CR LF line ends.
+// and every other value as before, the coding history with its CR LF line ends; and a document whose
+// meta-data is edited is marked modified only when its block changed.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
 #include "core/files/MessageCallbacks.h"
@@ -10,9 +11,11 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "source/metadata/ui/MetaDataEditing.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +23,9 @@
 #include <QStandardPaths>
 #include <QTableWidgetItem>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -98,4 +103,68 @@ TEST(RiffMetaDataRoundTripTest, AnEditedTitleIsSavedAndNothingElseChanges)
   }
   EXPECT_EQ(QJsonDocument(after).toJson().toStdString(), QJsonDocument(before).toJson().toStdString());
   EXPECT_EQ(RunJson("/usr/bin/python3", {fixture, "id3", path}), id3Before);
+}
+
+TEST(RiffMetaDataRoundTripTest, EditingADocumentMarksItModifiedOnlyWhenTheBlockChanged)
+{
+  QString const sox = QStandardPaths::findExecutable("sox");
+  if (sox.isEmpty())
+    GTEST_SKIP() << "skipped: package sox missing";
+  QTemporaryDir folder;
+  QString const path = folder.filePath("plain.wav");
+  ASSERT_EQ(QProcess::execute(sox, {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", path, "synth",
+                                    "0.05", "sine", "440"}),
+            0);
+  struct TCase
+  {
+    char const* name;
+    std::function<void(TRiffMetaDataDialog&)> action;
+    bool modified;
+  };
+  TCase const cases[] = {{"OK unchanged", [](TRiffMetaDataDialog& d) { d.accept(); }, false},
+                         {"a new title",
+                          [](TRiffMetaDataDialog& d)
+                          {
+                            d.m_infoTable->item(InfoChunkFieldOrder().indexOf("INAM"), 2)->setText("Title");
+                            d.accept();
+                          },
+                          true},
+                         {"cancel after an edit",
+                          [](TRiffMetaDataDialog& d)
+                          {
+                            d.m_infoTable->item(InfoChunkFieldOrder().indexOf("INAM"), 2)->setText("Title");
+                            d.reject();
+                          },
+                          false}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TWaveFactory factory;
+    std::unique_ptr<TWave> document(static_cast<TWave*>(
+        factory.CreateFromFile(nullptr, TFileName(path), nullptr, false, 0, false, nullptr, nullptr, false)));
+    ASSERT_NE(document, nullptr);
+    QByteArray const before = document->GetAudioFile(0)->GetMetaDataBlock();
+    auto* const timer = new QTimer;
+    auto const action = c.action;
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, action]
+                     {
+                       auto* const dialog =
+                           qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
+                       if (!dialog || !dialog->isVisible())
+                         return;
+                       timer->stop();
+                       timer->deleteLater();
+                       action(*dialog);
+                     });
+    timer->start(10);
+    EditMetaDataOfDocument(nullptr, document.get());
+    EXPECT_EQ(document->IsChanged(), c.modified);
+    QByteArray const after = document->GetAudioFile(0)->GetMetaDataBlock();
+    if (c.modified)
+      EXPECT_EQ(FindMetaDataChunk(after, "LIST", "INFO"), BuildMetaDataChunk(QByteArray("Title", 6), "INAM"));
+    else
+      EXPECT_EQ(after, before);
+  }
+  DeleteCondemnedAudioFiles();
 }
