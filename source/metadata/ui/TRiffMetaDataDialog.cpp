@@ -1240,11 +1240,6 @@ void TRiffMetaDataDialog::_AutoDate() {}
 
 void TRiffMetaDataDialog::_AutoSoftware() {}
 
-void TRiffMetaDataDialog::NotYet(char const* what) const
-{
-  qInfo().noquote() << "The meta-data editor's" << what << "is not available yet";
-}
-
 void TRiffMetaDataDialog::_ClearAll()
 {
   int const answer = AskResetScope();

@@ -182,8 +182,6 @@ private:
   QByteArray CommitCart();
   void CommitId3();
   void SetOption(int option, bool on);
-  // A c-8 operation asked for before it exists: says so in the log and changes nothing.
-  void NotYet(char const* what) const;
   // The frame id of a row of m_id3v2Table: the first 4 characters of its code (" (i)" left out).
   QByteArray Id3TableRowFrameId(int row) const;
 
