@@ -9,6 +9,7 @@
 #include "source/audiofile/TSamplerSettings.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 
@@ -30,6 +31,25 @@ void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
 QByteArray GetId3Chunk(QByteArray const& block);
 QByteArray GetId3v1Chunk(QByteArray const& block);
 
+// One chunk the meta-data editor writes, empty data for one it removes; the list type only for "LIST".
+struct TEditedChunk
+{
+  QByteArray id;
+  QByteArray listType;
+  QByteArray data;
+  bool operator==(TEditedChunk const& other) const
+  {
+    return id == other.id && listType == other.listType && data == other.data;
+  }
+};
+using TEditedChunks = QList<TEditedChunk>;
+// The block the editor hands back: the entry block itself when the chunks are those it built when
+// it opened (an unchanged editor never rewrites a block); otherwise the chunks in their order,
+// empty ones left out, then every entry of the entry block of a kind the chunks do not name (the first
+// ID3 tag or "aXML" counts as the "id3 " or "axml" it was read as), unchanged and in its old order.
+QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks const& chunksAtOpen,
+                                  QByteArray const& entryBlock);
+
 // The base block with the incoming block's fields merged in.
 QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming);
 // Hands every INFO text to the expansion (true when it changed the text); the block with the rebuilt
@@ -43,11 +63,15 @@ struct TWaveMetaDataTarget
   int fileType = 3;
   int metaDataMode = 0;        // 0 none, 1 save nothing, 2 inherit from the source, 3 specific
   QByteArray* block = nullptr; // the configuration's meta-data block
+  // The format's default meta-data, asked for only when a new file gets it; none gives nothing.
+  std::function<QByteArray()> defaultBlock;
 };
 
 // Fills the chunks of a new Wave file from the configuration's block: the ID3 chunk goes to the header
 // chunks (written before the samples), every other chunk to the other chunks (appended after them by
-// the post-write pass). Modes other than 2 and 3 write nothing; marker, loop and "r64m" chunks are
+// the post-write pass). With applyDefaultPreset, a mode other than 1, no chunks carried over and an
+// empty block, the block becomes the format's default meta-data first. Modes other than 2 and 3 write
+// nothing; marker, loop and "r64m" chunks are
 // always dropped, as the post-write pass writes them afresh. The expansion, when given, passes the INFO
 // texts through the text variables.
 void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunkList& headerChunks,

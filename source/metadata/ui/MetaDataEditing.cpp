@@ -9,16 +9,34 @@
 #include "source/variables/TTextVariableSet.h"
 
 #include <QDebug>
+#include <QDialog>
 
 #include <memory>
+
+bool EditMetaData(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block, int kinds, bool id3Only,
+                  TMetaDataOptions* options, int sampleRate, ShAbstractContextData const& context)
+{
+  if (!block || !options)
+    return false;
+  QByteArray const entry = *block;
+  TRiffMetaDataDialog dialog(parent, config, block, kinds, id3Only, options, sampleRate, context);
+  // The load may have taken the options from the block's "$mp$" chunk.
+  TMetaDataOptions const loaded = *options;
+  if (dialog.exec() != QDialog::Accepted)
+  {
+    // A loaded preset may have replaced the block meanwhile.
+    *block = entry;
+    return false;
+  }
+  return *block != entry || !EqualMetaDataProcessOptions(*options, loaded);
+}
 
 void EditMetaDataOfDocument(QWidget* parent, TWave* wave)
 {
   TAudioFile* const file = wave ? wave->GetAudioFile() : nullptr;
   if (!file)
     return;
-  TAudioFileType const& type = file->GetTypeRecord();
-  // The editor works on copies: nothing it shows goes back into the document yet.
+  TAudioFileType& type = file->GetTypeRecord();
   TAudioFileFormatConfig config(type);
   QByteArray block = type.properties.metaData;
   TMetaDataOptions options = type.options;
@@ -26,9 +44,13 @@ void EditMetaDataOfDocument(QWidget* parent, TWave* wave)
   bool const id3Only = type.type != EFileTypeWave;
   ShAbstractContextData const context =
       std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), wave, nullptr, TFileName::null);
-  TRiffMetaDataDialog dialog(parent, &config, &block, MetaDataPageSet, id3Only, &options,
-                             type.properties.sampleRate, context);
-  dialog.exec();
+  if (!EditMetaData(parent, &config, &block, MetaDataPageSet, id3Only, &options, type.properties.sampleRate,
+                    context))
+    return;
+  type.properties.metaData = block;
+  type.options = options;
+  wave->_SetChangedStatus(true);
+  wave->UpdateViewTitles();
 }
 
 void EditMontageMetaData(QWidget*, TMontage* montage)
