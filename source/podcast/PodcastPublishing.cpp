@@ -7,12 +7,34 @@
 #include "source/podcast/TPodcast.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace
 {
 QString Tr(char const* text)
 {
   return QCoreApplication::translate("PodcastPublishing", text);
+}
+
+QString FromUtf8(TString<char> const& text)
+{
+  return QString::fromUtf8(text.c_str(), text.GetLength());
+}
+
+QString TrimSlashes(QString text, bool left)
+{
+  auto const isSlash = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+  while (!text.isEmpty() && isSlash(text.back()))
+    text.chop(1);
+  while (left && !text.isEmpty() && isSlash(text.front()))
+    text.remove(0, 1);
+  return text;
+}
+
+// The final name part, with its extension.
+QString FinalNamePart(QString const& name)
+{
+  return TFileName(name).GetTitleQ(BWithExtension);
 }
 
 bool HasDescription(TPodcastItem const& item)
@@ -64,4 +86,42 @@ bool ValidatePodcast(TPodcast const& podcast)
     return false;
   }
   return true;
+}
+
+QString GetFeedFileName(TFtpConfig const& ftp)
+{
+  QString const name = FinalNamePart(FromUtf8(ftp.m_fileName));
+  return name.isEmpty() ? QStringLiteral("Podcast.xml") : name;
+}
+
+QString GetPublishedPodcastAddress(TFtpConfig const& ftp)
+{
+  return EnsureHttpFormat(TrimSlashes(FromUtf8(ftp.m_url), true) + QLatin1Char('/') +
+                          TrimSlashes(FinalNamePart(FromUtf8(ftp.m_fileName)), true));
+}
+
+QString MakeRemoteLocation(TPodcast const& podcast, char const* localFile, QString* webAddress,
+                           bool replaceBlanks)
+{
+  TFtpConfig const& ftp = podcast.GetFtpConfig();
+  QString name = FinalNamePart(QString::fromUtf8(localFile));
+  if (replaceBlanks)
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+  QString host = TrimSlashes(FromUtf8(ftp.m_host), true);
+  if (host.startsWith(QLatin1String("ftp://")))
+    host.remove(0, 6);
+  QString const folder = TFileName(FromUtf8(ftp.m_fileName)).GetPath().qString();
+  if (webAddress)
+    *webAddress = EnsureHttpFormat(TrimSlashes(FromUtf8(ftp.m_url), false) + QLatin1Char('/') +
+                                   TrimSlashes(name, true));
+  return host + QLatin1Char('/') + folder + QLatin1Char('/') + name;
+}
+
+bool CheckPodcastFileExists(char const* fileName)
+{
+  QString const name = QString::fromUtf8(fileName);
+  if (QFileInfo::exists(name))
+    return true;
+  MessOk(Tr("The following file cannot be found:\n\n\"%1\"").arg(name), QString());
+  return false;
 }

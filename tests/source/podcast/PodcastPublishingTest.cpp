@@ -1,6 +1,7 @@
 #include "source/podcast/PodcastPublishing.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "source/podcast/TFtpConfig.h"
 #include "source/podcast/TPodcast.h"
 
 #include <QDir>
@@ -177,4 +178,66 @@ TEST_F(PodcastPublishingTest, ValidationNamesTheFirstFieldAtFault)
       EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
     }
   }
+}
+
+TEST_F(PodcastPublishingTest, RemoteNamesAndAddressesFollowTheFtpSettings)
+{
+  TPodcast podcast;
+  TFtpConfig& ftp = podcast.GetFtpConfig();
+  ftp.m_host = "ftp://ftp.example.org/";
+  ftp.m_fileName = "podcasts/show.xml";
+  ftp.m_url = "www.example.org/podcasts/";
+  EXPECT_EQ(GetFeedFileName(ftp), "show.xml");
+  EXPECT_EQ(GetPublishedPodcastAddress(ftp), "http://www.example.org/podcasts/show.xml");
+
+  struct Case
+  {
+    char const* local;
+    bool replaceBlanks;
+    char const* remote;
+    char const* web;
+  };
+  Case const cases[] = {
+      {"/music/My Show.mp3", true, "ftp.example.org/podcasts/My_Show.mp3",
+       "http://www.example.org/podcasts/My_Show.mp3"},
+      {"/pics/My Pic.png", false, "ftp.example.org/podcasts/My Pic.png",
+       "http://www.example.org/podcasts/My Pic.png"},
+      {"/tmp/show.xml", true, "ftp.example.org/podcasts/show.xml",
+       "http://www.example.org/podcasts/show.xml"},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.local);
+    QString web;
+    EXPECT_EQ(MakeRemoteLocation(podcast, c.local, &web, c.replaceBlanks), c.remote);
+    EXPECT_EQ(web, c.web);
+    EXPECT_EQ(MakeRemoteLocation(podcast, c.local, nullptr, c.replaceBlanks), c.remote);
+  }
+
+  // A feed file name without folder, a site with a scheme and backslashes.
+  ftp.m_host = "\\ftp.example.org\\";
+  ftp.m_fileName = "";
+  ftp.m_url = "https://example.org/cast\\/";
+  EXPECT_EQ(GetFeedFileName(ftp), "Podcast.xml");
+  EXPECT_EQ(MakeRemoteLocation(podcast, "/a/ep.mp3", nullptr, true), "ftp.example.org//ep.mp3");
+  ftp.m_fileName = "feed.xml";
+  EXPECT_EQ(GetPublishedPodcastAddress(ftp), "https://example.org/cast/feed.xml");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PodcastPublishingTest, AMissingFileIsNamed)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const present = folder.filePath("here.wav");
+  {
+    QFile file(present);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_TRUE(CheckPodcastFileExists(present.toUtf8().constData()));
+  EXPECT_TRUE(Messages().empty());
+  QString const missing = folder.filePath("gone \xc3\xa9.wav");
+  EXPECT_FALSE(CheckPodcastFileExists(missing.toUtf8().constData()));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The following file cannot be found:\n\n\"" +
+                                                 missing.toStdString() + "\""});
 }
