@@ -2,12 +2,24 @@
 
 #include "core/files/AddressChecks.h"
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
 #include "core/files/TFileName.h"
+#include "core/files/TFileNameList.h"
+#include "source/podcast/PodcastDates.h"
 #include "source/podcast/PodcastHtml.h"
+#include "source/podcast/PodcastSettings.h"
 #include "source/podcast/TPodcast.h"
+#include "source/podcast/TRssGenerator.h"
+#include "source/variables/ExpandTextVariables.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -124,4 +136,195 @@ bool CheckPodcastFileExists(char const* fileName)
     return true;
   MessOk(Tr("The following file cannot be found:\n\n\"%1\"").arg(name), QString());
   return false;
+}
+
+namespace
+{
+// Decoded pictures beyond this many bytes are refused, as if they could not be loaded.
+constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
+
+QImage LoadPicture(QString const& name)
+{
+  QImageReader reader(name);
+  QSize const size = reader.size();
+  if (!size.isValid() || qint64(size.width()) * size.height() * 4 > kMaxPictureBytes)
+    return QImage();
+  return reader.read();
+}
+
+QString WithJpgExtension(QString name)
+{
+  int const slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+  int const dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot > slash)
+    name.truncate(dot);
+  return name + QStringLiteral(".jpg");
+}
+
+struct TUploadLists
+{
+  TFileNameList* local;
+  TFileNameList* remote;
+  QByteArray* marks;
+
+  void Add(QString const& localFile, QString const& remoteName, char mark) const
+  {
+    if (local)
+      local->Append(new TFileName(localFile));
+    if (remote)
+      remote->Append(new TFileName(remoteName));
+    if (marks)
+      marks->append(mark);
+  }
+};
+
+void AddDescriptionPictures(TPodcast const& podcast, TFileNameList const& images, TUploadLists const& lists)
+{
+  for (TFileName const* image : images)
+  {
+    QString web;
+    MakeRemoteLocation(podcast, image->ToUtf8().constData(), &web, false);
+    lists.Add(image->qString(), FinalNamePart(web), 0);
+  }
+}
+
+// The feed picture's image entry, and the picture on the lists; false ends the generation.
+bool AddFeedPicture(TPodcast const& podcast, TContextualVariableSet const& variables, TRssGenerator& writer,
+                    TUploadLists const& lists, int selectedRow)
+{
+  TString<char> const& media = podcast.GetItem(0)->m_media;
+  QString const text = FromUtf8(media);
+  if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("ftp://")) ||
+      text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+  {
+    TString<char> const address = EnsureHttpFormat(ExpandTextVariables(variables, media).c_str());
+    writer.AddElement(0, TRssGenerator::kImage, address.c_str(), nullptr, 0, 0);
+    return true;
+  }
+  if (!CheckPodcastFileExists(media.c_str()))
+    return false;
+  QImage const image = LoadPicture(text);
+  int width = image.isNull() ? 0 : image.width();
+  int height = image.isNull() ? 0 : image.height();
+  QString uploaded = text;
+  bool converted = false;
+  if (width > 144 || height > 400)
+  {
+    int const resizing = PodcastDocSettings().resizing;
+    if (resizing == -1)
+    {
+      MessOk(
+          Tr("The picture \"%1\" is too large.\n\nThe maximum width should be 144 pixels. The maximum height "
+             "should be 400 pixels.")
+              .arg(text),
+          QString());
+      return false;
+    }
+    int const maxWidth = resizing == 0 ? 144 : 88;
+    int const maxHeight = resizing == 0 ? 400 : 31;
+    float const fx = width > maxWidth ? float(maxWidth) / float(width) : 1.0f;
+    float const fy = height > maxHeight ? float(maxHeight) / float(height) : 1.0f;
+    float const f = std::min(fx, fy);
+    int const newWidth = std::min(maxWidth, int(float(width) * f));
+    int const newHeight = int(float(height) * f);
+    QImage const scaled = image.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    TFileName const temp = TFile::GetTempName(nullptr, "", "jpg");
+    if (!scaled.save(temp.qString(), "JPEG", 90))
+      return false;
+    uploaded = temp.qString();
+    converted = true;
+    width = newWidth;
+    height = std::min(maxHeight, newHeight);
+  }
+  QString web;
+  QString remote = MakeRemoteLocation(podcast, media.c_str(), &web, true);
+  if (converted)
+  {
+    web = WithJpgExtension(web).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    remote = WithJpgExtension(remote);
+  }
+  if (selectedRow <= 0)
+    lists.Add(uploaded, remote, converted ? 1 : 0);
+  writer.AddElement(0, TRssGenerator::kImage, web.toUtf8().constData(), nullptr, width, height);
+  return true;
+}
+} // namespace
+
+bool GeneratePodcastFeed(TPodcast const& podcast, bool skipDisabled, TFileName const& feedFile,
+                         TContextualVariableSet const& variables, TFileNameList* localFiles,
+                         TFileNameList* remoteNames, QByteArray* marks, int selectedRow)
+{
+  TUploadLists const lists{localFiles, remoteNames, marks};
+  std::unique_ptr<TRssGenerator> const writer(TRssGenerator::Create(false));
+  int level = 0;
+  for (int i = 0; i < podcast.GetItemCount(); ++i)
+  {
+    TPodcastItem const& item = *podcast.GetItem(i);
+    if (skipDisabled && (item.m_flags & TPodcastItem::EDisabled))
+      continue;
+    writer->AddElement(level, TRssGenerator::kTitle, ExpandTextVariables(variables, item.m_title).c_str(),
+                       nullptr, 0, 0);
+    TFileNameList images;
+    if (item.m_flags & TPodcastItem::EHtmlDescriptionFile)
+    {
+      TFileName const html(FromUtf8(item.m_htmlDescription));
+      TString<char> text;
+      if (LoadHtmlDescriptionFile(html, text))
+      {
+        CollectHtmlImages(text, images, html.GetPath(), true);
+        writer->AddElement(level, TRssGenerator::kDescription, text.c_str(), nullptr, 0, 0);
+      }
+      else if (level == 0 && !IsUsableHtmlDescriptionFile(html))
+        return false;
+    }
+    else
+    {
+      QByteArray bytes(ExpandTextVariables(variables, item.m_description).c_str());
+      bytes.replace("p, li { white-space: pre-wrap; }", "");
+      TString<char> text(bytes.constData());
+      CollectHtmlImages(text, images, TFileName(), true);
+      writer->AddElement(level, TRssGenerator::kDescription, text.c_str(), nullptr, 0, 0);
+    }
+    AddDescriptionPictures(podcast, images, lists);
+    if (level > 0)
+      writer->AddElement(level, TRssGenerator::kGuid, item.m_guid.c_str(), nullptr, 0, 0);
+    TString<char> const link = EnsureHttpFormat(ExpandTextVariables(variables, item.m_link).c_str());
+    writer->AddElement(level, TRssGenerator::kLink, link.c_str(), nullptr, 0, 0);
+    TString<char> date = level == 0 && (item.m_flags & TPodcastItem::EDateOfMostRecentEpisode)
+                             ? podcast.GetMostRecentEpisodeDate()
+                             : item.m_date;
+    AppendPodcastTimeZone(date);
+    writer->AddElement(level, TRssGenerator::kPubDate, date.c_str(), nullptr, 0, 0);
+    if (level > 0)
+    {
+      if (!item.m_media.IsEmpty())
+      {
+        if (!CheckPodcastFileExists(item.m_media.c_str()))
+          return false;
+        qint64 const size = QFileInfo(FromUtf8(item.m_media)).size();
+        if (size >= 1 && size <= 2147483647)
+        {
+          QString web;
+          QString const remote = MakeRemoteLocation(podcast, item.m_media.c_str(), &web, true);
+          if (selectedRow < 0 || selectedRow == i)
+            lists.Add(FromUtf8(item.m_media), remote, 0);
+          writer->AddElement(level, TRssGenerator::kEnclosure, web.toUtf8().constData(), nullptr,
+                             int32_t(size), 0);
+        }
+      }
+    }
+    else
+    {
+      writer->AddElement(0, TRssGenerator::kGenerator, "Varnelo Bavo", nullptr, 0, 0);
+      writer->AddElement(0, TRssGenerator::kLastBuildDate,
+                         FormatPodcastDate(QDateTime::currentDateTime(), true).c_str(), nullptr, 0, 0);
+      if (!item.m_media.IsEmpty() && !AddFeedPicture(podcast, variables, *writer, lists, selectedRow))
+        return false;
+    }
+    ++level;
+  }
+  uint32_t size = 0;
+  char const* const bytes = writer->Finish(size);
+  TFile::SaveFile(feedFile, bytes, size, nullptr, false, true);
+  return true;
 }

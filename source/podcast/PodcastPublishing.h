@@ -24,3 +24,16 @@ QString MakeRemoteLocation(TPodcast const& podcast, char const* localFile, QStri
                            bool replaceBlanks);
 // True when the file (UTF-8) exists; otherwise the missing-file message and false.
 bool CheckPodcastFileExists(char const* fileName);
+
+class QByteArray;
+class TContextualVariableSet;
+class TFileName;
+class TFileNameList;
+
+// Writes the RSS feed of the podcast into feedFile and appends to the lists (when given) every file
+// that travels with it: its local path, its remote name and a mark (1 for a scaled copy of the feed
+// picture). selectedRow -1 takes every episode's media, else only that row's. False, no feed
+// written, when a file is missing or the picture is too large and may not be scaled.
+bool GeneratePodcastFeed(TPodcast const& podcast, bool skipDisabled, TFileName const& feedFile,
+                         TContextualVariableSet const& variables, TFileNameList* localFiles,
+                         TFileNameList* remoteNames, QByteArray* marks, int selectedRow);
