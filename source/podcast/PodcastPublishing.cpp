@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 
@@ -326,5 +327,34 @@ bool GeneratePodcastFeed(TPodcast const& podcast, bool skipDisabled, TFileName c
   uint32_t size = 0;
   char const* const bytes = writer->Finish(size);
   TFile::SaveFile(feedFile, bytes, size, nullptr, false, true);
+  return true;
+}
+
+bool CheckRemoteNameClashes(TFileNameList const& localFiles, TFileNameList const& remoteNames)
+{
+  QHash<QString, QString> seen; // remote name -> local file
+  int index = 0;
+  QStringList remote;
+  for (TFileName const* name : remoteNames)
+    remote << FinalNamePart(name->qString());
+  for (TFileName const* local : localFiles)
+  {
+    if (index >= remote.size())
+      break;
+    QString const path = local->qString();
+    QString const canonical = QFileInfo(path).canonicalFilePath();
+    QString const key = canonical.isEmpty() ? path : canonical;
+    auto const found = seen.constFind(remote[index]);
+    if (found != seen.constEnd() && found.value() != key)
+    {
+      MessOk(Tr("These files would have the same name on the FTP site, so one would overwrite the other:\n\n"
+                "\"%1\"\n\"%2\"\n\nPlease rename one of them.")
+                 .arg(found.value(), key),
+             QString());
+      return false;
+    }
+    seen.insert(remote[index], key);
+    ++index;
+  }
   return true;
 }

@@ -37,3 +37,7 @@ class TFileNameList;
 bool GeneratePodcastFeed(TPodcast const& podcast, bool skipDisabled, TFileName const& feedFile,
                          TContextualVariableSet const& variables, TFileNameList* localFiles,
                          TFileNameList* remoteNames, QByteArray* marks, int selectedRow);
+
+// False, after one message naming both, when two different local files would get one remote name
+// (the later would overwrite the earlier on the server). The same file twice is no clash.
+bool CheckRemoteNameClashes(TFileNameList const& localFiles, TFileNameList const& remoteNames);
