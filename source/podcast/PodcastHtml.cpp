@@ -7,11 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+bool IsUsableHtmlDescriptionFile(TFileName const& name)
+{
+  QFileInfo const info(name.qString());
+  return info.isFile() && info.size() <= kMaxHtmlDescriptionBytes;
+}
+
 bool LoadHtmlDescriptionFile(TFileName const& name, TString<char>& text)
 {
   text = TString<char>();
-  QFileInfo const info(name.qString());
-  if (!info.isFile() || info.size() > kMaxHtmlDescriptionBytes)
+  if (!IsUsableHtmlDescriptionFile(name))
     return false;
   QFile file(name.qString());
   if (!file.open(QIODevice::ReadOnly))

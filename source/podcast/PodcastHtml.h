@@ -10,6 +10,8 @@ class TFileNameList;
 
 constexpr qint64 kMaxHtmlDescriptionBytes = 16 * 1024 * 1024;
 
+// A regular file within the limit: what counts as an existing description file.
+bool IsUsableHtmlDescriptionFile(TFileName const& name);
 // The whole file in text; false (text empty) when it is not a readable regular file within the limit.
 bool LoadHtmlDescriptionFile(TFileName const& name, TString<char>& text);
 // Appends the pictures the HTML file names (relative to its folder); nothing for an unreadable file.

@@ -67,6 +67,12 @@ int TPodcast::AddItem(int index, IPodcastRowInsertion* rows)
     item->m_title = UntitledText();
     at = GetItemCount() > 0 ? 1 : 0;
   }
+  return InsertItem(item, at, rows);
+}
+
+int TPodcast::InsertItem(TPodcastItem* item, int index, IPodcastRowInsertion* rows)
+{
+  int const at = qBound(0, index, GetItemCount());
   if (rows)
     rows->BeginInsertRow(at);
   m_items.Insert(item, at);

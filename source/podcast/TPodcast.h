@@ -42,6 +42,8 @@ public:
   // Index above 0: a copy of that item (new guid) enters before it, at its index. Otherwise a new
   // untitled item enters at 1, or at 0 into an empty podcast. Returns the new item's index.
   int AddItem(int index, IPodcastRowInsertion* rows = nullptr);
+  // Takes the item (owned from then on) into the list at the index, clamped to 0 .. count.
+  int InsertItem(TPodcastItem* item, int index, IPodcastRowInsertion* rows = nullptr);
   void MoveItem(int from, int to);
   // Deletes the item at the index.
   void DeleteItem(int index);

@@ -14,4 +14,20 @@ class TPodcastView : public TView
 public:
   explicit TPodcastView(TPodcastDoc* podcast, QWidget* parent = nullptr);
   ~TPodcastView() override;
+
+  // Set by the first change of a burst, cleared when the main fields are saved: a burst saves once.
+  bool IsMainChangePending() const { return m_mainChangePending; }
+  void SetMainChangePending(bool pending) { m_mainChangePending = pending; }
+  // Above 0 while an item is loaded into the editors; nothing is saved then.
+  int GetLoadingDepth() const { return m_loadingDepth; }
+  void RaiseLoadingDepth() { ++m_loadingDepth; }
+  void LowerLoadingDepth() { --m_loadingDepth; }
+
+signals:
+  // The fields of row iItem changed; tab 0 is the main page.
+  void SignalChange(int iItem, int tab);
+
+private:
+  bool m_mainChangePending = false;
+  int m_loadingDepth = 0;
 };

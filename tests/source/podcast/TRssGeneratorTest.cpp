@@ -1,6 +1,7 @@
 // The RSS writer: the exact bytes of the feeds it writes, its refusals, its buffer, and two outside
 // judges (xmllint and python3's feedparser) reading what it writes, marked-up texts included.
 #include "source/podcast/TRssGenerator.h"
+#include "support/FeedJudges.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -37,92 +38,6 @@ char const kItunesHeader[] =
     "<rss xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\" version=\"2.0\">\r\n"
     "<channel>\r\n";
 char const kFooter[] = "</channel>\r\n</rss>\r\n";
-
-// Writes the feed to a file and lets xmllint and feedparser read it; the answers of feedparser are
-// lines "key=value".
-class TFeedJudge
-{
-public:
-  TFeedJudge()
-  {
-    EXPECT_TRUE(m_folder.isValid());
-    m_path = m_folder.filePath("feed.xml");
-  }
-
-  void Write(std::string const& feed)
-  {
-    QFile file(m_path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(feed.data(), static_cast<qint64>(feed.size()));
-  }
-
-  // Empty when xmllint accepts the file, else its complaint.
-  QByteArray Xmllint()
-  {
-    QProcess lint;
-    lint.start("xmllint", {"--noout", m_path});
-    if (!lint.waitForFinished(30000))
-      return "xmllint did not end";
-    if (lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)
-      return QByteArray();
-    return "xmllint: " + lint.readAllStandardError();
-  }
-
-  QMap<QByteArray, QByteArray> Feedparser()
-  {
-    static char const script[] = R"(import sys, feedparser
-d = feedparser.parse(sys.argv[1])
-print("bozo=%d" % (1 if d.bozo else 0))
-print("title=" + d.feed.get("title", ""))
-print("link=" + d.feed.get("link", ""))
-print("items=%d" % len(d.entries))
-for i, e in enumerate(d.entries):
-    print("title%d=%s" % (i, e.get("title", "")))
-    print("link%d=%s" % (i, e.get("link", "")))
-    print("id%d=%s" % (i, e.get("id", "")))
-    print("summary%d=%s" % (i, e.get("summary", "")))
-    for enc in e.get("enclosures", []):
-        print("enclosure%d=%s|%s|%s" % (i, enc.get("href", ""), enc.get("type", ""), enc.get("length", "")))
-)";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, m_path});
-    QMap<QByteArray, QByteArray> answers;
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-    {
-      answers["error"] = python.readAllStandardError();
-      return answers;
-    }
-    for (QByteArray const& line : python.readAllStandardOutput().split('\n'))
-    {
-      int const equal = line.indexOf('=');
-      if (equal > 0)
-        answers[line.left(equal)] = line.mid(equal + 1);
-    }
-    return answers;
-  }
-
-  QString const& Path() const { return m_path; }
-
-private:
-  QTemporaryDir m_folder;
-  QString m_path;
-};
-
-// The package of a judge that is not installed, or null.
-char const* MissingJudge()
-{
-  if (QStandardPaths::findExecutable("xmllint").isEmpty())
-    return "libxml2-utils";
-  QProcess python;
-  python.start("/usr/bin/python3", {"-c", "import feedparser"});
-  if (!python.waitForFinished(30000) || python.exitCode() != 0)
-    return "python3-feedparser";
-  return nullptr;
-}
-
-#define SKIP_WITHOUT_JUDGES()                                                                                \
-  if (char const* missing = MissingJudge())                                                                  \
-  GTEST_SKIP() << "skipped: package " << missing << " missing"
 
 // Both judges read the feed; feedparser finds the number of items given.
 void ExpectJudgesAccept(std::string const& feed, int items)
