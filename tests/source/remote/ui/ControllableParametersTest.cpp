@@ -1,5 +1,6 @@
 #include "source/remote/ui/ControllableParameters.h"
 
+#include "platform/ambrel/EntryControls.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/PlugIns/TPluginRef.h"
 #include "source/documents/ActiveAudioObject.h"
@@ -143,7 +144,8 @@ TEST_F(TFaderFixture, ARemoteFaderMoveReachesTheMasterSectionWithinOneTick)
   EXPECT_FLOAT_EQ(float(MasterSection::TLevelSliderHost::Instance().GainOfPosition(3809)),
                   g_masterSection->GetGain(1));
   // The other device's fader follows; the moving one is not echoed.
-  EXPECT_EQ(QStringList{QStringLiteral("value Global/MasterSectionFader[1]=0.25")}, b->log) << b->log.join(QChar(10)).toStdString();
+  EXPECT_EQ(QStringList{QStringLiteral("value Global/MasterSectionFader[1]=0.25")}, b->log)
+      << b->log.join(QChar(10)).toStdString();
   EXPECT_TRUE(a->log.isEmpty()) << a->log.join('\n').toStdString();
 }
 
@@ -347,4 +349,22 @@ TEST_F(TRemoteFixture, NudgeDoesNothingWithoutAMontage)
   EXPECT_FALSE(document.IsChanged());
   s_active = nullptr;
   SetActiveAudioObjectQuery(previous);
+}
+
+TEST_F(TPolymorphFixture, TheFocusedNumericEntryIsTheTargetWhateverTheLock)
+{
+  auto* const entry = new TNumericEditControl(top.get());
+  entry->setGeometry(150, 10, 100, 30);
+  entry->show();
+  PointAt(spin);
+  g_remoteControlManager.ToggleParameterLock();
+  ASSERT_TRUE(polymorph->IsLocked());
+  QApplication::setActiveWindow(top.get());
+  entry->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([entry] { return QApplication::focusWidget() == entry; }));
+  // Held lock, not forced: the locked target stays; forced: the focused entry.
+  EXPECT_EQ(1, polymorph->FindTarget(false));
+  EXPECT_EQ(2, polymorph->FindTarget(true));
+  EXPECT_EQ(&polymorph->GetWidgetTarget(), polymorph->GetTarget());
+  EXPECT_EQ(entry, polymorph->GetWidgetTarget().GetWidget());
 }
