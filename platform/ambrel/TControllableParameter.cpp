@@ -77,7 +77,29 @@ QByteArray TControllableParameter::CryptographicHash() const
   return {};
 }
 
-TControllableParameter* TAbstractPolymorhControllableParameter::FindTarget(bool)
+int TAbstractPolymorhControllableParameter::FindTarget(bool)
 {
-  return nullptr;
+  m_target = nullptr;
+  return 0;
+}
+
+void TAbstractPolymorhControllableParameter::OnStepChange(double step, int modifier)
+{
+  if (FindTarget(false) == 0 || !m_target || !m_target->CanBeChanged() || m_target->IsFrozen())
+    return;
+  m_target->OnStepChange(step, modifier);
+}
+
+void TAbstractPolymorhControllableParameter::OnAbsoluteChange(double value)
+{
+  if (FindTarget(false) == 0 || !m_target || !m_target->CanBeChanged() || m_target->IsFrozen())
+    return;
+  if (value == -1.0)
+  {
+    double const defaultValue = m_target->GetDefaultValue();
+    if (defaultValue >= 0)
+      m_target->OnAbsoluteChange(defaultValue);
+    return;
+  }
+  m_target->OnAbsoluteChange(value);
 }

@@ -86,6 +86,8 @@ public:
   virtual bool CanBeChanged() const { return true; }
   virtual bool IsFrozen() const { return false; }
   virtual bool IsLockable() const { return false; }
+  // The value a "set default" request restores; negative when there is none.
+  virtual double GetDefaultValue() const { return -1.0; }
 
 private:
   TSeed m_seed;
@@ -103,8 +105,16 @@ public:
   TControllableParameter* GetTarget() const { return m_target; }
   QByteArray const& GetLockHash() const { return m_lockHash; }
   bool IsLocked() const { return !m_lockHash.isEmpty(); }
-  // Looks for the target anew (force: also while locked); the base finds none.
-  virtual TControllableParameter* FindTarget(bool force);
+  // Looks for the target anew (force: also while locked): 0 none, 1 the locked target, 2 another
+  // one. The base finds none.
+  virtual int FindTarget(bool force);
+  // Locks onto the target under the mouse, or releases the lock; the base does nothing.
+  virtual void ToggleLock() {}
+
+  // Forwarded to the target found (not forced) while it may be changed; the absolute value -1 asks
+  // for the target's default value, and does nothing for a target without one.
+  void OnStepChange(double step, int modifier) override;
+  void OnAbsoluteChange(double value) override;
 
 protected:
   TControllableParameter* m_target = nullptr;

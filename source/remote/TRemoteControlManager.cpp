@@ -124,7 +124,12 @@ TRemoteControlManager::CreateControllableParameter(TControllableParameter::TSeed
 {
   if (s_creator)
     if (std::unique_ptr<TControllableParameter> own = s_creator(seed))
+    {
+      // The registry keeps every parameter it is given, so the array may point into it.
+      if (dynamic_cast<TAbstractPolymorhControllableParameter*>(own.get()))
+        m_polymorphParameters.push_back(own.get());
       return own;
+    }
   return TControllableParameterRegistry::CreateControllableParameter(seed);
 }
 
@@ -583,7 +588,11 @@ TAutoSetting s_remoteControlSetting("RemoteControlManager", &LoadRemoteControlSe
 
 void TRemoteControlManager::ToggleParameterLock()
 {
-  qInfo().noquote() << "Locking a plug-in parameter is not available yet";
+  if (m_polymorphParameters.empty())
+    return;
+  if (auto* const polymorph =
+          dynamic_cast<TAbstractPolymorhControllableParameter*>(m_polymorphParameters.front()))
+    polymorph->ToggleLock();
 }
 
 // ---- events ----

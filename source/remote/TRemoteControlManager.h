@@ -123,8 +123,10 @@ public:
   };
   static TSettings& GetSettings();
 
-  // Locks the knob that edits what lies under the mouse; not there yet: says so.
+  // Locks the first polymorph parameter onto the target under the mouse, or releases its lock.
   void ToggleParameterLock();
+  // The polymorph parameters the creator made, in registration order (owned by the registry).
+  std::vector<TControllableParameter*> const& PolymorphParameters() const { return m_polymorphParameters; }
 
   // ---- events ----
   // Any thread; allocates nothing. A full pool drops the event.

@@ -1155,6 +1155,36 @@ TPluginUi* TPluginWindow::FindOpenPluginUi(QByteArray const& pluginKey)
   return fallback ? fallback->m_editor.data() : nullptr;
 }
 
+TPluginWindow* TPluginWindow::FindOpenWindowOfClass(QByteArray const& classId)
+{
+  if (classId.isEmpty())
+    return nullptr;
+  TPluginWindow* candidate = nullptr;
+  TPluginWindow* fallback = nullptr;
+  QPoint const cursor = QCursor::pos();
+  for (QWidget* widget : QApplication::topLevelWidgets())
+  {
+    auto* const window = qobject_cast<TPluginWindow*>(widget);
+    if (!window || !window->isVisible() || !window->m_editor ||
+        window->m_editor->GetPluginRef().GetId().compare(classId, Qt::CaseInsensitive) != 0)
+      continue;
+    bool const under = window->frameGeometry().contains(cursor);
+    bool const active = window->isActiveWindow();
+    if (under && active)
+      return window;
+    if (under)
+      candidate = window;
+    else if (!candidate)
+    {
+      if (active)
+        candidate = window;
+      else
+        fallback = window;
+    }
+  }
+  return candidate ? candidate : fallback;
+}
+
 void ClosePluginWindowsOf(QObject const* owner)
 {
   std::vector<QPointer<TPluginWindow>> windows;

@@ -141,6 +141,8 @@ public:
   static TPluginWindow* GetSharedWindow(bool deliverPendingDeletions);
   // The editor of an open plug-in window of the plug-in key: the active one under the cursor first.
   static TPluginUi* FindOpenPluginUi(QByteArray const& pluginKey);
+  // The visible window whose editor shows a plug-in of the class id (any case), chosen as above.
+  static TPluginWindow* FindOpenWindowOfClass(QByteArray const& classId);
   // Closes the open pop-up menus and lists; true when one was open.
   static bool CloseActivePopupWidgets();
 
