@@ -57,6 +57,9 @@ public:
   // list "obj"; restoring adds the listed objects and then takes the stored mode.
   bool Store(FAttributes* attributes) const override;
   bool Restore(FAttributes* attributes) override;
+  // Defined with the object archives: the mode, the count and the items as shared objects.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
 
   virtual int32 GetSize() const { return m_size; }
   virtual int32 GetCount() const { return m_size; }
