@@ -8,8 +8,35 @@
 #include "source/framework/objects/CmString.h"
 #include "source/framework/objects/CmUID.h"
 
+#include <vector>
+
 namespace Tolvarine
 {
+void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
+{
+  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
+  std::unique_ptr<CmIterator> it(NewIterator());
+  for (CmObject* item : items)
+  {
+    it->First();
+    it->SeekTo(item);
+    if (it->Current() != item)
+      continue;
+    // The mode is 0 here, so removing releases nothing: each reference the read handed in is given
+    // back by hand, with the key and object of a dictionary's association.
+    RemoveCurrent(it.get());
+    if (dictionary)
+    {
+      auto* association = static_cast<CmAssociation*>(item);
+      if (association->GetKey())
+        association->GetKey()->release();
+      if (association->GetObject())
+        association->GetObject()->release();
+    }
+    item->release();
+  }
+}
+
 bool CmContainer::Write(FArchive* archive) const
 {
   FStream* stream = archive ? archive->GetStream() : nullptr;
@@ -32,6 +59,8 @@ bool CmContainer::Read(FArchive* archive)
   int32 count = 0;
   if (!stream->readInt16u(mode) || !stream->readInt32(count))
     return false;
+  bool const counting = mode == kOwning || mode == kShared;
+  std::vector<CmObject*> added;
   // The count is believed only as objects arrive: the first that cannot be read ends the loop.
   bool complete = true;
   for (int32 i = 0; i < count; ++i)
@@ -45,7 +74,11 @@ bool CmContainer::Read(FArchive* archive)
     // While the mode is 0 the archive's reference passes to the container; a refused item is ours.
     if (!Add(object))
       object->release();
+    else if (!counting)
+      added.push_back(object);
   }
+  if (!complete && !counting)
+    DropReadItems(added);
   m_ownership = mode;
   return complete;
 }

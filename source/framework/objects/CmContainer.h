@@ -6,6 +6,8 @@
 
 #include "source/framework/objects/CmObject.h"
 
+#include <vector>
+
 namespace Tolvarine
 {
 // Stands on its container without a reference; after any change of the container it is set again
@@ -106,5 +108,8 @@ protected:
 
 private:
   void AddCopies(CmContainer const& other, bool clone);
+  // After a failed read in a mode that does not count references: the items that read handed in
+  // would outlive the container unseen, so they are removed and their references given back.
+  void DropReadItems(std::vector<CmObject*> const& items);
 };
 } // namespace Tolvarine

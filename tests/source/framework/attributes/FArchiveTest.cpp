@@ -261,6 +261,43 @@ TEST(FArchiveTest, UnregisteredClassStopsTheArchive)
   first->release();
 }
 
+TEST(FArchiveTest, FailedReadOfAReferencingContainerGivesItsItemsBack)
+{
+  for (char const* className : {"CmArray", "CmBTreeDictionary"})
+  {
+    SCOPED_TRACE(className);
+    FMemoryStream stream;
+    {
+      auto* source = static_cast<CmContainer*>(ClassFactory::Instance()->createInstance(className));
+      TArchivedItem good(1);
+      TArchivedItem value(2);
+      TUnregisteredItem lost(3);
+      if (source->isTypeOf("CmBTreeDictionary", true))
+      {
+        static_cast<CmBTreeDictionary*>(source)->AddKeyAndObject(&good, &value);
+        static_cast<CmBTreeDictionary*>(source)->AddKeyAndObject(&lost, &value);
+      }
+      else
+      {
+        source->Add(&good);
+        source->Add(&lost);
+      }
+      FSimpleArchive writer(&stream, true);
+      writer.WriteShared(source);
+      source->RemoveAll();
+      source->release();
+    }
+    ASSERT_EQ(TArchivedItem::s_live, 0);
+    {
+      TReader reader(stream);
+      EXPECT_EQ(reader.archive.ReadShared(nullptr), nullptr);
+      EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-99, -100}));
+    }
+    // The one item read before the unregistered class is freed with the container.
+    EXPECT_EQ(TArchivedItem::s_live, 0);
+  }
+}
+
 struct TContainerCase
 {
   char const* className;
