@@ -1,5 +1,7 @@
 #include "source/framework/attributes/FArchive.h"
 
+#include "source/framework/objects/CmContainer.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -90,6 +92,8 @@ FSimpleArchive::~FSimpleArchive()
 {
   if (m_writtenTable)
     m_writtenTable->release();
+  for (CmContainer* container : m_containers)
+    container->release();
   for (FLoaded& entry : m_readTable)
     if (entry.object)
       entry.object->release();
@@ -220,6 +224,12 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
     }
     if (!object)
       return nullptr;
+    size_t const firstContainer = m_containers.size();
+    if (object->isTypeOf("CmContainer", true))
+    {
+      object->addRef();
+      m_containers.push_back(static_cast<CmContainer*>(object));
+    }
     int32 const outerVersion = m_version;
     m_version = version;
     ++m_depth;
@@ -228,6 +238,11 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
     m_version = outerVersion;
     if (!read)
     {
+      // After the stream failure no back-reference resolves, so what this load made is out of
+      // reach: its containers are emptied, which breaks cycles through them and gives back the
+      // references a referencing one was handed.
+      if (m_depth == 0)
+        EmptyContainersFrom(firstContainer);
       if (shared)
       {
         m_readTable[slot].object = nullptr;
@@ -252,6 +267,19 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
   }
   RecordError(kBadReference);
   return nullptr;
+}
+
+void FSimpleArchive::EmptyContainersFrom(size_t first)
+{
+  for (size_t i = first; i < m_containers.size(); ++i)
+  {
+    CmContainer* container = m_containers[i];
+    uint16 const mode = container->GetOwnership();
+    if (mode != CmContainer::kOwning && mode != CmContainer::kShared)
+      container->SetOwnership(CmContainer::kOwning);
+    container->RemoveAll();
+    container->SetOwnership(mode);
+  }
 }
 
 void FSimpleArchive::Stop()

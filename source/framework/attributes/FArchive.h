@@ -151,11 +151,14 @@ public:
 private:
   // Records -99 and refuses every later load: what follows cannot be told apart from garbage.
   void Stop();
+  void EmptyContainersFrom(size_t first);
 
   int32 m_nextIndex = 1;
   // The read table holds a reference on each object, so a back-reference never reaches a freed one.
   std::vector<FLoaded> m_readTable;
   CmBTreeDictionary* m_writtenTable = nullptr;
+  // Every container this archive made, with a reference, so a failed load can empty them.
+  std::vector<CmContainer*> m_containers;
   int32 m_depth = 0;
   bool m_stopped = false;
 };

@@ -298,6 +298,25 @@ TEST(FArchiveTest, FailedReadOfAReferencingContainerGivesItsItemsBack)
   }
 }
 
+TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    CmArray probe(0, 10);
+    writer.StoreClass(probe.GetMetaClass());
+    stream.writeInt32(10);
+    stream.writeInt16u(CmContainer::kShared);
+    // Two items announced: the array itself (index 2), then the stream ends.
+    stream.writeInt32(2);
+    stream.writeInt32(2);
+  }
+  // LeakSanitizer tells whether the array outlived the archive.
+  TReader reader(stream);
+  EXPECT_EQ(reader.archive.LoadObject(nullptr, true), nullptr);
+  EXPECT_EQ(reader.archive.GetErrorCode(), -100);
+}
+
 struct TContainerCase
 {
   char const* className;
