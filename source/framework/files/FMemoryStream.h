@@ -68,6 +68,10 @@ public:
   bool ownsMemory() const { return m_ownsMemory; }
   bool allocationError() const { return m_allocationError; }
 
+  // Defined with the object archives, through the archive's stream.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
+
   static MetaClass metaClass;
 
 private:

@@ -68,6 +68,10 @@ public:
   // The slot of the first item e with e.IsEqual(key); -1 when none.
   int32 IndexOfEqual(CmObject const* key) const;
 
+  // Defined with the object archives: the growth before the container form.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
+
   static MetaClass metaClass;
 };
 

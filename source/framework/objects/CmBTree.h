@@ -125,6 +125,10 @@ public:
   void SetKey(CmObject* key) { m_key = key; }
   void SetObject(CmObject* object) { m_object = object; }
 
+  // Defined with the object archives: the key, then the object, each as a shared object.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
+
   static MetaClass metaClass;
 
 private:

@@ -37,6 +37,10 @@ public:
   // grows as the bytes arrive, so a size the stream does not back costs little.
   bool ReadData(FStreamer* stream);
 
+  // Defined with the object archives, through the archive's stream.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
+
   static MetaClass metaClass;
 };
 } // namespace Tolvarine

@@ -6,6 +6,8 @@
 
 #include "source/framework/objects/CmObject.h"
 
+#include <vector>
+
 namespace Tolvarine
 {
 // Stands on its container without a reference; after any change of the container it is set again
@@ -57,6 +59,9 @@ public:
   // list "obj"; restoring adds the listed objects and then takes the stored mode.
   bool Store(FAttributes* attributes) const override;
   bool Restore(FAttributes* attributes) override;
+  // Defined with the object archives: the mode, the count and the items as shared objects.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
 
   virtual int32 GetSize() const { return m_size; }
   virtual int32 GetCount() const { return m_size; }
@@ -103,5 +108,8 @@ protected:
 
 private:
   void AddCopies(CmContainer const& other, bool clone);
+  // After a failed read in a mode that does not count references: the items that read handed in
+  // would outlive the container unseen, so they are removed and their references given back.
+  void DropReadItems(std::vector<CmObject*> const& items);
 };
 } // namespace Tolvarine

@@ -38,6 +38,10 @@ public:
   bool Store(FAttributes* attributes) const override;
   bool Restore(FAttributes* attributes) override;
 
+  // Defined with the object archives, through the archive's stream.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
+
   static MetaClass metaClass;
 
 private:

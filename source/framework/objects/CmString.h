@@ -59,6 +59,10 @@ public:
   bool isWideString() const override { return IsWide(); }
   using String::take;
 
+  // Defined with the object archives, through the archive's stream.
+  bool Read(FArchive* archive) override;
+  bool Write(FArchive* archive) const override;
+
   static MetaClass metaClass;
 };
 } // namespace Tolvarine
