@@ -20,9 +20,12 @@
 #include "support/MainWindowHarness.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -52,12 +55,6 @@ TRow const kDocumentRows[] = {
     {768, "ActEditMetaData", Qt::Key_A, Qt::ShiftModifier},
     {66816, "ActStartRender", Qt::Key_Return, Qt::ControlModifier},
 };
-
-QStringList s_messages;
-void Collect(QtMsgType, QMessageLogContext const&, QString const& message)
-{
-  s_messages << message;
-}
 
 // Keys and clicks run faster than the window paints: what the screenshot keeps is painted first.
 void ShowNow(QWidget& window)
@@ -185,13 +182,24 @@ TEST(WaveCommandsOnXvfb, EveryFamilyAnswersItsKeysAndTheViewAndTransportButtonsW
   ASSERT_NE(pane, nullptr);
   TWaveScene* const scene = pane->GetScene();
 
-  // 768: Shift+A hands the file to the meta-data editor.
-  s_messages.clear();
-  QtMessageHandler const previous = qInstallMessageHandler(&Collect);
+  // 768: Shift+A opens the meta-data editor over the file; it is seen, then cancelled.
+  int editors = 0;
+  QTimer editorCloser;
+  QObject::connect(&editorCloser, &QTimer::timeout,
+                   [&]
+                   {
+                     auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                     if (!dialog || dialog->objectName() != "WaveAttributes" || !dialog->isVisible())
+                       return;
+                     editorCloser.stop();
+                     ++editors;
+                     dialog->reject();
+                   });
+  editorCloser.start(20);
   harness.Press(Qt::Key_A, Qt::ShiftModifier);
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(s_messages.filter("The meta-data editor is not available yet: tone.wav").size(), 1)
-      << qPrintable(s_messages.join('\n'));
+  editorCloser.stop();
+  EXPECT_EQ(editors, 1) << "768 ActEditMetaData";
+  EXPECT_FALSE(wave->IsChanged());
 
   // 65793: Ctrl+A selects the whole file.
   harness.Press(Qt::Key_A, Qt::ControlModifier);
