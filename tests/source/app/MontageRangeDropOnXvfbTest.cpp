@@ -25,7 +25,6 @@
 #include "support/MainWindowHarness.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
-#include <QCursor>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -153,6 +152,8 @@ void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
   QPoint const drop(area->PositionToPixel(4 * 44100), (row.top + row.bottom) / 2);
   ASSERT_TRUE(TMainWindowHarness::IsSeenAt(area, drop));
   QPoint const dropInScene = scene->mapFromGlobal(area->mapToGlobal(drop));
+  // Where the mouse lets go, in the montage's frames as the area shows them at the press.
+  frame_t const dropAt = area->PixelToPosition(drop.x());
   int const widthAtPress = area->width();
   TMontageState const before = Snapshot(*montage);
   QStringList steps = TMainWindowHarness::MouseMoveTo(scene, grab);
@@ -172,9 +173,6 @@ void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
   scene->repaint();
   QCoreApplication::processEvents();
   TMainWindowHarness::Screenshot(screenshot);
-  // Where the mouse let go, in the montage's frames as the area shows them now: under load the
-  // side-by-side layout may still settle while the drag runs, and the drop follows the line shown.
-  frame_t const dropAt = area->PixelToPosition(area->mapFromGlobal(QCursor::pos()).x());
   TClip const* const clip = montage->GetClips().back();
   EXPECT_EQ(clip->m_track, 0);
   // The clip plays the selected range of the file, at the drop's place within a few pixels' frames.
@@ -182,7 +180,8 @@ void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
   EXPECT_EQ(clip->m_sourceEnd, selection.second);
   EXPECT_EQ(clip->m_end - clip->m_start, selection.second - selection.first);
   EXPECT_NEAR(double(clip->m_start), double(dropAt), double(area->PixelsToLength(4)))
-      << "area width at the press " << widthAtPress << ", now " << area->width();
+      << "area width at the press " << widthAtPress << ", now " << area->width() << ", visible from "
+      << area->GetVisibleRange().first;
   ASSERT_TRUE(clip->m_media);
   TFileName name;
   clip->m_media->GetFileNames(&name, nullptr, nullptr, nullptr);
