@@ -11,6 +11,7 @@
 #include "source/codecs/ui/TOpenSpecialAudioFileDialog.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
+#include "source/metadata/ui/MetaDataEditing.h"
 #include "source/metadata/ui/TTagStringDialog.h"
 
 void RegisterBuiltInCodecModules()
@@ -48,7 +49,9 @@ void InstallCodecDialogs()
 
   // File tags.
   dialogs.editFileTags = &EditFileTagsOfWindow;
-  (void)dialogs;
+
+  // Meta-data blocks of the MP3 and AAC modules.
+  dialogs.editMetaData = &EditMetaDataOfWindow;
 
   // Headerless files.
   InstallHeaderlessDialog();
