@@ -52,7 +52,7 @@ QByteArray const& BenchBlock()
     QMap<QByteArray, QByteArray> info;
     for (QByteArray const& id : InfoChunkFieldOrder())
       info.insert(id, "The value of " + id);
-    QByteArray out = BuildMetaDataChunk(BuildInfoList(info), "LIST", "INFO");
+    QByteArray out = BuildMetaDataChunk(BuildInfoListData(info), "LIST", "INFO");
     TBextRecord record;
     InitBextRecord(record);
     CopyToFixedField(QByteArray("A take"), record.Description(), 256);
@@ -60,13 +60,13 @@ QByteArray const& BenchBlock()
     CopyToFixedField(QByteArray("10:11:12"), record.OriginationTime(), 8);
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, int16_t(-2000 + 100 * i));
-    out += BuildMetaDataChunk(MakeBextData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
+    out += BuildMetaDataChunk(BuildBextChunkData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
     out += BuildMetaDataChunk(QByteArray(16, '\x5a'), "MD5 ");
     out += BuildMetaDataChunk("<BWFXML><PROJECT>p</PROJECT><USER>u</USER></BWFXML>", "iXML");
     out += BuildMetaDataChunk("<axml/>", "axml");
     TCartChunk cart;
     CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
-    out += BuildMetaDataChunk(MakeCartData(cart, "Tags"), "cart");
+    out += BuildMetaDataChunk(BuildCartChunkData(cart, "Tags"), "cart");
     TId3v2Tag tag;
     for (int i = 0; i < 40; ++i)
       tag.knownFrames.insert("TXXX",
@@ -78,7 +78,7 @@ QByteArray const& BenchBlock()
     out += BuildMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31");
     TMetaDataOptions options;
     options.Set(TMetaDataOptions::EMd5, true);
-    out += BuildMetaDataChunk(options.ToByteArray(), "$mp$");
+    out += BuildMetaDataChunk(SerializeMetaDataProcessOptions(options), "$mp$");
     return out;
   }();
   return block;

@@ -1,5 +1,6 @@
 #include "platform/ambrel/ItemViewEditing.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QPalette>
 #include <QWidget>
@@ -35,4 +36,20 @@ struct TItemViewState : QAbstractItemView
 bool IsItemViewEditing(QAbstractItemView const* view)
 {
   return TItemViewState::IsEditing(view);
+}
+
+void CommitPersistentEditorBeforeClosingOrReset(QAbstractItemView* view)
+{
+  QAbstractItemModel const* const model = view ? view->model() : nullptr;
+  for (int row = 0; model && row < model->rowCount(); ++row)
+    for (int column = 0; column < model->columnCount(); ++column)
+    {
+      QModelIndex const index = model->index(row, column);
+      if (QWidget* const editor = view->indexWidget(index))
+      {
+        QAbstractItemDelegate* const delegate = view->itemDelegate(index);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+      }
+    }
 }

@@ -9,3 +9,6 @@ class QWidget;
 void SetItemViewEditorPalette(QWidget* editor);
 // True while an editor is open in the view (its state is only visible to subclasses); false for null.
 bool IsItemViewEditing(QAbstractItemView const* view);
+// Every editor open in the view writes its text into its cell and closes, so that a value being typed
+// counts when the view is read or reset.
+void CommitPersistentEditorBeforeClosingOrReset(QAbstractItemView* view);

@@ -364,9 +364,9 @@ bool TMetaDataOptions::operator==(TMetaDataOptions const& other) const
   return std::memcmp(m_on, other.m_on, sizeof m_on) == 0;
 }
 
-bool TMetaDataOptions::IsDefault() const
+bool IsDefaultMetaDataProcessOptions(TMetaDataOptions const& options)
 {
-  return *this == TMetaDataOptions();
+  return options == TMetaDataOptions();
 }
 
 void TMetaDataOptions::Merge(TMetaDataOptions const& other)
@@ -375,15 +375,15 @@ void TMetaDataOptions::Merge(TMetaDataOptions const& other)
     m_on[i] = m_on[i] || other.m_on[i];
 }
 
-QByteArray TMetaDataOptions::ToByteArray() const
+QByteArray SerializeMetaDataProcessOptions(TMetaDataOptions const& options)
 {
   try
   {
     TTaggedOutputStream stream(ETaggedMode, "MetaDataProcess", EAutoDeleteItems);
     {
       TTaggedOutputStream::TScopedGroup group(stream, "sta");
-      for (int i = 0; i < ECount; ++i)
-        stream.SetValue(m_on[i], Key(i));
+      for (int i = 0; i < TMetaDataOptions::ECount; ++i)
+        stream.SetValue(options.m_on[i], TMetaDataOptions::Key(i));
     }
     return stream.GetAsByteArray();
   }

@@ -120,16 +120,16 @@ struct TMetaDataOptions
       m_on[option] = on;
   }
   bool operator==(TMetaDataOptions const& other) const;
-  // Only "cmk" on.
-  bool IsDefault() const;
   // Sets every option the other has on; never clears one.
   void Merge(TMetaDataOptions const& other);
-  // The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it
-  // cannot be written.
-  QByteArray ToByteArray() const;
 
   bool m_on[ECount] = {false, false, false, false, true, false, false};
 };
+// Only "cmk" on.
+bool IsDefaultMetaDataProcessOptions(TMetaDataOptions const& options);
+// The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it
+// cannot be written.
+QByteArray SerializeMetaDataProcessOptions(TMetaDataOptions const& options);
 // Reads the byte form (the data of a "$mp$" chunk) into the options; values it lacks keep theirs.
 // False, with the options unchanged, for empty or foreign bytes or when the reading fails.
 bool ParseMetaDataProcessOptions(TMetaDataOptions& options, QByteArray const& data);

@@ -152,6 +152,52 @@ QByteArray GetId3v1Chunk(QByteArray const& block)
   return FindMetaDataChunk(block, "id31");
 }
 
+QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks const& chunksAtOpen,
+                                  QByteArray const& entryBlock)
+{
+  if (chunks == chunksAtOpen)
+    return entryBlock;
+  QByteArray result;
+  for (TEditedChunk const& chunk : chunks)
+  {
+    if (!chunk.data.isEmpty())
+      result += BuildMetaDataChunk(chunk.data, chunk.id.constData(),
+                                   chunk.listType.isEmpty() ? nullptr : chunk.listType.constData());
+  }
+  // The editor read its ID3 tag and its aXML from one entry each, maybe under another spelling; that
+  // entry is replaced by what it writes, the others are not its own.
+  uint32_t loadedId3 = 0;
+  for (char const* const id : {"id3 ", "ID3 ", "ID32"})
+  {
+    if (!FindMetaDataChunk(entryBlock, id).isEmpty())
+    {
+      loadedId3 = Id(id);
+      break;
+    }
+  }
+  bool const axmlMissing = FindMetaDataChunk(entryBlock, "axml").isEmpty();
+  auto const written = [&](QByteArray const& id, QByteArray const& listType)
+  {
+    for (TEditedChunk const& chunk : chunks)
+      if (chunk.id == id && (chunk.listType.isEmpty() || chunk.listType == listType))
+        return true;
+    return false;
+  };
+  ForEachEntry(entryBlock,
+               [&](TEntry const& entry)
+               {
+                 QByteArray const id = entryBlock.mid(entry.offset, 4);
+                 QByteArray const listType = entry.size >= 4 ? entryBlock.mid(entry.Data(), 4) : QByteArray();
+                 bool const edited = written(id, listType) ||
+                                     (IsId3Id(entry.id) && entry.id == loadedId3 && written("id3 ", {})) ||
+                                     (axmlMissing && id == "aXML" && written("axml", {}));
+                 if (!edited)
+                   result += entryBlock.mid(entry.offset, entry.Next() - entry.offset);
+                 return true;
+               });
+  return result;
+}
+
 QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
 {
   QByteArray result = base;
@@ -167,7 +213,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     for (auto it = added.constBegin(); it != added.constEnd(); ++it)
       changed |= MergeTextBlock(entries[it.key()], it.value());
     if (changed)
-      PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
+      PutMetaDataChunk(BuildInfoListData(entries), result, "LIST", "INFO");
   }
 
   QByteArray const incomingBext = FindMetaDataChunk(incoming, "bext");
@@ -183,7 +229,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     changed |= MergeFixedField(record.OriginatorReference(), other.OriginatorReference(), 32);
     changed |= MergeTextBlock(history, GetBextCodingHistory(incomingBext));
     if (changed)
-      PutMetaDataChunk(MakeBextData(record, history), result, "bext");
+      PutMetaDataChunk(BuildBextChunkData(record, history), result, "bext");
   }
 
   QByteArray incomingAxml = FindMetaDataChunk(incoming, "axml");
@@ -226,7 +272,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     QByteArray tag = GetCartTagText(baseCart);
     changed |= MergeTextBlock(tag, GetCartTagText(incomingCart));
     if (changed)
-      PutMetaDataChunk(MakeCartData(image, tag), result, "cart");
+      PutMetaDataChunk(BuildCartChunkData(image, tag), result, "cart");
   }
 
   QByteArray const incomingId3 = GetId3Chunk(incoming);
@@ -270,7 +316,7 @@ QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray c
   if (!changed)
     return block;
   QByteArray result = block;
-  PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
+  PutMetaDataChunk(BuildInfoListData(entries), result, "LIST", "INFO");
   return result;
 }
 
@@ -514,7 +560,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     {
       TBextRecord record;
       InitBextRecord(record);
-      map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, {})));
+      map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, {})));
     }
     QByteArray const old = chunkData("bext");
     TBextRecord record;
@@ -549,7 +595,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
       for (int i = 0; i < 5; ++i)
         record.SetLoudness(i, 0);
     }
-    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetBextCodingHistory(old))));
+    map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, GetBextCodingHistory(old))));
   }
   else if (map.contains("bext"))
   {
@@ -559,7 +605,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     record.SetVersion(1);
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, 0);
-    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetBextCodingHistory(old))));
+    map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, GetBextCodingHistory(old))));
   }
 
   if (options.Get(TMetaDataOptions::EIxml) && map.contains("bext"))
@@ -599,7 +645,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         image.SetTimer(timer++, usage, uint32_t(marker.second));
       }
     }
-    map.insert("cart", ChunkBytes(Id("cart"), MakeCartData(image, GetCartTagText(old))));
+    map.insert("cart", ChunkBytes(Id("cart"), BuildCartChunkData(image, GetCartTagText(old))));
   }
 
   if (!info.md5.isEmpty())

@@ -9,6 +9,7 @@
 #include "source/audiofile/TSamplerSettings.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 
@@ -29,6 +30,25 @@ void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                       char const* listType = nullptr);
 QByteArray GetId3Chunk(QByteArray const& block);
 QByteArray GetId3v1Chunk(QByteArray const& block);
+
+// One chunk the meta-data editor writes, empty data for one it removes; the list type only for "LIST".
+struct TEditedChunk
+{
+  QByteArray id;
+  QByteArray listType;
+  QByteArray data;
+  bool operator==(TEditedChunk const& other) const
+  {
+    return id == other.id && listType == other.listType && data == other.data;
+  }
+};
+using TEditedChunks = QList<TEditedChunk>;
+// The block the editor hands back: the entry block itself when the chunks are those it built when
+// it opened (an unchanged editor never rewrites a block); otherwise the chunks in their order,
+// empty ones left out, then every entry of the entry block of a kind the chunks do not name (the first
+// ID3 tag or "aXML" counts as the "id3 " or "axml" it was read as), unchanged and in its old order.
+QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks const& chunksAtOpen,
+                                  QByteArray const& entryBlock);
 
 // The base block with the incoming block's fields merged in.
 QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming);

@@ -57,7 +57,7 @@ void ReadBextRecord(QByteArray const& data, TBextRecord& record)
     std::memcpy(record.bytes, data.constData(), TBextRecord::kSize);
 }
 
-QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHistory)
+QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codingHistory)
 {
   QByteArray data(record.bytes, TBextRecord::kSize);
   data.append(codingHistory);
@@ -105,7 +105,7 @@ bool SetBextTimeReference(QByteArray& block, int64_t value)
   if (record.TimeReference() == uint64_t(value))
     return false;
   record.SetTimeReference(uint64_t(value));
-  PutMetaDataChunk(MakeBextData(record, GetBextCodingHistory(data)), block, "bext");
+  PutMetaDataChunk(BuildBextChunkData(record, GetBextCodingHistory(data)), block, "bext");
   return true;
 }
 
@@ -156,7 +156,7 @@ void GetCartChunk(QByteArray const& data, TCartChunk& image)
     std::memcpy(image.bytes, data.constData(), TCartChunk::kSize);
 }
 
-QByteArray MakeCartData(TCartChunk const& image, QByteArray const& tagText)
+QByteArray BuildCartChunkData(TCartChunk const& image, QByteArray const& tagText)
 {
   QByteArray data(image.bytes, TCartChunk::kSize);
   data.append(tagText);
@@ -174,7 +174,7 @@ QByteArray GetCartTagText(QByteArray const& data)
   return zero >= 0 ? text.left(zero) : text;
 }
 
-bool IsCartEmpty(TCartChunk const& image)
+bool CartIsEmpty(TCartChunk const& image)
 {
   for (int i = 0; i < TCartChunk::kSize; ++i)
   {
@@ -218,7 +218,7 @@ void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries
   }
 }
 
-QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries)
+QByteArray BuildInfoListData(QMap<QByteArray, QByteArray> const& entries)
 {
   QByteArray data;
   for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
@@ -242,7 +242,7 @@ QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries)
 
 TUmidSettings::TUmidSettings() : dateTime(QDateTime::currentDateTime()) {}
 
-void TUmidSettings::WriteState(TTaggedOutputStream& stream, char const* section, int index) const
+void TUmidSettings::WriteUmidSettings(TTaggedOutputStream& stream, char const* section, int index) const
 {
   TTaggedOutputStream::TScopedGroup const group(stream, section, index);
   stream.SetValue(int(altitude), "alt");
@@ -255,7 +255,7 @@ void TUmidSettings::WriteState(TTaggedOutputStream& stream, char const* section,
   stream.SetValue(extended, "sig");
 }
 
-bool TUmidSettings::RestoreState(TTaggedInputStream& stream, char const* section, int index)
+bool TUmidSettings::ReadUmidSettings(TTaggedInputStream& stream, char const* section, int index)
 {
   TTaggedInputStream::TScopedGroup const group(stream, section, index);
   if (!group.Exists())

@@ -125,7 +125,7 @@ bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& tex
   {
     TCartChunk cart;
     GetCartChunk(cartData, cart);
-    if (!IsCartEmpty(cart))
+    if (!CartIsEmpty(cart))
     {
       AppendHeading(text, "CART");
       static struct

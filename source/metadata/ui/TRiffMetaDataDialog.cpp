@@ -1,26 +1,39 @@
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
+#include "core/files/TFile.h"
 #include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ComboBox.h"
 #include "platform/ambrel/ItemViewEditing.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/OptionalMessages.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TLineEditItemDelegate.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
+#include "source/audiofile/BwfReference.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/base/LoudnessText.h"
 #include "source/metadata/id3/FixedTextFields.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 #include "source/metadata/ui/TPictureLabel.h"
 #include "source/variables/ui/VariablesAndSnippets.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <QTimerEvent>
 #include <QToolButton>
+#include <algorithm>
+#include <cstring>
 
 int const MetaDataPageSet = EMetaDataAllKinds;
 
@@ -365,6 +378,8 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
 
   LayOutPages();
   ShowMetaData(true);
+  // What the controls give as loaded: a commit that gives the same hands back the block untouched.
+  m_chunksAtOpen = CommitChunks();
 
   // The form connects none of the box's buttons: without these OK and Cancel would not end the dialog.
   connect(m_buttonBox, &QDialogButtonBox::accepted, this, &TRiffMetaDataDialog::accept);
@@ -830,14 +845,261 @@ void TRiffMetaDataDialog::ResetAllTabs()
   ShowId3Metadata(false);
 }
 
+QString TRiffMetaDataDialog::ComposeBwfReference(bool regenerate, bool withDashes) const
+{
+  return ::ComposeBwfReference(m_usidData->text(), m_usid->isChecked(), regenerate, m_ebuDate->time(),
+                               withDashes);
+}
+
+void TRiffMetaDataDialog::StoreUmidSettings()
+{
+  TUmidSettings& umid = GetUmidSettings();
+  umid.instance = uint32_t(m_umidInstance->GetSafeValueInt64());
+  umid.countryCode =
+      m_country->currentIndex() >= 0 ? m_country->currentData().toString().toLatin1() : QByteArray();
+  umid.organisationCode = m_organization->text().toUtf8();
+  umid.userCode = m_originator->text().toUtf8();
+  umid.dateTime = m_umidDateTime->dateTime();
+  umid.altitude = int32_t(m_altitude->GetSafeValueInt64());
+  umid.longitude = m_longitude->GetSafeValue();
+  umid.latitude = m_latitude->GetSafeValue();
+  umid.extended = m_signature->isChecked();
+}
+
+void TRiffMetaDataDialog::SetOption(int option, bool on)
+{
+  if (m_options)
+    m_options->Set(option, on);
+}
+
+QByteArray TRiffMetaDataDialog::CommitInfoList()
+{
+  QMap<QByteArray, QByteArray> entries;
+  for (int row = 0; row < m_infoTable->rowCount(); ++row)
+  {
+    QTableWidgetItem const* const key = m_infoTable->item(row, 0);
+    QTableWidgetItem const* const value = m_infoTable->item(row, 2);
+    // Rows of sub-chunks the editor has no field for are read-only: they go back as read, below.
+    if (!key || !value || !(value->flags() & Qt::ItemIsEditable))
+      continue;
+    entries.insert(key->text().toUtf8(), value->text().toUtf8());
+  }
+  QByteArray data = BuildInfoListData(entries);
+  for (auto const& unknown : m_unknownInfo)
+    data += BuildMetaDataChunk(unknown.second, unknown.first.constData());
+  return data;
+}
+
+QByteArray TRiffMetaDataDialog::CommitBext()
+{
+  TBextRecord record;
+  InitBextRecord(record);
+  bool content = false;
+  content |=
+      StringToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
+  content |= StringToFixedField(m_ebuOriginator->text(), record.Originator(), 32) && record.Originator()[0];
+  content |= CopyToFixedField(ComposeBwfReference(false, false).toUtf8(), record.OriginatorReference(), 32) &&
+             record.OriginatorReference()[0];
+
+  // A cleared date control stands for no date at all.
+  QDateTime const dateTime = m_ebuDate->text().isEmpty() ? QDateTime() : m_ebuDate->dateTime();
+  if (dateTime.date() == m_bextDateAtLoad)
+    CopyToFixedField(FixedFieldToString(m_bextRecord.OriginationDate(), 10).toUtf8(),
+                     record.OriginationDate(), 10);
+  else if (dateTime.isValid())
+    CopyToFixedField(dateTime.date().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(),
+                     record.OriginationDate(), 10);
+  if (dateTime.isValid())
+    CopyToFixedField(dateTime.time().toString(QStringLiteral("hh:mm:ss")).toUtf8(), record.OriginationTime(),
+                     8);
+
+  long long const timeReference = m_ebuTimeRef->GetSafeValueInt64();
+  record.SetTimeReference(uint64_t(timeReference));
+  QByteArray const history = m_ebuCodingHistory->toPlainText().toUtf8();
+
+  SetOption(TMetaDataOptions::EUmid, m_autoCreateUmid->isChecked());
+  SetOption(TMetaDataOptions::EUsid, m_autoCreateUsid->isChecked());
+  content = content || !history.isEmpty() || timeReference != 0;
+
+  // Loudness travels with the UMID page's bit; every caller passes both bits together.
+  if (m_kinds & (EMetaDataUmid | EMetaDataLoudness))
+  {
+    SetOption(TMetaDataOptions::ELoudness, m_computeLoudness->isChecked());
+    if (!m_loudnessRange->text().isEmpty())
+    {
+      TBextRecord stored;
+      ReadBextRecord(m_bext, stored);
+      for (int i = 0; i < 5; ++i)
+        record.SetLoudness(i, stored.Loudness(i));
+      content = true;
+    }
+  }
+
+  StoreUmidSettings();
+  QByteArray umid = QByteArray::fromHex(m_umidControl->text().toLatin1()).left(64);
+  umid.append(QByteArray(64 - umid.size(), '\0'));
+  std::memcpy(record.Umid(), umid.constData(), 64);
+  bool const hasUmid = umid.count('\0') != umid.size();
+
+  if (m_computeLoudness->isChecked() || BextHasLoudness(record))
+    record.SetVersion(2);
+  else
+  {
+    record.SetVersion(1);
+    for (int i = 0; i < 5; ++i)
+      record.SetLoudness(i, 0);
+  }
+  m_bext = content || hasUmid ? BuildBextChunkData(record, history) : QByteArray();
+  return m_bext;
+}
+
+QByteArray TRiffMetaDataDialog::CommitIXml()
+{
+  SetOption(TMetaDataOptions::EIxml, m_iXML->isChecked());
+  QString user = m_iXmlUserTextControl->toPlainText();
+  QString document = m_iXmlOriginal->toPlainText();
+  if (!m_iXmlChanged || (user == m_iXmlUserText && document == m_iXmlText))
+    return m_iXml;
+  auto const isEol = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+  while (!user.isEmpty() && isEol(user.front()))
+    user.remove(0, 1);
+  while (!user.isEmpty() && isEol(user.back()))
+    user.chop(1);
+  if (document.isEmpty() && !user.isEmpty())
+    document =
+        QStringList{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), QStringLiteral("<BWFXML>"),
+                    QStringLiteral("\t<IXML_VERSION>1.52</IXML_VERSION>"), QStringLiteral("</BWFXML>")}
+            .join(QLatin1Char('\n'));
+  if (!user.isEmpty())
+  {
+    QString const wrapped =
+        QStringLiteral("<USER>\n") + XmlEncoded(user).trimmed() + QStringLiteral("\n</USER>");
+    document.replace(QStringLiteral("</BWFXML>"), wrapped + QStringLiteral("\n</BWFXML>"),
+                     Qt::CaseInsensitive);
+  }
+  return document.toUtf8();
+}
+
+QByteArray TRiffMetaDataDialog::CommitCart()
+{
+  TCartChunk image;
+  std::memcpy(image.Field(TCartChunk::kVersion), "0101", 4);
+  TCartTextField const fields[] = {
+      {&Ui::WaveAttributes::m_cartTitle, TCartChunk::kTitle, 64},
+      {&Ui::WaveAttributes::m_cartArtist, TCartChunk::kArtist, 64},
+      {&Ui::WaveAttributes::m_cartCutNumber, TCartChunk::kCutId, 64},
+      {&Ui::WaveAttributes::m_cartClientId, TCartChunk::kClientId, 64},
+      {&Ui::WaveAttributes::m_cartClassification, TCartChunk::kClassification, 64},
+      {&Ui::WaveAttributes::m_cartOutCue, TCartChunk::kOutCue, 64},
+      {&Ui::WaveAttributes::m_cartProducerId, TCartChunk::kProducerAppId, 64},
+      {&Ui::WaveAttributes::m_cartProducerVersion, TCartChunk::kProducerAppVersion, 64},
+      {&Ui::WaveAttributes::m_cartUserText, TCartChunk::kUserDefined, 64},
+      {&Ui::WaveAttributes::m_cartUrl, TCartChunk::kUrl, 1024}};
+  for (TCartTextField const& field : fields)
+    StringToFixedField((this->*field.control)->text(), image.Field(field.offset), field.width);
+  StringToFixedField(m_cartCategory->currentText(), image.Field(TCartChunk::kCategory), 64);
+
+  auto const putDate = [&](int offset, QDate date, QDate atLoad)
+  {
+    QString const text = date == atLoad ? FixedFieldToString(m_cartImage.Field(offset), 10)
+                                        : date.toString(QStringLiteral("yyyy-MM-dd"));
+    std::memset(image.Field(offset), 0, 10);
+    CopyToFixedField(text.toUtf8(), image.Field(offset), 10);
+  };
+  auto const putTime = [&](int offset, QTime time)
+  {
+    std::memset(image.Field(offset), 0, 8);
+    CopyToFixedField(time.toString(QStringLiteral("hh:mm:ss")).toUtf8(), image.Field(offset), 8);
+  };
+  putDate(TCartChunk::kStartDate, m_cartStartDate->date(), m_cartStartDateAtLoad);
+  putTime(TCartChunk::kStartTime, m_cartStartTime->time());
+  putDate(TCartChunk::kEndDate, m_cartEndDate->date(), m_cartEndDateAtLoad);
+  putTime(TCartChunk::kEndTime, m_cartEndTime->time());
+  bool number = false;
+  int const level = m_levelReference->text().toInt(&number);
+  image.SetLevelReference(number ? level : 0);
+  char const* const timers = m_cartImage.Field(TCartChunk::kTimers);
+  if (std::any_of(timers, timers + 64, [](char c) { return c != 0; }))
+    std::memcpy(image.Field(TCartChunk::kTimers), timers, 64);
+
+  QString tags = m_cartTags->toPlainText();
+  EnsureCrLf(tags);
+  QByteArray const tagText = tags.toUtf8();
+  m_cart = CartIsEmpty(image) && tagText.isEmpty() ? QByteArray() : BuildCartChunkData(image, tagText);
+  SetOption(TMetaDataOptions::ECmk, m_generateCartMarkers->isChecked());
+  return m_cart;
+}
+
+void TRiffMetaDataDialog::CommitId3()
+{
+  if (m_id3v1Changed)
+  {
+    TId3v1Tag tag;
+    QVariant const genre = m_genre->currentData();
+    tag.bytes[TId3v1Tag::kGenre] = char(genre.isValid() ? uint8_t(genre.toInt()) : 255);
+    TextToId3v1Field(m_title->text(), tag.bytes + TId3v1Tag::kTitle, 30);
+    TextToId3v1Field(m_artist->text(), tag.bytes + TId3v1Tag::kArtist, 30);
+    TextToId3v1Field(m_album->text(), tag.bytes + TId3v1Tag::kAlbum, 30);
+    TextToId3v1Field(m_year->text(), tag.bytes + TId3v1Tag::kYear, 4);
+    TextToId3v1Field(m_comments->text(), tag.bytes + TId3v1Tag::kComment, 30);
+    m_id3v1 = tag.IsEmpty() ? QByteArray() : QByteArray(tag.bytes, TId3v1Tag::kSize);
+  }
+  if (m_id3v2Changed)
+  {
+    m_id3Tag.lyricsAndMainComment.remove("USLT");
+    m_id3Tag.lyricsAndMainComment.insert("USLT", BuildId3CommentBody(m_lyrics->toPlainText()));
+    m_id3Tag.lyricsAndMainComment.remove("COMM");
+    m_id3Tag.lyricsAndMainComment.insert("COMM",
+                                         BuildId3CommentBody(QString(), m_id3v2Comment->toPlainText()));
+    m_id3v2 = SerialiseId3v2Tag(m_id3Tag);
+  }
+}
+
+TEditedChunks TRiffMetaDataDialog::CommitChunks()
+{
+  TEditedChunks chunks;
+  auto const put = [&](char const* id, QByteArray const& data, char const* listType = "") {
+    chunks.append({QByteArray(id), QByteArray(listType), data});
+  };
+  if (m_kinds & EMetaDataInfo)
+    put("LIST", CommitInfoList(), "INFO");
+  if (m_kinds & EMetaDataBwf)
+    put("bext", CommitBext());
+  if (m_kinds & EMetaDataExtra)
+  {
+    SetOption(TMetaDataOptions::EMd5, m_generateMd5->isChecked());
+    put("MD5 ", m_md5);
+  }
+  if (m_kinds & EMetaDataIXml)
+    put("iXML", CommitIXml());
+  if (m_kinds & EMetaDataAXml)
+    put("axml", m_aXmlTextEditor->toPlainText().trimmed().toUtf8());
+  if (m_kinds & EMetaDataCart)
+    put("cart", CommitCart());
+  if (m_kinds & EMetaDataId3)
+  {
+    CommitId3();
+    put("id3 ", m_id3v2);
+    put("id31", m_id3v1);
+  }
+  // Default options are written as no chunk, which also drops a stored one.
+  bool const defaults = !m_options || IsDefaultMetaDataProcessOptions(*m_options);
+  put("$mp$", defaults ? QByteArray() : SerializeMetaDataProcessOptions(*m_options));
+  return chunks;
+}
+
 QByteArray TRiffMetaDataDialog::CommitMetaDataDialog()
 {
-  return m_block ? *m_block : QByteArray();
+  return AssembleEditedMetaData(CommitChunks(), m_chunksAtOpen, m_blockAtOpen);
 }
 
 void TRiffMetaDataDialog::accept()
 {
-  // Read-only until the commit lands: the caller's block stays as it was.
+  CommitPersistentEditorBeforeClosingOrReset(m_infoTable);
+  CommitPersistentEditorBeforeClosingOrReset(m_id3v2Table);
+  QByteArray const result = CommitMetaDataDialog();
+  if (m_block && result != m_blockAtOpen)
+    *m_block = result;
   QDialog::accept();
 }
 
@@ -896,9 +1158,13 @@ void TRiffMetaDataDialog::_AboutToLoadPreset()
   ResetAllTabs();
 }
 
-void TRiffMetaDataDialog::_AboutToSavePseudoConfig(TPseudoConfig*)
+void TRiffMetaDataDialog::_AboutToSavePseudoConfig(TPseudoConfig* config)
 {
-  NotYet("_AboutToSavePseudoConfig");
+  CommitPersistentEditorBeforeClosingOrReset(m_infoTable);
+  CommitPersistentEditorBeforeClosingOrReset(m_id3v2Table);
+  QByteArray const block = CommitMetaDataDialog();
+  if (config)
+    config->SetBlock(block);
 }
 
 void TRiffMetaDataDialog::_VariableMenuEbuDesc()
@@ -950,39 +1216,81 @@ void TRiffMetaDataDialog::_ClearAll()
   NotYet("_ClearAll");
 }
 
-void TRiffMetaDataDialog::_Md5Checksum(bool)
+void TRiffMetaDataDialog::_Md5Checksum(bool state)
 {
-  NotYet("_Md5Checksum");
+  if (state)
+    InfoMessageWithOption(tr("Activating this option slows down file saving."), QStringLiteral("RiffMd5"),
+                          this);
 }
 
-void TRiffMetaDataDialog::_ComputeLoudness(bool)
+void TRiffMetaDataDialog::_ComputeLoudness(bool state)
 {
-  NotYet("_ComputeLoudness");
+  if (state)
+    InfoMessageWithOption(tr("Activating this option <b>noticeably</b> slows down file saving."),
+                          QStringLiteral("RiffR128"), this);
 }
 
 void TRiffMetaDataDialog::_GenerateUsid()
 {
-  NotYet("_GenerateUsid");
+  m_usidData->setText(ComposeBwfReference(true, true));
 }
 
-void TRiffMetaDataDialog::_USID(bool)
+void TRiffMetaDataDialog::_USID(bool on)
 {
-  NotYet("_USID");
+  m_usidData->setInputMask(on ? QStringLiteral(">AA-!NNN-NNNNNNNNNNNN-999999-999999999;_") : QString());
+  m_usidData->clear();
 }
 
 void TRiffMetaDataDialog::_LoadUmid()
 {
-  NotYet("_LoadUmid");
+  TFileSelector selector;
+  selector.SetParent(this);
+  selector.SetFilter(tr("{umid}UMID (*.*)|*.*"));
+  selector.SetFolder(TFileSelector::GetRegisteredPath(
+      QStringLiteral("UMID"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+  if (!selector.Select())
+    return;
+  TFileName const name = selector.GetFileName();
+  TFileSelector::RegisterPath(QStringLiteral("UMID"), QFileInfo(name.qString()).absolutePath());
+  LoadUmidFile(name);
+}
+
+bool TRiffMetaDataDialog::LoadUmidFile(TFileName const& name)
+{
+  // Only the start is read: a UMID file is at most 128 digits, whatever size the file has.
+  QByteArray umid;
+  if (!ReadUmidData(TFile::LoadFileBA(name, kUmidFileReadLimit), umid))
+  {
+    InfoMessage(tr("The file is not recognized as valid UMID data."), QString(), this);
+    return false;
+  }
+  ShowUmidBytes(umid);
+  return true;
 }
 
 void TRiffMetaDataDialog::_SetCartProducerApp()
 {
-  NotYet("_SetCartProducerApp");
+  m_cartProducerId->SetText5(QStringLiteral("Varnelo Bavo"), 1, true, true);
+  m_cartProducerVersion->SetText5(QCoreApplication::applicationVersion(), 1, true, true);
 }
 
 void TRiffMetaDataDialog::_GenerateUmid()
 {
-  NotYet("_GenerateUmid");
+  StoreUmidSettings();
+  QUuid uuid;
+  if (!m_autoUuid->isChecked())
+    uuid = QUuid(m_uuid->text());
+  if (uuid.isNull())
+  {
+    m_autoUuid->setChecked(true);
+    uuid = QUuid::createUuid();
+    m_uuid->setText(uuid.toString());
+    GetUmidSettings().instance = 0;
+    m_umidInstance->SetInitValue(0);
+  }
+  QByteArray const umid = GenerateUmid(GetUmidSettings(), &uuid);
+  m_umidControl->setText(QString::fromLatin1(umid.toHex().toUpper()));
+  m_umidControl->setCursorPosition(0);
 }
 
 void TRiffMetaDataDialog::_UseAsDefault()

@@ -7,6 +7,7 @@
 #include "platform/ambrel/TAbstractContextData.h"
 #include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TDialog.h"
+#include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/TPseudoConfig.h"
 #include "source/metadata/TMetaDataMembers.h"
 #include "ui_WaveAttributes.h"
@@ -19,6 +20,7 @@
 class QAbstractItemView;
 class QScrollArea;
 class TAudioFileFormatConfig;
+class TFileName;
 class TPictureLabel;
 struct TMetaDataOptions;
 
@@ -60,8 +62,17 @@ public:
   void ShowMetaData(bool resizeColumns);
   // Empties the controls of every page (the UMID fields, USID switch and preset box stay).
   void ResetAllTabs();
-  // The controls as a new block. Reads nothing yet: it hands back the block as loaded.
+  // The controls as a new block: the editor's chunks in their fixed order, then the entry block's
+  // chunks the editor does not write. The block as opened when the controls give what they gave then.
   QByteArray CommitMetaDataDialog();
+  // The originator reference from the USID field; regenerate takes a new time (from the origination
+  // date control) and random group.
+  QString ComposeBwfReference(bool regenerate, bool withDashes) const;
+  // The UMID page into the process-wide UMID settings.
+  void StoreUmidSettings();
+  // The UMID read from the start of the file into the UMID page; false, with a message and the page
+  // unchanged, when the file holds no UMID.
+  bool LoadUmidFile(TFileName const& name);
   // The originator reference as the five groups of a USID, each cut or padded with "_".
   void ShowUsidText(QString const& reference);
   // The UMID as lower-case hexadecimal; all zeros clear the field.
@@ -158,6 +169,14 @@ private:
   void ShowCart();
   void ShowExtra();
   void ResetInfoValues();
+  // The commit's steps; each writes the options of its kind and refreshes its cached chunk data.
+  TEditedChunks CommitChunks();
+  QByteArray CommitInfoList();
+  QByteArray CommitBext();
+  QByteArray CommitIXml();
+  QByteArray CommitCart();
+  void CommitId3();
+  void SetOption(int option, bool on);
   // A c-8 operation asked for before it exists: says so in the log and changes nothing.
   void NotYet(char const* what) const;
   // The frame id of a row of m_id3v2Table: the first 4 characters of its code (" (i)" left out).
@@ -172,6 +191,7 @@ private:
   int m_presetTimerId = 0;
   int m_sampleRate = 44100;
   QByteArray m_blockAtOpen;
+  TEditedChunks m_chunksAtOpen;
   int m_kinds = 0;
   TPictureLabel* m_pictureLabel = nullptr;
   QPixmap m_pixmap;

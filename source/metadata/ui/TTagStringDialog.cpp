@@ -1,5 +1,6 @@
 #include "source/metadata/ui/TTagStringDialog.h"
 
+#include "platform/ambrel/ItemViewEditing.h"
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelText.h"
@@ -31,22 +32,6 @@ char16_t const* Units(QString const& text)
   return reinterpret_cast<char16_t const*>(text.utf16());
 }
 
-// An editor still open in the table writes its text into the cell before the table is read.
-void CommitPersistentEditorBeforeClosingOrReset(QAbstractItemView* view)
-{
-  QAbstractItemModel const* const model = view->model();
-  for (int row = 0; model && row < model->rowCount(); ++row)
-    for (int column = 0; column < model->columnCount(); ++column)
-    {
-      QModelIndex const index = model->index(row, column);
-      if (QWidget* const editor = view->indexWidget(index))
-      {
-        QAbstractItemDelegate* const delegate = view->itemDelegate(index);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-      }
-    }
-}
 } // namespace
 
 void Ui::GenericFileTags::setupUi(QDialog* dialog)

@@ -30,7 +30,7 @@ QByteArray Entry(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QMap<QByteArray, QByteArray> const& entries)
 {
-  return BuildMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
+  return BuildMetaDataChunk(BuildInfoListData(entries), "LIST", "INFO");
 }
 } // namespace
 
@@ -90,11 +90,11 @@ TEST(MetaDataBlockTest, InfoListsAreBuiltInIdOrderAndReadWithinTheirData)
 {
   QMap<QByteArray, QByteArray> entries;
   entries["INAM"] = "Song";
-  EXPECT_EQ(BuildInfoList(entries).toHex(), QByteArray("494e414d05000000536f6e670000"));
+  EXPECT_EQ(BuildInfoListData(entries).toHex(), QByteArray("494e414d05000000536f6e670000"));
   entries["IART"] = "";
-  EXPECT_EQ(BuildInfoList(entries).size(), 14);
+  EXPECT_EQ(BuildInfoListData(entries).size(), 14);
   entries["ICMT"] = "ab";
-  QByteArray const data = BuildInfoList(entries);
+  QByteArray const data = BuildInfoListData(entries);
   EXPECT_TRUE(data.startsWith("ICMT"));
   QMap<QByteArray, QByteArray> read;
   ParseInfoList(data, read);
@@ -118,7 +118,7 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_EQ(record.Version(), 2);
   EXPECT_EQ(record.Loudness(4), 0x7FFF);
   record.SetTimeReference((uint64_t(1) << 32) + 5);
-  QByteArray block = Entry("bext", MakeBextData(record, {}));
+  QByteArray block = Entry("bext", BuildBextChunkData(record, {}));
   EXPECT_EQ(GetBextTimeReference(block), (int64_t(1) << 32) + 5);
   EXPECT_FALSE(SetBextTimeReference(block, (int64_t(1) << 32) + 5));
 
@@ -128,7 +128,7 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_TRUE(SetBextTimeReference(empty, 5));
   EXPECT_EQ(GetBextTimeReference(empty), 5);
 
-  QByteArray const withHistory = MakeBextData(record, "A=P");
+  QByteArray const withHistory = BuildBextChunkData(record, "A=P");
   EXPECT_EQ(withHistory.size(), 606);
   EXPECT_EQ(GetBextCodingHistory(withHistory), QByteArray("A=P"));
   EXPECT_EQ(GetBextCodingHistory(QByteArray(602, 'x')), QByteArray());
@@ -141,10 +141,10 @@ TEST(MetaDataBlockTest, CartDefaultsAndEmptiness)
   EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
   image.bytes[0] = '0';
   image.SetLevelReference(0x8000);
-  EXPECT_TRUE(IsCartEmpty(image));
+  EXPECT_TRUE(CartIsEmpty(image));
   CopyToFixedField(QByteArray("Title"), image.Field(TCartChunk::kTitle), 64);
-  EXPECT_FALSE(IsCartEmpty(image));
-  QByteArray const data = MakeCartData(image, "tag");
+  EXPECT_FALSE(CartIsEmpty(image));
+  QByteArray const data = BuildCartChunkData(image, "tag");
   EXPECT_EQ(data.size(), 2048 + 4);
   EXPECT_EQ(GetCartTagText(data), QByteArray("tag"));
   TCartChunk fromShort;
@@ -185,18 +185,18 @@ TEST(MetaDataBlockTest, UmidSettingsSurviveTheTaggedStream)
   settings.instance = 77;
   settings.extended = true;
   TTaggedOutputStream out(ETaggedMode, "Test", EAutoDeleteItems);
-  settings.WriteState(out, "Umid", 0);
+  settings.WriteUmidSettings(out, "Umid", 0);
   QByteArray const bytes = out.GetAsByteArray();
   TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   TUmidSettings read;
-  ASSERT_TRUE(read.RestoreState(in, "Umid", 0));
+  ASSERT_TRUE(read.ReadUmidSettings(in, "Umid", 0));
   EXPECT_EQ(read.altitude, 120);
   EXPECT_EQ(read.longitude, 7.5);
   EXPECT_EQ(read.countryCode, QByteArray("FR"));
   EXPECT_EQ(read.instance, 77u);
   EXPECT_TRUE(read.extended);
   TUmidSettings missing;
-  EXPECT_FALSE(missing.RestoreState(in, "Other", 0));
+  EXPECT_FALSE(missing.ReadUmidSettings(in, "Other", 0));
 }
 
 TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
@@ -241,8 +241,8 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
   InitBextRecord(other);
   CopyToFixedField(QByteArray("#Source# 2"), other.Description(), 256);
   CopyToFixedField(QByteArray("me"), other.Originator(), 32);
-  QByteArray const bext =
-      MergeMetaData(Entry("bext", MakeBextData(record, {})), Entry("bext", MakeBextData(other, {})));
+  QByteArray const bext = MergeMetaData(Entry("bext", BuildBextChunkData(record, {})),
+                                        Entry("bext", BuildBextChunkData(other, {})));
   TBextRecord mergedRecord;
   ReadBextRecord(FindMetaDataChunk(bext, "bext"), mergedRecord);
   EXPECT_EQ(FixedFieldToString(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
@@ -293,10 +293,10 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   TMetaDataChunkList chunks;
   TBextRecord record;
   InitBextRecord(record);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "hist")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, "hist")));
   chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), QByteArray(10, 'x')));
   QByteArray info("INFO");
-  info += BuildInfoList({{"INAM", "Song"}});
+  info += BuildInfoListData({{"INAM", "Song"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"),
                                 "<BWFXML>\n<BEXT>\n<BWF_VERSION>1</BWF_VERSION>\n</BEXT>\n</BWFXML>"));
@@ -341,7 +341,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
 
   // Without loudness values the record becomes version 1 with zero fields.
   TMetaDataChunkList again;
-  again.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
+  again.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
   TMetaDataWriteInfo plain;
   plain.chunks = &again;
   ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(plain, MakePattern(0x8105, 2), options), "bext"),
@@ -356,7 +356,7 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
   TBextRecord record;
   InitBextRecord(record);
   CopyToFixedField(QByteArray("DE"), record.OriginatorReference(), 32);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
   TMetaDataWriteInfo write;
   write.chunks = &chunks;
   TMetaDataOptions options;
@@ -386,14 +386,14 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
   CopyToFixedField(QByteArray("2024-05-06"), record.OriginationDate(), 10);
   CopyToFixedField(QByteArray("07:08:09"), record.OriginationTime(), 8);
   record.SetTimeReference(123456);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "A=PCM,F=44100")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, "A=PCM,F=44100")));
   TCartChunk cart;
   std::memcpy(cart.bytes, "0101", 4);
   CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
   CopyToFixedField(QByteArray("Cart artist"), cart.Field(TCartChunk::kArtist), 64);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), MakeCartData(cart, "cart tag")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), BuildCartChunkData(cart, "cart tag")));
   QByteArray info("INFO");
-  info += BuildInfoList({{"INAM", "The name"}, {"IART", "The artist"}});
+  info += BuildInfoListData({{"INAM", "The name"}, {"IART", "The artist"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"), "<?xml version=\"1.0\"?>\n<BWFXML>\n</BWFXML>"));
   TMetaDataWriteInfo write;
@@ -479,10 +479,10 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   record.SetVersion(1);
   CopyToFixedField(QByteArray("Desc <1>"), record.Description(), 256);
   record.SetTimeReference(48000 * 61);
-  QByteArray block = Entry("bext", MakeBextData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
+  QByteArray block = Entry("bext", BuildBextChunkData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
                      Entry("MD5 ", QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
   TCartChunk cart;
-  block += Entry("cart", MakeCartData(cart, {}));
+  block += Entry("cart", BuildCartChunkData(cart, {}));
   QString text;
   EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(
@@ -536,8 +536,8 @@ TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, values[i]);
   QString text;
-  EXPECT_TRUE(
-      DescribeMetaDataBlock(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(DescribeMetaDataBlock(Entry("bext", BuildBextChunkData(record, {})), 48000, text,
+                                    QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("Loudness range</font>: +7.5 LU<br>")));
@@ -708,5 +708,39 @@ TEST(MetaDataBlockTest, PreparedChunksFollowTheMetaDataMode)
     PrepareWaveMetaDataChunks(target, h, o, &expansion, true, QByteArray());
     EXPECT_TRUE(h.IsEmpty());
     EXPECT_TRUE(o.IsEmpty()) << target.fileType;
+  }
+}
+
+TEST(MetaDataBlockTest, EditedChunksComeFirstAndTheEntryBlocksOtherEntriesFollowInOrder)
+{
+  TEditedChunks const atOpen = {
+      {"LIST", "INFO", "a"}, {"id3 ", {}, "i"}, {"axml", {}, "x"}, {"$mp$", {}, {}}};
+  struct TCase
+  {
+    char const* name;
+    QByteArray entry;
+    TEditedChunks chunks;
+    QByteArray expected;
+  };
+  QByteArray const adtl = Entry("LIST", "adtlxyz");
+  TCase const cases[] = {{"unchanged chunks give the entry block",
+                          Entry("chna", "c") + Entry("LIST", "INFOa"), atOpen,
+                          Entry("chna", "c") + Entry("LIST", "INFOa")},
+                         {"the loaded ID3 spelling is replaced, another one stays",
+                          Entry("ID3 ", "old") + Entry("ID32", "other") + adtl,
+                          {{"id3 ", {}, "new"}},
+                          Entry("id3 ", "new") + Entry("ID32", "other") + adtl},
+                         {"aXML read for want of axml is replaced",
+                          Entry("aXML", "<a/>") + Entry("umid", "u"),
+                          {{"axml", {}, "<b/>"}},
+                          Entry("axml", "<b/>") + Entry("umid", "u")},
+                         {"empty data removes the kind, unwritten kinds stay",
+                          Entry("$mp$", "o") + Entry("iXML", "<i/>") + Entry("LIST", "INFOb"),
+                          {{"LIST", "INFO", {}}, {"$mp$", {}, {}}},
+                          Entry("iXML", "<i/>")}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AssembleEditedMetaData(c.chunks, atOpen, c.entry), c.expected);
   }
 }

@@ -337,7 +337,7 @@ TEST_F(MultiFormatTest, EncodingAndAttributePresets)
   options.Set(TMetaDataOptions::EMd5, true);
   options.Set(TMetaDataOptions::ECmk, false);
   TMetaDataOptions back;
-  ASSERT_TRUE(ParseMetaDataProcessOptions(back, options.ToByteArray()));
+  ASSERT_TRUE(ParseMetaDataProcessOptions(back, SerializeMetaDataProcessOptions(options)));
   EXPECT_TRUE(back == options);
   TMetaDataOptions merged = options;
   merged.Merge(TMetaDataOptions());

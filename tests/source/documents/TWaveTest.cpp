@@ -161,7 +161,7 @@ TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
   TBextRecord record;
   InitBextRecord(record);
   record.SetTimeReference(uint64_t(1) << 33);
-  PutMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
+  PutMetaDataChunk(BuildBextChunkData(record, QByteArray()), full, "bext");
   QByteArray shortChunk;
   PutMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
   QByteArray other;

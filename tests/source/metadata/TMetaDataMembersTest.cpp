@@ -42,7 +42,7 @@ QByteArray Bext(int size, char const* date = "", int version = 2)
   InitBextRecord(record);
   record.SetVersion(uint16_t(version));
   CopyToFixedField(QByteArray(date), record.OriginationDate(), 10);
-  QByteArray data = MakeBextData(record, "A=PCM\r\n");
+  QByteArray data = BuildBextChunkData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
 }
@@ -211,7 +211,7 @@ TEST(MetaDataMembersTest, OptionsAreReadOnlyFromAProcessOptionsStream)
     TMetaDataOptions want;
   };
   TCase const cases[] = {
-      {"options", stored.ToByteArray(), stored},
+      {"options", SerializeMetaDataProcessOptions(stored), stored},
       {"another stream", foreign.GetAsByteArray(), mine},
       {"garbage", "garbage", mine},
       {"absent", QByteArray(), mine},

@@ -62,7 +62,7 @@ QByteArray Bext(int size, QByteArray const& reference = {}, int version = 2)
   CopyToFixedField(reference, record.OriginatorReference(), 32);
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, int16_t(-2300 + i));
-  QByteArray data = MakeBextData(record, "A=PCM\r\n");
+  QByteArray data = BuildBextChunkData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
 }
@@ -301,16 +301,18 @@ TEST(RiffMetaDataFormTest, TheButtonRowStaysVisibleOnEveryPage)
   d.reject();
 }
 
-TEST(RiffMetaDataDialogTest, OkAndCancelEndTheDialogAndLeaveTheBlock)
+TEST(RiffMetaDataDialogTest, OkCommitsTheEditAndCancelLeavesTheBlock)
 {
   QByteArray const block = InfoBlock(SubChunk("INAM", "Name"));
   struct TCase
   {
     QDialogButtonBox::StandardButton button;
     int result;
+    QByteArray expected;
   };
-  TCase const cases[] = {{QDialogButtonBox::Ok, QDialog::Accepted},
-                         {QDialogButtonBox::Cancel, QDialog::Rejected}};
+  TCase const cases[] = {
+      {QDialogButtonBox::Ok, QDialog::Accepted, InfoBlock(SubChunk("INAM", QByteArray("Edited", 7)))},
+      {QDialogButtonBox::Cancel, QDialog::Rejected, block}};
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.result);
@@ -322,7 +324,7 @@ TEST(RiffMetaDataDialogTest, OkAndCancelEndTheDialogAndLeaveTheBlock)
     QTest::mouseClick(d.m_buttonBox->button(c.button), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), c.result);
-    EXPECT_EQ(editor.block, block);
+    EXPECT_EQ(editor.block, c.expected);
   }
 }
 
@@ -513,7 +515,7 @@ TEST(RiffMetaDataShowTest, EveryRiffPageShowsItsChunk)
   QByteArray const block =
       BuildMetaDataChunk("<AXML-lower/>", "axml") + BuildMetaDataChunk("<AXML-upper/>", "aXML") +
       BuildMetaDataChunk("<X><USER>a</USER><P/><USER>b</USER></X>", "iXML") +
-      BuildMetaDataChunk(md5, "MD5 ") + BuildMetaDataChunk(MakeCartData(cart, "tags"), "cart");
+      BuildMetaDataChunk(md5, "MD5 ") + BuildMetaDataChunk(BuildCartChunkData(cart, "tags"), "cart");
   TEditor editor(block);
   TRiffMetaDataDialog& d = *editor.dialog;
   EXPECT_EQ(d.m_aXmlTextEditor->toPlainText(), QStringLiteral("<AXML-lower/>"));
