@@ -1,6 +1,8 @@
 // The editor the MP3 and AAC modules open through the dialog hook table: the meta-data editor on its
 // ID3 page alone (the other pages disabled) over the module's block, which stays as it was when the user
 // cancels.
+#include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/aac/AacModule.h"
@@ -77,4 +79,52 @@ TEST(ModuleMetaDataEditor, Mp3AndAacOpenTheId3PageAloneAndACancelKeepsTheBlock)
     EXPECT_EQ(EditThroughModule(&AacMetaData, properties, accept, id3Only), 1) << accept;
     EXPECT_EQ(properties.metaData, before);
   }
+}
+
+namespace
+{
+char const* s_changedChunk = nullptr;
+bool ChangeOneChunk(quintptr, TAudioFileFormatConfig*, QByteArray* block, int, bool, TMetaDataOptions*, int)
+{
+  if (!s_changedChunk)
+    return false;
+  PutMetaDataChunk(QByteArray(TId3v1Tag::kSize, 'c'), *block, s_changedChunk);
+  return true;
+}
+} // namespace
+
+// A module's edit counts as a change of the type record when its block changed; for MP3 only when
+// its ID3 chunks did, as nothing else of the block reaches an MP3 file.
+TEST(ModuleMetaDataEditor, FileTypesOfModulesCountOnlyTheChangesTheirFilesKeep)
+{
+  if (!FindFioPlugin(EFileTypeMpeg3))
+    RegisterMp3Plugin();
+  if (!FindFioPlugin(EFileTypeMpeg4))
+    RegisterAacPlugin();
+  TCodecDialogs& dialogs = CodecDialogs();
+  auto const saved = dialogs.editMetaData;
+  dialogs.editMetaData = &ChangeOneChunk;
+  struct
+  {
+    int32_t type;
+    char const* changed;
+    bool result;
+  } const cases[] = {{EFileTypeMpeg3, "id31", true},  {EFileTypeMpeg3, "id3 ", true},
+                     {EFileTypeMpeg3, "$mp$", false}, {EFileTypeMpeg3, nullptr, false},
+                     {EFileTypeMpeg4, "$mp$", true},  {EFileTypeMpeg4, nullptr, false}};
+  for (auto const& c : cases)
+  {
+    TAudioFileType type(c.type, c.type);
+    ASSERT_TRUE(type.module && type.module->EditMetaData) << c.type;
+    PutMetaDataChunk(QByteArray("options"), type.properties.metaData, "$mp$");
+    QByteArray const before = type.properties.metaData;
+    s_changedChunk = c.changed;
+    EXPECT_EQ(EditMetaDataOfFileType(nullptr, type, 44100, nullptr), c.result)
+        << c.type << " " << (c.changed ? c.changed : "cancelled");
+    if (!c.changed)
+    {
+      EXPECT_EQ(type.properties.metaData, before);
+    }
+  }
+  dialogs.editMetaData = saved;
 }
