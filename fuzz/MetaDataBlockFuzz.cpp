@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   (void)ExpandInfoVariables(expansion, block);
   QByteArray configuration = block;
   TMetaDataChunkList header, other;
-  PrepareWaveMetaDataChunks({3, 3, &configuration}, header, other, &expansion, true, block);
+  PrepareWaveMetaDataChunks({3, 3, &configuration, {}}, header, other, &expansion, true, block);
   for (Riff::Chunk const* chunk : other)
     (void)ChunkToBytes(chunk);
   return 0;

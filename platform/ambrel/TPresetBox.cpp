@@ -90,6 +90,18 @@ void TPresetBox::Refresh()
   m_title->setText(!m_ownTitle.isEmpty() ? m_ownTitle : m_preset ? m_preset->GetTitle(true) : QString());
 }
 
+void TPresetBox::ResetToUntitled()
+{
+  m_currentFile.clear();
+  m_ownTitle.clear();
+  if (m_preset)
+  {
+    m_preset->ClearFileNameLink();
+    m_preset->SetChanged(false);
+  }
+  m_title->clear();
+}
+
 void TPresetBox::SetTitle(QString const& title)
 {
   m_ownTitle = title;

@@ -42,6 +42,8 @@ public:
     return m_preset;
   }
   void Refresh();
+  // Shows no preset name: the preset forgets the file it came from and the box the one last loaded.
+  void ResetToUntitled();
   // Marks the title as changed while the preset differs from the one last loaded, unmarked when it
   // equals it again; nothing before a load.
   void UpdateTitleHL();

@@ -1,5 +1,8 @@
 #include "source/app/BuiltInCodecs.h"
 
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TPseudoConfig.h"
+#include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/codecs/CodecDialogs.h"
 #include "source/codecs/aac/AacModule.h"
 #include "source/codecs/flac/FlacModule.h"
@@ -12,7 +15,9 @@
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "source/codecs/wavpack/ui/TWavPackEncodingDialog.h"
 #include "source/metadata/ui/MetaDataEditing.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/metadata/ui/TTagStringDialog.h"
+#include "source/variables/TContextualVariableSet.h"
 
 void RegisterBuiltInCodecModules()
 {
@@ -55,4 +60,19 @@ void InstallCodecDialogs()
 
   // Headerless files.
   InstallHeaderlessDialog();
+
+  // The meta-data button of a Wave format edits the preset's block and the format's options.
+  SetWaveMetaDataEditor(
+      [](QWidget* parent, TPseudoConfig& preset, int32_t sampleRate,
+         std::shared_ptr<TContextualVariableSet> const& context)
+      {
+        TAudioFileFormatConfig* const config = preset.GetOwner();
+        if (!config)
+          return false;
+        QByteArray block = preset.GetBlock();
+        if (EditMetaData(parent, config, &block, MetaDataPageSet, false, &config->m_options, sampleRate,
+                         context))
+          preset.SetBlock(block);
+        return true;
+      });
 }

@@ -364,6 +364,11 @@ bool TMetaDataOptions::operator==(TMetaDataOptions const& other) const
   return std::memcmp(m_on, other.m_on, sizeof m_on) == 0;
 }
 
+bool EqualMetaDataProcessOptions(TMetaDataOptions const& a, TMetaDataOptions const& b)
+{
+  return a == b;
+}
+
 bool IsDefaultMetaDataProcessOptions(TMetaDataOptions const& options)
 {
   return options == TMetaDataOptions();

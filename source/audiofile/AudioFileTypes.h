@@ -125,6 +125,8 @@ struct TMetaDataOptions
 
   bool m_on[ECount] = {false, false, false, false, true, false, false};
 };
+// All seven options alike.
+bool EqualMetaDataProcessOptions(TMetaDataOptions const& a, TMetaDataOptions const& b);
 // Only "cmk" on.
 bool IsDefaultMetaDataProcessOptions(TMetaDataOptions const& options);
 // The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it

@@ -333,8 +333,9 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
   otherChunks.m_fileType = 3;
   QByteArray dummy;
   QByteArray& block = target.block ? *target.block : dummy;
-  // The default meta-data of a format comes with the meta-data editor; until then it is empty.
-  (void)applyDefaultPreset;
+  if (applyDefaultPreset && target.metaDataMode != 1 && headerChunks.IsEmpty() && otherChunks.IsEmpty() &&
+      block.isEmpty() && target.defaultBlock)
+    block = target.defaultBlock();
 
   if (target.metaDataMode == 2 || target.metaDataMode == 3)
   {

@@ -63,11 +63,15 @@ struct TWaveMetaDataTarget
   int fileType = 3;
   int metaDataMode = 0;        // 0 none, 1 save nothing, 2 inherit from the source, 3 specific
   QByteArray* block = nullptr; // the configuration's meta-data block
+  // The format's default meta-data, asked for only when a new file gets it; none gives nothing.
+  std::function<QByteArray()> defaultBlock;
 };
 
 // Fills the chunks of a new Wave file from the configuration's block: the ID3 chunk goes to the header
 // chunks (written before the samples), every other chunk to the other chunks (appended after them by
-// the post-write pass). Modes other than 2 and 3 write nothing; marker, loop and "r64m" chunks are
+// the post-write pass). With applyDefaultPreset, a mode other than 1, no chunks carried over and an
+// empty block, the block becomes the format's default meta-data first. Modes other than 2 and 3 write
+// nothing; marker, loop and "r64m" chunks are
 // always dropped, as the post-write pass writes them afresh. The expansion, when given, passes the INFO
 // texts through the text variables.
 void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunkList& headerChunks,

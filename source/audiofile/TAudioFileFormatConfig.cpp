@@ -626,8 +626,9 @@ void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkLis
                                QByteArray const& sourceBlock)
 {
   QByteArray block = config.GetMetaData();
-  PrepareWaveMetaDataChunks(TWaveMetaDataTarget{config.m_fileType, config.m_metaDataMode, &block},
-                            headerChunks, otherChunks, expansion, applyDefaultPreset, sourceBlock);
+  TWaveMetaDataTarget target{config.m_fileType, config.m_metaDataMode, &block, {}};
+  target.defaultBlock = [&config] { return GetDefaultMetaDataForFormat(config); };
+  PrepareWaveMetaDataChunks(target, headerChunks, otherChunks, expansion, applyDefaultPreset, sourceBlock);
   if (block != config.GetMetaData())
     config.SetMetaData(block);
 }

@@ -2,10 +2,14 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAbstractPreset.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 
+#include <QMap>
 #include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 
 TPseudoConfig::TPseudoConfig(TAudioFileFormatConfig* owner, int kind)
@@ -146,4 +150,71 @@ bool TPseudoConfig::RestoreState(TTaggedInputStream& stream, long context, char 
       m_owner->SetMetaData(m_block);
   }
   return true;
+}
+
+namespace
+{
+TFileName ExplicitDefaultFile(TAbstractPreset const& preset)
+{
+  TFileName const folder = preset.GetRootFolder();
+  return folder.IsEmpty() ? TFileName() : TFileName(folder, u".Default.dat");
+}
+
+struct TDefaultMetaDataCache
+{
+  QMutex mutex;
+  QMap<int32_t, QByteArray> blocks;
+};
+
+TDefaultMetaDataCache& DefaultMetaDataCache()
+{
+  static TDefaultMetaDataCache cache;
+  return cache;
+}
+} // namespace
+
+bool TPseudoConfig::LoadExplicitDefault()
+{
+  TFileName const file = ExplicitDefaultFile(*this);
+  if (file.IsEmpty() || !Load(file, false, 0, false))
+    return false;
+  ReleaseOriginalPreset();
+  return true;
+}
+
+bool TPseudoConfig::SaveExplicitDefault(QObject* parent)
+{
+  TFileName const file = ExplicitDefaultFile(*this);
+  if (file.IsEmpty())
+    return false;
+  if (parent)
+    PrepareForSave(parent);
+  bool const saved = Save(file);
+  ReleaseOriginalPreset();
+  return saved;
+}
+
+QByteArray GetDefaultMetaDataForFormat(TAudioFileFormatConfig const& config)
+{
+  TDefaultMetaDataCache& cache = DefaultMetaDataCache();
+  {
+    QMutexLocker const lock(&cache.mutex);
+    auto const found = cache.blocks.constFind(config.m_fileType);
+    if (found != cache.blocks.constEnd())
+      return found.value();
+  }
+  // The preset file is read without the lock, so a slow disk holds up no other thread.
+  TAudioFileFormatConfig copy(config);
+  TPseudoConfig preset(&copy, TPseudoConfig::EMetaData);
+  preset.SetBlock(QByteArray());
+  QByteArray const block = preset.LoadExplicitDefault() ? preset.GetBlock() : QByteArray();
+  QMutexLocker const lock(&cache.mutex);
+  return *cache.blocks.insert(config.m_fileType, cache.blocks.value(config.m_fileType, block));
+}
+
+void ClearDefaultMetaDataCache()
+{
+  TDefaultMetaDataCache& cache = DefaultMetaDataCache();
+  QMutexLocker const lock(&cache.mutex);
+  cache.blocks.clear();
 }

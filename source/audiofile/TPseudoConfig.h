@@ -49,8 +49,21 @@ public:
   int GetBlockKind() const { return m_kind; }
   TAudioFileFormatConfig* GetOwner() const { return m_owner; }
 
+  // The user's default preset of the place (".Default.dat" among the user's presets): false, the
+  // preset unchanged, when there is none or it cannot be read. The preset keeps no file.
+  bool LoadExplicitDefault();
+  // Asks the object for its block first, as a save does; false when the file cannot be written.
+  bool SaveExplicitDefault(QObject* parent);
+
 private:
   TAudioFileFormatConfig* m_owner = nullptr;
   int m_kind = 0;
   QByteArray m_block;
 };
+
+// The user's default meta-data preset for the configuration's file type, empty without one. Kept per
+// file type from the first call on; any thread (the render writer creates files too): callers get a
+// copy, and a preset is read outside the lock, the first result stored winning.
+QByteArray GetDefaultMetaDataForFormat(TAudioFileFormatConfig const& config);
+// The next call of GetDefaultMetaDataForFormat reads the presets again.
+void ClearDefaultMetaDataCache();

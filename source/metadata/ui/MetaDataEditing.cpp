@@ -17,25 +17,30 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 
 #include <memory>
 
-namespace
+bool EditMetaData(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block, int kinds, bool id3Only,
+                  TMetaDataOptions* options, int sampleRate, ShAbstractContextData const& context)
 {
-// The modal editor over the block; true when the user accepted a changed block. A cancelled run
-// leaves the block as it was.
-bool RunMetaDataEditor(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block, int kinds,
-                       bool id3Only, TMetaDataOptions* options, int sampleRate,
-                       ShAbstractContextData const& context)
-{
-  QByteArray const atOpen = *block;
+  if (!block || !options)
+    return false;
+  QByteArray const entry = *block;
   TRiffMetaDataDialog dialog(parent, config, block, kinds, id3Only, options, sampleRate, context);
-  bool const accepted = dialog.exec() == QDialog::Accepted;
-  if (!accepted)
-    *block = atOpen;
-  return accepted && *block != atOpen;
+  // The load may have taken the options from the block's "$mp$" chunk.
+  TMetaDataOptions const loaded = *options;
+  if (dialog.exec() != QDialog::Accepted)
+  {
+    // A loaded preset may have replaced the block meanwhile.
+    *block = entry;
+    return false;
+  }
+  return *block != entry || !EqualMetaDataProcessOptions(*options, loaded);
 }
 
+namespace
+{
 ShAbstractContextData ContextOf(TAudioObject const* document)
 {
   return std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), document, nullptr,
@@ -50,8 +55,8 @@ bool EditMetaDataOfFileType(QWidget* parent, TAudioFileType& type, int sampleRat
   if (type.type == EFileTypeWave)
   {
     TAudioFileFormatConfig config(type);
-    return RunMetaDataEditor(parent, &config, &type.properties.metaData, MetaDataPageSet, false,
-                             &type.options, sampleRate, context);
+    return EditMetaData(parent, &config, &type.properties.metaData, MetaDataPageSet, false, &type.options,
+                        sampleRate, context);
   }
   TFioPlugin const* const module = type.module;
   if (!module || !module->EditMetaData)
@@ -100,6 +105,7 @@ void EditMetaDataOfDocument(TMainWorkspace* workspace, TWave* wave)
   }
   // Written with the next save.
   wave->_SetChangedStatus(true);
+  wave->UpdateViewTitles();
 }
 
 void EditMetaDataOfMontage(TMainWorkspace* workspace, TMontage* montage)
@@ -131,5 +137,5 @@ bool EditMetaDataOfWindow(quintptr windowId, TAudioFileFormatConfig* config, QBy
   if (!context)
     context = std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), g_metaDataDocument.data(),
                                                        nullptr, TFileName::null);
-  return RunMetaDataEditor(window, config, block, kinds, id3Only, options, sampleRate, context);
+  return EditMetaData(window, config, block, kinds, id3Only, options, sampleRate, context);
 }

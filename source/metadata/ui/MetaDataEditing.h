@@ -1,5 +1,5 @@
-// The meta-data editor of a document: an audio file's meta-data block, a montage's output format's
-// block. Main thread.
+// The entries of the meta-data editor: a block and its options edited over a format configuration,
+// a type record's, a document's and a montage's meta-data, and the codec modules' hook. Main thread.
 #pragma once
 
 #include "platform/ambrel/TAbstractContextData.h"
@@ -14,6 +14,12 @@ class TMainWorkspace;
 class TMontage;
 class TWave;
 struct TMetaDataOptions;
+
+// Runs the editor modally over the block and options (both in/out; kinds and id3Only as the dialog
+// takes them; sampleRate 0 means 44100). True when the user accepted and the block or the options
+// changed. Not accepted, the block is as it was at entry; the options keep what the dialog wrote.
+bool EditMetaData(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block, int kinds, bool id3Only,
+                  TMetaDataOptions* options, int sampleRate, ShAbstractContextData const& context);
 
 // The meta-data of a type record, edited in place: Wave files in the editor with every page, other
 // types through their module's meta-data callback. True when the block changed; for MP3 only a change

@@ -28,6 +28,7 @@
 #include <QUuid>
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <QTimerEvent>
@@ -617,7 +618,9 @@ void TRiffMetaDataDialog::ShowBwf()
   TBextRecord record;
   InitBextRecord(record);
   ReadBextRecord(m_bext, record);
-  m_ebuCodingHistory->setPlainText(TextUpToZero(GetBextCodingHistory(m_bext)));
+  m_codingHistoryAtLoad = GetBextCodingHistory(m_bext);
+  m_ebuCodingHistory->setPlainText(TextUpToZero(m_codingHistoryAtLoad));
+  m_codingHistoryShown = m_ebuCodingHistory->toPlainText();
   m_ebuDesc->setPlainText(FixedFieldToString(record.Description(), 256));
   m_ebuOriginator->SetText5(FixedFieldToString(record.Originator(), 32), 0, true, true);
 
@@ -788,61 +791,90 @@ void TRiffMetaDataDialog::ResetInfoValues()
 
 void TRiffMetaDataDialog::ResetAllTabs()
 {
-  ResetInfoValues();
+  for (int kind : {EMetaDataInfo, EMetaDataBwf, EMetaDataIXml, EMetaDataAXml, EMetaDataCart, EMetaDataExtra,
+                   EMetaDataId3})
+    ResetPageOfKind(kind);
+}
 
-  m_ebuDesc->clear();
-  m_ebuCodingHistory->clear();
-  m_ebuOriginator->clear();
-  m_usidData->clear();
-  m_ebuTimeRef->SetInitValue(0);
-  m_ebuDate->clear();
-  m_umidControl->clear();
-  m_autoCreateUsid->setChecked(false);
-  for (QLineEdit* const field :
-       {m_loudnessValue, m_loudnessRange, m_maxShortTermLoudness, m_maxMomentaryLoudness, m_maxTruePeakLevel})
-    field->clear();
-  m_computeLoudness->setChecked(false);
-  m_autoCreateUmid->setChecked(false);
+void TRiffMetaDataDialog::ResetPage(int index)
+{
+  for (int kind : {EMetaDataInfo, EMetaDataBwf, EMetaDataIXml, EMetaDataAXml, EMetaDataCart, EMetaDataExtra,
+                   EMetaDataId3})
+    if (MetaDataPageIndex(kind) == index)
+      ResetPageOfKind(kind);
+}
 
-  m_iXML->setChecked(false);
-  m_iXmlUserTextControl->clear();
-  m_iXmlOriginal->clear();
-  m_aXmlTextEditor->clear();
-
-  for (QLineEdit* const field :
-       {static_cast<QLineEdit*>(m_cartTitle), static_cast<QLineEdit*>(m_cartArtist),
-        static_cast<QLineEdit*>(m_cartCutNumber), static_cast<QLineEdit*>(m_cartClientId),
-        m_cartCategory->lineEdit(), static_cast<QLineEdit*>(m_cartClassification),
-        static_cast<QLineEdit*>(m_cartOutCue), static_cast<QLineEdit*>(m_cartProducerId),
-        static_cast<QLineEdit*>(m_cartProducerVersion), static_cast<QLineEdit*>(m_cartUserText),
-        static_cast<QLineEdit*>(m_cartUrl)})
+void TRiffMetaDataDialog::ResetPageOfKind(int kind)
+{
+  switch (kind)
   {
-    if (field)
+  case EMetaDataInfo:
+    ResetInfoValues();
+    break;
+  case EMetaDataBwf:
+    m_ebuDesc->clear();
+    m_ebuCodingHistory->clear();
+    m_ebuOriginator->clear();
+    m_usidData->clear();
+    m_ebuTimeRef->SetInitValue(0);
+    m_ebuDate->clear();
+    m_umidControl->clear();
+    m_autoCreateUsid->setChecked(false);
+    for (QLineEdit* const field : {m_loudnessValue, m_loudnessRange, m_maxShortTermLoudness,
+                                   m_maxMomentaryLoudness, m_maxTruePeakLevel})
       field->clear();
+    m_computeLoudness->setChecked(false);
+    m_autoCreateUmid->setChecked(false);
+    break;
+  case EMetaDataIXml:
+    m_iXML->setChecked(false);
+    m_iXmlUserTextControl->clear();
+    m_iXmlOriginal->clear();
+    break;
+  case EMetaDataAXml:
+    m_aXmlTextEditor->clear();
+    break;
+  case EMetaDataCart:
+    for (QLineEdit* const field :
+         {static_cast<QLineEdit*>(m_cartTitle), static_cast<QLineEdit*>(m_cartArtist),
+          static_cast<QLineEdit*>(m_cartCutNumber), static_cast<QLineEdit*>(m_cartClientId),
+          m_cartCategory->lineEdit(), static_cast<QLineEdit*>(m_cartClassification),
+          static_cast<QLineEdit*>(m_cartOutCue), static_cast<QLineEdit*>(m_cartProducerId),
+          static_cast<QLineEdit*>(m_cartProducerVersion), static_cast<QLineEdit*>(m_cartUserText),
+          static_cast<QLineEdit*>(m_cartUrl)})
+    {
+      if (field)
+        field->clear();
+    }
+    m_cartTags->clear();
+    m_cartStartDate->setDate(QDate(1900, 1, 1));
+    m_cartStartTime->setTime(QTime(0, 0, 0));
+    m_cartEndDate->setDate(QDate(2999, 12, 31));
+    m_cartEndTime->setTime(QTime(23, 59, 59));
+    break;
+  case EMetaDataExtra:
+    m_generateMd5->setChecked(false);
+    m_md5.clear();
+    break;
+  case EMetaDataId3:
+    if (!m_id3v1.isEmpty())
+    {
+      m_id3v1.clear();
+      m_id3v1Changed = true;
+    }
+    if (!m_id3v2.isEmpty())
+    {
+      m_id3v2.clear();
+      m_id3v2Changed = true;
+    }
+    if (m_options)
+      m_options->Set(TMetaDataOptions::EReplayGain, false);
+    m_id3Tag = TId3v2Tag(m_id3v2);
+    ShowId3Metadata(false);
+    break;
+  default:
+    break;
   }
-  m_cartTags->clear();
-  m_cartStartDate->setDate(QDate(1900, 1, 1));
-  m_cartStartTime->setTime(QTime(0, 0, 0));
-  m_cartEndDate->setDate(QDate(2999, 12, 31));
-  m_cartEndTime->setTime(QTime(23, 59, 59));
-
-  m_generateMd5->setChecked(false);
-  m_md5.clear();
-
-  if (!m_id3v1.isEmpty())
-  {
-    m_id3v1.clear();
-    m_id3v1Changed = true;
-  }
-  if (!m_id3v2.isEmpty())
-  {
-    m_id3v2.clear();
-    m_id3v2Changed = true;
-  }
-  if (m_options)
-    m_options->Set(TMetaDataOptions::EReplayGain, false);
-  m_id3Tag = TId3v2Tag(m_id3v2);
-  ShowId3Metadata(false);
 }
 
 QString TRiffMetaDataDialog::ComposeBwfReference(bool regenerate, bool withDashes) const
@@ -915,7 +947,10 @@ QByteArray TRiffMetaDataDialog::CommitBext()
 
   long long const timeReference = m_ebuTimeRef->GetSafeValueInt64();
   record.SetTimeReference(uint64_t(timeReference));
-  QByteArray const history = m_ebuCodingHistory->toPlainText().toUtf8();
+  // The text control turns CR LF into LF: an unedited history goes back with the line ends it had.
+  QString const historyText = m_ebuCodingHistory->toPlainText();
+  QByteArray const history =
+      historyText == m_codingHistoryShown ? m_codingHistoryAtLoad : historyText.toUtf8();
 
   SetOption(TMetaDataOptions::EUmid, m_autoCreateUmid->isChecked());
   SetOption(TMetaDataOptions::EUsid, m_autoCreateUsid->isChecked());
@@ -1206,14 +1241,23 @@ void TRiffMetaDataDialog::_AutoDate() {}
 
 void TRiffMetaDataDialog::_AutoSoftware() {}
 
-void TRiffMetaDataDialog::NotYet(char const* what) const
-{
-  qInfo().noquote() << "The meta-data editor's" << what << "is not available yet";
-}
-
 void TRiffMetaDataDialog::_ClearAll()
 {
-  NotYet("_ClearAll");
+  int const answer = AskResetScope();
+  if (answer == QMessageBox::Yes)
+    ResetPage(m_tabs->currentIndex());
+  else if (answer == QMessageBox::YesToAll)
+  {
+    ResetAllTabs();
+    m_presetBox->ResetToUntitled();
+  }
+}
+
+int TRiffMetaDataDialog::AskResetScope()
+{
+  return QMessageBox::question(
+      this, windowTitle(), tr("Select whether to reset the settings on the active tab or on all tabs."),
+      QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel, QMessageBox::Cancel);
 }
 
 void TRiffMetaDataDialog::_Md5Checksum(bool state)
@@ -1295,12 +1339,20 @@ void TRiffMetaDataDialog::_GenerateUmid()
 
 void TRiffMetaDataDialog::_UseAsDefault()
 {
-  NotYet("_UseAsDefault");
+  QString const text =
+      tr("On saving, the current meta-data settings will be added to all audio files (%1) that "
+         "<b>do not</b> already contain any meta-data. Do you want to proceed?")
+          .arg(m_id3Only ? QStringLiteral("MP3") : QStringLiteral("WAV"));
+  if (!OkCancel(text, TMessageOption(QString()), 0, this))
+    return;
+  m_pseudoConfig.SaveExplicitDefault(this);
+  ClearDefaultMetaDataCache();
 }
 
 void TRiffMetaDataDialog::_LoadDefault()
 {
-  NotYet("_LoadDefault");
+  if (m_pseudoConfig.LoadExplicitDefault())
+    _LoadedPreset(TAbstractPreset::EType(0), EPresetLoadContexts(5));
 }
 
 void TRiffMetaDataDialog::_Id3v2Changed()

@@ -150,6 +150,8 @@ public slots:
   void _iXmlOriginalTextChange();
 
 protected:
+  // The reset's question: Yes (the shown page), Yes to All or Cancel.
+  virtual int AskResetScope();
   void timerEvent(QTimerEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -169,6 +171,9 @@ private:
   void ShowCart();
   void ShowExtra();
   void ResetInfoValues();
+  // One page's reset (a page bit); ResetPage takes the page's tab index.
+  void ResetPageOfKind(int kind);
+  void ResetPage(int index);
   // The commit's steps; each writes the options of its kind and refreshes its cached chunk data.
   TEditedChunks CommitChunks();
   QByteArray CommitInfoList();
@@ -177,8 +182,6 @@ private:
   QByteArray CommitCart();
   void CommitId3();
   void SetOption(int option, bool on);
-  // A c-8 operation asked for before it exists: says so in the log and changes nothing.
-  void NotYet(char const* what) const;
   // The frame id of a row of m_id3v2Table: the first 4 characters of its code (" (i)" left out).
   QByteArray Id3TableRowFrameId(int row) const;
 
@@ -192,6 +195,8 @@ private:
   int m_sampleRate = 44100;
   QByteArray m_blockAtOpen;
   TEditedChunks m_chunksAtOpen;
+  QByteArray m_codingHistoryAtLoad; // as stored, up to its first zero byte
+  QString m_codingHistoryShown;     // as the control showed it then
   int m_kinds = 0;
   TPictureLabel* m_pictureLabel = nullptr;
   QPixmap m_pixmap;

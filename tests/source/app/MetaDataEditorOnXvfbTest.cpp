@@ -3,15 +3,19 @@
 // other programs tag (INFO, bext, iXML, cart, ID3v2.3), runs "Meta-data..." by its key, walks the
 // editor's pages with the keyboard and closes it with Cancel. The pages show the file's values and
 // the file's bytes stay as they were. The screenshot MetaDataEditorOnXvfb.png shows the BWF page.
+// Then a title typed into the RIFF page, accepted and saved is what exiftool reads from the file.
 // Skipped on other platforms.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "support/MainWindowHarness.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,4 +137,69 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
   // Cancel leaves the file as it was, byte for byte; cmp says so.
   EXPECT_EQ(QProcess::execute("cmp", {original, path}), 0);
   EXPECT_EQ(ReadAll(original), ReadAll(path));
+}
+
+// The user types a new title into the RIFF page's INAM cell, presses OK and saves: exiftool reads the
+// new title from the file.
+TEST(MetaDataEditorOnXvfb, ATitleTypedOnTheRiffPageIsSavedIntoTheFile)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  QString const exiftool = QStandardPaths::findExecutable("exiftool");
+  if (exiftool.isEmpty())
+    GTEST_SKIP() << "skipped: package libimage-exiftool-perl missing";
+  QTemporaryDir folder;
+  QString const path = folder.filePath("titled.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "48000", "-b", "16", "-c", "1", path, "synth",
+                                      "1", "sine", "440"}),
+            0);
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  auto const cell = []
+  {
+    QTableWidget* const table = Editor()->m_infoTable;
+    return table->visualItemRect(table->item(0, 2)).center();
+  };
+  auto const typed = []
+  {
+    auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return field && field->text() == QLatin1String("New title");
+  };
+  std::vector<TStep> const steps = {
+      {[] {
+         return QStringList{"key", "--clearmodifiers", "shift+a"};
+       },
+       [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
+      {[cell]
+       {
+         TMainWindowHarness::ClickWithMouse(Editor()->m_infoTable->viewport(), cell(), 2);
+         return QStringList{"sleep", "0.1"};
+       },
+       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
+      {[] {
+         return QStringList{"type", "--delay", "20", "New title"};
+       },
+       typed},
+      {[] {
+         return QStringList{"key", "Return"};
+       },
+       [] { return Editor() && Editor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title"); }},
+      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-title-stopped.png");
+  ASSERT_TRUE(reached);
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(harness.PressKeyOf("ActSave"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ReadAll(path).contains("New title"); }));
+
+  QProcess reader;
+  reader.start(exiftool, {"-s3", "-RIFF:Title", path});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), QStringLiteral("New title"));
 }

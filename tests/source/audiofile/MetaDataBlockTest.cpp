@@ -692,7 +692,7 @@ TEST(MetaDataBlockTest, PreparedChunksFollowTheMetaDataMode)
   QByteArray block = base;
   TMetaDataChunkList header, other;
   fill(other);
-  PrepareWaveMetaDataChunks({3, 3, &block}, header, other, &expansion, true, QByteArray());
+  PrepareWaveMetaDataChunks({3, 3, &block, {}}, header, other, &expansion, true, QByteArray());
   EXPECT_EQ(ids(header), QList<QByteArray>{"id3 "});
   EXPECT_EQ(ids(other), (QList<QByteArray>{"abcd", "LIST", "cart", "iXML"}));
   EXPECT_FALSE(FindMetaDataChunk(block, "iXML").contains("ZIDProjectPath"));
@@ -701,7 +701,8 @@ TEST(MetaDataBlockTest, PreparedChunksFollowTheMetaDataMode)
   EXPECT_EQ(info.value("INAM"), QByteArray("Expanded"));
 
   // Mode 1 writes nothing; a configuration of another file type drops what was gathered.
-  for (TWaveMetaDataTarget target : {TWaveMetaDataTarget{3, 1, &block}, TWaveMetaDataTarget{4, 3, &block}})
+  for (TWaveMetaDataTarget target :
+       {TWaveMetaDataTarget{3, 1, &block, {}}, TWaveMetaDataTarget{4, 3, &block, {}}})
   {
     TMetaDataChunkList h, o;
     fill(o);

@@ -10,12 +10,17 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/metadata/id3/FixedTextFields.h"
 #include "source/metadata/id3/Id3TagWriting.h"
+#include "source/metadata/ui/MetaDataEditing.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTableWidgetItem>
+#include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -336,4 +341,114 @@ TEST(RiffMetaDataCommitTest, GeneratedUsidAndUmid)
   d._GenerateUmid();
   EXPECT_FALSE(d.m_autoUuid->isChecked());
   EXPECT_EQ(d.m_umidControl->text().right(32), typed.right(32));
+}
+
+namespace
+{
+// Runs the action on the editor once EditMetaData shows it; the action ends the dialog.
+void WhenEditorShown(std::function<void(TRiffMetaDataDialog&)> action)
+{
+  auto* const timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, action]
+                   {
+                     auto* const dialog =
+                         qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
+                     if (!dialog || !dialog->isVisible())
+                       return;
+                     timer->stop();
+                     timer->deleteLater();
+                     action(*dialog);
+                   });
+  timer->start(10);
+}
+
+// A reset whose question is answered by the test.
+class TAnsweredDialog : public TRiffMetaDataDialog
+{
+public:
+  using TRiffMetaDataDialog::TRiffMetaDataDialog;
+  int answer = QMessageBox::Cancel;
+
+protected:
+  int AskResetScope() override { return answer; }
+};
+} // namespace
+
+TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChanged)
+{
+  QByteArray const entry =
+      SubChunk("chna", "abc") + BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
+  struct TCase
+  {
+    char const* name;
+    std::function<void(TRiffMetaDataDialog&)> action;
+    bool changed;
+    QByteArray block;
+  };
+  QByteArray const preset = BuildMetaDataChunk(SubChunk("IART", QByteArray("P", 2)), "LIST", "INFO");
+  TCase const cases[] = {{"OK unchanged", [](TRiffMetaDataDialog& d) { d.accept(); }, false, entry},
+                         {"an option only",
+                          [](TRiffMetaDataDialog& d)
+                          {
+                            d.m_generateMd5->setChecked(true);
+                            d.accept();
+                          },
+                          true, BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO")},
+                         {"cancel after a preset",
+                          [preset](TRiffMetaDataDialog& d)
+                          {
+                            d.GetPseudoConfig().SetBlock(preset);
+                            d._LoadedPreset();
+                            d.reject();
+                          },
+                          false, entry}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TAudioFileFormatConfig config;
+    QByteArray block = entry;
+    TMetaDataOptions options;
+    WhenEditorShown(c.action);
+    EXPECT_EQ(EditMetaData(nullptr, &config, &block, MetaDataPageSet, false, &options, 0, nullptr),
+              c.changed);
+    if (c.changed)
+    {
+      EXPECT_TRUE(FindMetaDataChunk(block, "$mp$").size() > 0);
+      EXPECT_TRUE(block.startsWith(c.block));
+      EXPECT_TRUE(block.endsWith(SubChunk("chna", "abc")));
+    }
+    else
+      EXPECT_EQ(block, c.block);
+  }
+}
+
+TEST(RiffMetaDataCommitTest, ClearAllResetsTheShownPageOrEveryPage)
+{
+  TCartChunk image;
+  CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
+  CopyToFixedField(QByteArray("2001-02-03"), image.Field(TCartChunk::kStartDate), 10);
+  QByteArray const block = BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart") +
+                           BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
+  TAudioFileFormatConfig config;
+  QByteArray edited = block;
+  TMetaDataOptions options;
+  TAnsweredDialog d(nullptr, &config, &edited, MetaDataPageSet, false, &options, 44100, nullptr);
+  d.m_tabs->setCurrentIndex(MetaDataPageIndex(EMetaDataCart));
+  d.answer = QMessageBox::Yes;
+  d._ClearAll();
+  EXPECT_EQ(d.m_cartStartDate->date(), QDate(1900, 1, 1));
+  EXPECT_EQ(d.m_cartEndDate->date(), QDate(2999, 12, 31));
+  EXPECT_TRUE(d.m_cartTitle->text().isEmpty());
+  EXPECT_EQ(d.m_infoTable->item(InfoRow(d, "INAM"), 2)->text(), "Name");
+
+  d.answer = QMessageBox::Cancel;
+  d.m_cartTitle->setText("kept");
+  d._ClearAll();
+  EXPECT_EQ(d.m_cartTitle->text(), "kept");
+
+  d.answer = QMessageBox::YesToAll;
+  d._ClearAll();
+  EXPECT_TRUE(d.m_cartTitle->text().isEmpty());
+  EXPECT_TRUE(d.m_infoTable->item(InfoRow(d, "INAM"), 2)->text().isEmpty());
 }
