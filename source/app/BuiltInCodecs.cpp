@@ -54,7 +54,9 @@ void InstallCodecDialogs()
 
   // File tags.
   dialogs.editFileTags = &EditFileTagsOfWindow;
-  (void)dialogs;
+
+  // Meta-data blocks of the MP3 and AAC modules.
+  dialogs.editMetaData = &EditMetaDataOfWindow;
 
   // Headerless files.
   InstallHeaderlessDialog();

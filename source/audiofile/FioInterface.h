@@ -111,6 +111,14 @@ struct TFIO_SourceRange
   void const* waveFormat = nullptr; // the Wave format chunk when the data sits inside a Wave file
 };
 
+// The field of a meta-data callback's get (2) or set (3) call: the field's name (exact case) and the
+// value read or written.
+struct TVorbisCommentField
+{
+  char const* key = nullptr;
+  QString text;
+};
+
 // What a module declares, filled by FIO_InitPlugin into a fresh record.
 struct TFioPluginDescriptor
 {

@@ -3,6 +3,8 @@
 #include "core/files/TAutoSetting.h"
 #include "core/runtime/LogCategories.h"
 #include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/codecs/CodecDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -515,4 +517,20 @@ bool IsKnownAudioExtension(QString const& extension)
 QByteArrayList const& GetOpenableExtensions()
 {
   return Known().items;
+}
+
+int32_t EditId3OnlyMetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t fileType)
+{
+  auto const edit = CodecDialogs().editMetaData;
+  if (!properties || !edit)
+    return -1;
+  TAudioFileFormatConfig config(TAudioFileType(fileType, fileType));
+  TMetaDataOptions options;
+  for (int option = 0; option < TMetaDataOptions::ECount; ++option)
+    options.Set(option, option == TMetaDataOptions::ECmk);
+  QByteArray block = properties->metaData;
+  if (!edit(quintptr(windowId), &config, &block, 0x100, true, &options, 0))
+    return 1;
+  properties->metaData = block;
+  return 0;
 }

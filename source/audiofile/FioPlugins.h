@@ -76,6 +76,12 @@ TFIO_FileProperties PrepareFioEncoding(TFioPlugin const* module, int32_t kind, i
                                        QByteArray const& encoderSettings, QByteArray const& metaData,
                                        QByteArray const& extraData);
 
+// The edit operation of a module that keeps its tags as ID3 data in the meta-data block: the meta-data
+// editor on its ID3 page alone, for a format of that file type and kind, through the dialog hook
+// table. 0 when the user accepted a change (now in the properties' block), 1 when not (the block
+// unchanged), -1 when no editor is installed. Main thread.
+int32_t EditId3OnlyMetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t fileType);
+
 // The known audio extensions: the program's own formats, then every module's open and save
 // extensions. Built once after the modules are registered.
 void BuildOpenableExtensions();

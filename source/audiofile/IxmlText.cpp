@@ -41,7 +41,7 @@ bool MergeMetaTextField(char* target, char const* source, int width)
   QString text = FixedFieldToString(target, width);
   if (!MergeTemplateText(text, FixedFieldToString(source, width)))
     return false;
-  CopyToFixedField(text, target, width);
+  StringToFixedField(text, target, width);
   return true;
 }
 

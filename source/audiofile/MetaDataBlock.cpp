@@ -577,8 +577,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     }
     if (options.Get(TMetaDataOptions::EUsid))
     {
-      CopyToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
-                       8);
+      StringToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
+                         8);
       CopyToFixedField(MakeUsid(record.OriginatorReference()), record.OriginatorReference(), 32);
     }
     if (loudness)

@@ -7,8 +7,10 @@
 #include <QtGlobal>
 
 class QByteArray;
+class TAudioFileFormatConfig;
 class TSamplePattern;
 struct TFileTagRow;
+struct TMetaDataOptions;
 template<class T> class TTagStringSet;
 
 struct TCodecDialogs
@@ -31,6 +33,14 @@ struct TCodecDialogs
   // current set; true when the user accepted a change, which then is in result.
   bool (*editFileTags)(quintptr windowId, TFileTagRow const* rows, TTagStringSet<char16_t> const& current,
                        TTagStringSet<char16_t>* result) = nullptr;
+
+  // Meta-data blocks (MP3, AAC): the meta-data editor over the block for the configuration, with the
+  // mask of editable kinds (id3Only: its ID3 page alone), the options and the sample rate (0: 44100).
+  // The text variables are the shared ones of the audio file format dialog with that window id, else
+  // the user variables over the current operation document. True when the user accepted a change,
+  // which then is in the block.
+  bool (*editMetaData)(quintptr windowId, TAudioFileFormatConfig* config, QByteArray* block, int kinds,
+                       bool id3Only, TMetaDataOptions* options, int sampleRate) = nullptr;
 };
 
 // The one table, filled by the application.

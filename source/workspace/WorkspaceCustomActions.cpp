@@ -238,7 +238,7 @@ void TMainWorkspace::_ActEditMetaData(TActionRegistry const* registry)
   if (wave)
     EditMetaDataOfDocument(this, wave);
   else
-    EditMontageMetaData(this, montage);
+    EditMetaDataOfMontage(this, montage);
 }
 
 void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)

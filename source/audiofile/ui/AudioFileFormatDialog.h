@@ -60,6 +60,8 @@ public:
 
   TAudioFileFormatConfig const& GetWorkingConfig() const { return m_config; }
   bool GetPresetSaved() const { return m_presetSaved; }
+  // The text variables the dialog shares with the editors it opens.
+  std::shared_ptr<TContextualVariableSet> const& GetSharedContext() const { return m_context; }
 
 public slots:
   void _UpdateFileExtBox();

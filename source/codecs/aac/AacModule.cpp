@@ -61,6 +61,7 @@ int32_t InitAacPlugin(int32_t index, FIO_THostInfo const* host, TFioPluginDescri
   d->OpenInput = &AacOpenInput;
   d->Read = &AacRead;
   d->CloseInput = &AacCloseInput;
+  d->EditMetaData = &AacMetaData;
   return 1;
 }
 
@@ -131,4 +132,15 @@ int32_t AacCloseInput(void* decoder)
 {
   AAC_EndDecoding(decoder);
   return 0;
+}
+
+int32_t AacMetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t operation, int32_t, void*)
+{
+  if (!properties)
+    return -1;
+  if (operation == 1)
+    return GetId3Chunk(properties->metaData).isEmpty() ? 1 : 0;
+  if (operation >= 2 && operation <= 5)
+    return -1;
+  return EditId3OnlyMetaData(windowId, properties, EFileTypeMpeg4);
 }

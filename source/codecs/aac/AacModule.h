@@ -19,3 +19,9 @@ int32_t AacGetProperties(void* file, TFIO_FileProperties* properties, TFIO_Sourc
 void* AacOpenInput(void* file, TFIO_FileProperties* properties, int32_t reserved);
 int32_t AacRead(void* decoder, void* out, uint32_t frames, double* progress, int32_t maxBytes);
 int32_t AacCloseInput(void* decoder);
+// The meta-data callback, over the "id3 " chunk of properties->metaData. Operation 1 (is empty): 1
+// when the block has no "id3 " chunk with data, else 0; 2 to 5: -1, AAC tags change only in the
+// editor; any other (0 is used) edit: the meta-data editor on its ID3 page (main thread), 0 when the
+// user accepted a change, 1 when not, -1 when no editor is installed.
+int32_t AacMetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t operation, int32_t key,
+                    void* text);

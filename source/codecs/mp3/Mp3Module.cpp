@@ -218,8 +218,7 @@ int32_t InitMp3Plugin(int32_t index, FIO_THostInfo const* host, TFioPluginDescri
   descriptor->GetProperties = &Mp3GetProperties;
   descriptor->Settings = &Mp3Settings;
   descriptor->Query = &Mp3EstimateRatio;
-  // The meta-data editor of MP3 files comes with its own callback later.
-  descriptor->EditMetaData = nullptr;
+  descriptor->EditMetaData = &Mp3MetaData;
   descriptor->OpenInput = &Mp3OpenInput;
   descriptor->Read = &Mp3Read;
   descriptor->CloseInput = &Mp3CloseInput;

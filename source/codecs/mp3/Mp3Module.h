@@ -123,6 +123,20 @@ void* Mp3WaveFormat(TFIO_FileProperties const* properties);
 int32_t Mp3Settings(uint64_t windowId, TFIO_FileProperties* properties, int32_t mode, QString* text);
 double Mp3EstimateRatio(int32_t mode, TFIO_FileProperties const* properties);
 int32_t Mp3AdjustFormat(int32_t* sampleRate, int32_t* channels);
+// The meta-data callback, over the "id3 " (ID3v2) and "id31" (ID3v1) chunks of properties->metaData.
+// By operation:
+//  1 is empty: 0 when "id3 " holds data, else 1 when "id31" is missing or its record empty.
+//  2 get: text is a TVorbisCommentField*; "title", "performer" or "artist", "message" give that
+//    ID3v1 field, "genre" the name of the genre byte (the text stays for a byte without a name); 0.
+//    Any other name: -1.
+//  3 set: text is a TVorbisCommentField*; the same three text fields take its UTF-8, only the "id31"
+//    chunk of the block is replaced; 0. Any other name: -1, nothing changed.
+//  4 describe: text is a QString* that receives the ID3v1 summary (0), or 1 for an empty record.
+//  5 add keys: text is a TMetaDataVariables* that receives the "Id3v1_" keys; 0.
+//  any other (0 is used) edit: the meta-data editor on its ID3 page (main thread); 0 when the user
+//    accepted a change, now in the block; 1 when not; -1 when no editor is installed.
+int32_t Mp3MetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t operation, int32_t key,
+                    void* text);
 
 // "The MP3 encoder library could not be loaded."
 QString Mp3EncoderMissingText();

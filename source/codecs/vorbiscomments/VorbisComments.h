@@ -20,13 +20,6 @@ extern TFileTagRow const g_VorbisCommentFields[24];
 // the block as it was. Null properties or list: nothing happens.
 void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* comments);
 
-// The field of a get or set call: the CD-Text key (exact case) and the value read or written.
-struct TVorbisCommentField
-{
-  char const* key = nullptr;
-  QString text;
-};
-
 // The meta-data callback of both modules, on the tag set in properties->metaData; key is unused by
 // every operation (the CD-Text key travels in text). By operation:
 //  1 is empty: 1 when the block is empty or its set has no entry, else 0; text unused.

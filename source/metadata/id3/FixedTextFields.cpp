@@ -18,7 +18,7 @@ bool CopyToFixedField(QByteArray const& bytes, char* field, int width)
   return field[0] != 0;
 }
 
-bool CopyToFixedField(QString const& text, char* field, int width)
+bool StringToFixedField(QString const& text, char* field, int width)
 {
   return CopyToFixedField(text.toUtf8(), field, width);
 }

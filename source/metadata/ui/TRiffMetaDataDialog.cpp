@@ -927,8 +927,9 @@ QByteArray TRiffMetaDataDialog::CommitBext()
   TBextRecord record;
   InitBextRecord(record);
   bool content = false;
-  content |= CopyToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
-  content |= CopyToFixedField(m_ebuOriginator->text(), record.Originator(), 32) && record.Originator()[0];
+  content |=
+      StringToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
+  content |= StringToFixedField(m_ebuOriginator->text(), record.Originator(), 32) && record.Originator()[0];
   content |= CopyToFixedField(ComposeBwfReference(false, false).toUtf8(), record.OriginatorReference(), 32) &&
              record.OriginatorReference()[0];
 
@@ -1030,8 +1031,8 @@ QByteArray TRiffMetaDataDialog::CommitCart()
       {&Ui::WaveAttributes::m_cartUserText, TCartChunk::kUserDefined, 64},
       {&Ui::WaveAttributes::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
-    CopyToFixedField((this->*field.control)->text(), image.Field(field.offset), field.width);
-  CopyToFixedField(m_cartCategory->currentText(), image.Field(TCartChunk::kCategory), 64);
+    StringToFixedField((this->*field.control)->text(), image.Field(field.offset), field.width);
+  StringToFixedField(m_cartCategory->currentText(), image.Field(TCartChunk::kCategory), 64);
 
   auto const putDate = [&](int offset, QDate date, QDate atLoad)
   {

@@ -18,8 +18,10 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/DefaultInsertAction.h"
@@ -314,6 +316,29 @@ public:
   }
 };
 
+// The meta-data editor, once it is up, is counted with the title of the document it edits and
+// cancelled.
+int s_editors = 0;
+QString s_editedTitle;
+void CancelNextMetaDataEditor()
+{
+  auto* const closer = new QTimer;
+  QObject::connect(closer, &QTimer::timeout,
+                   [closer]
+                   {
+                     auto* const editor =
+                         qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
+                     if (!editor)
+                       return;
+                     closer->stop();
+                     closer->deleteLater();
+                     ++s_editors;
+                     s_editedTitle = g_metaDataDocument ? g_metaDataDocument->GetTitle() : QString();
+                     editor->reject();
+                   });
+  closer->start(10);
+}
+
 // What the hand-overs reach: the stand-ins' notes, the renders started; the active audio document.
 class HandOverTest : public WorkspaceCustomActionsTest
 {
@@ -377,21 +402,26 @@ TEST_F(HandOverTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
   {
     bool waveActive;
     bool montageActive;
-    char const* edited; // the document whose meta-data the editor is asked for
+    char const* edited; // the document the editor opens for; null: none (a wave without a file)
   };
-  TCase const cases[] = {{true, false, "take.wav"}, {false, true, "show.mon"}, {true, true, "take.wav"}};
+  // The audio file goes first: without a file it has nothing to edit, and the montage is not edited
+  // instead.
+  TCase const cases[] = {{true, false, nullptr}, {false, true, "show.mon"}, {true, true, nullptr}};
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.edited);
     g_waveSignaler.ActivateView(c.waveActive ? &waveView : nullptr);
     g_montageSignaler.SetActiveView(c.montageActive ? &montageView : nullptr);
-    s_notes.clear();
+    int const opened = s_editors;
     ASSERT_TRUE(Registry().UpdateAction("ActEditMetaData")->isEnabled());
-    EXPECT_TRUE(s_notes.isEmpty()) << "asked, it edits nothing";
+    EXPECT_EQ(s_editors, opened) << "asked, it edits nothing";
+    CancelNextMetaDataEditor();
+    s_editedTitle.clear();
     ASSERT_TRUE(Registry().TriggerAction("ActEditMetaData"));
-    ASSERT_EQ(s_notes.size(), 1);
-    EXPECT_TRUE(s_notes.first().endsWith(QString::fromUtf8(c.edited)));
+    EXPECT_EQ(s_editors, opened + (c.edited ? 1 : 0));
+    EXPECT_EQ(s_editedTitle, QString::fromUtf8(c.edited ? c.edited : ""));
   }
+  EXPECT_FALSE(wave.IsChanged() || montage.IsChanged()) << "cancelled, nothing changes";
 
   // Rendering goes to the registered start, once per command, and to none once it is withdrawn.
   s_activeAudio = &wave;
@@ -507,7 +537,13 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActLastEditedFile", showSecond, activeView, false, false},
       {"ActToggleEditedFile", showSecond, activeView, false, false},
       {"ActImportFromAudioCd", showSecond, notes, true, true},
-      {"ActEditMetaData", showSecond, notes, true, false},
+      {"ActEditMetaData",
+       [&]
+       {
+         showMontage();
+         CancelNextMetaDataEditor();
+       },
+       [] { return QString::number(s_editors); }, true, false},
       {"ActStartRender", showSecond, [&] { return QString::number(m_rendered.size()); }, true, false},
       {"ActLoopPlayback", showSecond, [&] { return QString::number(bar->GetCurrentConfig().loop); }, false,
        false},

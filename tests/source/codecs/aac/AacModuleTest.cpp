@@ -10,6 +10,8 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/codecs/CodecDialogs.h"
 #include "source/metadata/id3/Id3Tag.h"
 
 #include <QFile>
@@ -110,6 +112,58 @@ TEST_F(AacModuleTest, ProbeAndCapabilities)
     EXPECT_EQ((AacCapabilities(&properties) & 8u) != 0, b.bit3) << b.size << " " << b.first;
     EXPECT_EQ(AacCapabilities(&properties) & ~8u, 0x2001u);
   }
+}
+
+// The meta-data callback: an empty test on the "id3 " chunk alone, no field access, and the edit
+// through the hook table as the ID3-only editor of an AAC format.
+TEST_F(AacModuleTest, MetaDataIsTestedHereAndEditedOnlyInTheEditor)
+{
+  FIO_THostInfo const host = MakeFioHostInfo();
+  TFioPluginDescriptor descriptor;
+  ASSERT_EQ(InitAacPlugin(0, &host, &descriptor), 1);
+  EXPECT_EQ(descriptor.EditMetaData, &AacMetaData);
+
+  TFIO_FileProperties properties;
+  EXPECT_EQ(AacMetaData(0, &properties, 1, 0, nullptr), 1);
+  PutMetaDataChunk(QByteArray(128, 'T'), properties.metaData, "id31");
+  EXPECT_EQ(AacMetaData(0, &properties, 1, 0, nullptr), 1);
+  PutMetaDataChunk(QByteArray("ID3 bytes"), properties.metaData, "id3 ");
+  EXPECT_EQ(AacMetaData(0, &properties, 1, 0, nullptr), 0);
+
+  QByteArray const before = properties.metaData;
+  for (int32_t operation = 2; operation <= 5; ++operation)
+  {
+    TVorbisCommentField field{"title", QStringLiteral("New")};
+    QString text;
+    EXPECT_EQ(AacMetaData(0, &properties, operation, 0, operation <= 3 ? static_cast<void*>(&field) : &text),
+              -1)
+        << operation;
+    EXPECT_EQ(properties.metaData, before);
+  }
+
+  TCodecDialogs& dialogs = CodecDialogs();
+  auto const saved = dialogs.editMetaData;
+  dialogs.editMetaData = nullptr;
+  EXPECT_EQ(AacMetaData(0, &properties, 0, 0, nullptr), -1);
+  static int s_type = 0;
+  static int s_kinds = 0;
+  static bool s_accept = false;
+  dialogs.editMetaData = [](quintptr, TAudioFileFormatConfig* config, QByteArray* block, int kinds,
+                            bool id3Only, TMetaDataOptions*, int)
+  {
+    s_type = id3Only && config->m_fileType == config->m_formatKind ? config->m_fileType : -1;
+    s_kinds = kinds;
+    PutMetaDataChunk(QByteArray("edited"), *block, "id3 ");
+    return s_accept;
+  };
+  EXPECT_EQ(AacMetaData(0, &properties, 0, 0, nullptr), 1);
+  EXPECT_EQ(properties.metaData, before);
+  EXPECT_EQ(s_type, EFileTypeMpeg4);
+  EXPECT_EQ(s_kinds, 0x100);
+  s_accept = true;
+  EXPECT_EQ(AacMetaData(0, &properties, 0, 0, nullptr), 0);
+  EXPECT_EQ(GetId3Chunk(properties.metaData), QByteArray("edited"));
+  dialogs.editMetaData = saved;
 }
 
 // Mutagen's atoms become ID3 frames: title, artist, track 3/12, tempo 120 and the PNG cover.

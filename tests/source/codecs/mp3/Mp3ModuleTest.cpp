@@ -156,8 +156,7 @@ TEST_F(Mp3ModuleTest, TheDescriptorNamesTheModuleAndOnlyTheExtensionClaimsAFile)
   EXPECT_EQ(descriptor.description, "MPEG-1 Layer 3 (MP3)");
   EXPECT_TRUE(descriptor.openSubtitle.isEmpty() && descriptor.notice.isEmpty());
   EXPECT_EQ(descriptor.GetCapabilities, nullptr);
-  // The meta-data slot stays empty.
-  EXPECT_EQ(descriptor.EditMetaData, nullptr);
+  EXPECT_EQ(descriptor.EditMetaData, &Mp3MetaData);
   EXPECT_NE(descriptor.MakeWaveFormat, nullptr);
   TFioPluginDescriptor other;
   EXPECT_EQ(InitMp3Plugin(1, &host, &other), 0);
