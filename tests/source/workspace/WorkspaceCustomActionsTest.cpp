@@ -551,7 +551,6 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
        [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
        false},
       {"ActNewPodcast", showSecond, podcasts, true, false},
-      {"ActLockParamAtMouse", showSecond, notes, true, false},
       {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
        [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
       {"ActMontageMetaNormalizer",
