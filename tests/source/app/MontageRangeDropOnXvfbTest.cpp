@@ -179,7 +179,10 @@ void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
   EXPECT_EQ(clip->m_sourceStart, selection.first);
   EXPECT_EQ(clip->m_sourceEnd, selection.second);
   EXPECT_EQ(clip->m_end - clip->m_start, selection.second - selection.first);
-  EXPECT_NEAR(double(clip->m_start), double(dropAt), double(area->PixelsToLength(4)))
+  // Eight pixels: on a busy machine the side-by-side layout still changes the area's width while the
+  // system drag runs, and the eight seconds spread over the new width move the frame under the
+  // mouse by some pixels (six seen).
+  EXPECT_NEAR(double(clip->m_start), double(dropAt), double(area->PixelsToLength(8)))
       << "area width at the press " << widthAtPress << ", now " << area->width() << ", visible from "
       << area->GetVisibleRange().first;
   ASSERT_TRUE(clip->m_media);
