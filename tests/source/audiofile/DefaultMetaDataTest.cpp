@@ -5,6 +5,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/TPseudoConfig.h"
 
+#include "support/TScopedConfigHome.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -45,6 +47,8 @@ QByteArray Title(char const* text)
 
 TEST(DefaultMetaDataTest, EachTypeHasItsOwnDefaultCachedUntilTheCacheIsEmptied)
 {
+  // Presets of its own: tests run side by side, and the user's presets stay untouched.
+  TScopedConfigHome const settings;
   ClearDefaultMetaDataCache();
   TDefaultPreset wave(EFileTypeWave, Title("wave"));
   TDefaultPreset aiff(EFileTypeAiff, Title("aiff"));
@@ -64,6 +68,8 @@ TEST(DefaultMetaDataTest, EachTypeHasItsOwnDefaultCachedUntilTheCacheIsEmptied)
 
 TEST(DefaultMetaDataTest, ThreadsReadingWhileTheCacheIsEmptiedAllGetTheDefault)
 {
+  // Presets of its own: tests run side by side, and the user's presets stay untouched.
+  TScopedConfigHome const settings;
   ClearDefaultMetaDataCache();
   TDefaultPreset wave(EFileTypeWave, Title("shared"));
   std::vector<std::thread> readers;
@@ -84,6 +90,8 @@ TEST(DefaultMetaDataTest, ThreadsReadingWhileTheCacheIsEmptiedAllGetTheDefault)
 
 TEST(DefaultMetaDataTest, NewWaveFilesWithoutMetaDataGetTheDefault)
 {
+  // Presets of its own: tests run side by side, and the user's presets stay untouched.
+  TScopedConfigHome const settings;
   ClearDefaultMetaDataCache();
   TDefaultPreset wave(EFileTypeWave, Title("default"));
   struct TCase
