@@ -92,23 +92,26 @@ int CancelCounting(void*)
 }
 
 // A sector of audio: no sample is zero, and every sector differs.
-void FillAudioSector(uint8_t* sector, int index)
+QByteArray AudioSector(int index)
 {
+  QByteArray sector;
+  sector.reserve(kCdSectorBytes);
   for (int i = 0; i < kCdSectorBytes / 2; ++i)
   {
     int16_t const v = static_cast<int16_t>(1 + (index * 977 + i * 13) % 20000) * (i % 2 ? -1 : 1);
-    sector[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    sector[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    sector.append(static_cast<char>(v & 0xFF));
+    sector.append(static_cast<char>((v >> 8) & 0xFF));
   }
+  return sector;
 }
 
 // Little-endian sectors from a plan: '0' a zero sector, 'a' an audio sector.
 QByteArray Sectors(QByteArray const& plan, int seed)
 {
-  QByteArray bytes(plan.size() * kCdSectorBytes, '\0');
+  QByteArray bytes;
+  bytes.reserve(plan.size() * kCdSectorBytes);
   for (int s = 0; s < plan.size(); ++s)
-    if (plan.at(s) == 'a')
-      FillAudioSector(reinterpret_cast<uint8_t*>(bytes.data()) + s * kCdSectorBytes, seed * 1000 + s);
+    bytes.append(plan.at(s) == 'a' ? AudioSector(seed * 1000 + s) : QByteArray(kCdSectorBytes, '\0'));
   return bytes;
 }
 
