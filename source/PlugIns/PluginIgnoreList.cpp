@@ -14,6 +14,10 @@ QByteArray BoundedEntry(QByteArray entry)
   if (nul >= 0)
     entry.truncate(nul);
   entry = QString::fromUtf8(entry).toUtf8();
+  // Decoding drops one leading byte-order mark and keeps the next, so a line of marks would change
+  // each time the list is read and written: every leading mark goes.
+  while (entry.startsWith("\xEF\xBB\xBF"))
+    entry.remove(0, 3);
   if (entry.size() > kIgnoreEntryLimit)
   {
     int n = kIgnoreEntryLimit;

@@ -1,4 +1,5 @@
-// The ignore list's writer on a disk that has no room left: the old list stays whole.
+// The ignore list: its writer on a disk that has no room left keeps the old list whole, and a
+// damaged list reads back the same after a write.
 #include "source/PlugIns/PluginIgnoreList.h"
 #include "support/SmallTmpfs.h"
 
@@ -29,4 +30,16 @@ TEST(PluginIgnoreListTest, AListThatDoesNotFitLeavesTheOldOne)
   EXPECT_EQ(QByteArray("Old1\r\nOld2\r\n"), kept.readAll());
   EXPECT_EQ(QDir(disk.GetPath() + QStringLiteral("/Preferences")).entryList(QDir::Files),
             QStringList{QStringLiteral("Plugins to ignore.txt")});
+}
+
+TEST(PluginIgnoreListTest, LinesOfByteOrderMarksReadTheSameAfterAWriteBack)
+{
+  // A damaged file: a mark-only line and a line opening with two marks before its name.
+  QByteArray const bytes("\x9f\xf8"
+                         "b\n\xEF\xBB\xBF\xEF\xBB\xBF\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                         "Gain.so\r\n");
+  QList<QByteArray> const entries = ParsePluginIgnoreList(bytes);
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries.at(1), QByteArray("Gain.so"));
+  EXPECT_EQ(ParsePluginIgnoreList(FormatPluginIgnoreList(entries)), entries);
 }
