@@ -26,11 +26,20 @@ std::vector<std::string>& Messages()
   return messages;
 }
 
+// The feed is generated in the user temp folder; each test process keeps its own, so tests run
+// side by side never remove each other's feed.
+TFileName PrivateTempFolder()
+{
+  static QTemporaryDir folder;
+  return TFileName(reinterpret_cast<char16_t const*>(folder.path().utf16()));
+}
+
 class PodcastUploadTest : public testing::Test
 {
 protected:
   PodcastUploadTest()
   {
+    TFileName::DefineUserTempFolderCallback(&PrivateTempFolder);
     Messages().clear();
     SetMessCallbacks([](QString const& text, QString const&) { Messages().push_back(text.toStdString()); },
                      nullptr, nullptr);
@@ -50,7 +59,11 @@ protected:
     for (int i = 1; i < 3; ++i)
       m_podcast.GetItem(i)->m_title = "Episode";
   }
-  ~PodcastUploadTest() override { SetMessCallbacks(nullptr, nullptr, nullptr); }
+  ~PodcastUploadTest() override
+  {
+    SetMessCallbacks(nullptr, nullptr, nullptr);
+    TFileName::DefineUserTempFolderCallback(nullptr);
+  }
 
   // A media file of a few bytes at the relative path, made the media of the episode.
   QString SetMedia(int episode, char const* relative)
