@@ -77,6 +77,41 @@ QByteArray TControllableParameter::CryptographicHash() const
   return {};
 }
 
+namespace
+{
+// Installed once at start-up, before any event is applied; read on the thread that applies them.
+TParameterCommandHooks s_commandHooks;
+} // namespace
+
+void SetParameterCommandHooks(TParameterCommandHooks hooks)
+{
+  s_commandHooks = hooks;
+}
+
+void TFrameworkControllableParameter::OnStepChange(double step, int)
+{
+  if (step != 0 && s_commandHooks.run)
+    s_commandHooks.run(Command(), -1);
+}
+
+void TFrameworkControllableParameter::OnAbsoluteChange(double value)
+{
+  if (!s_commandHooks.run)
+    return;
+  bool const on = value >= 0.5;
+  // A switch holds the command's state; a button acts when pressed, its release does nothing.
+  if (GetControlKind() == 2)
+    s_commandHooks.run(Command(), on ? 1 : 0);
+  else if (on)
+    s_commandHooks.run(Command(), -1);
+}
+
+double TFrameworkControllableParameter::GetValue() const
+{
+  int const state = s_commandHooks.state ? s_commandHooks.state(Command()) : -1;
+  return state < 0 ? -1.0 : double(state);
+}
+
 int TAbstractPolymorhControllableParameter::FindTarget(bool)
 {
   m_target = nullptr;

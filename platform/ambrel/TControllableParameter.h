@@ -95,6 +95,35 @@ private:
   QVector<int32_t> m_boundControls;
 };
 
+// How the framework's own parameters reach the command of their name ("Act" followed by the name):
+// the program, which owns the command registry, installs the hooks; without them those parameters
+// do nothing and report no value.
+struct TParameterCommandHooks
+{
+  // state -1 runs the command when it exists and is enabled; 0 or 1 sets the state the command holds
+  // (a held modifier, a checkable command), changing nothing when it holds that state already.
+  void (*run)(QByteArray const& command, int state) = nullptr;
+  // 1 or 0 for a checkable command's state; negative for any other command or none.
+  int (*state)(QByteArray const& command) = nullptr;
+};
+void SetParameterCommandHooks(TParameterCommandHooks hooks);
+
+// A parameter the program makes nothing of its own for. A button (control kind 1) runs its command
+// when pressed, a switch (control kind 2) sets the command's state to its own, a relative move runs
+// the command once; the value is the command's checked state.
+class TFrameworkControllableParameter : public TControllableParameter
+{
+public:
+  using TControllableParameter::TControllableParameter;
+
+  void OnStepChange(double step, int modifier) override;
+  void OnAbsoluteChange(double value) override;
+  double GetValue() const override;
+
+private:
+  QByteArray Command() const { return QByteArrayLiteral("Act") + GetName(); }
+};
+
 // The parameter that acts on whatever target it finds (the knob that edits what lies under the mouse):
 // its current target (null when none) and the lock hash (empty when not locked).
 class TAbstractPolymorhControllableParameter : public TControllableParameter

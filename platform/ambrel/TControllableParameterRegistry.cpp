@@ -166,7 +166,7 @@ void TControllableParameterRegistry::SetDataChanged(QByteArray const& name)
 std::unique_ptr<TControllableParameter>
 TControllableParameterRegistry::CreateControllableParameter(TControllableParameter::TSeed const& seed)
 {
-  return std::make_unique<TControllableParameter>(seed);
+  return std::make_unique<TFrameworkControllableParameter>(seed);
 }
 
 TControllableParameter*

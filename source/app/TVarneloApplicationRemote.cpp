@@ -2,6 +2,7 @@
 // continuous cursor motion that a held remote button runs on an audio document.
 #include "source/app/TVarneloApplication.h"
 
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TControllableParameter.h"
 #include "platform/ambrel/TControllableParameterProxy.h"
@@ -20,6 +21,8 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
+
+#include <QAction>
 
 namespace
 {
@@ -61,8 +64,49 @@ bool IsApplicationQuitting()
   return g_app && g_app->IsQuitting();
 }
 
+// The framework's own parameters run the main window's commands of their names.
+TActionRegistry* CommandRegistry()
+{
+  TMainWorkspace* const workspace = g_guiApp ? GetMainWorkspace() : nullptr;
+  return workspace ? &workspace->GetActionRegistry() : nullptr;
+}
+
+void RunParameterCommand(QByteArray const& command, int state)
+{
+  TActionRegistry* const registry = CommandRegistry();
+  if (!registry || !registry->HasAction(command))
+    return;
+  if (state < 0)
+  {
+    registry->TriggerAction(command);
+    return;
+  }
+  // A command held by a switch has a slot that takes the state ("_ActSimulShift(bool)").
+  QObject* const window = GetMainWorkspace();
+  QByteArray const slot = "_" + command;
+  if (window->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot + "(bool)")) >= 0)
+  {
+    QMetaObject::invokeMethod(window, slot.constData(), Q_ARG(bool, state != 0));
+    return;
+  }
+  QAction* const action = registry->UpdateAction(command);
+  if (action && action->isCheckable() && action->isChecked() != (state != 0))
+    registry->TriggerAction(command);
+}
+
+int ParameterCommandState(QByteArray const& command)
+{
+  TActionRegistry* const registry = CommandRegistry();
+  QAction* const action =
+      registry && registry->HasAction(command) ? registry->UpdateAction(command) : nullptr;
+  if (!action || !action->isCheckable())
+    return -1;
+  return action->isChecked() ? 1 : 0;
+}
+
 [[maybe_unused]] bool const s_remoteHooksInstalled =
-    (TRemoteControlManager::SetApplicationProxyQuery(&ApplicationProxy),
+    (SetParameterCommandHooks({&RunParameterCommand, &ParameterCommandState}),
+     TRemoteControlManager::SetApplicationProxyQuery(&ApplicationProxy),
      TRemoteControlManager::SetQuittingQuery(&IsApplicationQuitting),
      TRemoteControlManager::SetIconQuery([](QString const& name) { return Icon(name); }), true);
 

@@ -741,7 +741,7 @@ TEST_F(RemoteControlManagerTest, FeedbackIsNotEchoedToTheMovingDeviceAndRefreshe
           });
   ASSERT_NE(dynamic_cast<TFeedbackFader*>(Parameter("GlobalMasterSectionFader", 0)), nullptr)
       << "the installed creator makes the fader";
-  EXPECT_EQ(typeid(*Parameter("GlobalMasterSectionBypass")), typeid(TControllableParameter));
+  EXPECT_EQ(typeid(*Parameter("GlobalMasterSectionBypass")), typeid(TFrameworkControllableParameter));
 
   // One tick moves the fader; device B's fader follows, device A's own fader is not echoed.
   TScriptedRemoteDevice::PostFromThread([&] { TScriptedRemoteDevice::Post(faderA, 30); });

@@ -68,9 +68,9 @@ TEST_F(TRemoteFixture, CreationRuleMakesTheProgramKindsBySeedName)
       {"GlobalEditItemAtMouse", 0, typeid(TPolymorphControllableParameter)},
       {"GlobalSetDefValueAtMouse", 0, typeid(TPolymorphDefaulter)},
       {"AudioMontageNudge", 0, typeid(TUserSelectedControllableParameter)},
-      {"GlobalLockParamAtMouse", 0, typeid(TControllableParameter)},
-      {"GlobalTogglePlayback", 0, typeid(TControllableParameter)},
-      {"AudioMontageNudgetDefValue", 0, typeid(TControllableParameter)},
+      {"GlobalLockParamAtMouse", 0, typeid(TFrameworkControllableParameter)},
+      {"GlobalTogglePlayback", 0, typeid(TFrameworkControllableParameter)},
+      {"AudioMontageNudgetDefValue", 0, typeid(TFrameworkControllableParameter)},
   };
   for (auto const& c : cases)
   {
