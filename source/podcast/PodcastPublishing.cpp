@@ -358,3 +358,13 @@ bool CheckRemoteNameClashes(TFileNameList const& localFiles, TFileNameList const
   }
   return true;
 }
+
+void StartPodcastUpload(TFileNameList const& localFiles, TFileNameList const& remoteNames,
+                        QByteArray const& marks, TFtpConfig const& ftp, int uploadMode)
+{
+  (void)localFiles;
+  (void)remoteNames;
+  (void)marks;
+  (void)ftp;
+  (void)uploadMode;
+}
