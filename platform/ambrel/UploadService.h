@@ -25,6 +25,7 @@ struct TFtpFileTask
 struct TUploadFileSet
 {
   QString m_hostName; // a host name, optionally with ":port"
+  // Both reach the server as their Latin-1 bytes, so 8-bit texts read as Latin-1 arrive unchanged.
   QString m_userName;
   QString m_password;
   // A folder below the login folder, created when missing; empty for the login folder.
