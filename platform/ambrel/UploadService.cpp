@@ -30,16 +30,17 @@ QString Tr(char const* text)
   return QCoreApplication::translate("UploadService", text);
 }
 
+// Kept beyond static destruction: a worker still running when the program quits may touch them.
 std::mutex& HookMutex()
 {
-  static std::mutex mutex;
-  return mutex;
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
 }
 
 TUploadReportHook& ReportHook()
 {
-  static TUploadReportHook hook;
-  return hook;
+  static TUploadReportHook* const hook = new TUploadReportHook;
+  return *hook;
 }
 
 struct TRunning
@@ -51,8 +52,8 @@ struct TRunning
 
 TRunning& Running()
 {
-  static TRunning running;
-  return running;
+  static TRunning* const running = new TRunning;
+  return *running;
 }
 
 void CallHook(TUploadReport const& report)
