@@ -8,13 +8,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
-#include <QPointer>
+#include <QRegExp>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>

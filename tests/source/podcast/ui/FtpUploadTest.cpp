@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
