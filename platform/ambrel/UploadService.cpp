@@ -92,6 +92,15 @@ bool IsPlainRemoteName(QString const& name)
   return true;
 }
 
+// Control characters would end the USER or PASS command and start another.
+bool HasControlCharacters(QString const& text)
+{
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c == QChar(0x7f))
+      return true;
+  return false;
+}
+
 class TUploadConnection
 {
 public:
@@ -109,6 +118,9 @@ public:
     TUploadReport report;
     if (m_curl == nullptr)
       return Failed(report, QString(), Tr("The FTP client could not be started."));
+    if (HasControlCharacters(m_set.m_userName) || HasControlCharacters(m_set.m_password))
+      return Failed(report, QString(),
+                    Tr("The FTP user name or password holds characters that cannot be sent."));
     if (!MakeBaseUrl())
       return Failed(report, QString(), Tr("The FTP host name \"%1\" is not valid.").arg(m_set.m_hostName));
     for (TFtpFileTask const& task : m_set.m_tasks)

@@ -429,7 +429,7 @@ TEST_F(FtpUploadTest, AConnectionClosedMidFileLeavesNoTruncatedFileUnderItsRealN
   EXPECT_EQ(Bytes(media), audio);
 }
 
-TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndTheCommandAreRefused)
+TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndAnFtpCommandAreRefused)
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -441,22 +441,26 @@ TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndTheCommandAreRefused)
   struct
   {
     char const* host;
+    char const* user;
+    char const* password;
     char const* remote;
     char const* text;
   } const rows[] = {
-      {"127.0.0.1:1", "a.txt\r\nDELE show.xml", "cannot be used on the FTP site"},
-      {"127.0.0.1:1", "../a.txt", "cannot be used on the FTP site"},
-      {"127.0.0.1:1", "..", "cannot be used on the FTP site"},
-      {"user@evil.example/x", "a.txt", "is not valid"},
-      {"", "a.txt", "is not valid"},
+      {"127.0.0.1:1", kUser, kPassword, "a.txt\r\nDELE show.xml", "cannot be used on the FTP site"},
+      {"127.0.0.1:1", "anna\r\nDELE show.xml", kPassword, "a.txt", "characters that cannot be sent"},
+      {"127.0.0.1:1", kUser, "pw\nDELE show.xml", "a.txt", "characters that cannot be sent"},
+      {"127.0.0.1:1", kUser, kPassword, "../a.txt", "cannot be used on the FTP site"},
+      {"127.0.0.1:1", kUser, kPassword, "..", "cannot be used on the FTP site"},
+      {"user@evil.example/x", kUser, kPassword, "a.txt", "is not valid"},
+      {"", kUser, kPassword, "a.txt", "is not valid"},
   };
   for (auto const& row : rows)
   {
     reports.clear();
     TUploadFileSet set;
     set.m_hostName = QString::fromUtf8(row.host);
-    set.m_userName = kUser;
-    set.m_password = kPassword;
+    set.m_userName = QString::fromUtf8(row.user);
+    set.m_password = QString::fromUtf8(row.password);
     set.m_tasks.push_back(TFtpFileTask{local, QString::fromUtf8(row.remote), 0, 0});
     UploadFiles(set);
     QElapsedTimer timer;
