@@ -1,12 +1,13 @@
 // The montage track area's paint at 1920 x 1080 with 16 tracks and 2,000 clips (offscreen), against
 // a bare QWidget that fills the same clip rectangles into a pixmap of its size and draws that pixmap
 // into itself, measured in the same run: a full repaint (the cached picture drawn again), a repaint
-// with the picture kept (only the cursors drawn over it) and, for comparison, a full repaint after
-// the clip views are built again (as after a scroll or zoom), which draws every clip anew. Counters:
-// median, p10 and p90 per frame in ms, the bare widget's, the ratio of the full repaint's median to
-// the bare one's (goal at most 3), the ratio of the cursor-only median to the full one's (goal at
-// most 0.1), the rebuilt repaint's median and ratio to the bare one, and the machine's load. Release
-// build.
+// with the picture kept (the region the area asks to repaint for a moved edit cursor: its old and
+// new columns copied from the picture, the cursors drawn over them) and, for comparison, a full
+// repaint after the clip views are built again (as after a scroll or zoom), which draws every clip
+// anew. Counters: median, p10 and p90 per frame in ms, the bare widget's, the ratio of the full
+// repaint's median to the bare one's (goal at most 3), the ratio of the cursor-only median to the
+// full one's (goal at most 0.1), the rebuilt repaint's median and ratio to the bare one, and the
+// machine's load. Release build.
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietTrackAreaWindow.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -132,12 +134,13 @@ TFixture& Fixture()
   return fixture;
 }
 
-double RenderMs(QWidget& widget, QImage& target, std::function<void()> const& before)
+double RenderMs(QWidget& widget, QImage& target, std::function<void()> const& before,
+                QRegion const& region = {})
 {
   before();
   QElapsedTimer timer;
   timer.start();
-  widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+  widget.render(&target, QPoint(), region, QWidget::DrawChildren);
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -162,8 +165,13 @@ void BM_TrackAreaPaint(benchmark::State& state)
     {
       full.push_back(RenderMs(*f.area, target, [&] { f.area->GetCache().SetDirty(); }));
       bare.push_back(RenderMs(*f.bare, target, [] {}));
-      f.montage.SetCursorPosition(i * 1000);
-      kept.push_back(RenderMs(*f.area, target, [] {}));
+      // The cursor moved as the program moves it (with its notification); what the area asks to
+      // repaint for it is rendered, as the window system would repaint it.
+      f.area->TakeRequestedRepaint();
+      f.montage.SetCursor((i + 1) * 1000, BProgramAction);
+      QRegion const requested = f.area->TakeRequestedRepaint();
+      kept.push_back(RenderMs(
+          *f.area, target, [] {}, requested));
       rebuilt.push_back(RenderMs(*f.area, target,
                                  [&]
                                  {

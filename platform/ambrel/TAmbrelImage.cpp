@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPointer>
 #include <QVector>
 
 #include <algorithm>
@@ -329,4 +330,22 @@ QIcon GetAllSizeIcon(QString const& name)
 QIcon LazyFileIcon(QString const& address)
 {
   return QIcon(new TResourceIconEngine({{address, 0, false}}));
+}
+
+QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)
+{
+  if (!style)
+    return QIcon();
+  // A style that goes nulls the pointer, so a new one at the same address is never taken for it.
+  static QPointer<QStyle> s_style;
+  static QHash<int, QIcon> s_icons;
+  if (s_style != style)
+  {
+    s_style = style;
+    s_icons.clear();
+  }
+  auto it = s_icons.find(int(which));
+  if (it == s_icons.end())
+    it = s_icons.insert(int(which), style->standardIcon(which));
+  return it.value();
 }

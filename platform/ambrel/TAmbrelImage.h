@@ -9,6 +9,11 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
+
+// The style's standard icon, kept while that style lives: a style makes it anew, reading its image
+// files, on every call, which forms of many fields and buttons would pay once per control.
+QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which);
 
 // ":/icons/<name>.png" for pixmaps and icons, ":/cursors/<name>.png" for cursor pictures.
 QString PixmapAdr(QString const& name);

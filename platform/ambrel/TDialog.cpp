@@ -3,6 +3,7 @@
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/RadioGroup.h"
 #include "platform/ambrel/TAbstractPreset.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TPresetBox.h"
@@ -210,17 +211,17 @@ void TDialog::SetCommonButtonIcons(QDialogButtonBox* box, int alternative)
     return;
   QStyle* style = box->style();
   if (QAbstractButton* ok = box->button(QDialogButtonBox::Ok))
-    ok->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
+    ok->setIcon(StandardStyleIcon(style, QStyle::SP_DialogOkButton));
   if (QAbstractButton* cancel = box->button(QDialogButtonBox::Cancel))
-    cancel->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
+    cancel->setIcon(StandardStyleIcon(style, QStyle::SP_DialogCancelButton));
   if (QAbstractButton* help = box->button(QDialogButtonBox::Help))
-    help->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setIcon(StandardStyleIcon(style, QStyle::SP_DialogHelpButton));
   if (alternative != 3)
     return;
   if (QAbstractButton* apply = box->button(QDialogButtonBox::Apply))
-    apply->setIcon(style->standardIcon(QStyle::SP_DialogApplyButton));
+    apply->setIcon(StandardStyleIcon(style, QStyle::SP_DialogApplyButton));
   if (QAbstractButton* close = box->button(QDialogButtonBox::Close))
-    close->setIcon(style->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setIcon(StandardStyleIcon(style, QStyle::SP_DialogCloseButton));
 }
 
 void TDialog::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "platform/ambrel/TLineEdit.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/THintMenu.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ void TLineEdit::UpdateButtons()
   if (erase && !m_eraseAction)
   {
     m_eraseAction =
-        addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+        addAction(StandardStyleIcon(style(), QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     m_eraseAction->setObjectName(QStringLiteral("eraseButton"));
     connect(m_eraseAction, &QAction::triggered, this,
             [this]
@@ -62,7 +63,7 @@ void TLineEdit::UpdateButtons()
   bool const hint = property("HintButton").toBool() || !m_hintMenus.isEmpty();
   if (hint && !m_hintAction)
   {
-    m_hintAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_hintAction = addAction(StandardStyleIcon(style(), QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_hintAction->setObjectName(QStringLiteral("hintButton"));
     connect(m_hintAction, &QAction::triggered, this, &TLineEdit::ShowHintMenu);
   }

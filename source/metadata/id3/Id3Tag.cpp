@@ -423,8 +423,8 @@ QString DecodeId3FrameText(QByteArray const& id, QByteArray const& body, QString
   return {};
 }
 
-QImage DecodeId3Picture(QByteArray const& body, int* pictureType, QString* description, QByteArray* mimeType,
-                        QByteArray* imageBytes)
+QByteArray SplitId3Picture(QByteArray const& body, int* pictureType, QString* description,
+                           QByteArray* mimeType)
 {
   int const encoding = body.isEmpty() ? 0 : uint8_t(body[0]);
   int const mimeEnd = body.indexOf('\0', 1);
@@ -437,6 +437,13 @@ QImage DecodeId3Picture(QByteArray const& body, int* pictureType, QString* descr
   QString const text = SplitId3TerminatedText(encoding, body, typeAt + 1, &image);
   if (description)
     *description = text;
+  return image;
+}
+
+QImage DecodeId3Picture(QByteArray const& body, int* pictureType, QString* description, QByteArray* mimeType,
+                        QByteArray* imageBytes)
+{
+  QByteArray const image = SplitId3Picture(body, pictureType, description, mimeType);
   if (imageBytes)
     *imageBytes = image;
   return QImage::fromData(image);

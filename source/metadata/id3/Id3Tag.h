@@ -58,6 +58,9 @@ QString DecodeId3Text(int encoding, QByteArray const& bytes);
 QString SplitId3TerminatedText(int encoding, QByteArray const& body, int position, QByteArray* rest);
 // The shown value of a frame; the description is handed out for "TXXX", "WXXX", "COMM" and "USLT".
 QString DecodeId3FrameText(QByteArray const& id, QByteArray const& body, QString* description = nullptr);
+// An "APIC" body taken apart without loading its image: the image's bytes.
+QByteArray SplitId3Picture(QByteArray const& body, int* pictureType, QString* description,
+                           QByteArray* mimeType);
 // An "APIC" body taken apart; a null image when the bytes do not load.
 QImage DecodeId3Picture(QByteArray const& body, int* pictureType, QString* description, QByteArray* mimeType,
                         QByteArray* imageBytes = nullptr);

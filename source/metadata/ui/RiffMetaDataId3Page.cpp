@@ -25,6 +25,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -328,19 +329,41 @@ void TRiffMetaDataDialog::UpdatePictureControls()
 void TRiffMetaDataDialog::_NewPicture(int i)
 {
   m_pixmap = QPixmap();
+  m_pixmapPending = -1;
   if (i >= 0 && i < m_id3Tag.pictures.size())
   {
     int type = -1;
     QString description;
     QByteArray mime;
-    QImage const image = DecodeId3Picture(m_id3Tag.pictures[i], &type, &description, &mime);
-    m_pixmap = QPixmap::fromImage(image);
+    SplitId3Picture(m_id3Tag.pictures[i], &type, &description, &mime);
     ComboBox::SelectFromInt(m_pictureType, type, BBlockSignals(true));
     QSignalBlocker const blocker(m_pictureDescription);
     m_pictureDescription->SetText5(description, 0, true, true);
+    // Decoding a large picture is most of opening the editor: it waits until the page shows it.
+    m_pixmapPending = i;
+    if (m_id3Tab->isVisible())
+      ShowPendingPicture();
+    return;
   }
   if (m_kinds & EMetaDataId3)
     ShowPictureInLabel(m_pictureLabel, m_pixmap, g_fitToWindow, m_pictureScrollArea);
+}
+
+void TRiffMetaDataDialog::ShowPendingPicture()
+{
+  if (m_pixmapPending < 0)
+    return;
+  int const i = std::exchange(m_pixmapPending, -1);
+  if (i < m_id3Tag.pictures.size())
+    m_pixmap = QPixmap::fromImage(DecodeId3Picture(m_id3Tag.pictures[i], nullptr, nullptr, nullptr));
+  if (m_kinds & EMetaDataId3)
+    ShowPictureInLabel(m_pictureLabel, m_pixmap, g_fitToWindow, m_pictureScrollArea);
+}
+
+QPixmap const& TRiffMetaDataDialog::GetPixmap()
+{
+  ShowPendingPicture();
+  return m_pixmap;
 }
 
 void TRiffMetaDataDialog::_NewPicture()
@@ -358,6 +381,7 @@ void TRiffMetaDataDialog::_NewPictureInfo()
   QByteArray mime, imageBytes;
   m_pixmap =
       QPixmap::fromImage(DecodeId3Picture(m_id3Tag.pictures[i], &type, &description, &mime, &imageBytes));
+  m_pixmapPending = -1;
   m_id3Tag.pictures[i] = BuildId3PictureBody(mime, ComboBox::GetSelectedInt(m_pictureType, type),
                                              m_pictureDescription->text(), imageBytes);
   m_id3v2Changed = true;
@@ -430,13 +454,17 @@ void TRiffMetaDataDialog::_RemovePicture()
 void TRiffMetaDataDialog::_FitToWindow(bool on)
 {
   g_fitToWindow = on;
-  if (m_kinds & EMetaDataId3)
+  if (m_pixmapPending >= 0)
+    ShowPendingPicture();
+  else if (m_kinds & EMetaDataId3)
     ShowPictureInLabel(m_pictureLabel, m_pixmap, g_fitToWindow, m_pictureScrollArea);
 }
 
 void TRiffMetaDataDialog::_UpdatePixmap()
 {
-  if (m_kinds & EMetaDataId3)
+  if (m_pixmapPending >= 0 && m_id3Tab->isVisible())
+    ShowPendingPicture();
+  else if (m_kinds & EMetaDataId3)
     ShowPictureInLabel(m_pictureLabel, m_pixmap, g_fitToWindow, m_pictureScrollArea);
 }
 

@@ -378,6 +378,12 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
     m_id3Tab->setEnabled(false);
 
   LayOutPages();
+  connect(m_tabs, &QTabWidget::currentChanged, this,
+          [this]
+          {
+            if (m_tabs->currentWidget() == m_id3Tab && isVisible())
+              ShowPendingPicture();
+          });
   ShowMetaData(true);
   // What the controls give as loaded: a commit that gives the same hands back the block untouched.
   m_chunksAtOpen = CommitChunks();
@@ -1170,6 +1176,8 @@ void TRiffMetaDataDialog::showEvent(QShowEvent* event)
   TDialog::showEvent(event);
   if (m_id3Only)
     m_tabs->setCurrentWidget(m_id3Tab);
+  if (m_tabs->currentWidget() == m_id3Tab)
+    ShowPendingPicture();
 }
 
 void TRiffMetaDataDialog::_ObjectName(QAbstractItemView* itemView, QModelIndex idx, QString& objectName)

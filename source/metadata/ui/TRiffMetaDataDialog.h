@@ -86,7 +86,8 @@ public:
   bool IsId3v2Changed() const { return m_id3v2Changed; }
   bool IsIXmlChanged() const { return m_iXmlChanged; }
   TPictureLabel* GetPictureLabel() const { return m_pictureLabel; }
-  QPixmap const& GetPixmap() const { return m_pixmap; }
+  // The shown picture, decoded now if its page has not shown it yet.
+  QPixmap const& GetPixmap();
   TPseudoConfig& GetPseudoConfig() { return m_pseudoConfig; }
 
   void UpdateControls() override { ShowMetaData(false); }
@@ -102,6 +103,8 @@ public:
   // Keeps one TXXX row with an empty description, for a new user text.
   void EnsureEmptyTxxxRow();
   void UpdatePictureControls();
+  // The chosen picture decoded and placed in the label, when it waits for that.
+  void ShowPendingPicture();
   // Asks for an image file; insert adds it after the shown picture, else it replaces that one.
   void LoadPictureFromFile(bool insert);
   // Places the pixmap in the label, reduced to the area when fit is on (never enlarged).
@@ -200,6 +203,7 @@ private:
   int m_kinds = 0;
   TPictureLabel* m_pictureLabel = nullptr;
   QPixmap m_pixmap;
+  int m_pixmapPending = -1; // the picture whose pixmap is not decoded yet
   bool m_id3v2Changed = false;
   bool m_id3v1Changed = false;
   bool m_iXmlChanged = false;

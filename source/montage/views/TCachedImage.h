@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QSize>
 
 class TCachedImage
@@ -62,4 +63,14 @@ inline void DrawCachedImage(QPainter& painter, TCachedImage const& image)
 {
   if (!image.GetImage().isNull())
     painter.drawImage(0, 0, image.GetImage());
+}
+
+// Copies only the parts of the picture in the region (a paint event's): a repaint of a few columns
+// costs those columns, not the whole picture.
+inline void DrawCachedImage(QPainter& painter, TCachedImage const& image, QRegion const& region)
+{
+  if (image.GetImage().isNull())
+    return;
+  for (QRect const& r : region)
+    painter.drawImage(r.topLeft(), image.GetImage(), r);
 }

@@ -54,6 +54,8 @@ constexpr int kSubscribedEvents[] = {1,  2,  4,  5,  6,  10, 13, 14, 15, 16, 17,
 
 // Another view of the montage marks itself dirty on it; the sender is the area that changed.
 constexpr int kViewsDirty = 2;
+// The pixels each side of a cursor bar that its painter lightens.
+constexpr int kCursorBarHalo = 2;
 
 int ClampToInt(int64_t value)
 {
@@ -580,7 +582,27 @@ bool TTrackArea::UpdateCursor(frame_t position, frame_t previous, int kind, bool
   bool const inSight = (oldPixel >= -1 && oldPixel < w) || (pixel >= -1 && pixel < w);
   bool const changed = pixel != oldPixel || (oldPosition < 0) != (position < 0);
   if (bottom > top && inSight && changed)
-    RepaintAll();
+  {
+    if (kind == 0)
+    {
+      // Only the bar's columns change: the rest is copied from the cached picture again. The play
+      // cursor is drawn where the montage plays at paint time, which may lie outside its slot's column.
+      // A bar at x = width shows its halo only.
+      int const barWidth = g_montageStyle ? std::max(1, g_montageStyle->m_schemes[0].m_cursorWidth) : 1;
+      auto const column = [&](int x)
+      {
+        if (x >= 0 && x <= w)
+          RepaintRect(QRect(x - kCursorBarHalo, top, barWidth + 2 * kCursorBarHalo, bottom - top));
+      };
+      column(oldPixel);
+      if (oldPosition >= 0)
+        column(PositionToPixel(oldPosition));
+      if (position >= 0)
+        column(rawPixel);
+    }
+    else
+      RepaintAll();
+  }
   return false;
 }
 

@@ -213,7 +213,7 @@ void TTrackArea::paintEvent(QPaintEvent* event)
     m_cache.SetDirty(false);
   }
   QPainter painter(this);
-  DrawCachedImage(painter, m_cache);
+  DrawCachedImage(painter, m_cache, event->region());
   DrawCursorBars(painter);
 }
 

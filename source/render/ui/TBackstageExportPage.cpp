@@ -244,6 +244,9 @@ void Ui::Backstage_Export::setupUi(QWidget* page)
   output->addWidget(m_audioFormatSelector, 2, 1);
   result->addWidget(m_outputGroup);
   middle->addWidget(m_renderNamedFileGroup);
+  // The groups keep their heights when the options list beside them grows or shrinks with the
+  // document's kind: otherwise every switch between an audio file and a montage moves them all.
+  middle->addStretch(1);
   columns->addLayout(middle, 2);
 
   // Right column: the options list takes the place holder's spot.
@@ -397,19 +400,26 @@ void TBackstageExportPage::Reconfigure(bool force)
 {
   TDocument* const active = RenderedActiveDocument();
   m_helper->ConfigureForDocument(active, force);
-  ShowRenderSubPage();
-  m_helper->ConfigureForDocument(active, false);
+  // The controls are shown again only when the sub-page or their enabled state changed: each showing
+  // lays the whole form out anew.
+  if (ShowRenderSubPage())
+    m_helper->ConfigureForDocument(active, false);
   m_loadedWhileShown = isVisible();
 }
 
-void TBackstageExportPage::ShowRenderSubPage()
+bool TBackstageExportPage::ShowRenderSubPage()
 {
   BindRenderWidgets();
+  bool changed = m_subPages->currentIndex() != 0;
   m_subPages->setCurrentIndex(0);
   bool const enabled = RenderedActiveDocument() != nullptr;
   for (QWidget* const widget : {static_cast<QWidget*>(m_parts), static_cast<QWidget*>(m_renderNamedFileGroup),
                                 static_cast<QWidget*>(m_optionsGroupBox), static_cast<QWidget*>(m_start)})
+  {
+    changed = changed || widget->isEnabledTo(this) != enabled;
     widget->setEnabled(enabled);
+  }
+  return changed;
 }
 
 void TBackstageExportPage::ActivateSubPage(int subPage, int child)

@@ -103,7 +103,8 @@ private:
   void BindRenderWidgets();
   void OpenRenderFolder();
   void Reconfigure(bool force);
-  void ShowRenderSubPage();
+  // Shows the render sub-page, enabled when a document can be rendered; true when that changed.
+  bool ShowRenderSubPage();
 
   std::unique_ptr<TRenderUiHelper> m_helper;
   TMenu* m_optionsMenu = nullptr;

@@ -216,6 +216,41 @@ TEST_F(RiffMetaDataId3PageTest, ARatingAboveTenIsStoredAsTen)
   EXPECT_EQ(DecodeId3FrameText("POPM", dialog.m_id3Tag.knownFrames.value("POPM")), "10");
 }
 
+TEST_F(RiffMetaDataId3PageTest, APictureIsDecodedWhenItsPageShowsItAndAnUnshownPageCommitsTheBlockAsOpened)
+{
+  QByteArray const block = Id3Block({}, {Picture(3, "front", Qt::red), Picture(4, "back", Qt::green)});
+  for (bool const id3Only : {false, true})
+  {
+    SCOPED_TRACE(id3Only ? "ID3 only" : "every page");
+    TRiffMetaDataDialog& dialog = Open(block, id3Only);
+    TPictureLabel* const label = dialog.GetPictureLabel();
+    // Type and description are shown at once; the pixels wait for the page.
+    EXPECT_EQ(dialog.m_pictureDescription->text(), "front");
+    EXPECT_EQ(dialog.m_pictureType->currentData().toInt(), 3);
+    EXPECT_TRUE(label->pixmap(Qt::ReturnByValue).isNull());
+    if (!id3Only)
+    {
+      EXPECT_EQ(dialog.CommitMetaDataDialog(), block);
+      dialog.show();
+      QApplication::processEvents();
+      EXPECT_TRUE(label->pixmap(Qt::ReturnByValue).isNull()) << "the first page is not the ID3 page";
+      dialog.m_tabs->setCurrentWidget(dialog.m_id3Tab);
+    }
+    else
+      dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), QSize(4, 3));
+    // While the page shows, browsing shows the next picture at once.
+    dialog.m_pictureScrollBar->setValue(1);
+    EXPECT_EQ(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(dialog.CommitMetaDataDialog(), block);
+    dialog.hide();
+  }
+  // Asked for, the picture is decoded without its page.
+  TRiffMetaDataDialog& dialog = Open(block);
+  EXPECT_EQ(dialog.GetPixmap().size(), QSize(4, 3));
+}
+
 TEST_F(RiffMetaDataId3PageTest, BrowsingAndRemovingPictures)
 {
   QList<QByteArray> const pictures = {Picture(3, "front", Qt::red), Picture(4, "back", Qt::green),

@@ -1,8 +1,9 @@
 // The track area's picture: a layout without rows paints nothing; the cached picture of a fixture
 // montage shows each clip in its colour set (overlap, muted, locked, mid/side, the selected clip's
 // "hil"), the edit cursor at the right edge and not past it, a clean cache is shown again without
-// being drawn, montages of no or many tracks, clips far out and the closest zoom paint, and painting
-// while the audio thread reads the montage block by block under its mutex races with nothing.
+// being drawn, a moved edit cursor repaints only its old and new columns, montages of no or many
+// tracks, clips far out and the closest zoom paint, and painting while the audio thread reads the
+// montage block by block under its mutex races with nothing.
 #include "source/montage/views/TTrackArea.h"
 
 #include "tests/source/montage/MontageTestSupport.h"
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -207,6 +209,42 @@ TEST_F(TrackAreaPaintingTest, ARepaintWithACleanCacheDrawsOnlyTheCursorsOverTheK
   QImage const picture = m_area->GetCache().GetImage();
   for (int x : {10, 200, 390})
     EXPECT_EQ(shown.pixelColor(x, y), picture.pixelColor(x, y)) << "x " << x;
+}
+
+TEST_F(TrackAreaPaintingTest, AMovedEditCursorRepaintsOnlyItsColumnsAndShowsWhatAWholeRepaintShows)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 400, 300, 0, 49999));
+  int const barWidth = std::max(1, g_montageStyle->m_schemes[0].m_cursorWidth);
+  int const rowsHeight = m_layout->GetRows().back().bottom - m_layout->GetTop();
+  // From one column to another, to the neighbouring one and to both edges.
+  int const moves[][2] = {{100, 250}, {250, 252}, {252, 0}, {0, 399}, {399, 180}};
+  for (auto const& move : moves)
+  {
+    SCOPED_TRACE(std::to_string(move[0]) + " -> " + std::to_string(move[1]));
+    auto const position = [&](int x) { return m_area->PixelToPosition(x); };
+    montage.SetCursor(position(move[0]), BProgramAction);
+    QImage screen = Render();
+    m_area->TakeRequestedRepaint();
+    montage.SetCursor(position(move[1]), BProgramAction);
+    QRegion const requested = m_area->TakeRequestedRepaint();
+    ASSERT_FALSE(requested.isEmpty());
+    // Two bars with their lightened sides at most: the clips are copied from the kept picture.
+    int area = 0;
+    for (QRect const& r : requested)
+      area += r.width() * r.height();
+    EXPECT_LE(area, 2 * (barWidth + 4) * rowsHeight);
+    EXPECT_FALSE(m_area->GetCache().IsDirty());
+    m_area->render(&screen, requested.boundingRect().topLeft(), requested, QWidget::DrawChildren);
+    QImage const whole = Render();
+    int wrong = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        wrong += screen.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(TrackAreaPaintingTest, RedrawingAPartOfTheCacheGivesThePictureAWholeRedrawGives)

@@ -1,8 +1,9 @@
 // The backstage's Export page, offscreen, in a backstage view of its own: its form, the Render folder
 // opened on first show with the active document's options (disabled without one), "Export to
 // SoundCloud" for audio files only, the values shown stored under their kind on a document switch,
-// a refused Start, the sub-pages it answers, "zBackstageExport" and the window-control file
-// "ExportView", and a choice the Render section stored while the page was hidden.
+// which moves neither the range nor the result group, a refused Start, the sub-pages it answers,
+// "zBackstageExport" and the window-control file "ExportView", and a choice the Render section stored while
+// the page was hidden.
 #include "source/render/ui/TBackstageExportPage.h"
 
 #include "core/files/TTaggedInputStream.h"
@@ -28,6 +29,7 @@
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -281,6 +283,26 @@ TEST_F(BackstageExportPageTest, ASwitchStoresTheValuesShownUnderTheirKindBeforeT
   m_view.reset();
   EXPECT_EQ(nullptr, ExportPage());
   StoreExportPageRenderSettings();
+}
+
+TEST_F(BackstageExportPageTest, SwitchingBetweenAnAudioFileAndAMontageMovesNeitherTheRangeNorTheResultGroup)
+{
+  Build();
+  s_active = m_wave.get();
+  Show();
+  QApplication::processEvents();
+  QRect const parts = m_page->m_parts->geometry();
+  QRect const result = m_page->m_renderNamedFileGroup->geometry();
+  for (TAudioObject* const document :
+       {static_cast<TAudioObject*>(m_montage.get()), static_cast<TAudioObject*>(m_wave.get()),
+        static_cast<TAudioObject*>(m_montage.get())})
+  {
+    Focus(document);
+    QApplication::processEvents();
+    EXPECT_EQ(m_page->m_parts->geometry(), parts);
+    EXPECT_EQ(m_page->m_renderNamedFileGroup->geometry(), result);
+  }
+  EXPECT_EQ(2, m_page->Helper().GetLoadedKind());
 }
 
 TEST_F(BackstageExportPageTest, ARefusedStartKeepsTheBackstageOpenAndRendersNothing)
