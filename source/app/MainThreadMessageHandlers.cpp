@@ -189,7 +189,14 @@ void EndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
   TDocManager* const manager = ApplicationDocManager();
   TDocument* const source = manager ? FindDocument(*manager, description.m_sourceId, false) : nullptr;
   if (source)
+  {
     EnableDocumentEdit(*source, true, description.m_editingType, GetControllerThreadId(*message.job));
+    // Its commands were last updated while the render held it (a result placed into it offered no
+    // Undo): they follow it now that it is free, wherever the focus is.
+    TMainWorkspace* const window = GetMainWorkspace();
+    if (window && !source->IsEditLocked())
+      window->GetActionRegistry().UpdateAllActions();
+  }
 
   // A failure here must not leave the working document locked or the job undeleted.
   if (message.success)

@@ -460,6 +460,16 @@ QByteArray ChunkKey(QByteArray const& chunkBytes)
   return key;
 }
 
+// The chunks the post-write pass writes or rewrites, and those of the meta-data block.
+bool IsPostWriteChunkId(uint32_t id)
+{
+  for (char const* known :
+       {"LIST", "bext", "iXML", "axml", "aXML", "cart", "MD5 ", "cue ", "smpl", "inst", "plst", "r64m"})
+    if (id == Id(known))
+      return true;
+  return false;
+}
+
 void AddUnderName(QMap<QByteArray, QByteArray>& map, QByteArray const& name, QList<QByteArray> const& chunks)
 {
   for (int i = 0; i < chunks.size(); ++i)
@@ -535,6 +545,9 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
                                 TMetaDataOptions const& options)
 {
   QMap<QByteArray, QByteArray> map;
+  // Chunks of no meaning here (another program's, private ones) go after the known ones, each one
+  // byte for byte and in the order the source had them.
+  QByteArray foreign;
   if (info.chunks)
     for (Riff::Chunk const* chunk : *info.chunks)
     {
@@ -543,7 +556,10 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         continue;
       if (chunk->id == Id("id3 ") || chunk->id == Id("id31") || chunk->id == Id("$mp$"))
         continue;
-      map.insert(ChunkKey(bytes), bytes);
+      if (IsPostWriteChunkId(chunk->id))
+        map.insert(ChunkKey(bytes), bytes);
+      else
+        foreign.append(bytes);
     }
 
   auto chunkData = [&](char const* key)
@@ -557,7 +573,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
   bool const loudness = HasLoudnessValues(info) && options.Get(TMetaDataOptions::ELoudness);
   if (loudness || options.Get(TMetaDataOptions::EUsid) || options.Get(TMetaDataOptions::EUmid))
   {
-    if (!map.contains("bext"))
+    bool const created = !map.contains("bext");
+    if (created)
     {
       TBextRecord record;
       InitBextRecord(record);
@@ -590,22 +607,13 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
       record.SetLoudness(3, LoudnessField(info.maxMomentaryLoudness));
       record.SetLoudness(4, LoudnessField(info.maxShortTermLoudness));
     }
-    else
+    else if (created)
     {
       record.SetVersion(1);
       for (int i = 0; i < 5; ++i)
         record.SetLoudness(i, 0);
     }
-    map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, GetBextCodingHistory(old))));
-  }
-  else if (map.contains("bext"))
-  {
-    QByteArray const old = chunkData("bext");
-    TBextRecord record;
-    ReadBextRecord(old, record);
-    record.SetVersion(1);
-    for (int i = 0; i < 5; ++i)
-      record.SetLoudness(i, 0);
+    // Nothing measured: a stored record keeps its version and loudness.
     map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, GetBextCodingHistory(old))));
   }
 
@@ -659,6 +667,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
   QByteArray appended;
   for (QByteArray const& bytes : map)
     appended.append(bytes);
+  appended.append(foreign);
   return appended;
 }
 

@@ -97,7 +97,8 @@ struct TMetaDataWriteInfo
 void InitMetaDataWriteInfo(TMetaDataWriteInfo& info);
 bool HasLoudnessValues(TMetaDataWriteInfo const& info);
 
-// The chunk map of the post-write pass, in key order, as the bytes appended after the samples.
+// The chunk map of the post-write pass, in key order, as the bytes appended after the samples; the
+// chunks of the list it knows nothing of follow, unchanged and in their order.
 QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern const& pattern,
                                 TMetaDataOptions const& options);
 // Appends the generated chunks to the finished Wave file and patches its RIFF (or RF64) size. Chunks

@@ -403,7 +403,8 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     if (success && !inPlace)
       record.markers = CopyRangeMarkers(scaled);
     record.writtenFileCode = scaled ? 2 : 5;
-    record.lastFile = final;
+    // Undo takes back every pass at once: the step is taken before the first pass changes anything.
+    record.undoStep = passesDone == 0 || KeepsOneOutput();
     record.recentFiles = job->GetJob().m_markWrittenFiles;
     record.uploadDescription = job->GetJob().m_upload;
     bool const closed = task->Close(success, success ? &record : nullptr, false, &names);

@@ -1103,7 +1103,7 @@ bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markers
     delete file;
   message.newFileResult = record.documentRequest;
   message.selectResult = record.selectResult;
-  message.undoable = m_last && record.lastFile;
+  message.undoable = m_last && record.undoStep;
   message.deleteRenderCopy = !record.documentRequest && record.mark;
   message.untitledCopy = record.untitledCopy;
   message.masterSectionUse = record.documentKind;

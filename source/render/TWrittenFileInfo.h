@@ -66,8 +66,9 @@ public:
   bool recentFiles = false;
   // Write the upload description of each finished file.
   bool uploadDescription = false;
-  // Handed on by the last output (the others hand on false).
-  bool lastFile = true;
+  // Handed on as undoable. A render of several passes into its source is one undo step: the first
+  // pass's hand-over takes it, with the state from before any pass; the others hand on false.
+  bool undoStep = true;
   // Handed on; 0 switches the Master Section use of the new document off.
   int documentKind = 2;
   // Hand the audio file object over only from the last output, and only when the task wrote one file.

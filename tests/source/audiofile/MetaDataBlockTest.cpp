@@ -339,15 +339,61 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   EXPECT_TRUE(ixml.contains("\t<BWF_LOUDNESS_VALUE>-23.46 LUFS</BWF_LOUDNESS_VALUE>"));
   EXPECT_FALSE(ixml.contains("\n\n"));
 
-  // Without loudness values the record becomes version 1 with zero fields.
-  TMetaDataChunkList again;
-  again.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
-  TMetaDataWriteInfo plain;
-  plain.chunks = &again;
-  ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(plain, MakePattern(0x8105, 2), options), "bext"),
+  // Without loudness values a stored record keeps its version and loudness, also when the USID is
+  // renewed; a record made for the USID alone is version 1 with zero fields.
+  TBextRecord measured;
+  InitBextRecord(measured);
+  for (int i = 0; i < 5; ++i)
+    measured.SetLoudness(i, int16_t(-2300 + 100 * i));
+  for (bool usid : {false, true})
+  {
+    SCOPED_TRACE(usid);
+    TMetaDataChunkList again;
+    again.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(measured, "hist")));
+    TMetaDataWriteInfo plain;
+    plain.chunks = &again;
+    TMetaDataOptions kept = options;
+    kept.Set(TMetaDataOptions::EUsid, usid);
+    QByteArray const data =
+        FindMetaDataChunk(BuildPostWriteChunks(plain, MakePattern(0x8105, 2), kept), "bext");
+    ReadBextRecord(data, bext);
+    EXPECT_EQ(bext.Version(), 2);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(bext.Loudness(i), -2300 + 100 * i);
+    EXPECT_EQ(GetBextCodingHistory(data), QByteArray("hist"));
+  }
+  TMetaDataWriteInfo none;
+  TMetaDataOptions usidOnly;
+  usidOnly.Set(TMetaDataOptions::EUsid, true);
+  ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(none, MakePattern(0x8105, 2), usidOnly), "bext"),
                  bext);
   EXPECT_EQ(bext.Version(), 1);
   EXPECT_EQ(bext.Loudness(0), 0);
+}
+
+// Chunks the pass knows nothing of follow the known ones, each once, unchanged, in the list's order
+// (also two of one id, and one of odd length with its pad byte).
+TEST(MetaDataBlockTest, ForeignChunksFollowTheKnownOnesInTheirOrder)
+{
+  TMetaDataChunkList chunks;
+  chunks.Append(new Riff::Chunk(Riff::FourCC("umid"), QByteArray(24, 'u')));
+  QByteArray info("INFO");
+  info += BuildInfoListData({{"INAM", "Song"}});
+  chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("\x01\x02\x03\x04\x05", 5)));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("ab")));
+  TBextRecord record;
+  InitBextRecord(record);
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
+  TMetaDataWriteInfo write;
+  write.chunks = &chunks;
+  QByteArray const appended = BuildPostWriteChunks(write, MakePattern(0x8105, 2), TMetaDataOptions());
+  QByteArray expected =
+      ChunkToBytes(chunks.Find(Riff::FourCC("LIST"))) + ChunkToBytes(chunks.Find(Riff::FourCC("bext")));
+  expected += QByteArray("umid\x18\0\0\0", 8) + QByteArray(24, 'u');
+  expected += QByteArray("XPRV\x05\0\0\0\x01\x02\x03\x04\x05\0", 14);
+  expected += QByteArray("XPRV\x02\0\0\0ab", 10);
+  EXPECT_EQ(appended.toHex(), expected.toHex());
 }
 
 TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)

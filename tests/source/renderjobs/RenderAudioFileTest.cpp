@@ -783,3 +783,89 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
   ASSERT_TRUE(wave->UndoCurrentState());
   EXPECT_TRUE(DocumentFrames(*wave, 0, int(length)) == original);
 }
+
+// Two regions rendered in place at half gain, one pass each, their results placed into the document as
+// the application places them: the render is one undo step; undoing it gives back the original
+// samples of both regions, redoing it the rendered ones.
+TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
+{
+  TMainThreadMessageHandlers handlers;
+  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+  {
+    ++s_end.count;
+    s_end.success = message.success;
+    delete message.job;
+    message.job = nullptr;
+  };
+  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
+  {
+    message.resultDocument = AdoptRenderedAudio(
+        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
+        message.rangeStart, message.rangeEnd, message.targetPosition,
+        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
+        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
+        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
+    message.result = message.resultDocument != nullptr;
+  };
+  SetMainThreadMessageHandlers(handlers);
+  struct
+  {
+    frame_t start, end;
+  } const regions[] = {{10000, 19999}, {50000, 69999}};
+  TMarkerSequence& markers = *wave->GetMarkers();
+  for (auto const& r : regions)
+  {
+    markers.Insert(new TMarker(r.start, QStringLiteral("r"), QString(), EMarkerRegionStart, 0, 0));
+    markers.Insert(new TMarker(r.end + 1, QString(), QString(), EMarkerRegionEnd, 0, 0));
+  }
+  frame_t const length = wave->GetLength();
+  std::vector<float> const original = DocumentFrames(*wave, 0, int(length));
+  section->SetAllGains(0.5f);
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeRegions;
+  s.regionKind = EMarkerRegionStart;
+  s.inPlace = true;
+  s.openResult = false;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
+  context.controller.reset();
+  ASSERT_TRUE(ProcessUntil(
+      [&]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && wave->GetProcessingCount() == 0;
+      },
+      120000));
+  section->SetAllGains(1.0f);
+  EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
+  EXPECT_EQ(length, wave->GetLength());
+  ASSERT_EQ(1, wave->GetUndoList().GetCount());
+  EXPECT_EQ(QStringLiteral("Render in Place"), wave->GetUndoList().GetHead()->GetName());
+
+  // Each region halved, the rest untouched.
+  std::vector<float> const rendered = DocumentFrames(*wave, 0, int(length));
+  ASSERT_EQ(original.size(), rendered.size());
+  int outside = 0, inside = 0;
+  for (frame_t i = 0; i < length; ++i)
+  {
+    bool const in =
+        (i >= regions[0].start && i <= regions[0].end) || (i >= regions[1].start && i <= regions[1].end);
+    for (int c = 0; c < 2; ++c)
+    {
+      size_t const k = size_t(i * 2 + c);
+      if (!in)
+        outside += rendered[k] != original[k];
+      else
+        inside += std::abs(rendered[k] - 0.5f * original[k]) > 4.0 / 8388608.0;
+    }
+  }
+  EXPECT_EQ(0, outside);
+  EXPECT_EQ(0, inside);
+
+  ASSERT_TRUE(wave->UndoCurrentState());
+  EXPECT_TRUE(DocumentFrames(*wave, 0, int(length)) == original);
+  EXPECT_TRUE(wave->GetUndoList().IsEmpty());
+  ASSERT_TRUE(wave->RedoLastUndoneState());
+  EXPECT_TRUE(DocumentFrames(*wave, 0, int(length)) == rendered);
+}
