@@ -21,10 +21,3 @@ void EndRemoteControlSupport()
   TScopedLoggingInfo const block(LogQuitting(), "EndRemoteControlSupport");
   g_remoteControlManager.RemoveAllDevices();
 }
-
-void EndMidi()
-{
-  if (g_diagWhenQuitting)
-    qCInfo(LogQuitting()) << "EndMidi";
-  // No MIDI client is created yet.
-}

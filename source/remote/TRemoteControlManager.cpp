@@ -296,6 +296,18 @@ TAbstractRemoteControlDevice* TRemoteControlManager::FindDevice(QByteArray const
   return nullptr;
 }
 
+bool TRemoteControlManager::DispatchMidiMessage(TMidiInputHandler*, uint32_t, uint64_t)
+{
+  // No device parses MIDI yet: the MIDI control devices bring their parser.
+  return false;
+}
+
+TAbstractRemoteControlDevice* TRemoteControlManager::FindDeviceForMessage(TMidiInputHandler*, int, int,
+                                                                          int) const
+{
+  return nullptr;
+}
+
 void TRemoteControlManager::RemoveDevice(TAbstractRemoteControlDevice* device)
 {
   if (!device)

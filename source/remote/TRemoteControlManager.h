@@ -24,6 +24,7 @@
 
 class TAbstractRemoteControlDevice;
 class TControllableParameterProxy;
+class TMidiInputHandler;
 
 // What the events are applied to: the context text and the two proxies of the moment.
 struct TRemoteControlContext
@@ -82,6 +83,13 @@ public:
   // Held by every change of the device list or of a listed device's controls, and by dispatch on the
   // MIDI thread while it runs. Recursive; never taken while the event mutex is held.
   std::unique_lock<std::recursive_mutex> LockDeviceList() const;
+
+  // MIDI thread: the first listed device on the handler parses the word; true when it consumed it.
+  // False at once while the devices dialog is shown.
+  bool DispatchMidiMessage(TMidiInputHandler* inputHandler, uint32_t word, uint64_t time);
+  // The first listed device on the handler with a control for the message, conditions ignored.
+  TAbstractRemoteControlDevice* FindDeviceForMessage(TMidiInputHandler* inputHandler, int channel, int status,
+                                                     int address) const;
 
   void MapDeviceControls(TAbstractRemoteControlDevice* device);
   void MapControl(TRemoteControl* control);
