@@ -6,6 +6,7 @@
 #include "source/remote/MidiHandlers.h"
 #include "source/remote/MidiPorts.h"
 #include "source/remote/MidiPresets.h"
+#include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "tests/support/TScopedConfigHome.h"
 
@@ -776,4 +777,24 @@ TEST_F(ManagerMidiDevices, ReloadDeviceReplacesTheMapOrKeepsItOnABadFile)
   TControllableParameter* const play = g_remoteControlManager.FindParameter("GlobalStartPlayback");
   ASSERT_NE(play, nullptr);
   EXPECT_NE(g_remoteControlManager.FindDeviceControl(play, device), nullptr);
+}
+
+TEST_F(ManagerMidiDevices, StartAddsTheDevicesOfActiveSlotsWithAnInputPort)
+{
+  TMidiInputHandler* const port = AddInputHandler(QStringLiteral("VarneloTestCtl start"));
+  QList<TMidiPortSetting> const saved = g_midiPortSettings;
+  g_midiPortSettings.clear();
+  for (int i = 0; i < 4; ++i)
+  {
+    TMidiPortSetting setting = Setting(MakeMidiPortSettingKey(i).c_str());
+    setting.inputPort = port->GetPortName();
+    g_midiPortSettings.append(setting);
+  }
+  g_midiPortSettings[1].active = false;
+  g_midiPortSettings[2].usage = 0;
+  g_midiPortSettings[3].inputPort.clear();
+  StartRemoteControlSupport();
+  g_midiPortSettings = saved;
+  ASSERT_EQ(g_remoteControlManager.Devices().size(), 1);
+  EXPECT_EQ(g_remoteControlManager.Devices().front()->GetKey(), QByteArray("midiControlDevice1"));
 }
