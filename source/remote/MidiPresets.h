@@ -22,6 +22,9 @@ public:
   // The list's element factory: every field 0 but Addr -1.
   static TObject* Create(long context, int id, char const* name);
 
+  using TListElement::RestoreState;
+  using TListElement::WriteState;
+
   // The base's keys, then "MidiStatus" ... "DefValue", in the current group.
   void WriteState(TTaggedOutputStream& stream) const;
   bool RestoreState(TTaggedInputStream& stream);
