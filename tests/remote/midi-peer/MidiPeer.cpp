@@ -1,7 +1,7 @@
 // midi-peer: a MIDI controller stand-in for the tests, on RtMidi's JACK API (on the ALSA sequencer
-// with the second argument "alsa"). It opens one output
-// port "out" and one input port "in" under the client name given, prints "ready", then follows
-// lines on its standard input: "send B0 07 40" sends those bytes and prints "sent", "quit" ends.
+// with the second argument "alsa"). It opens the output port "out" under the client name given and
+// the input port "in" under that name and "-in", prints "ready", then follows lines on its standard
+// input: "send B0 07 40" sends those bytes and prints "sent", "quit" ends.
 // Every word it receives is printed as "recv" and its bytes in hex, one message a line.
 #include <rtmidi/RtMidi.h>
 
@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     RtMidi::Api const api =
         argc > 2 && std::string(argv[2]) == "alsa" ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
     RtMidiOut output(api, argv[1]);
-    RtMidiIn input(api, argv[1]);
+    // Two clients: the output's under the name, the input's under the name and "-in".
+    RtMidiIn input(api, std::string(argv[1]) + "-in");
     input.ignoreTypes(true, true, true);
     input.setCallback(&Received, nullptr);
     output.openVirtualPort("out");

@@ -7,19 +7,14 @@
 
 #include "platform/ambrel/TMidiEvent.h"
 #include "source/remote/MidiPorts.h"
+#include "tests/support/JackMidiPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -33,7 +28,6 @@ static void PrintTo(QByteArray const& bytes, std::ostream* out)
 
 namespace
 {
-constexpr char kPeerName[] = "varnelo-midi-peer";
 
 class TEventSink : public QObject
 {
@@ -47,116 +41,6 @@ public:
     return true;
   }
 };
-
-// The peer's standard output, line by line.
-class TPeer
-{
-public:
-  bool Start(bool alsa)
-  {
-    QStringList arguments{QString::fromLatin1(kPeerName)};
-    if (alsa)
-      arguments << QStringLiteral("alsa");
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(VARNELO_MIDI_PEER), arguments);
-    return process.waitForStarted(10000) && NextLine(10000) == "ready";
-  }
-
-  ~TPeer()
-  {
-    if (process.state() == QProcess::NotRunning)
-      return;
-    process.write("quit\n");
-    if (!process.waitForFinished(5000))
-    {
-      ::kill(pid_t(process.processId()), SIGKILL);
-      process.waitForFinished(5000);
-    }
-  }
-
-  void Send(QByteArray const& hexBytes)
-  {
-    process.write("send " + hexBytes + "\n");
-    EXPECT_EQ(NextLine(10000), "sent");
-  }
-
-  // Empty on time-out.
-  QByteArray NextLine(int ms)
-  {
-    QDeadlineTimer const deadline(ms);
-    while (!process.canReadLine())
-      if (deadline.hasExpired() ||
-          !process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
-        if (!process.canReadLine())
-          return QByteArray();
-    return process.readLine().trimmed();
-  }
-
-  QProcess process;
-};
-
-// A JACK server of the test's own, under a server name no other run uses; stopped by its pid.
-class TJackServer
-{
-public:
-  ~TJackServer() { Stop(); }
-
-  // An empty text on success, else why not.
-  QString Start()
-  {
-    name = QStringLiteral("varnelo-midi-test-%1").arg(QCoreApplication::applicationPid());
-    qputenv("JACK_DEFAULT_SERVER", name.toLocal8Bit());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), name);
-    server.setProcessEnvironment(environment);
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(QStringLiteral("jackd"),
-                 {QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy")});
-    if (!server.waitForStarted(10000))
-      return QStringLiteral("jackd did not start");
-    // jack_lsp answers once the server takes clients.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000)
-    {
-      QProcess lsp;
-      lsp.setProcessEnvironment(environment);
-      lsp.start(QStringLiteral("jack_lsp"), QStringList());
-      if (lsp.waitForFinished(5000) && lsp.exitStatus() == QProcess::NormalExit && lsp.exitCode() == 0)
-        return QString();
-      if (server.state() == QProcess::NotRunning)
-        return QStringLiteral("jackd ended at once");
-      server.waitForFinished(100);
-    }
-    return QStringLiteral("jackd did not answer within 5 s");
-  }
-
-  void Stop()
-  {
-    if (server.state() == QProcess::NotRunning)
-      return;
-    ::kill(pid_t(server.processId()), SIGTERM);
-    if (!server.waitForFinished(10000))
-    {
-      ::kill(pid_t(server.processId()), SIGKILL);
-      server.waitForFinished(10000);
-    }
-    qunsetenv("JACK_DEFAULT_SERVER");
-  }
-
-  QString name;
-  QProcess server;
-};
-
-bool SequencerOpens()
-{
-  int const fd = ::open("/dev/snd/seq", O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
-}
 
 class MidiRealPorts : public testing::TestWithParam<EMidiService>
 {
@@ -204,15 +88,12 @@ protected:
     else
       ListMidiOutputPorts(names, identifiers);
     EXPECT_EQ(names, identifiers);
-    for (QString const& identifier : identifiers)
-      if (identifier.startsWith(QLatin1String(kPeerName)) &&
-          identifier.endsWith(peerOutput ? QLatin1String("out") : QLatin1String("in")))
-        return identifier;
-    return QString();
+    QString const wanted = QString::fromLatin1(peerOutput ? kMidiPeerSource : kMidiPeerDestination);
+    return identifiers.contains(wanted) ? wanted : QString();
   }
 
   TJackServer jack;
-  TPeer peer;
+  TMidiPeer peer;
 };
 
 TEST_P(MidiRealPorts, PeerPortsAreListedSharedAndClosedWithTheirLastUser)
