@@ -7,6 +7,7 @@
 #include "platform/ambrel/TMidiEvent.h"
 #include "source/documents/base/AppLogCategories.h"
 #include "source/remote/MidiPorts.h"
+#include "source/remote/MidiPresets.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TAbstractRemoteControlDevice.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -59,7 +60,10 @@ uint64_t MidiInputClock()
 
 TMidiInputHandler::TMidiInputHandler(QString const& portName) : m_portName(portName)
 {
-  m_mouseKnob = portName.contains(QLatin1String(kMouseKnobModelText), Qt::CaseInsensitive) ? 1 : 0;
+  TKnownMidiController const* known = nullptr;
+  bool const knownKnob = FindKnownMidiController(portName, known) && known->mouseKnob != 0;
+  m_mouseKnob =
+      knownKnob || portName.contains(QLatin1String(kMouseKnobModelText), Qt::CaseInsensitive) ? 1 : 0;
 }
 
 TMidiInputHandler::~TMidiInputHandler()
