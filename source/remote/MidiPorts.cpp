@@ -114,12 +114,16 @@ bool MakeProbes(TMidiClient& client, EMidiService service)
   {
     auto sources = std::make_unique<RtMidiIn>(ApiOf(service), client.name);
     sources->setErrorCallback(&RecordMidiError, &client.sourceErrors);
+    // JACK connects on the first query and only warns when no server runs. The output side is
+    // asked only once the input side got through: RtMidi's JACK output keeps its buffers when
+    // the server does not answer.
+    sources->getPortCount();
+    if (client.sourceErrors.type != 0)
+      return false;
     auto destinations = std::make_unique<RtMidiOut>(ApiOf(service), client.name);
     destinations->setErrorCallback(&RecordMidiError, &client.destinationErrors);
-    // JACK connects on the first query and only warns when no server runs.
-    sources->getPortCount();
     destinations->getPortCount();
-    if (client.sourceErrors.type != 0 || client.destinationErrors.type != 0)
+    if (client.destinationErrors.type != 0)
       return false;
     client.sources = std::move(sources);
     client.destinations = std::move(destinations);
@@ -255,7 +259,8 @@ QString GetMidiEndpointDisplayName(QString const& servicePortName)
 namespace
 {
 template<class TProbe>
-void ListPorts(TProbe* probe, QStringList& names, QStringList& identifiers, char const* heading)
+void ListPorts(std::unique_ptr<TProbe> const& probe, QStringList& names, QStringList& identifiers,
+               char const* heading)
 {
   names.clear();
   identifiers.clear();
@@ -279,14 +284,12 @@ void ListPorts(TProbe* probe, QStringList& names, QStringList& identifiers, char
 
 void ListMidiInputPorts(QStringList& names, QStringList& identifiers)
 {
-  EnsureMidiClient();
-  ListPorts(Client().sources.get(), names, identifiers, "Reading Midi in ports (%d devices)");
+  ListPorts(Client().sources, names, identifiers, "Reading Midi in ports (%d devices)");
 }
 
 void ListMidiOutputPorts(QStringList& names, QStringList& identifiers)
 {
-  EnsureMidiClient();
-  ListPorts(Client().destinations.get(), names, identifiers, "Reading Midi out ports (%d devices)");
+  ListPorts(Client().destinations, names, identifiers, "Reading Midi out ports (%d devices)");
 }
 
 uint32_t MakeMidiWord(unsigned char const* bytes, size_t count)

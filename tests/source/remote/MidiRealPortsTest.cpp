@@ -1,0 +1,196 @@
+// The MIDI port layer and handlers on real ports: a JACK server of the test's own (the dummy
+// driver, no real-time) and the controller stand-in tests/remote/midi-peer; the same on the ALSA
+// sequencer where /dev/snd/seq opens. The peer's ports are listed, shared and opened; what the peer
+// sends reaches the input handler's target, and what the output handler queues reaches the peer in
+// order, byte for byte.
+#include "source/remote/MidiHandlers.h"
+
+#include "platform/ambrel/TMidiEvent.h"
+#include "source/remote/MidiPorts.h"
+#include "tests/support/JackMidiPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+// Readable failures.
+static void PrintTo(QByteArray const& bytes, std::ostream* out)
+{
+  *out << '"' << bytes.toStdString() << '"';
+}
+
+namespace
+{
+
+class TEventSink : public QObject
+{
+public:
+  std::vector<uint32_t> words;
+  bool event(QEvent* e) override
+  {
+    if (e->type() != TMidiEvent::Type())
+      return QObject::event(e);
+    words.push_back(static_cast<TMidiEvent*>(e)->GetWord());
+    return true;
+  }
+};
+
+class MidiRealPorts : public testing::TestWithParam<EMidiService>
+{
+protected:
+  void SetUp() override
+  {
+    if (GetParam() == EMidiService::AlsaSequencer)
+    {
+      if (!SequencerOpens())
+      {
+        std::puts("skipped: no ALSA sequencer (/dev/snd/seq missing)");
+        GTEST_SKIP() << "skipped: no ALSA sequencer (/dev/snd/seq missing)";
+      }
+    }
+    else
+    {
+      if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
+          QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
+      {
+        std::puts("skipped: jackd2 missing");
+        GTEST_SKIP() << "skipped: jackd2 missing";
+      }
+      QString const failure = jack.Start();
+      ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+    ChooseMidiService(GetParam());
+    ASSERT_TRUE(peer.Start(GetParam() == EMidiService::AlsaSequencer));
+    ASSERT_TRUE(EnsureMidiClient());
+    EXPECT_EQ(GetMidiService(), GetParam());
+  }
+
+  void TearDown() override
+  {
+    // The handlers and the client go before the server does.
+    ChooseMidiService(EMidiService::None);
+  }
+
+  // The peer's port among the listed ones; empty when it is not listed.
+  static QString PeerPort(bool peerOutput)
+  {
+    QStringList names;
+    QStringList identifiers;
+    if (peerOutput)
+      ListMidiInputPorts(names, identifiers);
+    else
+      ListMidiOutputPorts(names, identifiers);
+    EXPECT_EQ(names, identifiers);
+    QString const wanted = QString::fromLatin1(peerOutput ? kMidiPeerSource : kMidiPeerDestination);
+    return identifiers.contains(wanted) ? wanted : QString();
+  }
+
+  TJackServer jack;
+  TMidiPeer peer;
+};
+
+TEST_P(MidiRealPorts, PeerPortsAreListedSharedAndClosedWithTheirLastUser)
+{
+  QString const source = PeerPort(true);
+  QString const destination = PeerPort(false);
+  ASSERT_FALSE(source.isEmpty());
+  ASSERT_FALSE(destination.isEmpty());
+
+  EXPECT_FALSE(GetMidiInputHandler(QStringLiteral("no such port"), false));
+  EXPECT_FALSE(GetMidiOutputHandler(QStringLiteral("no such port"), false));
+
+  TMidiInputHandlerRef first = GetMidiInputHandler(source, false);
+  ASSERT_TRUE(first);
+  TMidiInputHandlerRef second = GetMidiInputHandler(source, false);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(first->GetUseCount(), 2);
+  EXPECT_EQ(MidiInputHandlers().GetCount(), 1);
+  TMidiInputHandlerRef copy = second;
+  second.Reset();
+  EXPECT_EQ(first->GetUseCount(), 2);
+  copy = TMidiInputHandlerRef();
+  EXPECT_EQ(first->GetUseCount(), 1);
+  EXPECT_TRUE(first->IsOpen());
+  first.Reset();
+  EXPECT_EQ(MidiInputHandlers().GetCount(), 0);
+
+  TMidiOutputHandlerRef output = GetMidiOutputHandler(destination, false);
+  ASSERT_TRUE(output);
+  EXPECT_EQ(GetMidiOutputHandler(destination, false).Get(), output.Get());
+  EXPECT_EQ(output->GetUseCount(), 1);
+  output.Reset();
+  EXPECT_EQ(MidiOutputHandlers().GetCount(), 0);
+}
+
+TEST_P(MidiRealPorts, WordsSentByThePeerReachTheTarget)
+{
+  TMidiInputHandlerRef input = GetMidiInputHandler(PeerPort(true), false);
+  ASSERT_TRUE(input);
+  TEventSink sink;
+  input->SetTarget(&sink, 2);
+  // A fader sweep, a note, a program change and an NRPN sequence; the clock byte is dropped.
+  std::vector<QByteArray> const sends{"B0 07 00", "B0 07 40", "B0 07 7F", "90 24 64", "C3 05",   "F8",
+                                      "B1 63 01", "B1 62 02", "B1 06 10", "B1 26 05", "E0 00 40"};
+  for (QByteArray const& bytes : sends)
+    peer.Send(bytes);
+  std::vector<uint32_t> const expected{0x0007B0, 0x4007B0, 0x7F07B0, 0x642490, 0x0005C3,
+                                       0x0163B1, 0x0262B1, 0x1006B1, 0x0526B1, 0x4000E0};
+  QDeadlineTimer const deadline(10000);
+  while (sink.words.size() < expected.size() && !deadline.hasExpired())
+  {
+    QCoreApplication::sendPostedEvents(&sink, TMidiEvent::Type());
+    QThread::msleep(5);
+  }
+  EXPECT_EQ(sink.words, expected);
+  input->ReleaseTarget(&sink);
+}
+
+TEST_P(MidiRealPorts, QueuedWordsReachThePeerInOrderByteForByte)
+{
+  TMidiOutputHandlerRef output = GetMidiOutputHandler(PeerPort(false), false);
+  ASSERT_TRUE(output);
+  std::vector<uint32_t> words;
+  std::vector<QByteArray> expected;
+  // Every kind, then a run long enough to cross several periods of the server.
+  uint32_t const kinds[] = {0x6407B5, 0x0009C5, 0x4000E0, 0x7F2490, 0x002480, 0x0011D2, 0x3321A1, 0xF8};
+  for (uint32_t word : kinds)
+    words.push_back(word);
+  expected = {"recv B5 07 64", "recv C5 09", "recv E0 00 40", "recv 90 24 7F",
+              "recv 80 24 00", "recv D2 11", "recv A1 21 33"};
+  for (int i = 0; i < 200; ++i)
+  {
+    words.push_back(0xB0u | uint32_t(i % 16) | uint32_t(i % 128) << 8 | uint32_t((i * 7) % 128) << 16);
+    expected.push_back(QStringLiteral("recv B%1 %2 %3")
+                           .arg(i % 16, 1, 16)
+                           .arg(i % 128, 2, 16, QLatin1Char('0'))
+                           .arg((i * 7) % 128, 2, 16, QLatin1Char('0'))
+                           .toUpper()
+                           .replace(QLatin1String("RECV"), QLatin1String("recv"))
+                           .toLatin1());
+  }
+  output->Queue(words.data(), int(words.size()));
+  std::vector<QByteArray> received;
+  while (received.size() < expected.size())
+  {
+    QByteArray const line = peer.NextLine(10000);
+    if (line.isEmpty())
+      break;
+    received.push_back(line);
+  }
+  EXPECT_EQ(received, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, MidiRealPorts,
+                         testing::Values(EMidiService::Jack, EMidiService::AlsaSequencer),
+                         [](testing::TestParamInfo<EMidiService> const& info) {
+                           return info.param == EMidiService::Jack ? std::string("Jack")
+                                                                   : std::string("Alsa");
+                         });
+} // namespace
