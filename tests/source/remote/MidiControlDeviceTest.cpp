@@ -726,7 +726,10 @@ TEST_F(ManagerMidiDevices, MapChangesNeverMeetTheParserOnceTheDialogIsShown)
           ++dispatched;
         }
       });
-  TMidiDeviceMap map;
+  // The flood is under way before the dialog starts editing.
+  for (int i = 0; i < 1000 && dispatched.load() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(dispatched.load(), 0);
   for (int round = 0; round < 200; ++round)
   {
     g_remoteControlManager.SetDialogShown(true);
@@ -754,7 +757,6 @@ TEST_F(ManagerMidiDevices, MapChangesNeverMeetTheParserOnceTheDialogIsShown)
   }
   stop = true;
   midi.join();
-  EXPECT_GT(dispatched.load(), 0);
 }
 
 TEST_F(ManagerMidiDevices, ReloadDeviceReplacesTheMapOrKeepsItOnABadFile)
