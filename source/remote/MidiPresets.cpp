@@ -19,8 +19,9 @@ char16_t const kFactoryFolder[] = u"Presets/Remote Control Devices/MIDI";
 
 // The project's own test controller: two faders, four lamp buttons and a knob.
 TBuiltInMidiControl const kTestControllerControls[] = {
-    {"Master Fader L", 1, 0, 176, 0, 0, 0, 7, 0, 0, 127, 0, {{"Global", "MasterSectionFader", 0}}},
-    {"Master Fader R", 1, 0, 176, 0, 0, 0, 8, 0, 0, 127, 0, {{"Global", "MasterSectionFader", 1}}},
+    // The faders are absolute with a midpoint: linear from Min, the midpoint at Min.
+    {"Master Fader L", 1, 0, 176, 1, 0, 0, 7, 0, 0, 127, 0, {{"Global", "MasterSectionFader", 0}}},
+    {"Master Fader R", 1, 0, 176, 1, 0, 0, 8, 0, 0, 127, 0, {{"Global", "MasterSectionFader", 1}}},
     {"Play", 3, 0, 144, 0, 0, 0, 36, 0, 0, 127, 0, {{"Global", "StartPlayback", 0}}},
     {"Stop", 3, 0, 144, 0, 0, 0, 37, 0, 0, 127, 0, {{"Global", "StopPlayback", 0}}},
     {"Loop", 3, 0, 144, 0, 0, 0, 38, 0, 0, 127, 0, {{"Global", "LoopPlayback", 0}}},
