@@ -405,9 +405,35 @@ TMidiPortSetting* FindMidiPortSetting(TString<char> const& key)
   return nullptr;
 }
 
-QString FindFreeKnownControllerPort(QString&, QByteArray&, QList<QByteArray>&)
+QString FindFreeKnownControllerPort(QString& portName, QByteArray& key, QList<QByteArray>& usedEntries)
 {
-  // The known controller table comes with the MIDI control devices.
+  QStringList names;
+  QStringList identifiers;
+  ListMidiInputPorts(names, identifiers);
+  for (TKnownMidiController const* entry = GetKnownMidiControllers();
+       entry && entry->portText && *entry->portText; ++entry)
+  {
+    QByteArray const entryKey(entry->key);
+    if (usedEntries.contains(entryKey))
+      continue;
+    QString const text = QString::fromUtf8(entry->portText);
+    int chosen = -1;
+    for (int i = 0; i < names.size(); ++i)
+    {
+      if (!names[i].contains(text, Qt::CaseInsensitive))
+        continue;
+      if (chosen < 0 || names[i].size() > names[chosen].size())
+        chosen = i;
+      if (names[i].compare(text, Qt::CaseInsensitive) == 0)
+        break;
+    }
+    if (chosen < 0)
+      continue;
+    portName = names[chosen];
+    key = entryKey;
+    usedEntries.append(entryKey);
+    return identifiers.value(chosen);
+  }
   return QString();
 }
 

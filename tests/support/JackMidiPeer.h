@@ -29,9 +29,10 @@ constexpr char kMidiPeerDestination[] = "varnelo-midi-peer-in:in";
 class TMidiPeer
 {
 public:
-  bool Start(bool alsa)
+  // Its output port is "<name>:out", its input port "<name>-in:in".
+  bool Start(bool alsa, QString const& name = QString::fromLatin1(kMidiPeerName))
   {
-    QStringList arguments{QString::fromLatin1(kMidiPeerName)};
+    QStringList arguments{name};
     if (alsa)
       arguments << QStringLiteral("alsa");
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

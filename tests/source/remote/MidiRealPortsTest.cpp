@@ -5,9 +5,15 @@
 // order, byte for byte.
 #include "source/remote/MidiHandlers.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TMidiEvent.h"
 #include "source/remote/MidiPorts.h"
+#include "source/remote/MidiPresets.h"
+#include "source/remote/TMidiControlDevice.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "tests/support/JackMidiPeer.h"
+#include "tests/support/TScopedConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +191,117 @@ TEST_P(MidiRealPorts, QueuedWordsReachThePeerInOrderByteForByte)
     received.push_back(line);
   }
   EXPECT_EQ(received, expected);
+}
+
+// The first scan of the slots finds the known controllers among the ports: the test controller's
+// slot is switched on, the preset model's is left for the user.
+TEST_P(MidiRealPorts, FirstScanAssignsKnownControllersToTheSlots)
+{
+  TMidiPeer controller;
+  ASSERT_TRUE(controller.Start(GetParam() == EMidiService::AlsaSequencer, QStringLiteral("VarneloTestCtl")));
+  TMidiPeer presetModel;
+  ASSERT_TRUE(
+      presetModel.Start(GetParam() == EMidiService::AlsaSequencer, QStringLiteral("VarneloTestPreset")));
+  TTaggedOutputStream out(EXmlMode, "MidiDevices", EAutoDeleteItems);
+  QByteArray const empty = out.GetAsByteArray();
+  TTaggedInputStream in(EXmlMode, empty, EVerifyChecksum, ENoAutoDelete, ENoException);
+  QList<TMidiPortSetting> const saved = g_midiPortSettings;
+  ReadMidiDevicesSetting(in);
+  QList<TMidiPortSetting> const scanned = g_midiPortSettings;
+  g_midiPortSettings = saved;
+  ASSERT_EQ(scanned.size(), 10);
+  EXPECT_EQ(scanned[0].inputPort, QStringLiteral("VarneloTestCtl:out"));
+  EXPECT_TRUE(scanned[0].active);
+  EXPECT_EQ(scanned[1].inputPort, QStringLiteral("VarneloTestPreset:out"));
+  EXPECT_FALSE(scanned[1].active);
+  EXPECT_TRUE(scanned[2].inputPort.isEmpty());
+  EXPECT_TRUE(g_midiPortsScanned);
+
+  // Output ports: an equal name wins, else the last one containing it.
+  EXPECT_EQ(FindMidiOutputPortFor(QStringLiteral("varnelotestctl-IN:in")),
+            QStringLiteral("VarneloTestCtl-in:in"));
+  EXPECT_EQ(FindMidiOutputPortFor(QStringLiteral("VarneloTestPreset-in")),
+            QStringLiteral("VarneloTestPreset-in:in"));
+  EXPECT_TRUE(FindMidiOutputPortFor(QStringLiteral("no such device")).isEmpty());
+}
+
+// A device of the known test controller on the peer's ports: the fader sweep and an NRPN sequence
+// become pending control events that one tick applies, and feedback words reach the peer in order.
+TEST_P(MidiRealPorts, DeviceOnThePeerTurnsItsMovesIntoEventsAndSendsFeedback)
+{
+  TScopedConfigHome const home;
+  g_remoteControlManager.RegisterProgramParameters();
+  TMidiPeer controller;
+  ASSERT_TRUE(controller.Start(GetParam() == EMidiService::AlsaSequencer, QStringLiteral("VarneloTestCtl")));
+  TMidiPortSetting setting;
+  setting.key = "midiControlDevice1";
+  setting.name = QStringLiteral("Desk");
+  setting.usage = 1;
+  setting.inputPort = QStringLiteral("VarneloTestCtl:out");
+  setting.outputPort = QStringLiteral("VarneloTestCtl-in:in");
+  setting.active = true;
+  TMidiControlDevice* const device = g_remoteControlManager.AddDevice(setting, false, false, false);
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->GetOutputRef());
+  TMidiControl* const fader = device->FindControl(0, 176, 7, true);
+  TMidiControl* const lamp = device->FindControl(0, 144, 36, true);
+  ASSERT_TRUE(fader && lamp);
+  TMidiControl* nrpn = nullptr;
+  {
+    auto const lock = g_remoteControlManager.LockDeviceList();
+    nrpn = device->AddLearnedControl(g_remoteControlManager.FindParameter("GlobalStartPlayback"), nullptr);
+    ASSERT_NE(nrpn, nullptr);
+    nrpn->Midi().status = 176;
+    nrpn->Midi().addressEncoding = 1;
+    nrpn->Midi().channel = 1;
+    nrpn->Midi().addr = (300 << 16) | 6;
+    nrpn->Midi().maxValue = 127;
+    device->ReHashControl(nrpn);
+    device->UpdateEncodingFlags();
+  }
+  g_remoteControlManager.ProcessPendingEvents();
+
+  auto waitForEvent = [](int32_t id, int value)
+  {
+    QDeadlineTimer const deadline(10000);
+    while (!deadline.hasExpired())
+    {
+      for (TRemoteControl::TEvent const& event : g_remoteControlManager.CopyPendingEvents())
+        if (event.controlId == id && event.values[0] == value)
+          return true;
+      QThread::msleep(5);
+    }
+    return false;
+  };
+  for (char const* bytes : {"B0 07 00", "B0 07 40", "B0 07 7F"})
+    controller.Send(bytes);
+  EXPECT_TRUE(waitForEvent(fader->GetId(), 127));
+  for (TRemoteControl::TEvent const& event : g_remoteControlManager.CopyPendingEvents())
+    EXPECT_EQ(event.controlId, fader->GetId());
+  g_remoteControlManager.ProcessPendingEvents();
+  EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 0);
+
+  for (char const* bytes : {"B1 63 02", "B1 62 2C", "B1 06 4D"})
+    controller.Send(bytes);
+  EXPECT_TRUE(waitForEvent(nrpn->GetId(), 77));
+  g_remoteControlManager.ProcessPendingEvents();
+  EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 0);
+
+  // The faders only send; the lamp buttons take feedback.
+  TMidiControl* const stopLamp = device->FindControl(0, 144, 37, true);
+  ASSERT_NE(stopLamp, nullptr);
+  fader->SendMidiValue(100);
+  lamp->SendMidiValue(127);
+  stopLamp->SendMidiValue(127);
+  lamp->SendMidiValue(127);
+  lamp->SendMidiValue(0);
+  std::vector<QByteArray> received;
+  for (int i = 0; i < 3; ++i)
+    received.push_back(controller.NextLine(10000));
+  EXPECT_EQ(received, (std::vector<QByteArray>{"recv 90 24 7F", "recv 90 25 7F", "recv 90 24 00"}));
+  g_remoteControlManager.RemoveAllDevices();
+  EXPECT_EQ(MidiInputHandlers().GetCount(), 0);
+  EXPECT_EQ(MidiOutputHandlers().GetCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, MidiRealPorts,
