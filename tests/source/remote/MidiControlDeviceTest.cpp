@@ -523,10 +523,19 @@ TEST(MidiControlFeedback, RepeatsAreSuppressedAndTheDefaultResetsThem)
     EXPECT_EQ(output->WaitFor(4),
               (std::vector<uint32_t>{W(0xB0, 7, 64), W(0xB0, 7, 127), W(0xB0, 7, 0), W(0xB0, 7, 127)}));
 
+    // Other kinds send their default unforced, and the next value always goes out.
+    control->Midi() = {144, 0, 0, 0, 36, 0, 0, 127, 5};
+    device.ReHashControl(control);
+    control->SendValue(&fader, 1.0); // the value sent last
+    control->SendDefaultValue(false);
+    control->SendValue(&fader, 1.0);
+    EXPECT_EQ(output->WaitFor(6), (std::vector<uint32_t>{W(0xB0, 7, 64), W(0xB0, 7, 127), W(0xB0, 7, 0),
+                                                         W(0xB0, 7, 127), W(0x90, 36, 5), W(0x90, 36, 127)}));
+
     control->SetFlags(TRemoteControl::EFlagSender);
     control->SendValue(&fader, 0.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(output->Words().size(), 4u) << "a control that does not receive sends nothing";
+    EXPECT_EQ(output->Words().size(), 6u) << "a control that does not receive sends nothing";
     g_remoteControlManager.UnmapControl(control);
     g_remoteControlManager.ClearControlAddresses(control);
   }
