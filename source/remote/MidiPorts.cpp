@@ -38,6 +38,15 @@ void RecordMidiError(RtMidiError::Type type, std::string const& text, void* user
   slot->text = text;
 }
 
+// What RtMidi reports on an open port (a failed send, on the sender's thread): never thrown, only
+// logged with the MIDI diagnostics.
+void LogOpenPortError(RtMidiError::Type type, std::string const& text, void* user)
+{
+  if (g_diagMidi)
+    Trace(EMsgError, "Midi error (%d) when: %s (%s)", int(type) + 1, static_cast<char const*>(user),
+          text.c_str());
+}
+
 char const* MidiErrorName(int status)
 {
   switch (status - 1)
@@ -361,7 +370,7 @@ bool TMidiInputHandler::Open(bool showError)
           if (CheckMidiStatus(errors->type, "MonitorMacMidi") == 0 && port->isPortOpen())
           {
             // No error report may reach a freed slot once the port outlives this call.
-            port->setErrorCallback(nullptr, nullptr);
+            port->setErrorCallback(&LogOpenPortError, const_cast<char*>("MonitorMacMidi"));
             record->endpoint = endpoint;
             record->port = port.release();
             record->active.store(true, std::memory_order_release);
@@ -430,7 +439,7 @@ bool TMidiOutputHandler::Open()
     port->openPort(unsigned(endpoint), "out");
     if (CheckMidiStatus(errors.type, "MIDIOutputPortCreate") != 0 || !port->isPortOpen())
       return false;
-    port->setErrorCallback(nullptr, nullptr);
+    port->setErrorCallback(&LogOpenPortError, const_cast<char*>("MIDISend"));
     record->endpoint = endpoint;
     record->port = port.release();
     record->active.store(true, std::memory_order_release);

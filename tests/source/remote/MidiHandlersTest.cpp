@@ -289,6 +289,48 @@ TEST(MidiPortLayer, WordsFromBytesAndBytesFromWords)
   EXPECT_EQ(GetMidiEndpointDisplayName(QStringLiteral(" 20:0")), QString());
 }
 
+TEST(MidiPortLayer, NoPortOpensOnceMidiEnded)
+{
+  EndMidi();
+  EXPECT_FALSE(EnsureMidiClient());
+  EXPECT_EQ(GetMidiService(), EMidiService::None);
+  QStringList names{QStringLiteral("stale")};
+  QStringList identifiers{QStringLiteral("stale")};
+  ListMidiInputPorts(names, identifiers);
+  EXPECT_TRUE(names.isEmpty() && identifiers.isEmpty());
+  EXPECT_FALSE(GetMidiInputHandler(QStringLiteral("any"), false));
+  EXPECT_FALSE(GetMidiOutputHandler(QStringLiteral("any"), false));
+  EXPECT_EQ(MidiInputHandlers().GetCount(), 0);
+  ChooseMidiService(EMidiService::None);
+}
+
+TEST(MidiEventNames, KindNumberValueAndChannel)
+{
+  struct
+  {
+    uint32_t word;
+    bool withValue;
+    bool withChannel;
+    char const* name;
+  } const rows[] = {{Word(0x90, 36, 1), false, true, "Note On 36, Ch 1"},
+                    {Word(0x8F, 60, 0), true, true, "Note Off 60 = 0, Ch 16"},
+                    {Word(0xB2, 7, 99), true, false, "Control Change 7 = 99"},
+                    {Word(0xC0, 5, 0), true, true, "Program Change 5, Ch 1"},
+                    {Word(0xE1, 0, 64), false, true, "Pitch Bend 8192, Ch 2"},
+                    {Word(0xD0, 9, 0), false, false, "Channel Pressure 9"},
+                    {Word(0xA0, 9, 3), false, false, "Aftertouch 9"},
+                    {0xF8, true, true, "System F8"}};
+  for (auto const& row : rows)
+    EXPECT_EQ(GetMidiEventName(row.word, row.withValue, row.withChannel), QString::fromLatin1(row.name));
+  TMidiEvent const event(Word(0x93, 36, 100), 1234);
+  EXPECT_EQ(event.type(), TMidiEvent::Type());
+  EXPECT_EQ(event.GetChannel(), 3);
+  EXPECT_EQ(event.GetStatus(), 0x90);
+  EXPECT_EQ(event.GetData1(), 36);
+  EXPECT_EQ(event.GetData2(), 100);
+  EXPECT_EQ(event.GetTime(), 1234u);
+}
+
 // ---- the setting "MidiDevices" ----
 
 QByteArray WriteSetting(void (*fill)(TTaggedOutputStream&))

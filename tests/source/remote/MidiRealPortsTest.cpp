@@ -5,6 +5,8 @@
 // order, byte for byte.
 #include "source/remote/MidiHandlers.h"
 
+#include "source/documents/base/AppLogCategories.h"
+
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TMidiEvent.h"
@@ -144,6 +146,8 @@ TEST_P(MidiRealPorts, WordsSentByThePeerReachTheTarget)
   // A fader sweep, a note, a program change and an NRPN sequence; the clock byte is dropped.
   std::vector<QByteArray> const sends{"B0 07 00", "B0 07 40", "B0 07 7F", "90 24 64", "C3 05",   "F8",
                                       "B1 63 01", "B1 62 02", "B1 06 10", "B1 26 05", "E0 00 40"};
+  // System exclusive never arrives.
+  peer.Send("F0 7D 01 02 F7");
   for (QByteArray const& bytes : sends)
     peer.Send(bytes);
   std::vector<uint32_t> const expected{0x0007B0, 0x4007B0, 0x7F07B0, 0x642490, 0x0005C3,
@@ -191,6 +195,38 @@ TEST_P(MidiRealPorts, QueuedWordsReachThePeerInOrderByteForByte)
     received.push_back(line);
   }
   EXPECT_EQ(received, expected);
+}
+
+QStringList s_logLines;
+QtMessageHandler s_previousHandler = nullptr;
+
+void CollectLog(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+  s_logLines << message;
+  if (s_previousHandler)
+    s_previousHandler(type, context, message);
+}
+
+// With the MIDI diagnostics on, listing, opening and closing write their lines.
+TEST_P(MidiRealPorts, DiagnosticsTraceListingOpeningAndClosing)
+{
+  s_logLines.clear();
+  s_previousHandler = qInstallMessageHandler(&CollectLog);
+  g_diagMidi = true;
+  QString const source = PeerPort(true);
+  {
+    TMidiInputHandlerRef input = GetMidiInputHandler(source, false);
+    EXPECT_TRUE(input);
+  }
+  g_diagMidi = false;
+  qInstallMessageHandler(s_previousHandler);
+  QString const log = s_logLines.join('\n');
+  for (QString const& line :
+       {QStringLiteral("Reading Midi in ports ("), QStringLiteral("Port name/id: ") + source,
+        QStringLiteral("Opening Midi In port ") + source, QStringLiteral("Success when: MonitorMacMidi"),
+        QStringLiteral("Closing MIDI IN port (") + source + ")",
+        QStringLiteral("Success when: MIDIPortDispose")})
+    EXPECT_TRUE(log.contains(line)) << line.toStdString() << " missing in:\n" << log.toStdString();
 }
 
 // The first scan of the slots finds the known controllers among the ports: the test controller's
