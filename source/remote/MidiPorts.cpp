@@ -30,8 +30,12 @@ struct TMidiErrorSlot
   std::string text;
 };
 
+// The text of the last report on this thread, the comment of the next failed status.
+thread_local std::string t_lastMidiErrorText;
+
 void RecordMidiError(RtMidiError::Type type, std::string const& text, void* user)
 {
+  t_lastMidiErrorText = text;
   auto* const slot = static_cast<TMidiErrorSlot*>(user);
   // Warnings (an unknown port index, no JACK server) fail the call as much as errors do.
   slot->type = int(type) + 1;
@@ -140,6 +144,7 @@ bool MakeProbes(TMidiClient& client, EMidiService service)
   }
   catch (RtMidiError const& error)
   {
+    t_lastMidiErrorText = error.getMessage();
     CheckMidiStatus(int(error.getType()) + 1, "MIDIClientCreate");
     return false;
   }
@@ -250,7 +255,7 @@ int CheckMidiStatus(int status, char const* what)
     return status;
   if (status != 0)
     Trace(EMsgError, "Midi error (%d) when: %s (%s / %s)", status, what, MidiErrorName(status),
-          "see the MIDI service's report");
+          t_lastMidiErrorText.c_str());
   else
     Trace(EMsgInfo, "Success when: %s", what);
   return status;
@@ -383,6 +388,7 @@ bool TMidiInputHandler::Open(bool showError)
       }
       catch (RtMidiError const& error)
       {
+        t_lastMidiErrorText = error.getMessage();
         CheckMidiStatus(int(error.getType()) + 1, "MIDIInputPortCreate");
       }
     }
@@ -448,6 +454,7 @@ bool TMidiOutputHandler::Open()
   }
   catch (RtMidiError const& error)
   {
+    t_lastMidiErrorText = error.getMessage();
     CheckMidiStatus(int(error.getType()) + 1, "MIDIOutputPortCreate");
     return false;
   }

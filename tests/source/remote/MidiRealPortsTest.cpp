@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <atomic>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -197,6 +198,35 @@ TEST_P(MidiRealPorts, QueuedWordsReachThePeerInOrderByteForByte)
   EXPECT_EQ(received, expected);
 }
 
+std::atomic<int> s_clockReads{0};
+
+// 1000, 1050, 1100 ... one step per message read.
+uint64_t SteppingClock()
+{
+  return 1000 + 50 * uint64_t(s_clockReads.fetch_add(1));
+}
+
+// The throttle reads the port layer's clock, which the test sets: four notes 50 ms apart on that
+// clock give two events however fast they really come.
+TEST_P(MidiRealPorts, ThrottleFollowsTheInjectedClock)
+{
+  TMidiInputHandlerRef input = GetMidiInputHandler(PeerPort(true), false);
+  ASSERT_TRUE(input);
+  TEventSink sink;
+  input->SetTarget(&sink, 1);
+  s_clockReads = 0;
+  SetMidiInputClock(&SteppingClock);
+  for (char const* bytes : {"90 24 64", "90 25 64", "90 26 64", "90 27 64"})
+    peer.Send(bytes);
+  QDeadlineTimer const deadline(10000);
+  while (s_clockReads.load() < 4 && !deadline.hasExpired())
+    QThread::msleep(5);
+  SetMidiInputClock(nullptr);
+  input->ReleaseTarget(&sink);
+  QCoreApplication::sendPostedEvents(&sink, TMidiEvent::Type());
+  EXPECT_EQ(sink.words, (std::vector<uint32_t>{0x002490, 0x002690}));
+}
+
 QStringList s_logLines;
 QtMessageHandler s_previousHandler = nullptr;
 
@@ -335,6 +365,13 @@ TEST_P(MidiRealPorts, DeviceOnThePeerTurnsItsMovesIntoEventsAndSendsFeedback)
   for (int i = 0; i < 3; ++i)
     received.push_back(controller.NextLine(10000));
   EXPECT_EQ(received, (std::vector<QByteArray>{"recv 90 24 7F", "recv 90 25 7F", "recv 90 24 00"}));
+
+  QString text;
+  EXPECT_TRUE(device->GetInputRef()->FindAssignment(0, 144, 36, text));
+  EXPECT_EQ(text, QStringLiteral("MIDI Control Device: ") + device->GetMapName());
+  EXPECT_FALSE(device->GetInputRef()->FindAssignment(0, 144, 50, text));
+  EXPECT_TRUE(text.isEmpty());
+
   g_remoteControlManager.RemoveAllDevices();
   EXPECT_EQ(MidiInputHandlers().GetCount(), 0);
   EXPECT_EQ(MidiOutputHandlers().GetCount(), 0);
