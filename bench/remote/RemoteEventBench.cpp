@@ -2,6 +2,7 @@
 // and applied tick by tick (every 500 posts), against a std::deque of the same records under a
 // std::mutex filled and drained in the same run. Posting must allocate nothing: a counting
 // allocator counts what the posts allocate. The ratio of the medians is the figure.
+#include "bench/remote/BenchAllocations.h"
 #include "bench/support/BenchStatistics.h"
 #include "source/remote/TAbstractRemoteControlDevice.h"
 #include "source/remote/TRemoteControl.h"
@@ -18,10 +19,7 @@
 #include <new>
 #include <vector>
 
-namespace
-{
 std::atomic<long> g_allocations{0};
-} // namespace
 
 void* operator new(size_t size)
 {

@@ -63,6 +63,34 @@ TFileName TAppSettings::GetRootPath(int scope)
   }
 }
 
+TFileName TAppSettings::GetUserPresetRoot()
+{
+  return TFileName(GetRootPath(ESettingScopeActive), u"Presets");
+}
+
+TFileName TAppSettings::GetFactoryPresetRoot()
+{
+  return TFileName(GetRootPath(ESettingScopeFactory), u"Presets");
+}
+
+TFileName TAppSettings::GetUserPresetElseFactoryPresetFileNameForReadOnly(QString const& relative,
+                                                                          bool* factory)
+{
+  if (factory)
+    *factory = false;
+  // A key from a setting or a port name must not lead out of the presets.
+  QString const clean = QDir::cleanPath(relative);
+  if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean == QLatin1String("..") ||
+      clean.startsWith(QLatin1String("../")))
+    return TFileName();
+  TFileName const user(GetUserPresetRoot(), clean);
+  if (QFileInfo(user.qString()).isFile())
+    return user;
+  if (factory)
+    *factory = true;
+  return TFileName(GetFactoryPresetRoot(), clean);
+}
+
 TFileName TAppSettings::GetStartupSettingsFileName()
 {
   return TFileName(GetRootPath(ESettingScopeActive), u"varnelo.ini");

@@ -31,6 +31,14 @@ public:
 
   // The root folder of a scope, without a trailing separator; empty for an unknown scope.
   static TFileName GetRootPath(int scope);
+  // The user's presets: "Presets" in the active root.
+  static TFileName GetUserPresetRoot();
+  // The presets installed with the program: "Presets" in the factory root.
+  static TFileName GetFactoryPresetRoot();
+  // A preset's relative name below the user's presets when that file exists, else below the factory
+  // presets; *factory tells which. Empty for an empty name or one that leaves its root.
+  static TFileName GetUserPresetElseFactoryPresetFileNameForReadOnly(QString const& relative,
+                                                                     bool* factory = nullptr);
   // "varnelo.ini" in the active root.
   static TFileName GetStartupSettingsFileName();
 

@@ -47,6 +47,7 @@
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TStyleSignals.h"
+#include "source/remote/MidiPorts.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/renderjobs/MetaNormalizerJob.h"

@@ -2,6 +2,7 @@
 
 #include "core/runtime/LogCategories.h"
 #include "source/montage/TMontage.h"
+#include "source/remote/MidiHandlers.h"
 #include "source/remote/TRemoteControlManager.h"
 
 #include <QLoggingCategory>
@@ -12,7 +13,9 @@ void StartRemoteControlSupport()
 {
   g_remoteControlManager.RegisterProgramParameters();
   TMontage::SetRemoteRefreshHook([] { g_remoteControlManager.SendNudgeTargetValues(); });
-  // The MIDI control devices of the port settings would be added here.
+  for (TMidiPortSetting const& setting : g_midiPortSettings)
+    if (setting.active && !setting.inputPort.isEmpty() && setting.usage == 1)
+      g_remoteControlManager.AddDevice(setting, false, true, true);
   g_remoteControlManager.UpdateDevicesForActiveDocument();
 }
 
@@ -20,11 +23,4 @@ void EndRemoteControlSupport()
 {
   TScopedLoggingInfo const block(LogQuitting(), "EndRemoteControlSupport");
   g_remoteControlManager.RemoveAllDevices();
-}
-
-void EndMidi()
-{
-  if (g_diagWhenQuitting)
-    qCInfo(LogQuitting()) << "EndMidi";
-  // No MIDI client is created yet.
 }

@@ -11,8 +11,6 @@
 void StartRemoteControlSupport();
 // Removes every remote device (a scoped log block "EndRemoteControlSupport").
 void EndRemoteControlSupport();
-// Disposes of the MIDI client ("EndMidi" traced with the quit diagnostics).
-void EndMidi();
 
 // Written by the MIDI input: the last received message word (0: none since it was last read). Read
 // and cleared by the application's regular tasks.

@@ -28,6 +28,11 @@ TRemoteControl::TRemoteControl(TAbstractRemoteControlDevice* device)
   m_addresses.reserve(kAddressSlots);
 }
 
+TRemoteControl::TRemoteControl(TProbe)
+    : m_id(0), m_lastValueSent(std::numeric_limits<double>::max()), m_device(nullptr)
+{
+}
+
 TRemoteControl::TRemoteControl(TGerm const& germ, TAbstractRemoteControlDevice* device)
     : TRemoteControl(device)
 {

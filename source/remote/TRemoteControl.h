@@ -76,6 +76,13 @@ public:
   double GetLastValueSent() const { return m_lastValueSent; }
   void SetLastValueSent(double value) { m_lastValueSent = value; }
 
+protected:
+  struct TProbe
+  {
+  };
+  // A lookup key of a subclass: id 0 and no address storage, so that building one allocates nothing.
+  explicit TRemoteControl(TProbe);
+
 private:
   QString m_name;
   int32_t m_id;

@@ -9,7 +9,9 @@
 #include "source/documents/TWave.h"
 #include "source/montage/MontageRemoteParameters.h"
 #include "source/montage/TMontage.h"
+#include "source/remote/MidiPresets.h"
 #include "source/remote/TAbstractRemoteControlDevice.h"
+#include "source/remote/TMidiControlDevice.h"
 #include "source/transport/TransportRemoteParameters.h"
 
 #include <QCoreApplication>
@@ -288,6 +290,59 @@ TRemoteControlManager::AddDevice(std::unique_ptr<TAbstractRemoteControlDevice> d
   return added;
 }
 
+TMidiControlDevice* TRemoteControlManager::AddDevice(TMidiPortSetting const& setting, bool acceptEmpty,
+                                                     bool reset, bool openFlag)
+{
+  QByteArray const key(setting.key.c_str());
+  if (FindDevice(key))
+    return nullptr;
+  auto device = std::make_unique<TMidiControlDevice>(setting);
+  if (!acceptEmpty && device->IsEmpty())
+    return nullptr;
+  if (!device->OpenPorts(setting, openFlag))
+    return nullptr;
+  return static_cast<TMidiControlDevice*>(AddDevice(std::move(device), reset));
+}
+
+bool TRemoteControlManager::DispatchMidiMessage(TMidiInputHandler* handler, uint32_t word, uint64_t time)
+{
+  // The lock keeps maps from changing under the parser; the flag is read under it so that the
+  // dialog, once its flag is set, edits maps no dispatch is reading.
+  auto const lock = LockDeviceList();
+  if (m_dialogShown.load() || !handler)
+    return false;
+  for (auto const& listed : m_devices)
+  {
+    auto* const device = dynamic_cast<TMidiControlDevice*>(listed.get());
+    if (device && device->GetInputRef().Get() == handler)
+      return device->GetInputState().HandleMessage(word, time);
+  }
+  return false;
+}
+
+TAbstractRemoteControlDevice* TRemoteControlManager::FindDeviceForMessage(TMidiInputHandler* handler,
+                                                                          int channel, int status,
+                                                                          int address) const
+{
+  auto const lock = LockDeviceList();
+  if (!handler)
+    return nullptr;
+  for (auto const& listed : m_devices)
+  {
+    auto* const device = dynamic_cast<TMidiControlDevice*>(listed.get());
+    if (device && device->GetInputRef().Get() == handler &&
+        device->FindControl(channel, status, address, true))
+      return device;
+  }
+  return nullptr;
+}
+
+void TRemoteControlManager::SetDialogShown(bool shown)
+{
+  auto const lock = LockDeviceList();
+  m_dialogShown.store(shown);
+}
+
 TAbstractRemoteControlDevice* TRemoteControlManager::FindDevice(QByteArray const& key) const
 {
   for (auto const& device : m_devices)
@@ -300,23 +355,28 @@ void TRemoteControlManager::RemoveDevice(TAbstractRemoteControlDevice* device)
 {
   if (!device)
     return;
-  auto const lock = LockDeviceList();
-  auto const found = std::find_if(m_devices.begin(), m_devices.end(),
-                                  [device](auto const& listed) { return listed.get() == device; });
-  if (found == m_devices.end())
-    return;
-  for (TRemoteControl* control = device->GetFirstControl(); control;
-       control = device->GetNextControl(control))
+  // Deleted after the lock is released: closing its port waits for the MIDI thread, which may be
+  // waiting for the lock to dispatch.
+  std::unique_ptr<TAbstractRemoteControlDevice> condemned;
   {
-    UnmapControl(control);
-    ClearControlAddresses(control);
+    auto const lock = LockDeviceList();
+    auto const found = std::find_if(m_devices.begin(), m_devices.end(),
+                                    [device](auto const& listed) { return listed.get() == device; });
+    if (found == m_devices.end())
+      return;
+    for (TRemoteControl* control = device->GetFirstControl(); control;
+         control = device->GetNextControl(control))
+    {
+      UnmapControl(control);
+      ClearControlAddresses(control);
+    }
+    if (m_displayedDevice == device)
+      SetDisplayedDevice(nullptr);
+    if (m_inputDevice == device)
+      m_inputDevice = nullptr;
+    condemned = std::move(*found);
+    m_devices.erase(found);
   }
-  if (m_displayedDevice == device)
-    SetDisplayedDevice(nullptr);
-  if (m_inputDevice == device)
-    m_inputDevice = nullptr;
-  std::unique_ptr<TAbstractRemoteControlDevice> const condemned = std::move(*found);
-  m_devices.erase(found);
 }
 
 void TRemoteControlManager::RemoveDeviceNamed(QByteArray const& key)
@@ -330,12 +390,25 @@ void TRemoteControlManager::RemoveAllDevices()
     RemoveDevice(m_devices.front().get());
 }
 
-bool TRemoteControlManager::ReloadDevice(TAbstractRemoteControlDevice* device, QString const&)
+bool TRemoteControlManager::ReloadDevice(TAbstractRemoteControlDevice* device, QString const& fileName)
 {
-  if (!device)
+  auto* const midi = dynamic_cast<TMidiControlDevice*>(device);
+  if (!midi)
     return false;
-  qInfo().noquote() << "Loading a remote device's map is not available yet";
-  return false;
+  // Read first: a file that does not load leaves the device bound as it was.
+  TMidiDeviceMap map;
+  if (!map.ReadFile(TFileName(fileName)))
+    return false;
+  auto const lock = LockDeviceList();
+  for (TRemoteControl* control = midi->GetFirstControl(); control; control = midi->GetNextControl(control))
+  {
+    UnmapControl(control);
+    ClearControlAddresses(control);
+  }
+  midi->ApplyMap(map);
+  BindDevice(midi);
+  MapDeviceControls(midi);
+  return true;
 }
 
 QList<TAbstractRemoteControlDevice*> TRemoteControlManager::Devices() const
@@ -643,6 +716,16 @@ int TRemoteControlManager::GetPendingEventCount() const
 {
   std::lock_guard<std::mutex> const lock(m_eventMutex);
   return m_pendingCount;
+}
+
+std::vector<TRemoteControl::TEvent> TRemoteControlManager::CopyPendingEvents() const
+{
+  std::lock_guard<std::mutex> const lock(m_eventMutex);
+  std::vector<TRemoteControl::TEvent> events;
+  events.reserve(m_pendingCount);
+  for (int i = 0; i < m_pendingCount; ++i)
+    events.push_back(m_records[m_pending[(m_pendingStart + i) % kEventRecords]]);
+  return events;
 }
 
 void TRemoteControlManager::ProcessPendingEvents()

@@ -24,6 +24,9 @@
 
 class TAbstractRemoteControlDevice;
 class TControllableParameterProxy;
+class TMidiControlDevice;
+class TMidiInputHandler;
+struct TMidiPortSetting;
 
 // What the events are applied to: the context text and the two proxies of the moment.
 struct TRemoteControlContext
@@ -72,11 +75,21 @@ public:
   // Lists a device (taking it) unless its key is listed already (then none, and the device is
   // deleted): binds and maps its controls, and resets them when asked.
   TAbstractRemoteControlDevice* AddDevice(std::unique_ptr<TAbstractRemoteControlDevice> device, bool reset);
+  // The MIDI device of a port setting: none when its key is listed, when it is empty and not
+  // accepted so, or when its input port cannot be had.
+  TMidiControlDevice* AddDevice(TMidiPortSetting const& setting, bool acceptEmpty, bool reset, bool openFlag);
+  // MIDI thread: the first listed device on the handler parses the word; true when it consumed it.
+  // False at once while the devices dialog is shown.
+  bool DispatchMidiMessage(TMidiInputHandler* handler, uint32_t word, uint64_t time);
+  // The first device on the handler with a control for the message, conditions ignored.
+  TAbstractRemoteControlDevice* FindDeviceForMessage(TMidiInputHandler* handler, int channel, int status,
+                                                     int address) const;
   TAbstractRemoteControlDevice* FindDevice(QByteArray const& key) const;
   void RemoveDevice(TAbstractRemoteControlDevice* device);
   void RemoveDeviceNamed(QByteArray const& key);
   void RemoveAllDevices();
-  // Loading a device's preset file is not there yet: answers false and leaves the device as it is.
+  // Replaces a MIDI device's map by the preset file's (releasing and rebinding its controls); false,
+  // with the map kept, when the file does not read.
   bool ReloadDevice(TAbstractRemoteControlDevice* device, QString const& fileName);
   QList<TAbstractRemoteControlDevice*> Devices() const;
   // Held by every change of the device list or of a listed device's controls, and by dispatch on the
@@ -107,7 +120,8 @@ public:
   Qt::KeyboardModifiers GetKeyboardModifiers() const;
   static QString GetDefaultConditionName(int number, bool longForm);
   QString GetConditionName(TAbstractRemoteControlDevice const* device, int number, bool longForm) const;
-  void SetDialogShown(bool shown) { m_dialogShown.store(shown); }
+  // Under the device-list lock: once it returns, no dispatch runs on the old value.
+  void SetDialogShown(bool shown);
   bool IsDialogShown() const { return m_dialogShown.load(); }
   TAbstractRemoteControlDevice* GetInputDevice() const { return m_inputDevice; }
 
@@ -135,6 +149,8 @@ public:
   // Applies the events pending when it starts, oldest first (later ones wait for the next call).
   void ProcessPendingEvents();
   int GetPendingEventCount() const;
+  // A copy of the waiting events, oldest first (what a device reported and the merging made of it).
+  std::vector<TRemoteControl::TEvent> CopyPendingEvents() const;
   TRemoteControlContext GetRemoteControlContext() const;
   void ApplyEventToAddress(TParameterAddress const& address, TRemoteControl* control,
                            TRemoteControl::TEvent const& event, TControllableParameterProxy* mainWindow,

@@ -1,0 +1,6 @@
+#include "platform/ambrel/TAbstractMidiInputHandler.h"
+
+bool TAbstractMidiInputHandler::FindAssignment(int, int, int, QString&)
+{
+  return false;
+}

@@ -1,0 +1,88 @@
+// The port combo boxes of the devices dialog, filled from the ports of a JACK server of the test's
+// own with the controller stand-in on it, and from no service at all.
+#include "source/remote/ui/MidiPortCombos.h"
+
+#include "source/remote/MidiPorts.h"
+#include "tests/support/JackMidiPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+namespace
+{
+QStringList ItemTexts(QComboBox const& combo)
+{
+  QStringList texts;
+  for (int i = 0; i < combo.count(); ++i)
+    texts << combo.itemText(i) + "=" + combo.itemData(i).toString();
+  return texts;
+}
+
+TEST(MidiPortCombos, WithoutAServiceOnlyUnusedIsListed)
+{
+  // A server name no server runs under.
+  qputenv("JACK_DEFAULT_SERVER",
+          QByteArray("varnelo-no-server-") + QByteArray::number(QCoreApplication::applicationPid()));
+  ChooseMidiService(EMidiService::Jack);
+  QComboBox combo;
+  combo.addItem(QStringLiteral("old"));
+  bool changed = false;
+  FillMidiInPortCombo(&combo, QStringLiteral("Gone:out"), &changed, true);
+  EXPECT_EQ(ItemTexts(combo), QStringList{QStringLiteral("Unused=")});
+  EXPECT_EQ(combo.currentIndex(), 0);
+  EXPECT_FALSE(changed);
+  FillMidiOutPortCombo(&combo, QString(), &changed, false);
+  EXPECT_EQ(combo.count(), 0);
+  EXPECT_FALSE(EnsureMidiClient());
+  ChooseMidiService(EMidiService::None);
+  qunsetenv("JACK_DEFAULT_SERVER");
+}
+
+TEST(MidiPortCombos, PeerPortsAreItemsAndTheWantedOneIsSelectedSilently)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
+  {
+    std::puts("skipped: jackd2 missing");
+    GTEST_SKIP() << "skipped: jackd2 missing";
+  }
+  TJackServer jack;
+  QString const failure = jack.Start();
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  ChooseMidiService(EMidiService::Jack);
+  {
+    TMidiPeer peer;
+    ASSERT_TRUE(peer.Start(false));
+    QString const source = QString::fromLatin1(kMidiPeerSource);
+    QString const destination = QString::fromLatin1(kMidiPeerDestination);
+
+    QComboBox input;
+    QSignalSpy const inputSignals(&input, qOverload<int>(&QComboBox::currentIndexChanged));
+    bool changed = false;
+    FillMidiInPortCombo(&input, source, &changed, true);
+    ASSERT_GE(input.count(), 2);
+    EXPECT_EQ(input.itemText(input.count() - 1), QStringLiteral("Unused"));
+    EXPECT_TRUE(input.itemData(input.count() - 1).toString().isEmpty());
+    EXPECT_EQ(input.currentData().toString(), source);
+    EXPECT_EQ(input.currentText(), source);
+    EXPECT_FALSE(changed);
+    FillMidiInPortCombo(&input, QString(), &changed, true);
+    // Empty data is the "Unused" item, made current without a signal.
+    EXPECT_EQ(input.currentIndex(), input.count() - 1);
+    for (QList<QVariant> const& arguments : inputSignals)
+      EXPECT_NE(arguments.value(0).toInt(), input.count() - 1);
+
+    QComboBox output;
+    FillMidiOutPortCombo(&output, destination, &changed, false);
+    EXPECT_EQ(output.currentData().toString(), destination);
+    EXPECT_FALSE(ItemTexts(output).join(' ').contains(QStringLiteral("Unused")));
+    FillMidiOutPortCombo(&output, QStringLiteral("not there"), &changed, false);
+    EXPECT_EQ(output.currentIndex(), 0);
+    EXPECT_FALSE(changed);
+  }
+  ChooseMidiService(EMidiService::None);
+}
+} // namespace
