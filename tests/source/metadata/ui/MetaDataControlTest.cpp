@@ -8,6 +8,7 @@
 #include "source/metadata/ui/TPictureLabel.h"
 
 #include <QBuffer>
+#include <QGridLayout>
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
@@ -100,4 +101,42 @@ TEST(MetaDataControl, ATallPictureTakesAtMostHalfTheToolWindowsWidth)
   EXPECT_LE(hint.width(), panel.width() / 2);
   EXPECT_EQ(hint.width(), std::min(hint.height() / 2, panel.width() / 2));
   EXPECT_TRUE(panel.GetPictureLabel()->isVisible());
+}
+
+TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRequest)
+{
+  struct TCase
+  {
+    bool inToolWindow;
+    QPoint preview; // row, column
+    QString caption;
+  } const cases[] = {{true, {0, 1}, QString()}, {false, {1, 0}, QStringLiteral("Meta-Data")}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.inToolWindow ? "tool window" : "embedded");
+    TMetaDataControl panel(nullptr, c.inToolWindow);
+    EXPECT_TRUE(panel.whatsThis().startsWith("Meta-data window")) << panel.whatsThis().toStdString();
+    EXPECT_TRUE(panel.whatsThis().contains("href=\"help:meta_data.html\""))
+        << panel.whatsThis().toStdString();
+    QWidget* const viewport = panel.GetPreview()->viewport();
+    EXPECT_EQ(viewport->property("_ambrel_BackgroundIcon").toString(), "label 32");
+    EXPECT_EQ(viewport->property("_ambrel_BackgroundIconCaption").toString(), c.caption);
+
+    auto* const layout = qobject_cast<QGridLayout*>(panel.layout());
+    ASSERT_TRUE(layout);
+    auto placeOf = [layout](QWidget* widget)
+    {
+      int row = -1, column = -1, rows = 0, columns = 0;
+      int const index = layout->indexOf(widget);
+      if (index >= 0)
+        layout->getItemPosition(index, &row, &column, &rows, &columns);
+      return QPoint(row, column);
+    };
+    EXPECT_EQ(placeOf(panel.GetPreview()), c.preview);
+    EXPECT_EQ(placeOf(panel.GetPictureLabel()), QPoint(0, 0));
+    panel.ArrangeContent(c.inToolWindow);
+    EXPECT_EQ(placeOf(panel.GetPreview()), c.inToolWindow ? QPoint(1, 0) : QPoint(0, 1));
+    EXPECT_EQ(placeOf(panel.GetPictureLabel()), QPoint(0, 0));
+    EXPECT_EQ(layout->count(), 2);
+  }
 }
