@@ -113,6 +113,8 @@ TMetaDataControl::TMetaDataControl(QWidget* parent, bool inToolWindow)
                                        QCoreApplication::translate("TMetaDataControl", "Meta-Data"));
   m_pictureLabel = new TPictureLabel(this);
   m_pictureLabel->m_transformation = Qt::FastTransformation;
+  // The layout gives the label the size _UpdateSizes asks for (an ignored hint left it 16 pixels wide).
+  m_pictureLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   m_pictureLabel->hide();
   m_layout = layout;
   ArrangeContent(!inToolWindow);

@@ -101,6 +101,17 @@ TEST(MetaDataControl, ATallPictureTakesAtMostHalfTheToolWindowsWidth)
   EXPECT_LE(hint.width(), panel.width() / 2);
   EXPECT_EQ(hint.width(), std::min(hint.height() / 2, panel.width() / 2));
   EXPECT_TRUE(panel.GetPictureLabel()->isVisible());
+  // With room beside the text, the layout gives the label that size (half the width here).
+  panel.resize(600, 400);
+  QSize const wide(std::min(800, panel.height()) / 2, std::min(800, panel.height()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.GetPictureLabel()->m_sizeHint == wide; }));
+  // Less the panel's frame, which the hint does not count.
+  int const frame = 2 * panel.frameWidth();
+  TPictureLabel const* const label = panel.GetPictureLabel();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return label->height() >= wide.height() - frame; }));
+  EXPECT_LE(label->height(), wide.height());
+  EXPECT_GE(label->width(), wide.width() - frame);
+  EXPECT_LE(label->width(), wide.width());
 }
 
 TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRequest)
