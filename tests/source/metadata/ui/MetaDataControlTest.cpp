@@ -8,6 +8,7 @@
 #include "source/metadata/ui/TPictureLabel.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGridLayout>
 #include <QImage>
 #include <QTest>
@@ -131,6 +132,9 @@ TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRe
         << panel.whatsThis().toStdString();
     QWidget* const viewport = panel.GetPreview()->viewport();
     EXPECT_EQ(viewport->property("_ambrel_BackgroundIcon").toString(), "label 32");
+    // The tab's and the background's pictures exist.
+    EXPECT_TRUE(QFile::exists(":/icons/label 12.png"));
+    EXPECT_TRUE(QFile::exists(":/icons/label 32.png"));
     EXPECT_EQ(viewport->property("_ambrel_BackgroundIconCaption").toString(), c.caption);
 
     auto* const layout = qobject_cast<QGridLayout*>(panel.layout());
