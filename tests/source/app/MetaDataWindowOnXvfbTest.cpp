@@ -3,8 +3,10 @@
 // other programs tag (with a cover picture), shows the tool window, presses its "Edit..." button, types
 // a new title on the editor's RIFF page, accepts and saves. The window shows the new title at once and
 // exiftool reads it from the file. The screenshot MetaDataWindowOnXvfb.png shows the window with the
-// picture. Skipped on other platforms.
+// picture. Then an MP3 file's ID3 title, edited the same way, is in the file at once. Skipped on other
+// platforms.
 #include "platform/ambrel/TWindowManager.h"
+#include "source/documents/TWave.h"
 #include "source/metadata/ui/TMetaDataControl.h"
 #include "source/metadata/ui/TPictureLabel.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -192,4 +195,145 @@ TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFile
                                  path});
   ASSERT_TRUE(id3.waitForFinished(60000));
   EXPECT_EQ(QString::fromUtf8(id3.readAllStandardOutput()).trimmed(), QStringLiteral("ID3 title 1"));
+}
+
+// An MP3 file made by lame and tagged by mutagen: "Edit..." in the tool window opens the ID3 editor, the
+// user types a new title into the TIT2 row and accepts, and answers OK to the question to update the
+// file now: mutagen reads the new title from the file at once, before any save.
+TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  if (QStandardPaths::findExecutable("lame").isEmpty())
+    GTEST_SKIP() << "skipped: package lame missing";
+  if (QProcess::execute("/usr/bin/python3", {"-c", "import mutagen"}) != 0)
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QTemporaryDir folder;
+  QString const wave = folder.filePath("sine.wav");
+  QString const path = folder.filePath("song.mp3");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "128", wave, path}), 0);
+  ASSERT_EQ(QProcess::execute("/usr/bin/python3", {"-c",
+                                                   "import sys, mutagen.id3\n"
+                                                   "t = mutagen.id3.ID3()\n"
+                                                   "t.add(mutagen.id3.TIT2(encoding=3, text='Old title'))\n"
+                                                   "t.add(mutagen.id3.TPE1(encoding=3, text='Band'))\n"
+                                                   "t.save(sys.argv[1])\n",
+                                                   path}),
+            0);
+  auto const fileTags = [&path]
+  {
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-c",
+                                      "import sys, mutagen.id3\n"
+                                      "t = mutagen.id3.ID3(sys.argv[1])\n"
+                                      "print(t['TIT2'].text[0] + '|' + t['TPE1'].text[0])\n",
+                                      path});
+    reader.waitForFinished(60000);
+    return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+  };
+  ASSERT_EQ(fileTags(), QStringLiteral("Old title|Band"));
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWindowManager& manager = harness.Window().GetWindowManager();
+  QDockWidget* dock = manager.DockOf("MetaDataWindow", false);
+  if (!dock || !dock->isVisible())
+  {
+    ASSERT_TRUE(harness.Activate());
+    ASSERT_TRUE(harness.PressKeyOf("ActShowMetaData"));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          dock = manager.DockOf("MetaDataWindow", false);
+          return dock && dock->isVisible();
+        }));
+  }
+  auto* const panel = dock->findChild<TMetaDataControl*>();
+  ASSERT_NE(panel, nullptr);
+  TMainWindowHarness::BringTabToFront(harness.Window(), panel->windowTitle());
+  TMetaDataPreview* const preview = panel->GetPreview();
+  QToolButton* const edit = preview->GetEditButton();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return TMainWindowHarness::IsSeenAt(preview) && preview->toPlainText().contains("Old title") &&
+               edit->isEnabled() && TMainWindowHarness::IsSeenAt(edit);
+      }))
+      << preview->toPlainText().toStdString();
+
+  auto const titleRow = []
+  {
+    QTableWidget* const table = Editor()->m_id3v2Table;
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->item(row, 0)->text().startsWith("TIT2"))
+        return row;
+    return -1;
+  };
+  auto const titleCell = [] { return Editor() ? Editor()->m_id3v2Table : nullptr; };
+  std::vector<TStep> const steps = {
+      {[edit] { return TMainWindowHarness::ClickOn(edit); },
+       [titleCell] { return titleCell() && TMainWindowHarness::IsSeenAt(titleCell()); }},
+      {[titleRow]
+       {
+         QTableWidget* const table = Editor()->m_id3v2Table;
+         table->scrollToItem(table->item(titleRow(), 2));
+         TMainWindowHarness::ClickWithMouse(table->viewport(),
+                                            table->visualItemRect(table->item(titleRow(), 2)).center(), 2);
+         return QStringList{"sleep", "0.1"};
+       },
+       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
+      {[] {
+         return QStringList{"key", "ctrl+a"};
+       },
+       []
+       {
+         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return field && field->selectedText() == field->text();
+       }},
+      {[] {
+         return QStringList{"type", "--delay", "20", "New title"};
+       },
+       []
+       {
+         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return field && field->text() == QLatin1String("New title");
+       }},
+      {[] {
+         return QStringList{"key", "Return"};
+       },
+       [titleRow] {
+         return Editor() && Editor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
+       }},
+      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       []
+       {
+         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+         return box && box->text().contains("update the meta-data in the MP3 file now") &&
+                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
+       }},
+      // The user updates the file now.
+      {[]
+       {
+         return TMainWindowHarness::ClickOn(
+             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
+       },
+       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-mp3-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(fileTags(), QStringLiteral("New title|Band"));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return preview->toPlainText().contains("New title"); }))
+      << preview->toPlainText().toStdString();
+  // Nothing is left for a save.
+  auto* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->IsChanged());
 }
