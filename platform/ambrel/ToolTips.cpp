@@ -70,3 +70,11 @@ void AddHelpLinkToWhatsThis(QObject* target, QString const& key)
   else
     action->setWhatsThis(linked);
 }
+
+void SetWhatsThisLinkToManual(QWidget* widget, QString const& text, QString const& page)
+{
+  if (!widget)
+    return;
+  widget->setWhatsThis(text);
+  AddHelpLinkToWhatsThis(widget, page);
+}

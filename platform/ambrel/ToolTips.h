@@ -50,3 +50,5 @@ void SetWhatsThisAsToolTip(QWidget* widget);
 void AddHelpLinkToWhatsThis(QObject* target, QString const& key);
 // The link itself ("help:" and the key), translated.
 QString HelpLinkText(QString const& key);
+// The widget's What's-This help becomes the text with the link to the manual page (its file name).
+void SetWhatsThisLinkToManual(QWidget* widget, QString const& text, QString const& page);

@@ -3199,9 +3199,9 @@ void MakeSeededIcons()
   for (TSeedIcon const& icon : icons)
     for (int size : {16, 32})
       SaveScaledIcon(QLatin1String(icon.name), size, icon.draw);
-  // The tabs of the Master Section, Clip List and Notes windows, at the tool windows' tab size.
+  // The tabs of the Master Section, Clip List, Notes and Meta-data windows, at the tool windows' tab size.
   for (TSeedIcon const& icon : icons)
-    for (char const* tab : {"master_section", "tab_clip", "notes"})
+    for (char const* tab : {"master_section", "tab_clip", "notes", "label"})
       if (qstrcmp(icon.name, tab) == 0)
         SaveScaledIcon(QLatin1String(icon.name), 12, icon.draw);
   // The Markers window's tab, at the size of the other tool windows' tabs.

@@ -3,6 +3,7 @@
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/ToolTips.h"
 #include "platform/ambrel/WidgetHelpers.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
@@ -105,17 +106,21 @@ TMetaDataControl::TMetaDataControl(QWidget* parent, bool inToolWindow)
   m_preview = new TMetaDataPreview(this, inToolWindow);
   if (QToolButton* const button = m_preview->GetEditButton())
     connect(button, &QToolButton::clicked, this, &TMetaDataControl::_EditMetaData, Qt::QueuedConnection);
+  m_preview->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("label 32"));
   m_preview->viewport()->setProperty("BackgroundDisplayOptions", 2);
   if (!inToolWindow)
     m_preview->viewport()->setProperty("_ambrel_BackgroundIconCaption",
                                        QCoreApplication::translate("TMetaDataControl", "Meta-Data"));
   m_pictureLabel = new TPictureLabel(this);
   m_pictureLabel->m_transformation = Qt::FastTransformation;
+  // The layout gives the label the size _UpdateSizes asks for (an ignored hint left it 16 pixels wide).
+  m_pictureLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   m_pictureLabel->hide();
-  layout->addWidget(m_pictureLabel, 0, 0);
-  layout->addWidget(m_preview, inToolWindow ? 0 : 1, inToolWindow ? 1 : 0);
+  m_layout = layout;
+  ArrangeContent(!inToolWindow);
   setMinimumSize(40, 40);
-  setWhatsThis(QCoreApplication::translate("TMetaDataControl", "Meta-data window"));
+  SetWhatsThisLinkToManual(this, QCoreApplication::translate("TMetaDataControl", "Meta-data window"),
+                           QStringLiteral("meta_data.html"));
 
   connect(m_pictureLabel, &TPictureLabel::SignalResized, this, &TMetaDataControl::_UpdatePixmap);
   if (inToolWindow)
@@ -135,6 +140,15 @@ QSize TMetaDataControl::minimumSizeHint() const
 {
   QSize const own = TToolPanel::minimumSizeHint();
   return {std::max(own.width(), 300), std::max(own.height(), 100)};
+}
+
+void TMetaDataControl::ArrangeContent(bool vertical)
+{
+  // Only the places change: the sizing of the picture stays the one of the panel's form.
+  m_layout->removeWidget(m_pictureLabel);
+  m_layout->removeWidget(m_preview);
+  m_layout->addWidget(m_pictureLabel, 0, 0);
+  m_layout->addWidget(m_preview, vertical ? 1 : 0, vertical ? 0 : 1);
 }
 
 void TMetaDataControl::ShowMetaDataOfDocument(TDocument* document)

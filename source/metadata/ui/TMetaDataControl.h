@@ -58,6 +58,9 @@ public:
   TPictureLabel* GetPictureLabel() const { return m_pictureLabel; }
   QPixmap const& GetPixmap() const { return m_pixmap; }
 
+  // Picture above the text (vertical) or left of it.
+  void ArrangeContent(bool vertical);
+
   QSize sizeHint() const override { return {500, 200}; }
   QSize minimumSizeHint() const override;
 
@@ -73,6 +76,7 @@ private slots:
 
 private:
   bool m_inToolWindow;
+  QGridLayout* m_layout = nullptr;
   TMetaDataPreview* m_preview = nullptr;
   TPictureLabel* m_pictureLabel = nullptr;
   QPixmap m_pixmap;

@@ -8,6 +8,8 @@
 #include "source/metadata/ui/TPictureLabel.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QGridLayout>
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
@@ -100,4 +102,56 @@ TEST(MetaDataControl, ATallPictureTakesAtMostHalfTheToolWindowsWidth)
   EXPECT_LE(hint.width(), panel.width() / 2);
   EXPECT_EQ(hint.width(), std::min(hint.height() / 2, panel.width() / 2));
   EXPECT_TRUE(panel.GetPictureLabel()->isVisible());
+  // With room beside the text, the layout gives the label that size (half the width here).
+  panel.resize(600, 400);
+  QSize const wide(std::min(800, panel.height()) / 2, std::min(800, panel.height()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.GetPictureLabel()->m_sizeHint == wide; }));
+  // Less the panel's frame, which the hint does not count.
+  int const frame = 2 * panel.frameWidth();
+  TPictureLabel const* const label = panel.GetPictureLabel();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return label->height() >= wide.height() - frame; }));
+  EXPECT_LE(label->height(), wide.height());
+  EXPECT_GE(label->width(), wide.width() - frame);
+  EXPECT_LE(label->width(), wide.width());
+}
+
+TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRequest)
+{
+  struct TCase
+  {
+    bool inToolWindow;
+    QPoint preview; // row, column
+    QString caption;
+  } const cases[] = {{true, {0, 1}, QString()}, {false, {1, 0}, QStringLiteral("Meta-Data")}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.inToolWindow ? "tool window" : "embedded");
+    TMetaDataControl panel(nullptr, c.inToolWindow);
+    EXPECT_TRUE(panel.whatsThis().startsWith("Meta-data window")) << panel.whatsThis().toStdString();
+    EXPECT_TRUE(panel.whatsThis().contains("href=\"help:meta_data.html\""))
+        << panel.whatsThis().toStdString();
+    QWidget* const viewport = panel.GetPreview()->viewport();
+    EXPECT_EQ(viewport->property("_ambrel_BackgroundIcon").toString(), "label 32");
+    // The tab's and the background's pictures exist.
+    EXPECT_TRUE(QFile::exists(":/icons/label 12.png"));
+    EXPECT_TRUE(QFile::exists(":/icons/label 32.png"));
+    EXPECT_EQ(viewport->property("_ambrel_BackgroundIconCaption").toString(), c.caption);
+
+    auto* const layout = qobject_cast<QGridLayout*>(panel.layout());
+    ASSERT_TRUE(layout);
+    auto placeOf = [layout](QWidget* widget)
+    {
+      int row = -1, column = -1, rows = 0, columns = 0;
+      int const index = layout->indexOf(widget);
+      if (index >= 0)
+        layout->getItemPosition(index, &row, &column, &rows, &columns);
+      return QPoint(row, column);
+    };
+    EXPECT_EQ(placeOf(panel.GetPreview()), c.preview);
+    EXPECT_EQ(placeOf(panel.GetPictureLabel()), QPoint(0, 0));
+    panel.ArrangeContent(c.inToolWindow);
+    EXPECT_EQ(placeOf(panel.GetPreview()), c.inToolWindow ? QPoint(1, 0) : QPoint(0, 1));
+    EXPECT_EQ(placeOf(panel.GetPictureLabel()), QPoint(0, 0));
+    EXPECT_EQ(layout->count(), 2);
+  }
 }

@@ -2,7 +2,8 @@
 // control characters, paths), Return and the Apply button, a real rename on disk that the caption
 // follows and refused ones that change nothing; the audio properties of an audio file (a new bit
 // resolution or rate, no undo step), of a pair of mono files (whose channels survive a change of
-// resolution) and of a montage; the never-saved document and the podcast.
+// resolution) and of a montage; the never-saved document and the podcast; the embedded meta-data form
+// following the audio file.
 #include "BackstageFixture.h"
 
 #include "platform/ambrel/ComboBox.h"
@@ -13,7 +14,10 @@
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TView.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/metadata/ui/TMetaDataControl.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -275,4 +279,33 @@ TEST_F(BackstageInfoPageTest, MontageRateModeAndOtherKinds)
   Page().ConfigureForDocType(32);
   EXPECT_FALSE(Page().m_audioProperties->isVisibleTo(&Page()));
   EXPECT_EQ(Page().m_rightSideStack->currentIndex(), 1);
+}
+
+TEST_F(BackstageInfoPageTest, TheEmbeddedMetaDataFormFollowsTheAudioFile)
+{
+  auto* const wave = qobject_cast<TWave*>(Open("form.wav", {"-r", "44100", "-c", "1", "-b", "16"}));
+  ASSERT_NE(wave, nullptr);
+  Show();
+  TMetaDataControl* const form = Page().GetMetaDataControl();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Page().m_metaData, nullptr);
+  EXPECT_FALSE(form->IsInToolWindow());
+  EXPECT_EQ(form->parentWidget(), Page().m_metaDataContainer);
+  EXPECT_EQ(Page().m_rightSideStack->currentWidget(), Page().m_metaDataContainer);
+  EXPECT_TRUE(form->isVisible());
+  // The embedded form has no button and puts its picture above the text; empty, it shows the caption.
+  TMetaDataPreview* const preview = form->GetPreview();
+  EXPECT_EQ(preview->GetEditButton(), nullptr);
+  EXPECT_TRUE(preview->IsEmpty());
+  EXPECT_EQ(preview->viewport()->property("_ambrel_BackgroundIconCaption").toString(), "Meta-Data");
+
+  // The document's own meta-data edit reaches the form through the workspace's signal.
+  TAudioFile* const file = wave->GetAudioFile();
+  ASSERT_NE(file, nullptr);
+  QByteArray block = file->GetMetaDataBlock();
+  PutMetaDataChunk(BuildMetaDataChunk(QByteArray("Form title", 11), "INAM"), block, "LIST", "INFO");
+  file->SetMetaDataBlock(block);
+  emit m_workspace->SignalMetaDataChanged();
+  EXPECT_FALSE(preview->IsEmpty());
+  EXPECT_TRUE(preview->toPlainText().contains("Form title")) << preview->toPlainText().toStdString();
 }

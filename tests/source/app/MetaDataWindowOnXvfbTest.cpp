@@ -1,0 +1,339 @@
+// The Meta-data tool window along a user's path through the real main window (run by
+// "MetaDataWindowOnXvfb" under xvfb-run, without GL): the user opens a Wave file that sox writes and
+// other programs tag (with a cover picture), shows the tool window, presses its "Edit..." button, types
+// a new title on the editor's RIFF page, accepts and saves. The window shows the new title at once and
+// exiftool reads it from the file. The screenshot MetaDataWindowOnXvfb.png shows the window with the
+// picture. Then an MP3 file's ID3 title, edited the same way, is in the file at once. Skipped on other
+// platforms.
+#include "platform/ambrel/TWindowManager.h"
+#include "source/documents/TWave.h"
+#include "source/metadata/ui/TMetaDataControl.h"
+#include "source/metadata/ui/TPictureLabel.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "support/MainWindowHarness.h"
+
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using TStep = TMainWindowHarness::TStep;
+
+TRiffMetaDataDialog* Editor()
+{
+  auto* const dialog = qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
+  return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+QByteArray ReadAll(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFileCarries)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  QString const exiftool = QStandardPaths::findExecutable("exiftool");
+  if (exiftool.isEmpty())
+    GTEST_SKIP() << "skipped: package libimage-exiftool-perl missing";
+  if (QProcess::execute("/usr/bin/python3", {"-c", "import mutagen"}) != 0)
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QTemporaryDir folder;
+  QString const path = folder.filePath("tagged.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "48000", "-b", "16", "-c", "1", path, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  ASSERT_EQ(QProcess::execute(
+                "/usr/bin/python3",
+                {QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/wave_metadata_fixture.py"), "tag", path}),
+            0);
+  QString const cover = folder.filePath("cover.png");
+  QImage picture(120, 160, QImage::Format_RGB32);
+  picture.fill(QColor(200, 60, 40));
+  ASSERT_TRUE(picture.save(cover));
+  ASSERT_EQ(QProcess::execute("/usr/bin/python3",
+                              {"-c",
+                               "import sys\n"
+                               "from mutagen.wave import WAVE\n"
+                               "from mutagen.id3 import APIC\n"
+                               "audio = WAVE(sys.argv[1])\n"
+                               "audio.tags.add(APIC(encoding=0, mime='image/png', type=3, desc='',\n"
+                               "                    data=open(sys.argv[2], 'rb').read()))\n"
+                               "audio.save(v2_version=3)\n",
+                               path, cover}),
+            0);
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWindowManager& manager = harness.Window().GetWindowManager();
+  QDockWidget* dock = manager.DockOf("MetaDataWindow", false);
+  if (!dock || !dock->isVisible())
+  {
+    ASSERT_TRUE(harness.Activate());
+    ASSERT_TRUE(harness.PressKeyOf("ActShowMetaData"));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          dock = manager.DockOf("MetaDataWindow", false);
+          return dock && dock->isVisible();
+        }));
+  }
+  auto* const panel = dock->findChild<TMetaDataControl*>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->IsInToolWindow());
+  // A tool window that shares its place with others comes to the front by its tab, as the user clicks
+  // it; one alone has no tab.
+  TMainWindowHarness::BringTabToFront(harness.Window(), panel->windowTitle());
+  TMetaDataPreview* const preview = panel->GetPreview();
+  QToolButton* const edit = preview->GetEditButton();
+  ASSERT_NE(edit, nullptr);
+  auto const ready = [&]
+  {
+    return TMainWindowHarness::IsSeenAt(preview) && !panel->GetPixmap().isNull() &&
+           panel->GetPictureLabel()->isVisible() && preview->toPlainText().contains("Tagged take") &&
+           edit->isEnabled() && TMainWindowHarness::IsSeenAt(edit);
+  };
+  if (!TMainWindowHarness::WaitFor(ready))
+    TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-stopped.png");
+  ASSERT_TRUE(ready()) << "seen " << TMainWindowHarness::IsSeenAt(preview) << ", picture "
+                       << !panel->GetPixmap().isNull() << ", label " << panel->GetPictureLabel()->isVisible()
+                       << ", enabled " << edit->isEnabled() << ", button seen "
+                       << TMainWindowHarness::IsSeenAt(edit) << ", text "
+                       << preview->toPlainText().toStdString();
+  // The picture takes the window's height and the room its hint asks for, at most half the width.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return panel->GetPictureLabel()->m_sizeHint.height() == std::min(160, panel->height()); }))
+      << panel->GetPictureLabel()->m_sizeHint.height() << " in " << panel->height();
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return panel->GetPictureLabel()->width() >=
+               panel->GetPictureLabel()->m_sizeHint.width() - 2 * panel->frameWidth();
+      }))
+      << panel->GetPictureLabel()->width() << " of " << panel->GetPictureLabel()->m_sizeHint.width();
+  EXPECT_LE(panel->GetPictureLabel()->width(), panel->width() / 2 + 1);
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb.png").isEmpty());
+
+  auto const cell = []
+  {
+    QTableWidget* const table = Editor()->m_infoTable;
+    return table->visualItemRect(table->item(0, 2)).center();
+  };
+  std::vector<TStep> const steps = {
+      {[edit] { return TMainWindowHarness::ClickOn(edit); },
+       [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
+      {[cell]
+       {
+         TMainWindowHarness::ClickWithMouse(Editor()->m_infoTable->viewport(), cell(), 2);
+         return QStringList{"sleep", "0.1"};
+       },
+       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
+      {[] {
+         return QStringList{"key", "ctrl+a"};
+       },
+       []
+       {
+         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return field && field->selectedText() == field->text();
+       }},
+      {[] {
+         return QStringList{"type", "--delay", "20", "New title"};
+       },
+       []
+       {
+         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return field && field->text() == QLatin1String("New title");
+       }},
+      {[] {
+         return QStringList{"key", "Return"};
+       },
+       [] { return Editor() && Editor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title"); }},
+      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-stopped.png");
+  ASSERT_TRUE(reached);
+  // The window follows the edit before anything is saved.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return preview->toPlainText().contains("New title"); }))
+      << preview->toPlainText().toStdString();
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(harness.PressKeyOf("ActSave"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ReadAll(path).contains("New title"); }));
+
+  QProcess reader;
+  reader.start(exiftool, {"-s3", "-RIFF:Title", path});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), QStringLiteral("New title"));
+  // The picture and the other tags stay.
+  QProcess id3;
+  id3.start("/usr/bin/python3", {"-c",
+                                 "import sys\n"
+                                 "from mutagen.wave import WAVE\n"
+                                 "t = WAVE(sys.argv[1]).tags\n"
+                                 "print(t['TIT2'].text[0], len(t.getall('APIC')))\n",
+                                 path});
+  ASSERT_TRUE(id3.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(id3.readAllStandardOutput()).trimmed(), QStringLiteral("ID3 title 1"));
+}
+
+// An MP3 file made by lame and tagged by mutagen: "Edit..." in the tool window opens the ID3 editor, the
+// user types a new title into the TIT2 row and accepts, and answers OK to the question to update the
+// file now: mutagen reads the new title from the file at once, before any save.
+TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  if (QStandardPaths::findExecutable("lame").isEmpty())
+    GTEST_SKIP() << "skipped: package lame missing";
+  if (QProcess::execute("/usr/bin/python3", {"-c", "import mutagen"}) != 0)
+    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QTemporaryDir folder;
+  QString const wave = folder.filePath("sine.wav");
+  QString const path = folder.filePath("song.mp3");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "128", wave, path}), 0);
+  ASSERT_EQ(QProcess::execute("/usr/bin/python3", {"-c",
+                                                   "import sys, mutagen.id3\n"
+                                                   "t = mutagen.id3.ID3()\n"
+                                                   "t.add(mutagen.id3.TIT2(encoding=3, text='Old title'))\n"
+                                                   "t.add(mutagen.id3.TPE1(encoding=3, text='Band'))\n"
+                                                   "t.save(sys.argv[1])\n",
+                                                   path}),
+            0);
+  auto const fileTags = [&path]
+  {
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-c",
+                                      "import sys, mutagen.id3\n"
+                                      "t = mutagen.id3.ID3(sys.argv[1])\n"
+                                      "print(t['TIT2'].text[0] + '|' + t['TPE1'].text[0])\n",
+                                      path});
+    reader.waitForFinished(60000);
+    return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+  };
+  ASSERT_EQ(fileTags(), QStringLiteral("Old title|Band"));
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWindowManager& manager = harness.Window().GetWindowManager();
+  QDockWidget* dock = manager.DockOf("MetaDataWindow", false);
+  if (!dock || !dock->isVisible())
+  {
+    ASSERT_TRUE(harness.Activate());
+    ASSERT_TRUE(harness.PressKeyOf("ActShowMetaData"));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          dock = manager.DockOf("MetaDataWindow", false);
+          return dock && dock->isVisible();
+        }));
+  }
+  auto* const panel = dock->findChild<TMetaDataControl*>();
+  ASSERT_NE(panel, nullptr);
+  TMainWindowHarness::BringTabToFront(harness.Window(), panel->windowTitle());
+  TMetaDataPreview* const preview = panel->GetPreview();
+  QToolButton* const edit = preview->GetEditButton();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return TMainWindowHarness::IsSeenAt(preview) && preview->toPlainText().contains("Old title") &&
+               edit->isEnabled() && TMainWindowHarness::IsSeenAt(edit);
+      }))
+      << preview->toPlainText().toStdString();
+
+  auto const titleRow = []
+  {
+    QTableWidget* const table = Editor()->m_id3v2Table;
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->item(row, 0)->text().startsWith("TIT2"))
+        return row;
+    return -1;
+  };
+  auto const titleCell = [] { return Editor() ? Editor()->m_id3v2Table : nullptr; };
+  std::vector<TStep> const steps = {
+      {[edit] { return TMainWindowHarness::ClickOn(edit); },
+       [titleCell] { return titleCell() && TMainWindowHarness::IsSeenAt(titleCell()); }},
+      {[titleRow]
+       {
+         QTableWidget* const table = Editor()->m_id3v2Table;
+         table->scrollToItem(table->item(titleRow(), 2));
+         TMainWindowHarness::ClickWithMouse(table->viewport(),
+                                            table->visualItemRect(table->item(titleRow(), 2)).center(), 2);
+         return QStringList{"sleep", "0.1"};
+       },
+       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
+      {[] {
+         return QStringList{"key", "ctrl+a"};
+       },
+       []
+       {
+         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return field && field->selectedText() == field->text();
+       }},
+      {[] {
+         return QStringList{"type", "--delay", "20", "New title"};
+       },
+       []
+       {
+         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+         return field && field->text() == QLatin1String("New title");
+       }},
+      {[] {
+         return QStringList{"key", "Return"};
+       },
+       [titleRow] {
+         return Editor() && Editor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
+       }},
+      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       []
+       {
+         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+         return box && box->text().contains("update the meta-data in the MP3 file now") &&
+                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
+       }},
+      // The user updates the file now.
+      {[]
+       {
+         return TMainWindowHarness::ClickOn(
+             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
+       },
+       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-mp3-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(fileTags(), QStringLiteral("New title|Band"));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return preview->toPlainText().contains("New title"); }))
+      << preview->toPlainText().toStdString();
+  // Nothing is left for a save.
+  auto* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(document, nullptr);
+  EXPECT_FALSE(document->IsChanged());
+}
