@@ -57,6 +57,7 @@ public:
 // The track number a folder file's title begins with (the text before its first space, read from
 // its leading digits); 0 when there is none, it is not positive or it has more than nine digits.
 int CdTrackFileNumber(QString const& title);
-// The numbered files in ascending order of their numbers (equal numbers keep the listing's order);
+// The numbered files in ascending order of their numbers (each goes right after the last one of a
+// smaller number, so equal numbers come in the reverse of the listing's order);
 // files without a number are left out.
 QList<TFileName> OrderCdTrackFiles(QList<TFileName> const& files);

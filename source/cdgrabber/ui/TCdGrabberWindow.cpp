@@ -129,6 +129,9 @@ TCdGrabberUi::TCdGrabberUi(TCdGrabberWindow* window) : QWidget(window), m_window
   m_trackList->SetupTrackListColumns();
   m_timerId = startTimer(500, Qt::CoarseTimer);
   CallSlotAsync(this, "_Refresh");
+  // Editing starts from the activation alone: a second editor of the view's own double-click would
+  // replace the first one and lose what was typed.
+  m_trackList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(m_trackList, &QAbstractItemView::activated, this, &TCdGrabberUi::_EditItem, Qt::QueuedConnection);
   connect(m_trackList, &QTreeWidget::itemChanged, this, &TCdGrabberUi::_ItemChanged);
   InstallShortcutOverrider(m_trackList, EOverrideTyping);

@@ -8,6 +8,7 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TDropHandler.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTimeTexts.h"
@@ -251,9 +252,12 @@ TEST_F(CdGrabberWindowTest, ADragOffersTheFilesAndTheDropsRequestWritesThem)
   for (QUrl const& url : urls)
     EXPECT_FALSE(QFile::exists(url.toLocalFile()));
 
-  auto const* const cdda = qobject_cast<TCddaMimeData const*>(data.get());
-  ASSERT_TRUE(cdda);
-  ASSERT_TRUE(cdda->ProduceData(0));
+  // The drop's second pass asks the copy of the payload for its data: the files are saved then.
+  ASSERT_TRUE(qobject_cast<TCddaMimeData const*>(data.get()));
+  QDropEvent const drop(QPointF(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  TPostedDropEvent posted(std::make_shared<TSharedMimeData const>(drop));
+  QObject target;
+  EXPECT_FALSE(TDropHandler(&target, &posted).Accept());
   EXPECT_EQ(SoxiSamples(urls.at(0).toLocalFile()), 75 * 588);
   EXPECT_EQ(SoxiSamples(urls.at(1).toLocalFile()), 75 * 588);
 
@@ -267,6 +271,10 @@ TEST_F(CdGrabberWindowTest, ADragOffersTheFilesAndTheDropsRequestWritesThem)
   m_window.reset();
   EXPECT_FALSE(qobject_cast<TCddaMimeData const*>(late.get())->ProduceData(0));
   EXPECT_FALSE(qobject_cast<TCddaMimeData const*>(copy.get())->ProduceData(0));
+  QDropEvent const lateDrop(QPointF(1, 1), Qt::CopyAction, late.get(), Qt::LeftButton, Qt::NoModifier);
+  TPostedDropEvent latePosted(std::make_shared<TSharedMimeData const>(lateDrop));
+  QObject lateTarget;
+  EXPECT_TRUE(TDropHandler(&lateTarget, &latePosted).Accept());
   EXPECT_FALSE(QFile::exists(QDir(out).filePath("Song.wav")));
 }
 
