@@ -1,16 +1,19 @@
 // The audio CD import along a user's path through the real main window (run by "CdImportOnXvfb"
 // under xvfb-run, without GL): the user presses the key of "Import Audio CD", types the path of a
 // cue/bin image that sox made into the source field and sees the tracks with their CD-Text titles,
-// double-clicks track 2 to rename it, numbers the names with "Rename Tracks > Name (XX)", types an
+// double-clicks track 2 to rename it, numbers the names with "Rename Tracks > Name (XX)", plays track
+// 1 (the progress dialog in its playing mode, the null device), types an
 // output folder, selects two tracks with the mouse and saves them: the two WAV files carry the
 // renamed names and exactly the image's samples of their tracks (soxi, and sox's raw bytes against
-// the bin). The screenshots CdImportOnXvfb.png (the window with the renamed tracks) and
-// CdImportOnXvfb-saved.png (after the save) are kept. No CD drive is read here: the image stands for
+// the bin). The screenshots CdImportOnXvfb.png (the window with the renamed tracks),
+// CdImportOnXvfb-playing.png (the progress dialog while track 1 plays) and CdImportOnXvfb-saved.png
+// (after the save) are kept. No CD drive is read here: the image stands for
 // the disc.
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
 #include "source/cdgrabber/ui/TCddaTreeWidget.h"
+#include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
 #include "support/MainWindowHarness.h"
 
 #include <QFile>
@@ -167,6 +170,30 @@ TEST_F(CdImportOnXvfb, TracksOfACueImageAreRenamedAndSaved)
        TStep{[&] { return TMainWindowHarness::ClickOn(menu, menu->actionGeometry(entry).center()); },
              [&] { return RowNames(list).value(1) == "Ballad (02)"; }}}));
   EXPECT_EQ(RowNames(list), (QStringList{"Intro (01)", "Ballad (02)", "Coda (03)"}));
+
+  // Track 1 played: the progress dialog in its playing mode, closing by itself at the track's end.
+  QRect const first = list->visualItemRect(list->topLevelItem(0));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(list->viewport(), first.center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_play->isEnabled(); }));
+  bool playingShown = false;
+  QString playingTitle;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {TStep{[&] { return TMainWindowHarness::ClickOn(panel->m_play); },
+             [&]
+             {
+               auto* const dialog =
+                   qobject_cast<TImportTrackProgressDialog*>(QApplication::activeModalWidget());
+               if (!dialog || !dialog->isVisible())
+                 return playingShown;
+               if (!playingShown)
+               {
+                 playingTitle = dialog->windowTitle();
+                 playingShown = !TMainWindowHarness::Screenshot("CdImportOnXvfb-playing.png").isEmpty();
+               }
+               return playingShown;
+             }},
+       TStep{nullptr, [] { return QApplication::activeModalWidget() == nullptr; }}}));
+  EXPECT_EQ(playingTitle, "Playing CD Track");
 
   // The output folder typed into its field.
   QString const out = m_folder.filePath("ripped");
