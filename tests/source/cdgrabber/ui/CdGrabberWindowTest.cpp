@@ -10,6 +10,7 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TDropHandler.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTimeTexts.h"
 #include "source/cdgrabber/CdTrackReader.h"
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
@@ -332,4 +334,29 @@ TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatAndRollsOutliveIt)
   EXPECT_EQ(again->GetPanel()->m_preroll->GetValueMs(), 500);
   EXPECT_EQ(again->GetPanel()->m_postroll->GetValueMs(), 1500);
   delete again;
+}
+
+TEST_F(CdGrabberWindowTest, TheFormatBoxEditsTheOutputFormatInTheFormatDialog)
+{
+  TCdGrabberUi& panel = Open(MakeCueImage());
+  int picked = 0;
+  QTimer::singleShot(
+      0,
+      [&]
+      {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<TAudioFileFormatDialog*>(QApplication::activeModalWidget()); }));
+        auto* const dialog = qobject_cast<TAudioFileFormatDialog*>(QApplication::activeModalWidget());
+        QComboBox* const bits = dialog->m_bitResolutionBox;
+        for (int i = 0; i < bits->count(); ++i)
+          if (bits->itemData(i).toInt() == 24)
+            bits->setCurrentIndex(i);
+        picked = bits->currentData().toInt();
+        dialog->accept();
+      });
+  EXPECT_TRUE(panel.EditCdOutputFormat());
+  ASSERT_EQ(picked, 24);
+  EXPECT_EQ(panel.OutputFormat().m_resolution, 24);
+  EXPECT_EQ(panel.m_exportFormat->GetTitleText(), panel.OutputFormat().GetTitle(false, true));
+  EXPECT_NE(FindRecentAudioFileFormat("CdReader", 0, 0, nullptr, false), nullptr);
 }
