@@ -30,7 +30,9 @@
 #include <QSignalBlocker>
 #include <QTimerEvent>
 #include <QTreeWidgetItem>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <algorithm>
 #include <cmath>
@@ -549,6 +551,11 @@ TCdGrabberWindow::TCdGrabberWindow(QWidget* parent) : TModelessWindow(parent), m
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("MenuBarCdGrabbingWindow"));
   }
+  auto* const whatsThis = new QToolButton(m_menuBar);
+  whatsThis->setObjectName(QStringLiteral("WhatsThisButton"));
+  whatsThis->setAutoRaise(true);
+  whatsThis->setDefaultAction(QWhatsThis::createAction(whatsThis));
+  m_menuBar->setCornerWidget(whatsThis, Qt::TopRightCorner);
   layout->setMenuBar(m_menuBar);
   layout->addWidget(m_panel);
   m_registry.ConnectActions();
