@@ -29,8 +29,8 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QTimerEvent>
-#include <QTreeWidgetItem>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -488,16 +488,14 @@ void TCdGrabberUi::_SelectAll()
   _NewTrackSelection();
 }
 
-void TCdGrabberUi::_Play()
+std::unique_ptr<TImportTrackTask> TCdGrabberUi::MakePlayTask()
 {
-  drive = CurrentCdDrive();
-  StopPlayback();
   QList<QTreeWidgetItem*> const selected = m_trackList->selectedItems();
   if (selected.size() != 1)
-    return;
+    return nullptr;
   TrackItemInfo const* const info = GetTrackItemInfo(selected.first());
   if (!info || info->trackIndex < 0 || info->trackIndex >= description.trackCount)
-    return;
+    return nullptr;
   int const t = info->trackIndex;
   int64_t const s = FieldFrames(m_trackStart) / kSectorFrames;
   int64_t c = std::min<int64_t>(info->lengthSectors, FieldFrames(m_trackLength) / kSectorFrames);
@@ -514,6 +512,16 @@ void TCdGrabberUi::_Play()
   task->readContext.ultraSafe = 0;
   if (FillCdTrackTable(task->trackTable, description, {t}, s * kSectorFrames, c * kSectorFrames, 0, 0,
                        &task->rangeStartSector) != 1)
+    return nullptr;
+  return task;
+}
+
+void TCdGrabberUi::_Play()
+{
+  drive = CurrentCdDrive();
+  StopPlayback();
+  std::unique_ptr<TImportTrackTask> const task = MakePlayTask();
+  if (!task)
     return;
   TImportTrackProgressDialog dialog(this, &task->readContext, &task->trackTable, false, true);
   dialog.SetTask(task.get());

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class QMenuBar;
 class QTreeWidgetItem;
@@ -40,6 +41,10 @@ public:
   void FillTrackList(int column);
   // Renumbers every track name (see NumberCdTrackNames) and refills the list, column 0 sized.
   void RenumberTracks(char const* format, bool atStart);
+
+  // The playing task of the one selected track: from the range start, the smaller of the range and
+  // the track long (the whole track for a range below one sector); null unless one track is selected.
+  std::unique_ptr<TImportTrackTask> MakePlayTask();
 
   TAudioFileFormatConfig& OutputFormat() { return m_outputFormat; }
   QList<QTreeWidgetItem*> const& Rows() const { return m_rows; }

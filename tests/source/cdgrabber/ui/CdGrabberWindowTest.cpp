@@ -14,6 +14,7 @@
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTimeTexts.h"
 #include "source/cdgrabber/CdTrackReader.h"
+#include "source/cdgrabber/CdTrackSaving.h"
 #include "source/cdgrabber/ui/TCddaTreeWidget.h"
 
 #include <QDir>
@@ -106,11 +107,11 @@ protected:
     return panel;
   }
 
-  QString MakeCueImage()
+  QString MakeCueImage(char const* seconds = "3")
   {
     QString const bin = m_dir.filePath("x.bin");
     EXPECT_TRUE(Sox({"-n", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2", "-L", bin,
-                     "synth", "3", "sine", "440", "sine", "1000"}));
+                     "synth", seconds, "sine", "440", "sine", "1000"}));
     QFile cue(m_dir.filePath("x.cue"));
     EXPECT_TRUE(cue.open(QIODevice::WriteOnly));
     cue.write(kCue);
@@ -359,4 +360,34 @@ TEST_F(CdGrabberWindowTest, TheFormatBoxEditsTheOutputFormatInTheFormatDialog)
   EXPECT_EQ(panel.OutputFormat().m_resolution, 24);
   EXPECT_EQ(panel.m_exportFormat->GetTitleText(), panel.OutputFormat().GetTitle(false, true));
   EXPECT_NE(FindRecentAudioFileFormat("CdReader", 0, 0, nullptr, false), nullptr);
+}
+
+TEST_F(CdGrabberWindowTest, PlayReadsTheRangeOfTheOneSelectedTrack)
+{
+  TCdGrabberUi& panel = Open(MakeCueImage("10"));
+  QTreeWidget* const list = panel.m_trackList;
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(panel.MakePlayTask(), nullptr);
+  // Track 3 spans sectors 150 to 749.
+  list->topLevelItem(2)->setSelected(true);
+  std::unique_ptr<TImportTrackTask> const whole = panel.MakePlayTask();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->trackTable.trackCount, 1);
+  EXPECT_EQ(whole->trackTable.tracks[0].trackIndex, 2);
+  EXPECT_EQ(whole->trackTable.tracks[0].startSector, 150);
+  EXPECT_EQ(whole->trackTable.tracks[0].sectorCount, 600);
+  EXPECT_EQ(whole->trackTable.tracks[0].isLastTrack, 1);
+  EXPECT_EQ(whole->readContext.accessData.access, &DiscCdAccessFunctions());
+
+  // A range of 100 sectors from sector 10 of the track.
+  panel.m_trackStart->SetInitValueInt64(10 * 588);
+  panel.m_trackLength->SetInitValueInt64(100 * 588);
+  std::unique_ptr<TImportTrackTask> const range = panel.MakePlayTask();
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->trackTable.tracks[0].startSector, 160);
+  EXPECT_EQ(range->trackTable.tracks[0].sectorCount, 100);
+  EXPECT_EQ(range->rangeStartSector, 10);
+
+  list->topLevelItem(1)->setSelected(true);
+  EXPECT_EQ(panel.MakePlayTask(), nullptr);
 }
