@@ -316,6 +316,9 @@ TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatAndRollsOutliveIt)
   EXPECT_EQ(TCdGrabberWindow::GetOpenWindow(), window);
   TCdGrabberUi* const panel = window->GetPanel();
   EXPECT_FALSE(panel->m_ambrel_helpButton->isVisible());
+  // The hidden help button stays the window's: its click asks for the window's help page.
+  panel->m_ambrel_helpButton->click();
+  EXPECT_EQ(window->property("_ambrel_HelpShown").toString(), "import_audio_cd");
   EXPECT_FALSE(panel->m_deviceCombo->isVisible());
   EXPECT_FALSE(panel->m_ultraSafeMode->isVisible());
   EXPECT_TRUE(panel->m_trimSilence->isVisible() || panel->m_tabWidget->currentIndex() == 0);
