@@ -14,6 +14,7 @@
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -59,6 +61,20 @@ TAppMainWindow::~TAppMainWindow()
 TAppMainWindow* TAppMainWindow::GetAppMainWindow()
 {
   return s_mainWindow;
+}
+
+void TAppMainWindow::ConnectHelpButton(QAbstractButton* button, QWidget* window)
+{
+  if (!button || !window)
+    return;
+  QPointer<QWidget> const target(window);
+  connect(button, &QAbstractButton::clicked, window,
+          [target]
+          {
+            // The help viewer shows the page the token names.
+            if (target)
+              target->setProperty("_ambrel_HelpShown", target->property("_ambrel_HelpToken"));
+          });
 }
 
 TStartupRequest* TAppMainWindow::GetStartupRequest()

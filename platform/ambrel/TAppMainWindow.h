@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -150,6 +151,9 @@ public:
 
   // The main window, or null.
   static TAppMainWindow* GetAppMainWindow();
+  // A window's help button (shown or hidden): a click opens the help page of the window's help token
+  // (its property "_ambrel_HelpToken"), as the window's help key does.
+  static void ConnectHelpButton(QAbstractButton* button, QWidget* window);
 
   // The request while the start-up choice is shown, else null.
   TStartupRequest* GetStartupRequest();

@@ -78,7 +78,17 @@ TDropHandler::TDropHandler(QObject* target, QDropEvent* event) : m_target(target
 bool TDropHandler::Accept()
 {
   if (m_secondPass)
-    return false;
+  {
+    // The drop's data request: a payload whose files are made only when dropped answers it through
+    // its invokable "ProduceData(int)"; one that cannot make them leaves nothing to drop.
+    auto* const own = m_data ? const_cast<QMimeData*>(m_data->MimeData()) : nullptr;
+    if (!own || own->metaObject()->indexOfMethod("ProduceData(int)") < 0)
+      return false;
+    bool produced = false;
+    QMetaObject::invokeMethod(own, "ProduceData", Qt::DirectConnection, Q_RETURN_ARG(bool, produced),
+                              Q_ARG(int, 0));
+    return !produced;
+  }
   RegisterDropType();
   m_data = std::make_shared<TSharedMimeData const>(*m_event);
   m_event->accept();

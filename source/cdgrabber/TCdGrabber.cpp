@@ -1,6 +1,8 @@
 #include "source/cdgrabber/TCdGrabber.h"
 
+#include "core/runtime/TException.h"
 #include "platform/cdaudio/CdAudioDisc.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/cdgrabber/CdImportSettings.h"
 
 #include <QCoreApplication>
@@ -49,4 +51,72 @@ void TCdGrabber::DescribeDisc(TCdAudioDisc const& disc, TFileName const& source)
     trackFiles << TFileName(source, element);
     ++description.trackCount;
   }
+}
+
+int CdTrackFileNumber(QString const& title)
+{
+  QString const head = title.section(QLatin1Char(' '), 0, 0);
+  int digits = 0;
+  while (digits < head.size() && head.at(digits) >= QLatin1Char('0') && head.at(digits) <= QLatin1Char('9'))
+    ++digits;
+  // Leading zeros do not count towards the limit ("007 x" is track 7).
+  int first = 0;
+  while (first < digits - 1 && head.at(first) == QLatin1Char('0'))
+    ++first;
+  if (digits == 0 || digits - first > 9)
+    return 0;
+  return head.mid(first, digits - first).toInt();
+}
+
+QList<TFileName> OrderCdTrackFiles(QList<TFileName> const& files)
+{
+  QList<TFileName> ordered;
+  QList<int> numbers;
+  for (TFileName const& file : files)
+  {
+    int const number = CdTrackFileNumber(file.GetTitleQ());
+    if (number <= 0)
+      continue;
+    // Right after the last file of a smaller number; at the front when there is none.
+    int at = 0;
+    for (int i = 0; i < numbers.size(); ++i)
+      if (numbers.at(i) < number)
+        at = i + 1;
+    ordered.insert(at, file);
+    numbers.insert(at, number);
+  }
+  return ordered;
+}
+
+void TCdGrabber::DescribeFolder(QList<TFileName> const& files)
+{
+  description.trackCount = 0;
+  trackFiles = OrderCdTrackFiles(files);
+  int const count = std::min<int>(trackFiles.size(), kCdMaxTracks - 1);
+  trackFiles = trackFiles.mid(0, count);
+  while (trackNames.size() < count)
+    trackNames << QString();
+  int64_t counter = 0;
+  for (int i = 0; i < count; ++i)
+  {
+    TCdTrackDescription& d = description.tracks[i];
+    d = TCdTrackDescription();
+    try
+    {
+      TAudioFile audio;
+      audio.Open(trackFiles.at(i), false);
+      trackNames[i] = trackFiles.at(i).GetTitleQ(BWithoutExtension);
+      int64_t const sectors = audio.GetLength() / kCdSectorFrames;
+      // A disc holds far less; a longer file would leave the 32-bit sector numbers.
+      if (sectors <= 0 || counter + sectors > INT32_MAX)
+        continue;
+      d.startSector = static_cast<int32_t>(counter);
+      d.endSector = static_cast<int32_t>(counter + sectors - 1);
+      counter += sectors;
+    }
+    catch (TException const&)
+    {
+    }
+  }
+  description.trackCount = count;
 }

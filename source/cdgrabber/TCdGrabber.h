@@ -48,4 +48,16 @@ public:
   // The description of an opened disc (at most 100 tracks), its names (the CD-Text title, else
   // "Track N" with the translated word) and pseudo track files "N Title.aiff" in the folder form.
   void DescribeDisc(TCdAudioDisc const& disc, TFileName const& source);
+  // The folder form: the files numbered by their titles become the tracks in ascending order (at most
+  // 99), each measured in whole sectors from the end of the one before; a file that cannot be read
+  // keeps a cleared record and its previous name.
+  void DescribeFolder(QList<TFileName> const& files);
 };
+
+// The track number a folder file's title begins with (the text before its first space, read from
+// its leading digits); 0 when there is none, it is not positive or it has more than nine digits.
+int CdTrackFileNumber(QString const& title);
+// The numbered files in ascending order of their numbers (each goes right after the last one of a
+// smaller number, so equal numbers come in the reverse of the listing's order);
+// files without a number are left out.
+QList<TFileName> OrderCdTrackFiles(QList<TFileName> const& files);

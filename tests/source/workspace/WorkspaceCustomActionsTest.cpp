@@ -16,6 +16,8 @@
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/cdgrabber/ui/TCdGrabberWindow.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
@@ -380,13 +382,19 @@ protected:
 
 TEST_F(HandOverTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
 {
-  // The CD import opens once the triggering event is done, once.
+  // The CD import window opens once the triggering event is done; a second request opens no other.
   ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
-  EXPECT_TRUE(s_notes.isEmpty());
-  EXPECT_TRUE(ProcessUntil([] { return !s_notes.isEmpty(); }));
+  EXPECT_EQ(TCdGrabberWindow::GetOpenWindow(), nullptr);
+  EXPECT_TRUE(ProcessUntil([] { return TCdGrabberWindow::GetOpenWindow() != nullptr; }));
+  TCdGrabberWindow* const cdWindow = TCdGrabberWindow::GetOpenWindow();
+  ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
   QCoreApplication::processEvents();
-  ASSERT_EQ(s_notes.size(), 1);
-  EXPECT_TRUE(s_notes.first().contains("audio CD import"));
+  EXPECT_TRUE(ProcessUntil([] { return TCdGrabberWindow::GetOpenWindow() != nullptr; }));
+  EXPECT_EQ(TCdGrabberWindow::GetOpenWindow(), cdWindow);
+  EXPECT_TRUE(s_notes.isEmpty());
+  // Closing it keeps its format among the recent ones, which the program saves at its quit.
+  delete cdWindow;
+  ClearRecentAudioFileFormats();
 
   // Without a document neither the meta-data nor rendering has anything to work on.
   EXPECT_FALSE(Registry().UpdateAction("ActEditMetaData")->isEnabled());
@@ -536,7 +544,8 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
        false, false},
       {"ActLastEditedFile", showSecond, activeView, false, false},
       {"ActToggleEditedFile", showSecond, activeView, false, false},
-      {"ActImportFromAudioCd", showSecond, notes, true, true},
+      {"ActImportFromAudioCd", showSecond,
+       [] { return QString::number(TCdGrabberWindow::GetOpenWindow() ? 1 : 0); }, true, true},
       {"ActEditMetaData",
        [&]
        {
@@ -602,6 +611,9 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       EXPECT_NE(c.observe(), before) << "executing changed nothing";
     }
   }
+
+  delete TCdGrabberWindow::GetOpenWindow();
+  ClearRecentAudioFileFormats();
 
   // The default marker names are the active audio document's; the window's command is reached
   // where no audio file view answers it.

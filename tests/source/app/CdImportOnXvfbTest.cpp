@@ -1,0 +1,237 @@
+// The audio CD import along a user's path through the real main window (run by "CdImportOnXvfb"
+// under xvfb-run, without GL): the user presses the key of "Import Audio CD", types the path of a
+// cue/bin image that sox made into the source field and sees the tracks with their CD-Text titles,
+// double-clicks track 2 to rename it, numbers the names with "Rename Tracks > Name (XX)", plays track
+// 1 (the progress dialog in its playing mode, the null device), types an
+// output folder, selects two tracks with the mouse and saves them: the two WAV files carry the
+// renamed names and exactly the image's samples of their tracks (soxi, and sox's raw bytes against
+// the bin). The screenshots CdImportOnXvfb.png (the window with the renamed tracks),
+// CdImportOnXvfb-playing.png (the progress dialog while track 1 plays) and CdImportOnXvfb-saved.png
+// (after the save) are kept. No CD drive is read here: the image stands for
+// the disc.
+#include "source/cdgrabber/CdImportSettings.h"
+#include "source/cdgrabber/CdTrackReader.h"
+#include "source/cdgrabber/ui/TCdGrabberWindow.h"
+#include "source/cdgrabber/ui/TCddaTreeWidget.h"
+#include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
+#include "support/MainWindowHarness.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using TStep = TMainWindowHarness::TStep;
+
+char const* const kCue = "FILE \"x.bin\" BINARY\n"
+                         "  TRACK 01 AUDIO\n"
+                         "    TITLE \"Intro\"\n"
+                         "    PERFORMER \"The Band\"\n"
+                         "    INDEX 01 00:00:00\n"
+                         "  TRACK 02 AUDIO\n"
+                         "    TITLE \"Song\"\n"
+                         "    INDEX 01 00:01:00\n"
+                         "  TRACK 03 AUDIO\n"
+                         "    TITLE \"Coda\"\n"
+                         "    INDEX 01 00:02:30\n";
+
+QStringList RowNames(QTreeWidget const* list)
+{
+  QStringList names;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    names << list->topLevelItem(i)->text(0);
+  return names;
+}
+
+QByteArray RawSamples(QString const& file)
+{
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {file, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"});
+  if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
+    return {};
+  return sox.readAllStandardOutput();
+}
+
+long long SoxiSamples(QString const& file)
+{
+  QProcess soxi;
+  soxi.start(QStringLiteral("soxi"), {"-s", file});
+  if (!soxi.waitForFinished(30000) || soxi.exitCode() != 0)
+    return -1;
+  return soxi.readAllStandardOutput().trimmed().toLongLong();
+}
+
+class CdImportOnXvfb : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server";
+    if (!TMainWindowHarness::HasXdoTool())
+      GTEST_SKIP() << "skipped: package xdotool missing";
+    if (QStandardPaths::findExecutable("soxi").isEmpty())
+      GTEST_SKIP() << "skipped: package sox missing";
+    ASSERT_TRUE(m_folder.isValid());
+    m_bin = m_folder.filePath("x.bin");
+    ASSERT_EQ(QProcess::execute("sox", {"-R",  "-D",     "-n", "-t",   "raw", "-r",   "44100",
+                                        "-e",  "signed", "-b", "16",   "-c",  "2",    "-L",
+                                        m_bin, "synth",  "4",  "sine", "440", "sine", "1000"}),
+              0);
+    QFile cue(m_folder.filePath("x.cue"));
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.write(kCue);
+    m_cue = cue.fileName();
+    CdGrabbingSettings() = TCdGrabbingSettings();
+    CdGrabbingSettings().openImportedTracks = false;
+    CdGrabbingSettings().audioOnEndImport = false;
+    CdGrabbingSettings().createPeakFile = false;
+    m_harness = std::make_unique<TMainWindowHarness>();
+    ASSERT_TRUE(m_harness->IsShown());
+  }
+  void TearDown() override
+  {
+    delete TCdGrabberWindow::GetOpenWindow();
+    m_harness.reset();
+    ShutDownCdAccess();
+    CdGrabbingSettings() = TCdGrabbingSettings();
+  }
+
+  static TCdGrabberWindow* ShownWindow()
+  {
+    TCdGrabberWindow* const window = TCdGrabberWindow::GetOpenWindow();
+    return window && window->isVisible() && QApplication::activeWindow() == window ? window : nullptr;
+  }
+
+  QTemporaryDir m_folder;
+  QString m_bin;
+  QString m_cue;
+  std::unique_ptr<TMainWindowHarness> m_harness;
+};
+} // namespace
+
+TEST_F(CdImportOnXvfb, TracksOfACueImageAreRenamedAndSaved)
+{
+  // The program's own command, as its menu entry runs it.
+  QAction* const command = m_harness->Window().GetActionRegistry().GetAction("ActImportFromAudioCd");
+  ASSERT_TRUE(command);
+  m_harness->Window().GetActionRegistry().UpdateAction("ActImportFromAudioCd");
+  ASSERT_TRUE(command->isEnabled());
+  ASSERT_TRUE(m_harness->Window().GetActionRegistry().TriggerAction("ActImportFromAudioCd", 0));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return ShownWindow() != nullptr; }));
+  TCdGrabberWindow* const window = ShownWindow();
+  TCdGrabberUi* const panel = window->GetPanel();
+  TCddaTreeWidget* const list = panel->m_trackList;
+
+  // The source: the image's path typed into the field.
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(panel->m_importPath));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_importPath->hasFocus(); }));
+  m_harness->Type(m_cue);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return list->topLevelItemCount() == 3; }));
+  EXPECT_EQ(RowNames(list), (QStringList{"Intro", "Song", "Coda"}));
+
+  // Track 2 renamed in place.
+  QRect const second = list->visualItemRect(list->topLevelItem(1));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(list->viewport(), second.center(), 2));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        QLineEdit* const editor = TMainWindowHarness::ShownCellEditor(list);
+        return editor && editor->hasFocus();
+      }));
+  TMainWindowHarness::ShownCellEditor(list)->selectAll();
+  m_harness->Type(QStringLiteral("Ballad"));
+  m_harness->Press(Qt::Key_Return);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->trackNames.value(1) == "Ballad"; }))
+      << qPrintable(panel->trackNames.join('|'));
+
+  // "Rename Tracks > Name (XX)" from the window's menu bar.
+  QMenuBar* const bar = window->GetMenuBar();
+  QAction* renameMenu = nullptr;
+  for (QAction* const action : bar->actions())
+    if (action->menu() && action->text().remove('&') == "Rename Tracks")
+      renameMenu = action;
+  ASSERT_TRUE(renameMenu);
+  QAction* entry = nullptr;
+  for (QAction* const action : renameMenu->menu()->actions())
+    if (action->text().remove('&') == "Name (XX)")
+      entry = action;
+  ASSERT_TRUE(entry);
+  QMenu* const menu = renameMenu->menu();
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {TStep{[&] { return TMainWindowHarness::ClickOn(bar, bar->actionGeometry(renameMenu).center()); },
+             [&] { return menu->isVisible(); }},
+       TStep{[&] { return TMainWindowHarness::ClickOn(menu, menu->actionGeometry(entry).center()); },
+             [&] { return RowNames(list).value(1) == "Ballad (02)"; }}}));
+  EXPECT_EQ(RowNames(list), (QStringList{"Intro (01)", "Ballad (02)", "Coda (03)"}));
+
+  // Track 1 played: the progress dialog in its playing mode, closing by itself at the track's end.
+  QRect const first = list->visualItemRect(list->topLevelItem(0));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(list->viewport(), first.center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_play->isEnabled(); }));
+  bool playingShown = false;
+  QString playingTitle;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {TStep{[&] { return TMainWindowHarness::ClickOn(panel->m_play); },
+             [&]
+             {
+               auto* const dialog =
+                   qobject_cast<TImportTrackProgressDialog*>(QApplication::activeModalWidget());
+               if (!dialog || !dialog->isVisible())
+                 return playingShown;
+               if (!playingShown)
+               {
+                 playingTitle = dialog->windowTitle();
+                 playingShown = !TMainWindowHarness::Screenshot("CdImportOnXvfb-playing.png").isEmpty();
+               }
+               return playingShown;
+             }},
+       TStep{nullptr, [] { return QApplication::activeModalWidget() == nullptr; }}}));
+  EXPECT_EQ(playingTitle, "Playing CD Track");
+
+  // The output folder typed into its field.
+  QString const out = m_folder.filePath("ripped");
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(panel->m_outFolder));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_outFolder->hasFocus(); }));
+  panel->m_outFolder->selectAll();
+  m_harness->Type(out);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_outFolder->GetFolder() == out; }));
+
+  // Tracks 1 and 2 selected with the mouse (the second with Control held).
+  QPoint const firstAt = list->viewport()->mapToGlobal(list->visualItemRect(list->topLevelItem(0)).center());
+  QPoint const secondAt = list->viewport()->mapToGlobal(list->visualItemRect(list->topLevelItem(1)).center());
+  ASSERT_TRUE(TMainWindowHarness::Xdo({"mousemove", "--sync", QString::number(firstAt.x()),
+                                       QString::number(firstAt.y()), "click", "1", "keydown", "ctrl",
+                                       "mousemove", "--sync", QString::number(secondAt.x()),
+                                       QString::number(secondAt.y()), "click", "1", "keyup", "ctrl"}));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return list->selectedItems().size() == 2; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_save->isEnabled(); }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("CdImportOnXvfb.png").isEmpty());
+
+  QString const intro = QDir(out).filePath("Intro (01).wav");
+  QString const ballad = QDir(out).filePath("Ballad (02).wav");
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(panel->m_save));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return QApplication::activeModalWidget() == nullptr && panel->isEnabled() && QFile::exists(intro) &&
+               QFile::exists(ballad);
+      }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("CdImportOnXvfb-saved.png").isEmpty());
+
+  // Sector-exact: track 1 is 75 sectors, track 2 the 105 sectors from 00:01:00 to 00:02:30.
+  EXPECT_EQ(SoxiSamples(intro), 75 * 588);
+  EXPECT_EQ(SoxiSamples(ballad), 105 * 588);
+  QFile bin(m_bin);
+  ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+  QByteArray const all = bin.readAll();
+  EXPECT_TRUE(RawSamples(intro) == all.mid(0, 75 * 2352));
+  EXPECT_TRUE(RawSamples(ballad) == all.mid(75 * 2352, 105 * 2352));
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Ballad (02).wav", "Intro (01).wav"}));
+}
