@@ -25,6 +25,7 @@
 #include "source/preferences/ui/SampleRateCombo.h"
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/workspace/backstage/TBackstageInfoPage.h"
+#include "support/ProcessUntil.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -62,7 +63,9 @@ protected:
                            TFilePlacement::DefaultValid(), nullptr, nullptr, nullptr, EVisibilityNormal);
     if (document && GetActiveDocument() != document)
       document->ActivateAnyView();
-    return GetActiveDocument() == document ? document : nullptr;
+    // On a busy machine the activation can come with a later event.
+    return document && ProcessUntil([document] { return GetActiveDocument() == document; }) ? document
+                                                                                            : nullptr;
   }
   // A document made in memory, shown in its own view and active.
   template<typename T> T* Insert(T* document)
@@ -72,7 +75,7 @@ protected:
       return nullptr;
     if (GetActiveDocument() != document)
       document->ActivateAnyView();
-    return GetActiveDocument() == document ? document : nullptr;
+    return ProcessUntil([document] { return GetActiveDocument() == document; }) ? document : nullptr;
   }
   void Show()
   {
