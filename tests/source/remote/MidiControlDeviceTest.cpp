@@ -726,6 +726,16 @@ TEST_F(ManagerMidiDevices, MapChangesNeverMeetTheParserOnceTheDialogIsShown)
           ++dispatched;
         }
       });
+  // The flood has begun before the map changes do, however busy the machine is.
+  for (auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       dispatched.load() == 0 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::yield();
+  if (dispatched.load() == 0)
+  {
+    stop = true;
+    midi.join();
+    FAIL() << "the MIDI thread never ran";
+  }
   TMidiDeviceMap map;
   for (int round = 0; round < 200; ++round)
   {
