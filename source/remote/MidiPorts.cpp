@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <fcntl.h>
@@ -106,6 +107,14 @@ TMidiClient& Client()
 RtMidi::Api ApiOf(EMidiService service)
 {
   return service == EMidiService::AlsaSequencer ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
+}
+
+// JACK writes to the standard error on its own, a few lines for every client that finds no server;
+// the layer's log line says that once, and the rest goes to the MIDI diagnostics.
+void LogJackMessage(char const* text)
+{
+  if (g_diagMidi)
+    Trace(EMsgInfo, "JACK: %s", text);
 }
 
 bool SequencerOpens()
@@ -203,7 +212,11 @@ bool EnsureMidiClient()
   if (client.ended)
     return false;
   if (client.name.empty())
+  {
     client.name = TFileName::GetAppUniqueHexKey(false).toStdString();
+    jack_set_error_function(&LogJackMessage);
+    jack_set_info_function(&LogJackMessage);
+  }
 
   bool const sequencer = SequencerOpens();
   EMidiService service = EMidiService::None;

@@ -735,10 +735,16 @@ TEST_F(ManagerMidiDevices, MapChangesNeverMeetTheParserOnceTheDialogIsShown)
           ++dispatched;
         }
       });
-  // The flood is under way before the dialog starts editing.
-  for (int i = 0; i < 1000 && dispatched.load() == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GT(dispatched.load(), 0);
+  // The flood has begun before the map changes do, however busy the machine is.
+  for (auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       dispatched.load() == 0 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::yield();
+  if (dispatched.load() == 0)
+  {
+    stop = true;
+    midi.join();
+    FAIL() << "the MIDI thread never ran";
+  }
   for (int round = 0; round < 200; ++round)
   {
     g_remoteControlManager.SetDialogShown(true);

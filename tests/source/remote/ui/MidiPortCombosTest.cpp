@@ -21,8 +21,20 @@ QStringList ItemTexts(QComboBox const& combo)
   return texts;
 }
 
+QStringList s_logLines;
+QtMessageHandler s_previousHandler = nullptr;
+
+void CollectLog(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+  s_logLines << message;
+  if (s_previousHandler)
+    s_previousHandler(type, context, message);
+}
+
 TEST(MidiPortCombos, WithoutAServiceOnlyUnusedIsListed)
 {
+  s_logLines.clear();
+  s_previousHandler = qInstallMessageHandler(&CollectLog);
   // A server name no server runs under.
   qputenv("JACK_DEFAULT_SERVER",
           QByteArray("varnelo-no-server-") + QByteArray::number(QCoreApplication::applicationPid()));
@@ -37,6 +49,10 @@ TEST(MidiPortCombos, WithoutAServiceOnlyUnusedIsListed)
   FillMidiOutPortCombo(&combo, QString(), &changed, false);
   EXPECT_EQ(combo.count(), 0);
   EXPECT_FALSE(EnsureMidiClient());
+  qInstallMessageHandler(s_previousHandler);
+  // Every attempt failed, and the log says so once.
+  EXPECT_EQ(s_logLines.filter(QStringLiteral("No MIDI ports")).size(), 1)
+      << s_logLines.join('\n').toStdString();
   ChooseMidiService(EMidiService::None);
   qunsetenv("JACK_DEFAULT_SERVER");
 }
