@@ -7,6 +7,7 @@
 #include "core/runtime/TThread.h"
 #include "platform/ambrel/TAmbrelText.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/UploadService.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -364,6 +365,15 @@ void InstallCoreMessageCallbacks()
   SetMessCallbacks(CoreOk, CoreOkCancel, CoreYesNoCancel);
   SetMessYesNoCallback(CoreYesNo);
   SetWarnUserCallback(CoreWarnUser);
+  // Uploads end while the user works on: success is a notice, a failure stops them.
+  SetUploadReportHook(
+      [](TUploadReport const& report)
+      {
+        if (report.m_succeeded)
+          InfoNotice(UploadReportText(report));
+        else
+          StopMessage(UploadReportText(report));
+      });
 }
 
 void RemoveCoreMessageCallbacks()
@@ -371,4 +381,5 @@ void RemoveCoreMessageCallbacks()
   SetMessCallbacks(nullptr, nullptr, nullptr);
   SetMessYesNoCallback(nullptr);
   SetWarnUserCallback(nullptr);
+  SetUploadReportHook(nullptr);
 }

@@ -72,6 +72,7 @@ QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* p
 QWidget* AutoCloseMessage_Success(QString const& text, int milliseconds, QWidget* parent = nullptr);
 
 // The core library's OK, OK/Cancel, Yes/No/Cancel and Yes/No messages through the boxes above
-// (defaults OK and Yes); installed by the application base for its lifetime.
+// (defaults OK and Yes), and the upload service's reports; installed by the application base for its
+// lifetime.
 void InstallCoreMessageCallbacks();
 void RemoveCoreMessageCallbacks();

@@ -5,6 +5,7 @@
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/files/TFileNameList.h"
+#include "platform/ambrel/UploadService.h"
 #include "source/podcast/PodcastDates.h"
 #include "source/podcast/PodcastHtml.h"
 #include "source/podcast/PodcastSettings.h"
@@ -357,4 +358,46 @@ bool CheckRemoteNameClashes(TFileNameList const& localFiles, TFileNameList const
     ++index;
   }
   return true;
+}
+
+void StartPodcastUpload(TFileNameList const& localFiles, TFileNameList const& remoteNames,
+                        QByteArray const& marks, TFtpConfig const& ftp, int uploadMode)
+{
+  QStringList locals;
+  QStringList keys;
+  for (TFileName const* local : localFiles)
+  {
+    locals << local->qString();
+    // Equal only when the canonical paths match byte for byte: Ep.mp3 and ep.mp3 are two files here.
+    QString const canonical = QFileInfo(locals.back()).canonicalFilePath();
+    keys << (canonical.isEmpty() ? locals.back() : canonical);
+  }
+  QStringList remotes;
+  for (TFileName const* remote : remoteNames)
+    remotes << FinalNamePart(remote->qString());
+
+  TUploadFileSet set;
+  QString host = TrimSlashes(QString::fromLatin1(ftp.m_host.c_str(), ftp.m_host.GetLength()), true);
+  if (host.startsWith(QLatin1String("ftp://")))
+    host.remove(0, 6);
+  set.m_hostName = host;
+  set.m_userName = QString::fromLatin1(ftp.m_userName.c_str(), ftp.m_userName.GetLength());
+  set.m_password = QString::fromLatin1(ftp.m_password.c_str(), ftp.m_password.GetLength());
+  set.m_remoteFolder = TFileName(FromUtf8(ftp.m_fileName)).GetPath().qString();
+  set.m_passiveMode = ftp.m_passiveMode;
+  int const count = std::min<int>(locals.size(), remotes.size());
+  for (int i = 0; i < count; ++i)
+  {
+    // Of equal entries the later one is sent.
+    if (keys.indexOf(keys[i], i + 1) > 0)
+      continue;
+    TFtpFileTask task;
+    task.m_localPath = locals[i];
+    task.m_remoteName = remotes[i];
+    // Entry 0 is the feed file, which is always sent.
+    task.m_update = (uploadMode == 0 && i != 0) ? 1 : 0;
+    task.m_converted = i < marks.size() ? static_cast<unsigned char>(marks[i]) : 0;
+    set.m_tasks.push_back(task);
+  }
+  UploadFiles(set);
 }

@@ -41,3 +41,10 @@ bool GeneratePodcastFeed(TPodcast const& podcast, bool skipDisabled, TFileName c
 // False, after one message naming both, when two different local files would get one remote name
 // (the later would overwrite the earlier on the server). The same file twice is no clash.
 bool CheckRemoteNameClashes(TFileNameList const& localFiles, TFileNameList const& remoteNames);
+
+// Hands the lists (as filled by PreparePodcastUpload) to the upload service: duplicates of one local
+// file are sent once, the feed file first. uploadMode 0 (update) lets the service skip files the
+// server already holds unchanged, except the feed file; 1 sends everything. Returns at once; the
+// service reports the outcome.
+void StartPodcastUpload(TFileNameList const& localFiles, TFileNameList const& remoteNames,
+                        QByteArray const& marks, TFtpConfig const& ftp, int uploadMode);

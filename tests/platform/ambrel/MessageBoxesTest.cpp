@@ -5,6 +5,7 @@
 #include "core/runtime/ProcessMode.h"
 #include "platform/ambrel/TAmbrelText.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/UploadService.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,6 +120,33 @@ TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)
   EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessYes);
   RemoveCoreMessageCallbacks();
   EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessNo);
+}
+
+TEST_F(MessageBoxesTest, AnUploadReportsOnceAsANoticeOrAStop)
+{
+  InstallCoreMessageCallbacks();
+  {
+    // A failure stops the user with a box.
+    TMessageRecorder recorder(0);
+    UploadFiles(TUploadFileSet());
+    ASSERT_TRUE(WaitForUploads(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.texts, QStringList{"The upload failed:\n\nThe FTP host name \"\" is not valid."});
+  }
+  // Success is a notice that nothing waits for (here only logged).
+  TUploadFileSet set;
+  set.m_hostName = QStringLiteral("127.0.0.1:1");
+  UploadFiles(set);
+  ASSERT_TRUE(WaitForUploads(20000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Log().count("The upload is complete: 0 file(s) sent, 0 file(s) unchanged and skipped."), 1)
+      << Log().toStdString();
+  RemoveCoreMessageCallbacks();
+  TMessageRecorder recorder(0);
+  UploadFiles(TUploadFileSet());
+  ASSERT_TRUE(WaitForUploads(20000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recorder.texts.isEmpty()) << "no hook after removal";
 }
 
 TEST_F(MessageBoxesTest, AChoiceAnswersTheIndexOfItsButton)

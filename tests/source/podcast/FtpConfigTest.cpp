@@ -2,6 +2,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/keyring/CredentialStore.h"
 #include "source/podcast/TFtpConfig.h"
+#include "support/OwnBusChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,29 +70,6 @@ QString SecretToolLookup(QString const& host, QString const& user)
   return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-// Runs the disabled tests of the filter in a child of this program with the environment; its output
-// and whether it passed.
-bool RunChild(QString const& filter, QProcessEnvironment const& environment, QString const& wrapper,
-              QString* output)
-{
-  QString const self = QCoreApplication::applicationFilePath();
-  QStringList const arguments = {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                 QStringLiteral("--gtest_filter=") + filter};
-  QProcess child;
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  if (wrapper.isEmpty())
-    child.start(self, arguments);
-  else
-    child.start(QStringLiteral("dbus-run-session"),
-                QStringList{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), wrapper, self} +
-                    arguments);
-  bool const finished = child.waitForFinished(120000);
-  *output = QString::fromUtf8(child.readAll());
-  return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-         output->contains(QStringLiteral("[  PASSED  ] 1 test.")) &&
-         !output->contains(QStringLiteral("[  SKIPPED ]"));
-}
 } // namespace
 
 TEST(FtpConfigTest, NewPresetIsIncompleteWithItsDefaults)
@@ -161,22 +139,13 @@ TEST(FtpConfigTest, MissingGroupLeavesThePresetAndMissingValuesKeepTheirs)
 
 TEST(FtpConfigTest, PasswordGoesToTheCredentialStoreAndNeverIntoFiles)
 {
-  if (QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty())
+  if (!OwnCredentialStoreAvailable())
     GTEST_SKIP() << "skipped: gnome-keyring missing";
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), home.path());
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  environment.insert(QStringLiteral("VARNELO_TEST_FOLDER"), home.path());
-  environment.insert(QStringLiteral("VARNELO_TEST_OWN_BUS"), QStringLiteral("1"));
-  QString const wrapper = QStringLiteral(
-      "printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$0\" \"$@\"");
   QString output;
-  EXPECT_TRUE(RunChild(QStringLiteral("FtpKeyringChild.DISABLED_WithStore*"), environment, wrapper, &output))
+  EXPECT_TRUE(RunChildWithOwnCredentialStore(QStringLiteral("FtpKeyringChild.DISABLED_WithStore*"),
+                                             home.path(), &output))
       << output.toStdString();
 }
 

@@ -18,7 +18,8 @@
 namespace
 {
 // The tests never reach the user's own credential store.
-bool const s_noUserBus = (qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"), true);
+bool const s_noUserBus = qEnvironmentVariableIsSet("VARNELO_TEST_OWN_BUS") ||
+                         (qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"), true);
 
 std::string Text(TString<char> const& text)
 {
