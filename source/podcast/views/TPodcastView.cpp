@@ -585,8 +585,7 @@ void TPodcastView::Publish(int selectedRow, int mode)
   QByteArray marks;
   if (!PreparePodcastUpload(*podcast, this, localFiles, remoteNames, marks, selectedRow))
     return;
-  // The upload service takes the lists from here.
-  Q_UNUSED(mode);
+  StartPodcastUpload(localFiles, remoteNames, marks, podcast->GetFtpConfig(), mode);
 }
 
 void TPodcastView::_ActUpdateAllItems(TActionRegistry const* ar)
