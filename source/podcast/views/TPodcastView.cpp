@@ -167,6 +167,9 @@ TPodcastView::TPodcastView(TPodcastDoc* podcast, QWidget* parent) : TView(podcas
   QHeaderView* const horizontal = m_episodeList->horizontalHeader();
   horizontal->setStretchLastSection(true);
   horizontal->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The rows in sight decide the widths: a podcast of thousands of episodes opens as fast as a
+  // small one.
+  horizontal->setResizeContentsPrecision(0);
   horizontal->setSectionsMovable(true);
   QHeaderView* const vertical = m_episodeList->verticalHeader();
   vertical->setSectionResizeMode(QHeaderView::Fixed);

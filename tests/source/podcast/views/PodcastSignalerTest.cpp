@@ -2,6 +2,7 @@
 // podcast window while an audio file is open beside it, and the "EditPodcast" ribbon section.
 #include "source/podcast/views/TPodcastSignaler.h"
 
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
@@ -10,6 +11,8 @@
 #include "source/podcast/views/PodcastRibbonSection.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/ActionArrays.h"
+#include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/CommandTargets.h"
 #include "source/workspace/TVarneloActionInformer.h"
 
@@ -203,4 +206,78 @@ TEST(PodcastSignalerTest, TheEditPodcastSectionShowsForPodcastsOnly)
     ribbon.ConfigureForDocument(c.document);
     EXPECT_EQ(section->IsShown(), c.shown);
   }
+}
+
+TEST(PodcastSignalerTest, ThePodcastSeedsCarryTheirTextsKeysAndGroups)
+{
+  RegisterActionSeedTable(g_podcastActionSeeds);
+  struct TRow
+  {
+    char const* name;
+    char const* text;
+    char const* shortText;
+    char const* toolTip;
+    char const* icon;
+    QKeySequence keys;
+    int group;
+  } const rows[] = {
+      {"ActCopyPodcast", "Copy", nullptr, "Copy the selected episode to the internal $APP_NAME$ clipboard.",
+       "copy_ribbon", QKeySequence::Copy, 2},
+      {"ActCutPodcast", "Cut", nullptr, "Cut the selected episode to the internal $APP_NAME$ clipboard.",
+       "cut_ribbon", QKeySequence::Cut, 2},
+      {"ActPastePodcast", "Paste", nullptr,
+       "Paste the episode's contents previously stored in the $APP_NAME$ clipboard.", "paste_ribbon",
+       QKeySequence::Paste, 2},
+      {"ActOpenSpecifiedPodcast", "Open specified Podcast", nullptr, "Open a specific Podcast file.",
+       "podcast_ribbon", QKeySequence(), 1},
+      {"ActNewEpisode", "New", nullptr, "Create a new episode.", "new_ribbon", QKeySequence("Ctrl+E"), 1005},
+      {"ActDuplicateEpisode", "Duplicate Selected Episode", "Duplicate",
+       "Create a copy of the selected episode.", "duplicate_ribbon", QKeySequence("Ctrl+Y"), 1005},
+      {"ActMoveEpisodeUp", "Move Up", "Up", "Move episode one position up the list.", "arrow_act_up_ribbon",
+       QKeySequence("Ctrl+Up"), 1005},
+      {"ActMoveEpisodeDown", "Move Down", "Down", "Move episode one position down the list.",
+       "arrow_act_down_ribbon", QKeySequence("Ctrl+Down"), 1005},
+      {"ActDeleteEpisode", "Delete Selected Episode", "Delete", "Delete selected episode.", "delete_ribbon",
+       QKeySequence("Ctrl+Del"), 1005},
+      {"ActUpdateAllItems", "Update All Items", nullptr,
+       "Only upload items which have been modified or are not yet present in the FTP location.",
+       "upload_update_all", QKeySequence("Ctrl+U"), 1006},
+      {"ActUpdateSelectedItem", "Update Selected Item", nullptr,
+       "Upload selected item if it has been modified or is not yet present in the FTP location.",
+       "upload_update_sel", QKeySequence("Ctrl+L"), 1006},
+      {"ActUploadAllItems", "Upload/Replace All Items", nullptr,
+       "Upload all items even if already present in the FTP location.", "upload_update_all",
+       QKeySequence("Ctrl+Shift+U"), 1006},
+      {"ActUploadSelectedItem", "Upload/Replace Selected Items", nullptr,
+       "Upload selected items even if already present in the FTP location.", "upload_update_sel",
+       QKeySequence("Ctrl+Shift+L"), 1006},
+      // Ctrl+E belongs to the new episode alone.
+      {"ActViewPublishedPodcast", "View Published Podcast...", nullptr,
+       "Open the Internet browser to play the Podcast.", "podcast_view", QKeySequence(), 1006},
+      {"ActFtpSite", "FTP Settings", nullptr, "Edit the FTP settings related to this Podcast.", "key",
+       QKeySequence(), 1006},
+      {"ActClonePodcast", "Clone", nullptr, "Open a window containing a copy of the current Podcast.",
+       nullptr, QKeySequence(), 1},
+  };
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    TActionSeed const* const seed = FindActionSeed(row.name);
+    ASSERT_NE(seed, nullptr);
+    EXPECT_EQ(seed->context, kPodcastContext);
+    EXPECT_STREQ(seed->text, row.text);
+    EXPECT_STREQ(seed->shortText, row.shortText);
+    EXPECT_STREQ(seed->whatsThis, row.toolTip);
+    EXPECT_STREQ(seed->icon, row.icon);
+    EXPECT_EQ(DecodeSeedKeys(*seed), row.keys);
+    EXPECT_EQ(seed->group, row.group);
+  }
+  QStringList created;
+  for (char const* const* name = g_podcastActionNames; *name; ++name)
+    created << QString::fromLatin1(*name);
+  EXPECT_EQ(created,
+            QStringList({"ActNewEpisode", "ActDuplicateEpisode", "ActDeleteEpisode", "ActCutPodcast",
+                         "ActCopyPodcast", "ActPastePodcast", "ActMoveEpisodeUp", "ActMoveEpisodeDown",
+                         "ActUpdateAllItems", "ActUpdateSelectedItem", "ActUploadAllItems",
+                         "ActUploadSelectedItem", "ActViewPublishedPodcast", "ActFtpSite"}));
 }
