@@ -8,13 +8,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
-#include <QPointer>
+#include <QRegExp>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,16 +29,17 @@ QString Tr(char const* text)
   return QCoreApplication::translate("UploadService", text);
 }
 
+// Kept beyond static destruction: a worker still running when the program quits may touch them.
 std::mutex& HookMutex()
 {
-  static std::mutex mutex;
-  return mutex;
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
 }
 
 TUploadReportHook& ReportHook()
 {
-  static TUploadReportHook hook;
-  return hook;
+  static TUploadReportHook* const hook = new TUploadReportHook;
+  return *hook;
 }
 
 struct TRunning
@@ -51,8 +51,8 @@ struct TRunning
 
 TRunning& Running()
 {
-  static TRunning running;
-  return running;
+  static TRunning* const running = new TRunning;
+  return *running;
 }
 
 void CallHook(TUploadReport const& report)
@@ -92,6 +92,15 @@ bool IsPlainRemoteName(QString const& name)
   return true;
 }
 
+// Control characters would end the USER or PASS command and start another.
+bool HasControlCharacters(QString const& text)
+{
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c == QChar(0x7f))
+      return true;
+  return false;
+}
+
 class TUploadConnection
 {
 public:
@@ -109,6 +118,9 @@ public:
     TUploadReport report;
     if (m_curl == nullptr)
       return Failed(report, QString(), Tr("The FTP client could not be started."));
+    if (HasControlCharacters(m_set.m_userName) || HasControlCharacters(m_set.m_password))
+      return Failed(report, QString(),
+                    Tr("The FTP user name or password holds characters that cannot be sent."));
     if (!MakeBaseUrl())
       return Failed(report, QString(), Tr("The FTP host name \"%1\" is not valid.").arg(m_set.m_hostName));
     for (TFtpFileTask const& task : m_set.m_tasks)

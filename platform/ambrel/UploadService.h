@@ -1,8 +1,9 @@
 // The upload service: sends a set of local files to an FTP server. UploadFiles copies the set and
 // returns at once; one worker thread per call sends the files in order over one connection. Each file
 // goes to "<name>.part" first and is renamed when complete, so an interrupted upload never leaves a
-// truncated file under its real name. At the end one report goes to the installed hook; nothing is
-// retried.
+// truncated file under its real name; missing remote folders are created. Connecting, each server
+// answer and a stalled transfer get 20 s each. At the end one report goes to the installed hook;
+// nothing is retried.
 #pragma once
 
 #include <QString>
@@ -30,6 +31,7 @@ struct TUploadFileSet
   QString m_password;
   // A folder below the login folder, created when missing; empty for the login folder.
   QString m_remoteFolder;
+  // Otherwise active: the server connects back to the address of the command connection.
   bool m_passiveMode = true;
   std::vector<TFtpFileTask> m_tasks;
 };

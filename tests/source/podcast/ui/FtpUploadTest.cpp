@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,8 @@ bool const s_noUserBus = qEnvironmentVariableIsSet("VARNELO_TEST_OWN_BUS") ||
                          (qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"), true);
 
 char const kUser[] = "anna";
-char const kPassword[] = "p4ss-w0rd";
+// Not ASCII: its UTF-8 bytes must reach the server unchanged.
+char const kPassword[] = "p4ss-w\xc3\xb6rd";
 
 std::vector<std::string>& Messages()
 {
@@ -262,7 +262,8 @@ TEST_F(FtpUploadTest, UpdateSendsOnlyTheFeedAndWhatChanged)
     GTEST_SKIP() << "skipped: package python3-pyftpdlib missing";
   TLocalFtpServer server(kUser, kPassword);
   ASSERT_TRUE(server.IsRunning());
-  UseServer(server.HostAndPort());
+  // The host as users type it: scheme and slashes go.
+  UseServer(QStringLiteral("ftp://%1/").arg(server.HostAndPort()));
   QString const first = SetMedia(1, "one.mp3", QByteArray(5000, 'a'));
   SetMedia(2, "two.mp3", QByteArray(7000, 'b'));
   QDir const root = server.Root();
@@ -284,6 +285,7 @@ TEST_F(FtpUploadTest, UpdateSendsOnlyTheFeedAndWhatChanged)
   EXPECT_EQ(serverTime("podcasts/two.mp3"), two);
   EXPECT_EQ(serverTime("podcasts/My Pic.png"), pic);
   EXPECT_EQ(Bytes(root.filePath("podcasts/show.xml")), Bytes(m_feed));
+  EXPECT_EQ(server.Log().count("FTP session opened"), 2) << "one connection per upload, probes included";
 
   // One media file changes: it alone follows the feed.
   Write(first, QByteArray(5001, 'c'));
@@ -369,17 +371,25 @@ TEST_F(FtpUploadTest, AFailedConnectionReportsTheLibrarysTextAndLeavesEverything
                      QTcpSocket* socket = nonsense.nextPendingConnection();
                      socket->write("999 what?\r\n");
                    });
+  // A server that accepts and never says a word.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
   struct
   {
     char const* name;
     QString host;
     char const* password;
     char const* text; // of curl_easy_strerror
+    qint64 withinMs;
   } const rows[] = {
-      {"wrong password", server.HostAndPort(), "wrong", "Login denied"},
-      {"refused", QStringLiteral("127.0.0.1:%1").arg(closedPort), kPassword, "Couldn't connect to server"},
-      {"nonsense", QStringLiteral("127.0.0.1:%1").arg(nonsense.serverPort()), kPassword,
-       "Weird server reply"},
+      {"wrong password", server.HostAndPort(), "wrong", "Login denied", 15000},
+      {"refused", QStringLiteral("127.0.0.1:%1").arg(closedPort), kPassword, "Couldn't connect to server",
+       15000},
+      {"nonsense", QStringLiteral("127.0.0.1:%1").arg(nonsense.serverPort()), kPassword, "Weird server reply",
+       15000},
+      // The 20 s without an answer end it.
+      {"silent", QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), kPassword, "Timeout was reached",
+       35000},
   };
   for (auto const& row : rows)
   {
@@ -388,7 +398,7 @@ TEST_F(FtpUploadTest, AFailedConnectionReportsTheLibrarysTextAndLeavesEverything
     QElapsedTimer timer;
     timer.start();
     TUploadReport const report = Publish(1);
-    EXPECT_LT(timer.elapsed(), 20000) << row.name;
+    EXPECT_LT(timer.elapsed(), row.withinMs) << row.name;
     EXPECT_FALSE(report.m_succeeded) << row.name;
     EXPECT_EQ(report.m_sent, 0) << row.name;
     EXPECT_TRUE(report.m_errorText.contains(QString::fromUtf8(row.text)))
@@ -419,7 +429,7 @@ TEST_F(FtpUploadTest, AConnectionClosedMidFileLeavesNoTruncatedFileUnderItsRealN
   EXPECT_EQ(Bytes(media), audio);
 }
 
-TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndTheCommandAreRefused)
+TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndAnFtpCommandAreRefused)
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -431,22 +441,26 @@ TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndTheCommandAreRefused)
   struct
   {
     char const* host;
+    char const* user;
+    char const* password;
     char const* remote;
     char const* text;
   } const rows[] = {
-      {"127.0.0.1:1", "a.txt\r\nDELE show.xml", "cannot be used on the FTP site"},
-      {"127.0.0.1:1", "../a.txt", "cannot be used on the FTP site"},
-      {"127.0.0.1:1", "..", "cannot be used on the FTP site"},
-      {"user@evil.example/x", "a.txt", "is not valid"},
-      {"", "a.txt", "is not valid"},
+      {"127.0.0.1:1", kUser, kPassword, "a.txt\r\nDELE show.xml", "cannot be used on the FTP site"},
+      {"127.0.0.1:1", "anna\r\nDELE show.xml", kPassword, "a.txt", "characters that cannot be sent"},
+      {"127.0.0.1:1", kUser, "pw\nDELE show.xml", "a.txt", "characters that cannot be sent"},
+      {"127.0.0.1:1", kUser, kPassword, "../a.txt", "cannot be used on the FTP site"},
+      {"127.0.0.1:1", kUser, kPassword, "..", "cannot be used on the FTP site"},
+      {"user@evil.example/x", kUser, kPassword, "a.txt", "is not valid"},
+      {"", kUser, kPassword, "a.txt", "is not valid"},
   };
   for (auto const& row : rows)
   {
     reports.clear();
     TUploadFileSet set;
     set.m_hostName = QString::fromUtf8(row.host);
-    set.m_userName = kUser;
-    set.m_password = kPassword;
+    set.m_userName = QString::fromUtf8(row.user);
+    set.m_password = QString::fromUtf8(row.password);
     set.m_tasks.push_back(TFtpFileTask{local, QString::fromUtf8(row.remote), 0, 0});
     UploadFiles(set);
     QElapsedTimer timer;
