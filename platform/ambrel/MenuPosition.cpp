@@ -1,6 +1,8 @@
 #include "platform/ambrel/MenuPosition.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -23,4 +25,15 @@ QPoint MenuPositionFor(QWidget const* button, QSize const& menuSize)
   x = std::max(x, area.left());
   y = std::max(y, area.top());
   return QPoint(x, y);
+}
+
+void SimulateMouseButtonRelease(QWidget* button, int mouseButton)
+{
+  if (!button)
+    return;
+  Qt::MouseButton const which = mouseButton == 2 ? Qt::RightButton : Qt::LeftButton;
+  QPoint const inside(button->width() / 2, button->height() / 2);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, button->mapToGlobal(inside), which, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &release);
 }

@@ -8,3 +8,7 @@
 class QWidget;
 
 QPoint MenuPositionFor(QWidget const* button, QSize const& menuSize);
+
+// A menu opened on a button's press takes the release; this hands the button the release it missed,
+// so that it does not stay down (button 1 the left mouse button).
+void SimulateMouseButtonRelease(QWidget* button, int mouseButton);

@@ -39,3 +39,10 @@ bool RevealInExplorer(QString const& path)
   QString const folder = info.isDir() ? absolute : info.absolutePath();
   return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
+
+bool OpenLocalFile(QString const& path)
+{
+  if (path.isEmpty())
+    return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

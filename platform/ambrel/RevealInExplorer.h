@@ -16,3 +16,7 @@ QStringList AltFileBrowserArguments(QString const& commandLine, QString const& p
 
 // False when nothing could be started (the path does not exist, the browser is missing).
 bool RevealInExplorer(QString const& path);
+
+// Opens the file with the desktop's default viewer or player for its type; false when nothing could
+// be asked to open it.
+bool OpenLocalFile(QString const& path);

@@ -909,6 +909,22 @@ void TActionRegistry::UpdateMapped(QObject const* sender, int signalIndex)
   UpdateActions(actions);
 }
 
+void TActionRegistry::UpdateMappedActionsDependantOn(QObject const* sender, char const* signal)
+{
+  auto const maps = m_maps.constFind(sender);
+  if (maps == m_maps.constEnd())
+    return;
+  QByteArrayList actions;
+  if (signal)
+    actions = maps->bySignal.value(SignalIndex(sender, signal));
+  else
+    for (QByteArrayList const& list : maps->bySignal)
+      for (QByteArray const& name : list)
+        if (!actions.contains(name))
+          actions.append(name);
+  UpdateActions(actions);
+}
+
 bool TriggerSlotOnKeyPressed(QObject* object, char const* slot)
 {
   if (!object || !slot)

@@ -211,6 +211,9 @@ public:
   // Removes the map of the signal, or with a null signal every map of the sender; with updateNow
   // the actions that were mapped are brought up to date.
   void RemoveActionMap(QObject* sender, char const* signal, bool updateNow);
+  // Brings the actions mapped to the sender's signal (every signal of the sender when null) up to
+  // date, as when that signal is emitted.
+  void UpdateMappedActionsDependantOn(QObject const* sender, char const* signal);
   // The actions mapped to the sender's signal, in the order they were added.
   QByteArrayList GetActionMap(QObject const* sender, char const* signal) const;
   QObject* GetActionReceiver() const { return m_receiver.get(); }

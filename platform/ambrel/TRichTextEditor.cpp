@@ -50,3 +50,13 @@ QString TRichTextEditor::Text(Qt::TextFormat format) const
 {
   return format == Qt::PlainText ? m_edit->toPlainText() : m_edit->toHtml();
 }
+
+void TRichTextEditor::SetRichTextEditMode(bool on)
+{
+  m_edit->setAcceptRichText(on);
+}
+
+bool TRichTextEditor::IsRichTextEditMode() const
+{
+  return m_edit->acceptRichText();
+}

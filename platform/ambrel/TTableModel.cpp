@@ -19,6 +19,20 @@ void TTableModel::NotifyAllDataChanged()
     emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
 }
 
+void TTableModel::Emit_ColumnDataChanged(int column)
+{
+  int const rows = rowCount();
+  if (rows > 0 && column >= 0 && column < columnCount())
+    emit dataChanged(index(0, column), index(rows - 1, column));
+}
+
+void TTableModel::Emit_RowDataChanged(int row)
+{
+  int const columns = columnCount();
+  if (columns > 0 && row >= 0 && row < rowCount())
+    emit dataChanged(index(row, 0), index(row, columns - 1));
+}
+
 void TTableModel::EditorValueChanged(double) {}
 
 void TTableModel::BeginResetModel()

@@ -19,6 +19,9 @@ public:
 
   // dataChanged for every cell.
   void NotifyAllDataChanged();
+  // dataChanged for every cell of the column, or of the row.
+  void Emit_ColumnDataChanged(int column);
+  void Emit_RowDataChanged(int row);
 
   // The theme's text colour of the index (the framework's colour table; 3 marks factory items).
   // Until the user interface installs its theme, a fixed grey serves.

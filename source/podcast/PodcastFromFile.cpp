@@ -23,5 +23,9 @@ TPodcastDoc* CreatePodcastFromAudioFile(TFileName const& fileName)
     podcast->DeleteItem(2);
   if (g_podcastFactory)
     g_podcastFactory->OpenView(nullptr, *podcast);
+  // Nothing of this podcast is on disk yet: an empty snapshot makes the first comparison mark it
+  // changed.
+  if (TPodcast* const snapshot = podcast->GetSnapshot())
+    snapshot->DeleteAllItems();
   return podcast;
 }

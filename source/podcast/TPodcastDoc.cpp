@@ -118,6 +118,16 @@ bool TPodcastDoc::SaveToFile(QObject*, TFileFormat*, TFileName& name, TSaveMode&
   return SaveToFile(name);
 }
 
+int TPodcastDoc::SaveDocument(QObject* parent, int exitContext)
+{
+  if (!HasUserFileName())
+    return TDocument::SaveDocument(parent, exitContext);
+  if (!SaveToFile(GetFileName(0)))
+    return 2;
+  _SetChangedStatus(false);
+  return 0;
+}
+
 bool TPodcastDoc::GetBackupFileList(TFileNameList& list, bool check, bool warn) const
 {
   if (!TDocument::GetBackupFileList(list, check, warn))

@@ -41,6 +41,9 @@ public:
   bool SaveToFile(TFileName const& name);
   bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
                   QString const& writingOptions) override;
+  // Under its own name the podcast writes its file and counts as unchanged; an untitled one asks for a
+  // name as every document does. 0 when saved, 2 when not.
+  int SaveDocument(QObject* parent, int exitContext) override;
 
   // The document's file and every file it refers to; with check, each must lie in the document's
   // folder or below (false at the first that does not, with warn after telling the user).

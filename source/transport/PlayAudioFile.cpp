@@ -82,3 +82,8 @@ bool PlayAudioFile(TFileName const& name, bool silent)
   StopPlayback();
   return false;
 }
+
+QString MakePlaybackIdentity(TFileName const& file, int number)
+{
+  return GetPlaybackKey(file.qString(), number);
+}

@@ -39,3 +39,7 @@ private:
 // 20 ms steps) for it to run; stops again when it did not start. False when the file cannot be read
 // or playback did not start.
 bool PlayAudioFile(TFileName const& name, bool silent = false);
+
+// What a view answers its play command with when it plays a file: the file name, "-" and the number,
+// so that a second command on the same file can be told apart.
+QString MakePlaybackIdentity(TFileName const& file, int number);

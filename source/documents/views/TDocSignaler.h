@@ -46,6 +46,9 @@ public:
     return true;
   }
   bool SetLastView(TView* view) { return SetCurrentView(view); }
+  // The names the application's view activation and tab-group building use.
+  bool SetActiveView(TView* view) { return ActivateView(view); }
+  bool SetRecentView(TView* view) { return SetCurrentView(view); }
 
   // The active view: the connected one while it lives.
   TView* GetActiveView() const { return m_connectedView; }

@@ -23,8 +23,6 @@ public:
   // previous one's, then announces it; false when the active window stays the same (nothing is
   // reconnected nor announced) and for none.
   bool ActivateView(TMontageView* view) override;
-  // The application's view activation and the tests' name for it.
-  bool SetActiveView(TMontageView* view) { return ActivateView(view); }
   // The montage of the live active window, or null.
   TMontage* GetActiveMontage() const;
   TMontageView* GetActiveMontageView() const { return GetActiveView(); }

@@ -259,3 +259,13 @@ void TEpisodeModel::EndInsertRow()
 {
   endInsertRows();
 }
+
+void TEpisodeModel::BeginRemoveRow(int row)
+{
+  beginRemoveRows(QModelIndex(), row, row);
+}
+
+void TEpisodeModel::EndRemoveRow()
+{
+  endRemoveRows();
+}

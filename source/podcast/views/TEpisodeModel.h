@@ -61,6 +61,9 @@ public:
 
   void BeginInsertRow(int row) override;
   void EndInsertRow() override;
+  // Around the removal of one row by the window.
+  void BeginRemoveRow(int row);
+  void EndRemoveRow();
 
 private:
   TPodcastDoc* m_podcast;

@@ -1,13 +1,16 @@
-// TPodcastSignaler: the global signaller of the active podcast and its view; it keeps the active and the
-// last view (TActiveAndLast). Main thread only.
+// TPodcastSignaler: the one process-wide signaller of "the active podcast": guarded references to the
+// active podcast window and to the most recent one, on the document signaller base that audio files
+// and montages share. It relays no document signals, so its connection list stays empty. Main thread
+// only.
 #pragma once
 
-#include "source/documents/TActiveAndLast.h"
+#include "source/documents/views/TDocSignaler.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastView.h"
 
 #include <QObject>
 
-class TPodcastSignaler : public QObject, public TActiveAndLast<TPodcastView>
+class TPodcastSignaler : public QObject, public TDocSignaler<TPodcastDoc, TPodcastView>
 {
   Q_OBJECT
 

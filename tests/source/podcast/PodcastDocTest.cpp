@@ -183,6 +183,23 @@ TEST_F(PodcastDocTest, SavingAndReopeningKeepsGuidsWhileCopiesTemplatesAndDuplic
   EXPECT_NE(Text(podcast.GetItem(2)->m_guid), guid);
 }
 
+TEST_F(PodcastDocTest, SaveCommandWritesAnOpenedPodcastUnderItsOwnName)
+{
+  TPodcastDoc first;
+  TFileName const file = File(QStringLiteral("own.pdc"));
+  ASSERT_TRUE(first.SaveToFile(file));
+  std::unique_ptr<TPodcastDoc> const opened(ReadPodcastFile(file, 0));
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(opened->HasUserFileName());
+  opened->GetItem(0)->m_title = Bytes("Changed");
+  opened->_SetChangedStatus(true);
+  EXPECT_EQ(opened->SaveDocument(nullptr, 0), 0);
+  EXPECT_FALSE(opened->IsChanged());
+  std::unique_ptr<TPodcastDoc> const reread(ReadPodcastFile(file, 0));
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(Text(reread->GetItem(0)->m_title), "Changed");
+}
+
 TEST_F(PodcastDocTest, EqualityIgnoresRunTimeIdsButNotTextsFlagsOrFtp)
 {
   TPodcastDoc podcast;

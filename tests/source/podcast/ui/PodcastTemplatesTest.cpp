@@ -9,6 +9,7 @@
 #include "source/podcast/TPodcastFactory.h"
 #include "support/TScopedConfigHome.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -134,6 +135,11 @@ TEST_F(PodcastTemplatesTest, PodcastFromAnAudioFileKeepsTheFeedAndOneEpisodeOfTh
     EXPECT_EQ(Text(podcast->GetItem(1)->m_title), "My Song") << row.name;
     EXPECT_EQ(Text(podcast->GetItem(1)->m_media), "/music/My Song.wav") << row.name;
     EXPECT_EQ(Text(podcast->GetItem(0)->m_media), "") << row.name;
+    // Nothing of it is on disk: its window's empty snapshot makes the first comparison mark it changed.
+    ASSERT_NE(podcast->GetSnapshot(), nullptr) << row.name;
+    EXPECT_EQ(podcast->GetSnapshot()->GetItemCount(), 0) << row.name;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(podcast->IsChanged()) << row.name;
     ExpectShownAndClose(podcast);
   }
   m_row = -1;

@@ -19,6 +19,8 @@ struct TPodcastWindow
 {
   explicit TPodcastWindow(int episodes, char const* prefix = "E")
   {
+    // The save queued by the window's first load, before the items change under it.
+    QCoreApplication::processEvents();
     while (podcast.GetItemCount() < episodes + 1)
       podcast.AddItem(0);
     while (podcast.GetItemCount() > episodes + 1)
@@ -28,6 +30,9 @@ struct TPodcastWindow
       podcast.GetItem(i)->m_title = QStringLiteral("%1%2").arg(prefix).arg(i).toUtf8().constData();
     model = new TEpisodeModel(&podcast, &window, &table);
     table.setModel(model);
+    // The window shows the feed as made here; the save its load queues writes back what it loaded.
+    window._EpisodeSelected(window.GetEpisodeModel()->index(0, 0), QModelIndex());
+    QCoreApplication::processEvents();
   }
 
   QStringList Titles() const

@@ -1,0 +1,201 @@
+// A podcast edited in its window as a user does it on a real X server (run by the test
+// "PodcastWindowOnXvfb" under xvfb-run, without GL): "Create Podcast" on the New page, the feed's
+// title and link typed, Ctrl+E twice, a sox-made file typed into an episode's file field, one
+// episode's "Enabled" box cleared and another episode dragged up with the mouse, "As Most Recent
+// Episode" checked (the date field greys out): the podcast holds every value.
+// The screenshots PodcastWindowOnXvfb.png (the window with the EditPodcast section) and
+// PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept. Skipped on
+// other platforms.
+#include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TView.h"
+#include "source/podcast/TPodcastDoc.h"
+#include "source/podcast/views/TPodcastView.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/backstage/TBackstageNewPage.h"
+#include "support/MainWindowHarness.h"
+#include "support/TScopedConfigHome.h"
+
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+QList<TPodcastDoc*> Podcasts()
+{
+  QList<TPodcastDoc*> podcasts;
+  for (TDocument* const document : GetProject().GetDocuments())
+    if (auto* const podcast = qobject_cast<TPodcastDoc*>(document))
+      podcasts << podcast;
+  return podcasts;
+}
+
+TPodcastView* WindowOf(TPodcastDoc* podcast)
+{
+  return podcast ? qobject_cast<TPodcastView*>(GetViewsOf(podcast).value(0)) : nullptr;
+}
+
+QString Text(TString<char> const& text)
+{
+  return QString::fromUtf8(text.c_str());
+}
+
+// Where the check box of a cell is drawn.
+QPoint CheckBoxOf(QAbstractItemView const* list, QModelIndex const& index)
+{
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.rect = list->visualRect(index);
+  option.features = QStyleOptionViewItem::HasCheckIndicator;
+  option.displayAlignment = Qt::AlignCenter;
+  return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+}
+
+bool IsPodcastSectionShown(TMainWindowHarness& harness)
+{
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  TRibbonSection* const section = ribbon ? ribbon->SectionOfKey(11) : nullptr;
+  return section && section->IsShown();
+}
+} // namespace
+
+TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "needs xdotool";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList const media = TMainWindowHarness::SoxSines(folder.path(), {"My Show.wav", "other.wav"}, 2, 1);
+  if (media.isEmpty())
+    GTEST_SKIP() << "skipped: package sox missing";
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(Podcasts().isEmpty());
+
+  auto* const page =
+      static_cast<TBackstageNewPage*>(harness.Window().GetBackstageView()->PageOfKind(EBackstageNew));
+  ASSERT_NE(page, nullptr);
+  TNavigatorMenu* const navigator = page->GetNavigator();
+  using TStep = TMainWindowHarness::TStep;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[] {
+          return QStringList{"key", "ctrl+n"};
+        },
+        [page] { return page->isVisible(); }},
+       {[navigator]
+        { return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindStableAction("Podcast"))); },
+        [] { return WindowOf(Podcasts().value(0)) && WindowOf(Podcasts().value(0))->isVisible(); }}}));
+  TPodcastDoc* const podcast = Podcasts().first();
+  TPodcastView* const window = WindowOf(podcast);
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return !page->isVisible() && window->m_title->isVisible(); }));
+  ASSERT_EQ(podcast->GetItemCount(), 2);
+  int const originalEpisode = podcast->GetItem(1)->GetUniqueId();
+
+  QAbstractItemView* const list = window->m_episodeList;
+  QAbstractItemModel* const model = list->model();
+  auto const typeInto = [](QWidget* field, QString const& text, std::function<bool()> done)
+  {
+    return std::vector<TStep>{
+        {[field] { return TMainWindowHarness::ClickOn(field); }, [field] { return field->hasFocus(); }},
+        {[text] { return QStringList{"key", "ctrl+a", "type", "--delay", "20", text}; }, std::move(done)}};
+  };
+  std::vector<TStep> steps;
+  for (std::vector<TStep> const& typed :
+       {typeInto(window->m_title, QStringLiteral("My Show"),
+                 [&] { return Text(podcast->GetItem(0)->m_title) == QLatin1String("My Show"); }),
+        typeInto(window->m_url, QStringLiteral("www.example.com"),
+                 [&] { return Text(podcast->GetItem(0)->m_link) == QLatin1String("www.example.com"); })})
+    steps.insert(steps.end(), typed.begin(), typed.end());
+  // Two new episodes from the list (a line edit keeps Ctrl+E as its own end-of-line key); the second
+  // is row 1 and current.
+  steps.push_back({[&] {
+                     return TMainWindowHarness::ClickOn(list->viewport(),
+                                                        list->visualRect(model->index(0, 3)).center());
+                   },
+                   [&] { return list->hasFocus() && window->CurrentRow() == 0; }});
+  steps.push_back({[] {
+                     return QStringList{"key", "ctrl+e"};
+                   },
+                   [&] { return podcast->GetItemCount() == 3; }});
+  steps.push_back({[] {
+                     return QStringList{"key", "ctrl+e"};
+                   },
+                   [&] { return podcast->GetItemCount() == 4 && window->CurrentRow() == 1; }});
+  for (TStep const& step : typeInto(window->m_mediaFileName->GetEdit(), media[0],
+                                    [&] { return Text(podcast->GetItem(1)->m_media) == media[0]; }))
+    steps.push_back(step);
+  // Row 2's box cleared with the mouse.
+  steps.push_back(
+      {[&] { return TMainWindowHarness::ClickOn(list->viewport(), CheckBoxOf(list, model->index(2, 1))); },
+       [&] { return (podcast->GetItem(2)->m_flags & TPodcastItem::EDisabled) != 0; }});
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+
+  // The first episode (now the last row) dragged onto row 1.
+  ASSERT_EQ(podcast->GetItem(3)->GetUniqueId(), originalEpisode);
+  // In small steps, so that the drag has started and follows the mouse before the release.
+  {
+    QPoint const from = list->viewport()->mapToGlobal(list->visualRect(model->index(3, 3)).center());
+    QPoint const to = list->viewport()->mapToGlobal(list->visualRect(model->index(1, 3)).center());
+    ASSERT_TRUE(
+        TMainWindowHarness::IsSeenAt(list->viewport(), list->visualRect(model->index(3, 3)).center()));
+    QStringList drag{"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                     "mousedown", "1"};
+    for (int step = 1; step <= 8; ++step)
+    {
+      QPoint const at = from + (to - from) * step / 8;
+      drag << "sleep"
+           << "0.05"
+           << "mousemove"
+           << "--sync" << QString::number(at.x()) << QString::number(at.y());
+    }
+    drag << "sleep"
+         << "0.2"
+         << "mouseup"
+         << "1";
+    // xdotool runs while the event loop goes on, so the drag follows the moves.
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(
+        {{[drag] { return drag; }, [&] { return podcast->GetItem(1)->GetUniqueId() == originalEpisode; }}}));
+  }
+
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[&] {
+          return TMainWindowHarness::ClickOn(list->viewport(), list->visualRect(model->index(0, 3)).center());
+        },
+        [&] { return window->CurrentRow() == 0 && window->m_asMostRecentEpisode->isVisible(); }},
+       {[&] { return TMainWindowHarness::ClickOn(window->m_asMostRecentEpisode); },
+        [&]
+        {
+          return window->m_asMostRecentEpisode->isChecked() && !window->m_dateTimeEdit->isEnabled() &&
+                 (podcast->GetItem(0)->m_flags & TPodcastItem::EDateOfMostRecentEpisode) != 0;
+        }}}));
+  EXPECT_TRUE(IsPodcastSectionShown(harness));
+  window->repaint();
+  EXPECT_FALSE(TMainWindowHarness::Screenshot(QStringLiteral("PodcastWindowOnXvfb.png")).isEmpty());
+
+  // Every edit is in the podcast: the feed, the moved episode on row 1, the media file and the
+  // disabled episode below it.
+  EXPECT_EQ(Text(podcast->GetItem(0)->m_title), QStringLiteral("My Show"));
+  EXPECT_EQ(Text(podcast->GetItem(0)->m_link), QStringLiteral("www.example.com"));
+  EXPECT_EQ(Text(podcast->GetItem(2)->m_media), media[0]);
+  EXPECT_EQ(podcast->GetItem(2)->m_flags & TPodcastItem::EDisabled, 0u);
+  EXPECT_NE(podcast->GetItem(3)->m_flags & TPodcastItem::EDisabled, 0u);
+  EXPECT_TRUE(podcast->IsChanged());
+
+  // An audio file in front hides the section.
+  ASSERT_NE(harness.OpenFiles({media[1]}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !IsPodcastSectionShown(harness); }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot(QStringLiteral("PodcastWindowAudioFileOnXvfb.png")).isEmpty());
+}
