@@ -80,6 +80,8 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
     return nullptr;
   }
 
+  // Also a pass that takes no undo step of its own may change the length.
+  frame_t const lengthBefore = inPlace ? sourceWave->GetLength() : 0;
   TWaveUndoMemento* memento = nullptr;
   TWave* temporary = nullptr;
   TWave* destination = nullptr;
@@ -228,13 +230,9 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
       // Without opening the result nothing reads the written file.
       if (!openResult)
         ReleaseUnused(file);
-      bool sizeChanged = false;
-      if (memento)
-      {
-        sizeChanged = destination->GetLength() != memento->GetLength();
-        if (keepMasterSection == 0)
-          destination->SetUseMasterSection(false);
-      }
+      bool const sizeChanged = destination->GetLength() != lengthBefore;
+      if (memento && keepMasterSection == 0)
+        destination->SetUseMasterSection(false);
       destination->AddToUndoList(std::exchange(memento, nullptr), false);
       // Also without an undo step the document no longer matches its file.
       if (destinationChanged)

@@ -1412,7 +1412,7 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
       add(element, 1, false);
     }
     // Rate 0 converts nothing in a background queue.
-    if (m_resampler)
+    if (m_resampler && !(flags & ERenderNoResampler))
       add(m_resampler, 2, m_resampler->bypass.load() != 0 || m_resampling == EResamplingDevice);
     if (!(flags & ERenderNoLevelAndDither))
     {

@@ -209,7 +209,9 @@ public:
   {
     ERenderNoLevelAndDither = 1,
     ERenderNoBypassedSlots = 2,
-    ERenderNoMasterSection = 4
+    ERenderNoMasterSection = 4,
+    // For a result that replaces a range of its own document, which keeps its rate.
+    ERenderNoResampler = 8
   };
   // Hands the chain's element list to the job's queue builder and starts the queue when asked; an
   // empty effect slot is an entry with an empty reference, a free place the builder may fill or drop.

@@ -178,6 +178,11 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
       settings.m_outputName = *settings.m_outputNames[passesDone];
     TAudioFileFormatSet& formats = settings.m_format;
     formats.MatchSamplePattern(document, inputChannels, rate, -2);
+    // Read back into its document, an in-place result keeps the document's rate even where the rate
+    // menu lacks it: any other rate would switch the whole document to it.
+    if (!job->GetJob().m_newFile && !formats.useMulti && document && IsExistingAudioObject(document) &&
+        document->GetClientPattern().m_sampleRate > 0)
+      formats.single.m_sampleRate = document->GetClientPattern().m_sampleRate;
     TSamplePattern const pattern(EFormatFloat32, inputChannels, false, rate);
     QString const outputName =
         (settings.m_outputNames.IsEmpty() ? settings.m_writtenName : settings.m_outputName).qString();

@@ -373,6 +373,9 @@ int RenderAudioFile(TRenderCallContext& context, TWave& document, TRenderSetting
     flags |= TMasterSection::ERenderNoBypassedSlots;
   if (settings.bypassMasterSection)
     flags |= TMasterSection::ERenderNoMasterSection;
+  // Written at another rate the range would switch the whole document to it.
+  if (settings.inPlace)
+    flags |= TMasterSection::ERenderNoResampler;
   TRenderQueueBuilder builder(job, false);
   TThreadUniqueId queueId;
   int const launched =

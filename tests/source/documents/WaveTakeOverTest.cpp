@@ -11,6 +11,7 @@
 #include "source/documents/support/WaveFiles.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -76,6 +77,30 @@ TEST_F(WaveTakeOverTest, InPlaceReplacesTheRangeAsOneUndoStep)
   ASSERT_EQ(document.GetUndoList().GetCount(), 1);
   ASSERT_TRUE(document.UndoCurrentState());
   EXPECT_EQ(document.GetLength(), 1000);
+}
+
+// The views hear of a new length from every pass that changes it, also from a later pass of the same
+// render that takes no undo step of its own.
+TEST_F(WaveTakeOverTest, EveryPassThatChangesTheLengthReportsTheNewSize)
+{
+  struct
+  {
+    bool undoable;
+    frame_t written;
+    int newSize;
+  } const cases[] = {{true, 300, 1}, {false, 300, 1}, {true, 100, 0}, {false, 100, 0}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.undoable);
+    TWave& document = NewWave(1000);
+    QSignalSpy newSize(&document, &TWave::SignalNewSize);
+    EXPECT_EQ(TakeOverRenderedFile(QTime(10, 0), TFilePlacement(), 0, &document, nullptr, nullptr, 100, 199,
+                                   3, NewFile(c.written), nullptr, false, false, c.undoable, true, 2,
+                                   QStringLiteral("Gain"), 2, nullptr, TClipPlacement()),
+              &document);
+    EXPECT_EQ(document.GetLength(), 900 + c.written);
+    EXPECT_EQ(newSize.count(), c.newSize) << c.written;
+  }
 }
 
 TEST_F(WaveTakeOverTest, MarkersFollowALengthChangeByTheMarkerMode)

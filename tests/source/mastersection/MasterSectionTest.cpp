@@ -905,6 +905,7 @@ TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
       {1, true, V{"A", "", "B", "", "Resampler"}},
       {2, true, V{"A", "", "", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
       {4, true, V{}},
+      {8, true, V{"A", "", "B", "", "Master Section Volume", "Dither & NoiseShaping"}},
   };
   TRecordingBuilder builder;
   for (auto const& c : cases)

@@ -869,3 +869,124 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
   ASSERT_TRUE(wave->RedoLastUndoneState());
   EXPECT_TRUE(DocumentFrames(*wave, 0, int(length)) == rendered);
 }
+
+// The Master Section resampling to 44.1 kHz at half gain: a marked range of an 8 kHz file rendered in
+// place is written at the file's own rate, so the document keeps its rate and length, the frames
+// outside the range stay bit-identical and one undo step gives back the original; the same range
+// rendered to a new file that follows the chain's rate still comes out resampled to 44.1 kHz.
+TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
+{
+  TMainThreadMessageHandlers handlers;
+  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+  {
+    ++s_end.count;
+    s_end.success = message.success;
+    s_end.files = message.writtenFiles.ToQStringList();
+    delete message.job;
+    message.job = nullptr;
+  };
+  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
+  {
+    message.resultDocument = AdoptRenderedAudio(
+        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
+        message.rangeStart, message.rangeEnd, message.targetPosition,
+        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
+        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
+        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
+    message.result = message.resultDocument != nullptr;
+  };
+  SetMainThreadMessageHandlers(handlers);
+  QString const source8 = dir.filePath("src8k.wav");
+  ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
+                                            << "-D"
+                                            << "-n"
+                                            << "-r"
+                                            << "8000"
+                                            << "-b"
+                                            << "24"
+                                            << "-c"
+                                            << "2" << source8 << "synth"
+                                            << "2"
+                                            << "sine"
+                                            << "440"
+                                            << "sine"
+                                            << "661"
+                                            << "gain"
+                                            << "-3")
+                   .exitCode);
+  auto* file8 = new TAudioFile();
+  file8->Open(TFileName(source8), false);
+  file8->OpenDiskFile(TFileName(source8), 0);
+  auto wave8 = std::make_unique<TWave>(file8, TFileName(source8), true, TWaveMementoRef());
+  frame_t const length = 16000;
+  ASSERT_EQ(length, wave8->GetLength());
+  ASSERT_EQ(8000, wave8->m_sampleRate);
+  std::vector<float> const original = DocumentFrames(*wave8, 0, int(length));
+
+  section->SetResampling(EResamplingChosen, 44100);
+  section->SetAllGains(0.5f);
+  frame_t const first = 10000;
+  frame_t const last = 11999;
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeMarked;
+  s.markedStart = first;
+  s.markedEnd = last;
+  s.inPlace = true;
+  s.openResult = false;
+  auto render = [&](TRenderSettings const& r)
+  {
+    s_end = TEnd();
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave8, r));
+    context.controller.reset();
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && wave8->GetProcessingCount() == 0;
+        },
+        120000));
+    EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
+  };
+  render(s);
+  EXPECT_EQ(8000, wave8->m_sampleRate);
+  ASSERT_EQ(length, wave8->GetLength());
+  ASSERT_EQ(1, wave8->GetUndoList().GetCount());
+  std::vector<float> const rendered = DocumentFrames(*wave8, 0, int(length));
+  int outside = 0, inside = 0;
+  for (frame_t i = 0; i < length; ++i)
+    for (int c = 0; c < 2; ++c)
+    {
+      size_t const k = size_t(i * 2 + c);
+      if (i < first || i > last)
+        outside += rendered[k] != original[k];
+      else
+        inside += std::abs(rendered[k] - 0.5f * original[k]) > 4.0 / 8388608.0;
+    }
+  EXPECT_EQ(0, outside);
+  EXPECT_EQ(0, inside);
+  ASSERT_TRUE(wave8->UndoCurrentState());
+  EXPECT_EQ(8000, wave8->m_sampleRate);
+  EXPECT_TRUE(DocumentFrames(*wave8, 0, int(length)) == original);
+
+  // To a named file whose rate follows the chain: the resampler still converts.
+  s.inPlace = false;
+  s.namedFile = true;
+  s.fileTitle = QStringLiteral("resampled");
+  s.formats.single.m_matchSampleRate = true;
+  render(s);
+  section->SetAllGains(1.0f);
+  section->SetResampling(EResamplingOff, 0);
+  QString const out = dir.filePath("resampled.wav");
+  EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
+  EXPECT_EQ(QStringLiteral("44100"), Soxi("-r", out));
+  // 2000 frames at 8 kHz are a quarter of a second.
+  EXPECT_NEAR(Soxi("-s", out).toLongLong(), 11025, 2);
+  EXPECT_EQ(8000, wave8->m_sampleRate);
+
+  wave8.reset();
+  if (file8->GetUserCount() == 0)
+    file8->DeleteSelf();
+  DeleteCondemnedAudioFiles();
+}
