@@ -94,7 +94,8 @@ FXmlReference::FXmlReference(uint64 id, FXmlObject* target) : FXmlObject(id), m_
     m_target->addRef();
 }
 
-FXmlReference::FXmlReference(FXmlReference const& other) : FXmlObject(other), m_target(other.m_target)
+FXmlReference::FXmlReference(FXmlReference const& other)
+    : FXmlObject(other), m_target(other.m_target), m_instanceLimit(other.m_instanceLimit)
 {
   if (m_target)
     m_target->addRef();
@@ -102,19 +103,28 @@ FXmlReference::FXmlReference(FXmlReference const& other) : FXmlObject(other), m_
 
 FXmlReference::~FXmlReference()
 {
-  if (m_target)
+  if (HoldsTarget())
     m_target->release();
 }
 
 void FXmlReference::SetTarget(FXmlObject* target)
 {
-  if (target == m_target)
+  if (target == m_target && !m_weak)
     return;
   if (target)
     target->addRef();
-  if (m_target)
+  if (HoldsTarget())
     m_target->release();
   m_target = target;
+  m_weak = false;
+}
+
+void FXmlReference::SetOwningTarget(FXmlObject* target)
+{
+  if (HoldsTarget())
+    m_target->release();
+  m_target = target;
+  m_weak = target != nullptr;
 }
 
 CmObject* FXmlReference::ResolveObject()
@@ -170,14 +180,17 @@ CmObject* FXmlInstance::ResolveObject()
     ReportArchiveError(FArchive::kCannotCreate, m_className.text8());
     return nullptr;
   }
-  auto* object = static_cast<CmObject*>(base);
-  if (!object->Restore(m_tree))
+  // Held before the restore, so that a reference to this record met inside its own tree resolves to
+  // this same object instead of creating another; the creation reference is the instance's.
+  m_object = static_cast<CmObject*>(base);
+  m_busy = true;
+  bool const restored = m_object->Restore(m_tree);
+  m_busy = false;
+  if (!restored)
   {
+    m_object = nullptr;
     created->release();
-    return nullptr;
   }
-  // The creation reference is the instance's from now on.
-  m_object = object;
   return m_object;
 }
 
@@ -205,9 +218,15 @@ void ResolveReferences(CmLinkedList* pending, CmHashTable* instances)
     if (!item || !item->isTypeOf("FXmlReference", true))
       continue;
     auto* reference = static_cast<FXmlReference*>(item);
+    if (reference->GetTarget())
+      continue;
     CmObject* found = instances->Find(reference);
-    if (found && found->isTypeOf("FXmlInstance", true))
-      reference->SetTarget(static_cast<FXmlObject*>(found));
+    if (!found || !found->isTypeOf("FXmlInstance", true))
+      continue;
+    auto* instance = static_cast<FXmlInstance*>(found);
+    int64 const limit = reference->GetInstanceLimit();
+    if (limit < 0 || (instance->GetInstanceOrder() >= 0 && instance->GetInstanceOrder() < limit))
+      reference->SetTarget(instance);
   }
 }
 
@@ -219,7 +238,15 @@ FXmlObject* SnapshotObject(CmObject* object, CmHashTable* records)
   FXmlReference const key(id);
   CmObject* found = records->Find(&key);
   if (found && found->isTypeOf("FXmlInstance", true))
-    return new FXmlReference(id, static_cast<FXmlObject*>(found));
+  {
+    auto* instance = static_cast<FXmlInstance*>(found);
+    if (!instance->IsBusy())
+      return new FXmlReference(id, instance);
+    // Met again inside its own snapshot: the instance will own this reference.
+    auto* reference = new FXmlReference(id);
+    reference->SetOwningTarget(instance);
+    return reference;
+  }
   auto* tree = new FAttributes;
   if (!object->Store(tree))
   {
@@ -230,7 +257,10 @@ FXmlObject* SnapshotObject(CmObject* object, CmHashTable* records)
   // Entered before its tree is detached, so an object that its own tree reaches again becomes a
   // reference instead of an endless descent.
   records->Add(instance);
-  if (!DetachAttributes(tree, records))
+  instance->SetBusy(true);
+  bool const detached = DetachAttributes(tree, records);
+  instance->SetBusy(false);
+  if (!detached)
   {
     records->Remove(instance);
     instance->release();

@@ -78,9 +78,20 @@ public:
   FXmlObject* GetTarget() const { return m_target; }
   // A reference is added to the new target and the old one released.
   void SetTarget(FXmlObject* target);
+  // A target that holds this reference inside its own tree, held without a reference so that the
+  // cycle does not keep both alive; the target outlives the reference as its owner.
+  void SetOwningTarget(FXmlObject* target);
+  bool HoldsTarget() const { return m_target && !m_weak; }
+
+  // Set by a reader: only instances it completed before this many may become the target, so every
+  // counted reference points at an earlier record and no counted cycle arises. -1: any.
+  int64 GetInstanceLimit() const { return m_instanceLimit; }
+  void SetInstanceLimit(int64 limit) { m_instanceLimit = limit; }
 
 private:
   FXmlObject* m_target;
+  bool m_weak = false;
+  int64 m_instanceLimit = -1;
 };
 
 class FXmlInstance : public FXmlObject
@@ -108,15 +119,25 @@ public:
   CmObject* GetObject() const { return m_object; }
   char8 const* GetRecordClassName() const { return m_className.text8(); }
 
+  // The order a reader completed the instance in (-1: not read).
+  int64 GetInstanceOrder() const { return m_order; }
+  void SetInstanceOrder(int64 order) { m_order = order; }
+  // True while its tree is being detached or its object restored: a reference met then is a cycle.
+  bool IsBusy() const { return m_busy; }
+  void SetBusy(bool busy) { m_busy = busy; }
+
 private:
   CmObject* m_object;
   FAttributes* m_tree;
   String m_className;
+  int64 m_order = -1;
+  bool m_busy = false;
 };
 
 // A new, empty table for written objects or loaded records, with the archive hash installed.
 CmHashTable* NewArchiveTable(int32 bucketCount);
-// Each reference on the list gets the instance of its ID from the table, if there is one.
+// Each reference on the list without a target gets the instance of its ID from the table, if there
+// is one within the reference's instance limit.
 void ResolveReferences(CmLinkedList* pending, CmHashTable* instances);
 // Makes the tree independent of live objects and borrowed memory, in place: objects that are not
 // records become records entered into the table. False when a member or a snapshot failed (the tree

@@ -5,6 +5,8 @@
 
 #include "source/framework/attributes/FAttributeArchiveBase.h"
 
+#include <vector>
+
 namespace Tolvarine
 {
 class CmHashTable;
@@ -13,6 +15,7 @@ class CmObject;
 class FArchive;
 class FAttributes;
 class FObjectList;
+class FXmlReference;
 
 class FBinArchive : public FAttributeArchiveBase
 {
@@ -56,20 +59,35 @@ public:
   FArchive* GetOwner() const { return m_owner; }
 
 private:
+  struct OpenInstance
+  {
+    uint64 id;
+    // References to it met inside its own tree.
+    std::vector<FXmlReference*> cycles;
+  };
+
   bool WriteObjectValue(CmObject* object);
-  bool WriteListItem(CmObject* item);
+  bool WriteListItem(CmObject* object);
   bool WriteInline(CmObject* object);
   bool WriteBytes(void const* data, int64 size);
-  bool ReadObjectValue(FAttributes* tree, char8 const* name);
+  bool ReadAttributes(FAttributes* tree);
+  bool ReadObjectValue(FAttributes* tree, char8 const* id);
+  bool ReadBytes(FAttributes* tree, char8 const* id);
+  // A new reference for the caller.
+  FXmlReference* NewReference(uint64 id);
   // A new instance for the caller, or null.
   CmObject* ReadInline();
-  CmObject* ReadByClass();
-  bool ReadNestedTree(FAttributes* tree);
+  // A new restored object for the caller, or null; read tells whether the class name and tree were.
+  CmObject* ReadByClass(bool& read);
 
   int32 m_mode;
   FArchive* m_owner = nullptr;
   CmHashTable* m_table;
   CmLinkedList* m_pending = nullptr;
   int32 m_depth = 0;
+  // Set once the nesting limit was met: everything above gives false from then on.
+  bool m_tooDeep = false;
+  int64 m_completed = 0;
+  std::vector<OpenInstance> m_open;
 };
 } // namespace Tolvarine
