@@ -67,8 +67,11 @@ bool FBinArchive::WriteTree(FAttributes const* tree)
     return false;
   // A tree that holds itself as a member would otherwise descend for ever; the reader refuses such
   // depths anyway.
-  if (m_depth >= kMaxDepth)
+  if (m_depth >= kMaxDepth || m_tooDeep)
+  {
+    m_tooDeep = true;
     return false;
+  }
   CmArray* container = tree ? tree->GetContainer() : nullptr;
   int32 const count = container ? container->GetCount() : 0;
   if (!m_stream->writeInt32(count))
@@ -102,7 +105,7 @@ bool FBinArchive::WriteTree(FAttributes const* tree)
       written = WriteObjectValue(ResolveAttributeObject(attribute));
   }
   --m_depth;
-  return written;
+  return written && !m_tooDeep;
 }
 
 bool FBinArchive::WriteObjectValue(CmObject* object)

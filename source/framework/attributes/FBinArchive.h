@@ -39,8 +39,8 @@ public:
     kTagReference = 21,
     kTagObjectList = 201
   };
-  // Trees nested deeper than this stop the read with false, so a hostile stream cannot exhaust the
-  // stack.
+  // Trees nested deeper than this stop the read or write with false, so neither a hostile stream nor
+  // a tree holding itself exhausts the stack.
   static constexpr int32 kMaxDepth = 256;
   static constexpr int32 kWrittenBuckets = 256;
   static constexpr int32 kInstanceBuckets = 50;
