@@ -1,7 +1,10 @@
 // The object-archive persistence of the Cm object and stream classes: their headers cannot see
 // FArchive, so their Read and Write live here.
+#include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FArchive.h"
+#include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmArray.h"
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmRegularExpression.h"
@@ -177,5 +180,44 @@ bool FMemoryStream::Write(FArchive* archive) const
 bool FMemoryStream::Read(FArchive* archive)
 {
   return archive && ReadData(archive->GetStream());
+}
+
+bool CmDelegatingUnknown::Write(FArchive* archive) const
+{
+  IPersistent* persistent = archive && m_delegate ? QueryInterface<IPersistent>(m_delegate) : nullptr;
+  if (!persistent)
+    return false;
+  auto* tree = new FAttributes;
+  TUID id = {};
+  bool written = persistent->saveAttributes(tree) == kResultOk && persistent->getClassID(id) == kResultOk;
+  if (written)
+  {
+    CmUID const classID(FUID::FromBytes(id));
+    written = classID.Write(archive) && tree->Write(archive);
+  }
+  tree->release();
+  persistent->release();
+  return written;
+}
+
+bool CmDelegatingUnknown::Read(FArchive* archive)
+{
+  CmUID classID;
+  if (!archive || !classID.Read(archive))
+    return false;
+  AdoptDelegate(FComponentRegistry::Instance()->createByClassID(classID));
+  IPersistent* persistent = m_delegate ? QueryInterface<IPersistent>(m_delegate) : nullptr;
+  // Read whatever becomes of it, so that the archive stands at the next value.
+  auto* tree = new FAttributes;
+  bool restored = tree->Read(archive);
+  if (persistent)
+  {
+    restored = restored && persistent->loadAttributes(tree) == kResultOk;
+    persistent->release();
+  }
+  else
+    restored = false;
+  tree->release();
+  return restored;
 }
 } // namespace Tolvarine
