@@ -17,6 +17,17 @@ public:
 
   FStream* GetStream() const { return m_stream; }
 
+  // The XML archive's lines go out through the stream's IBStream write; true when all bytes did.
+  bool WriteBytes(void const* bytes, int32 count)
+  {
+    if (!m_stream || count < 0)
+      return false;
+    int32 written = 0;
+    return count == 0 ||
+           (static_cast<IBStream*>(m_stream)->write(const_cast<void*>(bytes), count, &written) == kResultOk &&
+            written == count);
+  }
+
 protected:
   FStream* m_stream;
 };
