@@ -22,6 +22,10 @@ namespace
 {
 constexpr int32 kAppend = FStringIDAttribute::kOptionAppend;
 
+// Set once a write went deeper than the reader accepts: that write fails whole, even through the
+// members and sub-list items whose own failures an enclosing write otherwise passes over.
+thread_local bool t_tooDeep = false;
+
 bool IsExactly(CmObject const* object, char8 const* name)
 {
   return object && std::strcmp(object->className(), name) == 0;
@@ -185,7 +189,7 @@ bool WriteList(FXmlArchive* archive, char8 const* name, FAttrList* list, CmHashT
     {
       Line(archive, depth + 1).open("item").start();
       WriteAttributes(archive, trees->At(i), written, pending, depth + 2);
-      Line(archive, depth + 1).close("item");
+      result = !t_tooDeep && Line(archive, depth + 1).close("item");
     }
     else if (auto* objects = dynamic_cast<FObjectList*>(list))
     {
@@ -225,7 +229,9 @@ bool WriteObjectAttribute(FXmlArchive* archive, char8 const* name, CmObject* obj
 bool WriteAttributes(FXmlArchive* archive, FAttributes const* tree, CmHashTable* written,
                      CmLinkedList* pending, int32 depth)
 {
-  if (!archive || !tree || !written || !pending || depth > FXmlArchive::kMaxDepth)
+  if (depth > FXmlArchive::kMaxDepth)
+    t_tooDeep = true;
+  if (!archive || !tree || !written || !pending || t_tooDeep)
     return false;
   CmArray* container = tree->GetContainer();
   int32 const count = container ? container->GetCount() : 0;
@@ -280,7 +286,7 @@ bool WriteAttributes(FXmlArchive* archive, FAttributes const* tree, CmHashTable*
       {
         Line(archive, depth).open("member").escaped("name", name).start();
         WriteAttributes(archive, static_cast<FAttributes*>(object), written, pending, depth + 1);
-        ok = Line(archive, depth).close("member");
+        ok = !t_tooDeep && Line(archive, depth).close("member");
       }
       else if (IsExactly(object, "CmBuffer"))
       {
@@ -360,6 +366,7 @@ bool WriteDocument(FXmlArchive* archive, char8 const* rootName, FAttributes cons
   static char const declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r";
   if (!archive->WriteBytes(declaration, sizeof declaration - 1) || !Line(archive, 0).open(rootName).start())
     return false;
+  t_tooDeep = false;
   CmHashTable* written = NewArchiveTable(FXmlArchive::kWrittenBuckets);
   auto* pending = new CmLinkedList;
   pending->SetOwnership(CmContainer::kShared);
@@ -376,6 +383,8 @@ bool WriteDocument(FXmlArchive* archive, char8 const* rootName, FAttributes cons
   }
   pending->release();
   written->release();
+  result = result && !t_tooDeep;
+  t_tooDeep = false;
   return result && Line(archive, 0).close(rootName);
 }
 

@@ -337,6 +337,28 @@ TEST(FXmlArchiveTest, LayoutAndRefusals)
   EXPECT_FALSE(Read("<x><what/></x>", unknown.tree));
 }
 
+TEST(FXmlArchiveTest, HostileNestingFailsWithoutExhaustingTheStack)
+{
+  std::string hostile = "<x>";
+  for (int i = 0; i < 100000; ++i)
+    hostile += "<member name=\"m\">";
+  TTree tree;
+  EXPECT_FALSE(Read(hostile, tree.tree));
+
+  // A tree deeper than the reader accepts is not written either.
+  TTree deep;
+  FAttributes* level = deep.tree;
+  for (int i = 0; i < 300; ++i)
+  {
+    auto* member = new FAttributes;
+    level->SetAttributes("m", member, true);
+    level = member;
+  }
+  bool written = true;
+  Written(deep.tree, "x", &written);
+  EXPECT_FALSE(written);
+}
+
 TEST(FXmlArchiveTest, ObjectsBelowDepthEightAreWrittenAfterTheRoot)
 {
   TXmlNode* node = new TXmlNode(3);
