@@ -76,6 +76,11 @@ bool FXmlParser2::parse(IBStream* stream)
 {
   if (!m_parser)
     return false;
+  // Expat counts bytes from where its document began, which need not be the stream's start.
+  XML_ParsingStatus status;
+  XML_GetParsingStatus(m_parser, &status);
+  if (status.parsing == XML_INITIALIZED && stream && stream->tell(&m_documentStart) != kResultOk)
+    m_documentStart = 0;
   for (;;)
   {
     void* block = XML_GetBuffer(m_parser, kBlockSize);
@@ -94,7 +99,7 @@ bool FXmlParser2::parse(IBStream* stream)
       // The document ended before the stream: leave the stream right after it.
       XML_Index const end = XML_GetCurrentByteIndex(m_parser);
       if (end >= 1 && stream)
-        stream->seek(end, IBStream::kIBSeekSet);
+        stream->seek(m_documentStart + end, IBStream::kIBSeekSet);
       return true;
     }
     if (count == 0)
@@ -133,6 +138,7 @@ bool FXmlParser2::reset(char8 const* encoding)
   if (!m_parser)
     return false;
   XML_ParserReset(m_parser, encoding);
+  m_documentStart = 0;
   install();
   return true;
 }

@@ -87,6 +87,8 @@ private:
 
   XML_Parser m_parser = nullptr;
   INewXmlHandler* m_handler = nullptr;
+  // The stream position the current document began at.
+  int64 m_documentStart = 0;
 };
 
 // A handler whose callbacks do nothing; concrete handlers derive from it. Its array is theirs to fill.

@@ -85,6 +85,14 @@ TEST(FXmlParser2Test, ADocumentFollowedByOtherBytesLeavesTheStreamAfterIt)
   EXPECT_EQ(stream->tell(), static_cast<int64>(document.size()));
   handler->release();
 
+  // A document that begins inside the stream: the stream still stands right after it.
+  FMemoryStream* embedded = StreamOf("HEADER" + document + "more bytes");
+  embedded->seek(6, FStreamer::kSeekSet);
+  FXmlParser2 inner;
+  EXPECT_TRUE(inner.parse(embedded));
+  EXPECT_EQ(embedded->tell(), static_cast<int64>(6 + document.size()));
+  embedded->release();
+
   // Without a handler nothing is called and the parse still answers.
   FXmlParser2 bare;
   stream->rewind();
