@@ -568,8 +568,10 @@ bool FBinArchive::ReadObjectValue(FAttributes* tree, char8 const* id)
     auto* list = new FObjectList(true);
     for (int32 i = 0; i < count; ++i)
     {
+      int64 const before = m_stream->tell();
       CmObject* item = m_owner->LoadObject(nullptr, true);
-      if (!item && m_owner->CheckStream() == FArchive::kStreamFailure)
+      // A stopped archive gives null without reading: the count would be looped through for nothing.
+      if (!item && (m_owner->CheckStream() == FArchive::kStreamFailure || m_stream->tell() == before))
       {
         list->release();
         return false;

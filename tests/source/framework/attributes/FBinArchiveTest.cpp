@@ -534,6 +534,12 @@ TEST(FBinArchiveTest, HostileCountsAndSizesStopWithFalse)
       {"huge byte block", Concat({Int32(1), ObjectAttribute(7, Int32(0x7FFFFFFF)), {1, 2, 3}})},
       {"negative byte block", Concat({Int32(1), ObjectAttribute(7, Int32(-5))})},
       {"old object form without owner archive", Concat({Int32(1), ObjectAttribute(8, {})})},
+      // An unregistered class stops the owner archive, which then gives null without reading.
+      {"old object list of a stopped archive",
+       Concat(
+           {Int32(1),
+            ObjectAttribute(
+                1, Concat({Int32(0x7FFFFFFF), Int32(-1), Int32(6), {'T', 'N', 'o', 'p', 'e', 0}, {0, 0}}))})},
   };
   for (Case const& c : cases)
   {
