@@ -575,6 +575,29 @@ TEST(FBinArchiveTest, NestingIsLimitedTo256Trees)
     EXPECT_FALSE(ReadTree(NestedMembers(100000), tree.tree));
   }
   {
+    // Trees inside objects read through the owner archive count towards the same limit: 256 objects
+    // each holding 200 nested members would otherwise recurse 51,200 trees deep.
+    std::vector<uint8> bytes =
+        Concat({Int32(-1), Int32(12), {'F', 'A', 't', 't', 'r', 'i', 'b', 'u', 't', 'e', 's', 0}, {0, 0}});
+    for (int32 object = 0; object < 256; ++object)
+    {
+      for (int32 member = 0; member < 200; ++member)
+      {
+        std::vector<uint8> const level = Concat({Int32(1), ObjectAttribute(6, {})});
+        bytes.insert(bytes.end(), level.begin(), level.end());
+      }
+      std::vector<uint8> const next = Concat({Int32(1), ObjectAttribute(8, Int32(int32(0x80000001u)))});
+      bytes.insert(bytes.end(), next.begin(), next.end());
+    }
+    FMemoryStream stream;
+    stream.writeRaw(bytes.data(), int64(bytes.size()));
+    stream.rewind();
+    FSimpleArchive archive(&stream, false);
+    CmObject* loaded = archive.LoadObject("CmObject", true);
+    if (loaded)
+      loaded->release();
+  }
+  {
     // A tree holding itself as a member is not written for ever.
     auto* tree = new FAttributes;
     tree->SetInt("n", 1);
