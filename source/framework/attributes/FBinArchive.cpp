@@ -16,6 +16,9 @@ namespace
 {
 constexpr int32 kAppend = FStringIDAttribute::kOptionAppend;
 constexpr int32 kCopyStep = 16384;
+// Trees nest across archives too (a tree holding an object whose own tree is read through the owner
+// archive), so the depth is counted for the thread, not for one archive.
+thread_local int32 t_treeDepth = 0;
 
 bool IsExactly(CmObject const* object, char8 const* name)
 {
@@ -67,7 +70,7 @@ bool FBinArchive::WriteTree(FAttributes const* tree)
     return false;
   // A tree that holds itself as a member would otherwise descend for ever; the reader refuses such
   // depths anyway.
-  if (m_depth >= kMaxDepth || m_tooDeep)
+  if (t_treeDepth >= kMaxDepth || m_tooDeep)
   {
     m_tooDeep = true;
     return false;
@@ -76,7 +79,7 @@ bool FBinArchive::WriteTree(FAttributes const* tree)
   int32 const count = container ? container->GetCount() : 0;
   if (!m_stream->writeInt32(count))
     return false;
-  ++m_depth;
+  ++t_treeDepth;
   bool written = true;
   for (int32 i = 0; written && i < count; ++i)
   {
@@ -104,7 +107,7 @@ bool FBinArchive::WriteTree(FAttributes const* tree)
     else if (kind == FAttributeValue::kObject)
       written = WriteObjectValue(ResolveAttributeObject(attribute));
   }
-  --m_depth;
+  --t_treeDepth;
   return written && !m_tooDeep;
 }
 
@@ -258,14 +261,14 @@ bool FBinArchive::ReadTree(FAttributes* tree)
 {
   if (!m_stream || m_mode != 0 || !tree || m_tooDeep)
     return false;
-  if (m_depth >= kMaxDepth)
+  if (t_treeDepth >= kMaxDepth)
   {
     m_tooDeep = true;
     return false;
   }
-  ++m_depth;
+  ++t_treeDepth;
   bool const read = ReadAttributes(tree);
-  --m_depth;
+  --t_treeDepth;
   return read;
 }
 
@@ -568,8 +571,10 @@ bool FBinArchive::ReadObjectValue(FAttributes* tree, char8 const* id)
     auto* list = new FObjectList(true);
     for (int32 i = 0; i < count; ++i)
     {
+      int64 const before = m_stream->tell();
       CmObject* item = m_owner->LoadObject(nullptr, true);
-      if (!item && m_owner->CheckStream() == FArchive::kStreamFailure)
+      // A stopped archive gives null without reading: the count would be looped through for nothing.
+      if (!item && (m_owner->CheckStream() == FArchive::kStreamFailure || m_stream->tell() == before))
       {
         list->release();
         return false;

@@ -39,8 +39,9 @@ public:
     kTagReference = 21,
     kTagObjectList = 201
   };
-  // Trees nested deeper than this stop the read or write with false, so neither a hostile stream nor
-  // a tree holding itself exhausts the stack.
+  // Trees nested deeper than this, counted across every tree the thread is reading or writing, stop
+  // the read or write with false, so neither a hostile stream nor a tree holding itself exhausts the
+  // stack.
   static constexpr int32 kMaxDepth = 256;
   static constexpr int32 kWrittenBuckets = 256;
   static constexpr int32 kInstanceBuckets = 50;
@@ -84,7 +85,6 @@ private:
   FArchive* m_owner = nullptr;
   CmHashTable* m_table;
   CmLinkedList* m_pending = nullptr;
-  int32 m_depth = 0;
   // Set once the nesting limit was met: everything above gives false from then on.
   bool m_tooDeep = false;
   int64 m_completed = 0;

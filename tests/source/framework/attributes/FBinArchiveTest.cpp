@@ -534,6 +534,12 @@ TEST(FBinArchiveTest, HostileCountsAndSizesStopWithFalse)
       {"huge byte block", Concat({Int32(1), ObjectAttribute(7, Int32(0x7FFFFFFF)), {1, 2, 3}})},
       {"negative byte block", Concat({Int32(1), ObjectAttribute(7, Int32(-5))})},
       {"old object form without owner archive", Concat({Int32(1), ObjectAttribute(8, {})})},
+      // An unregistered class stops the owner archive, which then gives null without reading.
+      {"old object list of a stopped archive",
+       Concat(
+           {Int32(1),
+            ObjectAttribute(
+                1, Concat({Int32(0x7FFFFFFF), Int32(-1), Int32(6), {'T', 'N', 'o', 'p', 'e', 0}, {0, 0}}))})},
   };
   for (Case const& c : cases)
   {
@@ -567,6 +573,29 @@ TEST(FBinArchiveTest, NestingIsLimitedTo256Trees)
     // Deeper gives false at the limit; what was read above it stays.
     TTree tree;
     EXPECT_FALSE(ReadTree(NestedMembers(100000), tree.tree));
+  }
+  {
+    // Trees inside objects read through the owner archive count towards the same limit: 256 objects
+    // each holding 200 nested members would otherwise recurse 51,200 trees deep.
+    std::vector<uint8> bytes =
+        Concat({Int32(-1), Int32(12), {'F', 'A', 't', 't', 'r', 'i', 'b', 'u', 't', 'e', 's', 0}, {0, 0}});
+    for (int32 object = 0; object < 256; ++object)
+    {
+      for (int32 member = 0; member < 200; ++member)
+      {
+        std::vector<uint8> const level = Concat({Int32(1), ObjectAttribute(6, {})});
+        bytes.insert(bytes.end(), level.begin(), level.end());
+      }
+      std::vector<uint8> const next = Concat({Int32(1), ObjectAttribute(8, Int32(int32(0x80000001u)))});
+      bytes.insert(bytes.end(), next.begin(), next.end());
+    }
+    FMemoryStream stream;
+    stream.writeRaw(bytes.data(), int64(bytes.size()));
+    stream.rewind();
+    FSimpleArchive archive(&stream, false);
+    CmObject* loaded = archive.LoadObject("CmObject", true);
+    if (loaded)
+      loaded->release();
   }
   {
     // A tree holding itself as a member is not written for ever.
