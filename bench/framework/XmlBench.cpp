@@ -68,7 +68,7 @@ void XmlArchiveAgainstExpatAndXmllint(benchmark::State& state)
   FAttributes* tree = BigTree();
   std::string const path =
       (bench::Folder() + "/xml-bench-" + QString::number(getpid()) + ".xml").toStdString();
-  std::vector<double> writing, reading, expat, xmllint, parsing;
+  std::vector<double> writing, reading, expat, xmllint, parsing, building;
   for (auto _ : state)
   {
     for (int round = 0; round < kRounds; ++round)
@@ -107,6 +107,10 @@ void XmlArchiveAgainstExpatAndXmllint(benchmark::State& state)
           state.SkipWithError("parse failed");
       }
       parsing.push_back(Seconds(t6, std::chrono::steady_clock::now()));
+      // The same tree built alone: what reading adds beyond the parse.
+      auto const t7 = std::chrono::steady_clock::now();
+      BigTree()->release();
+      building.push_back(Seconds(t7, std::chrono::steady_clock::now()));
       if (FILE* file = std::fopen(path.c_str(), "wb"))
       {
         std::fwrite(stream->data(), 1, static_cast<size_t>(stream->size()), file);
@@ -140,6 +144,7 @@ void XmlArchiveAgainstExpatAndXmllint(benchmark::State& state)
   state.counters["read_over_expat_spread"] = bench::Spread(readRatios);
   state.counters["write_over_read"] = bench::Median(writeRatios);
   state.counters["write_over_read_spread"] = bench::Spread(writeRatios);
+  state.counters["build_tree_ms"] = bench::Median(building) * 1000;
   state.counters["parse_ms"] = bench::Median(parsing) * 1000;
   state.counters["parse_over_expat"] = bench::Median(parseRatios);
   state.counters["parse_over_expat_spread"] = bench::Spread(parseRatios);
