@@ -1,8 +1,13 @@
 // Feeds outside bytes to the object archive through a memory stream over them, in both byte orders:
-// shared objects until the archive gives null, then a buffer and a class ID through the archive.
+// shared objects until the archive gives null, then a buffer and a class ID through the archive, then
+// an attribute tree in its binary form, whose records are asked for their objects, and an attribute
+// array.
 // Damage must give null or false with the archive's codes, never a crash, a leak
 // or nesting past the archive's limit. CI budget: 100000 runs
+#include "source/framework/attributes/ArchivedObjects.h"
+#include "source/framework/attributes/AttributeArray.h"
 #include "source/framework/attributes/FArchive.h"
+#include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/CmBTree.h"
 #include "source/framework/objects/CmBuffer.h"
@@ -116,6 +121,30 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       CmUID* uid = new CmUID;
       uid->Read(&archive);
       uid->release();
+    }
+    stream->rewind();
+    {
+      FSimpleArchive archive(stream, false);
+      FAttributes* tree = new FAttributes;
+      tree->Read(&archive);
+      for (int32 i = 0; i < tree->AttributeCount(); ++i)
+      {
+        auto* attribute = static_cast<FStringIDAttribute*>(tree->GetContainer()->At(i));
+        CmObject* object = ResolveAttributeObject(attribute);
+        if (object && object->isTypeOf("FXmlObject", true))
+          static_cast<FXmlObject*>(object)->ResolveObject();
+      }
+      tree->release();
+    }
+    stream->rewind();
+    {
+      FSimpleArchive archive(stream, false);
+      AttributeArraySlot array = nullptr;
+      ReadAttributeArray(&array, &archive);
+      int32 const code = archive.GetErrorCode();
+      Check(code == 0 || code == -100 || code == -99 || code == -98 || code == -97);
+      if (array)
+        array->release();
     }
     stream->release();
   }

@@ -46,6 +46,13 @@ void AssignAttributeArray(AttributeArraySlot* destination, AttributeArraySlot co
 // The destination, taken as empty, gets a new array of such clones; null for an empty source.
 void CloneAttributeArray(AttributeArraySlot* destination, AttributeArraySlot const* source);
 
+// The count of entries that are neither transient nor opaque pointers, then each of them through its
+// Write; false at the first that fails.
+bool WriteAttributeArray(AttributeArraySlot const* slot, FArchive* archive);
+// A stored count of at least 1 replaces the array's entries with the entries read; a failed entry is
+// dropped and reading goes on, unless the stream failed or the entry's value was unreadable.
+bool ReadAttributeArray(AttributeArraySlot* slot, FArchive* archive);
+
 // The first attribute in the container whose ID is the text, without a reference; null when the slot
 // is empty.
 CmObject* FindStringIDAttribute(CmContainer* const* slot, char8 const* id);

@@ -54,6 +54,11 @@ public:
   bool Store(FAttributes* attributes) const override;
   // A new delegate made by the class ID of "GUID", restored from "ObjData".
   bool Restore(FAttributes* attributes) override;
+  // The delegate's class ID, then its attributes as a binary tree.
+  bool Write(FArchive* archive) const override;
+  // The stored tree is read even when the class cannot be created, so the archive goes on at the
+  // next value.
+  bool Read(FArchive* archive) override;
 
   static MetaClass metaClass;
 

@@ -66,9 +66,9 @@ void FArchive::RecordError(int32 code)
 
 int32 FPointer::Compare(CmObject const* other) const
 {
-  auto const* pointer = static_cast<FPointer const*>(other);
   if (!other || !other->isTypeOf("FPointer", true))
     return CmObject::Compare(other);
+  auto const* pointer = static_cast<FPointer const*>(other);
   if (pointer->m_pointer == m_pointer)
     return 0;
   return std::less<void const*>()(pointer->m_pointer, m_pointer) ? 1 : -1;

@@ -52,6 +52,12 @@ public:
   int32 CheckStream();
   // A stream failure is final: later codes do not replace it.
   void RecordError(int32 code);
+  // Back to no error, unless the stream failed; the list of codes met stays.
+  void ClearError()
+  {
+    if (m_errorCode != kStreamFailure)
+      m_errorCode = kNoError;
+  }
 
   FStream* GetStream() const { return m_stream; }
   int32 GetMode() const { return m_mode; }

@@ -58,6 +58,13 @@ public:
   }
   MetaClass const* GetMetaClass() const override { return &metaClass; }
   FAttributeValue* Clone() const override { return new FAttributeValue(*this); }
+  // The value form: the flags, then the value by its kind (objects and owned texts through the
+  // archive's object write, shared unless inline). Borrowed texts, opaque pointers and empty values
+  // cannot be written.
+  bool Write(FArchive* archive) const override;
+  // A value read keeps the reference the archive handed over, whatever ownership the flags claimed,
+  // so that it neither leaks nor outlives the archive's table; damaged flags give -97.
+  bool Read(FArchive* archive) override;
 
   void SetInt(int64 value);
   void SetFloat(double value);
@@ -94,6 +101,9 @@ public:
   static MetaClass metaClass;
 
 protected:
+  bool WriteValue(FArchive* archive) const;
+  bool ReadValue(FArchive* archive);
+
   union Value
   {
     int64 integer;
@@ -136,6 +146,9 @@ public:
   }
   MetaClass const* GetMetaClass() const override { return &metaClass; }
   FStringIDAttribute* Clone() const override { return new FStringIDAttribute(*this); }
+  // The ID in the archive text form, then the value form.
+  bool Write(FArchive* archive) const override;
+  bool Read(FArchive* archive) override;
 
   // By ID, case-sensitive; identity against other objects.
   bool IsEqual(CmObject const* other) const override;
@@ -165,6 +178,9 @@ public:
   }
   MetaClass const* GetMetaClass() const override { return &metaClass; }
   FIntIDAttribute* Clone() const override { return new FIntIDAttribute(*this); }
+  // The ID as unsigned 32-bit, then the value form.
+  bool Write(FArchive* archive) const override;
+  bool Read(FArchive* archive) override;
 
   bool IsEqual(CmObject const* other) const override;
   // The IDs compared as unsigned.

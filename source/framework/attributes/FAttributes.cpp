@@ -1,9 +1,13 @@
 #include "source/framework/attributes/FAttributes.h"
 
+#include "source/framework/attributes/ArchivedObjects.h"
 #include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/attributes/FBinArchive.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/BufferPool.h"
 #include "source/framework/objects/CmBuffer.h"
+#include "source/framework/objects/CmHashTable.h"
+#include "source/framework/objects/CmLinkedList.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +202,33 @@ bool FAttributes::Restore(FAttributes* source)
     m_container->release();
   m_container = container;
   return true;
+}
+
+bool FAttributes::Write(FArchive* archive) const
+{
+  if (!archive || !archive->GetStream())
+    return false;
+  CmHashTable* written = NewArchiveTable(FBinArchive::kWrittenBuckets);
+  FBinArchive binary(archive->GetStream(), written);
+  bool const result = binary.WriteTree(this);
+  written->release();
+  return result;
+}
+
+bool FAttributes::Read(FArchive* archive)
+{
+  if (!archive || !archive->GetStream())
+    return false;
+  CmHashTable* instances = NewArchiveTable(FBinArchive::kInstanceBuckets);
+  auto* pending = new CmLinkedList;
+  pending->SetOwnership(CmContainer::kShared);
+  FBinArchive binary(archive->GetStream(), archive, instances, pending);
+  bool const read = binary.ReadTree(this);
+  if (read)
+    ResolveReferences(pending, instances);
+  pending->release();
+  instances->release();
+  return read;
 }
 
 bool FAttributes::SetObjectValue(char8 const* name, CmObject* object, int32 mode, int32 flags)

@@ -105,6 +105,11 @@ public:
   bool Store(FAttributes* target) const override;
   // This tree shares the source's container from then on.
   bool Restore(FAttributes* source) override;
+  // The binary tree form on the archive's stream; objects the tree holds are written once, then by ID.
+  bool Write(FArchive* archive) const override;
+  // Appends what it reads; objects come back as archived object records. The attributes read before
+  // a failure stay.
+  bool Read(FArchive* archive) override;
 
   // The interface operations.
   tresult SetValue(char8 const* name, FAttrVariant& value) override;

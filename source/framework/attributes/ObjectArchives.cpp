@@ -1,7 +1,11 @@
 // The object-archive persistence of the Cm object and stream classes: their headers cannot see
 // FArchive, so their Read and Write live here.
+#include "source/framework/attributes/AttributeArray.h"
+#include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FArchive.h"
+#include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmArray.h"
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmRegularExpression.h"
@@ -177,5 +181,246 @@ bool FMemoryStream::Write(FArchive* archive) const
 bool FMemoryStream::Read(FArchive* archive)
 {
   return archive && ReadData(archive->GetStream());
+}
+
+bool CmDelegatingUnknown::Write(FArchive* archive) const
+{
+  IPersistent* persistent = archive && m_delegate ? QueryInterface<IPersistent>(m_delegate) : nullptr;
+  if (!persistent)
+    return false;
+  auto* tree = new FAttributes;
+  TUID id = {};
+  bool written = persistent->saveAttributes(tree) == kResultOk && persistent->getClassID(id) == kResultOk;
+  if (written)
+  {
+    CmUID const classID(FUID::FromBytes(id));
+    written = classID.Write(archive) && tree->Write(archive);
+  }
+  tree->release();
+  persistent->release();
+  return written;
+}
+
+bool CmDelegatingUnknown::Read(FArchive* archive)
+{
+  CmUID classID;
+  if (!archive || !classID.Read(archive))
+    return false;
+  AdoptDelegate(FComponentRegistry::Instance()->createByClassID(classID));
+  IPersistent* persistent = m_delegate ? QueryInterface<IPersistent>(m_delegate) : nullptr;
+  // Read whatever becomes of it, so that the archive stands at the next value.
+  auto* tree = new FAttributes;
+  bool restored = tree->Read(archive);
+  if (persistent)
+  {
+    restored = restored && persistent->loadAttributes(tree) == kResultOk;
+    persistent->release();
+  }
+  else
+    restored = false;
+  tree->release();
+  return restored;
+}
+
+bool FAttributeValue::WriteValue(FArchive* archive) const
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream || !stream->writeInt16u(m_flags))
+    return false;
+  uint16 const kind = GetKind();
+  if (kind == kObject && m_value.pointer)
+    archive->StoreObject(static_cast<CmObject*>(m_value.pointer), !(m_flags & kInline));
+  else if (kind == kInterface && m_value.pointer)
+  {
+    CmDelegatingUnknown const wrapper(static_cast<FUnknown*>(m_value.pointer), nullptr);
+    if (!wrapper.Write(archive))
+      return false;
+  }
+  else if (kind == kString && OwnedString())
+    archive->StoreObject(OwnedString(), true);
+  else if (kind == kInteger)
+    stream->writeInt64(m_value.integer);
+  else if (kind == kFloat)
+    stream->writeDouble(m_value.real);
+  else
+    return false;
+  return archive->GetErrorCode() == FArchive::kNoError;
+}
+
+bool FAttributeValue::ReadValue(FArchive* archive)
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream)
+    return false;
+  ReleaseValue();
+  m_flags = 0;
+  uint16 flags = 0;
+  if (!stream->readInt16u(flags))
+  {
+    archive->RecordError(FArchive::kValueUnreadable);
+    return false;
+  }
+  uint16 const kind = uint16(flags & kKindMask & ~kBorrowed);
+  // The value holds the reference it is handed, so the ownership bits say counted at least; a text
+  // read is always owned.
+  uint16 const held = (flags & (kCounted | kOwned)) ? flags : uint16(flags | kCounted);
+  switch (kind)
+  {
+  case kInteger:
+  case kFloat:
+  {
+    // Reported as read even when the stream ran short, the value then being 0.
+    Value value{0};
+    if (kind == kInteger)
+      stream->readInt64(value.integer);
+    else
+      stream->readDouble(value.real);
+    m_value = value;
+    m_flags = flags;
+    return true;
+  }
+  case kObject:
+  {
+    CmObject* object = archive->LoadObject("CmObject", true);
+    if (!object)
+      return false;
+    m_value.pointer = object;
+    m_flags = held;
+    return archive->GetErrorCode() == FArchive::kNoError;
+  }
+  case kInterface:
+  {
+    CmDelegatingUnknown wrapper;
+    if (!wrapper.Read(archive) || !wrapper.GetDelegate())
+      return false;
+    wrapper.GetDelegate()->addRef();
+    m_value.pointer = wrapper.GetDelegate();
+    m_flags = held;
+    return true;
+  }
+  case kString:
+  {
+    CmObject* object = archive->LoadObject("CmString", true);
+    if (!object || !object->isTypeOf("CmString", true))
+    {
+      if (object)
+        object->release();
+      return false;
+    }
+    m_value.pointer = object;
+    m_flags = uint16(flags & ~kBorrowed);
+    return archive->GetErrorCode() == FArchive::kNoError;
+  }
+  default:
+    archive->RecordError(FArchive::kValueUnreadable);
+    return false;
+  }
+}
+
+bool FAttributeValue::Write(FArchive* archive) const
+{
+  return WriteValue(archive);
+}
+
+bool FAttributeValue::Read(FArchive* archive)
+{
+  return ReadValue(archive);
+}
+
+bool FStringIDAttribute::Write(FArchive* archive) const
+{
+  return archive && WriteStringToStream(m_id, archive->GetStream()) && WriteValue(archive);
+}
+
+bool FStringIDAttribute::Read(FArchive* archive)
+{
+  if (!archive)
+    return false;
+  if (!ReadStringFromStream(m_id, archive->GetStream()))
+  {
+    // Nothing after a damaged ID can be stepped over.
+    archive->RecordError(FArchive::kValueUnreadable);
+    return false;
+  }
+  if (m_id.isWide())
+    m_id.toMultiByte(kCP_Utf8);
+  m_view = nullptr;
+  return ReadValue(archive);
+}
+
+bool FIntIDAttribute::Write(FArchive* archive) const
+{
+  return archive && archive->GetStream()->writeInt32u(uint32(m_id)) && WriteValue(archive);
+}
+
+bool FIntIDAttribute::Read(FArchive* archive)
+{
+  uint32 id = 0;
+  if (!archive)
+    return false;
+  if (!archive->GetStream()->readInt32u(id))
+  {
+    archive->RecordError(FArchive::kValueUnreadable);
+    return false;
+  }
+  m_id = int32(id);
+  return ReadValue(archive);
+}
+
+namespace
+{
+bool IsWritten(FStringIDAttribute const* attribute)
+{
+  return !(attribute->GetFlags() & (FAttributeValue::kTransient | FAttributeValue::kPointer));
+}
+} // namespace
+
+bool WriteAttributeArray(AttributeArraySlot const* slot, FArchive* archive)
+{
+  if (!slot || !archive || !archive->GetStream())
+    return false;
+  CmOrderedArray const* array = *slot;
+  int32 count = 0;
+  for (int32 i = 0; array && i < array->GetCount(); ++i)
+    if (IsWritten(static_cast<FStringIDAttribute*>(array->At(i))))
+      ++count;
+  if (!archive->GetStream()->writeInt32(count))
+    return false;
+  for (int32 i = 0; array && i < array->GetCount(); ++i)
+  {
+    auto const* attribute = static_cast<FStringIDAttribute*>(array->At(i));
+    if (IsWritten(attribute) && !attribute->Write(archive))
+      return false;
+  }
+  return true;
+}
+
+bool ReadAttributeArray(AttributeArraySlot* slot, FArchive* archive)
+{
+  if (!slot || !archive || !archive->GetStream())
+    return false;
+  int32 count = 0;
+  if (!archive->GetStream()->readInt32(count))
+    count = 0;
+  if (count < 1)
+    return true;
+  if (!*slot)
+  {
+    *slot = new CmOrderedArray(0, 10);
+    (*slot)->SetOwnership(CmContainer::kOwning);
+  }
+  (*slot)->RemoveAll();
+  for (int32 i = 0; i < count; ++i)
+  {
+    auto* attribute = new FStringIDAttribute;
+    if (attribute->Read(archive) && (*slot)->Add(attribute))
+      continue;
+    attribute->release();
+    int32 const code = archive->GetErrorCode();
+    if (code == FArchive::kStreamFailure || code == FArchive::kValueUnreadable)
+      return false;
+    archive->ClearError();
+  }
+  return true;
 }
 } // namespace Tolvarine

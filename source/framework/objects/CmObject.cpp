@@ -120,6 +120,101 @@ bool WriteText8ToStream(FStreamer* stream, char8 const* text, int32 count)
   return stream->writeInt32(count + 1) && WriteAll(stream, text, count) && WriteAll(stream, &terminator, 1);
 }
 
+namespace
+{
+// UTF-8 of a 16-bit text without the code-page converter, into room for 3 bytes a unit; false for an
+// unpaired surrogate, which is left to the converter's own verdict.
+bool EncodeUtf8(char16 const* text, int32 count, char8* out, int32& written)
+{
+  auto* o = reinterpret_cast<uint8*>(out);
+  int32 n = 0;
+  for (int32 i = 0; i < count; ++i)
+  {
+    uint32 c = text[i];
+    if (c >= 0xD800 && c <= 0xDFFF)
+    {
+      if (c > 0xDBFF || i + 1 >= count || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+        return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32(text[++i]) - 0xDC00);
+    }
+    if (c < 0x80)
+      o[n++] = uint8(c);
+    else if (c < 0x800)
+    {
+      o[n++] = uint8(0xC0 | (c >> 6));
+      o[n++] = uint8(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+      o[n++] = uint8(0xE0 | (c >> 12));
+      o[n++] = uint8(0x80 | ((c >> 6) & 0x3F));
+      o[n++] = uint8(0x80 | (c & 0x3F));
+    }
+    else
+    {
+      o[n++] = uint8(0xF0 | (c >> 18));
+      o[n++] = uint8(0x80 | ((c >> 12) & 0x3F));
+      o[n++] = uint8(0x80 | ((c >> 6) & 0x3F));
+      o[n++] = uint8(0x80 | (c & 0x3F));
+    }
+  }
+  o[n++] = 0;
+  written = n;
+  return true;
+}
+
+// The 16-bit form of well-formed UTF-8 (malloc'd, terminated), or null for anything the converter
+// must judge.
+char16* DecodeUtf8(uint8 const* bytes, int32 length)
+{
+  auto* out = static_cast<char16*>(std::malloc((size_t(length) + 1) * sizeof(char16)));
+  if (!out)
+    return nullptr;
+  int32 n = 0;
+  for (int32 i = 0; i < length;)
+  {
+    uint32 c = bytes[i];
+    int32 extra = c < 0x80             ? 0
+                  : (c & 0xE0) == 0xC0 ? 1
+                  : (c & 0xF0) == 0xE0 ? 2
+                  : (c & 0xF8) == 0xF0 ? 3
+                                       : -1;
+    if (extra < 0 || i + extra >= length)
+    {
+      std::free(out);
+      return nullptr;
+    }
+    c = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int32 k = 1; k <= extra; ++k)
+    {
+      uint8 const next = bytes[i + k];
+      if ((next & 0xC0) != 0x80)
+      {
+        std::free(out);
+        return nullptr;
+      }
+      c = (c << 6) | (next & 0x3F);
+    }
+    static uint32 const kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0)
+    {
+      std::free(out);
+      return nullptr;
+    }
+    if (c >= 0x10000)
+    {
+      out[n++] = char16(0xD800 + ((c - 0x10000) >> 10));
+      out[n++] = char16(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    else
+      out[n++] = char16(c);
+    i += extra + 1;
+  }
+  out[n] = 0;
+  return out;
+}
+} // namespace
+
 bool WriteText16ToStream(FStreamer* stream, char16 const* text, int32 count)
 {
   if (!stream)
@@ -129,6 +224,17 @@ bool WriteText16ToStream(FStreamer* stream, char16 const* text, int32 count)
       ++count;
   if (!text || count <= 0)
     return stream->writeInt32(0);
+  // The whole terminated text goes, whatever the count. Short texts are encoded here on the stack (3
+  // bytes a unit at most); the converter stays the judge of the rest.
+  constexpr int32 kLocalUnits = 340;
+  int32 whole = 0;
+  while (whole < kLocalUnits && text[whole])
+    ++whole;
+  char8 local[kLocalUnits * 3 + 1];
+  int32 encoded = 0;
+  if (!text[whole] && EncodeUtf8(text, whole, local, encoded))
+    return stream->writeInt32(encoded + 3) && WriteAll(stream, local, encoded) &&
+           WriteAll(stream, kUtf8Mark, sizeof kUtf8Mark);
   int32 const room = ConstString::wideStringToMultiByte(nullptr, text, 0, kCP_Utf8);
   auto* utf8 = static_cast<char8*>(std::malloc(size_t(room) + 1));
   if (!utf8)
@@ -205,6 +311,13 @@ bool ReadStringFromStream(String& text, FStreamer* stream)
   if (bytes[last] != 0)
     ++last;
   bytes[last] = 0;
+  if (utf8)
+    if (char16* wide = DecodeUtf8(bytes, last))
+    {
+      std::free(bytes);
+      text.take(wide, true);
+      return true;
+    }
   text.take(bytes, false);
   return utf8 ? text.toWideString(kCP_Utf8) : true;
 }

@@ -1,12 +1,16 @@
 #include "source/framework/attributes/AttributeArray.h"
+#include "source/framework/attributes/FArchive.h"
 #include "source/framework/attributes/FAttributeListImp.h"
 
 #include "source/framework/CountedItem.h"
+#include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/CmBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tolvarine
@@ -153,6 +157,109 @@ TEST(AttributeArrayTest, NullIDsAreRefused)
   EXPECT_EQ(list.GetBinaryData(nullptr, 0), nullptr);
   EXPECT_TRUE(list.IsEmpty());
   item->release();
+}
+
+std::vector<uint8> WrittenArray(AttributeArraySlot const& array, int16 order)
+{
+  FMemoryStream stream;
+  stream.setByteOrder(order);
+  FSimpleArchive archive(&stream, true);
+  EXPECT_TRUE(WriteAttributeArray(&array, &archive));
+  return std::vector<uint8>(stream.data(), stream.data() + stream.size());
+}
+
+// The result of reading the bytes into the array, and the archive's error code.
+std::pair<bool, int32> ReadArray(std::vector<uint8> const& bytes, AttributeArraySlot& array, int16 order = 0)
+{
+  FMemoryStream stream;
+  stream.setByteOrder(order);
+  if (!bytes.empty())
+    stream.writeRaw(bytes.data(), int64(bytes.size()));
+  stream.rewind();
+  FSimpleArchive archive(&stream, false);
+  bool const read = ReadAttributeArray(&array, &archive);
+  return {read, archive.GetErrorCode()};
+}
+
+TEST(AttributeArrayTest, WrittenAndReadBackThroughAnObjectArchive)
+{
+  for (int16 order : {int16(0), int16(1)})
+  {
+    TArray source;
+    SetIntAttribute(&source.slot, "int", -42);
+    SetFloatAttribute(&source.slot, "float", 0, 1.25);
+    SetString8Attribute(&source.slot, "text8", "acht");
+    SetString16Attribute(&source.slot, "text16", u"sechzehn \u00e4");
+    SetIntAttribute(&source.slot, "skipped", 1, FStringIDAttribute::kOptionTransient);
+    auto* buffer = new CmBuffer("xyz", 3);
+    SetObjectAttribute(&source.slot, "object", buffer, kAttributeOwned);
+    SetObjectAttribute(&source.slot, "same", buffer, kAttributeCounted);
+    std::vector<uint8> const bytes = WrittenArray(source.slot, order);
+    // The transient entry is not counted.
+    int32 count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(order == 0 ? count : int32(__builtin_bswap32(uint32(count))), 6);
+
+    TArray read;
+    SetIntAttribute(&read.slot, "old", 1);
+    EXPECT_EQ(ReadArray(bytes, read.slot, order), std::make_pair(true, 0));
+    ASSERT_EQ(read.slot->GetCount(), 6);
+    EXPECT_EQ(FindStringIDAttributeInList(&read.slot, "old"), nullptr);
+    EXPECT_EQ(FindStringIDAttributeInList(&read.slot, "int")->GetInt(), -42);
+    EXPECT_EQ(FindStringIDAttributeInList(&read.slot, "float")->GetFloat(), 1.25);
+    EXPECT_STREQ(FindStringIDAttributeInList(&read.slot, "text8")->GetString8(), "acht");
+    EXPECT_EQ(String(FindStringIDAttributeInList(&read.slot, "text16")->GetString16())
+                  .compare(String(u"sechzehn \u00e4")),
+              0);
+    CmObject* object = ResolveAttributeObject(FindStringIDAttributeInList(&read.slot, "object"));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->IsEqual(buffer));
+    // Shared: both entries hold the one object read.
+    EXPECT_EQ(ResolveAttributeObject(FindStringIDAttributeInList(&read.slot, "same")), object);
+  }
+}
+
+TEST(AttributeArrayTest, DamagedArraysGiveFalseAndLoseNothingRead)
+{
+  TArray source;
+  SetIntAttribute(&source.slot, "a", 1);
+  SetString8Attribute(&source.slot, "b", "text");
+  SetObjectAttribute(&source.slot, "c", new CmBuffer("q", 1), kAttributeOwned);
+  std::vector<uint8> const whole = WrittenArray(source.slot, 0);
+  for (size_t length = 0; length < whole.size(); ++length)
+  {
+    TArray read;
+    ReadArray(std::vector<uint8>(whole.begin(), whole.begin() + long(length)), read.slot);
+    EXPECT_LE(read.slot ? read.slot->GetCount() : 0, 3) << length;
+  }
+  {
+    // A count of 0 leaves the entries in place.
+    TArray read;
+    SetIntAttribute(&read.slot, "kept", 5);
+    EXPECT_EQ(ReadArray({0, 0, 0, 0}, read.slot), std::make_pair(true, 0));
+    EXPECT_EQ(Entries(read.slot), (std::vector<std::string>{"kept=5"}));
+  }
+  {
+    // A huge count over nothing stops at the first entry.
+    TArray read;
+    EXPECT_EQ(ReadArray({0xFF, 0xFF, 0xFF, 0x7F}, read.slot),
+              std::make_pair(false, int32(FArchive::kValueUnreadable)));
+  }
+  {
+    // An opaque pointer's flags are unreadable; a text claiming to be borrowed is read as owned.
+    std::vector<uint8> const pointer = {1, 0, 0, 0, 2, 0, 0, 0, 'p', 0, 0x00, 0x02};
+    TArray read;
+    EXPECT_EQ(ReadArray(pointer, read.slot), std::make_pair(false, int32(FArchive::kValueUnreadable)));
+    TArray text;
+    SetString8Attribute(&text.slot, "t", "owned");
+    std::vector<uint8> bytes = WrittenArray(text.slot, 0);
+    // The flags follow the count (4) and the ID (4 + 2).
+    bytes[10] |= uint8(FAttributeValue::kBorrowed);
+    TArray back;
+    EXPECT_EQ(ReadArray(bytes, back.slot), std::make_pair(true, 0));
+    ASSERT_EQ(back.slot->GetCount(), 1);
+    EXPECT_STREQ(FindStringIDAttributeInList(&back.slot, "t")->GetString8(), "owned");
+  }
 }
 
 TEST(AttributeArrayTest, StringIDAttributesInAnyContainer)

@@ -174,6 +174,16 @@ TEST(FArchiveTest, GoldenFilesMatchTheirLayout)
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// Met in a dictionary holding keys of other classes: not taken for a pointer key.
+TEST(FArchiveTest, PointerKeyAgainstAnotherClassUsesTheBaseOrder)
+{
+  CmArray other;
+  FPointer const key(&other);
+  EXPECT_EQ(key.Compare(&other), key.CmObject::Compare(&other));
+  FPointer const same(&other);
+  EXPECT_EQ(key.Compare(&same), 0);
+}
+
 TEST(FArchiveTest, NonSharedObjectIsWrittenInFullEachTime)
 {
   FMemoryStream stream;

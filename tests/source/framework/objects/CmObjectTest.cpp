@@ -265,5 +265,52 @@ TEST(ArchiveTextTest, WrittenTextsReadBackInBothByteOrders)
       EXPECT_EQ(back.compare(original), 0) << order;
     }
 }
+
+// Short texts are encoded and decoded without the code-page converter: the bytes and the texts read
+// back must be the converter's, for every range of characters and past the short length.
+TEST(ArchiveTextTest, ShortTextsGiveTheConvertersBytes)
+{
+  std::u16string longText(400, u'\u00e9');
+  longText += u"\U0001F600";
+  for (std::u16string const& text :
+       {std::u16string(u"plain"), std::u16string(u"\u00e4\u00df"), std::u16string(u"\u20ac\uffff"),
+        std::u16string(u"a\U0001F600b"), std::u16string(339, u'\u4e2d'), longText})
+  {
+    int32 const room = ConstString::wideStringToMultiByte(nullptr, text.c_str(), 0, kCP_Utf8);
+    std::vector<char8> utf8(size_t(room) + 1);
+    int32 const written = ConstString::wideStringToMultiByte(utf8.data(), text.c_str(), room, kCP_Utf8);
+    ASSERT_GT(written, 0);
+    TByteStreamer expected;
+    expected.writeInt32(written + 3);
+    expected.writeRaw(utf8.data(), written);
+    expected.writeRaw("\xEF\xBB\xBF", 3);
+    TByteStreamer s;
+    ASSERT_TRUE(WriteText16ToStream(&s, text.c_str(), -1));
+    EXPECT_EQ(s.bytes(), expected.bytes()) << text.size();
+    s.seek(0, FStreamer::kSeekSet);
+    String back;
+    EXPECT_TRUE(ReadStringFromStream(back, &s));
+    EXPECT_EQ(back.compare(String(text.c_str())), 0) << text.size();
+  }
+  // Malformed UTF-8 (an overlong form, a lone continuation, a cut sequence) is left to the converter.
+  for (std::vector<uint8> const& bad :
+       {std::vector<uint8>{0xC0, 0x80}, std::vector<uint8>{0x80}, std::vector<uint8>{'a', 0xE2, 0x82}})
+  {
+    std::string const raw(bad.begin(), bad.end());
+    String converted(raw.c_str());
+    bool const convertible = converted.toWideString(kCP_Utf8);
+    TByteStreamer s;
+    s.writeInt32(int32(bad.size()) + 4);
+    s.writeRaw(bad.data(), int64(bad.size()));
+    s.writeRaw("\0\xEF\xBB\xBF", 4);
+    s.seek(0, FStreamer::kSeekSet);
+    String back;
+    EXPECT_EQ(ReadStringFromStream(back, &s), convertible);
+    if (convertible)
+    {
+      EXPECT_EQ(back.compare(converted), 0);
+    }
+  }
+}
 } // namespace
 } // namespace Tolvarine
