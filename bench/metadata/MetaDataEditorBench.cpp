@@ -1,9 +1,10 @@
 // The meta-data editor built over a block with every kind (INFO, bext with loudness, iXML, axml, cart,
 // MD5, ID3v1, an ID3v2 tag of 40 text frames and one 1 MB picture, the options) and destroyed again,
-// against a bare QDialog with a QTabWidget of nine pages holding as many plain widgets as the editor
-// has, in interleaved rounds (100 by default, VARNELO_BENCH_ROUNDS times 20), offscreen. Reports the
-// medians, the editor's p99 and the ratio of the medians (goal: at most 3, p99 under 300 ms) with the
-// machine's load, and the median of the editor's form alone (built by uic, nothing set up or loaded).
+// against a bare QDialog with a QTabWidget of nine pages holding as many plain widgets as the editor's
+// form has with every page made, in interleaved rounds (100 by default, VARNELO_BENCH_ROUNDS times 20),
+// offscreen. Reports the medians, the editor's p99 and the ratio of the medians (goal: at most 3, p99 under
+// 300 ms) with the machine's load, and the median of the editor's form alone (built by uic, nothing set up or
+// loaded).
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -125,7 +126,10 @@ void BM_MetaDataEditorAgainstBareDialog(benchmark::State& state)
   int const rounds = value && std::atoi(value) > 0 ? 20 * std::atoi(value) : 100;
   TAudioFileFormatConfig config;
   BenchBlock();
-  int const widgets = OpenEditor(config); // also warms up the one-time tables
+  OpenEditor(config); // warms up the one-time tables
+  // Counted on the whole form, not on the editor: an editor that makes a page only when it is first
+  // shown is still measured against a bare dialog of every page's widgets.
+  int const widgets = OpenFormOnly();
   std::vector<double> ours, reference, formOnly;
   int64_t sink = 0;
   for (auto _ : state)
