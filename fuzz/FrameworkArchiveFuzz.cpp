@@ -11,6 +11,7 @@
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/CmBTree.h"
 #include "source/framework/objects/CmBuffer.h"
+#include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
 
 #include <cstddef>
@@ -121,6 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       CmUID* uid = new CmUID;
       uid->Read(&archive);
       uid->release();
+      // The date and time records are linked in through these reads too.
+      CmDate* date = new CmDate;
+      date->Read(&archive);
+      date->release();
+      CmTime* time = new CmTime;
+      if (time->Read(&archive))
+        Check(time->Seconds() >= 0 && time->Seconds() <= int64(0xFFFFFFFF));
+      time->release();
     }
     stream->rewind();
     {

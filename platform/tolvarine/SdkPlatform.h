@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/tolvarine/IHostServices.h"
+#include "platform/tolvarine/SdkString.h"
+#include "platform/tolvarine/Vst3Interfaces.h"
 
 namespace Tolvarine
 {
@@ -18,8 +20,9 @@ public:
 };
 
 // Atomic counting from 1; at the last release beforeDestruction runs, the count becomes -1000 and the
-// object deletes itself.
-class Reference : public IReference
+// object deletes itself. The base is virtual so that every service interface, itself an IReference,
+// shares this one count.
+class Reference : public virtual IReference
 {
 public:
   Reference() = default;
@@ -68,24 +71,132 @@ public:
   int32 getVersion() override { return 0; }
 };
 
-// The base framework's null services: counted, offering nothing. Their service interfaces come with
-// the framework that asks for them.
-class NoEventQueue : public Core::Reference
-{
-};
-class NoCommandManager : public Core::Reference
-{
-};
+// The base framework's platform services and their null forms: counted, offering nothing, so the
+// framework works without a user interface.
 namespace UI
 {
-class NoWaitStatus : public Core::Reference
+class IWaitStatus : public virtual Core::IReference
 {
+public:
+  // The progress shown, 0 to 100.
+  virtual int32 getProgress() = 0;
+  virtual void setProgress(int32 percent) = 0;
+  virtual void setText(String const& text) = 0;
+};
+
+class NoWaitStatus : public Core::Reference, public IWaitStatus
+{
+public:
+  int32 getProgress() override { return 0; }
+  void setProgress(int32) override {}
+  void setText(String const&) override {}
 };
 } // namespace UI
+
+class IEventQueue : public virtual Core::IReference
+{
+public:
+  // Handles the pending events once; false when the application is quitting.
+  virtual bool processEvents() = 0;
+};
+
+class NoEventQueue : public Core::Reference, public IEventQueue
+{
+public:
+  bool processEvents() override { return true; }
+};
+
+// Commands by name: counts, state queries and the answer of an execution are numbers, changes are
+// notices.
+class ICommandManager : public virtual Core::IReference
+{
+public:
+  virtual int32 countCommands() = 0;
+  virtual void addCommand(char8 const* name) = 0;
+  virtual int32 findCommand(char8 const* name) = 0;
+  virtual int32 isEnabled(int32 command) = 0;
+  virtual int32 isChecked(int32 command) = 0;
+  virtual int32 execute(int32 command) = 0;
+  virtual void setEnabled(int32 command, bool enabled) = 0;
+  virtual void setChecked(int32 command, bool checked) = 0;
+  virtual void beginUpdate() = 0;
+  virtual void endUpdate() = 0;
+  virtual int32 updateCommands() = 0;
+};
+
+class NoCommandManager : public Core::Reference, public ICommandManager
+{
+public:
+  int32 countCommands() override { return 0; }
+  void addCommand(char8 const*) override {}
+  int32 findCommand(char8 const*) override { return 0; }
+  int32 isEnabled(int32) override { return 0; }
+  int32 isChecked(int32) override { return 0; }
+  int32 execute(int32) override { return 0; }
+  void setEnabled(int32, bool) override {}
+  void setChecked(int32, bool) override {}
+  void beginUpdate() override {}
+  void endUpdate() override {}
+  int32 updateCommands() override { return 0; }
+};
+
 namespace Alert
 {
-class NoDialog : public Core::Reference
+struct Request
 {
+  int32 kind = 0;
+  String message;
+  String button1;
+  String button2;
+  String button3;
+  int32 value = 0;
+  FUnknown* object = nullptr;
+};
+
+struct Answer
+{
+  // The chosen button counting from 1; -1 when none was chosen.
+  int32 code = -1;
+  // Released by the caller when set.
+  FUnknown* object = nullptr;
+  bool flag = false;
+};
+
+class IDialog : public virtual Core::IReference
+{
+public:
+  virtual Answer ask(Request const& request) = 0;
+};
+
+class NoDialog : public Core::Reference, public IDialog
+{
+public:
+  Answer ask(Request const&) override { return Answer{}; }
 };
 } // namespace Alert
+
+namespace Resource
+{
+struct Data
+{
+  int64 size = 0;
+  // Released by the caller when set.
+  IBStream* stream = nullptr;
+};
+
+// Not counted: the manager lives in static storage.
+class IManager
+{
+public:
+  virtual ~IManager() {}
+  // The named resource (UTF-8) of the context.
+  virtual Data open(char8 const* context, char8 const* name) = 0;
+};
+
+class NoManager : public IManager
+{
+public:
+  Data open(char8 const*, char8 const*) override { return Data{}; }
+};
+} // namespace Resource
 } // namespace Tolvarine

@@ -10,6 +10,7 @@
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmRegularExpression.h"
 #include "source/framework/objects/CmString.h"
+#include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
 
 #include <vector>
@@ -159,6 +160,26 @@ bool CmRegularExpression::Write(FArchive* archive) const
 }
 
 bool CmRegularExpression::Read(FArchive* archive)
+{
+  return archive && ReadData(archive->GetStream());
+}
+
+bool CmDate::Write(FArchive* archive) const
+{
+  return archive && archive->GetStream() && archive->GetStream()->writeInt32u(m_julian);
+}
+
+bool CmDate::Read(FArchive* archive)
+{
+  return archive && archive->GetStream() && archive->GetStream()->readInt32u(m_julian);
+}
+
+bool CmTime::Write(FArchive* archive) const
+{
+  return archive && WriteData(archive->GetStream());
+}
+
+bool CmTime::Read(FArchive* archive)
 {
   return archive && ReadData(archive->GetStream());
 }

@@ -6,6 +6,7 @@
 #include "source/framework/objects/CmContainer.h"
 #include "source/framework/objects/CmRegularExpression.h"
 #include "source/framework/objects/CmString.h"
+#include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
 
 namespace Tolvarine
@@ -142,5 +143,25 @@ bool CmDelegatingUnknown::Restore(FAttributes* attributes)
   bool const restored = data && persistent->loadAttributes(data) == kResultOk;
   persistent->release();
   return restored;
+}
+
+bool CmDate::Store(FAttributes* attributes) const
+{
+  return attributes && attributes->SetInt("Julian", m_julian);
+}
+
+bool CmDate::Restore(FAttributes* attributes)
+{
+  return attributes && attributes->GetUInt32("Julian", m_julian);
+}
+
+bool CmTime::Store(FAttributes* attributes) const
+{
+  return attributes && attributes->SetInt("Seconds", m_seconds);
+}
+
+bool CmTime::Restore(FAttributes* attributes)
+{
+  return attributes && attributes->GetInt64("Seconds", m_seconds);
 }
 } // namespace Tolvarine

@@ -1,0 +1,237 @@
+#include "source/framework/attributes/FMessenger.h"
+
+#include "source/framework/objects/BitSet.h"
+#include "source/framework/objects/CmString.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Tolvarine
+{
+namespace
+{
+// Records the IDs it is handed, in order.
+class Receiver : public CmObject
+{
+public:
+  int32 HandleMessage(FMessage* message) override
+  {
+    seen.push_back(message->GetMessageID());
+    return 1;
+  }
+  std::vector<std::string> seen;
+};
+
+class InterfaceReceiver : public IMessageReceiver
+{
+public:
+  tresult queryInterface(TUID const, void** object) override
+  {
+    *object = nullptr;
+    return kNoInterface;
+  }
+  uint32 addRef() override { return 1; }
+  uint32 release() override { return 1; }
+  int32 onMessage(IMessage2* message) override
+  {
+    seen.push_back(message->getMessageID());
+    return 1;
+  }
+  std::vector<std::string> seen;
+};
+
+// Counts its releases through the attribute it is stored under.
+int32 CountOf(FUnknown* object)
+{
+  object->addRef();
+  return int32(object->release());
+}
+
+TEST(FMessageTest, ValuesAndTheEdgeCases)
+{
+  FMessage message("Changed");
+  EXPECT_TRUE(message.IsMessageID("Changed"));
+  EXPECT_FALSE(message.IsMessageID("changed"));
+  EXPECT_STREQ(message.GetMessageID(), "Changed");
+  int64 value = 7;
+  EXPECT_EQ(message.GetInt("missing", &value), 1);
+  EXPECT_EQ(value, 0);
+  message.SetString8("n", "42");
+  EXPECT_EQ(message.GetInt("n", &value), 0);
+  EXPECT_EQ(value, 42);
+  message.SetInt("i", -5);
+  EXPECT_EQ(message.GetIntValue("i"), -5);
+  double real = 0;
+  message.SetFloat("f", 2.5);
+  EXPECT_EQ(message.GetFloat("f", &real), 0);
+  EXPECT_EQ(real, 2.5);
+  message.SetString16("w", u"Grüße");
+  EXPECT_EQ(std::u16string(message.GetString16("w")), u"Grüße");
+
+  auto* text = new CmString("payload");
+  message.SetInterface("obj", static_cast<CmObject*>(text));
+  EXPECT_EQ(CountOf(static_cast<CmObject*>(text)), 2);
+  EXPECT_EQ(message.GetObject("obj"), text);
+  EXPECT_EQ(AsFObject(message.GetInterface("obj")), static_cast<FObject*>(text));
+  message.SetInterface("obj", nullptr);
+  EXPECT_EQ(CountOf(static_cast<CmObject*>(text)), 1);
+  EXPECT_EQ(message.GetInterface("obj"), nullptr);
+  text->release();
+
+  // The flag 0x80 marks a value a copy leaves out.
+  message.SetInt("kept", 1);
+  FMessage* copy = message.Clone();
+  EXPECT_TRUE(copy->IsMessageID("Changed"));
+  EXPECT_EQ(copy->GetIntValue("kept"), 1);
+  copy->release();
+
+  IMessage2* asInterface = nullptr;
+  for (FUID const& id : {FMessage::kMessageID, FMessage::kMessage2ID, IMessage::iid, IMessage2::iid})
+  {
+    ASSERT_EQ(message.queryInterface(id.data, reinterpret_cast<void**>(&asInterface)), kResultOk);
+    EXPECT_EQ(asInterface, static_cast<IMessage2*>(&message));
+    asInterface->release();
+  }
+  EXPECT_EQ(AsFMessage(static_cast<IMessage2*>(&message)), &message);
+}
+
+TEST(FMessengerTest, PostsUniquelyCancelsAndDeliversInOrder)
+{
+  FMessenger messenger;
+  Receiver first;
+  Receiver second;
+  auto* duplicate = new FMessage("Unload");
+  duplicate->addRef();
+  messenger.Post(&first, new FMessage("Unload"), true, 100);
+  messenger.Post(&first, duplicate, true, 100);
+  EXPECT_EQ(CountOf(static_cast<CmObject*>(duplicate)), 1); // the messenger released its reference
+  duplicate->release();
+  messenger.Post(&second, new FMessage("Unload"), true, 100);
+  messenger.Post(&first, new FMessage("PathChanged"), true, 0);
+  messenger.Post(&first, new FMessage("PathChanged"), false, 0);
+  EXPECT_TRUE(messenger.HasPendingMessages(nullptr, nullptr));
+  EXPECT_TRUE(messenger.HasPendingMessages(&first, "PathChanged"));
+  EXPECT_FALSE(messenger.HasPendingMessages(&second, "PathChanged"));
+  Receiver idle;
+  EXPECT_FALSE(messenger.HasPendingMessages(&idle, nullptr));
+
+  FMessage pathChanged("PathChanged");
+  messenger.CancelMessages(&first, &pathChanged);
+  EXPECT_FALSE(messenger.HasPendingMessages(&first, "PathChanged"));
+  EXPECT_TRUE(messenger.HasPendingMessages(&first, "Unload"));
+  messenger.Post(&first, new FMessage("A"), false, 0);
+  messenger.Post(&second, new FMessage("B"), false, 0);
+  messenger.Post(&first, new FMessage("C"), false, 0);
+
+  EXPECT_EQ(messenger.DeliverPendingMessages(), 5);
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"Unload", "A", "C"}));
+  EXPECT_EQ(second.seen, (std::vector<std::string>{"Unload", "B"}));
+  EXPECT_FALSE(messenger.HasPendingMessages(nullptr, nullptr));
+
+  messenger.Post(&first, new FMessage("X"), false, 0);
+  messenger.Post(&second, new FMessage("Y"), false, 0);
+  messenger.CancelMessages(&first, nullptr);
+  EXPECT_FALSE(messenger.HasPendingMessages(&first, nullptr));
+  EXPECT_TRUE(messenger.HasPendingMessages(&second, nullptr));
+  // The one left is released with the messenger.
+}
+
+TEST(FMessengerTest, ReceiversByNameAndChannels)
+{
+  FMessenger messenger;
+  Receiver receiver;
+  EXPECT_TRUE(messenger.RegisterReceiver("files", &receiver));
+  EXPECT_FALSE(messenger.RegisterReceiver("files", nullptr));
+  EXPECT_EQ(messenger.FindReceiver("files"), &receiver);
+  EXPECT_EQ(messenger.FindReceiver("Files"), nullptr);
+  messenger.Post(&receiver, new FMessage("PathChanged"), false, 0);
+  EXPECT_FALSE(messenger.UnregisterReceiver("nothing"));
+  EXPECT_TRUE(messenger.UnregisterReceiver("files"));
+  EXPECT_FALSE(messenger.HasPendingMessages(&receiver, nullptr));
+  EXPECT_EQ(messenger.DeliverPendingMessages(), 0);
+  EXPECT_TRUE(receiver.seen.empty());
+
+  EXPECT_FALSE(messenger.AddToChannel(1, &receiver));
+  EXPECT_EQ(messenger.NewChannel(), 1);
+  EXPECT_EQ(messenger.NewChannel(), 2);
+  EXPECT_TRUE(messenger.AddToChannel(2, &receiver));
+  EXPECT_FALSE(messenger.AddToChannel(0, &receiver));
+  EXPECT_FALSE(messenger.AddToChannel(3, &receiver));
+  EXPECT_TRUE(messenger.RemoveChannel(1));
+  EXPECT_EQ(messenger.CountInChannel(1), 1); // the former channel 2
+  EXPECT_TRUE(messenger.RemoveFromChannel(1, &receiver));
+  EXPECT_FALSE(messenger.RemoveFromChannel(1, &receiver));
+  EXPECT_FALSE(messenger.RemoveChannel(2));
+  EXPECT_FALSE(messenger.RemoveChannel(-1));
+}
+
+TEST(FMessengerTest, TheInterfacePathAndTheGlobalMessenger)
+{
+  ASSERT_NE(gMessenger, nullptr);
+  FUnknown* made = ClassFactory::Instance(false)->createInstance(FMessenger::kMessengerID);
+  EXPECT_EQ(made, static_cast<FUnknown*>(static_cast<IMessenger*>(gMessenger)));
+  EXPECT_EQ(MessageIDSet().firstID(), 1000u);
+  EXPECT_EQ(MessageIDSet().wordCount(), 4u);
+
+  FMessenger messenger;
+  IMessenger* asInterface = nullptr;
+  ASSERT_EQ(messenger.queryInterface(IMessenger::iid.data, reinterpret_cast<void**>(&asInterface)),
+            kResultOk);
+  InterfaceReceiver receiver;
+  FUnknown* message = ClassFactory::Instance(false)->createInstance(FMessage::kMessage2ID);
+  ASSERT_NE(message, nullptr);
+  auto* message2 = static_cast<IMessage2*>(message);
+  message2->setMessageID("Hello");
+  EXPECT_EQ(asInterface->postMessage(&receiver, message2), kResultOk);
+  EXPECT_TRUE(asInterface->hasMessages(&receiver));
+  CmString notAMessage("x");
+  EXPECT_NE(messenger.PostMessage(&receiver, nullptr), kResultOk);
+  EXPECT_EQ(messenger.DeliverPendingMessages(), 1);
+  EXPECT_EQ(receiver.seen, (std::vector<std::string>{"Hello"}));
+  EXPECT_FALSE(messenger.HasMessagesFor(&receiver));
+}
+
+// Posting, cancelling, registering and delivering at once; ThreadSanitizer judges the run.
+TEST(FMessengerTest, ThreadsPostCancelRegisterAndDeliver)
+{
+  FMessenger messenger;
+  Receiver receivers[8];
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back(
+        [&, t]
+        {
+          std::string const name = "r" + std::to_string(t);
+          for (int i = 0; i < 2000; ++i)
+          {
+            messenger.Post(&receivers[t], new FMessage(i % 2 ? "A" : "B"), i % 3 == 0, i);
+            if (i % 7 == 0)
+              messenger.CancelMessages(&receivers[t], nullptr);
+            if (i % 11 == 0)
+            {
+              messenger.RegisterReceiver(name.c_str(), &receivers[t]);
+              messenger.UnregisterReceiver(name.c_str());
+            }
+            messenger.HasPendingMessages(&receivers[(t + 1) % 8], "A");
+          }
+        });
+  std::thread deliverer(
+      [&]
+      {
+        while (!stop.load())
+          messenger.DeliverPendingMessages();
+      });
+  for (std::thread& thread : threads)
+    thread.join();
+  stop = true;
+  deliverer.join();
+  messenger.DeliverPendingMessages();
+  EXPECT_FALSE(messenger.HasPendingMessages(nullptr, nullptr));
+}
+} // namespace
+} // namespace Tolvarine
