@@ -3,8 +3,10 @@
 #include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/objects/CmArray.h"
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmHashTable.h"
+#include "source/framework/objects/CmString.h"
 #include "source/framework/objects/CmUID.h"
 
 #include <gtest/gtest.h>
@@ -628,6 +630,46 @@ TEST(FBinArchiveTest, UnknownClassesAreReportedAndSkipped)
   EXPECT_EQ(k, 5);
   EXPECT_EQ(listener.codes, (std::vector<int32>{FArchive::kCannotCreate}));
   EXPECT_EQ(listener.names, (std::vector<std::string>{"TNopeXX"}));
+}
+
+// The old forms take objects through the owner archive; the items of a container that counts no
+// references are the reader's, and the tree takes them over instead of leaking them.
+TEST(FBinArchiveTest, OldObjectFormsReadThroughTheOwnerArchive)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    stream.writeInt32(2);
+    WriteText8ToStream(&stream, "one", -1);
+    stream.writeInt16u(FAttributeValue::kObject);
+    stream.writeInt16u(FBinArchive::kTagArchiveObject);
+    CmArray array;
+    CmString* text = new CmString;
+    text->AssignText8("item");
+    array.Add(text);
+    ASSERT_TRUE(writer.StoreObject(&array, true));
+    text->release();
+    WriteText8ToStream(&stream, "list", -1);
+    stream.writeInt16u(FAttributeValue::kObject);
+    stream.writeInt16u(FBinArchive::kTagArchiveObjects);
+    stream.writeInt32(1);
+    CmString second;
+    second.AssignText8("two");
+    ASSERT_TRUE(writer.StoreObject(&second, true));
+  }
+  stream.rewind();
+  FSimpleArchive reader(&stream, false);
+  TTree tree;
+  ASSERT_TRUE(tree->Read(&reader));
+  CmObject* array = tree->GetObject("one", "CmArray");
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(static_cast<CmArray*>(array)->GetCount(), 1);
+  array->release();
+  CmObject* list = tree->GetObject("list", "FObjectList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(static_cast<FObjectList*>(list)->Count(), 1);
+  EXPECT_TRUE(static_cast<FObjectList*>(list)->At(0)->isTypeOf("CmString", true));
+  list->release();
 }
 
 TEST(FBinArchiveTest, WrapperOfAnUnknownClassLeavesTheArchiveAtTheNextValue)
