@@ -332,8 +332,8 @@ TRemoteControlDevicesDialog::TRemoteControlDevicesDialog(QWidget* parent, BEmbed
   m_treeView->setModel(&g_remoteControlManager);
   connect(&g_remoteControlManager, &QAbstractItemModel::modelReset, this,
           &TRemoteControlDevicesDialog::_OnSelectedParameter);
-  // The editor follows the tree's current row.
-  connect(m_treeView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  // The editor follows the tree's selected row (a click makes the row current before it selects it).
+  connect(m_treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { _OnSelectedParameter(); });
   m_labModifMap->clear();
 
@@ -476,9 +476,8 @@ void TRemoteControlDevicesDialog::ShowPortSetting()
     m_active->setChecked(m_setting && m_setting->active);
     if (m_setting)
     {
-      int const in = m_midiIn->findData(m_setting->inputPort);
-      if (in >= 0)
-        m_midiIn->setCurrentIndex(in);
+      // A port the setting does not hold is not shown as its port: choosing it must reach the setting.
+      m_midiIn->setCurrentIndex(m_midiIn->findData(m_setting->inputPort));
       int const out = m_midiOut->findData(m_setting->outputPort);
       if (out >= 0)
         m_midiOut->setCurrentIndex(out);
@@ -662,8 +661,12 @@ void TRemoteControlDevicesDialog::_ResetDevice()
   }
   if (!OkCancel(question, 0, QString(), this))
     return;
+  // The user preset the map was saved to, also when the device was built before it existed.
+  QByteArray const presetKey = device->GetPresetKey().isEmpty() ? device->GetKey() : device->GetPresetKey();
+  TFile::Delete(TFileName(TAppSettings::GetUserPresetRoot(), GetMidiPresetPath(presetKey)), ENoException,
+                TFile::EDeleteReadOnlyToo);
   TFileName const presetFile = device->GetPresetFile();
-  if (!presetFile.qString().isEmpty())
+  if (presetFile.qString().startsWith(TAppSettings::GetUserPresetRoot().qString()))
     TFile::Delete(presetFile, ENoException, TFile::EDeleteReadOnlyToo);
   g_remoteControlManager.RemoveDevice(device);
   RebuildDeviceMap();

@@ -155,6 +155,7 @@ public:
     editRow->addWidget(m_editButton);
     m_labModifMap = new QLabel(m_editBar);
     m_labModifMap->setObjectName(QStringLiteral("m_labModifMap"));
+    m_labModifMap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     editRow->addWidget(m_labModifMap);
     m_saveDevice = new QPushButton(m_editBar);
     m_saveDevice->setObjectName(QStringLiteral("m_saveDevice"));
@@ -407,7 +408,8 @@ private:
     auto* const row0 = new QHBoxLayout();
     m_labControlRequirements = new QLabel(m_paramControls);
     m_labControlRequirements->setObjectName(QStringLiteral("m_labControlRequirements"));
-    m_labControlRequirements->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Long hints are cut rather than widening the page beyond its area.
+    m_labControlRequirements->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_labControlRequirements->setAlignment(Qt::AlignCenter);
     row0->addWidget(m_labControlRequirements);
     m_save = button("m_save", ":/icons/arrow_act_up 16.png");
