@@ -381,6 +381,50 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_EQ(events[0].controlId, control->GetId());
 }
 
+TEST_F(RemoteDevicesPageOnPeer, SlotsShowTheirOwnPortsAndAnInactiveSlotIgnoresPortChanges)
+{
+  // A remembered key that is not listed leaves the selector on its first slot.
+  LastSelectedRemoteDevice() = TString<char>("midiControlDevice9");
+  auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
+  std::unique_ptr<TRemoteControlDevicesDialog> const owner(dialog);
+  EXPECT_EQ(dialog->m_midiDeviceCombo->currentIndex(), 0);
+  EXPECT_EQ(dialog->GetEditedSetting(), &g_midiPortSettings[0]);
+  EXPECT_EQ(LastSelectedRemoteDevice().qByteArray(), QByteArray("midiControlDevice1"));
+  EXPECT_TRUE(dialog->m_controlMap->isEnabled());
+
+  // Slot 2 holds no port: none is shown as its port, and its fields are off while it is inactive.
+  dialog->m_midiDeviceCombo->setCurrentIndex(1);
+  EXPECT_EQ(dialog->GetEditedSetting(), &g_midiPortSettings[1]);
+  EXPECT_EQ(LastSelectedRemoteDevice().qByteArray(), QByteArray("midiControlDevice2"));
+  EXPECT_EQ(dialog->m_midiIn->currentIndex(), -1);
+  EXPECT_FALSE(dialog->m_midiIn->isEnabled());
+  EXPECT_FALSE(dialog->m_controlMap->isEnabled());
+  EXPECT_FALSE(dialog->m_editBar->isEnabled());
+  ASSERT_GE(dialog->m_midiIn->count(), 1);
+  dialog->m_midiIn->setCurrentIndex(0);
+  EXPECT_TRUE(g_midiPortSettings[1].inputPort.isEmpty());
+  EXPECT_EQ(dialog->GetEditedDevice(), nullptr);
+
+  // Active, then the peer's port: the output port of the same name does not exist, the slot's stays.
+  dialog->m_active->setChecked(true);
+  EXPECT_TRUE(g_midiPortSettings[1].active);
+  EXPECT_TRUE(dialog->m_midiIn->isEnabled());
+  int const source = dialog->m_midiIn->findData(QString::fromLatin1(kMidiPeerSource));
+  ASSERT_GE(source, 0);
+  dialog->m_midiIn->setCurrentIndex(-1);
+  dialog->m_midiIn->setCurrentIndex(source);
+  EXPECT_EQ(g_midiPortSettings[1].inputPort, QString::fromLatin1(kMidiPeerSource));
+  EXPECT_TRUE(g_midiPortSettings[1].outputPort.isEmpty());
+  EXPECT_NE(dialog->GetEditedDevice(), nullptr);
+  EXPECT_TRUE(dialog->m_editBar->isEnabled());
+
+  // Made inactive, the slot keeps its device until the page's data are taken.
+  dialog->m_active->setChecked(false);
+  EXPECT_NE(g_remoteControlManager.FindDevice("midiControlDevice2"), nullptr);
+  dialog->CommitConfig();
+  EXPECT_EQ(g_remoteControlManager.FindDevice("midiControlDevice2"), nullptr);
+}
+
 TEST_F(RemoteDevicesPageOnPeer, ReceivingIsRefusedWithAConditionAndForRelativeControls)
 {
   auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
