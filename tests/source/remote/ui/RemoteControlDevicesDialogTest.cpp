@@ -349,12 +349,12 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_TRUE(device->IsModified());
   EXPECT_TRUE(dialog->m_saveDevice->isEnabled());
   EXPECT_FALSE(dialog->m_editButton->isEnabled());
-  TMidiControl* const control = device->FindControl(0, 0x90, 36, true);
-  ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->GetName(), QStringLiteral("Play"));
-  EXPECT_EQ(control->GetFlags() & 3, 1u);
+  TMidiControl* const learnedControl = device->FindControl(0, 0x90, 36, true);
+  ASSERT_NE(learnedControl, nullptr);
+  EXPECT_EQ(learnedControl->GetName(), QStringLiteral("Play"));
+  EXPECT_EQ(learnedControl->GetFlags() & 3, 1u);
   EXPECT_EQ(g_remoteControlManager.FindDeviceControl(g_remoteControlManager.GetNode(play)->parameter, device),
-            control);
+            learnedControl);
   // done() keeps the page while the map is modified.
   dialog->done(QDialog::Rejected);
   EXPECT_TRUE(dialog->isVisible());
@@ -368,6 +368,22 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_TRUE(xml.contains("xmlMidiControlDevice"));
   EXPECT_TRUE(xml.contains("Play"));
   EXPECT_TRUE(xml.contains("StartPlayback"));
+
+  // Clear drops the control's message; Undo brings the saved map back.
+  dialog->m_treeView->selectionModel()->select(play, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+  ASSERT_TRUE(dialog->m_removeControl->isEnabled());
+  dialog->m_removeControl->click();
+  EXPECT_TRUE(device->IsModified());
+  EXPECT_EQ(device->FindControl(0, 0x90, 36, true), nullptr);
+  EXPECT_TRUE(dialog->m_midiMess->text().isEmpty());
+  dialog->m_undoDevice->click();
+  TMidiControlDevice* const reread = dialog->GetEditedDevice();
+  ASSERT_NE(reread, nullptr);
+  EXPECT_FALSE(reread->IsModified());
+  TMidiControl* const control = reread->FindControl(0, 0x90, 36, true);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetName(), QStringLiteral("Play"));
 
   dialog->hide();
   EXPECT_FALSE(g_remoteControlManager.IsDialogShown());
