@@ -20,6 +20,7 @@
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/remote/ui/TRemoteControlDevicesDialog.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordActions.h"
 #include "source/workspace/PureShortcuts.h"
@@ -61,12 +62,6 @@ TDialogAdapter* CreateFoldersEditor(QWidget* parent)
 TDialogAdapter* CreatePluginSettingsEditor(QWidget* parent)
 {
   return new TDialogAdapter(parent, new TPluginSettingsDialog(parent, EEmbeddedDialog));
-}
-
-// The areas whose editors come with later versions show a line saying so in their place.
-TDialogAdapter* CreateNotAvailableEditor(QWidget* parent)
-{
-  return CreateTextOnlyEditor(parent, Tr("Not available in this version."));
 }
 
 // The category an action is listed under: its registry's own title, else its group's or its
@@ -277,7 +272,7 @@ void TBackstageOptionsPage::_LetUserEditPlugins()
 
 void TBackstageOptionsPage::_LetUserEditRemoteDevices()
 {
-  SwitchEditor(&CreateNotAvailableEditor);
+  SwitchEditor(&CreateRemoteControlDevicesDialog);
 }
 
 void TBackstageOptionsPage::_LetUserEditFolders()

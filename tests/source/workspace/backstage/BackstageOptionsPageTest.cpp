@@ -32,6 +32,7 @@
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/remote/ui/TRemoteControlDevicesDialog.h"
 #include "source/variables/TTextVariableSet.h"
 #include "source/variables/ui/TVariablesAndSnippetsDialog.h"
 #include "source/workspace/TEditArea.h"
@@ -224,7 +225,7 @@ TEST_F(BackstageOptionsPageTest, AudioFilesWithCtrlRunsTheModalForm)
 }
 
 // Every area of the navigator is reached by its sub-page (17 as "Variables and Snippets" asks);
-// the areas built later say so, the folders editor keeps what was typed.
+// the folders editor keeps what was typed; the remote area is the Remote Devices page.
 TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
 {
   TScopedConfigHome home;
@@ -239,7 +240,7 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
     char const* text; // of a least editor; null for a real one
   } const cases[] = {
       {14, "PlugIns", nullptr},
-      {15, "Remote", "Not available in this version."},
+      {15, "Remote", nullptr},
       {16, "Folders", nullptr},
       {17, "Variables", nullptr},
   };
@@ -260,6 +261,12 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
     else
       EXPECT_EQ(nullptr, text);
   }
+
+  ShowBackstagePage(8, 15);
+  auto* const remote = qobject_cast<TRemoteControlDevicesDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, remote);
+  EXPECT_TRUE(remote->IsEmbedded());
+  EXPECT_EQ(QStringLiteral("RemoteControlDevices"), remote->objectName());
 
   // The folders editor: an edited open folder is the kind's once the area is left.
   TDocFactory* const factory = TDocManager::FindFactory(QByteArray("Wave"));
