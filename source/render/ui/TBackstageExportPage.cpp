@@ -314,6 +314,11 @@ TBackstageExportPage::~TBackstageExportPage()
   m_helper.reset();
 }
 
+TMenu* TBackstageExportPage::OptionsMenu() const
+{
+  return m_montageOptionsMenu && !m_montageOptionsMenu->isHidden() ? m_montageOptionsMenu : m_optionsMenu;
+}
+
 void TBackstageExportPage::BindRenderWidgets()
 {
   if (m_bound)
@@ -342,11 +347,22 @@ void TBackstageExportPage::BindRenderWidgets()
   helper.SetFormatPresetBox(m_audioFormatSelector);
   helper.SetStartWidget(m_start);
 
-  m_optionsMenu = new TMenu(2, m_renderSpace);
-  m_optionsMenu->setObjectName(QStringLiteral("m_optionsMenu"));
-  m_optionsMenu->setProperty("_ambrel_DynamicToolTip", true);
+  // One list per kind: a switch between an audio file and a montage shows the other one instead of
+  // rebuilding the entries. Filled, they spare the group box beneath a repaint.
+  auto list = [this](char const* name)
+  {
+    auto* const menu = new TMenu(2, m_renderSpace);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->setProperty("_ambrel_DynamicToolTip", true);
+    menu->setAutoFillBackground(true);
+    return menu;
+  };
+  m_optionsMenu = list("m_optionsMenu");
   ReplaceWidgetInLayout(m_options, m_optionsMenu);
   helper.SetOptionsMenu(m_optionsMenu, true);
+  m_montageOptionsMenu = list("m_montageOptionsMenu");
+  m_optionsGroupBox->layout()->addWidget(m_montageOptionsMenu);
+  helper.SetMontageOptionsMenu(m_montageOptionsMenu);
 }
 
 void TBackstageExportPage::SetupNavigator()

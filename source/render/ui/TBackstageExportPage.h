@@ -90,8 +90,9 @@ public:
   bool IsEnabledForContext(TDocument const* document) override;
 
   TRenderUiHelper& Helper() const { return *m_helper; }
-  // The embedded options list that replaced the place holder m_options.
-  TMenu* OptionsMenu() const { return m_optionsMenu; }
+  // The embedded options list shown: the one that replaced the place holder m_options, or its
+  // neighbour kept for montages.
+  TMenu* OptionsMenu() const;
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -108,6 +109,7 @@ private:
 
   std::unique_ptr<TRenderUiHelper> m_helper;
   TMenu* m_optionsMenu = nullptr;
+  TMenu* m_montageOptionsMenu = nullptr;
   bool m_bound = false;
   // Whether the options shown were loaded while the page was visible: on a new show they are loaded
   // again, the Render section may have stored others meanwhile.

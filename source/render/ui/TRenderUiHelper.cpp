@@ -120,11 +120,12 @@ TRenderUiHelper::TRenderUiHelper(bool inBackstage, QObject* parent)
 TRenderUiHelper::~TRenderUiHelper()
 {
   // The host's menu outlives this object: its entries and check functions point into our settings.
-  if (m_optionsMenu)
-  {
-    m_optionsMenu->clear();
-    m_optionsMenu->ClearCheckFunctions();
-  }
+  for (TMenu* const menu : {m_optionsMenu.data(), m_montageMenu.data()})
+    if (menu)
+    {
+      menu->clear();
+      menu->ClearCheckFunctions();
+    }
 }
 
 // ---- binding ----
@@ -260,6 +261,13 @@ void TRenderUiHelper::SetOptionsMenu(TMenu* menu, bool embedded)
   menu->SetStoreCheckFunctions(true);
   connect(menu, &QMenu::aboutToShow, this, &TRenderUiHelper::_UpdateOptionsMenu);
   connect(menu, &QMenu::triggered, this, [menu] { CallSlotAsync(menu, "_ExecuteCheckFunctions", 0); });
+}
+
+void TRenderUiHelper::SetMontageOptionsMenu(TMenu* menu)
+{
+  m_montageMenu = menu;
+  if (menu)
+    menu->hide();
 }
 
 // ---- loading and refreshing ----
@@ -463,7 +471,7 @@ void TRenderUiHelper::UpdateOutputPanels()
 
 void TRenderUiHelper::_UpdateOptionsMenu()
 {
-  TMenu* const menu = m_optionsMenu;
+  TMenu* menu = m_optionsMenu;
   if (!menu)
     return;
   if (m_menuHold > 0)
@@ -472,6 +480,34 @@ void TRenderUiHelper::_UpdateOptionsMenu()
     return;
   }
   m_menuPending = false;
+  TRenderSettings& s = m_settings;
+  bool const montage = ActiveMontage() != nullptr;
+  bool const wave = ActiveWave() != nullptr;
+  bool const skipExclusions = wave && (s.rangeKind == TRenderSettings::ERangeSelection ||
+                                       s.rangeKind == TRenderSettings::ERangeWhole);
+  bool const cdTrack = s.rangeKind == TRenderSettings::ERangeMarked && CurrentRegionType() == 2;
+  // Which entries the list holds, and how the boundary fades are named.
+  int const shape = int(montage) | int(wave) << 1 | int(s.inPlace) << 2 | int(skipExclusions) << 3 |
+                    int(s.namedFile) << 4 | int(cdTrack) << 5;
+  TBuiltList* built = nullptr;
+  if (m_menuEmbedded)
+  {
+    bool const second = montage && m_montageMenu;
+    if (m_montageMenu)
+    {
+      // The kind's own list shows, the other one hides.
+      TMenu* const other = second ? m_optionsMenu.data() : m_montageMenu.data();
+      if (second)
+        menu = m_montageMenu;
+      if (!other->isHidden())
+        other->hide();
+      if (menu->isHidden())
+        menu->show();
+    }
+    built = &m_built[second ? 1 : 0];
+    if (RecheckBuiltList(*menu, *built, shape))
+      return;
+  }
   // A shown menu measures itself again for every entry added: the page's list is hidden while it
   // is rebuilt.
   bool const rebuildHidden = m_menuEmbedded && menu->isVisible() && !menu->hasFocus();
@@ -479,15 +515,23 @@ void TRenderUiHelper::_UpdateOptionsMenu()
     menu->hide();
   menu->clear();
   menu->ClearCheckFunctions();
-  TRenderSettings& s = m_settings;
-  bool const montage = ActiveMontage() != nullptr;
-  bool const wave = ActiveWave() != nullptr;
+  if (built)
+  {
+    built->shape = shape;
+    built->entries.clear();
+  }
+  auto checkable = [menu, built](QString const& text, bool* field)
+  {
+    QAction* const action = menu->AddAndConnectCheckableAction(text, field);
+    if (built)
+      built->entries.emplace_back(action, field);
+    return action;
+  };
 
-  QAction* const bypass =
-      menu->AddAndConnectCheckableAction(Tr("Bypass Master Section"), &s.bypassMasterSection);
+  QAction* const bypass = checkable(Tr("Bypass Master Section"), &s.bypassMasterSection);
   bypass->setWhatsThis(Tr("This bypasses the whole Master Section's processing"));
-  QAction* const exclude = menu->AddAndConnectCheckableAction(Tr("Exclude Master Section Bypassed Plug-ins"),
-                                                              &s.excludeBypassedPlugins);
+  QAction* const exclude =
+      checkable(Tr("Exclude Master Section Bypassed Plug-ins"), &s.excludeBypassedPlugins);
   exclude->setWhatsThis(
       Tr("The plug-ins that are bypassed during playback are not processed during rendering."
          "\n\n$INFO$ This applies to the bypass states that are made in $APP_NAME$, not the "
@@ -508,9 +552,9 @@ void TRenderUiHelper::_UpdateOptionsMenu()
             excludeRef->setEnabled(!m_settings.bypassMasterSection);
         });
 
-  auto add = [menu](QString const& text, bool* field, QString const& whatsThis)
+  auto add = [&checkable](QString const& text, bool* field, QString const& whatsThis)
   {
-    QAction* const action = menu->AddAndConnectCheckableAction(text, field);
+    QAction* const action = checkable(text, field);
     action->setWhatsThis(whatsThis);
     return action;
   };
@@ -536,8 +580,7 @@ void TRenderUiHelper::_UpdateOptionsMenu()
                                  "to the rendered file."));
     connect(copy, &QAction::triggered, this, &TRenderUiHelper::ApplyCopyMarkersRule);
   }
-  if (wave &&
-      (s.rangeKind == TRenderSettings::ERangeSelection || s.rangeKind == TRenderSettings::ERangeWhole))
+  if (skipExclusions)
     add(Tr("Skip Exclusion Regions"), &s.skipExclusions,
         Tr("If this is activated, audio ranges marked as <b>excluded</b> will be ignored (skipped)."));
   if (montage)
@@ -563,7 +606,7 @@ void TRenderUiHelper::_UpdateOptionsMenu()
     add(Tr("Upload to SoundCloud"), &s.upload,
         Tr("If this is activated, the resulting audio file is uploaded to SoundCloud."));
   }
-  if (s.rangeKind == TRenderSettings::ERangeMarked && CurrentRegionType() == 2)
+  if (cdTrack)
   {
     menu->AddSection(Tr("Rendered CD Track"));
     add(Tr("Include Pause before Track"), &s.pauseBeforeTrack,
@@ -571,10 +614,28 @@ void TRenderUiHelper::_UpdateOptionsMenu()
     add(Tr("Include Pause after Track"), &s.pauseAfterTrack,
         Tr("The pause region located after the CD Track, if any, is included."));
   }
+  if (built)
+  {
+    built->count = menu->actions().size();
+    built->exclude = exclude;
+  }
   if (rebuildHidden)
     menu->show();
   if (m_menuEmbedded)
     menu->updateGeometry();
+}
+
+bool TRenderUiHelper::RecheckBuiltList(TMenu const& menu, TBuiltList const& built, int shape)
+{
+  if (built.shape != shape || built.count != menu.actions().size() || !built.exclude)
+    return false;
+  for (auto const& entry : built.entries)
+    if (!entry.first)
+      return false;
+  for (auto const& entry : built.entries)
+    entry.first->setChecked(*entry.second);
+  built.exclude->setEnabled(!m_settings.bypassMasterSection);
+  return true;
 }
 
 void TRenderUiHelper::ApplyOpenResultRule(bool on)

@@ -16,6 +16,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+#include <vector>
+
 class QAbstractButton;
 class QAction;
 class QComboBox;
@@ -55,6 +58,9 @@ public:
   void SetFormatPresetBox(TPresetBox* box);
   void SetStartWidget(QWidget* widget);
   void SetOptionsMenu(TMenu* menu, bool embedded);
+  // A second embedded list, shown for montages instead of the first: each kind keeps its entries, so
+  // a switch between an audio file and a montage shows the other list instead of rebuilding one.
+  void SetMontageOptionsMenu(TMenu* menu);
 
   // Loads the choices of the document's kind (when forced or the kind changed) and refreshes.
   void ConfigureForDocument(TDocument* doc, bool force);
@@ -136,7 +142,19 @@ private:
   QPointer<QWidget> m_outputPanel;
   QPointer<QWidget> m_optionsPanel;
   QPointer<TMenu> m_optionsMenu;
+  QPointer<TMenu> m_montageMenu;
   bool m_menuEmbedded = false;
+  // What an embedded list was last built for: its entries are only checked again while that holds.
+  struct TBuiltList
+  {
+    int shape = -1;
+    int count = 0;
+    std::vector<std::pair<QPointer<QAction>, bool*>> entries;
+    QPointer<QAction> exclude;
+  };
+  TBuiltList m_built[2];
+  // Sets the entries of a list built for shape from the settings; false when it must be rebuilt.
+  bool RecheckBuiltList(TMenu const& menu, TBuiltList const& built, int shape);
   // While above 0 the options list is not rebuilt; pending: it is due when the hold ends.
   int m_menuHold = 0;
   bool m_menuPending = false;

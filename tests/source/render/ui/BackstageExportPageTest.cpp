@@ -2,8 +2,8 @@
 // opened on first show with the active document's options (disabled without one), "Export to
 // SoundCloud" for audio files only, the values shown stored under their kind on a document switch,
 // which moves neither the range nor the result group, a refused Start, the sub-pages it answers,
-// "zBackstageExport" and the window-control file "ExportView", and a choice the Render section stored while
-// the page was hidden.
+// "zBackstageExport" and the window-control file "ExportView", a choice the Render section stored while
+// the page was hidden, and each kind's own options list.
 #include "source/render/ui/TBackstageExportPage.h"
 
 #include "core/files/TTaggedInputStream.h"
@@ -303,6 +303,63 @@ TEST_F(BackstageExportPageTest, SwitchingBetweenAnAudioFileAndAMontageMovesNeith
     EXPECT_EQ(m_page->m_renderNamedFileGroup->geometry(), result);
   }
   EXPECT_EQ(2, m_page->Helper().GetLoadedKind());
+}
+
+// Each kind keeps its own options list: a switch shows the other one, whose entries show the choices
+// of their kind, also when they were stored while the page was hidden.
+TEST_F(BackstageExportPageTest, EachKindsOptionsListShowsTheChoicesOfItsKindAcrossSwitches)
+{
+  auto entry = [](TMenu* menu, char const* text) -> QAction*
+  {
+    for (QAction* const action : menu->actions())
+      if (action->text() == QString::fromLatin1(text))
+        return action;
+    return nullptr;
+  };
+  Build();
+  s_active = m_wave.get();
+  Show();
+  TMenu* const waveList = m_page->OptionsMenu();
+  ASSERT_NE(nullptr, entry(waveList, "Fade In/Out at Boundaries"));
+  QAction* const waveTail = entry(waveList, "No Reverb Tail");
+  ASSERT_NE(nullptr, waveTail);
+  waveTail->trigger();
+  EXPECT_TRUE(waveTail->isChecked());
+
+  Focus(m_montage.get());
+  TMenu* const montageList = m_page->OptionsMenu();
+  ASSERT_NE(waveList, montageList);
+  EXPECT_TRUE(waveList->isHidden());
+  EXPECT_TRUE(GetRenderSettings(1).noTail) << "stored on the switch";
+  EXPECT_EQ(nullptr, entry(montageList, "Fade In/Out at Boundaries"));
+  ASSERT_NE(nullptr, entry(montageList, "No Reverb Tail"));
+  EXPECT_FALSE(entry(montageList, "No Reverb Tail")->isChecked()) << "the montage's own record";
+  entry(montageList, "Bypass Master Section")->trigger();
+  EXPECT_FALSE(entry(montageList, "Exclude Master Section Bypassed Plug-ins")->isEnabled());
+
+  Focus(m_wave.get());
+  EXPECT_EQ(waveList, m_page->OptionsMenu());
+  EXPECT_TRUE(montageList->isHidden());
+  EXPECT_TRUE(waveTail->isChecked());
+  EXPECT_FALSE(entry(waveList, "Bypass Master Section")->isChecked());
+  EXPECT_TRUE(entry(waveList, "Exclude Master Section Bypassed Plug-ins")->isEnabled());
+  EXPECT_TRUE(GetRenderSettings(2).bypassMasterSection);
+
+  Focus(m_montage.get());
+  EXPECT_TRUE(entry(montageList, "Bypass Master Section")->isChecked());
+  EXPECT_FALSE(entry(montageList, "Exclude Master Section Bypassed Plug-ins")->isEnabled());
+  EXPECT_FALSE(entry(montageList, "No Reverb Tail")->isChecked());
+
+  // Hidden, the page follows no switch; the Render section stores another choice for audio files,
+  // which the kept list shows when the page shows again.
+  m_view->hide();
+  GetRenderSettings(1).noTail = false;
+  s_active = m_wave.get();
+  m_view->ConfigureForDocument2(m_wave.get());
+  Show();
+  EXPECT_EQ(waveList, m_page->OptionsMenu());
+  EXPECT_FALSE(entry(waveList, "No Reverb Tail")->isChecked());
+  EXPECT_TRUE(GetRenderSettings(2).bypassMasterSection) << "stored on hide";
 }
 
 TEST_F(BackstageExportPageTest, ARefusedStartKeepsTheBackstageOpenAndRendersNothing)
