@@ -267,88 +267,14 @@ int TMidiOutputHandler::GetPendingCount() const
 
 // ---- references ----
 
-TMidiInputHandlerRef::TMidiInputHandlerRef(TMidiInputHandler* handler)
+void ReleaseMidiHandler(TMidiInputHandler* handler)
 {
-  if (handler)
-  {
-    m_holder = new THolder;
-    m_holder->handler = handler;
-  }
+  MidiInputHandlers().GetList().Delete(handler);
 }
 
-TMidiInputHandlerRef::TMidiInputHandlerRef(TMidiInputHandlerRef const& other) : m_holder(other.m_holder)
+void ReleaseMidiHandler(TMidiOutputHandler* handler)
 {
-  if (m_holder)
-    m_holder->count.fetch_add(1);
-}
-
-TMidiInputHandlerRef& TMidiInputHandlerRef::operator=(TMidiInputHandlerRef const& other)
-{
-  THolder* const taken = other.m_holder;
-  if (taken)
-    taken->count.fetch_add(1);
-  Reset();
-  m_holder = taken;
-  return *this;
-}
-
-TMidiInputHandlerRef::~TMidiInputHandlerRef()
-{
-  Reset();
-}
-
-void TMidiInputHandlerRef::Reset()
-{
-  THolder* const holder = m_holder;
-  m_holder = nullptr;
-  if (!holder || holder->count.fetch_sub(1) != 1)
-    return;
-  TMidiInputHandler* const handler = holder->handler;
-  delete holder;
-  if (handler && handler->m_useCount.fetch_sub(1) == 1)
-    MidiInputHandlers().GetList().Delete(handler);
-}
-
-TMidiOutputHandlerRef::TMidiOutputHandlerRef(TMidiOutputHandler* handler)
-{
-  if (handler)
-  {
-    m_holder = new THolder;
-    m_holder->handler = handler;
-  }
-}
-
-TMidiOutputHandlerRef::TMidiOutputHandlerRef(TMidiOutputHandlerRef const& other) : m_holder(other.m_holder)
-{
-  if (m_holder)
-    m_holder->count.fetch_add(1);
-}
-
-TMidiOutputHandlerRef& TMidiOutputHandlerRef::operator=(TMidiOutputHandlerRef const& other)
-{
-  THolder* const taken = other.m_holder;
-  if (taken)
-    taken->count.fetch_add(1);
-  Reset();
-  m_holder = taken;
-  return *this;
-}
-
-TMidiOutputHandlerRef::~TMidiOutputHandlerRef()
-{
-  Reset();
-}
-
-void TMidiOutputHandlerRef::Reset()
-{
-  THolder* const holder = m_holder;
-  m_holder = nullptr;
-  if (!holder || holder->count.fetch_sub(1) != 1)
-    return;
-  TMidiOutputHandler* const handler = holder->handler;
-  delete holder;
-  if (handler && handler->m_useCount.fetch_sub(1) == 1)
-    MidiOutputHandlers().GetList().Delete(handler);
+  MidiOutputHandlers().GetList().Delete(handler);
 }
 
 TMidiInputHandlerRef GetMidiInputHandler(QString const& portName, bool showError)

@@ -25,8 +25,11 @@
 class TTaggedInputStream;
 class TTaggedOutputStream;
 struct TMidiPortRecord;
-class TMidiInputHandlerRef;
-class TMidiOutputHandlerRef;
+class TMidiInputHandler;
+class TMidiOutputHandler;
+template<typename THandler> class TMidiHandlerRef;
+using TMidiInputHandlerRef = TMidiHandlerRef<TMidiInputHandler>;
+using TMidiOutputHandlerRef = TMidiHandlerRef<TMidiOutputHandler>;
 
 // One message word in an output queue, and what the feedback encoder produces.
 class TMidiMessage : public TListElement
@@ -67,7 +70,7 @@ public:
   int GetUseCount() const { return m_useCount.load(); }
 
 private:
-  friend class TMidiInputHandlerRef;
+  template<typename> friend class TMidiHandlerRef;
   friend TMidiInputHandlerRef GetMidiInputHandler(QString const& portName, bool showError);
 
   std::atomic<int32_t> m_useCount{0};
@@ -111,7 +114,7 @@ protected:
   TMidiPortRecord* m_record = nullptr;
 
 private:
-  friend class TMidiOutputHandlerRef;
+  template<typename> friend class TMidiHandlerRef;
   friend TMidiOutputHandlerRef GetMidiOutputHandler(QString const& portName, bool showError);
 
   std::atomic<int32_t> m_useCount{0};
@@ -125,50 +128,60 @@ private:
   bool QueueWord(uint32_t word);
 };
 
+// Takes the handler out of its global list and deletes it (closing its port).
+void ReleaseMidiHandler(TMidiInputHandler* handler);
+void ReleaseMidiHandler(TMidiOutputHandler* handler);
+
 // Shared holders of a handler: copies share one count; when the last copy goes the handler's use
 // count drops, and at 0 the handler leaves its global list and is deleted (closing its port).
-class TMidiInputHandlerRef
+template<typename THandler> class TMidiHandlerRef
 {
 public:
-  TMidiInputHandlerRef() = default;
-  explicit TMidiInputHandlerRef(TMidiInputHandler* handler);
-  TMidiInputHandlerRef(TMidiInputHandlerRef const& other);
-  TMidiInputHandlerRef& operator=(TMidiInputHandlerRef const& other);
-  ~TMidiInputHandlerRef();
+  TMidiHandlerRef() = default;
+  explicit TMidiHandlerRef(THandler* handler)
+  {
+    if (handler)
+    {
+      m_holder = new THolder;
+      m_holder->handler = handler;
+    }
+  }
+  TMidiHandlerRef(TMidiHandlerRef const& other) : m_holder(other.m_holder)
+  {
+    if (m_holder)
+      m_holder->count.fetch_add(1);
+  }
+  TMidiHandlerRef& operator=(TMidiHandlerRef const& other)
+  {
+    THolder* const taken = other.m_holder;
+    if (taken)
+      taken->count.fetch_add(1);
+    Reset();
+    m_holder = taken;
+    return *this;
+  }
+  ~TMidiHandlerRef() { Reset(); }
 
-  TMidiInputHandler* Get() const { return m_holder ? m_holder->handler : nullptr; }
-  TMidiInputHandler* operator->() const { return Get(); }
+  THandler* Get() const { return m_holder ? m_holder->handler : nullptr; }
+  THandler* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
-  void Reset();
+  void Reset()
+  {
+    THolder* const holder = m_holder;
+    m_holder = nullptr;
+    if (!holder || holder->count.fetch_sub(1) != 1)
+      return;
+    THandler* const handler = holder->handler;
+    delete holder;
+    if (handler && handler->m_useCount.fetch_sub(1) == 1)
+      ReleaseMidiHandler(handler);
+  }
 
 private:
   struct THolder
   {
     std::atomic<int32_t> count{1};
-    TMidiInputHandler* handler = nullptr;
-  };
-  THolder* m_holder = nullptr;
-};
-
-class TMidiOutputHandlerRef
-{
-public:
-  TMidiOutputHandlerRef() = default;
-  explicit TMidiOutputHandlerRef(TMidiOutputHandler* handler);
-  TMidiOutputHandlerRef(TMidiOutputHandlerRef const& other);
-  TMidiOutputHandlerRef& operator=(TMidiOutputHandlerRef const& other);
-  ~TMidiOutputHandlerRef();
-
-  TMidiOutputHandler* Get() const { return m_holder ? m_holder->handler : nullptr; }
-  TMidiOutputHandler* operator->() const { return Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
-  void Reset();
-
-private:
-  struct THolder
-  {
-    std::atomic<int32_t> count{1};
-    TMidiOutputHandler* handler = nullptr;
+    THandler* handler = nullptr;
   };
   THolder* m_holder = nullptr;
 };
