@@ -1,6 +1,9 @@
 #include "source/framework/bindings/BindingValue.h"
 #include "source/framework/bindings/UPlugTarget.h"
 
+#include "platform/tolvarine/Vst3Interfaces.h"
+#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/attributes/FAttributeValue.h"
 #include "source/framework/attributes/FAttributes.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +416,39 @@ TEST(BindingValueTest, StoresAndRestoresItsAttributes)
   attributes->release();
   restored->release();
   value->release();
+}
+// The framework's identifiers in memory order, as other processes and modules compare them.
+TEST(BindingValueTest, InterfaceIdentifiersInMemoryOrder)
+{
+  struct Case
+  {
+    FUID id;
+    char const* hex;
+  } const cases[] = {
+      {FUnknown::iid, "0000000000000000C000000000000046"},
+      {IString::iid, "F99DB7A30FC14821800B0CF98E348EDF"},
+      {IStringResult::iid, "550798BC872049DB84920A153B50B7A8"},
+      {IDependent::iid, "F52B7AAEDE72416D8AF18ACE9DD7BD5E"},
+      {IUpdateHandler::iid, "F5246D5686544D60B026AFB57B697B37"},
+      {IPersistent::iid, "BA1A46373C9F46D0A65DBA0EB85DA829"},
+      {IAttributes::iid, "FA1E32F9CA6D46F5A982F956B1191B58"},
+      {IAttributes2::iid, "1382126AFECA487197D52A45B042AE99"},
+      {ICloneable::iid, "D45406B93A2D44439DAD9BA985A1454B"},
+      {ISizeableStream::iid, "04F9549EE02F4E6E87E86A8747F4E17F"},
+      {IParameter::iid, "A009BE6EDD754DCAB927D8C84A9E5AB5"},
+      {IValue::iid, "2E61B9C2AB2F47C99CFB458BDB6E4E1F"},
+      {IValue2::iid, "F9EAE1EF63734416856041B38BF8BB15"},
+      {IStringRepresentationTarget::iid, "12DEC1ED2E634D77976DD55B472A38FF"},
+      {IValueEditHandler::iid, "FD4E5827C8984306B49DF0B78A80AF22"},
+      {kIntDefValueClassID, "037B1E33F364453992F209B82602C80B"},
+      {kTwoStateValueClassID, "D2D767F5A3B74B448A8A83FD04C1B489"},
+  };
+  for (Case const& c : cases)
+  {
+    char text[33];
+    c.id.toString(text);
+    EXPECT_STREQ(text, c.hex);
+  }
 }
 } // namespace
 } // namespace Binding
