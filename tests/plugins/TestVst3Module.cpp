@@ -336,6 +336,23 @@ TEST_PLUGIN_EXPORT bool ModuleExit()
   return true;
 }
 
+// The framework's module bundles enter and leave through these; they answer as ModuleEntry would.
+TEST_PLUGIN_EXPORT bool bundleEntry(void*)
+{
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, "bundleEntry");
+#if VARNELO_TEST_MODULE_KIND == KIND_ENTRY_RETURNS_FALSE
+  return false;
+#else
+  return true;
+#endif
+}
+
+TEST_PLUGIN_EXPORT bool bundleExit()
+{
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, "bundleExit");
+  return true;
+}
+
 TEST_PLUGIN_EXPORT IPluginFactory* GetPluginFactory()
 {
   TestPluginLog(VARNELO_TEST_MODULE_NAME, "GetPluginFactory");
