@@ -2,7 +2,8 @@
 // "PodcastWindowOnXvfb" under xvfb-run, without GL): "Create Podcast" on the New page, the feed's
 // title and link typed, Ctrl+E twice, a sox-made file typed into an episode's file field, one
 // episode's "Enabled" box cleared and another episode dragged up with the mouse, "As Most Recent
-// Episode" checked (the date field greys out): the podcast holds every value.
+// Episode" checked (the date field greys out): the podcast holds every value. Then Ctrl+S with a name
+// typed into the save dialog, the window closed and the ".pdc" opened again: every value is back.
 // The screenshots PodcastWindowOnXvfb.png (the window with the EditPodcast section) and
 // PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept. Skipped on
 // other platforms.
@@ -18,6 +19,14 @@
 #include "support/MainWindowHarness.h"
 #include "support/TScopedConfigHome.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
@@ -193,6 +202,72 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
   EXPECT_EQ(podcast->GetItem(2)->m_flags & TPodcastItem::EDisabled, 0u);
   EXPECT_NE(podcast->GetItem(3)->m_flags & TPodcastItem::EDisabled, 0u);
   EXPECT_TRUE(podcast->IsChanged());
+
+  // Ctrl+S on the untitled podcast: the save dialog, a name typed into it, and the podcast is the file.
+  QString const saved = folder.filePath(QStringLiteral("show.pdc"));
+  auto const saveDialog = []
+  {
+    auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  };
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[&] { return TMainWindowHarness::ClickOn(window->m_title); },
+        [&] { return window->m_title->hasFocus(); }},
+       {[] {
+          return QStringList{"key", "ctrl+s"};
+        },
+        [&]
+        {
+          QFileDialog* const dialog = saveDialog();
+          auto* const edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+          return edit && edit->hasFocus() && dialog->nameFilters().value(0).contains(QLatin1String("*.pdc"));
+        }},
+       {[&] { return QStringList{"key", "ctrl+a", "type", "--delay", "20", saved}; },
+        [&]
+        {
+          QFileDialog* const dialog = saveDialog();
+          auto* const edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+          return edit && edit->text() == saved;
+        }},
+       // The dialog's own Save button (a completion list may hold the Return key).
+       {[&]
+        {
+          QFileDialog* const dialog = saveDialog();
+          auto* const buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+          return TMainWindowHarness::ClickOn(buttons ? buttons->button(QDialogButtonBox::Save) : nullptr);
+        },
+        [&] { return !saveDialog() && podcast->HasUserFileName() && !podcast->IsChanged(); }}}))
+      << "named " << podcast->HasUserFileName() << " changed " << podcast->IsChanged() << " name "
+      << podcast->GetFileName(0).qString().toStdString() << " dialog " << (saveDialog() != nullptr)
+      << " files " << QDir(folder.path()).entryList().join(',').toStdString();
+  EXPECT_EQ(podcast->GetFileName(0).qString(), saved);
+  ASSERT_TRUE(QFileInfo(saved).isFile());
+
+  // Closed, then reopened from the program: every value is back in a window of its own.
+  QPointer<TPodcastDoc> const closing(podcast);
+  // Without a window manager nothing gives the main window its activation back after the dialog.
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !closing && Podcasts().isEmpty(); }))
+      << "alive " << bool(closing) << " podcasts " << Podcasts().size() << " views "
+      << (closing ? GetViewsOf(closing.data()).size() : -1) << " active "
+      << (GetActiveDocument() ? GetActiveDocument()->metaObject()->className() : "none") << " focus "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  ASSERT_NE(harness.OpenFiles({saved}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return WindowOf(Podcasts().value(0)) && WindowOf(Podcasts().value(0))->isVisible(); }));
+  TPodcastDoc* const reopened = Podcasts().first();
+  ASSERT_EQ(reopened->GetItemCount(), 4);
+  EXPECT_EQ(Text(reopened->GetItem(0)->m_title), QStringLiteral("My Show"));
+  EXPECT_EQ(Text(reopened->GetItem(0)->m_link), QStringLiteral("www.example.com"));
+  EXPECT_NE(reopened->GetItem(0)->m_flags & TPodcastItem::EDateOfMostRecentEpisode, 0u);
+  EXPECT_EQ(Text(reopened->GetItem(2)->m_media), media[0]);
+  EXPECT_EQ(reopened->GetItem(2)->m_flags & TPodcastItem::EDisabled, 0u);
+  EXPECT_NE(reopened->GetItem(3)->m_flags & TPodcastItem::EDisabled, 0u);
+  EXPECT_FALSE(reopened->IsChanged());
+  TPodcastView* const again = WindowOf(reopened);
+  EXPECT_EQ(again->m_title->text(), QStringLiteral("My Show"));
+  EXPECT_EQ(again->m_episodeList->model()->rowCount(), 4);
 
   // An audio file in front hides the section.
   ASSERT_NE(harness.OpenFiles({media[1]}), nullptr);
