@@ -230,7 +230,10 @@ bool TDocument::UserSelectsNameAndSave(QObject* parent, bool, TSaveMode& mode, T
     return false;
   TFileName name;
   QSharedPointer<TFileFormat> format;
-  if (!s_nameSelector(*this, parent, mode, preset, name, format) || !format)
+  if (!s_nameSelector(*this, parent, mode, preset, name, format))
+    return false;
+  // A kind with a save format needs one chosen; a kind of one file form has none.
+  if (!format && GetSaveFormat())
     return false;
   return SaveToFile(parent, format.data(), name, mode, writingOptions);
 }

@@ -6,10 +6,12 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TSaveMode.h"
 #include "source/podcast/TPodcastFactory.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 char const* const TPodcastDoc::kRootName = "Vx Podcast 1.000a";
@@ -113,9 +115,22 @@ bool TPodcastDoc::SaveToFile(TFileName const& name)
   }
 }
 
-bool TPodcastDoc::SaveToFile(QObject*, TFileFormat*, TFileName& name, TSaveMode&, QString const&)
+bool TPodcastDoc::SaveToFile(QObject*, TFileFormat*, TFileName& name, TSaveMode& mode, QString const&)
 {
-  return SaveToFile(name);
+  // A podcast file has one form: the name only gets its extension.
+  if (!AdaptFileNameToFormat(name, nullptr, mode))
+    return false;
+  if (QFileInfo(name.qString()).suffix().isEmpty())
+    name = TFileName(name.qString() + QStringLiteral(".pdc"));
+  if (!SaveToFile(name))
+    return false;
+  if (mode.mode == 4)
+    return true;
+  // Saved under the new name: the document now stands for that file.
+  UpdateFileNameList(name, 0);
+  _SetChangedStatus(false);
+  UpdateViewTitles();
+  return true;
 }
 
 int TPodcastDoc::SaveDocument(QObject* parent, int exitContext)

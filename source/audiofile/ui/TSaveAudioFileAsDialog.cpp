@@ -1,11 +1,13 @@
 #include "source/audiofile/ui/TSaveAudioFileAsDialog.h"
 
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveSaving.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 
 TSaveAudioFileAsDialog::TSaveAudioFileAsDialog(TFileSelector& selector, TString<char> const& extension,
                                                TSaveMode& saveMode, bool canSaveCopy)
@@ -95,13 +97,35 @@ bool RunSaveAsDialog(TWave&, TFileSelector& selector, TString<char> const& exten
   return selector.Select(&dialog);
 }
 
-// The framework's name selector: audio file documents choose in the dialog; other kinds have none.
+// A kind with one file form (podcasts, montages) only needs a name: the save dialog with the
+// kind's own filter and extension.
+bool SelectNameOfOwnKind(TDocument& document, QObject* parent, TSaveMode& mode, TFileFormat const* preset,
+                         TFileName& name, QSharedPointer<TFileFormat>& format)
+{
+  TFileSelector selector;
+  TString<char> extension;
+  BSaveAsCanSaveCopy canSaveCopy = BCanSaveCopy;
+  bool flag = false;
+  if (!document.PrepareSaveAs(parent, selector, mode, preset, QString(), extension, canSaveCopy, format,
+                              flag))
+    return false;
+  QString const all = QFileDialog::tr("All files (*)");
+  QString const own = document.GetFactory() ? document.GetFactory()->GetOpenFilterText() : QString();
+  selector.SetFilter(own.isEmpty() ? all : own + QStringLiteral(";;") + all);
+  if (!selector.Select())
+    return false;
+  name = selector.GetFileName();
+  return !name.IsEmpty();
+}
+
+// The framework's name selector: audio file documents choose name and format in their dialog, other
+// kinds a name in the save dialog.
 bool SelectNameAndFormat(TDocument& document, QObject* parent, TSaveMode& mode, TFileFormat const* preset,
                          TFileName& name, QSharedPointer<TFileFormat>& format)
 {
   auto* const wave = qobject_cast<TWave*>(&document);
   if (!wave)
-    return false;
+    return SelectNameOfOwnKind(document, parent, mode, preset, name, format);
   TFileSelector selector;
   TString<char> extension;
   BSaveAsCanSaveCopy canSaveCopy = BCanSaveCopy;

@@ -167,9 +167,10 @@ TPodcastView::TPodcastView(TPodcastDoc* podcast, QWidget* parent) : TView(podcas
   QHeaderView* const horizontal = m_episodeList->horizontalHeader();
   horizontal->setStretchLastSection(true);
   horizontal->setSectionResizeMode(QHeaderView::ResizeToContents);
-  // The rows in sight decide the widths: a podcast of thousands of episodes opens as fast as a
-  // small one.
-  horizontal->setResizeContentsPrecision(0);
+  // The first rows decide the widths: measuring every row made a podcast of thousands of episodes
+  // open ten times slower than an empty one, and before the window shows "the rows in sight" are
+  // not known yet.
+  horizontal->setResizeContentsPrecision(64);
   horizontal->setSectionsMovable(true);
   QHeaderView* const vertical = m_episodeList->verticalHeader();
   vertical->setSectionResizeMode(QHeaderView::Fixed);

@@ -2,7 +2,8 @@
 // "PodcastWindowOnXvfb" under xvfb-run, without GL): "Create Podcast" on the New page, the feed's
 // title and link typed, Ctrl+E twice, a sox-made file typed into an episode's file field, one
 // episode's "Enabled" box cleared and another episode dragged up with the mouse, "As Most Recent
-// Episode" checked (the date field greys out): the podcast holds every value.
+// Episode" checked (the date field greys out): the podcast holds every value. Then Ctrl+S with a name
+// typed into the save dialog, the window closed and the ".pdc" opened again: every value is back.
 // The screenshots PodcastWindowOnXvfb.png (the window with the EditPodcast section) and
 // PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept. Skipped on
 // other platforms.
@@ -11,16 +12,29 @@
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/UploadService.h"
+#include "source/podcast/TFtpConfig.h"
 #include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
+#include "support/LocalFtpServer.h"
 #include "support/MainWindowHarness.h"
+#include "support/OwnBusChild.h"
 #include "support/TScopedConfigHome.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,8 +208,183 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
   EXPECT_NE(podcast->GetItem(3)->m_flags & TPodcastItem::EDisabled, 0u);
   EXPECT_TRUE(podcast->IsChanged());
 
+  // Ctrl+S on the untitled podcast: the save dialog, a name typed into it, and the podcast is the file.
+  QString const saved = folder.filePath(QStringLiteral("show.pdc"));
+  auto const saveDialog = []
+  {
+    auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  };
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[&] { return TMainWindowHarness::ClickOn(window->m_title); },
+        [&] { return window->m_title->hasFocus(); }},
+       {[] {
+          return QStringList{"key", "ctrl+s"};
+        },
+        [&]
+        {
+          QFileDialog* const dialog = saveDialog();
+          auto* const edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+          return edit && edit->hasFocus() && dialog->nameFilters().value(0).contains(QLatin1String("*.pdc"));
+        }},
+       {[&] { return QStringList{"key", "ctrl+a", "type", "--delay", "20", saved}; },
+        [&]
+        {
+          QFileDialog* const dialog = saveDialog();
+          auto* const edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+          return edit && edit->text() == saved;
+        }},
+       // The dialog's own Save button (a completion list may hold the Return key).
+       {[&]
+        {
+          QFileDialog* const dialog = saveDialog();
+          auto* const buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+          return TMainWindowHarness::ClickOn(buttons ? buttons->button(QDialogButtonBox::Save) : nullptr);
+        },
+        [&] { return !saveDialog() && podcast->HasUserFileName() && !podcast->IsChanged(); }}}))
+      << "named " << podcast->HasUserFileName() << " changed " << podcast->IsChanged() << " name "
+      << podcast->GetFileName(0).qString().toStdString() << " dialog " << (saveDialog() != nullptr)
+      << " files " << QDir(folder.path()).entryList().join(',').toStdString();
+  EXPECT_EQ(podcast->GetFileName(0).qString(), saved);
+  ASSERT_TRUE(QFileInfo(saved).isFile());
+
+  // Closed, then reopened from the program: every value is back in a window of its own.
+  QPointer<TPodcastDoc> const closing(podcast);
+  // Without a window manager nothing gives the main window its activation back after the dialog.
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !closing && Podcasts().isEmpty(); }))
+      << "alive " << bool(closing) << " podcasts " << Podcasts().size() << " views "
+      << (closing ? GetViewsOf(closing.data()).size() : -1) << " active "
+      << (GetActiveDocument() ? GetActiveDocument()->metaObject()->className() : "none") << " focus "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  ASSERT_NE(harness.OpenFiles({saved}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return WindowOf(Podcasts().value(0)) && WindowOf(Podcasts().value(0))->isVisible(); }));
+  TPodcastDoc* const reopened = Podcasts().first();
+  ASSERT_EQ(reopened->GetItemCount(), 4);
+  EXPECT_EQ(Text(reopened->GetItem(0)->m_title), QStringLiteral("My Show"));
+  EXPECT_EQ(Text(reopened->GetItem(0)->m_link), QStringLiteral("www.example.com"));
+  EXPECT_NE(reopened->GetItem(0)->m_flags & TPodcastItem::EDateOfMostRecentEpisode, 0u);
+  EXPECT_EQ(Text(reopened->GetItem(2)->m_media), media[0]);
+  EXPECT_EQ(reopened->GetItem(2)->m_flags & TPodcastItem::EDisabled, 0u);
+  EXPECT_NE(reopened->GetItem(3)->m_flags & TPodcastItem::EDisabled, 0u);
+  EXPECT_FALSE(reopened->IsChanged());
+  TPodcastView* const again = WindowOf(reopened);
+  EXPECT_EQ(again->m_title->text(), QStringLiteral("My Show"));
+  EXPECT_EQ(again->m_episodeList->model()->rowCount(), 4);
+
   // An audio file in front hides the section.
   ASSERT_NE(harness.OpenFiles({media[1]}), nullptr);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !IsPodcastSectionShown(harness); }));
   EXPECT_FALSE(TMainWindowHarness::Screenshot(QStringLiteral("PodcastWindowAudioFileOnXvfb.png")).isEmpty());
+}
+
+// "Update All Items" on the ribbon's FTP panel sends the feed and the media of a podcast opened from
+// its ".pdc" to a local FTP server; the password lives in the credential store only, so the window
+// runs in a child with a private bus and store (the Xvfb tests run with the session bus disabled).
+TEST(PodcastWindowOnXvfb, UpdateAllItemsOnTheRibbonSendsTheFilesToTheFtpSite)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TLocalFtpServer::Available())
+    GTEST_SKIP() << "skipped: package python3-pyftpdlib missing";
+  if (!OwnCredentialStoreAvailable())
+    GTEST_SKIP() << "skipped: package gnome-keyring missing";
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QString output;
+  EXPECT_TRUE(RunChildWithOwnCredentialStore(QStringLiteral("PodcastWindowFtpChild.DISABLED_UpdateAllItems"),
+                                             home.path(), &output))
+      << output.toStdString();
+}
+
+TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
+{
+  char const user[] = "anna";
+  char const password[] = "p4ss-w\xc3\xb6rd";
+  TLocalFtpServer server(QString::fromUtf8(user), QString::fromUtf8(password));
+  ASSERT_TRUE(server.IsRunning());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList const media = TMainWindowHarness::SoxSines(folder.path(), {"My Show.wav", "other.wav"}, 2, 1);
+  if (media.isEmpty())
+    GTEST_SKIP() << "skipped: package sox missing";
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+
+  // The podcast file as a user left it: its FTP settings and two episodes with media. Writing it puts
+  // the password into the store, and the file holds none.
+  QString const saved = folder.filePath(QStringLiteral("show.pdc"));
+  {
+    TPodcastDoc podcast;
+    TFtpConfig& ftp = podcast.GetFtpConfig();
+    ftp.m_host = server.HostAndPort().toUtf8().constData();
+    ftp.m_passiveMode = true;
+    ftp.m_userName = user;
+    ftp.m_password = password;
+    ftp.m_fileName = "podcasts/show.xml";
+    ftp.m_url = "www.example.org/podcasts";
+    while (podcast.GetItemCount() < 3)
+      podcast.AddItem(0);
+    podcast.GetItem(0)->m_title = "My Show";
+    podcast.GetItem(0)->m_link = "www.example.org";
+    podcast.GetItem(0)->m_description = "About my show";
+    for (int i = 1; i < 3; ++i)
+    {
+      podcast.GetItem(i)->m_title = "Episode";
+      podcast.GetItem(i)->m_media = media[i - 1].toUtf8().constData();
+    }
+    ASSERT_TRUE(podcast.SaveToFile(TFileName(saved)));
+  }
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ASSERT_FALSE(file.readAll().contains(password));
+  file.close();
+
+  ASSERT_NE(harness.OpenFiles({saved}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return WindowOf(Podcasts().value(0)) && WindowOf(Podcasts().value(0))->isVisible(); }));
+  ASSERT_EQ(std::string(Podcasts().first()->GetFtpConfig().m_password.c_str()), password);
+  ASSERT_TRUE(harness.Activate());
+  QAction* const update = harness.Window().GetActionRegistry().Find("ActUpdateAllItems");
+  ASSERT_NE(update, nullptr);
+  QToolButton* button = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        for (QToolButton* const candidate : harness.Window().findChildren<QToolButton*>())
+          if (candidate->defaultAction() == update && TMainWindowHarness::IsSeenAt(candidate))
+            button = candidate;
+        return button && button->isEnabled();
+      }))
+      << "the ribbon shows no enabled Update All Items button";
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button));
+
+  auto const bytes = [](QString const& path)
+  {
+    QFile read(path);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+  };
+  QDir const root = server.Root();
+  QString const feed = root.filePath(QStringLiteral("podcasts/show.xml"));
+  QString const first = root.filePath(QStringLiteral("podcasts/My_Show.wav"));
+  QString const second = root.filePath(QStringLiteral("podcasts/other.wav"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] {
+        return QFileInfo(feed).isFile() && bytes(first) == bytes(media[0]) &&
+               bytes(second) == bytes(media[1]);
+      }))
+      << server.Log().toStdString();
+  EXPECT_FALSE(bytes(media[0]).isEmpty());
+  ASSERT_TRUE(WaitForUploads(60000));
+  QByteArray const sent = bytes(feed);
+  EXPECT_TRUE(sent.contains("My Show")) << sent.toStdString();
+  EXPECT_TRUE(sent.contains("podcasts/My_Show.wav")) << sent.toStdString();
+  EXPECT_TRUE(sent.contains("podcasts/other.wav")) << sent.toStdString();
+  EXPECT_EQ(
+      QDir(root.filePath(QStringLiteral("podcasts"))).entryList({QStringLiteral("*.part")}, QDir::Files),
+      QStringList());
 }

@@ -3,11 +3,14 @@
 // play answer, and the document outliving its window.
 #include "source/podcast/views/TPodcastView.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/podcast/PodcastFromFile.h"
+#include "source/podcast/PodcastPublishing.h"
+#include "source/podcast/TFtpConfig.h"
 #include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TEpisodeModel.h"
 #include "source/transport/ui/PlayActions.h"
@@ -16,12 +19,16 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -389,3 +396,84 @@ TEST(PodcastViewTest, SavingAfterTheWindowClosedTouchesNoWindow)
 }
 
 #include "PodcastViewTest.moc"
+
+// Opening costs little per episode: a podcast of 2,000 episodes opens and shows in its window within
+// 5x the time of an empty one, both measured in this run (medians of a few rounds).
+TEST(PodcastViewTest, ALongPodcastOpensWithinFiveTimesAnEmptyOne)
+{
+  auto const openTime = [](int episodes)
+  {
+    TPodcastDoc podcast;
+    while (podcast.GetItemCount() < episodes + 1)
+      podcast.AddItem(0);
+    while (podcast.GetItemCount() > episodes + 1)
+      podcast.DeleteItem(podcast.GetItemCount() - 1);
+    for (int i = 1; i < podcast.GetItemCount(); ++i)
+      podcast.GetItem(i)->m_title = QStringLiteral("Episode %1").arg(i).toUtf8().constData();
+    podcast._SetChangedStatus(false);
+    QElapsedTimer timer;
+    timer.start();
+    {
+      TPodcastView view(&podcast);
+      view.resize(800, 600);
+      view.show();
+      QCoreApplication::processEvents();
+    }
+    return timer.nsecsElapsed();
+  };
+  auto const median = [&](int episodes)
+  {
+    std::vector<qint64> times;
+    for (int round = 0; round < 5; ++round)
+      times.push_back(openTime(episodes));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  openTime(0);
+  qint64 const empty = median(0);
+  qint64 const full = median(2000);
+  double const ratio = double(full) / double(empty);
+  std::printf("open: empty %.2f ms, 2000 episodes %.2f ms, ratio %.1f\n", empty / 1e6, full / 1e6, ratio);
+  EXPECT_LT(ratio, 5.0);
+}
+
+// The publishing commands of the window: each upload command reaches the podcast's validation before
+// anything is prepared or sent, and "ActViewPublishedPodcast" hands the published feed's address to
+// the desktop once the FTP settings are complete.
+TEST(PodcastViewTest, PublishingCommandsValidateAndTheViewCommandOpensTheFeedsAddress)
+{
+  char const* const publishing[] = {"ActUpdateAllItems",     "ActUpdateSelectedItem",   "ActUploadAllItems",
+                                    "ActUploadSelectedItem", "ActViewPublishedPodcast", nullptr};
+  TWindow w(1);
+  w.registry.CreateActionsFromArray(publishing);
+  w.registry.ConnectActions();
+  TFtpConfig& ftp = w.podcast.GetFtpConfig();
+  ftp.m_host = "127.0.0.1:2121";
+  ftp.m_userName = "anna";
+  ftp.m_password = "secret";
+  ftp.m_fileName = "podcasts/show.xml";
+  ftp.m_url = "www.example.org/podcasts";
+  // Complete FTP settings, but the feed has no link: every upload stops at the first check, with the
+  // field named.
+  static QStringList said;
+  SetMessCallbacks([](QString const& text, QString const&) { said << text; }, nullptr, nullptr);
+  for (char const* const* name = publishing; *(name + 1); ++name)
+  {
+    SCOPED_TRACE(*name);
+    said.clear();
+    ASSERT_TRUE(w.registry.TriggerAction(*name));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(
+        QStringLiteral("This Podcast is not valid because this field is not properly set:\n\n\"Internet "
+                       "Link (URL)\"")))
+        << said[0].toStdString();
+  }
+  SetMessCallbacks(nullptr, nullptr, nullptr);
+
+  TUrlRecorder urls;
+  TMessageRecorder messages(0);
+  ASSERT_TRUE(w.registry.TriggerAction("ActViewPublishedPodcast"));
+  EXPECT_TRUE(messages.texts.isEmpty());
+  EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(GetPublishedPodcastAddress(ftp))});
+  EXPECT_FALSE(urls.opened.value(0).toString().contains(QStringLiteral("secret")));
+}
