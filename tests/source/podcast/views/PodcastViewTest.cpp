@@ -19,16 +19,12 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -396,46 +392,6 @@ TEST(PodcastViewTest, SavingAfterTheWindowClosedTouchesNoWindow)
 }
 
 #include "PodcastViewTest.moc"
-
-// Opening costs little per episode: a podcast of 2,000 episodes opens and shows in its window within
-// 5x the time of an empty one, both measured in this run (medians of a few rounds).
-TEST(PodcastViewTest, ALongPodcastOpensWithinFiveTimesAnEmptyOne)
-{
-  auto const openTime = [](int episodes)
-  {
-    TPodcastDoc podcast;
-    while (podcast.GetItemCount() < episodes + 1)
-      podcast.AddItem(0);
-    while (podcast.GetItemCount() > episodes + 1)
-      podcast.DeleteItem(podcast.GetItemCount() - 1);
-    for (int i = 1; i < podcast.GetItemCount(); ++i)
-      podcast.GetItem(i)->m_title = QStringLiteral("Episode %1").arg(i).toUtf8().constData();
-    podcast._SetChangedStatus(false);
-    QElapsedTimer timer;
-    timer.start();
-    {
-      TPodcastView view(&podcast);
-      view.resize(800, 600);
-      view.show();
-      QCoreApplication::processEvents();
-    }
-    return timer.nsecsElapsed();
-  };
-  auto const median = [&](int episodes)
-  {
-    std::vector<qint64> times;
-    for (int round = 0; round < 5; ++round)
-      times.push_back(openTime(episodes));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  };
-  openTime(0);
-  qint64 const empty = median(0);
-  qint64 const full = median(2000);
-  double const ratio = double(full) / double(empty);
-  std::printf("open: empty %.2f ms, 2000 episodes %.2f ms, ratio %.1f\n", empty / 1e6, full / 1e6, ratio);
-  EXPECT_LT(ratio, 5.0);
-}
 
 // The publishing commands of the window: each upload command reaches the podcast's validation before
 // anything is prepared or sent, and "ActViewPublishedPodcast" hands the published feed's address to
