@@ -635,10 +635,21 @@ void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkLis
 
 // Recently used formats.
 
+namespace
+{
+// Owns its entries to the end: a format added after the setting was saved and cleared (a window
+// closed late while the program quits) goes with the list instead of leaking.
+struct TRecentFormatList
+{
+  QList<TAudioFileFormatConfig*> entries;
+  ~TRecentFormatList() { qDeleteAll(entries); }
+};
+} // namespace
+
 QList<TAudioFileFormatConfig*>& GetRecentAudioFileFormats()
 {
-  static QList<TAudioFileFormatConfig*> list;
-  return list;
+  static TRecentFormatList list;
+  return list.entries;
 }
 
 bool& RecentAudioFileFormatsModified()
