@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 
 class TAudioFileFormatConfig;
@@ -102,8 +103,8 @@ struct TCdReadContext
   TCdTrackFiles* trackFiles = nullptr;
   TAudioFileFormatConfig* formatConfig = nullptr;
   int ultraSafe = 0;
-  int stableRuns = 0;
-  int attempt = 0;
+  std::atomic<int> stableRuns{0};
+  std::atomic<int> attempt{0};
   int repeatEntry = 0;
   int secured = 0;
   uint32_t referenceCrc = 0;

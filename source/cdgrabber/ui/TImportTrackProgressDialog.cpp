@@ -311,8 +311,8 @@ void TImportTrackProgressDialog::_UpdateProgress()
     m_wholeProgress->setValue(totalSectors > 0 ? static_cast<int>(int64_t(overallDone) * 100 / totalSectors)
                                                : 0);
     QString const title = TrackTitle(entry);
-    int const stableRuns = m_readContext ? m_readContext->stableRuns : 0;
-    int const attempt = m_readContext ? m_readContext->attempt : 0;
+    int const stableRuns = m_readContext ? m_readContext->stableRuns.load() : 0;
+    int const attempt = m_readContext ? m_readContext->attempt.load() : 0;
     if (entry != m_lastShownEntry ||
         (ultraSafe && (stableRuns != m_shownStableRuns || attempt != m_shownAttempt)))
     {

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QStandardPaths>
@@ -268,6 +271,18 @@ TEST_P(MidiRealPorts, FirstScanAssignsKnownControllersToTheSlots)
   TMidiPeer presetModel;
   ASSERT_TRUE(
       presetModel.Start(GetParam() == EMidiService::AlsaSequencer, QStringLiteral("VarneloTestPreset")));
+  // Both peers' ports are listed before the scan looks at them (JACK may announce a port late).
+  auto const listed = []
+  {
+    QStringList names;
+    QStringList identifiers;
+    ListMidiInputPorts(names, identifiers);
+    return identifiers.contains(QStringLiteral("VarneloTestCtl:out")) &&
+           identifiers.contains(QStringLiteral("VarneloTestPreset:out"));
+  };
+  for (int i = 0; i < 250 && !listed(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(listed());
   TTaggedOutputStream out(EXmlMode, "MidiDevices", EAutoDeleteItems);
   QByteArray const empty = out.GetAsByteArray();
   TTaggedInputStream in(EXmlMode, empty, EVerifyChecksum, ENoAutoDelete, ENoException);
