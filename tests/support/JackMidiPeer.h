@@ -78,6 +78,14 @@ public:
   QProcess process;
 };
 
+// libjack is not built for ThreadSanitizer: its own threads end inside regions the sanitizer cannot
+// follow, so the tests on real JACK ports skip themselves in that build.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizerBuild = true;
+#else
+inline constexpr bool kThreadSanitizerBuild = false;
+#endif
+
 // A JACK server of the test's own, under a server name no other run uses; stopped by its pid.
 class TJackServer
 {

@@ -77,6 +77,11 @@ TEST(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
+  if (kThreadSanitizerBuild)
+  {
+    std::puts("skipped: libjack is not built for ThreadSanitizer");
+    GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
+  }
   if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
   {

@@ -38,6 +38,11 @@ protected:
     }
     else
     {
+      if (kThreadSanitizerBuild)
+      {
+        std::puts("skipped: libjack is not built for ThreadSanitizer");
+        GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
+      }
       if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
           QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
       {

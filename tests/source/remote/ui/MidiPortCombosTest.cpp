@@ -59,6 +59,11 @@ TEST(MidiPortCombos, WithoutAServiceOnlyUnusedIsListed)
 
 TEST(MidiPortCombos, PeerPortsAreItemsAndTheWantedOneIsSelectedSilently)
 {
+  if (kThreadSanitizerBuild)
+  {
+    std::puts("skipped: libjack is not built for ThreadSanitizer");
+    GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
+  }
   if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
   {

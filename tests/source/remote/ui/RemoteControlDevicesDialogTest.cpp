@@ -262,6 +262,11 @@ class RemoteDevicesPageOnPeer : public testing::Test
 protected:
   void SetUp() override
   {
+    if (kThreadSanitizerBuild)
+    {
+      std::puts("skipped: libjack is not built for ThreadSanitizer");
+      GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
     {
