@@ -32,7 +32,7 @@ uint32_t W(int status, int d1, int d2)
 }
 
 // A control as the cases write it.
-struct TSpec
+struct TControlRow
 {
   char const* name;
   int status;
@@ -58,21 +58,21 @@ TMidiPortSetting Setting(char const* key)
 class TParserDevice
 {
 public:
-  explicit TParserDevice(std::vector<TSpec> const& specs) : device(Setting("midiControlDeviceParser"))
+  explicit TParserDevice(std::vector<TControlRow> const& rows) : device(Setting("midiControlDeviceParser"))
   {
     TMidiDeviceMap map;
-    for (TSpec const& spec : specs)
+    for (TControlRow const& row : rows)
     {
       auto* const germ = new TMidiControl::TGerm();
-      germ->name = QString::fromLatin1(spec.name);
-      germ->conditions = spec.conditions;
+      germ->name = QString::fromLatin1(row.name);
+      germ->conditions = row.conditions;
       germ->sender = true;
-      germ->midi.status = spec.status;
-      germ->midi.addr = spec.addr;
-      germ->midi.addressEncoding = spec.addressEncoding;
-      germ->midi.minValue = spec.minValue;
-      germ->midi.maxValue = spec.maxValue;
-      germ->midi.channel = spec.channel;
+      germ->midi.status = row.status;
+      germ->midi.addr = row.addr;
+      germ->midi.addressEncoding = row.addressEncoding;
+      germ->midi.minValue = row.minValue;
+      germ->midi.maxValue = row.maxValue;
+      germ->midi.channel = row.channel;
       map.germs.Append(germ);
     }
     device.ApplyMap(map);
@@ -108,7 +108,7 @@ public:
 struct TParserCase
 {
   char const* name;
-  std::vector<TSpec> controls;
+  std::vector<TControlRow> controls;
   std::vector<uint32_t> words;
   // One answer of Feed per word.
   std::vector<std::string> expected;
