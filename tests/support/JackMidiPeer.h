@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,14 +88,40 @@ inline constexpr bool kThreadSanitizerBuild = false;
 #endif
 
 // A JACK server of the test's own, under a server name no other run uses; stopped by its pid.
+// libjack binds a connecting client's socket under the client's name alone (/dev/shm/jack_<client>_..),
+// whatever the server, so clients of one name joining two servers at once take each other's socket:
+// the test processes' JACK servers run one at a time, under a lock the kernel drops with its holder.
 class TJackServer
 {
 public:
-  ~TJackServer() { Stop(); }
+  ~TJackServer()
+  {
+    Stop();
+    if (lock >= 0)
+      ::close(lock);
+  }
 
   // An empty text on success, else why not.
   QString Start()
   {
+    if (lock < 0)
+    {
+      lock = ::open("/dev/shm/varnelo-jack-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (lock < 0)
+        return QStringLiteral("cannot open the JACK tests' lock");
+      QElapsedTimer waited;
+      waited.start();
+      while (::flock(lock, LOCK_EX | LOCK_NB) != 0)
+      {
+        if (waited.elapsed() > 240000)
+        {
+          ::close(lock);
+          lock = -1;
+          return QStringLiteral("another test held its JACK server for 240 s");
+        }
+        ::usleep(20000);
+      }
+    }
     name = QStringLiteral("varnelo-midi-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("JACK_DEFAULT_SERVER", name.toLocal8Bit());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -138,6 +165,7 @@ public:
 
   QString name;
   QProcess server;
+  int lock = -1;
 };
 
 inline bool SequencerOpens()
