@@ -111,14 +111,7 @@ void BM_CdTrackSaveAgainstSox(benchmark::State& state)
   }
   if (QFile(Path("CdSaveBenchOurs.wav")).size() < qint64(kSectors) * kCdSectorBytes)
     state.SkipWithError("our WAV is short");
-  double const median = bench::Median(ours);
-  double const referenceMedian = bench::Median(reference);
-  state.counters["ours_ms"] = median;
-  state.counters["ours_spread_ms"] = bench::Spread(ours);
-  state.counters["sox_ms"] = referenceMedian;
-  state.counters["sox_spread_ms"] = bench::Spread(reference);
-  state.counters["ratio"] = referenceMedian > 0 ? median / referenceMedian : 0;
-  state.counters["load"] = bench::Load();
+  bench::ReportAgainst(state, ours, "sox", reference);
   QFile::remove(Path("CdSaveBenchOurs.wav"));
   QFile::remove(Path("CdSaveBenchSox.wav"));
 }

@@ -147,15 +147,8 @@ void BM_RssFeedAgainstString(benchmark::State& state)
     }
   if (oursSize != referenceSize)
     state.SkipWithError("the two feeds differ in size");
-  double const median = bench::Median(ours);
-  double const referenceMedian = bench::Median(reference);
   state.counters["feed_bytes"] = static_cast<double>(oursSize);
-  state.counters["ours_ms"] = median;
-  state.counters["ours_spread_ms"] = bench::Spread(ours);
-  state.counters["string_ms"] = referenceMedian;
-  state.counters["string_spread_ms"] = bench::Spread(reference);
-  state.counters["ratio"] = referenceMedian > 0 ? median / referenceMedian : 0;
-  state.counters["load"] = bench::Load();
+  bench::ReportAgainst(state, ours, "string", reference);
 }
 BENCHMARK(BM_RssFeedAgainstString)->Iterations(4)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -141,16 +141,9 @@ void BM_MidiParseAgainstCrc(benchmark::State& state)
       reference.push_back(RunHash(words, checksum));
     }
   benchmark::DoNotOptimize(checksum);
-  double const median = bench::Median(ours);
-  double const referenceMedian = bench::Median(reference);
   state.counters["parse_allocations"] = double(allocations);
   state.counters["consumed"] = double(consumed);
-  state.counters["ours_ms"] = median;
-  state.counters["ours_spread_ms"] = bench::Spread(ours);
-  state.counters["crc_ms"] = referenceMedian;
-  state.counters["crc_spread_ms"] = bench::Spread(reference);
-  state.counters["ratio"] = referenceMedian > 0 ? median / referenceMedian : 0;
-  state.counters["load"] = bench::Load();
+  bench::ReportAgainst(state, ours, "crc", reference);
   if (allocations != 0)
     state.SkipWithError("parsing allocated");
 }

@@ -158,15 +158,8 @@ void BM_RemoteEventsAgainstDeque(benchmark::State& state)
     }
   benchmark::DoNotOptimize(checksum);
   g_remoteControlManager.RemoveAllDevices();
-  double const median = bench::Median(ours);
-  double const referenceMedian = bench::Median(reference);
   state.counters["post_allocations"] = double(postAllocations);
-  state.counters["ours_ms"] = median;
-  state.counters["ours_spread_ms"] = bench::Spread(ours);
-  state.counters["deque_ms"] = referenceMedian;
-  state.counters["deque_spread_ms"] = bench::Spread(reference);
-  state.counters["ratio"] = referenceMedian > 0 ? median / referenceMedian : 0;
-  state.counters["load"] = bench::Load();
+  bench::ReportAgainst(state, ours, "deque", reference);
   if (postAllocations != 0)
     state.SkipWithError("posting allocated");
 }

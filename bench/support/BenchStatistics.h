@@ -1,6 +1,6 @@
 // What the benchmarks share to report their figures: the machine's one-minute load, percentiles,
 // medians and spreads of timed samples, the folder their files go to, and the number of rounds of a
-// side-by-side run (VARNELO_BENCH_ROUNDS, else 5). Single thread.
+// side-by-side run (VARNELO_BENCH_ROUNDS, else 5) and the figures of such a run. Single thread.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace bench
@@ -53,5 +54,21 @@ inline int Rounds()
 {
   char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
   return value && std::atoi(value) > 0 ? std::atoi(value) : 5;
+}
+
+// The figures of a side-by-side run: our median and spread, the reference's under its name, the ratio
+// of the medians (0 without a reference) and the load. TState is benchmark::State.
+template<class TState>
+void ReportAgainst(TState& state, std::vector<double> const& ours, std::string const& referenceName,
+                   std::vector<double> const& reference)
+{
+  double const median = Median(ours);
+  double const referenceMedian = Median(reference);
+  state.counters["ours_ms"] = median;
+  state.counters["ours_spread_ms"] = Spread(ours);
+  state.counters[referenceName + "_ms"] = referenceMedian;
+  state.counters[referenceName + "_spread_ms"] = Spread(reference);
+  state.counters["ratio"] = referenceMedian > 0 ? median / referenceMedian : 0;
+  state.counters["load"] = Load();
 }
 } // namespace bench
