@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,15 +162,24 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_start));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));
   EXPECT_TRUE(ExistAudioQueuerControllerFor(source->GetId()));
-  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !list->Rows().empty() && list->isVisible(); }));
+  // The list looks at the tasks every 250 ms, and an optimised build may render the selection within
+  // one such tick: the row is looked for on every poll, and required once the render outlived two.
+  QElapsedTimer rendering;
+  rendering.start();
+  bool rowSeen = false;
   QStringList written;
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]
       {
+        rowSeen = rowSeen || (!list->Rows().empty() && list->isVisible());
         written = FilesNamed(output.path(), "page take");
         return written.size() == 1 && !ExistAudioQueuerControllerFor(source->GetId());
       }))
       << written.join(", ").toStdString();
+  if (rendering.elapsed() > 600)
+  {
+    EXPECT_TRUE(rowSeen) << "a render of " << rendering.elapsed() << " ms never showed its row";
+  }
   EXPECT_EQ(TRenderSettings::ERangeSelection, GetRenderSettings(1).rangeKind);
   EXPECT_TRUE(GetRenderSettings(1).namedFile);
   QString const file = written.front();

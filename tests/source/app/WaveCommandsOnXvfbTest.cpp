@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -195,11 +196,19 @@ TEST(WaveCommandsOnXvfb, EveryFamilyAnswersItsKeysAndTheViewAndTransportButtonsW
                      ++editors;
                      dialog->reject();
                    });
+  QPointer<QWidget> const focused = QApplication::focusWidget();
   editorCloser.start(20);
   harness.Press(Qt::Key_A, Qt::ShiftModifier);
   editorCloser.stop();
   EXPECT_EQ(editors, 1) << "768 ActEditMetaData";
   EXPECT_FALSE(wave->IsChanged());
+  // Without a window manager nothing hands the activation back once the editor's window has gone:
+  // the user's click into the window does, and the keys go where the focus was.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return !QApplication::activeModalWidget(); }));
+  ASSERT_TRUE(harness.Activate());
+  if (focused)
+    focused->setFocus();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return QApplication::focusWidget() == focused; }));
 
   // 65793: Ctrl+A selects the whole file.
   harness.Press(Qt::Key_A, Qt::ControlModifier);
