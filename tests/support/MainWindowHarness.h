@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QRect>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -130,8 +131,38 @@ public:
   }
 
   // Runs xdotool with the arguments and waits, within the bound, until it ends; true when it succeeded.
+  // Whether xdotool's arguments press a mouse button.
+  static bool PressesAButton(QStringList const& arguments)
+  {
+    return arguments.contains(QStringLiteral("click")) || arguments.contains(QStringLiteral("mousedown"));
+  }
+  // When the harness last had a button pressed. Qt takes a press within the double-click interval of
+  // the one before for a double click wherever it lands, and a user's separate clicks are never one:
+  // a press waits until that interval has passed.
+  static QElapsedTimer& LastPress()
+  {
+    static QElapsedTimer last;
+    return last;
+  }
+  static bool PressWouldBeADoubleClick()
+  {
+    return LastPress().isValid() && LastPress().elapsed() <= QApplication::doubleClickInterval() + 50;
+  }
+
   static bool RunXdoTool(QStringList const& arguments)
   {
+    bool const presses = PressesAButton(arguments);
+    if (presses)
+      ProcessUntil([] { return !PressWouldBeADoubleClick(); }, kWaitMs);
+    struct TPressed
+    {
+      bool on;
+      ~TPressed()
+      {
+        if (on)
+          LastPress().start();
+      }
+    } const pressed{presses};
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
     if (!xdotool.waitForFinished(kWaitMs))
@@ -215,6 +246,27 @@ public:
     QTest::keyClicks(target, text);
   }
 
+  // The user aims at a widget once it stays where it is: a page that lays itself out again after it
+  // shows moves its controls away from under a pointer aimed at once. False when it never settles.
+  static bool IsStill(QWidget const* widget)
+  {
+    if (!widget)
+      return false;
+    QRect seen;
+    QElapsedTimer sameSince;
+    return ProcessUntil(
+        [&]
+        {
+          QRect const now(widget->mapToGlobal(QPoint()), widget->size());
+          if (now != seen || !sameSince.isValid())
+          {
+            seen = now;
+            sameSince.start();
+          }
+          return sameSince.elapsed() >= 60;
+        },
+        kWaitMs);
+  }
   // What the user sees at a point of the widget (its middle by default) is the widget itself or one
   // of its children: shown, and covered by nothing else.
   static bool IsSeenAt(QWidget const* widget, QPoint at = QPoint(-1, -1))
@@ -230,7 +282,7 @@ public:
   // failed.
   static bool ClickWithMouse(QWidget const* widget, QPoint at = QPoint(-1, -1), int clicks = 1)
   {
-    if (!IsSeenAt(widget, at))
+    if (!IsStill(widget) || !IsSeenAt(widget, at))
       return false;
     return RunXdoTool(ClickOn(widget, at, clicks));
   }
@@ -238,7 +290,7 @@ public:
   // once the user sees the widget at the first; false when it is covered or xdotool failed.
   static bool DragWithMouse(QWidget const* widget, QPoint from, QPoint to)
   {
-    if (!IsSeenAt(widget, from))
+    if (!IsStill(widget) || !IsSeenAt(widget, from))
       return false;
     QPoint const a = widget->mapToGlobal(from);
     QPoint const b = widget->mapToGlobal(to);
@@ -371,7 +423,14 @@ public:
           if (steps[next].input && arguments.isEmpty())
             failed = true;
           else if (!arguments.isEmpty())
+          {
+            // A press too soon after the last one waits for a later tick.
+            if (PressesAButton(arguments) && PressWouldBeADoubleClick())
+              return;
             xdotool.start(QStringLiteral("xdotool"), arguments);
+            if (PressesAButton(arguments))
+              LastPress().start();
+          }
           waiting = !failed;
         });
     timer.start();

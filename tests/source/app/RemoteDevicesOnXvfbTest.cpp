@@ -24,7 +24,6 @@
 #include "support/MainWindowHarness.h"
 #include "support/TScopedConfigHome.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -51,21 +50,13 @@ QModelIndex FindRow(QAbstractItemModel& model, QByteArray const& name, QModelInd
   return {};
 }
 
-// A click on a shown, enabled widget; never within a double-click interval of the one before (a
-// second press that soon is a double click, which a button that was just re-enabled drops).
+// A click on a shown, enabled widget.
 bool Click(QWidget* widget)
 {
-  static QElapsedTimer last;
-  bool const ready = TMainWindowHarness::WaitFor(
-      [widget]
-      {
-        return widget->isVisible() && widget->isEnabled() &&
-               (!last.isValid() || last.elapsed() > QApplication::doubleClickInterval() + 100);
-      });
   bool const clicked =
-      ready && TMainWindowHarness::WaitFor([widget] { return TMainWindowHarness::IsSeenAt(widget); }) &&
+      TMainWindowHarness::WaitFor([widget] { return widget->isVisible() && widget->isEnabled(); }) &&
+      TMainWindowHarness::WaitFor([widget] { return TMainWindowHarness::IsSeenAt(widget); }) &&
       TMainWindowHarness::ClickWithMouse(widget);
-  last.start();
   if (!clicked)
     ADD_FAILURE() << qPrintable(widget->objectName()) << " not in sight: "
                   << qPrintable(TMainWindowHarness::Screenshot("RemoteDevicesOnXvfb-missing.png"));
