@@ -7,6 +7,7 @@
 #include "source/framework/objects/CmString.h"
 #include "source/framework/registry/ClassRegistry.h"
 #include "source/framework/translation/LanguageTable.h"
+#include "source/framework/translation/TranslationParserOld.h"
 #include "source/framework/translation/TranslationXmlHandler.h"
 
 #include <algorithm>
@@ -111,9 +112,14 @@ bool ParseCurrentFormat(Translator& receiver, char8 const* data, int32 size, boo
   return ok;
 }
 
-bool ParseOldFormat(Translator&, char8 const*, int32, bool, bool)
+bool ParseOldFormat(Translator& receiver, char8 const* data, int32 size, bool registerLanguages,
+                    bool reportErrors)
 {
-  return false;
+  TranslationParserOld parser(&receiver, data, uint32(size), registerLanguages);
+  bool const ok = parser.parseContent(nullptr);
+  if (!ok && reportErrors)
+    parser.reportError();
+  return ok;
 }
 
 FUnknown* SharedTranslator()

@@ -275,6 +275,63 @@ TEST(TranslatorTest, CurrentFormatDamageFailsWithOneAlertAndKeepsWhatCameBefore)
   }
 }
 
+TEST(TranslatorTest, OnlyADoubleQuotedUtf8DeclarationOrAByteOrderMarkChoosesTheCurrentFormat)
+{
+  // "Ä" as UTF-8: the current format reads one letter, the old one two Windows-1252 letters.
+  std::string const body = "<StringTable><String Key=\"Apple\"><de>\xC3\x84pfel</de></String></StringTable>";
+  std::u16string const current = u"Äpfel";
+  std::u16string const old = u"\u00C3\u201Epfel";
+  std::string const padding(120, ' ');
+  struct Case
+  {
+    char const* name;
+    std::string table;
+    std::u16string const& expected;
+  } const cases[] = {
+      {"lower case", CurrentTable(body, "<?xml version=\"1.0\" encoding=\"utf-8\"?>"), current},
+      {"upper case", CurrentTable(body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), current},
+      {"mixed case", CurrentTable(body, "<?xml version=\"1.0\" encoding=\"Utf-8\"?>"), current},
+      {"byte-order mark", CurrentTable(body, "\xEF\xBB\xBF"), current},
+      {"single quotes", CurrentTable(body, "<?xml version=\"1.0\" encoding='utf-8'?>"), old},
+      {"spaces around =", CurrentTable(body, "<?xml version=\"1.0\" encoding = \"utf-8\"?>"), old},
+      {"no declaration", CurrentTable(body, ""), old},
+      {"declaration past the first 127 bytes",
+       CurrentTable(body, "<?xml version=\"1.0\"" + padding + "encoding=\"utf-8\"?>"), old},
+  };
+  for (Case const& c : cases)
+  {
+    AlertRecorder alerts;
+    GermanTranslator translator;
+    EXPECT_EQ(Load(translator, c.table), kResultOk) << c.name;
+    EXPECT_EQ(Text(translator.translate(u"Apple")), c.expected) << c.name;
+    EXPECT_TRUE(alerts.dialog->messages.empty()) << c.name;
+  }
+}
+
+TEST(TranslatorTest, OldFormatTablesLoadAndReportTheirOwnErrors)
+{
+  AlertRecorder alerts;
+  GermanTranslator translator;
+  std::string const latin =
+      "<Translation><LanguageTable><language key=\"de\">Deutsch</language></LanguageTable>"
+      "<StringTable><String Key=\"Apple\"><de>\xC4pfel</de></String></StringTable>"
+      "</Translation>";
+  EXPECT_EQ(Load(translator, latin), kResultOk);
+  EXPECT_EQ(Text(translator.translate(u"Apple")), u"Äpfel");
+  ASSERT_EQ(translator.languages().total(), 1);
+  EXPECT_TRUE(alerts.dialog->messages.empty());
+
+  // Three bytes or fewer are old format too; an open element fails without message.
+  EXPECT_EQ(Load(translator, "<a>"), kResultFalse);
+  std::string const damaged = "<StringTable><String key=\"Pear\"><de>Birne</de></String></StringTable>";
+  EXPECT_EQ(Load(translator, damaged), kResultFalse);
+  ASSERT_EQ(alerts.dialog->messages.size(), 2u);
+  EXPECT_EQ(alerts.dialog->messages[1].rfind("The string tag doesn't support this attribute name!\n\n", 0),
+            0u)
+      << alerts.dialog->messages[1];
+  EXPECT_NE(alerts.dialog->messages[1].find("  <====== HERE ======  "), std::string::npos);
+}
+
 TEST(TranslatorTest, RefusedLoadsShowNoAlert)
 {
   AlertRecorder alerts;
