@@ -763,6 +763,11 @@ public:
   using Association = TAssociation<K, V>;
 
   explicit THashDictionary(int32 bucketCount = 10) : THashTable<Association>(&hashKey, bucketCount) {}
+  // For keys that are not numbers: the function buckets the association by its key.
+  THashDictionary(typename THashTable<Association>::HashFunction hash, int32 bucketCount)
+      : THashTable<Association>(hash, bucketCount)
+  {
+  }
 
   bool add(K const& key, V const& value) { return THashTable<Association>::add(Association{key, value}); }
   using THashTable<Association>::add;
@@ -773,5 +778,19 @@ public:
   {
     return static_cast<uint32>(entry.key) % static_cast<uint32>(bucketCount);
   }
+};
+
+// Associations appended in order; a key is found by the first association whose key equals it.
+template<class K, class V> class TAssociationArray : public TArray<TAssociation<K, V>>
+{
+public:
+  using Association = TAssociation<K, V>;
+
+  explicit TAssociationArray(int32 slotCount = 0, int32 step = 10) : TArray<Association>(slotCount, step) {}
+
+  bool add(K const& key, V const& value) { return TArray<Association>::add(Association{key, value}); }
+  using TArray<Association>::add;
+  Association& lookupKey(K const& key) { return this->lookup(Association{key, V{}}); }
+  bool containsKey(K const& key) { return this->contains(Association{key, V{}}); }
 };
 } // namespace Tolvarine
