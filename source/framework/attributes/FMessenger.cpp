@@ -20,18 +20,17 @@ private:
   FLock& m_lock;
 };
 
-// Collects the matches in queue order first, then takes each out and releases it.
-void CancelIn(std::deque<FPostedMessage*>& queue, void const* receiver, char8 const* id)
+// Takes the matches out of the queue, keeping the order of both; they are still referenced.
+std::vector<FPostedMessage*> TakeOut(std::deque<FPostedMessage*>& queue, void const* receiver,
+                                     char8 const* id)
 {
   std::vector<FPostedMessage*> matched;
+  std::deque<FPostedMessage*> kept;
   for (FPostedMessage* posted : queue)
-    if (posted->Matches(receiver, id))
-      matched.push_back(posted);
-  for (FPostedMessage* posted : matched)
-  {
-    queue.erase(std::find(queue.begin(), queue.end(), posted));
-    posted->release();
-  }
+    (posted->Matches(receiver, id) ? matched.push_back(posted) : kept.push_back(posted));
+  if (!matched.empty())
+    queue.swap(kept);
+  return matched;
 }
 
 bool AnyMatch(std::deque<FPostedMessage*> const& queue, void const* receiver, char8 const* id)
@@ -64,7 +63,7 @@ static IDSet const& g_messageIDs = MessageIDSet();
 
 FPostedMessage::FPostedMessage(FPostedMessage const& other)
     : CmObject(other), m_message(other.m_message), m_receiver(other.m_receiver),
-      m_parameter(other.m_parameter), m_viaInterface(other.m_viaInterface)
+      m_parameter(other.m_parameter), m_viaInterface(other.m_viaInterface), m_postedID(other.m_postedID)
 {
   if (m_message)
     m_message->addRef();
@@ -90,6 +89,7 @@ FMessenger::~FMessenger()
   for (FPostedMessage* posted : m_delivery)
     posted->release();
   m_posted.clear();
+  m_postedIndex.clear();
   m_delivery.clear();
   if (gMessenger == this)
     gMessenger = nullptr;
@@ -111,20 +111,31 @@ void FMessenger::Post(void* receiver, FMessage* message, bool unique, int32 para
 {
   if (!message)
     return;
-  Hold queue(m_queueLock);
-  if (unique)
+  auto* posted = new FPostedMessage(message, receiver, parameter);
   {
-    char8 const* id = message->GetMessageID();
-    bool const posted = std::any_of(m_posted.begin(), m_posted.end(),
-                                    [&](FPostedMessage const* entry)
-                                    { return entry->Receiver() == receiver && entry->Matches(nullptr, id); });
-    if (posted)
+    Hold queue(m_queueLock);
+    if (!unique || m_postedIndex.find(PostedKey{receiver, posted->PostedID()}) == m_postedIndex.end())
     {
-      message->release();
+      m_posted.push_back(posted);
+      Indexed(posted, 1);
       return;
     }
   }
-  m_posted.push_back(new FPostedMessage(message, receiver, parameter));
+  // Already posted for the receiver: the message goes, outside the lock.
+  posted->release();
+}
+
+void FMessenger::Indexed(FPostedMessage const* posted, int32 change)
+{
+  PostedKey key{posted->Receiver(), posted->PostedID()};
+  if (change > 0)
+  {
+    m_postedIndex[std::move(key)] += change;
+    return;
+  }
+  auto const found = m_postedIndex.find(key);
+  if (found != m_postedIndex.end() && (found->second += change) <= 0)
+    m_postedIndex.erase(found);
 }
 
 bool FMessenger::HasPendingMessages(void const* receiver, char8 const* id)
@@ -143,8 +154,13 @@ void FMessenger::CancelMessages(void const* receiver, FMessage const* message)
   if (m_posted.empty() && m_delivery.empty())
     return;
   char8 const* id = message ? const_cast<FMessage*>(message)->GetMessageID() : nullptr;
-  CancelIn(m_posted, receiver, id);
-  CancelIn(m_delivery, receiver, id);
+  for (FPostedMessage* posted : TakeOut(m_posted, receiver, id))
+  {
+    Indexed(posted, -1);
+    posted->release();
+  }
+  for (FPostedMessage* posted : TakeOut(m_delivery, receiver, id))
+    posted->release();
 }
 
 bool FMessenger::RegisterReceiver(char8 const* name, void* receiver)
@@ -241,6 +257,7 @@ int32 FMessenger::DeliverPendingMessages()
         break;
       posted = m_posted.front();
       m_posted.pop_front();
+      Indexed(posted, -1);
       m_delivery.push_back(posted);
       message = posted->Message();
       receiver = posted->Receiver();
@@ -271,8 +288,10 @@ tresult FMessenger::postMessage(IMessageReceiver* receiver, IMessage2* message)
   FMessage* framework = AsFMessage(message);
   if (!framework)
     return kInvalidArgument;
+  auto* posted = new FPostedMessage(framework, receiver, 0, true);
   Hold queue(m_queueLock);
-  m_posted.push_back(new FPostedMessage(framework, receiver, 0, true));
+  m_posted.push_back(posted);
+  Indexed(posted, 1);
   return kResultOk;
 }
 

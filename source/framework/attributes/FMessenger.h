@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tolvarine
@@ -21,7 +22,8 @@ class FPostedMessage : public CmObject
 public:
   // The message's reference passes to the posted message.
   FPostedMessage(FMessage* message, void* receiver, int32 parameter, bool viaInterface = false)
-      : m_message(message), m_receiver(receiver), m_parameter(parameter), m_viaInterface(viaInterface)
+      : m_message(message), m_receiver(receiver), m_parameter(parameter), m_viaInterface(viaInterface),
+        m_postedID(message ? message->GetMessageID() : "")
   {
   }
   FPostedMessage(FPostedMessage const& other);
@@ -41,12 +43,15 @@ public:
   int32 Parameter() const { return m_parameter; }
   // Posted through IMessenger: the receiver is an IMessageReceiver.
   bool ViaInterface() const { return m_viaInterface; }
+  // The message's ID when it was posted: what the messenger's unique check counts it under.
+  std::string const& PostedID() const { return m_postedID; }
 
 private:
   FMessage* m_message;
   void* m_receiver;
   int32 m_parameter;
   bool m_viaInterface;
+  std::string m_postedID;
 };
 
 class FMessenger : public CmObject, public IMessenger
@@ -113,8 +118,26 @@ public:
   bool HasMessagesFor(IMessageReceiver* receiver) { return hasMessages(receiver); }
 
 private:
+  struct PostedKey
+  {
+    void const* receiver;
+    std::string id;
+    bool operator==(PostedKey const& other) const { return receiver == other.receiver && id == other.id; }
+  };
+  struct PostedKeyHash
+  {
+    size_t operator()(PostedKey const& key) const
+    {
+      return std::hash<void const*>()(key.receiver) ^ (std::hash<std::string>()(key.id) * 31);
+    }
+  };
+  // Counts the posted messages by receiver and ID, under the queue lock.
+  void Indexed(FPostedMessage const* posted, int32 change);
+
   FLock m_queueLock{"FLock"};
   std::deque<FPostedMessage*> m_posted;
+  // A unique post looks here instead of through the whole queue.
+  std::unordered_map<PostedKey, int32, PostedKeyHash> m_postedIndex;
   FLock m_deliveryLock{"FLock"};
   std::deque<FPostedMessage*> m_delivery;
   FLock m_receiverLock{"FLock"};

@@ -15,39 +15,52 @@ char8 const* Attribute(char8 const** attributes, char8 const* name)
 }
 
 // Expat hands out well-formed UTF-8; anything else still decodes, as U+FFFD, and never reads past
-// the count. The result ends in a 16-bit terminator that the fill does not count.
+// the count. The result ends in a 16-bit terminator that the fill does not count. Written straight
+// into the block: a table's load is mostly this.
 void DecodeUtf8(uint8_t const* bytes, uint32 count, Buffer& wide)
 {
   wide.setFillSize(0);
   wide.grow((count + 1) * uint32(sizeof(char16)));
+  char16* out = wide.str16();
+  if (!out || wide.getSize() < (count + 1) * uint32(sizeof(char16)))
+  {
+    if (out && wide.getSize() >= sizeof(char16))
+      *out = 0;
+    return;
+  }
+  char16* const start = out;
   for (uint32 i = 0; i < count;)
   {
     uint32 c = bytes[i];
-    uint32 length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > count)
+    if (c < 0x80)
     {
-      wide.put(char16(0xFFFD));
+      *out++ = char16(c);
       ++i;
       continue;
     }
-    if (length > 1)
+    uint32 const length = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > count)
     {
-      c &= 0x7Fu >> length;
-      for (uint32 k = 1; k < length; ++k)
-        c = (c << 6) | (bytes[i + k] & 0x3Fu);
+      *out++ = char16(0xFFFD);
+      ++i;
+      continue;
     }
+    c &= 0x7Fu >> length;
+    for (uint32 k = 1; k < length; ++k)
+      c = (c << 6) | (bytes[i + k] & 0x3Fu);
     i += length;
+    // Four bytes make one character beyond 0xFFFF, two 16-bit units: never more units than bytes.
     if (c >= 0x10000)
     {
       c -= 0x10000;
-      wide.put(char16(0xD800 + (c >> 10)));
-      wide.put(char16(0xDC00 + (c & 0x3FF)));
+      *out++ = char16(0xD800 + (c >> 10));
+      *out++ = char16(0xDC00 + (c & 0x3FF));
     }
     else
-      wide.put(char16(c));
+      *out++ = char16(c);
   }
-  wide.put(char16(0));
-  wide.setFillSize(wide.getFill() - uint32(sizeof(char16)));
+  *out = 0;
+  wide.setFillSize(uint32(out - start) * uint32(sizeof(char16)));
 }
 
 // The two-character sequences backslash-n and backslash-t become a line feed and a tab, in place.

@@ -69,7 +69,7 @@ public:
   static constexpr int32 kHashedCharacters = 30;
 
   Translator();
-  ~Translator();
+  virtual ~Translator();
   Translator(Translator const&) = delete;
   Translator& operator=(Translator const&) = delete;
 

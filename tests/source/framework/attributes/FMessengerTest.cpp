@@ -140,6 +140,58 @@ TEST(FMessengerTest, PostsUniquelyCancelsAndDeliversInOrder)
   // The one left is released with the messenger.
 }
 
+// The unique check follows the queue: a message taken out by delivery, cancelling or unregistering no
+// longer blocks the next one, and a copy posted any way blocks it until then.
+TEST(FMessengerTest, UniquePostsFollowTheQueueThroughEveryWayOut)
+{
+  FMessenger messenger;
+  Receiver first;
+  Receiver second;
+  auto pendingOf = [&](Receiver& receiver) { return messenger.HasPendingMessages(&receiver, "Changed"); };
+  auto countOf = [&]
+  {
+    int32 n = 0;
+    messenger.Post(&first, new FMessage("Changed"), true, 0);
+    for (Receiver* receiver : {&first, &second})
+      n += pendingOf(*receiver) ? 1 : 0;
+    return n;
+  };
+
+  messenger.Post(&first, new FMessage("Changed"), false, 0);
+  messenger.Post(&first, new FMessage("Changed"), false, 0);
+  messenger.Post(&first, new FMessage("Changed"), true, 0);
+  messenger.Post(&first, new FMessage("changed"), true, 0); // IDs compare case-sensitively
+  messenger.Post(&second, new FMessage("Changed"), true, 0);
+  EXPECT_EQ(messenger.DeliverPendingMessages(), 4);
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"Changed", "Changed", "changed"}));
+
+  EXPECT_EQ(countOf(), 1);
+  FMessage changed("Changed");
+  messenger.CancelMessages(&first, &changed);
+  EXPECT_FALSE(pendingOf(first));
+  EXPECT_EQ(countOf(), 1);
+  messenger.CancelMessages(nullptr, nullptr);
+
+  messenger.RegisterReceiver("first", &first);
+  EXPECT_EQ(countOf(), 1);
+  EXPECT_TRUE(messenger.UnregisterReceiver("first"));
+  EXPECT_EQ(countOf(), 1);
+
+  // Through the interface too; the message keeps the ID it was posted under.
+  InterfaceReceiver viaInterface;
+  auto* message = new FMessage("Changed");
+  // The messenger takes the caller's reference.
+  EXPECT_EQ(messenger.PostMessage(&viaInterface, message), kResultOk);
+  auto* duplicate = new FMessage("Changed");
+  duplicate->addRef();
+  messenger.Post(&viaInterface, duplicate, true, 0);
+  EXPECT_EQ(CountOf(static_cast<CmObject*>(duplicate)), 1);
+  duplicate->release();
+  EXPECT_EQ(messenger.DeliverPendingMessages(), 2);
+  messenger.Post(&viaInterface, new FMessage("Changed"), true, 0);
+  EXPECT_TRUE(messenger.HasMessagesFor(&viaInterface));
+}
+
 TEST(FMessengerTest, ReceiversByNameAndChannels)
 {
   FMessenger messenger;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -353,6 +355,51 @@ TEST(TranslatorTest, RefusedLoadsShowNoAlert)
   EXPECT_TRUE(translator.loadTableData(Resource::Data{int64(table.size()), stream}, false));
   stream->release();
   EXPECT_EQ(Text(translator.translate(u"A")), u"Ah");
+}
+
+// A stream that is no memory stream: its bytes are read into a buffer of their own.
+class ForeignStream : public IBStream
+{
+public:
+  explicit ForeignStream(std::string bytes, bool fails) : m_bytes(std::move(bytes)), m_fails(fails) {}
+  tresult queryInterface(TUID const, void** object) override
+  {
+    *object = nullptr;
+    return kNoInterface;
+  }
+  uint32 addRef() override { return 1; }
+  uint32 release() override { return 1; }
+  tresult read(void* buffer, int32 numBytes, int32* numBytesRead) override
+  {
+    if (m_fails)
+      return kResultFalse;
+    int32 const n = std::min(numBytes, int32(m_bytes.size()));
+    std::memcpy(buffer, m_bytes.data(), size_t(n));
+    if (numBytesRead)
+      *numBytesRead = n;
+    return kResultOk;
+  }
+  tresult write(void*, int32, int32*) override { return kNotImplemented; }
+  tresult seek(int64, int32, int64*) override { return kNotImplemented; }
+  tresult tell(int64*) override { return kNotImplemented; }
+
+private:
+  std::string m_bytes;
+  bool m_fails;
+};
+
+TEST(TranslatorTest, OtherStreamsAreReadWholeAndAFailedReadLoadsNothing)
+{
+  AlertRecorder alerts;
+  GermanTranslator translator;
+  std::string const table = CurrentTable("<StringTable><String Key=\"B\"><de>Be</de></String></StringTable>");
+  ForeignStream failing(table, true);
+  EXPECT_FALSE(translator.loadTableData(Resource::Data{int64(table.size()), &failing}, false));
+  EXPECT_TRUE(alerts.dialog->messages.empty());
+  EXPECT_FALSE(translator.loadTableData(Resource::Data{int64(1) << 40, &failing}, false));
+  ForeignStream reading(table, false);
+  EXPECT_TRUE(translator.loadTableData(Resource::Data{int64(table.size()), &reading}, false));
+  EXPECT_EQ(Text(translator.translate(u"B")), u"Be");
 }
 
 // Answers a table for every name and counts what it was asked.
