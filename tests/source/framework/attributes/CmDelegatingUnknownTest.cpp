@@ -1,4 +1,4 @@
-#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmString.h"
 

@@ -1,5 +1,5 @@
 #include "source/framework/attributes/FAttributes.h"
-#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 
 #include "source/framework/CountedItem.h"
 #include "source/framework/files/FMemoryStream.h"
