@@ -8,6 +8,8 @@
 
 namespace Tolvarine
 {
+class IPluginFactory;
+
 class IHostApplicationW : public FUnknown
 {
 public:
@@ -97,11 +99,14 @@ class IComponentFactory : public FUnknown
 {
 public:
   virtual int32 countClasses(char const* category) = 0;
-  // Valid until the next call; empty when there is no such class.
+  // Valid until the next call; empty or null when there is no such class.
   virtual char const* getClassName(char const* category, int32 index) = 0;
   virtual FUnknown* createClassInstance(char const* category, char const* name) = 0;
-  virtual void reserved() = 0;
-  virtual tresult reserved2() = 0;
+  // Gives back an object of createClassInstance; the module's remaining uses, 0 when none are counted.
+  virtual int32 releaseInstance(FUnknown* object) = 0;
+  // Describes the classes of a factory the host loaded; kResultOk, or kInvalidArgument for a factory
+  // of no module it knows.
+  virtual tresult addFactoryClasses(IPluginFactory* factory, FUnknown* information) = 0;
 
   static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000026);
 };

@@ -59,6 +59,32 @@ struct PClassInfoW
 };
 static_assert(sizeof(PClassInfoW) == 696, "PClassInfoW as modules lay it out");
 
+// The extended record in its Unicode form: the 8-bit texts widen byte by byte within their fields
+// (a full field stays unterminated, as in the 8-bit record).
+inline void convertClassInfoToUnicode(PClassInfoW& unicode, PClassInfo2 const& info)
+{
+  auto widen = [](char16_t* field, char const* text, int32 size)
+  {
+    int32 i = 0;
+    for (; i < size && text[i]; ++i)
+      field[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    for (; i < size; ++i)
+      field[i] = 0;
+  };
+  for (int32 i = 0; i < 16; ++i)
+    unicode.cid[i] = info.cid[i];
+  unicode.cardinality = info.cardinality;
+  for (int32 i = 0; i < 32; ++i)
+    unicode.category[i] = info.category[i];
+  widen(unicode.name, info.name, 64);
+  unicode.classFlags = info.classFlags;
+  for (int32 i = 0; i < 128; ++i)
+    unicode.subCategories[i] = info.subCategories[i];
+  widen(unicode.vendor, info.vendor, 64);
+  widen(unicode.version, info.version, 64);
+  widen(unicode.sdkVersion, info.sdkVersion, 64);
+}
+
 class IPluginFactory : public FUnknown
 {
 public:

@@ -101,8 +101,12 @@ public:
   Tolvarine::int32 countClasses(char const* category) override;
   char const* getClassName(char const* category, Tolvarine::int32 index) override;
   Tolvarine::FUnknown* createClassInstance(char const* category, char const* name) override;
-  void reserved() override {}
-  Tolvarine::tresult reserved2() override { return Tolvarine::kResultOk; }
+  // The library's own objects are not tracked and its factory is given, not described: nothing done.
+  Tolvarine::int32 releaseInstance(Tolvarine::FUnknown*) override { return 0; }
+  Tolvarine::tresult addFactoryClasses(Tolvarine::IPluginFactory*, Tolvarine::FUnknown*) override
+  {
+    return Tolvarine::kResultOk;
+  }
 
   // The library's factory, set by the engine's load (with one reference taken) and released by its
   // unload (null).

@@ -55,13 +55,6 @@ TStaticRecords const& Records()
   }();
   return records;
 }
-
-// Byte by byte, with sign extension, at most 64 characters.
-void Widen(char16_t* field, char const* text, size_t textSize)
-{
-  for (size_t i = 0; i < 64 && i < textSize && text[i]; ++i)
-    field[i] = static_cast<char16_t>(static_cast<int16_t>(static_cast<signed char>(text[i])));
-}
 } // namespace
 
 CPluginFactory::CPluginFactory(PFactoryInfo const& info) : m_info(info) {}
@@ -175,15 +168,7 @@ bool CPluginFactory::appendClass(PClassInfo2 const* info, Creator creator, void*
   TEntry& entry = m_entries[m_count];
   std::memset(&entry, 0, sizeof(entry));
   entry.info2 = *info;
-  std::memcpy(entry.infoW.cid, info->cid, sizeof(TUID));
-  entry.infoW.cardinality = info->cardinality;
-  std::memcpy(entry.infoW.category, info->category, sizeof(info->category));
-  Widen(entry.infoW.name, info->name, sizeof(info->name));
-  entry.infoW.classFlags = info->classFlags;
-  std::memcpy(entry.infoW.subCategories, info->subCategories, sizeof(info->subCategories));
-  Widen(entry.infoW.vendor, info->vendor, sizeof(info->vendor));
-  Widen(entry.infoW.version, info->version, sizeof(info->version));
-  Widen(entry.infoW.sdkVersion, info->sdkVersion, sizeof(info->sdkVersion));
+  convertClassInfoToUnicode(entry.infoW, *info);
   entry.creator = creator;
   entry.context = context;
   ++m_count;

@@ -1,6 +1,6 @@
 #include "source/framework/attributes/FAttributeListImp.h"
 
-#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/objects/CmBuffer.h"
 
 namespace Tolvarine

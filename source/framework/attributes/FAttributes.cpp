@@ -1,9 +1,9 @@
 #include "source/framework/attributes/FAttributes.h"
 
 #include "source/framework/attributes/ArchivedObjects.h"
-#include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FBinArchive.h"
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/objects/BufferPool.h"
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmHashTable.h"

@@ -1,10 +1,10 @@
 // The object-archive persistence of the Cm object and stream classes: their headers cannot see
 // FArchive, so their Read and Write live here.
 #include "source/framework/attributes/AttributeArray.h"
-#include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FArchive.h"
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmArray.h"
 #include "source/framework/objects/CmBuffer.h"

@@ -1,7 +1,7 @@
 // The attribute persistence of the Cm object classes below the attribute trees: their headers cannot
 // see FAttributes, so their Store and Restore live here.
-#include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmContainer.h"
 #include "source/framework/objects/CmRegularExpression.h"

@@ -1,5 +1,7 @@
 #include "source/framework/modules/FModule.h"
 
+#include "source/framework/modules/StandardPluginContext.h"
+
 #include <cstring>
 
 namespace Tolvarine
@@ -55,8 +57,11 @@ bool FModule::initFactory()
     if (auto get = reinterpret_cast<GetFactoryProc>(lookUp("GetPluginFactory")))
       m_factory = get();
   }
-  // The framework's standard plug-in context is not built yet, so an IPluginFactory3 gets no host
-  // context here.
+  if (auto* factory3 = QueryInterface<IPluginFactory3>(m_factory))
+  {
+    factory3->setHostContext(StandardPluginContext::instance());
+    factory3->release();
+  }
   return m_factory != nullptr;
 }
 

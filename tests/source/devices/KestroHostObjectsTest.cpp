@@ -229,6 +229,13 @@ TEST(KestroHostObjectsTest, TheComponentFactoryFindsClassesByCategoryAndName)
   EXPECT_EQ(0, log.Count(QStringLiteral("createClassInstance FAILED")));
   EXPECT_EQ(nullptr, components.createClassInstance("Tools", "Scope"));
   EXPECT_EQ(1, log.Count(QStringLiteral("TComponentFactory::createClassInstance FAILED (Tools / Scope)")));
+  // The library's objects are not tracked and its classes not described here: nothing done, 0.
+  factory.created.clear();
+  uint32 const references = factory.instance.references;
+  EXPECT_EQ(0, components.releaseInstance(&factory.instance));
+  EXPECT_EQ(references, factory.instance.references);
+  EXPECT_EQ(kResultOk, components.addFactoryClasses(&factory, nullptr));
+  EXPECT_EQ((std::vector<int>{}), factory.created);
   components.SetFactory(nullptr);
 }
 

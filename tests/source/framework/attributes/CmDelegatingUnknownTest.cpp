@@ -1,5 +1,4 @@
-#include "source/framework/attributes/CmDelegatingUnknown.h"
-#include "source/framework/modules/FComponentRegistry.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/objects/CmString.h"
 
 #include <gtest/gtest.h>
@@ -73,30 +72,5 @@ TEST(FModuleBaseTest, CountsUsesDownToZero)
   EXPECT_EQ(FModuleBase::metaClass.parentClass, &CmObject::metaClass);
 }
 
-// A class registered by ID only, as a component's would be.
-class TComponent : public CmObject
-{
-public:
-  FClassID className() const override { return "TComponent"; }
-};
-FUID const kComponentID(0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00);
-FUnknown* CreateComponent()
-{
-  return new TComponent;
-}
-MetaClass g_componentClass;
-bool const g_componentRegistered =
-    RegisterMetaClass(&g_componentClass, nullptr, &CreateComponent, &kComponentID, &CmObject::metaClass);
-
-TEST(FComponentRegistryTest, CreatesByClassID)
-{
-  ASSERT_TRUE(g_componentRegistered);
-  FUnknown* made = FComponentRegistry::Instance()->createByClassID(kComponentID);
-  ASSERT_NE(made, nullptr);
-  EXPECT_STREQ(static_cast<CmObject*>(made)->className(), "TComponent");
-  made->release();
-  EXPECT_EQ(FComponentRegistry::Instance()->createByClassID(FUID(1, 2, 3, 4)), nullptr);
-  EXPECT_EQ(FComponentRegistry::Instance()->createByClassID(FUID()), nullptr);
-}
 } // namespace
 } // namespace Tolvarine

@@ -1,5 +1,6 @@
 #include "source/framework/attributes/FAttributes.h"
-#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
+#include "source/framework/modules/FComponentRegistry.h"
 
 #include "source/framework/CountedItem.h"
 #include "source/framework/files/FMemoryStream.h"
@@ -610,17 +611,17 @@ public:
   int64 value = 0;
   static constexpr FUID kClassID = MakeFuid(0x7E570001, 0x11112222, 0x33334444, 0x55556666);
 };
-FUnknown* CreatePersistentComponent()
+FUnknown* CreatePersistentComponent(void*, FComponentDescription*, void*)
 {
   return static_cast<IPersistent*>(new TPersistentComponent);
 }
-MetaClass g_persistentClass;
-bool const g_persistentRegistered = RegisterMetaClass(&g_persistentClass, nullptr, &CreatePersistentComponent,
-                                                      &TPersistentComponent::kClassID, &CmObject::metaClass);
 
 TEST(FAttributesTest, WrapperStoresAndRestoresItsDelegate)
 {
-  ASSERT_TRUE(g_persistentRegistered);
+  // The wrapper makes its delegate through the component registry's descriptions.
+  if (!FComponentRegistry::Instance()->findByClassID(TPersistentComponent::kClassID))
+    FComponentRegistry::Instance()->addDescription(new FComponentDescription(
+        "Test Persistence", "Persistent", &CreatePersistentComponent, 1, &TPersistentComponent::kClassID));
   auto* component = new TPersistentComponent;
   component->value = 42;
   TTree tree;

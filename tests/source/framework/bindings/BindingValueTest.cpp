@@ -2,9 +2,9 @@
 #include "source/framework/bindings/UPlugTarget.h"
 
 #include "platform/tolvarine/Vst3Interfaces.h"
-#include "source/framework/attributes/CmDelegatingUnknown.h"
 #include "source/framework/attributes/FAttributeValue.h"
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 
 #include <gtest/gtest.h>
 

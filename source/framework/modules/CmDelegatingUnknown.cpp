@@ -1,4 +1,4 @@
-#include "source/framework/attributes/CmDelegatingUnknown.h"
+#include "source/framework/modules/CmDelegatingUnknown.h"
 
 namespace Tolvarine
 {
