@@ -1,10 +1,12 @@
 // Feeds outside bytes to the framework's XML readers: its own parser with both buffer sizes and two
-// option sets, the attribute archive's reader into a tree, and the expat-based parser with an empty
-// handler. Damage must give false, never a
-// crash, a read outside the buffers, a hang or a recursion past the nesting limit.
+// option sets, the attribute archive's reader into a tree, a group and a pool restored from a
+// "Defaults" document as the defaults pools read their files, and the expat-based parser with an
+// empty handler. Damage must give false, never a crash, a read outside the buffers, a hang or a
+// recursion past the nesting limit.
 // CI budget: 20000 runs
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/attributes/FXmlArchive.h"
+#include "source/framework/defaults/FDefaultPool.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/files/FXmlParser.h"
 #include "source/framework/files/FXmlParser2.h"
@@ -70,6 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       ReadDocument(&archive, root, tree);
       tree->release();
     }
+    stream->release();
+  }
+  for (bool pool : {false, true})
+  {
+    FMemoryStream* stream = StreamOf(data, size);
+    CmObject* target = pool ? static_cast<CmObject*>(new FPlugDefaults) : new FDefaults("Main");
+    if (ReadAttributesFromXmlStream(stream, "Defaults", target))
+    {
+      // What was restored stores again.
+      auto* tree = new FAttributes;
+      target->Store(tree);
+      tree->release();
+    }
+    target->release();
     stream->release();
   }
   FMemoryStream* stream = StreamOf(data, size);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -81,7 +82,8 @@ public:
 template<class K, class V> class TreeMap : public MapBridge<std::map<K, V>>
 {
 };
-template<class K, class V> class HashMap : public MapBridge<std::unordered_map<K, V>>
+template<class K, class V, class Hash = std::hash<K>, class Equal = std::equal_to<K>>
+class HashMap : public MapBridge<std::unordered_map<K, V, Hash, Equal>>
 {
 };
 } // namespace Structures
