@@ -28,7 +28,7 @@ namespace Disk
 bool IsRootPath(String const& text)
 {
   String wide(text);
-  wide.toWideString(kCP_Utf8);
+  wide.toWideString(kCP_Default);
   return wide.length() == 1 && wide.getChar16(0) == kSeparator;
 }
 
@@ -94,7 +94,7 @@ int64 ReadHead(char8 const* native, unsigned char* buffer, int32 size)
 bool IsPackage(char8 const* native, String const& name)
 {
   String wide(name);
-  wide.toWideString(kCP_Utf8);
+  wide.toWideString(kCP_Default);
   int32 const dot = wide.findPrev(-1, u'.');
   if (dot <= 0 || dot + 1 >= wide.length())
     return false;
@@ -226,14 +226,14 @@ public:
   bool isAcceptable(String const& baseName, String const& extension) override
   {
     String folder(m_path.getFolder());
-    folder.toWideString(kCP_Utf8);
+    folder.toWideString(kCP_Default);
     return folder.length() + Join(baseName, extension).length() < kMaxPathCharacters;
   }
 
   static String Join(String const& baseName, String const& extension)
   {
     String name(baseName);
-    name.toWideString(kCP_Utf8);
+    name.toWideString(kCP_Default);
     if (!extension.isEmpty())
     {
       name.append(u'.');
@@ -337,7 +337,7 @@ void FNPath::adjustExtension(bool replace)
   // Without an extension to give, the name would only gain a dot.
   if (dosType.isEmpty())
     return;
-  m_name.toWideString(kCP_Utf8);
+  m_name.toWideString(kCP_Default);
   if (replace)
   {
     int32 const index = extensionIndex(false);
@@ -421,7 +421,7 @@ tresult FNPath::setFullPathText(char16 const* text, int32 kind)
 bool FNPath::legalize(char16 replacement)
 {
   Disk::LegalizeName(m_name, replacement, true);
-  m_folder.toWideString(kCP_Utf8);
+  m_folder.toWideString(kCP_Default);
   for (int32 i = 0; i < m_folder.length(); ++i)
   {
     char16 const c = m_folder.getChar16(uint32(i));
@@ -440,8 +440,8 @@ bool FNPath::getNativePath(char8* buffer) const
   buffer[0] = 0;
   String folder(m_folder);
   String name(m_name);
-  folder.toWideString(kCP_Utf8);
-  name.toWideString(kCP_Utf8);
+  folder.toWideString(kCP_Default);
+  name.toWideString(kCP_Default);
   if (folder.length() + name.length() >= kNativeBufferSize)
     return false;
   String fullPath;
@@ -477,14 +477,14 @@ bool FNPath::setNativePath(char8 const* text)
     m_folder = path;
     m_kind = kFolder;
     m_name = String();
-    m_name.toWideString(kCP_Utf8);
+    m_name.toWideString(kCP_Default);
     return true;
   }
   int32 const last = path.findPrev(-1, kSeparator);
   if (last < 0)
   {
     m_folder = String();
-    m_folder.toWideString(kCP_Utf8);
+    m_folder.toWideString(kCP_Default);
     m_name = path;
     return true;
   }
@@ -517,12 +517,12 @@ bool FNPath::specialFolder(String const& name, int32 kind, String const& subFold
   }
   m_name = name;
   base->getFullPath(m_folder);
-  m_folder.toWideString(kCP_Utf8);
+  m_folder.toWideString(kCP_Default);
   if (!EndsWithSeparator(m_folder))
     m_folder.append(kSeparator);
   bool ok = NativeFolderExists(*base) || (create && NativeCreateFolder(*base));
   String sub(subFolder);
-  sub.toWideString(kCP_Utf8);
+  sub.toWideString(kCP_Default);
   if (ok && !sub.isEmpty())
   {
     m_folder.append(sub);

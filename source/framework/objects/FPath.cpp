@@ -117,8 +117,8 @@ int32 FPath::CompareTexts(FPath const& other, bool caseSensitive) const
   String mine, theirs;
   getFullPath(mine);
   other.getFullPath(theirs);
-  mine.toWideString(kCP_Utf8);
-  theirs.toWideString(kCP_Utf8);
+  mine.toWideString(kCP_Default);
+  theirs.toWideString(kCP_Default);
   int32 const shorter = std::min(mine.length(), theirs.length());
   for (int32 i = 0; i < shorter; ++i)
   {
@@ -169,7 +169,7 @@ bool FPath::Write(FArchive*) const
 int32 FPath::extensionIndex(bool strict) const
 {
   String name(m_name);
-  name.toWideString(kCP_Utf8);
+  name.toWideString(kCP_Default);
   int32 const dot = name.findPrev(-1, u'.');
   if (dot < 0)
     return -1;
@@ -191,7 +191,7 @@ bool FPath::getExtension(String& extension) const
   if (index < 0)
     return false;
   String name(m_name);
-  name.toWideString(kCP_Utf8);
+  name.toWideString(kCP_Default);
   extension.assign(ConstString(name, index));
   return true;
 }
@@ -202,7 +202,7 @@ bool FPath::getNameWithoutExtension(String& name, bool strict) const
   int32 const index = extensionIndex(strict);
   if (index > 0)
   {
-    name.toWideString(kCP_Utf8);
+    name.toWideString(kCP_Default);
     name.remove(uint32(index - 1));
   }
   return true;
@@ -254,14 +254,14 @@ bool FPath::ascend()
     if (m_name.isEmpty())
       return false;
     m_name = String();
-    m_folder.toWideString(kCP_Utf8);
+    m_folder.toWideString(kCP_Default);
     if (m_folder.getChar16(0) != kSeparator && EndsWithSeparator(m_folder))
       m_folder.remove(uint32(m_folder.length() - 1));
     return true;
   }
   if (m_folder.isEmpty())
     return false;
-  m_folder.toWideString(kCP_Utf8);
+  m_folder.toWideString(kCP_Default);
   while (EndsWithSeparator(m_folder))
     m_folder.remove(uint32(m_folder.length() - 1));
   int32 const last = m_folder.findPrev(-1, kSeparator);
@@ -289,8 +289,8 @@ bool FPath::isInside(FPath const& other) const
   String mine, theirs;
   getFullPath(mine);
   other.getFullPath(theirs);
-  mine.toWideString(kCP_Utf8);
-  theirs.toWideString(kCP_Utf8);
+  mine.toWideString(kCP_Default);
+  theirs.toWideString(kCP_Default);
   int32 const length = theirs.length();
   if (length == 0 || length >= mine.length())
     return false;
@@ -325,7 +325,7 @@ bool FPath::setFullPath(String const& text, int16 kind)
 {
   m_kind = kind;
   m_folder = text;
-  m_folder.toWideString(kCP_Utf8);
+  m_folder.toWideString(kCP_Default);
   if (isRootText(m_folder))
   {
     m_kind = kFolder;
@@ -351,7 +351,7 @@ bool FPath::setFullPath(String const& text, int16 kind)
 bool FPath::isRootText(String const& text) const
 {
   String wide(text);
-  wide.toWideString(kCP_Utf8);
+  wide.toWideString(kCP_Default);
   return wide.length() == 1 && wide.getChar16(0) == kSeparator;
 }
 
