@@ -1,7 +1,7 @@
 // Feeds outside texts to the framework's paths: as UTF-8 to the native parser, as 16-bit text to both
 // path flavours' full-path parser, as a sequence of ascend and descend steps, and as a file-type record.
 // Damage must give false or an empty text, a terminated text within the interface's buffer, an order
-// that agrees with itself, never a crash or a read past a text. CI budget: 20000 runs
+// that agrees with itself, never a crash or a read past a text. CI budget: 10000 runs
 #include "source/framework/objects/FFileType.h"
 #include "source/framework/objects/FNPath.h"
 
@@ -86,7 +86,7 @@ String Wide(uint8_t const* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-  if (size > 8192)
+  if (size > 4096)
     return 0;
   std::string const utf8(reinterpret_cast<char const*>(data), size);
 

@@ -202,6 +202,16 @@ TEST_F(FPathTest, EdgeCasesOfTextsExtensionsOrderAndNames)
          return unique("Again-01.wav");
        },
        "Again-02.wav"},
+      {"unique name of a taken folder",
+       [&]
+       {
+         mkdir((m_folder + "/Set").c_str(), 0777);
+         FNPath path = Native(m_folder + "/Set", FPath::kFolder);
+         UniqueFilenameAlgorithm algorithm(true);
+         path.makeUnique(&algorithm);
+         return Narrow(path.getName());
+       },
+       "Set-01"},
       {"unique name of an empty name",
        [&]
        {
@@ -243,6 +253,14 @@ TEST_F(FPathTest, DescendJoinsAndFullPathsInsertOneSeparator)
   EXPECT_EQ(FullPath(bare), "f/n");
   bare.setFolder(String("g"));
   EXPECT_EQ(Narrow(bare.getFolder()), "g/");
+  FNPath const parent = Native("/music/sets");
+  FNPath const inside(String("take.wav"), parent, FPath::kFile);
+  EXPECT_EQ(FullPath(inside), "/music/sets/take.wav");
+  EXPECT_TRUE(inside.isInside(parent));
+  FNPath assigned;
+  assigned = inside;
+  assigned = assigned;
+  EXPECT_EQ(Describe(assigned), Describe(inside));
 }
 
 void ExpectSamePath(FNPath restored, FNPath original)
