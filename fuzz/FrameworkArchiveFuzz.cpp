@@ -1,5 +1,6 @@
 // Feeds outside bytes to the object archive through a memory stream over them, in both byte orders:
-// shared objects until the archive gives null, then a buffer and a class ID through the archive, then
+// shared objects until the archive gives null, then a buffer, a class ID, a date, a time, a native
+// path and a file type through the archive, then
 // an attribute tree in its binary form, whose records are asked for their objects, and an attribute
 // array.
 // Damage must give null or false with the archive's codes, never a crash, a leak
@@ -13,10 +14,12 @@
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
+#include "source/framework/objects/FNPath.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -130,6 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       if (time->Read(&archive))
         Check(time->Seconds() >= 0 && time->Seconds() <= int64(0xFFFFFFFF));
       time->release();
+      FNPath* path = new FNPath;
+      if (path->Read(&archive))
+      {
+        char8 native[FNPath::kNativeBufferSize];
+        path->getNativePath(native);
+        Check(std::strlen(native) < size_t(FNPath::kNativeBufferSize));
+      }
+      path->release();
+      FFileType* type = new FFileType;
+      type->Read(&archive);
+      type->release();
     }
     stream->rewind();
     {

@@ -8,6 +8,7 @@
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmHashTable.h"
 #include "source/framework/objects/CmLinkedList.h"
+#include "source/framework/objects/FFileType.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -224,7 +225,22 @@ bool WriteObjectAttribute(FXmlArchive* archive, char8 const* name, CmObject* obj
   }
   return Line(archive, depth).open("obj").escaped("name", name).id("ID", ArchiveObjectID(object)).empty();
 }
+
+// Built at load, destroyed at exit; nothing registers them.
+FFileType const g_attributeFileType(u"Tolvarine XML File", u"TEXT", u"xml", u"xml", nullptr, nullptr);
+FFileType const g_attributeBackupFileType(u"Tolvarine XML File (Backup)", u"TEXT", u"xml.backup",
+                                          u"xml.backup", nullptr, nullptr);
 } // namespace
+
+FFileType const& XmlAttributeFileType()
+{
+  return g_attributeFileType;
+}
+
+FFileType const& XmlAttributeBackupFileType()
+{
+  return g_attributeBackupFileType;
+}
 
 bool WriteAttributes(FXmlArchive* archive, FAttributes const* tree, CmHashTable* written,
                      CmLinkedList* pending, int32 depth)

@@ -12,6 +12,7 @@ class CmHashTable;
 class CmLinkedList;
 class CmObject;
 class FAttributes;
+class FFileType;
 
 class FXmlArchive : public FAttributeArchiveBase
 {
@@ -37,6 +38,9 @@ bool WriteObject(FXmlArchive* archive, CmObject* object, CmHashTable* written, C
 // Reads a document whose root element is rootName into the tree and resolves its references; false
 // on any damage. What was read before a failure stays in the tree.
 bool ReadDocument(FXmlArchive* archive, char8 const* rootName, FAttributes* tree);
+// The file types of attribute files and of their backups.
+FFileType const& XmlAttributeFileType();
+FFileType const& XmlAttributeBackupFileType();
 // ReadDocument into a new tree, then the object's Restore from it; false without an object.
 bool ReadAttributesFromXmlStream(FStream* stream, char8 const* rootName, CmObject* object);
 } // namespace Tolvarine

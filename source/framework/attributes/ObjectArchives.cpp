@@ -12,6 +12,8 @@
 #include "source/framework/objects/CmString.h"
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
+#include "source/framework/objects/FFileType.h"
+#include "source/framework/objects/FNPath.h"
 
 #include <vector>
 
@@ -444,4 +446,73 @@ bool ReadAttributeArray(AttributeArraySlot* slot, FArchive* archive)
   }
   return true;
 }
+bool FFileType::Write(FArchive* archive) const
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  return stream && stream->writeInt32u(macType) && WriteStringToStream(dosType, stream) &&
+         WriteStringToStream(unixType, stream) && WriteStringToStream(displayName, stream);
+}
+
+bool FFileType::Read(FArchive* archive)
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream)
+    return false;
+  stream->readInt32u(macType);
+  ReadStringFromStream(dosType, stream);
+  ReadStringFromStream(unixType, stream);
+  ReadStringFromStream(displayName, stream);
+  return true;
+}
+
+bool FNPath::Write(FArchive* archive) const
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream)
+    return false;
+  WriteStringToStream(m_name, stream);
+  m_fileType.Write(archive);
+  stream->writeInt32(2);
+  stream->writeInt16(m_kind);
+  WriteStringToStream(m_folder, stream);
+  return archive->CheckStream() == FArchive::kNoError;
+}
+
+bool FNPath::Read(FArchive* archive)
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream)
+    return false;
+  m_name = String();
+  m_folder = String();
+  ReadStringFromStream(m_name, stream);
+  m_name.toWideString(kCP_Default);
+  m_fileType.Read(archive);
+  int32 pathType = -1;
+  if (!stream->readInt32(pathType))
+    pathType = -1;
+  stream->readInt16(m_kind);
+  if (pathType == 1 || pathType == 2)
+  {
+    ReadStringFromStream(m_folder, stream);
+    // An 8-bit folder is widened with the system code page before its separators change.
+    m_folder.toWideString(kCP_Default);
+    if (pathType == 1)
+      m_folder.replaceChars16(u"\\", u'/');
+  }
+  else if (pathType == 0)
+  {
+    // The oldest record: a volume and folder reference of no use today, skipped.
+    int16 shortValue = 0;
+    int32 longValue = 0;
+    uint8 skipped[32];
+    stream->readInt16(shortValue);
+    stream->readInt32(longValue);
+    stream->readInt16(shortValue);
+    stream->readRaw(skipped, sizeof(skipped));
+  }
+  closeFolder();
+  return true;
+}
+
 } // namespace Tolvarine

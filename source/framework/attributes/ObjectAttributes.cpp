@@ -8,6 +8,8 @@
 #include "source/framework/objects/CmString.h"
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
+#include "source/framework/objects/FFileType.h"
+#include "source/framework/objects/FNPath.h"
 
 namespace Tolvarine
 {
@@ -163,5 +165,77 @@ bool CmTime::Store(FAttributes* attributes) const
 bool CmTime::Restore(FAttributes* attributes)
 {
   return attributes && attributes->GetInt64("Seconds", m_seconds);
+}
+bool FFileType::Store(FAttributes* attributes) const
+{
+  if (!attributes)
+    return false;
+  if (macType != 0)
+    attributes->SetInt("MacType", int64(macType));
+  if (!dosType.isEmpty())
+    attributes->SetString("DosType", dosType, true);
+  if (!unixType.isEmpty())
+    attributes->SetString("UnixType", unixType, true);
+  if (!displayName.isEmpty())
+    attributes->SetString("Name", displayName, true);
+  return true;
+}
+
+bool FFileType::Restore(FAttributes* attributes)
+{
+  if (!attributes)
+    return false;
+  attributes->GetUInt32("MacType", macType);
+  attributes->GetString("DosType", dosType);
+  attributes->GetString("UnixType", unixType);
+  attributes->GetString("Name", displayName);
+  return true;
+}
+
+namespace
+{
+// A stored folder of path type 1 used "\" as its separator.
+void ConvertStoredFolder(String& folder, int32 pathType)
+{
+  folder.toWideString(kCP_Default);
+  if (pathType == 1)
+    folder.replaceChars16(u"\\", u'/');
+}
+} // namespace
+
+bool FNPath::Store(FAttributes* attributes) const
+{
+  if (!attributes)
+    return false;
+  if (!m_name.isEmpty())
+    attributes->SetString("Name", m_name, true);
+  if (!m_folder.isEmpty())
+    attributes->SetString("Path", m_folder, true);
+  if (m_kind != 0)
+    attributes->SetInt("Type", m_kind);
+  if (!isFolder() && m_fileType.isKnown())
+    attributes->SetMember("FileType", &m_fileType);
+  attributes->SetInt("PathType", 2);
+  return true;
+}
+
+bool FNPath::Restore(FAttributes* attributes)
+{
+  if (!attributes)
+    return false;
+  m_name = String();
+  m_folder = String();
+  attributes->GetString("Name", m_name);
+  attributes->GetString("Path", m_folder);
+  m_kind = 0;
+  attributes->GetInt16("Type", m_kind);
+  if (!isFolder())
+    attributes->RestoreMember("FileType", &m_fileType);
+  int32 pathType = 1;
+  attributes->GetInt32("PathType", pathType);
+  ConvertStoredFolder(m_folder, pathType);
+  m_name.toWideString(kCP_Default);
+  closeFolder();
+  return true;
 }
 } // namespace Tolvarine

@@ -1,5 +1,6 @@
 #include "source/framework/files/FPlugXmlParser.h"
 
+#include "source/framework/objects/FFileType.h"
 #include "source/framework/registry/OneTimeProcedures.h"
 
 namespace Tolvarine
@@ -11,9 +12,16 @@ FUnknown* CreatePlugXmlParser()
   return static_cast<IXmlParser2*>(new FPlugXmlParser);
 }
 
-// The escape table it once built is a constant now; the XML file type joins it with the file types.
+FFileType& XmlFileType()
+{
+  static FFileType fileType(u"XML File", nullptr, u"xml", u"xml", u"text/xml", nullptr);
+  return fileType;
+}
+
+// The escape table it once built is a constant now.
 bool XmlParserOneTimeProcedure()
 {
+  RegisterFileType(&XmlFileType());
   return true;
 }
 

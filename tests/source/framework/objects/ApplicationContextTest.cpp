@@ -37,7 +37,11 @@ TEST(ApplicationContextTest, StartsWithNullServicesAndAnEmptyRecord)
   ApplicationContextRecord& record = GetApplicationContext();
   EXPECT_TRUE(record.text.isEmpty());
   for (FNPath const& folder : record.folders)
-    EXPECT_TRUE(folder.isEmpty());
+  {
+    String fullPath;
+    folder.getFullPath(fullPath);
+    EXPECT_TRUE(fullPath.isEmpty());
+  }
   EXPECT_EQ(GetFileSelector(), nullptr);
   ASSERT_NE(GetAlertDialog(), nullptr);
   Alert::Answer const answer = GetAlertDialog()->ask(Alert::Request{});
@@ -55,9 +59,11 @@ TEST(ApplicationContextTest, StartsWithNullServicesAndAnEmptyRecord)
   EXPECT_EQ(Narrow(identity[2]), "");
   EXPECT_EQ(Narrow(identity[3]), "Tolvarine");
 
-  record.folders[1].assign(u"/tmp/varnelo");
-  EXPECT_EQ(std::u16string(GetApplicationContext().folders[1].text16()), u"/tmp/varnelo");
-  record.folders[1].assign(nullptr);
+  record.folders[1].setNativePath("/tmp/varnelo");
+  String fullPath;
+  GetApplicationContext().folders[1].getFullPath(fullPath);
+  EXPECT_EQ(std::u16string(fullPath.text16()), u"/tmp/varnelo");
+  record.folders[1] = FNPath();
 }
 
 TEST(ApplicationContextTest, InstallsAndReplacesAnAlertServiceCountingReferences)
