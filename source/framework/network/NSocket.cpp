@@ -160,18 +160,23 @@ int32 NSocket::connect(char8 const* host, uint16 port)
   return result == 0 ? kNSocketOk : kNSocketConnectFailed;
 }
 
-void NSocket::close(bool endShared)
+void NSocket::close()
 {
   if (m_closed.exchange(true))
     return;
   int const descriptor = m_descriptor.exchange(-1);
   if (descriptor < 0)
     return;
-  bool const last = !m_holders || m_holders->fetch_sub(1) == 1;
-  // The shutdown is what wakes a receive blocked on another thread; close(2) alone does not.
-  if (last || endShared)
-    shutdown(descriptor, SHUT_RDWR);
+  if (!m_holders || m_holders->fetch_sub(1) == 1)
+    ::shutdown(descriptor, SHUT_RDWR);
   ::close(descriptor);
+}
+
+void NSocket::shutdown() const
+{
+  int const descriptor = m_descriptor.load();
+  if (descriptor >= 0)
+    ::shutdown(descriptor, SHUT_RDWR);
 }
 
 bool NSocket::wait(int32 kind, int32 milliseconds) const

@@ -1,7 +1,7 @@
 // IPv4 sockets of the framework: NSocket wraps one BSD socket descriptor, NServer owns a TCP socket for
-// a listening side. A clone holds a dup of the descriptor; the connection is shut down only when the
-// last holder closes (or when one is closed with endShared). Failures are the result codes below.
-// close may come from another thread than one blocked in receive: the shutdown ends that receive.
+// a listening side. A clone holds a dup of the descriptor; closing shuts the connection down only when
+// the last holder closes. Failures are the result codes below. Only shutdown may come from another
+// thread than one blocked in receive: it ends that receive, and the descriptor stays until close.
 #pragma once
 
 #include "source/framework/objects/CmObject.h"
@@ -54,8 +54,10 @@ public:
   // A dotted IPv4 address directly, any other name through getaddrinfo (IPv4, the socket's own type,
   // the kept protocol).
   int32 connect(char8 const* host, uint16 port);
-  // Once only. endShared shuts the connection down even while clones still hold it.
-  void close(bool endShared = false);
+  // Once only.
+  void close();
+  // Ends the connection at once for this socket and its clones; safe while another thread receives.
+  void shutdown() const;
   bool isOpen() const { return m_descriptor.load() != -1; }
   bool isClosed() const { return m_closed.load(); }
   // poll(2) for the kind; 0 milliseconds waits without limit, -1 not at all. True when the socket was

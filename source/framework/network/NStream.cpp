@@ -314,8 +314,10 @@ void NStream::abort()
 {
   if (!g_networkReady || m_aborted.exchange(true))
     return;
+  // The shutdown ends a read blocked on another thread; closing the descriptor there could hand its
+  // number to another file while that read still uses it, so it closes with the stream.
   if (m_socket)
-    m_socket->close(true);
+    m_socket->shutdown();
 }
 
 int32 NStream::ipConnect(char8 const* host, uint16 port, int32 protocol)

@@ -81,7 +81,7 @@ public:
   // One line without its LF (and a CR before it) or its ending 0 byte; its length, or -1 once
   // aborted or when nothing came before a failed read.
   virtual int32 readLine(String& text);
-  // For good: closes the socket, for clones too.
+  // For good: ends the connection, for clones too. May come from another thread than a blocked read.
   virtual void abort();
 
   int32 ipConnect(char8 const* host, uint16 port, int32 protocol) override;
