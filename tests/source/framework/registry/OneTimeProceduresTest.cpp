@@ -72,7 +72,14 @@ TEST_F(OneTimeProceduresTest, OrdersByUnsignedPriorityKeepingRegistrationOrder)
   key.priority = 50;
   OneTimeProcedureList* list = OneTimeProcedures(false);
   ASSERT_NE(list, nullptr);
-  EXPECT_STREQ(list->lookup(OneTimeProcedureSorter{&key}).record->name, "a50");
+  // The framework's own exit procedures of priority 50 were registered before the test's.
+  OneTimeProcedure* firstOf50 = nullptr;
+  for (int32 i = 0; i < list->total() && !firstOf50; ++i)
+    if (list->at(i).priority() == 50)
+      firstOf50 = list->at(i).record;
+  ASSERT_NE(firstOf50, nullptr);
+  EXPECT_TRUE(!owns(firstOf50) || std::string(firstOf50->name) == "a50");
+  EXPECT_EQ(list->lookup(OneTimeProcedureSorter{&key}).record, firstOf50);
   key.priority = 10;
   EXPECT_STREQ(list->lookup(OneTimeProcedureSorter{&key}).record->name, "c10");
   key.priority = 11;
