@@ -36,8 +36,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QRect>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
@@ -144,16 +144,12 @@ public:
     static QElapsedTimer last;
     return last;
   }
-  static bool PressWouldBeADoubleClick()
-  {
-    return LastPress().isValid() && LastPress().elapsed() <= QApplication::doubleClickInterval() + 50;
-  }
 
   static bool RunXdoTool(QStringList const& arguments)
   {
     bool const presses = PressesAButton(arguments);
     if (presses)
-      ProcessUntil([] { return !PressWouldBeADoubleClick(); }, kWaitMs);
+      AwaitSinglePress();
     struct TPressed
     {
       bool on;
@@ -246,6 +242,17 @@ public:
     QTest::keyClicks(target, text);
   }
 
+  // Whether a press now would make a double click of the harness's last press.
+  static bool PressWouldBeADoubleClick()
+  {
+    return LastPress().isValid() && LastPress().elapsed() <= QApplication::doubleClickInterval() + 50;
+  }
+  // Waits until a press would be a click of its own; a test that aims a raw gesture (Xdo) waits
+  // before it takes the positions, so that nothing moves between aiming and pressing.
+  static bool AwaitSinglePress()
+  {
+    return ProcessUntil([] { return !PressWouldBeADoubleClick(); }, kWaitMs);
+  }
   // The user aims at a widget once it stays where it is: a page that lays itself out again after it
   // shows moves its controls away from under a pointer aimed at once. False when it never settles.
   static bool IsStill(QWidget const* widget)

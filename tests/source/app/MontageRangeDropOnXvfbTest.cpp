@@ -142,6 +142,10 @@ void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
   ASSERT_TRUE(TMainWindowHarness::WaitFor(selected))
       << wave->GetSelection().first << ".." << wave->GetSelection().second;
   std::pair<frame_t, frame_t> const selection = wave->GetSelection();
+  // The user aims once the selection's press is no longer one a second press would double, at
+  // controls that stay where they are.
+  ASSERT_TRUE(TMainWindowHarness::AwaitSinglePress());
+  ASSERT_TRUE(TMainWindowHarness::IsStill(scene) && TMainWindowHarness::IsStill(area));
 
   // Grabbed inside the selection and dropped on the track four seconds in. The whole gesture goes to
   // the server at once: the system drag runs its own loop from the first move past the drag
