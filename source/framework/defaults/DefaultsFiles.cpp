@@ -57,8 +57,9 @@ bool SpecialFolder(int32 kind, char8 const* subFolder, bool create, std::string&
   if (slot < 0)
     return false;
   std::string base;
-  FNPath const& path = GetApplicationContext().folders[slot];
-  if (path.isEmpty() || !Utf8Of(path.text16(), base) || base.empty())
+  String full;
+  GetApplicationContext().folders[slot].getFullPath(full);
+  if (full.isEmpty() || !Utf8Of(full.text16(), base) || base.empty())
     return false;
   while (base.size() > 1 && base.back() == '/')
     base.pop_back();

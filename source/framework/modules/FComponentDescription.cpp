@@ -129,20 +129,25 @@ String FComponentDescription::getEmail() const
 
 String FComponentDescription::getLocationText() const
 {
-  return String(getLocation().text16());
+  String text;
+  getLocation().getFullPath(text);
+  return text;
 }
 
 FNPath FComponentDescription::getLocation() const
 {
   ApplicationContextRecord const& context = GetApplicationContext();
-  String text(context.folders[0].text16());
-  if (!context.folders[1].isEmpty())
+  String text;
+  context.folders[0].getFullPath(text);
+  String second;
+  context.folders[1].getFullPath(second);
+  if (!second.isEmpty())
   {
     if (!text.isEmpty())
       text.append(u"/");
-    text.append(context.folders[1].text16());
+    text.append(second);
   }
-  return FNPath(text.isEmpty() ? u"" : text.text16());
+  return FNPath(text);
 }
 
 FUnknown* FComponentDescription::createInstance(void* argument, void* argument2)

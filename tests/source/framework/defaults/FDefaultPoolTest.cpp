@@ -73,8 +73,8 @@ protected:
   }
   void TearDown() override
   {
-    GetApplicationContext().folders[2].assign(nullptr);
-    GetApplicationContext().folders[1].assign(nullptr);
+    GetApplicationContext().folders[2] = FNPath();
+    GetApplicationContext().folders[1] = FNPath();
     // The process-wide pool lets go of the groups the test left in it.
     gDefaultPool->setLoadFromFiles(false);
     auto* empty = new FAttributes;
@@ -480,7 +480,7 @@ TEST_F(DefaultsFolderTest, ADamagedOrForeignGroupFileGivesNoGroup)
   EXPECT_EQ(made->GetIntValue("size"), 0);
 
   // Without a folder path nothing can be found.
-  GetApplicationContext().folders[2].assign(nullptr);
+  GetApplicationContext().folders[2] = FNPath();
   EXPECT_EQ(pool.LoadDefaults("Foreign"), nullptr);
 }
 
@@ -570,7 +570,7 @@ TEST_F(DefaultsFolderTest, ABareNameLivesInTheSpecialFolderAndGetsTheXmlExtensio
   EXPECT_FALSE(pool->SaveToFile(nullptr, "ModuleManager"));
   EXPECT_FALSE(pool->SaveToFile(u"", "ModuleManager"));
   EXPECT_FALSE(pool->SaveToFile(u"x", nullptr));
-  GetApplicationContext().folders[2].assign(nullptr);
+  GetApplicationContext().folders[2] = FNPath();
   EXPECT_FALSE(pool->SaveToFile(u"Module Cache", "ModuleManager"));
   pool->release();
 }

@@ -170,10 +170,10 @@ TEST(FComponentDescriptionTest, APlainDescriptionsLocationFollowsTheApplicationC
   FNPath const first = context.folders[0];
   FNPath const second = context.folders[1];
   auto* description = new FComponentDescription("Tools", "Maker", &MakeText, 1, nullptr);
-  context.folders[0].assign(u"/opt/app");
-  context.folders[1].assign(u"");
+  context.folders[0] = FNPath(String(u"/opt/app"));
+  context.folders[1] = FNPath();
   EXPECT_EQ(Utf8(description->getLocationText()), "/opt/app");
-  context.folders[1].assign(u"Tool");
+  context.folders[1] = FNPath(String(u"Tool"));
   EXPECT_EQ(Utf8(description->getLocationText()), "/opt/app/Tool") << "refreshed on each call";
   context.folders[0] = first;
   context.folders[1] = second;
