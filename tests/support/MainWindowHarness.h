@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
@@ -257,22 +258,27 @@ public:
   // shows moves its controls away from under a pointer aimed at once. False when it never settles.
   static bool IsStill(QWidget const* widget)
   {
-    if (!widget)
+    // The events run while it waits: a widget deleted meanwhile ends the wait.
+    QPointer<QWidget const> const guard(widget);
+    if (!guard)
       return false;
     QRect seen;
     QElapsedTimer sameSince;
     return ProcessUntil(
-        [&]
-        {
-          QRect const now(widget->mapToGlobal(QPoint()), widget->size());
-          if (now != seen || !sameSince.isValid())
-          {
-            seen = now;
-            sameSince.start();
-          }
-          return sameSince.elapsed() >= 60;
-        },
-        kWaitMs);
+               [&]
+               {
+                 if (!guard)
+                   return true;
+                 QRect const now(widget->mapToGlobal(QPoint()), widget->size());
+                 if (now != seen || !sameSince.isValid())
+                 {
+                   seen = now;
+                   sameSince.start();
+                 }
+                 return sameSince.elapsed() >= 60;
+               },
+               kWaitMs) &&
+           guard;
   }
   // What the user sees at a point of the widget (its middle by default) is the widget itself or one
   // of its children: shown, and covered by nothing else.
@@ -289,7 +295,7 @@ public:
   // failed.
   static bool ClickWithMouse(QWidget const* widget, QPoint at = QPoint(-1, -1), int clicks = 1)
   {
-    if (!IsStill(widget) || !IsSeenAt(widget, at))
+    if (!AwaitSinglePress() || !IsStill(widget) || !IsSeenAt(widget, at))
       return false;
     return RunXdoTool(ClickOn(widget, at, clicks));
   }
@@ -297,7 +303,7 @@ public:
   // once the user sees the widget at the first; false when it is covered or xdotool failed.
   static bool DragWithMouse(QWidget const* widget, QPoint from, QPoint to)
   {
-    if (!IsStill(widget) || !IsSeenAt(widget, from))
+    if (!AwaitSinglePress() || !IsStill(widget) || !IsSeenAt(widget, from))
       return false;
     QPoint const a = widget->mapToGlobal(from);
     QPoint const b = widget->mapToGlobal(to);

@@ -70,8 +70,17 @@ protected:
       QToolButton* button = nullptr;
       // Where its text begins: on a narrow window the page's contents cover the navigator's right edge.
       auto const start = [&] { return QPoint(12, button->height() / 2); };
-      if (!TMainWindowHarness::WaitFor(
-              [&] { return (button = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), text)); }) ||
+      // The page a click before brought may still be on its way in, with a button of the same text
+      // shown on the page it replaces: the user clicks the one that stays in sight.
+      if (!TMainWindowHarness::AwaitSinglePress() ||
+          !TMainWindowHarness::WaitFor(
+              [&]
+              {
+                button = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), text);
+                return button && TMainWindowHarness::IsStill(button) &&
+                       TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), text) == button &&
+                       TMainWindowHarness::IsSeenAt(button, start());
+              }) ||
           !TMainWindowHarness::ClickWithMouse(button, start()))
       {
         ADD_FAILURE() << "no button " << qPrintable(text) << " in sight: "
