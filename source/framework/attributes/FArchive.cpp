@@ -64,6 +64,11 @@ void FArchive::RecordError(int32 code)
     m_errors.push_back(code);
 }
 
+bool FArchive::IsBeingRead(CmObject const* object) const
+{
+  return object && std::find(m_reading.begin(), m_reading.end(), object) != m_reading.end();
+}
+
 int32 FPointer::Compare(CmObject const* other) const
 {
   if (!other || !other->isTypeOf("FPointer", true))
@@ -233,7 +238,9 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
     int32 const outerVersion = m_version;
     m_version = version;
     ++m_depth;
+    m_reading.push_back(object);
     bool const read = object->Read(this);
+    m_reading.pop_back();
     --m_depth;
     m_version = outerVersion;
     if (!read)

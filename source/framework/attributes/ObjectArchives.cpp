@@ -13,10 +13,51 @@
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/CmUID.h"
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace Tolvarine
 {
+namespace
+{
+// A reference the read handed out, given back by hand: with a dictionary's association go its key
+// and object, which the association does not count.
+void GiveBackReadItem(CmObject* item, bool dictionary)
+{
+  if (dictionary)
+  {
+    auto* association = static_cast<CmAssociation*>(item);
+    if (association->GetKey())
+      association->GetKey()->release();
+    if (association->GetObject())
+      association->GetObject()->release();
+  }
+  item->release();
+}
+
+// What an item links to: itself, or a dictionary association's key and object.
+void LinksOf(CmObject* item, bool dictionary, CmObject* (&links)[2])
+{
+  links[0] = item;
+  links[1] = nullptr;
+  if (dictionary)
+  {
+    auto* association = static_cast<CmAssociation*>(item);
+    links[0] = association->GetKey();
+    links[1] = association->GetObject();
+  }
+}
+
+bool LinksToAnyOf(CmObject* item, bool dictionary, std::function<bool(CmObject const*)> const& test)
+{
+  CmObject* links[2];
+  LinksOf(item, dictionary, links);
+  return (links[0] && test(links[0])) || (links[1] && test(links[1]));
+}
+} // namespace
+
 void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
 {
   bool const dictionary = isTypeOf("CmBTreeDictionary", true);
@@ -28,17 +69,9 @@ void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
     if (it->Current() != item)
       continue;
     // The mode is 0 here, so removing releases nothing: each reference the read handed in is given
-    // back by hand, with the key and object of a dictionary's association.
+    // back by hand.
     RemoveCurrent(it.get());
-    if (dictionary)
-    {
-      auto* association = static_cast<CmAssociation*>(item);
-      if (association->GetKey())
-        association->GetKey()->release();
-      if (association->GetObject())
-        association->GetObject()->release();
-    }
-    item->release();
+    GiveBackReadItem(item, dictionary);
   }
 }
 
@@ -65,6 +98,8 @@ bool CmContainer::Read(FArchive* archive)
   if (!stream->readInt16u(mode) || !stream->readInt32(count))
     return false;
   bool const counting = mode == kOwning || mode == kShared;
+  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
+  auto beingRead = [archive](CmObject const* object) { return archive->IsBeingRead(object); };
   std::vector<CmObject*> added;
   // The count is believed only as objects arrive: the first that cannot be read ends the loop.
   bool complete = true;
@@ -76,6 +111,13 @@ bool CmContainer::Read(FArchive* archive)
       complete = false;
       break;
     }
+    // Counting a link to this container or to one around it would make the graph own itself.
+    if (counting && LinksToAnyOf(object, dictionary, beingRead))
+    {
+      GiveBackReadItem(object, dictionary);
+      archive->RecordError(FArchive::kBadReference);
+      continue;
+    }
     // While the mode is 0 the archive's reference passes to the container; a refused item is ours.
     if (!Add(object))
       object->release();
@@ -86,6 +128,111 @@ bool CmContainer::Read(FArchive* archive)
     DropReadItems(added);
   m_ownership = mode;
   return complete;
+}
+
+bool AdoptReadGraph(CmObject* root, FArchive const* archive)
+{
+  if (!root)
+    return true;
+  if (archive && archive->IsBeingRead(root))
+    return false;
+  struct Frame
+  {
+    CmObject* object;
+    std::vector<CmObject*> links;
+    size_t next;
+  };
+  std::set<CmObject const*> onPath;
+  std::set<CmObject const*> done;
+  auto closesCycle = [&](CmObject const* object)
+  { return onPath.count(object) != 0 || (archive && archive->IsBeingRead(object)); };
+  std::vector<Frame> path;
+  std::vector<CmAssociation*> loose;
+  auto enter = [&](CmObject* object)
+  {
+    onPath.insert(object);
+    Frame frame{object, {}, 0};
+    if (object->isTypeOf("CmContainer", true))
+    {
+      auto* container = static_cast<CmContainer*>(object);
+      uint16 const mode = container->GetOwnership();
+      if (mode != CmContainer::kOwning && mode != CmContainer::kShared)
+        container->SetOwnership(CmContainer::kOwning);
+      bool const dictionary = object->isTypeOf("CmBTreeDictionary", true);
+      std::vector<CmObject*> closing;
+      std::unique_ptr<CmIterator> it(container->NewIterator());
+      while (!it->IsDone())
+      {
+        CmObject* item = it->Next();
+        if (LinksToAnyOf(item, dictionary, closesCycle))
+        {
+          closing.push_back(item);
+          continue;
+        }
+        CmObject* links[2];
+        LinksOf(item, dictionary, links);
+        for (CmObject* link : links)
+          if (link)
+            frame.links.push_back(link);
+      }
+      // The container counts now, so removing gives each of these references back.
+      for (CmObject* item : closing)
+      {
+        it->First();
+        it->SeekTo(item);
+        if (it->Current() != item)
+          continue;
+        CmObject* links[2] = {nullptr, nullptr};
+        if (dictionary)
+          LinksOf(item, true, links);
+        container->RemoveCurrent(it.get());
+        for (CmObject* link : links)
+          if (link)
+            container->ReleaseElement(link);
+      }
+    }
+    else if (object->isTypeOf("CmAssociation", true))
+    {
+      // Outside a dictionary nothing counts its key and object; their graphs are taken over too,
+      // and then given back.
+      auto* association = static_cast<CmAssociation*>(object);
+      loose.push_back(association);
+      CmObject* links[2];
+      LinksOf(association, true, links);
+      for (CmObject* link : links)
+        if (link)
+          frame.links.push_back(link);
+    }
+    path.push_back(std::move(frame));
+  };
+  enter(root);
+  while (!path.empty())
+  {
+    Frame& top = path.back();
+    if (top.next < top.links.size())
+    {
+      CmObject* link = top.links[top.next++];
+      if (!done.count(link) && !onPath.count(link))
+        enter(link);
+      continue;
+    }
+    onPath.erase(top.object);
+    done.insert(top.object);
+    path.pop_back();
+  }
+  // All are emptied before any reference goes: a release may free an association still listed.
+  std::vector<CmObject*> handed;
+  for (CmAssociation* association : loose)
+  {
+    for (CmObject* link : {association->GetKey(), association->GetObject()})
+      if (link)
+        handed.push_back(link);
+    association->SetKey(nullptr);
+    association->SetObject(nullptr);
+  }
+  for (CmObject* link : handed)
+    link->release();
+  return true;
 }
 
 bool CmArray::Write(FArchive* archive) const
@@ -305,6 +452,13 @@ bool FAttributeValue::ReadValue(FArchive* archive)
     CmObject* object = archive->LoadObject("CmObject", true);
     if (!object)
       return false;
+    // The value frees what it holds by releasing it once.
+    if (!AdoptReadGraph(object, archive))
+    {
+      object->release();
+      archive->RecordError(FArchive::kBadReference);
+      return false;
+    }
     m_value.pointer = object;
     m_flags = held;
     return archive->GetErrorCode() == FArchive::kNoError;

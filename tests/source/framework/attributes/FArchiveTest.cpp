@@ -327,6 +327,65 @@ TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
   EXPECT_EQ(reader.archive.GetErrorCode(), -100);
 }
 
+// A counting container that held itself, or a dictionary whose value is the dictionary, would own
+// itself: the link is refused with -99 and the rest of the container is read.
+TEST(FArchiveTest, CountingContainersRefuseToHoldThemselves)
+{
+  for (bool dictionary : {false, true})
+    for (uint16 mode : {uint16(CmContainer::kOwning), uint16(CmContainer::kShared)})
+    {
+      SCOPED_TRACE(std::string(dictionary ? "dictionary" : "array") + " mode " + std::to_string(mode));
+      FMemoryStream stream;
+      {
+        FSimpleArchive writer(&stream, true);
+        if (dictionary)
+        {
+          // The dictionary takes index 2: the first association (class 3, object 4) holds a key
+          // (class 5, object 6) and the dictionary, the second two items of its own.
+          CmBTreeDictionary probe;
+          writer.StoreClass(probe.GetMetaClass());
+          stream.writeInt16u(mode);
+          stream.writeInt32(2);
+          writer.StoreClass(&CmAssociation::metaClass);
+          writer.StoreClass(&TArchivedItem::metaClass);
+          stream.writeInt32(8);
+          stream.writeInt32(2);
+          stream.writeInt32(int32(0x80000003u));
+          for (int32 value : {9, 10})
+          {
+            stream.writeInt32(int32(0x80000005u));
+            stream.writeInt32(value);
+          }
+        }
+        else
+        {
+          // The array takes index 2 and holds itself around an item.
+          CmArray probe(0, 10);
+          writer.StoreClass(probe.GetMetaClass());
+          stream.writeInt32(10);
+          stream.writeInt16u(mode);
+          stream.writeInt32(3);
+          stream.writeInt32(2);
+          writer.StoreClass(&TArchivedItem::metaClass);
+          stream.writeInt32(8);
+          stream.writeInt32(2);
+        }
+      }
+      TReader reader(stream);
+      CmObject* read = reader.archive.LoadObject(nullptr, true);
+      ASSERT_NE(read, nullptr);
+      auto* container = static_cast<CmContainer*>(read);
+      EXPECT_EQ(container->GetOwnership(), mode);
+      ASSERT_EQ(container->GetCount(), 1);
+      CmObject* kept = container->At(0);
+      EXPECT_EQ(ValueOf(dictionary ? static_cast<CmAssociation*>(kept)->GetKey() : kept), dictionary ? 9 : 8);
+      EXPECT_EQ(reader.listener.codes, (std::vector<int32>(dictionary ? 1 : 2, -99)));
+      // Released once, the container frees everything: LeakSanitizer and the live count tell.
+      read->release();
+    }
+  EXPECT_EQ(TArchivedItem::s_live, 0);
+}
+
 struct TContainerCase
 {
   char const* className;
