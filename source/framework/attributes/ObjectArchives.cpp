@@ -56,23 +56,67 @@ bool LinksToAnyOf(CmObject* item, bool dictionary, std::function<bool(CmObject c
   LinksOf(item, dictionary, links);
   return (links[0] && test(links[0])) || (links[1] && test(links[1]));
 }
-} // namespace
 
-void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
+// Takes each listed item out of the container once, releasing nothing: the references its slots held
+// go to the caller (for an association the dictionary's, with those of its key and object). The items
+// taken out, each as often as it was.
+std::vector<CmObject*> TakeOut(CmContainer* container, std::vector<CmObject*> const& items)
 {
-  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
-  std::unique_ptr<CmIterator> it(NewIterator());
+  std::vector<CmObject*> taken;
+  uint16 const mode = container->GetOwnership();
+  container->SetOwnership(CmContainer::kReferencing);
+  bool const dictionary = container->isTypeOf("CmBTreeDictionary", true);
+  std::unique_ptr<CmIterator> it(container->NewIterator());
+  std::multiset<CmObject const*> left;
   for (CmObject* item : items)
   {
     it->First();
     it->SeekTo(item);
-    if (it->Current() != item)
-      continue;
-    // The mode is 0 here, so removing releases nothing: each reference the read handed in is given
-    // back by hand.
-    RemoveCurrent(it.get());
-    GiveBackReadItem(item, dictionary);
+    if (it->Current() == item && container->RemoveCurrent(it.get()))
+      taken.push_back(item);
+    else
+      left.insert(item);
   }
+  if (!left.empty())
+  {
+    // Keys that compare by address can hide an item from a tree's own search: the container is
+    // rebuilt without them.
+    std::vector<CmObject*> kept;
+    std::vector<CmObject*> all;
+    it->First();
+    while (!it->IsDone())
+    {
+      CmObject* item = it->Next();
+      all.push_back(item);
+      auto const found = left.find(item);
+      if (found != left.end())
+      {
+        left.erase(found);
+        taken.push_back(item);
+      }
+      else
+        kept.push_back(item);
+    }
+    // A dictionary's clearing releases its associations whatever the mode.
+    if (dictionary)
+      for (CmObject* item : all)
+        item->addRef();
+    container->RemoveAll();
+    for (CmObject* item : kept)
+      if (!container->Add(item))
+        GiveBackReadItem(item, dictionary);
+  }
+  container->SetOwnership(mode);
+  return taken;
+}
+} // namespace
+
+void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
+{
+  // The mode is 0 here, so each reference the read handed in is given back by hand.
+  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
+  for (CmObject* item : TakeOut(this, items))
+    GiveBackReadItem(item, dictionary);
 }
 
 bool CmContainer::Write(FArchive* archive) const
@@ -175,21 +219,9 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
           if (link)
             frame.links.push_back(link);
       }
-      // The container counts now, so removing gives each of these references back.
-      for (CmObject* item : closing)
-      {
-        it->First();
-        it->SeekTo(item);
-        if (it->Current() != item)
-          continue;
-        CmObject* links[2] = {nullptr, nullptr};
-        if (dictionary)
-          LinksOf(item, true, links);
-        container->RemoveCurrent(it.get());
-        for (CmObject* link : links)
-          if (link)
-            container->ReleaseElement(link);
-      }
+      it.reset();
+      for (CmObject* item : TakeOut(container, closing))
+        GiveBackReadItem(item, dictionary);
     }
     else if (object->isTypeOf("CmAssociation", true))
     {

@@ -308,6 +308,56 @@ TEST(FArchiveTest, FailedReadOfAReferencingContainerGivesItsItemsBack)
   }
 }
 
+// An item that claims to follow every other: a tree of them puts each new one last and, once split,
+// cannot find its first ones again by its own search.
+class TAlwaysLast : public TArchivedItem
+{
+public:
+  using TArchivedItem::TArchivedItem;
+  FClassID className() const override { return "TAlwaysLast"; }
+  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
+  {
+    return ClassIdsEqual(s, "TAlwaysLast") || (askBaseClass && TArchivedItem::isTypeOf(s, true));
+  }
+  MetaClass const* GetMetaClass() const override { return &metaClass; }
+  int32 Compare(CmObject const* other) const override { return other == this ? 0 : 1; }
+  static MetaClass metaClass;
+};
+MetaClass TAlwaysLast::metaClass;
+bool const g_alwaysLastRegistered = RegisterMetaClass(
+    &TAlwaysLast::metaClass, "TAlwaysLast", [] { return static_cast<FUnknown*>(new TAlwaysLast); }, nullptr,
+    &TArchivedItem::metaClass);
+
+TEST(FArchiveTest, FailedReadOfATreeGivesBackItemsItsSearchCannotFind)
+{
+  FMemoryStream stream;
+  {
+    CmBTree tree;
+    std::vector<TAlwaysLast*> items;
+    for (int32 i = 0; i < 11; ++i)
+    {
+      items.push_back(new TAlwaysLast(i));
+      tree.Add(items.back());
+    }
+    FSimpleArchive writer(&stream, true);
+    writer.WriteShared(&tree);
+    tree.RemoveAll();
+    for (TAlwaysLast* item : items)
+      item->release();
+  }
+  ASSERT_EQ(TArchivedItem::s_live, 0);
+  // The last item's value cut off: ten items are read before the read fails.
+  FMemoryStream cut;
+  cut.writeRaw(stream.data(), stream.size() - 2);
+  {
+    TReader reader(cut);
+    EXPECT_EQ(reader.archive.ReadShared(nullptr), nullptr);
+    EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-100}));
+  }
+  // Each item freed once: AddressSanitizer tells a second release, the count a lost one.
+  EXPECT_EQ(TArchivedItem::s_live, 0);
+}
+
 TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
 {
   FMemoryStream stream;
