@@ -206,22 +206,21 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
       std::vector<CmObject*> closing;
       std::unique_ptr<CmIterator> it(container->NewIterator());
       while (!it->IsDone())
-      {
-        CmObject* item = it->Next();
-        if (LinksToAnyOf(item, dictionary, closesCycle))
-        {
+        if (CmObject* item = it->Next(); LinksToAnyOf(item, dictionary, closesCycle))
           closing.push_back(item);
-          continue;
-        }
+      if (!closing.empty())
+        for (CmObject* item : TakeOut(container, closing))
+          GiveBackReadItem(item, dictionary);
+      // Whatever the container holds now is followed.
+      it->First();
+      while (!it->IsDone())
+      {
         CmObject* links[2];
-        LinksOf(item, dictionary, links);
+        LinksOf(it->Next(), dictionary, links);
         for (CmObject* link : links)
           if (link)
             frame.links.push_back(link);
       }
-      it.reset();
-      for (CmObject* item : TakeOut(container, closing))
-        GiveBackReadItem(item, dictionary);
     }
     else if (object->isTypeOf("CmAssociation", true))
     {
