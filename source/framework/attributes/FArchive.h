@@ -87,6 +87,8 @@ protected:
 // reference, since a counted one would keep the graph alive for ever. False when the root itself is
 // still being read: holding it would close a cycle, so the caller gives its reference back.
 bool AdoptReadGraph(CmObject* root, FArchive const* archive);
+// Gives back a read object that nobody keeps, with what its graph was handed.
+void DropReadObject(CmObject* object, FArchive const* archive);
 
 // An entry of the read table: a class record or an object, and the class version.
 struct FLoaded

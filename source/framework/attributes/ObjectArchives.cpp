@@ -158,13 +158,13 @@ bool CmContainer::Read(FArchive* archive)
     // Counting a link to this container or to one around it would make the graph own itself.
     if (counting && LinksToAnyOf(object, dictionary, beingRead))
     {
-      GiveBackReadItem(object, dictionary);
+      DropReadObject(object, archive);
       archive->RecordError(FArchive::kBadReference);
       continue;
     }
     // While the mode is 0 the archive's reference passes to the container; a refused item is ours.
     if (!Add(object))
-      object->release();
+      DropReadObject(object, archive);
     else if (!counting)
       added.push_back(object);
   }
@@ -192,6 +192,8 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
   { return onPath.count(object) != 0 || (archive && archive->IsBeingRead(object)); };
   std::vector<Frame> path;
   std::vector<CmAssociation*> loose;
+  // References to give back once the walk is done.
+  std::vector<CmObject*> handed;
   auto enter = [&](CmObject* object)
   {
     onPath.insert(object);
@@ -208,9 +210,22 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
       while (!it->IsDone())
         if (CmObject* item = it->Next(); LinksToAnyOf(item, dictionary, closesCycle))
           closing.push_back(item);
+      // The links back go at the end; the other end of an association taken out is followed first.
       if (!closing.empty())
         for (CmObject* item : TakeOut(container, closing))
-          GiveBackReadItem(item, dictionary);
+        {
+          handed.push_back(item);
+          CmObject* links[2] = {nullptr, nullptr};
+          if (dictionary)
+            LinksOf(item, true, links);
+          for (CmObject* link : links)
+            if (link)
+            {
+              handed.push_back(link);
+              if (!closesCycle(link))
+                frame.links.push_back(link);
+            }
+        }
       // Whatever the container holds now is followed.
       it->First();
       while (!it->IsDone())
@@ -243,7 +258,8 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
     if (top.next < top.links.size())
     {
       CmObject* link = top.links[top.next++];
-      if (!done.count(link) && !onPath.count(link))
+      // An object still being read belongs to the read around this one.
+      if (!done.count(link) && !onPath.count(link) && !(archive && archive->IsBeingRead(link)))
         enter(link);
       continue;
     }
@@ -252,7 +268,6 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
     path.pop_back();
   }
   // All are emptied before any reference goes: a release may free an association still listed.
-  std::vector<CmObject*> handed;
   for (CmAssociation* association : loose)
   {
     for (CmObject* link : {association->GetKey(), association->GetObject()})
@@ -264,6 +279,14 @@ bool AdoptReadGraph(CmObject* root, FArchive const* archive)
   for (CmObject* link : handed)
     link->release();
   return true;
+}
+
+void DropReadObject(CmObject* object, FArchive const* archive)
+{
+  if (!object)
+    return;
+  AdoptReadGraph(object, archive);
+  object->release();
 }
 
 bool CmArray::Write(FArchive* archive) const
@@ -510,7 +533,7 @@ bool FAttributeValue::ReadValue(FArchive* archive)
     if (!object || !object->isTypeOf("CmString", true))
     {
       if (object)
-        object->release();
+        DropReadObject(object, archive);
       return false;
     }
     m_value.pointer = object;

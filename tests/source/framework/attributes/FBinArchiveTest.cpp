@@ -771,6 +771,35 @@ TEST(FBinArchiveTest, FuzzFoundGraphsAreFreedWithTheirHolder)
   slot->release();
 }
 
+// A value that is not kept (here a text whose object is an array) gives back what its graph holds.
+TEST(FBinArchiveTest, ObjectOfTheWrongClassIsFreedWithItsGraph)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    stream.writeInt32(1);
+    WriteText8ToStream(&stream, "t", -1);
+    stream.writeInt16u(FAttributeValue::kString);
+    CmArray array;
+    TNode node;
+    array.Add(&node);
+    array.Add(&array);
+    writer.StoreObject(&array, true);
+    array.RemoveAll();
+  }
+  stream.rewind();
+  {
+    FSimpleArchive archive(&stream, false);
+    AttributeArraySlot slot = nullptr;
+    EXPECT_TRUE(ReadAttributeArray(&slot, &archive));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetCount(), 0);
+    slot->release();
+  }
+  // LeakSanitizer tells whether the array outlived the archive.
+  EXPECT_EQ(TNode::s_live, 0);
+}
+
 TEST(FBinArchiveTest, WrapperOfAnUnknownClassLeavesTheArchiveAtTheNextValue)
 {
   FMemoryStream stream;
