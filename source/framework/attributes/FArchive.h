@@ -84,8 +84,10 @@ protected:
 // Hands a graph that this archive read to a holder that frees it by releasing the root alone (an
 // attribute tree or value): containers that count no references take over the ones the read handed
 // them, and a link back to an object on its own path (or one still being read) is removed with its
-// reference, since a counted one would keep the graph alive for ever. False when the root itself is
-// still being read: holding it would close a cycle, so the caller gives its reference back.
+// reference, since a counted one would keep the graph alive for ever; an association outside a
+// dictionary, which counts neither its key nor its object, gives both back and holds nothing. False
+// when the root itself is still being read: holding it would close a cycle, so the caller gives its
+// reference back.
 bool AdoptReadGraph(CmObject* root, FArchive const* archive);
 // Gives back a read object that nobody keeps, with what its graph was handed.
 void DropReadObject(CmObject* object, FArchive const* archive);
