@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace Tolvarine
 {
@@ -278,6 +279,26 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
 
 void FSimpleArchive::EmptyContainersFrom(size_t first)
 {
+  // An association outside a dictionary counts neither end, so the references its read handed it
+  // go back here, after every container is empty.
+  std::vector<CmObject*> ends;
+  for (size_t i = first; i < m_containers.size(); ++i)
+  {
+    CmContainer* container = m_containers[i];
+    if (container->isTypeOf("CmBTreeDictionary", true))
+      continue;
+    std::unique_ptr<CmIterator> it(container->NewIterator());
+    while (!it->IsDone())
+      if (CmObject* item = it->Next(); item->isTypeOf("CmAssociation", true))
+      {
+        auto* association = static_cast<CmAssociation*>(item);
+        for (CmObject* end : {association->GetKey(), association->GetObject()})
+          if (end)
+            ends.push_back(end);
+        association->SetKey(nullptr);
+        association->SetObject(nullptr);
+      }
+  }
   for (size_t i = first; i < m_containers.size(); ++i)
   {
     CmContainer* container = m_containers[i];
@@ -287,6 +308,8 @@ void FSimpleArchive::EmptyContainersFrom(size_t first)
     container->RemoveAll();
     container->SetOwnership(mode);
   }
+  for (CmObject* end : ends)
+    end->release();
 }
 
 void FSimpleArchive::Stop()

@@ -111,12 +111,16 @@ std::vector<CmObject*> TakeOut(CmContainer* container, std::vector<CmObject*> co
 }
 } // namespace
 
-void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
+void CmContainer::DropReadItems(std::vector<CmObject*> const& items, FArchive const* archive)
 {
-  // The mode is 0 here, so each reference the read handed in is given back by hand.
+  // The mode is 0 here, so each reference the read handed in is given back by hand; an item's own
+  // graph (an association's ends) with it.
   bool const dictionary = isTypeOf("CmBTreeDictionary", true);
   for (CmObject* item : TakeOut(this, items))
-    GiveBackReadItem(item, dictionary);
+    if (dictionary)
+      GiveBackReadItem(item, true);
+    else
+      DropReadObject(item, archive);
 }
 
 bool CmContainer::Write(FArchive* archive) const
@@ -169,7 +173,7 @@ bool CmContainer::Read(FArchive* archive)
       added.push_back(object);
   }
   if (!complete && !counting)
-    DropReadItems(added);
+    DropReadItems(added, archive);
   m_ownership = mode;
   return complete;
 }

@@ -358,6 +358,41 @@ TEST(FArchiveTest, FailedReadOfATreeGivesBackItemsItsSearchCannotFind)
   EXPECT_EQ(TArchivedItem::s_live, 0);
 }
 
+// An association outside a dictionary counts neither its key nor its object: when the read around it
+// fails, the references the read handed it go back too.
+TEST(FArchiveTest, FailedReadGivesBackTheEndsOfAnAssociation)
+{
+  for (uint16 mode : {uint16(CmContainer::kReferencing), uint16(CmContainer::kOwning)})
+  {
+    SCOPED_TRACE(mode);
+    FMemoryStream stream;
+    {
+      TArchivedItem key(1);
+      TArchivedItem value(2);
+      TArchivedItem last(3);
+      CmAssociation association(&key, &value);
+      CmArray array(0, 10);
+      array.Add(&association);
+      array.Add(&last);
+      array.SetOwnership(mode);
+      FSimpleArchive writer(&stream, true);
+      writer.WriteShared(&array);
+      array.SetOwnership(CmContainer::kReferencing);
+      array.RemoveAll();
+    }
+    ASSERT_EQ(TArchivedItem::s_live, 0);
+    // The last item's value cut off, after the association was read whole.
+    FMemoryStream cut;
+    cut.writeRaw(stream.data(), stream.size() - 2);
+    {
+      TReader reader(cut);
+      EXPECT_EQ(reader.archive.ReadShared(nullptr), nullptr);
+      EXPECT_EQ(reader.archive.GetErrorCode(), -100);
+    }
+    EXPECT_EQ(TArchivedItem::s_live, 0);
+  }
+}
+
 TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
 {
   FMemoryStream stream;
