@@ -330,11 +330,10 @@ bool CmAssociation::Read(FArchive* archive)
   m_object = archive->LoadObject("CmObject", true);
   if (m_key && m_object)
     return true;
-  // A half-read association is dropped by the caller: its one reference must not outlive it.
-  if (m_key)
-    m_key->release();
-  if (m_object)
-    m_object->release();
+  // A half-read association is dropped by the caller: its one reference must not outlive it, nor
+  // what the read handed the graph behind it.
+  DropReadObject(m_key, archive);
+  DropReadObject(m_object, archive);
   m_key = m_object = nullptr;
   return false;
 }

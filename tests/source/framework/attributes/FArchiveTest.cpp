@@ -393,6 +393,32 @@ TEST(FArchiveTest, FailedReadGivesBackTheEndsOfAnAssociation)
   }
 }
 
+TEST(FArchiveTest, HalfReadAssociationGivesBackWhatItsKeyWasHanded)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    CmArray probe(0, 10);
+    writer.StoreClass(probe.GetMetaClass());
+    stream.writeInt32(10);
+    stream.writeInt16u(CmContainer::kReferencing);
+    stream.writeInt32(1);
+    // The array is 2; its item 4 is an association whose key (5) is one holding the array twice,
+    // and whose object is a bad back-reference.
+    writer.StoreClass(&CmAssociation::metaClass);
+    stream.writeInt32(int32(0x80000003u));
+    stream.writeInt32(2);
+    stream.writeInt32(2);
+    stream.writeInt32(99);
+  }
+  {
+    TReader reader(stream);
+    EXPECT_EQ(reader.archive.LoadObject(nullptr, true), nullptr);
+    EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-99, -100}));
+  }
+  // LeakSanitizer tells whether the array outlived the archive.
+}
+
 TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
 {
   FMemoryStream stream;
