@@ -327,6 +327,15 @@ bool CmAssociation::Read(FArchive* archive)
   if (!archive)
     return false;
   m_key = archive->LoadObject("CmObject", true);
+  // A key that is this association or one around it would make comparing keys follow itself for
+  // ever.
+  if (m_key && archive->IsBeingRead(m_key))
+  {
+    m_key->release();
+    m_key = nullptr;
+    archive->RecordError(FArchive::kBadReference);
+    return false;
+  }
   m_object = archive->LoadObject("CmObject", true);
   if (m_key && m_object)
     return true;

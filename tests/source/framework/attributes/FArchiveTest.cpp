@@ -419,6 +419,29 @@ TEST(FArchiveTest, HalfReadAssociationGivesBackWhatItsKeyWasHanded)
   // LeakSanitizer tells whether the array outlived the archive.
 }
 
+// Two associations keyed by themselves would compare for ever in the tree that sorts them.
+TEST(FArchiveTest, AssociationKeyedByItselfIsRefused)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    CmBTree probe;
+    writer.StoreClass(probe.GetMetaClass());
+    stream.writeInt16u(CmContainer::kReferencing);
+    stream.writeInt32(2);
+    // The tree is 2, the first association 4 with itself as key.
+    writer.StoreClass(&CmAssociation::metaClass);
+    stream.writeInt32(4);
+    stream.writeInt32(4);
+    stream.writeInt32(int32(0x80000003u));
+    stream.writeInt32(5);
+    stream.writeInt32(5);
+  }
+  TReader reader(stream);
+  EXPECT_EQ(reader.archive.LoadObject(nullptr, true), nullptr);
+  EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-99, -100}));
+}
+
 TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
 {
   FMemoryStream stream;
