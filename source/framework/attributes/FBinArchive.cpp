@@ -332,6 +332,8 @@ FXmlReference* FBinArchive::NewReference(uint64 id)
     for (size_t i = m_open.size(); i-- > 0;)
       if (m_open[i].id == id)
       {
+        // Held until then: a damaged tree may drop the value that holds it first.
+        reference->addRef();
         m_open[i].cycles.push_back(reference);
         return reference;
       }
@@ -355,13 +357,18 @@ CmObject* FBinArchive::ReadInline()
   m_open.pop_back();
   if (!read)
   {
+    for (FXmlReference* reference : cycles)
+      reference->release();
     tree->release();
     return nullptr;
   }
   auto* instance = new FXmlInstance(id, nullptr, tree, Text8(className));
   instance->SetInstanceOrder(m_completed++);
   for (FXmlReference* reference : cycles)
+  {
     reference->SetOwningTarget(instance);
+    reference->release();
+  }
   if (m_table)
     m_table->Add(instance);
   return instance;
