@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace Tolvarine
 {
@@ -62,6 +63,11 @@ void FArchive::RecordError(int32 code)
     m_errorCode = code;
   if (std::find(m_errors.begin(), m_errors.end(), code) == m_errors.end())
     m_errors.push_back(code);
+}
+
+bool FArchive::IsBeingRead(CmObject const* object) const
+{
+  return object && std::find(m_reading.begin(), m_reading.end(), object) != m_reading.end();
 }
 
 int32 FPointer::Compare(CmObject const* other) const
@@ -233,7 +239,9 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
     int32 const outerVersion = m_version;
     m_version = version;
     ++m_depth;
+    m_reading.push_back(object);
     bool const read = object->Read(this);
+    m_reading.pop_back();
     --m_depth;
     m_version = outerVersion;
     if (!read)
@@ -271,6 +279,26 @@ CmObject* FSimpleArchive::LoadObject(char const* expectedClassName, bool shared)
 
 void FSimpleArchive::EmptyContainersFrom(size_t first)
 {
+  // An association outside a dictionary counts neither end, so the references its read handed it
+  // go back here, after every container is empty.
+  std::vector<CmObject*> ends;
+  for (size_t i = first; i < m_containers.size(); ++i)
+  {
+    CmContainer* container = m_containers[i];
+    if (container->isTypeOf("CmBTreeDictionary", true))
+      continue;
+    std::unique_ptr<CmIterator> it(container->NewIterator());
+    while (!it->IsDone())
+      if (CmObject* item = it->Next(); item->isTypeOf("CmAssociation", true))
+      {
+        auto* association = static_cast<CmAssociation*>(item);
+        for (CmObject* end : {association->GetKey(), association->GetObject()})
+          if (end)
+            ends.push_back(end);
+        association->SetKey(nullptr);
+        association->SetObject(nullptr);
+      }
+  }
   for (size_t i = first; i < m_containers.size(); ++i)
   {
     CmContainer* container = m_containers[i];
@@ -280,6 +308,8 @@ void FSimpleArchive::EmptyContainersFrom(size_t first)
     container->RemoveAll();
     container->SetOwnership(mode);
   }
+  for (CmObject* end : ends)
+    end->release();
 }
 
 void FSimpleArchive::Stop()

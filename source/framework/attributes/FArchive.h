@@ -66,6 +66,9 @@ public:
   std::vector<int32> const& GetErrorList() const { return m_errors; }
   IArchiveErrorListener* GetErrorListener() const { return m_listener; }
   void SetErrorListener(IArchiveErrorListener* listener) { m_listener = listener; }
+  // True while the object's own Read runs in this archive: a back-reference to it from inside its
+  // data closes a cycle, and a counted one makes the graph own itself.
+  bool IsBeingRead(CmObject const* object) const;
 
 protected:
   FStream* m_stream;
@@ -74,7 +77,20 @@ protected:
   IArchiveErrorListener* m_listener = nullptr;
   int32 m_errorCode = kNoError;
   std::vector<int32> m_errors;
+  // The objects whose Read is running, outermost first.
+  std::vector<CmObject const*> m_reading;
 };
+
+// Hands a graph that this archive read to a holder that frees it by releasing the root alone (an
+// attribute tree or value): containers that count no references take over the ones the read handed
+// them, and a link back to an object on its own path (or one still being read) is removed with its
+// reference, since a counted one would keep the graph alive for ever; an association outside a
+// dictionary, which counts neither its key nor its object, gives both back and holds nothing. False
+// when the root itself is still being read: holding it would close a cycle, so the caller gives its
+// reference back.
+bool AdoptReadGraph(CmObject* root, FArchive const* archive);
+// Gives back a read object that nobody keeps, with what its graph was handed.
+void DropReadObject(CmObject* object, FArchive const* archive);
 
 // An entry of the read table: a class record or an object, and the class version.
 struct FLoaded

@@ -131,7 +131,9 @@ CmArray* FAttributes::Container()
 {
   if (!m_container)
   {
-    m_container = new CmArray(0, 10);
+    // Doubling from 10 rather than 10 more slots at a time, which copied the slots once per ten
+    // attributes while a tree was read or built. The array writes its growth as 10 either way.
+    m_container = new CmArray(0, -1);
     m_container->SetOwnership(CmContainer::kOwning);
   }
   return m_container;

@@ -8,8 +8,6 @@
 #include "source/framework/objects/CmLinkedList.h"
 
 #include <cstring>
-#include <memory>
-#include <set>
 #include <vector>
 
 namespace Tolvarine
@@ -38,28 +36,6 @@ char16* CopyWide(String const& text)
     std::memcpy(copy, source, length * sizeof(char16));
   copy[length] = 0;
   return copy;
-}
-
-// The object archive hands each item of a container that does not count references to whoever read
-// it; read into a tree, nobody would, so such containers take over the references they were handed.
-void AdoptLooseItems(CmObject* root)
-{
-  std::vector<CmObject*> open{root};
-  std::set<CmObject*> seen{root};
-  while (!open.empty())
-  {
-    CmObject* object = open.back();
-    open.pop_back();
-    if (!object || !object->isTypeOf("CmContainer", true))
-      continue;
-    auto* container = static_cast<CmContainer*>(object);
-    if (container->GetOwnership() == CmContainer::kReferencing)
-      container->SetOwnership(CmContainer::kOwning);
-    std::unique_ptr<CmIterator> it(container->NewIterator());
-    while (!it->IsDone())
-      if (CmObject* item = it->Next(); item && seen.insert(item).second)
-        open.push_back(item);
-  }
 }
 
 // An 8-bit text read from the archive as 8-bit (a marked UTF-8 text comes back 16-bit).
@@ -356,6 +332,8 @@ FXmlReference* FBinArchive::NewReference(uint64 id)
     for (size_t i = m_open.size(); i-- > 0;)
       if (m_open[i].id == id)
       {
+        // Held until then: a damaged tree may drop the value that holds it first.
+        reference->addRef();
         m_open[i].cycles.push_back(reference);
         return reference;
       }
@@ -379,13 +357,18 @@ CmObject* FBinArchive::ReadInline()
   m_open.pop_back();
   if (!read)
   {
+    for (FXmlReference* reference : cycles)
+      reference->release();
     tree->release();
     return nullptr;
   }
   auto* instance = new FXmlInstance(id, nullptr, tree, Text8(className));
   instance->SetInstanceOrder(m_completed++);
   for (FXmlReference* reference : cycles)
+  {
     reference->SetOwningTarget(instance);
+    reference->release();
+  }
   if (m_table)
     m_table->Add(instance);
   return instance;
@@ -603,7 +586,12 @@ bool FBinArchive::ReadObjectValue(FAttributes* tree, char8 const* id)
         list->release();
         return false;
       }
-      AdoptLooseItems(item);
+      if (item && !AdoptReadGraph(item, m_owner))
+      {
+        item->release();
+        m_owner->RecordError(FArchive::kBadReference);
+        continue;
+      }
       if (item && !list->Append(item))
         item->release();
     }
@@ -617,7 +605,13 @@ bool FBinArchive::ReadObjectValue(FAttributes* tree, char8 const* id)
     CmObject* object = m_owner->LoadObject(nullptr, true);
     if (!object)
       return m_owner->CheckStream() != FArchive::kStreamFailure;
-    AdoptLooseItems(object);
+    // The tree frees what it holds by releasing it once.
+    if (!AdoptReadGraph(object, m_owner))
+    {
+      object->release();
+      m_owner->RecordError(FArchive::kBadReference);
+      return true;
+    }
     tree->SetObjectValue(id, object, kAttributeOwned, 0);
     return true;
   }

@@ -15,33 +15,114 @@
 #include "source/framework/objects/FFileType.h"
 #include "source/framework/objects/FNPath.h"
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace Tolvarine
 {
-void CmContainer::DropReadItems(std::vector<CmObject*> const& items)
+namespace
 {
-  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
-  std::unique_ptr<CmIterator> it(NewIterator());
+// A reference the read handed out, given back by hand: with a dictionary's association go its key
+// and object, which the association does not count.
+void GiveBackReadItem(CmObject* item, bool dictionary)
+{
+  if (dictionary)
+  {
+    auto* association = static_cast<CmAssociation*>(item);
+    if (association->GetKey())
+      association->GetKey()->release();
+    if (association->GetObject())
+      association->GetObject()->release();
+  }
+  item->release();
+}
+
+// What an item links to: itself, or a dictionary association's key and object.
+void LinksOf(CmObject* item, bool dictionary, CmObject* (&links)[2])
+{
+  links[0] = item;
+  links[1] = nullptr;
+  if (dictionary)
+  {
+    auto* association = static_cast<CmAssociation*>(item);
+    links[0] = association->GetKey();
+    links[1] = association->GetObject();
+  }
+}
+
+bool LinksToAnyOf(CmObject* item, bool dictionary, std::function<bool(CmObject const*)> const& test)
+{
+  CmObject* links[2];
+  LinksOf(item, dictionary, links);
+  return (links[0] && test(links[0])) || (links[1] && test(links[1]));
+}
+
+// Takes each listed item out of the container once, releasing nothing: the references its slots held
+// go to the caller (for an association the dictionary's, with those of its key and object). The items
+// taken out, each as often as it was.
+std::vector<CmObject*> TakeOut(CmContainer* container, std::vector<CmObject*> const& items)
+{
+  std::vector<CmObject*> taken;
+  uint16 const mode = container->GetOwnership();
+  container->SetOwnership(CmContainer::kReferencing);
+  bool const dictionary = container->isTypeOf("CmBTreeDictionary", true);
+  std::unique_ptr<CmIterator> it(container->NewIterator());
+  std::multiset<CmObject const*> left;
   for (CmObject* item : items)
   {
     it->First();
     it->SeekTo(item);
-    if (it->Current() != item)
-      continue;
-    // The mode is 0 here, so removing releases nothing: each reference the read handed in is given
-    // back by hand, with the key and object of a dictionary's association.
-    RemoveCurrent(it.get());
-    if (dictionary)
-    {
-      auto* association = static_cast<CmAssociation*>(item);
-      if (association->GetKey())
-        association->GetKey()->release();
-      if (association->GetObject())
-        association->GetObject()->release();
-    }
-    item->release();
+    if (it->Current() == item && container->RemoveCurrent(it.get()))
+      taken.push_back(item);
+    else
+      left.insert(item);
   }
+  if (!left.empty())
+  {
+    // Keys that compare by address can hide an item from a tree's own search: the container is
+    // rebuilt without them.
+    std::vector<CmObject*> kept;
+    std::vector<CmObject*> all;
+    it->First();
+    while (!it->IsDone())
+    {
+      CmObject* item = it->Next();
+      all.push_back(item);
+      auto const found = left.find(item);
+      if (found != left.end())
+      {
+        left.erase(found);
+        taken.push_back(item);
+      }
+      else
+        kept.push_back(item);
+    }
+    // A dictionary's clearing releases its associations whatever the mode.
+    if (dictionary)
+      for (CmObject* item : all)
+        item->addRef();
+    container->RemoveAll();
+    for (CmObject* item : kept)
+      if (!container->Add(item))
+        GiveBackReadItem(item, dictionary);
+  }
+  container->SetOwnership(mode);
+  return taken;
+}
+} // namespace
+
+void CmContainer::DropReadItems(std::vector<CmObject*> const& items, FArchive const* archive)
+{
+  // The mode is 0 here, so each reference the read handed in is given back by hand; an item's own
+  // graph (an association's ends) with it.
+  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
+  for (CmObject* item : TakeOut(this, items))
+    if (dictionary)
+      GiveBackReadItem(item, true);
+    else
+      DropReadObject(item, archive);
 }
 
 bool CmContainer::Write(FArchive* archive) const
@@ -67,6 +148,8 @@ bool CmContainer::Read(FArchive* archive)
   if (!stream->readInt16u(mode) || !stream->readInt32(count))
     return false;
   bool const counting = mode == kOwning || mode == kShared;
+  bool const dictionary = isTypeOf("CmBTreeDictionary", true);
+  auto beingRead = [archive](CmObject const* object) { return archive->IsBeingRead(object); };
   std::vector<CmObject*> added;
   // The count is believed only as objects arrive: the first that cannot be read ends the loop.
   bool complete = true;
@@ -78,16 +161,138 @@ bool CmContainer::Read(FArchive* archive)
       complete = false;
       break;
     }
+    // Counting a link to this container or to one around it would make the graph own itself.
+    if (counting && LinksToAnyOf(object, dictionary, beingRead))
+    {
+      DropReadObject(object, archive);
+      archive->RecordError(FArchive::kBadReference);
+      continue;
+    }
     // While the mode is 0 the archive's reference passes to the container; a refused item is ours.
     if (!Add(object))
-      object->release();
+      DropReadObject(object, archive);
     else if (!counting)
       added.push_back(object);
   }
   if (!complete && !counting)
-    DropReadItems(added);
+    DropReadItems(added, archive);
   m_ownership = mode;
   return complete;
+}
+
+bool AdoptReadGraph(CmObject* root, FArchive const* archive)
+{
+  if (!root)
+    return true;
+  if (archive && archive->IsBeingRead(root))
+    return false;
+  struct Frame
+  {
+    CmObject* object;
+    std::vector<CmObject*> links;
+    size_t next;
+  };
+  std::set<CmObject const*> onPath;
+  std::set<CmObject const*> done;
+  auto closesCycle = [&](CmObject const* object)
+  { return onPath.count(object) != 0 || (archive && archive->IsBeingRead(object)); };
+  std::vector<Frame> path;
+  std::vector<CmAssociation*> loose;
+  // References to give back once the walk is done.
+  std::vector<CmObject*> handed;
+  auto enter = [&](CmObject* object)
+  {
+    onPath.insert(object);
+    Frame frame{object, {}, 0};
+    if (object->isTypeOf("CmContainer", true))
+    {
+      auto* container = static_cast<CmContainer*>(object);
+      uint16 const mode = container->GetOwnership();
+      if (mode != CmContainer::kOwning && mode != CmContainer::kShared)
+        container->SetOwnership(CmContainer::kOwning);
+      bool const dictionary = object->isTypeOf("CmBTreeDictionary", true);
+      std::vector<CmObject*> closing;
+      std::unique_ptr<CmIterator> it(container->NewIterator());
+      while (!it->IsDone())
+        if (CmObject* item = it->Next(); LinksToAnyOf(item, dictionary, closesCycle))
+          closing.push_back(item);
+      // The links back go at the end; the other end of an association taken out is followed first.
+      if (!closing.empty())
+        for (CmObject* item : TakeOut(container, closing))
+        {
+          handed.push_back(item);
+          CmObject* links[2] = {nullptr, nullptr};
+          if (dictionary)
+            LinksOf(item, true, links);
+          for (CmObject* link : links)
+            if (link)
+            {
+              handed.push_back(link);
+              if (!closesCycle(link))
+                frame.links.push_back(link);
+            }
+        }
+      // Whatever the container holds now is followed.
+      it->First();
+      while (!it->IsDone())
+      {
+        CmObject* links[2];
+        LinksOf(it->Next(), dictionary, links);
+        for (CmObject* link : links)
+          if (link)
+            frame.links.push_back(link);
+      }
+    }
+    else if (object->isTypeOf("CmAssociation", true))
+    {
+      // Outside a dictionary nothing counts its key and object; their graphs are taken over too,
+      // and then given back.
+      auto* association = static_cast<CmAssociation*>(object);
+      loose.push_back(association);
+      CmObject* links[2];
+      LinksOf(association, true, links);
+      for (CmObject* link : links)
+        if (link)
+          frame.links.push_back(link);
+    }
+    path.push_back(std::move(frame));
+  };
+  enter(root);
+  while (!path.empty())
+  {
+    Frame& top = path.back();
+    if (top.next < top.links.size())
+    {
+      CmObject* link = top.links[top.next++];
+      // An object still being read belongs to the read around this one.
+      if (!done.count(link) && !onPath.count(link) && !(archive && archive->IsBeingRead(link)))
+        enter(link);
+      continue;
+    }
+    onPath.erase(top.object);
+    done.insert(top.object);
+    path.pop_back();
+  }
+  // All are emptied before any reference goes: a release may free an association still listed.
+  for (CmAssociation* association : loose)
+  {
+    for (CmObject* link : {association->GetKey(), association->GetObject()})
+      if (link)
+        handed.push_back(link);
+    association->SetKey(nullptr);
+    association->SetObject(nullptr);
+  }
+  for (CmObject* link : handed)
+    link->release();
+  return true;
+}
+
+void DropReadObject(CmObject* object, FArchive const* archive)
+{
+  if (!object)
+    return;
+  AdoptReadGraph(object, archive);
+  object->release();
 }
 
 bool CmArray::Write(FArchive* archive) const
@@ -124,14 +329,22 @@ bool CmAssociation::Read(FArchive* archive)
   if (!archive)
     return false;
   m_key = archive->LoadObject("CmObject", true);
+  // A key that is this association or one around it would make comparing keys follow itself for
+  // ever.
+  if (m_key && archive->IsBeingRead(m_key))
+  {
+    m_key->release();
+    m_key = nullptr;
+    archive->RecordError(FArchive::kBadReference);
+    return false;
+  }
   m_object = archive->LoadObject("CmObject", true);
   if (m_key && m_object)
     return true;
-  // A half-read association is dropped by the caller: its one reference must not outlive it.
-  if (m_key)
-    m_key->release();
-  if (m_object)
-    m_object->release();
+  // A half-read association is dropped by the caller: its one reference must not outlive it, nor
+  // what the read handed the graph behind it.
+  DropReadObject(m_key, archive);
+  DropReadObject(m_object, archive);
   m_key = m_object = nullptr;
   return false;
 }
@@ -307,6 +520,13 @@ bool FAttributeValue::ReadValue(FArchive* archive)
     CmObject* object = archive->LoadObject("CmObject", true);
     if (!object)
       return false;
+    // The value frees what it holds by releasing it once.
+    if (!AdoptReadGraph(object, archive))
+    {
+      object->release();
+      archive->RecordError(FArchive::kBadReference);
+      return false;
+    }
     m_value.pointer = object;
     m_flags = held;
     return archive->GetErrorCode() == FArchive::kNoError;
@@ -327,7 +547,7 @@ bool FAttributeValue::ReadValue(FArchive* archive)
     if (!object || !object->isTypeOf("CmString", true))
     {
       if (object)
-        object->release();
+        DropReadObject(object, archive);
       return false;
     }
     m_value.pointer = object;

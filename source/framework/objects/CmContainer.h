@@ -110,6 +110,6 @@ private:
   void AddCopies(CmContainer const& other, bool clone);
   // After a failed read in a mode that does not count references: the items that read handed in
   // would outlive the container unseen, so they are removed and their references given back.
-  void DropReadItems(std::vector<CmObject*> const& items);
+  void DropReadItems(std::vector<CmObject*> const& items, FArchive const* archive);
 };
 } // namespace Tolvarine

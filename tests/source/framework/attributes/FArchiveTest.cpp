@@ -308,6 +308,140 @@ TEST(FArchiveTest, FailedReadOfAReferencingContainerGivesItsItemsBack)
   }
 }
 
+// An item that claims to follow every other: a tree of them puts each new one last and, once split,
+// cannot find its first ones again by its own search.
+class TAlwaysLast : public TArchivedItem
+{
+public:
+  using TArchivedItem::TArchivedItem;
+  FClassID className() const override { return "TAlwaysLast"; }
+  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
+  {
+    return ClassIdsEqual(s, "TAlwaysLast") || (askBaseClass && TArchivedItem::isTypeOf(s, true));
+  }
+  MetaClass const* GetMetaClass() const override { return &metaClass; }
+  int32 Compare(CmObject const* other) const override { return other == this ? 0 : 1; }
+  static MetaClass metaClass;
+};
+MetaClass TAlwaysLast::metaClass;
+bool const g_alwaysLastRegistered = RegisterMetaClass(
+    &TAlwaysLast::metaClass, "TAlwaysLast", [] { return static_cast<FUnknown*>(new TAlwaysLast); }, nullptr,
+    &TArchivedItem::metaClass);
+
+TEST(FArchiveTest, FailedReadOfATreeGivesBackItemsItsSearchCannotFind)
+{
+  FMemoryStream stream;
+  {
+    CmBTree tree;
+    std::vector<TAlwaysLast*> items;
+    for (int32 i = 0; i < 11; ++i)
+    {
+      items.push_back(new TAlwaysLast(i));
+      tree.Add(items.back());
+    }
+    FSimpleArchive writer(&stream, true);
+    writer.WriteShared(&tree);
+    tree.RemoveAll();
+    for (TAlwaysLast* item : items)
+      item->release();
+  }
+  ASSERT_EQ(TArchivedItem::s_live, 0);
+  // The last item's value cut off: ten items are read before the read fails.
+  FMemoryStream cut;
+  cut.writeRaw(stream.data(), stream.size() - 2);
+  {
+    TReader reader(cut);
+    EXPECT_EQ(reader.archive.ReadShared(nullptr), nullptr);
+    EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-100}));
+  }
+  // Each item freed once: AddressSanitizer tells a second release, the count a lost one.
+  EXPECT_EQ(TArchivedItem::s_live, 0);
+}
+
+// An association outside a dictionary counts neither its key nor its object: when the read around it
+// fails, the references the read handed it go back too.
+TEST(FArchiveTest, FailedReadGivesBackTheEndsOfAnAssociation)
+{
+  for (uint16 mode : {uint16(CmContainer::kReferencing), uint16(CmContainer::kOwning)})
+  {
+    SCOPED_TRACE(mode);
+    FMemoryStream stream;
+    {
+      TArchivedItem key(1);
+      TArchivedItem value(2);
+      TArchivedItem last(3);
+      CmAssociation association(&key, &value);
+      CmArray array(0, 10);
+      array.Add(&association);
+      array.Add(&last);
+      array.SetOwnership(mode);
+      FSimpleArchive writer(&stream, true);
+      writer.WriteShared(&array);
+      array.SetOwnership(CmContainer::kReferencing);
+      array.RemoveAll();
+    }
+    ASSERT_EQ(TArchivedItem::s_live, 0);
+    // The last item's value cut off, after the association was read whole.
+    FMemoryStream cut;
+    cut.writeRaw(stream.data(), stream.size() - 2);
+    {
+      TReader reader(cut);
+      EXPECT_EQ(reader.archive.ReadShared(nullptr), nullptr);
+      EXPECT_EQ(reader.archive.GetErrorCode(), -100);
+    }
+    EXPECT_EQ(TArchivedItem::s_live, 0);
+  }
+}
+
+TEST(FArchiveTest, HalfReadAssociationGivesBackWhatItsKeyWasHanded)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    CmArray probe(0, 10);
+    writer.StoreClass(probe.GetMetaClass());
+    stream.writeInt32(10);
+    stream.writeInt16u(CmContainer::kReferencing);
+    stream.writeInt32(1);
+    // The array is 2; its item 4 is an association whose key (5) is one holding the array twice,
+    // and whose object is a bad back-reference.
+    writer.StoreClass(&CmAssociation::metaClass);
+    stream.writeInt32(int32(0x80000003u));
+    stream.writeInt32(2);
+    stream.writeInt32(2);
+    stream.writeInt32(99);
+  }
+  {
+    TReader reader(stream);
+    EXPECT_EQ(reader.archive.LoadObject(nullptr, true), nullptr);
+    EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-99, -100}));
+  }
+  // LeakSanitizer tells whether the array outlived the archive.
+}
+
+// Two associations keyed by themselves would compare for ever in the tree that sorts them.
+TEST(FArchiveTest, AssociationKeyedByItselfIsRefused)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    CmBTree probe;
+    writer.StoreClass(probe.GetMetaClass());
+    stream.writeInt16u(CmContainer::kReferencing);
+    stream.writeInt32(2);
+    // The tree is 2, the first association 4 with itself as key.
+    writer.StoreClass(&CmAssociation::metaClass);
+    stream.writeInt32(4);
+    stream.writeInt32(4);
+    stream.writeInt32(int32(0x80000003u));
+    stream.writeInt32(5);
+    stream.writeInt32(5);
+  }
+  TReader reader(stream);
+  EXPECT_EQ(reader.archive.LoadObject(nullptr, true), nullptr);
+  EXPECT_EQ(reader.archive.GetErrorList(), (std::vector<int32>{-99, -100}));
+}
+
 TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
 {
   FMemoryStream stream;
@@ -325,6 +459,65 @@ TEST(FArchiveTest, FailedReadOfAContainerHoldingItselfFreesIt)
   TReader reader(stream);
   EXPECT_EQ(reader.archive.LoadObject(nullptr, true), nullptr);
   EXPECT_EQ(reader.archive.GetErrorCode(), -100);
+}
+
+// A counting container that held itself, or a dictionary whose value is the dictionary, would own
+// itself: the link is refused with -99 and the rest of the container is read.
+TEST(FArchiveTest, CountingContainersRefuseToHoldThemselves)
+{
+  for (bool dictionary : {false, true})
+    for (uint16 mode : {uint16(CmContainer::kOwning), uint16(CmContainer::kShared)})
+    {
+      SCOPED_TRACE(std::string(dictionary ? "dictionary" : "array") + " mode " + std::to_string(mode));
+      FMemoryStream stream;
+      {
+        FSimpleArchive writer(&stream, true);
+        if (dictionary)
+        {
+          // The dictionary takes index 2: the first association (class 3, object 4) holds a key
+          // (class 5, object 6) and the dictionary, the second two items of its own.
+          CmBTreeDictionary probe;
+          writer.StoreClass(probe.GetMetaClass());
+          stream.writeInt16u(mode);
+          stream.writeInt32(2);
+          writer.StoreClass(&CmAssociation::metaClass);
+          writer.StoreClass(&TArchivedItem::metaClass);
+          stream.writeInt32(8);
+          stream.writeInt32(2);
+          stream.writeInt32(int32(0x80000003u));
+          for (int32 value : {9, 10})
+          {
+            stream.writeInt32(int32(0x80000005u));
+            stream.writeInt32(value);
+          }
+        }
+        else
+        {
+          // The array takes index 2 and holds itself around an item.
+          CmArray probe(0, 10);
+          writer.StoreClass(probe.GetMetaClass());
+          stream.writeInt32(10);
+          stream.writeInt16u(mode);
+          stream.writeInt32(3);
+          stream.writeInt32(2);
+          writer.StoreClass(&TArchivedItem::metaClass);
+          stream.writeInt32(8);
+          stream.writeInt32(2);
+        }
+      }
+      TReader reader(stream);
+      CmObject* read = reader.archive.LoadObject(nullptr, true);
+      ASSERT_NE(read, nullptr);
+      auto* container = static_cast<CmContainer*>(read);
+      EXPECT_EQ(container->GetOwnership(), mode);
+      ASSERT_EQ(container->GetCount(), 1);
+      CmObject* kept = container->At(0);
+      EXPECT_EQ(ValueOf(dictionary ? static_cast<CmAssociation*>(kept)->GetKey() : kept), dictionary ? 9 : 8);
+      EXPECT_EQ(reader.listener.codes, (std::vector<int32>(dictionary ? 1 : 2, -99)));
+      // Released once, the container frees everything: LeakSanitizer and the live count tell.
+      read->release();
+    }
+  EXPECT_EQ(TArchivedItem::s_live, 0);
 }
 
 struct TContainerCase

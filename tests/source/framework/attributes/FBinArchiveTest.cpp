@@ -1,5 +1,6 @@
 #include "source/framework/attributes/FBinArchive.h"
 #include "source/framework/attributes/ArchivedObjects.h"
+#include "source/framework/attributes/AttributeArray.h"
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/modules/CmDelegatingUnknown.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -543,6 +545,259 @@ TEST(FBinArchiveTest, OldObjectFormsReadThroughTheOwnerArchive)
   ASSERT_EQ(static_cast<FObjectList*>(list)->Count(), 1);
   EXPECT_TRUE(static_cast<FObjectList*>(list)->At(0)->isTypeOf("CmString", true));
   list->release();
+}
+
+// The head of a tree of one object attribute in an old form; the object follows through the archive.
+void WriteOldFormHead(FMemoryStream& stream, uint16 tag)
+{
+  stream.writeInt32(1);
+  WriteText8ToStream(&stream, "a", -1);
+  stream.writeInt16u(FAttributeValue::kObject);
+  stream.writeInt16u(tag);
+  if (tag == FBinArchive::kTagArchiveObjects)
+    stream.writeInt32(1);
+}
+
+// An array form written by hand: a new node for an item of 0 or more (one at most: the writer does not
+// count the array's own index), a back-reference to index -n for each below 0. The nodes stay alive
+// while the writer may compare their addresses.
+void WriteArrayForm(FSimpleArchive& writer, FMemoryStream& stream, uint16 mode,
+                    std::vector<int32> const& items, std::vector<TNode*>& nodes)
+{
+  CmArray probe(0, 10);
+  writer.StoreClass(probe.GetMetaClass());
+  stream.writeInt32(10);
+  stream.writeInt16u(mode);
+  stream.writeInt32(int32(items.size()));
+  for (int32 item : items)
+    if (item < 0)
+      stream.writeInt32(-item);
+    else
+    {
+      nodes.push_back(new TNode(item));
+      writer.StoreObject(nodes.back(), true);
+    }
+}
+
+CmContainer* ContainerAt(CmContainer const* container, int32 index)
+{
+  CmObject* item = container ? container->At(index) : nullptr;
+  return item && item->isTypeOf("CmContainer", true) ? static_cast<CmContainer*>(item) : nullptr;
+}
+
+struct TGraphCase
+{
+  char const* name;
+  uint16 tag;
+  std::function<void(FSimpleArchive&, FMemoryStream&, std::vector<TNode*>&)> write;
+  std::function<void(CmObject*)> check;
+  bool refused;
+};
+
+// A tree holding a graph read through the owner archive frees it by releasing it once: links that
+// would make the graph own itself are given back, containers that count nothing take over their
+// items, and a link to an object still being read is refused with -99.
+TEST(FBinArchiveTest, GraphsReadThroughTheOwnerArchiveNeverOwnThemselves)
+{
+  std::vector<TGraphCase> const cases = {
+      {"referencing array holding itself", FBinArchive::kTagArchiveObject,
+       [](FSimpleArchive& writer, FMemoryStream&, std::vector<TNode*>&)
+       {
+         CmArray array;
+         TNode node;
+         array.Add(&node);
+         array.Add(&array);
+         writer.StoreObject(&array, true);
+         array.RemoveAll();
+       },
+       [](CmObject* object)
+       {
+         auto* array = static_cast<CmContainer*>(object);
+         EXPECT_EQ(array->GetOwnership(), CmContainer::kOwning);
+         ASSERT_EQ(array->GetCount(), 1);
+         EXPECT_TRUE(array->At(0)->isTypeOf("TNode", true));
+       },
+       false},
+      {"array of a mode that counts nothing, holding itself", FBinArchive::kTagArchiveObjects,
+       [](FSimpleArchive& writer, FMemoryStream& stream, std::vector<TNode*>& nodes) {
+         WriteArrayForm(writer, stream, 0x0302, {1, -2}, nodes);
+       },
+       [](CmObject* object)
+       {
+         auto* list = static_cast<FObjectList*>(object);
+         ASSERT_EQ(list->Count(), 1);
+         auto* array = static_cast<CmContainer*>(list->At(0));
+         EXPECT_EQ(array->GetOwnership(), CmContainer::kOwning);
+         ASSERT_EQ(array->GetCount(), 1);
+         EXPECT_TRUE(array->At(0)->isTypeOf("TNode", true));
+       },
+       false},
+      {"shared array holding itself", FBinArchive::kTagArchiveObject,
+       [](FSimpleArchive& writer, FMemoryStream& stream, std::vector<TNode*>& nodes) {
+         WriteArrayForm(writer, stream, 2, {-2, 3}, nodes);
+       },
+       [](CmObject* object)
+       {
+         auto* array = static_cast<CmContainer*>(object);
+         EXPECT_EQ(array->GetOwnership(), CmContainer::kShared);
+         ASSERT_EQ(array->GetCount(), 1);
+         EXPECT_TRUE(array->At(0)->isTypeOf("TNode", true));
+       },
+       true},
+      {"cycle through a referencing inner array", FBinArchive::kTagArchiveObjects,
+       [](FSimpleArchive& writer, FMemoryStream&, std::vector<TNode*>&)
+       {
+         CmArray outer;
+         CmArray inner;
+         TNode node;
+         outer.Add(&node);
+         outer.Add(&inner);
+         inner.Add(&node);
+         inner.Add(&outer);
+         writer.StoreObject(&outer, true);
+         outer.RemoveAll();
+         inner.RemoveAll();
+       },
+       [](CmObject* object)
+       {
+         auto* outer = static_cast<CmContainer*>(static_cast<FObjectList*>(object)->At(0));
+         ASSERT_EQ(outer->GetCount(), 2);
+         CmContainer* inner = ContainerAt(outer, 1);
+         ASSERT_NE(inner, nullptr);
+         ASSERT_EQ(inner->GetCount(), 1);
+         EXPECT_EQ(inner->At(0), outer->At(0));
+       },
+       false},
+      {"association outside a dictionary", FBinArchive::kTagArchiveObject,
+       [](FSimpleArchive& writer, FMemoryStream&, std::vector<TNode*>& nodes)
+       {
+         nodes.push_back(new TNode);
+         nodes.push_back(new TNode);
+         CmAssociation association(nodes[0], nodes[1]);
+         writer.StoreObject(&association, true);
+       },
+       [](CmObject* object)
+       {
+         // It counts neither its key nor its object, so the tree cannot keep them.
+         ASSERT_TRUE(object->isTypeOf("CmAssociation", true));
+         EXPECT_EQ(static_cast<CmAssociation*>(object)->GetKey(), nullptr);
+         EXPECT_EQ(static_cast<CmAssociation*>(object)->GetObject(), nullptr);
+       },
+       false},
+      {"tree holding itself", FBinArchive::kTagArchiveObject,
+       [](FSimpleArchive& writer, FMemoryStream& stream, std::vector<TNode*>&)
+       {
+         writer.StoreClass(&FAttributes::metaClass);
+         WriteOldFormHead(stream, FBinArchive::kTagArchiveObject);
+         stream.writeInt32(2);
+       },
+       [](CmObject* object)
+       {
+         ASSERT_TRUE(object->isTypeOf("FAttributes", true));
+         EXPECT_EQ(static_cast<FAttributes*>(object)->AttributeCount(), 0);
+       },
+       true},
+  };
+  for (TGraphCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    FMemoryStream stream;
+    {
+      std::vector<TNode*> nodes;
+      FSimpleArchive writer(&stream, true);
+      WriteOldFormHead(stream, c.tag);
+      c.write(writer, stream, nodes);
+      for (TNode* node : nodes)
+        node->release();
+    }
+    ASSERT_EQ(TNode::s_live, 0);
+    stream.rewind();
+    TRecordingListener listener;
+    {
+      FSimpleArchive reader(&stream, false);
+      reader.SetErrorListener(&listener);
+      TTree tree;
+      ASSERT_TRUE(tree->Read(&reader));
+      CmObject* object = tree->GetObject("a");
+      ASSERT_NE(object, nullptr);
+      c.check(object);
+      object->release();
+      EXPECT_EQ(std::count(listener.codes.begin(), listener.codes.end(), -99), c.refused ? 1 : 0);
+    }
+    // LeakSanitizer tells whether the containers outlived the tree.
+    EXPECT_EQ(TNode::s_live, 0);
+  }
+}
+
+// Inputs the archive fuzz target found leaking, read as it reads them.
+TEST(FBinArchiveTest, FuzzFoundGraphsAreFreedWithTheirHolder)
+{
+  // A tree whose old object list holds an array of mode 0x0302 that holds a text and itself.
+  std::vector<uint8> const list = {
+      0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x61, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02,
+      0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff,
+      0x08, 0x00, 0x00, 0x00, 0x43, 0x6d, 0x41, 0x72, 0x72, 0x61, 0x79, 0x00, 0x00, 0x00, 0x0a, 0x00, 0x00,
+      0x00, 0x02, 0x02, 0x54, 0x88, 0x6f, 0xfe, 0xff, 0xff, 0xff, 0xff, 0x08, 0x00, 0x00, 0x00, 0x43, 0x6d,
+      0x41, 0x72, 0x72, 0x61, 0x79, 0x00, 0x00, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x02, 0x03, 0x02, 0x00, 0x00,
+      0x00, 0xff, 0xff, 0xff, 0xff, 0x09, 0x00, 0x00, 0x00, 0x43, 0x6d, 0x53, 0x74, 0x72, 0x69, 0x6e, 0x67,
+      0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00, 0x04, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
+      0xff, 0x09, 0x00, 0x00, 0x00, 0x43, 0x6d, 0x42, 0x75, 0x66, 0x66, 0x65, 0x72, 0x00, 0x00, 0x00, 0x03,
+      0x00, 0x00, 0x00, 0x02, 0x00, 0x73, 0x00, 0x02, 0x00, 0x00, 0x78, 0x79, 0x32, 0x02, 0x00, 0x00, 0x00,
+      0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00};
+  {
+    // The list announces more objects than follow, so it is dropped with what it read.
+    TTree tree;
+    EXPECT_FALSE(ReadTree(list, tree.tree));
+    EXPECT_EQ(tree->AttributeCount(), 0);
+  }
+  // An attribute array whose value is a referencing tree of keys that holds itself.
+  std::vector<uint8> const array = {0x02, 0x5f, 0x82, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
+                                    0xff, 0xff, 0xff, 0xff, 0x08, 0x00, 0x00, 0x00, 0x43, 0x6d,
+                                    0x42, 0x54, 0x72, 0x65, 0x65, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00};
+  FMemoryStream stream;
+  stream.writeRaw(array.data(), int64(array.size()));
+  stream.rewind();
+  FSimpleArchive archive(&stream, false);
+  AttributeArraySlot slot = nullptr;
+  EXPECT_FALSE(ReadAttributeArray(&slot, &archive));
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(slot->GetCount(), 1);
+  auto* attribute = static_cast<FStringIDAttribute*>(slot->At(0));
+  auto* tree = static_cast<CmContainer*>(static_cast<CmObject*>(attribute->GetPointer()));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_STREQ(tree->className(), "CmBTree");
+  EXPECT_EQ(tree->GetCount(), 0);
+  slot->release();
+}
+
+// A value that is not kept (here a text whose object is an array) gives back what its graph holds.
+TEST(FBinArchiveTest, ObjectOfTheWrongClassIsFreedWithItsGraph)
+{
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    stream.writeInt32(1);
+    WriteText8ToStream(&stream, "t", -1);
+    stream.writeInt16u(FAttributeValue::kString);
+    CmArray array;
+    TNode node;
+    array.Add(&node);
+    array.Add(&array);
+    writer.StoreObject(&array, true);
+    array.RemoveAll();
+  }
+  stream.rewind();
+  {
+    FSimpleArchive archive(&stream, false);
+    AttributeArraySlot slot = nullptr;
+    EXPECT_TRUE(ReadAttributeArray(&slot, &archive));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetCount(), 0);
+    slot->release();
+  }
+  // LeakSanitizer tells whether the array outlived the archive.
+  EXPECT_EQ(TNode::s_live, 0);
 }
 
 TEST(FBinArchiveTest, WrapperOfAnUnknownClassLeavesTheArchiveAtTheNextValue)
