@@ -11,6 +11,8 @@
 #include "source/framework/objects/CmUID.h"
 #include "source/framework/registry/OneTimeProcedures.h"
 
+#include "tests/source/framework/modules/UnloadQueue.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -249,29 +251,6 @@ TEST(FComponentRegistryTest, TheProcessRegistryIsTheComponentFactoryOfTheClassRe
   }
   EXPECT_TRUE(found);
 }
-
-// Stands in for the messenger: keeps posted "Unload" messages until delivered.
-class TUnloadQueue : public IModuleUnloadQueue
-{
-public:
-  void PostUnload(FModuleBase* module) override
-  {
-    if (std::find(posted.begin(), posted.end(), module) == posted.end())
-      posted.push_back(module);
-  }
-  void CancelMessages(FModuleBase* module, bool) override
-  {
-    posted.erase(std::remove(posted.begin(), posted.end(), module), posted.end());
-  }
-  void Deliver()
-  {
-    std::vector<FModuleBase*> due;
-    due.swap(posted);
-    for (FModuleBase* module : due)
-      module->HandleUnload();
-  }
-  std::vector<FModuleBase*> posted;
-};
 
 // Tells the registry where each class of a factory lies.
 class TClassInformation : public ComponentRegistry::IClassInformation

@@ -1,5 +1,7 @@
 #include "source/framework/modules/FModule.h"
 
+#include "tests/source/framework/modules/UnloadQueue.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,29 +36,6 @@ std::string Name(FModuleBase const& module)
   name.toMultiByte(kCP_Utf8);
   return name.text8() ? name.text8() : "";
 }
-
-// Stands in for the messenger: keeps posted "Unload" messages, one per module, until delivered.
-class TUnloadQueue : public IModuleUnloadQueue
-{
-public:
-  void PostUnload(FModuleBase* module) override
-  {
-    if (std::find(posted.begin(), posted.end(), module) == posted.end())
-      posted.push_back(module);
-  }
-  void CancelMessages(FModuleBase* module, bool) override
-  {
-    posted.erase(std::remove(posted.begin(), posted.end(), module), posted.end());
-  }
-  void Deliver()
-  {
-    std::vector<FModuleBase*> due;
-    due.swap(posted);
-    for (FModuleBase* module : due)
-      module->HandleUnload();
-  }
-  std::vector<FModuleBase*> posted;
-};
 
 class FModuleTest : public ::testing::Test
 {

@@ -1,5 +1,7 @@
 #include "source/framework/objects/ApplicationContext.h"
 
+#include "tests/source/framework/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,12 +11,6 @@ namespace Tolvarine
 {
 namespace
 {
-std::string Narrow(String text)
-{
-  text.toMultiByte(kCP_Utf8);
-  return text.text8() ? text.text8() : "";
-}
-
 class RecordingDialog : public Core::Reference, public Alert::IDialog
 {
 public:

@@ -4,6 +4,8 @@
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
 
+#include "tests/source/framework/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,12 +29,6 @@ std::string RunPython(std::string const& script)
     pclose(pipe);
   }
   return output;
-}
-
-std::string Narrow(String text)
-{
-  text.toMultiByte(kCP_Utf8);
-  return text.text8() ? text.text8() : "";
 }
 
 struct DateCase

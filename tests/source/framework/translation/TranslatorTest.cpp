@@ -5,6 +5,8 @@
 #include "source/framework/registry/ClassRegistry.h"
 #include "source/framework/translation/LanguageTable.h"
 
+#include "tests/source/framework/NarrowText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,12 +22,6 @@ namespace
 std::u16string Text(char16 const* text)
 {
   return text ? std::u16string(text) : std::u16string(u"<none>");
-}
-
-std::string Narrow(String text)
-{
-  text.toMultiByte(kCP_Utf8);
-  return text.text8() ? text.text8() : "";
 }
 
 class RecordingDialog : public Core::Reference, public Alert::IDialog
