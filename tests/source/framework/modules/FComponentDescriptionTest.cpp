@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -31,7 +32,7 @@ PClassInfoW Record(char const* category, char const* name, char const* vendor, i
   std::memset(&info, 0, sizeof info);
   FUID(1, 2, 3, 4).toTUID(info.cid);
   info.cardinality = cardinality;
-  std::strncpy(info.category, category, sizeof info.category);
+  std::snprintf(info.category, sizeof info.category, "%s", category);
   Put16(info.name, name);
   Put16(info.vendor, vendor);
   Put16(info.version, "2.1");
@@ -68,9 +69,9 @@ TEST(FComponentDescriptionTest, APluginComponentReportsTheFactorysVendorTexts)
     FModule module;
     PFactoryInfo factory;
     std::memset(&factory, 0, sizeof factory);
-    std::strncpy(factory.vendor, c.factoryVendor, sizeof factory.vendor);
-    std::strncpy(factory.url, "https://maker.example", sizeof factory.url);
-    std::strncpy(factory.email, "mail@maker.example", sizeof factory.email);
+    std::snprintf(factory.vendor, sizeof factory.vendor, "%s", c.factoryVendor);
+    std::snprintf(factory.url, sizeof factory.url, "%s", "https://maker.example");
+    std::snprintf(factory.email, sizeof factory.email, "%s", "mail@maker.example");
     module.setFactoryInfo(factory);
     auto* component = new FPluginComponent(&module, Record("Fx", "Echo", c.classVendor, 1), nullptr);
     EXPECT_EQ(Utf8(component->getVendor()), c.vendor) << c.classVendor;
@@ -103,7 +104,7 @@ TEST(FComponentDescriptionTest, TakesEveryFieldFromTheRecordAndKeepsThemInItsCop
 {
   PClassInfoW info = Record("Fx", "Echo", "Own", 1);
   info.classFlags = 2;
-  std::strncpy(info.subCategories, "Fx|Delay", sizeof info.subCategories);
+  std::snprintf(info.subCategories, sizeof info.subCategories, "%s", "Fx|Delay");
   auto* component = new FPluginComponent(nullptr, info, u"/opt/echo/Echo.bundle");
   component->setRelativeName(String("sub"));
   for (FComponentDescription* d : {static_cast<FComponentDescription*>(component),
