@@ -1427,15 +1427,17 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
   {
     int status = 0;
     TAudioQueue* queue = g_audioEngine->FindQueue(id);
+    // A queue that fails here is killed and waited for: its writers close on the queue's thread and
+    // read the job's document, which the caller drops as soon as this answers the failure.
     if (!queue || (queue->GetStatus(&status) && status == TAudioQueue::EStatusError))
     {
-      g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, true);
+      g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, false);
       id = TThreadUniqueId();
     }
     else if (start && g_audioEngine->SendQueueCommand(id, 1, job.GetStartContext(), 0, false) !=
                           TAudioQueue::EStatusRunning)
     {
-      g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, true);
+      g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, false);
       id = TThreadUniqueId();
     }
   }

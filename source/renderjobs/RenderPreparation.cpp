@@ -671,7 +671,9 @@ bool StartMontageRenderJob(TRenderCallContext& context, QSharedPointer<TRenderin
                       : -1;
   if (launched < 0 || int(queueId) == 0)
   {
-    source->SetProcessingCount(0);
+    // The failed queue was waited for, and its end may have deleted the copy meanwhile.
+    if (source == &montage || copy)
+      source->SetProcessingCount(0);
     dropCopy();
     return false;
   }
