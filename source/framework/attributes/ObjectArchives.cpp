@@ -3,6 +3,7 @@
 #include "source/framework/attributes/AttributeArray.h"
 #include "source/framework/attributes/FArchive.h"
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/attributes/FMessage.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
@@ -666,6 +667,22 @@ bool ReadAttributeArray(AttributeArraySlot* slot, FArchive* archive)
   }
   return true;
 }
+
+bool FMessage::Write(FArchive* archive) const
+{
+  return archive && WriteStringToStream(m_id, archive->GetStream()) &&
+         WriteAttributeArray(&m_attributes, archive);
+}
+
+bool FMessage::Read(FArchive* archive)
+{
+  if (!archive || !ReadStringFromStream(m_id, archive->GetStream()))
+    return false;
+  if (m_id.isWide())
+    m_id.toMultiByte(kCP_Utf8);
+  return ReadAttributeArray(&m_attributes, archive);
+}
+
 bool FFileType::Write(FArchive* archive) const
 {
   FStream* stream = archive ? archive->GetStream() : nullptr;

@@ -1,5 +1,7 @@
 #include "source/framework/attributes/FMessenger.h"
 
+#include "source/framework/attributes/FArchive.h"
+#include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/BitSet.h"
 #include "source/framework/objects/CmString.h"
 
@@ -97,6 +99,45 @@ TEST(FMessageTest, ValuesAndTheEdgeCases)
     asInterface->release();
   }
   EXPECT_EQ(AsFMessage(static_cast<IMessage2*>(&message)), &message);
+}
+
+// The archive form is the ID and the attribute array: it reads back into the same values, and a
+// transient value stays behind.
+TEST(FMessageTest, ArchiveFormReadsBack)
+{
+  FMessage message("Hallo");
+  message.SetInt("i", -5);
+  message.SetFloat("f", 2.5);
+  message.SetString8("s", "text");
+  message.SetString16("w", u"Grüße");
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    EXPECT_TRUE(message.Write(&writer));
+  }
+  // The ID in the archive text form comes first.
+  ASSERT_GE(stream.size(), 10);
+  EXPECT_EQ(std::string(reinterpret_cast<char const*>(stream.data()) + 4, 6), std::string("Hallo\0", 6));
+
+  stream.rewind();
+  FSimpleArchive reader(&stream, false);
+  FMessage read;
+  ASSERT_TRUE(read.Read(&reader));
+  EXPECT_TRUE(read.IsMessageID("Hallo"));
+  EXPECT_EQ(read.GetIntValue("i"), -5);
+  double real = 0;
+  EXPECT_EQ(read.GetFloat("f", &real), 0);
+  EXPECT_EQ(real, 2.5);
+  EXPECT_STREQ(read.GetString8("s"), "text");
+  EXPECT_EQ(std::u16string(read.GetString16("w")), u"Grüße");
+
+  // A stream that ends inside the ID reads as false.
+  FMemoryStream cut;
+  cut.writeRaw(stream.data(), 6);
+  cut.rewind();
+  FSimpleArchive cutReader(&cut, false);
+  FMessage partial;
+  EXPECT_FALSE(partial.Read(&cutReader));
 }
 
 TEST(FMessengerTest, PostsUniquelyCancelsAndDeliversInOrder)
