@@ -235,8 +235,8 @@ NMessenger::NMessenger(NMessenger const& other) : NMessenger()
 
 NMessenger::~NMessenger()
 {
-  // The sender's works remove peers of this messenger: they end before anything
-  // goes.
+  // The sender's works remove peers of this messenger: they end before anything goes. What still
+  // waits is dropped unsent; the message being sent is finished.
   {
     FGuard guard(m_lock);
     if (m_sender)

@@ -405,6 +405,38 @@ TEST_F(NMessengerTest, ABurstWaitsOnOneThreadAndTheQueueKeepsAtMost64)
   messenger->release();
 }
 
+// Its end waits for the message being sent and drops the waiting ones unsent.
+TEST_F(NMessengerTest, TheMessengersEndFinishesTheMessageBeingSentAndDropsTheRest)
+{
+  TLoopbackPeer peer;
+  auto* messenger = new NMessenger;
+  FUrl* url = StmpUrl("127.0.0.1", peer.Port());
+  auto* gate = new TGate;
+  auto* held = new FMessage("Held");
+  held->SetObject("gate", gate, 2);
+  ASSERT_TRUE(messenger->sendImportant(url, kNetMessengerName, held));
+  ASSERT_TRUE(gate->WaitEntered());
+  auto* waiting = new FMessage("Waiting");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(messenger->sendImportant(url, kNetMessengerName, waiting));
+  url->release();
+  messenger->release();
+
+  std::thread ending([] { RunProcedure("NMessenger", false); });
+  // The waiting messages went with the messenger's end, before it waited for the sender.
+  EXPECT_TRUE(WaitFor([&] { return waiting->getRefCount() == 1; }));
+  gate->Open();
+  ending.join();
+  EXPECT_EQ(ThreadsNamed(kSenderThreadName), 0);
+  EXPECT_EQ(ReceiveAll(peer).substr(0, kWirePrefix.size()), kWirePrefix);
+  // The sender has ended: a connection it made would be waiting already.
+  pollfd watched{peer.Socket(), POLLIN, 0};
+  EXPECT_EQ(poll(&watched, 1, 0), 0);
+  waiting->release();
+  held->release();
+  gate->release();
+}
+
 TEST_F(NMessengerTest, ClonesShareNothingAndTheExitProcedureReleasesTheProcessWideOne)
 {
   auto* messenger = new NMessenger;
