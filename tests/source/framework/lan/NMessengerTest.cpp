@@ -176,6 +176,33 @@ TEST_F(NMessengerTest, WritesTheReceiverNameAReservedZeroAndTheMessagesArchiveFo
   ASSERT_EQ(decoded.size(), 1u);
   EXPECT_EQ(decoded[0],
             "receiver=kNetMessengerName\nid=Ping\nf=float:2.5\nn=int:7\ns=str:abc\nw=str:Grüße\nend\n");
+
+  // An empty name is its count 0 alone; a 16-bit one goes as UTF-8, a 0 and the marker EF BB BF.
+  struct Case
+  {
+    String receiver;
+    std::string prefix;
+    std::string line;
+  };
+  Case const cases[] = {
+      {String(""), std::string("\0\0\0\0\0\0\0\0", 8), "receiver="},
+      {String(u"Grüße"),
+       std::string("\0\0\0\x0bGr\xc3\xbc\xc3\x9f"
+                   "e\0\xef\xbb\xbf\0\0\0\0",
+                   19),
+       "receiver=Grüße"},
+  };
+  for (Case const& c : cases)
+  {
+    auto* empty = new FMessage("E");
+    FUrl* again = StmpUrl("127.0.0.1", peer.Port());
+    EXPECT_TRUE(messenger->sendImportant(again, c.receiver, empty));
+    std::string const sent = ReceiveAll(peer);
+    EXPECT_EQ(sent.substr(0, c.prefix.size()), c.prefix);
+    EXPECT_EQ(Decoded({sent}), std::vector<std::string>({c.line + "\nid=E\nend\n"}));
+    again->release();
+    empty->release();
+  }
   messenger->release();
 }
 
