@@ -1,5 +1,6 @@
 #include "source/framework/filesystem/FArchiveManager.h"
 
+#include "source/framework/files/FUrl.h"
 #include "source/framework/filesystem/FFileSystemAdapter.h"
 #include "source/framework/objects/CmContainer.h"
 
@@ -159,6 +160,7 @@ FPath* FArchiveManager::toPlainPath(FPath* path)
   {
     String text;
     path->getFullPath(text);
+    FUrl::unescape(text);
     return new FPath(text, path->kind());
   }
   path->addRef();

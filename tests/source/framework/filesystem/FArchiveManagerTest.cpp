@@ -1,5 +1,6 @@
 #include "source/framework/filesystem/FArchiveManager.h"
 
+#include "source/framework/files/FUrl.h"
 #include "source/framework/filesystem/FFileSystemAdapter.h"
 #include "source/framework/objects/CmArray.h"
 
@@ -146,6 +147,19 @@ TEST(FArchiveManagerTest, EntriesAreFoundInAnyCaseAndCountedOncePerArchive)
   EXPECT_EQ(manager->newIterator(&unknown), nullptr);
   EXPECT_FALSE(manager->isVirtual(&unknown));
   EXPECT_EQ(manager->getFileSystem(nullptr), nullptr);
+  // A URL is taken by its unescaped text.
+  FUrl escaped(String("archive://Lib%31/Presets/a%20b.txt"));
+  EXPECT_EQ(manager->getFileSystem(&escaped), fileSystem);
+  FPath* plain = FArchiveManager::toPlainPath(&escaped);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->isTypeOf("FUrl", true));
+  EXPECT_EQ(FullText(*plain), "archive://Lib1/Presets/a b.txt");
+  plain->release();
+  FPath* same = FArchiveManager::toPlainPath(&url);
+  EXPECT_EQ(same, &url);
+  EXPECT_EQ(url.getRefCount(), 2);
+  same->release();
+  EXPECT_EQ(FArchiveManager::toPlainPath(nullptr), nullptr);
 
   manager->addEntry(fileSystem, String("vfs"), String("/lib/pack.tvfs"));
   manager->addEntry(fileSystem, String("vfs"), String("vfs:///odd"));
