@@ -321,12 +321,12 @@ TEST_F(NMessengerTest, AUrlWithoutAPortConnectsToTheDefaultPort)
   parsed->release();
 
   auto* messenger = new NMessenger;
-  // A port beyond 16 bits is refused, not replaced by the default one: the sender goes straight on
-  // to the next message.
+  // A port beyond 16 bits is refused, not replaced by the default one: such a URL has no handler,
+  // so nothing is queued for it.
   FUrl* tooLarge = new FUrl(String("stmp://127.0.0.5:70000"));
   EXPECT_EQ(tooLarge->getPort(), 0);
   auto* refused = new FMessage("Refused");
-  EXPECT_TRUE(messenger->sendImportant(tooLarge, kNetMessengerName, refused));
+  EXPECT_FALSE(messenger->sendImportant(tooLarge, kNetMessengerName, refused));
   FUrl* url = StmpUrl("127.0.0.5", 0);
   auto* message = new FMessage("Ping");
   EXPECT_TRUE(messenger->sendImportant(url, kNetMessengerName, message));
