@@ -215,11 +215,12 @@ FUrlHttpHandler::HeadEnd FUrlHttpHandler::ReadResponseHead(FStream& stream, Resp
       head.text = String(text.c_str());
       return kHeadComplete;
     }
-    if (++head.lines > kMaxHeaderLines)
+    if (head.lines == kMaxHeaderLines)
     {
       head.text = String(text.c_str());
       return kHeadTooLong;
     }
+    ++head.lines;
     text += line;
     text += '\n';
     if (head.lines == 1)
