@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -216,15 +218,12 @@ TEST_F(FUrlHttpsHandlerTest, APlainServerOnThePortFails)
 TEST_F(FUrlHttpsHandlerTest, ThroughAProxyTunnelsWithConnect)
 {
   THttpPeer server({kBody}, s_authority->ServerOptions("localhost"));
-  THttpPeer proxy({}, {"--proxy"});
+  THttpPeer proxy({"@tunnel"}, {"--proxy"});
   ASSERT_NE(server.Port(), 0);
   ASSERT_NE(proxy.Port(), 0);
-  gDefaultPool->SetString8("HttpHandlerDefaults", "Proxy Host", "127.0.0.1");
-  gDefaultPool->SetInt("HttpHandlerDefaults", "Proxy Port", proxy.Port());
-  gDefaultPool->SetInt("HttpHandlerDefaults", "Use Proxy", 1);
+  TProxyDefaults const defaults(proxy.Port());
   std::string const authority = "localhost:" + std::to_string(server.Port());
   TFetched const fetched = Fetch("https://" + authority + "/private.txt");
-  gDefaultPool->ResetGroup("HttpHandlerDefaults");
   EXPECT_TRUE(fetched.opened);
   EXPECT_EQ(fetched.body, "secret");
   std::string const connect = proxy.Kept("request0");
@@ -235,6 +234,48 @@ TEST_F(FUrlHttpsHandlerTest, ThroughAProxyTunnelsWithConnect)
   EXPECT_EQ(tunnel[0], '\x16');
   EXPECT_EQ(tunnel.find("private.txt"), std::string::npos);
   EXPECT_EQ(server.Kept("sni0"), "localhost");
+}
+
+// The proxy's Basic challenge is answered on the next CONNECT; the server never sees the credentials.
+TEST_F(FUrlHttpsHandlerTest, TheProxyGetsItsCredentialsOnTheConnectOnly)
+{
+  THttpPeer server({kBody}, s_authority->ServerOptions("localhost"));
+  THttpPeer proxy(
+      {"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=x\r\n\r\n", "@tunnel"},
+      {"--proxy"});
+  ASSERT_NE(server.Port(), 0);
+  ASSERT_NE(proxy.Port(), 0);
+  TProxyDefaults const defaults(proxy.Port(), "u", "p");
+  std::string const authority = "localhost:" + std::to_string(server.Port());
+  TFetched const fetched = Fetch("https://" + authority + "/private.txt");
+  EXPECT_TRUE(fetched.opened);
+  EXPECT_EQ(fetched.body, "secret");
+  EXPECT_EQ(proxy.Kept("request0").find("Proxy-Authorization"), std::string::npos);
+  std::string const connect = proxy.Kept("request1");
+  EXPECT_EQ(connect.rfind("CONNECT " + authority + " HTTP/1.0\r\n", 0), 0u);
+  EXPECT_NE(connect.find("\r\nProxy-Authorization: Basic dTpw\r\n"), std::string::npos);
+  EXPECT_EQ(server.Kept("request0").find("Proxy-Authorization"), std::string::npos);
+}
+
+// abort ends a read blocked inside the TLS session.
+TEST_F(FUrlHttpsHandlerTest, AbortEndsABlockedRead)
+{
+  THttpPeer server({"@hold HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst"},
+                   s_authority->ServerOptions("localhost"));
+  ASSERT_NE(server.Port(), 0);
+  auto* url = new FUrl(String(("https://localhost:" + std::to_string(server.Port()) + "/held").c_str()));
+  ASSERT_TRUE(url->resolveHandler());
+  FUrlHandler* handler = url->getHandler();
+  ASSERT_TRUE(handler->open());
+  FStream* stream = handler->getStream();
+  char buffer[100];
+  auto reading = std::async(std::launch::async, [&] { return stream->readRaw(buffer, sizeof buffer); });
+  handler->abort();
+  ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_LE(reading.get(), 5);
+  stream->release();
+  EXPECT_TRUE(handler->close());
+  url->release();
 }
 
 // A redirect from "https" to "http" is refused: the plain server is never asked, the URL stays.
