@@ -15,6 +15,8 @@ FUnknown* CreateUrl()
 }
 
 constexpr char16 kSlash = u'/';
+// Appended as 8-bit so that an 8-bit text is not widened on the way.
+constexpr char8 kSlash8 = '/';
 
 bool EndsWithSlash(String const& text)
 {
@@ -244,7 +246,7 @@ void FUrl::composePath()
   if (last >= 0)
   {
     if (!isFile)
-      folder.append(kSlash);
+      folder.append(kSlash8);
     folder.append(Before(name, last));
     name = After(name, last + 1);
   }
@@ -281,12 +283,12 @@ void FUrl::setName(String const& name)
 void FUrl::descend(String const& name, int16 kind)
 {
   if (!m_file.isEmpty() && !EndsWithSlash(m_file))
-    m_file.append(kSlash);
+    m_file.append(kSlash8);
   String escaped(name);
   escape(escaped);
   m_file.append(escaped);
   if (kind == kFolder)
-    m_file.append(kSlash);
+    m_file.append(kSlash8);
   composePath();
 }
 
@@ -323,11 +325,11 @@ void FUrl::getFullPath(String& fullPath) const
   }
   if (!m_file.isEmpty())
   {
-    fullPath.append(kSlash);
+    fullPath.append(kSlash8);
     fullPath.append(m_file);
   }
   else if (!m_host.isEmpty())
-    fullPath.append(kSlash);
+    fullPath.append(kSlash8);
 }
 
 bool FUrl::IsEqual(CmObject const* other) const
