@@ -1,10 +1,12 @@
 #include "tests/source/framework/filesystem/FileSystemTestSupport.h"
 
 #include "source/framework/files/FFileStream.h"
+#include "source/framework/files/FUrl.h"
 #include "source/framework/objects/CmLinkedList.h"
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/registry/OneTimeProcedures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -455,6 +457,32 @@ TEST_F(FNFileSystemTest, TheInterfaceAnswersThreeIdentifiersWithOneUncountedInst
   CmTime notAPath;
   EXPECT_EQ(system.itemExists(static_cast<ITime*>(&notAPath), &there), kInvalidArgument);
   EXPECT_EQ(system.removeItem(nullptr), kInvalidArgument);
+}
+
+TEST_F(FNFileSystemTest, FileUrlsAreNativePathsAndFoldersListThroughTheNativeIterator)
+{
+  Write(File("with space.txt"), "url bytes");
+  Write(File("other.txt"), "x");
+  FUrl url(String(("file://" + m_folder + "/with%20space.txt").c_str()));
+  EXPECT_TRUE(fs.exists(url));
+  EXPECT_EQ(fs.getFileSize(url), 9);
+  FStream* stream = fs.openForRead(url, kOpenForRead, nullptr);
+  ASSERT_NE(stream, nullptr);
+  char bytes[16] = {};
+  EXPECT_EQ(stream->readRaw(bytes, sizeof bytes), 9);
+  EXPECT_TRUE(fs.closeStream(stream));
+  FUrl web(String(u"http://example.invalid/a.txt"));
+  EXPECT_FALSE(fs.exists(web));
+  EXPECT_EQ(fs.openForRead(web, kOpenForRead, nullptr), nullptr);
+
+  FFileIterator* iterator = fs.newIterator(Path("", FPath::kFolder), true);
+  ASSERT_NE(iterator, nullptr);
+  std::vector<std::string> names;
+  while (FPath* entry = iterator->next())
+    names.push_back(Narrow(entry->getName()));
+  iterator->release();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other.txt", "with space.txt"}));
 }
 
 TEST(FNFileSystemProcedures, TheInitProcedureIsRegisteredAtFifty)
