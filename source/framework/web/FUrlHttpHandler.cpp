@@ -48,8 +48,7 @@ ProxySettings ReadProxySettings()
     settings.host = host;
   settings.port = uint16(group->GetIntValue("Proxy Port"));
   settings.use = group->GetIntValue("Use Proxy") != 0;
-  // Read as the group has it; its value decides nothing: a challenge does.
-  (void)group->GetIntValue("Use Proxy Authentication");
+  // "Use Proxy Authentication" decides nothing: the proxy's Basic challenge does.
   if (char8 const* user = group->GetString8("Proxy User"))
     settings.user = String(user);
   if (char8 const* password = group->GetString8("Proxy Passwd"))

@@ -60,10 +60,11 @@ public:
     gDefaultPool->SetString8(kGroup, "Proxy Host", "127.0.0.1");
     gDefaultPool->SetInt(kGroup, "Proxy Port", port);
     gDefaultPool->SetInt(kGroup, "Use Proxy", 1);
+    // The credentials as 16-bit texts, the host as 8-bit: the handler reads either.
     if (user)
-      gDefaultPool->SetString8(kGroup, "Proxy User", user);
+      gDefaultPool->SetString16(kGroup, "Proxy User", String(user).text16());
     if (password)
-      gDefaultPool->SetString8(kGroup, "Proxy Passwd", password);
+      gDefaultPool->SetString16(kGroup, "Proxy Passwd", String(password).text16());
   }
   ~TProxyDefaults() { gDefaultPool->ResetGroup(kGroup); }
   TProxyDefaults(TProxyDefaults const&) = delete;
