@@ -394,7 +394,13 @@ FUrlHttpHandler::Attempt FUrlHttpHandler::openOnce()
     dropStream();
     return kAttemptFalse;
   default:
-    return ResponseReadable(end, head) ? kAttemptTrue : kAttemptFalse;
+    if (ResponseReadable(end, head))
+      return kAttemptTrue;
+    // An error status stays readable until close; an answer without one is dropped, so that the
+    // next open asks again instead of answering true for the stream it holds.
+    if (head.status < 400 || head.status > 599)
+      dropStream();
+    return kAttemptFalse;
   }
 }
 

@@ -31,6 +31,8 @@ struct TFetched
   std::string body;
   std::string header;
   std::string urlText;
+  // Whether the handler held a stream after open.
+  bool held = false;
 };
 
 // Opens the URL through its handler, reads the body to its end, closes.
@@ -42,6 +44,7 @@ TFetched Fetch(std::string const& text)
   if (FUrlHandler* handler = url->getHandler())
   {
     fetched.opened = handler->open();
+    fetched.held = handler->stream() != nullptr;
     fetched.size = handler->getSize();
     if (auto* http = dynamic_cast<FUrlHttpHandler*>(handler))
       fetched.header = Text8(http->responseHeader());
@@ -103,6 +106,8 @@ struct TAnswerCase
   char const* response;
   bool opened;
   int64 size;
+  // After a false open: only an error status keeps the stream.
+  bool held = true;
 };
 
 // A header cut off before its empty line counts only with a status of 200-399.
@@ -115,8 +120,9 @@ TEST_F(FUrlHttpHandlerTest, AnswersByStatusAndEnd)
       {"404 cut", "HTTP/1.0 404", false, 0},
       {"404 cut after a line", "HTTP/1.0 404 Not Found\r\nServer: x\r\n", false, 0},
       {"200 cut", "HTTP/1.0 200 OK\r\nContent-Length: 7\r\n", true, 7},
-      {"nothing", "", false, 0},
-      {"cut without status", "garbage", false, 0},
+      {"nothing", "", false, 0, false},
+      {"cut without status", "garbage", false, 0, false},
+      {"cut 100", "HTTP/1.0 100 Continue\r\n", false, 0, false},
       {"bad length", "HTTP/1.0 200 OK\r\nContent-Length: lots\r\n\r\n", true, 0},
       {"negative length", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n", true, 0},
       {"huge length", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", true, 0},
@@ -134,6 +140,7 @@ TEST_F(FUrlHttpHandlerTest, AnswersByStatusAndEnd)
     TFetched const fetched = Fetch("http://127.0.0.1:" + std::to_string(peer.Port()) + "/x");
     EXPECT_EQ(fetched.opened, answer.opened);
     EXPECT_EQ(fetched.size, answer.size);
+    EXPECT_EQ(fetched.held, answer.held);
   }
 }
 
