@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace Tolvarine
 {
@@ -302,10 +303,25 @@ TEST(FArchiveManagerTest, VfsContainerOnDiskIsMountedOnceForTwoItems)
   EXPECT_EQ(listed, (std::vector<std::string>{"/Presets/Bass.preset", "/Presets/Lead.preset"}));
   iterator->release();
 
+  // Two threads asking a manager of their own at once still mount the container once.
+  TestVfs::counters() = TestVfs::Counters();
+  auto* racing = new FArchiveManager;
+  FFileSystem* answers[2] = {nullptr, nullptr};
+  std::thread left([&] { answers[0] = racing->getFileSystem(&bass); });
+  std::thread right([&] { answers[1] = racing->getFileSystem(&lead); });
+  left.join();
+  right.join();
+  EXPECT_NE(answers[0], nullptr);
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_EQ(TestVfs::counters().fileSystems, 1);
+  EXPECT_EQ(racing->countEntries(), 1);
+  racing->release();
+
   // A container that is not there mounts nothing.
   FPath missing = PathOf(("vfs://" + folder + "/Missing.tvfs//a.txt").c_str());
   EXPECT_EQ(manager->getFileSystem(&missing), nullptr);
   EXPECT_EQ(TestVfs::counters().fileSystems, 1);
+  EXPECT_EQ(manager->countEntries(), 1);
 
   FArchiveManager::releaseInstance();
   EXPECT_NE(FArchiveManager::instance(), nullptr) << "made again on request";
