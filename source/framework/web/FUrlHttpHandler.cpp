@@ -48,8 +48,7 @@ ProxySettings ReadProxySettings()
     settings.host = host;
   settings.port = uint16(group->GetIntValue("Proxy Port"));
   settings.use = group->GetIntValue("Use Proxy") != 0;
-  // Read as the group has it; its value decides nothing: a challenge does.
-  (void)group->GetIntValue("Use Proxy Authentication");
+  // "Use Proxy Authentication" decides nothing: the proxy's Basic challenge does.
   if (char8 const* user = group->GetString8("Proxy User"))
     settings.user = String(user);
   if (char8 const* password = group->GetString8("Proxy Passwd"))
@@ -215,11 +214,12 @@ FUrlHttpHandler::HeadEnd FUrlHttpHandler::ReadResponseHead(FStream& stream, Resp
       head.text = String(text.c_str());
       return kHeadComplete;
     }
-    if (++head.lines > kMaxHeaderLines)
+    if (head.lines == kMaxHeaderLines)
     {
       head.text = String(text.c_str());
       return kHeadTooLong;
     }
+    ++head.lines;
     text += line;
     text += '\n';
     if (head.lines == 1)
@@ -394,7 +394,13 @@ FUrlHttpHandler::Attempt FUrlHttpHandler::openOnce()
     dropStream();
     return kAttemptFalse;
   default:
-    return ResponseReadable(end, head) ? kAttemptTrue : kAttemptFalse;
+    if (ResponseReadable(end, head))
+      return kAttemptTrue;
+    // An error status stays readable until close; an answer without one is dropped, so that the
+    // next open asks again instead of answering true for the stream it holds.
+    if (head.status < 400 || head.status > 599)
+      dropStream();
+    return kAttemptFalse;
   }
 }
 

@@ -1,12 +1,14 @@
 #include "source/framework/web/FUrlHttpHandler.h"
 
-#include "source/framework/defaults/FDefaultPool.h"
 #include "source/framework/files/FUrl.h"
+#include "source/framework/network/NStream.h"
 #include "source/framework/web/HttpPeer.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct TFetched
   std::string body;
   std::string header;
   std::string urlText;
+  // Whether the handler held a stream after open.
+  bool held = false;
 };
 
 // Opens the URL through its handler, reads the body to its end, closes.
@@ -40,6 +44,7 @@ TFetched Fetch(std::string const& text)
   if (FUrlHandler* handler = url->getHandler())
   {
     fetched.opened = handler->open();
+    fetched.held = handler->stream() != nullptr;
     fetched.size = handler->getSize();
     if (auto* http = dynamic_cast<FUrlHttpHandler*>(handler))
       fetched.header = Text8(http->responseHeader());
@@ -68,27 +73,6 @@ std::string Base64Judge(char const* text)
   EXPECT_TRUE(judge.waitForFinished(10000));
   return judge.readAllStandardOutput().trimmed().toStdString();
 }
-
-// The proxy of the defaults group, dropped again at the end of the test.
-class TProxyDefaults
-{
-public:
-  TProxyDefaults(uint16 port, char const* user = nullptr, char const* password = nullptr)
-  {
-    gDefaultPool->SetString8(kGroup, "Proxy Host", "127.0.0.1");
-    gDefaultPool->SetInt(kGroup, "Proxy Port", port);
-    gDefaultPool->SetInt(kGroup, "Use Proxy", 1);
-    if (user)
-      gDefaultPool->SetString8(kGroup, "Proxy User", user);
-    if (password)
-      gDefaultPool->SetString8(kGroup, "Proxy Passwd", password);
-  }
-  ~TProxyDefaults() { gDefaultPool->ResetGroup(kGroup); }
-  TProxyDefaults(TProxyDefaults const&) = delete;
-  TProxyDefaults& operator=(TProxyDefaults const&) = delete;
-
-  static constexpr char kGroup[] = "HttpHandlerDefaults";
-};
 
 class FUrlHttpHandlerTest : public ::testing::Test
 {
@@ -122,6 +106,8 @@ struct TAnswerCase
   char const* response;
   bool opened;
   int64 size;
+  // After a false open: only an error status keeps the stream.
+  bool held = true;
 };
 
 // A header cut off before its empty line counts only with a status of 200-399.
@@ -134,8 +120,9 @@ TEST_F(FUrlHttpHandlerTest, AnswersByStatusAndEnd)
       {"404 cut", "HTTP/1.0 404", false, 0},
       {"404 cut after a line", "HTTP/1.0 404 Not Found\r\nServer: x\r\n", false, 0},
       {"200 cut", "HTTP/1.0 200 OK\r\nContent-Length: 7\r\n", true, 7},
-      {"nothing", "", false, 0},
-      {"cut without status", "garbage", false, 0},
+      {"nothing", "", false, 0, false},
+      {"cut without status", "garbage", false, 0, false},
+      {"cut 100", "HTTP/1.0 100 Continue\r\n", false, 0, false},
       {"bad length", "HTTP/1.0 200 OK\r\nContent-Length: lots\r\n\r\n", true, 0},
       {"negative length", "HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n", true, 0},
       {"huge length", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", true, 0},
@@ -153,6 +140,7 @@ TEST_F(FUrlHttpHandlerTest, AnswersByStatusAndEnd)
     TFetched const fetched = Fetch("http://127.0.0.1:" + std::to_string(peer.Port()) + "/x");
     EXPECT_EQ(fetched.opened, answer.opened);
     EXPECT_EQ(fetched.size, answer.size);
+    EXPECT_EQ(fetched.held, answer.held);
   }
 }
 
@@ -264,6 +252,41 @@ TEST_F(FUrlHttpHandlerTest, WithoutProxyDefaultsConnectsDirectly)
   TFetched const fetched = Fetch("http://127.0.0.1:" + std::to_string(peer.Port()) + "/d");
   EXPECT_EQ(fetched.body, "direct");
   EXPECT_EQ(peer.Kept("request0").rfind("GET /d HTTP/1.0\r\n", 0), 0u);
+}
+} // namespace
+} // namespace Tolvarine
+
+namespace Tolvarine
+{
+namespace
+{
+// A read blocked on the body ends with abort; the stream stays held until close. A clone shares it.
+TEST_F(FUrlHttpHandlerTest, AbortEndsABlockedReadAndKeepsTheStream)
+{
+  THttpPeer peer({"@hold HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst"});
+  ASSERT_NE(peer.Port(), 0);
+  auto* url = new FUrl(String(("http://127.0.0.1:" + std::to_string(peer.Port()) + "/held").c_str()));
+  ASSERT_TRUE(url->resolveHandler());
+  auto* handler = static_cast<FUrlHttpHandler*>(url->getHandler());
+  ASSERT_TRUE(handler->open());
+  FUrlHttpHandler* copy = handler->Clone();
+  EXPECT_EQ(copy->stream(), handler->stream());
+  EXPECT_EQ(copy->getSize(), 100);
+  EXPECT_EQ(Text8(copy->responseHeader()), "HTTP/1.0 200 OK\nContent-Length: 100\n");
+  copy->release();
+
+  FStream* stream = handler->getStream();
+  char buffer[100];
+  auto reading = std::async(std::launch::async, [&] { return stream->readRaw(buffer, sizeof buffer); });
+  handler->abort();
+  ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_LE(reading.get(), 5);
+  EXPECT_EQ(handler->stream(), stream);
+  EXPECT_EQ(static_cast<NStream*>(stream)->status(), IPStream::kAborted);
+  stream->release();
+  EXPECT_TRUE(handler->close());
+  EXPECT_FALSE(handler->close());
+  url->release();
 }
 } // namespace
 } // namespace Tolvarine

@@ -3,13 +3,14 @@
 #include "source/framework/defaults/FDefaultPool.h"
 #include "source/framework/files/FUrl.h"
 #include "source/framework/web/HttpPeer.h"
+#include "source/framework/web/TestAuthority.h"
 #include "source/framework/web/TlsConnection.h"
 
-#include <QDir>
-#include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -22,76 +23,6 @@ std::string Text8(String const& text)
   String copy(text);
   return copy.text8() ? copy.text8() : "";
 }
-
-bool RunOpenssl(QStringList const& arguments, QString const& folder)
-{
-  QProcess openssl;
-  openssl.setWorkingDirectory(folder);
-  openssl.setProcessChannelMode(QProcess::MergedChannels);
-  openssl.start(QStringLiteral("openssl"), arguments);
-  bool const done = openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
-                    openssl.exitCode() == 0;
-  if (!done)
-    ADD_FAILURE() << "openssl " << arguments.join(' ').toStdString() << ": "
-                  << openssl.readAll().toStdString();
-  return done;
-}
-
-// Two authorities (the trusted "ca" and "rogue") and three server certificates made with openssl req:
-// "localhost" and "otherhost" from ca, "rogue-localhost" for localhost from rogue.
-class TTestAuthority
-{
-public:
-  TTestAuthority()
-  {
-    QString const folder = m_folder.path();
-    for (char const* authority : {"ca", "rogue"})
-      if (!RunOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", QStringLiteral("%1.key").arg(authority), "-out",
-                       QStringLiteral("%1.pem").arg(authority), "-days", "2", "-subj",
-                       QStringLiteral("/CN=Varnelo test %1").arg(authority), "-addext",
-                       "basicConstraints=critical,CA:TRUE", "-addext",
-                       "keyUsage=critical,keyCertSign,cRLSign"},
-                      folder))
-        return;
-    struct
-    {
-      char const* name;
-      char const* host;
-      char const* authority;
-    } const servers[] = {{"localhost", "localhost", "ca"},
-                         {"otherhost", "otherhost", "ca"},
-                         {"rogue-localhost", "localhost", "rogue"}};
-    for (auto const& server : servers)
-    {
-      QString const name = QString::fromLatin1(server.name);
-      QString const authority = QString::fromLatin1(server.authority);
-      if (!RunOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", name + ".key", "-out", name + ".csr", "-subj",
-                       QStringLiteral("/CN=%1").arg(server.host)},
-                      folder) ||
-          !RunOpenssl({"req", "-x509", "-in", name + ".csr", "-CA", authority + ".pem", "-CAkey",
-                       authority + ".key", "-out", name + ".pem", "-days", "2", "-copy_extensions", "none",
-                       "-addext", QStringLiteral("subjectAltName=DNS:%1").arg(server.host), "-addext",
-                       "basicConstraints=CA:FALSE"},
-                      folder))
-        return;
-    }
-    m_made = true;
-  }
-
-  bool Made() const { return m_made; }
-  std::string Path(char const* file) const { return QDir(m_folder.path()).filePath(file).toStdString(); }
-  QStringList ServerOptions(char const* name) const
-  {
-    return {"--tls", QString::fromStdString(Path((std::string(name) + ".pem").c_str())),
-            QString::fromStdString(Path((std::string(name) + ".key").c_str()))};
-  }
-
-private:
-  QTemporaryDir m_folder;
-  bool m_made = false;
-};
 
 struct TFetched
 {
@@ -216,15 +147,12 @@ TEST_F(FUrlHttpsHandlerTest, APlainServerOnThePortFails)
 TEST_F(FUrlHttpsHandlerTest, ThroughAProxyTunnelsWithConnect)
 {
   THttpPeer server({kBody}, s_authority->ServerOptions("localhost"));
-  THttpPeer proxy({}, {"--proxy"});
+  THttpPeer proxy({"@tunnel"}, {"--proxy"});
   ASSERT_NE(server.Port(), 0);
   ASSERT_NE(proxy.Port(), 0);
-  gDefaultPool->SetString8("HttpHandlerDefaults", "Proxy Host", "127.0.0.1");
-  gDefaultPool->SetInt("HttpHandlerDefaults", "Proxy Port", proxy.Port());
-  gDefaultPool->SetInt("HttpHandlerDefaults", "Use Proxy", 1);
+  TProxyDefaults const defaults(proxy.Port());
   std::string const authority = "localhost:" + std::to_string(server.Port());
   TFetched const fetched = Fetch("https://" + authority + "/private.txt");
-  gDefaultPool->ResetGroup("HttpHandlerDefaults");
   EXPECT_TRUE(fetched.opened);
   EXPECT_EQ(fetched.body, "secret");
   std::string const connect = proxy.Kept("request0");
@@ -235,6 +163,48 @@ TEST_F(FUrlHttpsHandlerTest, ThroughAProxyTunnelsWithConnect)
   EXPECT_EQ(tunnel[0], '\x16');
   EXPECT_EQ(tunnel.find("private.txt"), std::string::npos);
   EXPECT_EQ(server.Kept("sni0"), "localhost");
+}
+
+// The proxy's Basic challenge is answered on the next CONNECT; the server never sees the credentials.
+TEST_F(FUrlHttpsHandlerTest, TheProxyGetsItsCredentialsOnTheConnectOnly)
+{
+  THttpPeer server({kBody}, s_authority->ServerOptions("localhost"));
+  THttpPeer proxy(
+      {"HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=x\r\n\r\n", "@tunnel"},
+      {"--proxy"});
+  ASSERT_NE(server.Port(), 0);
+  ASSERT_NE(proxy.Port(), 0);
+  TProxyDefaults const defaults(proxy.Port(), "u", "p");
+  std::string const authority = "localhost:" + std::to_string(server.Port());
+  TFetched const fetched = Fetch("https://" + authority + "/private.txt");
+  EXPECT_TRUE(fetched.opened);
+  EXPECT_EQ(fetched.body, "secret");
+  EXPECT_EQ(proxy.Kept("request0").find("Proxy-Authorization"), std::string::npos);
+  std::string const connect = proxy.Kept("request1");
+  EXPECT_EQ(connect.rfind("CONNECT " + authority + " HTTP/1.0\r\n", 0), 0u);
+  EXPECT_NE(connect.find("\r\nProxy-Authorization: Basic dTpw\r\n"), std::string::npos);
+  EXPECT_EQ(server.Kept("request0").find("Proxy-Authorization"), std::string::npos);
+}
+
+// abort ends a read blocked inside the TLS session.
+TEST_F(FUrlHttpsHandlerTest, AbortEndsABlockedRead)
+{
+  THttpPeer server({"@hold HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst"},
+                   s_authority->ServerOptions("localhost"));
+  ASSERT_NE(server.Port(), 0);
+  auto* url = new FUrl(String(("https://localhost:" + std::to_string(server.Port()) + "/held").c_str()));
+  ASSERT_TRUE(url->resolveHandler());
+  FUrlHandler* handler = url->getHandler();
+  ASSERT_TRUE(handler->open());
+  FStream* stream = handler->getStream();
+  char buffer[100];
+  auto reading = std::async(std::launch::async, [&] { return stream->readRaw(buffer, sizeof buffer); });
+  handler->abort();
+  ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_LE(reading.get(), 5);
+  stream->release();
+  EXPECT_TRUE(handler->close());
+  url->release();
 }
 
 // A redirect from "https" to "http" is refused: the plain server is never asked, the URL stays.

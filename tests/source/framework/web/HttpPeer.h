@@ -1,9 +1,11 @@
 // The far side of the web tests: http_peer.py on 127.0.0.1 at a port the kernel picks, serving the
 // responses the test wrote and keeping what each connection sent in its folder. Every wait is bounded
 // by 10 s; the server ends with the object, with this process (it watches its standard input) or after
-// two minutes. Also the init procedures the handlers need, run once as the framework's start does.
+// two minutes. Also the init procedures the handlers need, run once as the framework's start does,
+// and the proxy of the defaults group for one test.
 #pragma once
 
+#include "source/framework/defaults/FDefaultPool.h"
 #include "source/framework/registry/OneTimeProcedures.h"
 
 #include <QByteArray>
@@ -48,6 +50,28 @@ inline std::filesystem::path WebTestFolder()
     folder = std::filesystem::canonical("/proc/self/exe").parent_path() / ".." / folder;
   return folder;
 }
+
+// The proxy of the defaults group, dropped again at the end of the test.
+class TProxyDefaults
+{
+public:
+  TProxyDefaults(uint16 port, char const* user = nullptr, char const* password = nullptr)
+  {
+    gDefaultPool->SetString8(kGroup, "Proxy Host", "127.0.0.1");
+    gDefaultPool->SetInt(kGroup, "Proxy Port", port);
+    gDefaultPool->SetInt(kGroup, "Use Proxy", 1);
+    // The credentials as 16-bit texts, the host as 8-bit: the handler reads either.
+    if (user)
+      gDefaultPool->SetString16(kGroup, "Proxy User", String(user).text16());
+    if (password)
+      gDefaultPool->SetString16(kGroup, "Proxy Passwd", String(password).text16());
+  }
+  ~TProxyDefaults() { gDefaultPool->ResetGroup(kGroup); }
+  TProxyDefaults(TProxyDefaults const&) = delete;
+  TProxyDefaults& operator=(TProxyDefaults const&) = delete;
+
+  static constexpr char kGroup[] = "HttpHandlerDefaults";
+};
 
 class THttpPeer
 {

@@ -1,13 +1,14 @@
-#!/usr/bin/python3
+#!/ usr / bin / python3
 """The far side of the HTTP handler tests, on 127.0.0.1 at a port the kernel picks (printed as
 "port N"). Each connection's request head is written to FOLDER/request<i>, and FOLDER/response<i>
 (the last one again when there are fewer; "{port}" becomes this server's port) is sent back.
 A response beginning "@endless" sends its status line and then one header line without end;
-"@lines N" sends a status line and N header lines.
+"@lines N" sends a status line and N header lines; "@hold " sends the rest and keeps the connection
+until the client ends it.
   --tls CERT KEY   TLS server side over memory buffers: the raw bytes from the client go to raw<i>,
                    the SNI name to sni<i>.
-  --proxy          a tunnelling proxy: "CONNECT host:port" is answered 200 and relayed; the bytes
-                   through the tunnel from the client go to tunnel<i>.
+  --proxy          a tunnelling proxy: a "CONNECT host:port" whose response is "@tunnel" is answered
+                   200 and relayed; the bytes through the tunnel from the client go to tunnel<i>.
 Ends when its standard input closes or after two minutes."""
 import os
 import select
@@ -55,8 +56,8 @@ class Plain:
     def __init__(self, conn):
         self.conn = conn
 
-    def recv(self):
-        ready, _, _ = select.select([self.conn], [], [], 2)
+    def recv(self, wait=2):
+        ready, _, _ = select.select([self.conn], [], [], wait)
         return self.conn.recv(65536) if ready else b""
 
     def send(self, data):
@@ -82,8 +83,8 @@ class Tls:
         if data:
             self.conn.sendall(data)
 
-    def feed(self):
-        ready, _, _ = select.select([self.conn], [], [], 5)
+    def feed(self, wait=5):
+        ready, _, _ = select.select([self.conn], [], [], wait)
         data = self.conn.recv(65536) if ready else b""
         self.raw += data
         write("raw%d" % self.i, self.raw)
@@ -109,12 +110,12 @@ class Tls:
             finally:
                 write("sni%d" % self.i, (self.sni or "").encode())
 
-    def recv(self):
+    def recv(self, wait=5):
         while True:
             try:
                 return self.tls.read(65536)
             except ssl.SSLWantReadError:
-                if not self.feed():
+                if not self.feed(wait):
                     return b""
             except (ssl.SSLError, OSError):
                 return b""
@@ -162,10 +163,15 @@ def serve(conn, i):
                 break
             head += data
         write("request%d" % i, head)
-        if proxy and head.startswith(b"CONNECT "):
+        answer = response(i)
+        if proxy and head.startswith(b"CONNECT ") and answer.startswith(b"@tunnel"):
             relay(conn, i, head.split(b" ")[1].decode())
             return
-        answer = response(i)
+        if answer.startswith(b"@hold "):
+            side.send(answer[6:])
+            while side.recv(30):
+                pass
+            return
         if answer.startswith(b"@endless"):
             side.send(b"HTTP/1.0 200 OK\r\nX-Endless: ")
             chunk = b"a" * 65536
