@@ -260,11 +260,10 @@ NMessenger::~NMessenger()
     m_peers->RemoveAll();
   }
   m_peers->release();
+  // Only leaves its channel: removing it would renumber the channels after it, and another LAN
+  // messenger would then leave (and keep a dangling pointer in) the wrong one.
   if (gMessenger && m_channel > 0)
-  {
     gMessenger->RemoveFromChannel(m_channel, static_cast<CmObject*>(this));
-    gMessenger->RemoveChannel(m_channel);
-  }
 }
 
 NMessenger* NMessenger::processWide()

@@ -524,5 +524,22 @@ TEST_F(NMessengerTest, ClonesShareNothingAndTheExitProcedureReleasesTheProcessWi
   EXPECT_EQ(NMessenger::processWide(), nullptr);
   EXPECT_EQ(gMessenger->FindReceiver(kNetMessengerName), nullptr);
 }
+
+// Messengers made one after another leave their own channels whatever order they end in.
+TEST_F(NMessengerTest, AMessengerThatEndsFirstLeavesTheOthersChannelAlone)
+{
+  ASSERT_NE(gMessenger, nullptr);
+  auto* first = new NMessenger;
+  auto* second = new NMessenger;
+  int32 const secondChannel = second->channel();
+  ASSERT_NE(first->channel(), secondChannel);
+  ASSERT_EQ(NMessenger::processWide(), first);
+  first->release();
+  // The process-wide reference goes as at the framework's end: the first messenger ends here.
+  RunProcedure("NMessenger", false);
+  EXPECT_EQ(gMessenger->CountInChannel(secondChannel), 1);
+  second->release();
+  EXPECT_EQ(gMessenger->CountInChannel(secondChannel), 0);
+}
 } // namespace
 } // namespace Tolvarine
