@@ -1,5 +1,6 @@
 #include "source/framework/filesystem/FNFileIterator.h"
 
+#include "source/framework/objects/NativeDisk.h"
 #include "source/framework/registry/ClassRegistry.h"
 
 #include <dirent.h>
@@ -142,12 +143,8 @@ FPath* FNFileIterator::current()
       m_current.setHidden(true);
     String extension;
     bool const hasExtension = LowerExtension(name, extension);
-    if (kind == FPath::kFolder && hasExtension)
-    {
-      struct stat contents;
-      if (stat((native + "/Contents").c_str(), &contents) == 0 && S_ISDIR(contents.st_mode))
-        m_current.setKind(kind = FPath::kPackage);
-    }
+    if (kind == FPath::kFolder && hasExtension && Disk::IsPackage(native.c_str(), name))
+      m_current.setKind(kind = FPath::kPackage);
     if (kind != FPath::kFolder && hasExtension)
     {
       // Detection leaves a known type behind, so asking for it reads no content; folders have none.

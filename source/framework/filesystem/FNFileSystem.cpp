@@ -3,6 +3,7 @@
 #include "source/framework/attributes/FMessage.h"
 #include "source/framework/attributes/FMessenger.h"
 #include "source/framework/files/FFileStream.h"
+#include "source/framework/filesystem/FNFileIterator.h"
 #include "source/framework/filesystem/FNFileSystemVolumes.h"
 #include "source/framework/objects/ApplicationContext.h"
 #include "source/framework/objects/CmContainer.h"
@@ -676,10 +677,13 @@ bool FNFileSystem::setWritable(FPath const& path, bool writable)
   return chmod(native, mode & 07777) == 0;
 }
 
-FFileIterator* FNFileSystem::newIterator(FPath const&, bool)
+FFileIterator* FNFileSystem::newIterator(FPath const& folder, bool resolveAliases)
 {
-  // The native folder iterator is added with the folder walks.
-  return nullptr;
+  // The iterator keeps its own copy: the caller's path may go before it does.
+  FPath* const copy = folder.Clone();
+  FFileIterator* const iterator = new FNFileIterator(copy, resolveAliases, false);
+  copy->release();
+  return iterator;
 }
 
 FPath* FNFileSystem::copyFileWithInfo(FPath const& source, FPath const& destination, FCopyProgress* progress,
@@ -1236,36 +1240,5 @@ tresult FNFileSystem::getContentType(FUnknown* path, FUnknown** text)
     return kResultFalse;
   *text = static_cast<IString*>(new CmString(content));
   return kResultOk;
-}
-
-// The folder walks are built with the native folder iterator; until then they do nothing.
-bool FNFileSystem::copyFolderTree(FPath const&, FPath const&, FCopyProgress*)
-{
-  return false;
-}
-
-bool FNFileSystem::copyFolderContents(FPath const&, FPath const&, int32, int32)
-{
-  return false;
-}
-
-bool FNFileSystem::removeEmptyFolders(FPath const&)
-{
-  return false;
-}
-
-bool FNFileSystem::isFolderEmpty(FPath const&)
-{
-  return false;
-}
-
-bool FNFileSystem::findFilesByName(String const&, FPath const&, CmContainer*)
-{
-  return false;
-}
-
-bool FNFileSystem::matchNameCase(FPath&)
-{
-  return false;
 }
 } // namespace Tolvarine
