@@ -122,6 +122,7 @@ FPath* FolderWalk::next()
         continue;
       }
       m_folder = folder;
+      m_folderIsRoot = folder->isRoot();
     }
     FPath* const entry = m_iterator->next();
     if (!entry)
@@ -133,7 +134,7 @@ FPath* FolderWalk::next()
       continue;
     }
     // Below the root of the disk this folder holds the other volumes, which are walked as roots.
-    if (m_folder->isRoot() && Wide(entry->getName()).compare(ConstString(u"Volumes")) == 0)
+    if (m_folderIsRoot && Wide(entry->getName()).compare(ConstString(u"Volumes")) == 0)
       continue;
     if (entry->kind() == FPath::kFolder && entry->isVisible())
       m_pending.AddHead(entry->Clone());

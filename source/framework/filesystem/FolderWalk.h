@@ -35,6 +35,7 @@ public:
 private:
   FFileIterator* m_iterator = nullptr;
   FPath* m_folder = nullptr;
+  bool m_folderIsRoot = false;
   CmLinkedList m_pending;
   CmLinkedList m_roots;
 };
