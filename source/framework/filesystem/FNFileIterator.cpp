@@ -1,5 +1,6 @@
 #include "source/framework/filesystem/FNFileIterator.h"
 
+#include "source/framework/filesystem/FNFileSystem.h"
 #include "source/framework/objects/NativeDisk.h"
 #include "source/framework/registry/ClassRegistry.h"
 
@@ -233,7 +234,7 @@ tresult IFileIteratorImpl::setFolder(IPath* folder, TBool resolveAliases)
     return kInvalidArgument;
   if (m_iterator)
     m_iterator->release();
-  m_iterator = new FNFileIterator(path, resolveAliases != 0, false);
+  m_iterator = FNFileSystem::instance()->newIterator(*path, resolveAliases != 0);
   return m_iterator ? kResultOk : kNoIterator;
 }
 

@@ -154,6 +154,13 @@ TEST_F(FolderWalkTest, ATreeWithALinkToItsRootIsWalkedOnceAsFindSeesIt)
   FNPath missing = Native(m_folder + "/missing");
   walk.start(&missing);
   EXPECT_EQ(walk.next(), nullptr);
+
+  // Without a root the walk begins at the volumes' roots; the disk's root is one of them.
+  walk.start(nullptr);
+  FPath* first = walk.next();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isAbsolute());
+  walk.finish();
 }
 
 TEST_F(FolderWalkTest, CopyingATreeMakesItsFoldersAndCopiesLinksAsLinks)
