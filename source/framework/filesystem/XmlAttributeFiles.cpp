@@ -34,20 +34,17 @@ bool MayReplace(String const& fileName)
   return answer.code == 1;
 }
 
-// Writes the object's tree as a document; false when the store, the document or the disk fails.
-bool WriteObject(FNFileSystem& system, FNPath const& path, char8 const* rootName, CmObject const* object)
+// Writes the tree as a document; false when the document or the disk fails.
+bool WriteTree(FNFileSystem& system, FNPath const& path, char8 const* rootName, FAttributes const* tree)
 {
   FStream* const stream = system.openForWrite(path, kWriteMode, nullptr);
   if (!stream)
     return false;
-  auto* tree = new FAttributes;
-  bool written = object->Store(tree);
-  if (written)
+  bool written;
   {
     FXmlArchive archive(stream);
     written = WriteDocument(&archive, rootName, tree);
   }
-  tree->release();
   stream->flush();
   // A full disk shows only in the stream's error.
   if (auto* const file = dynamic_cast<FFileStream*>(stream))
@@ -99,6 +96,14 @@ bool SaveAttributesToXmlFile(char16 const* fileName, char8 const* rootName, CmOb
   bool const existed = system.exists(path);
   if (ask && existed && !MayReplace(String(fileName)))
     return false;
+  // The object is stored before the file is touched: where no backup can be made, a store that
+  // fails would otherwise leave the old file cut off.
+  auto* const tree = new FAttributes;
+  if (!object->Store(tree))
+  {
+    tree->release();
+    return false;
+  }
 
   FNPath backup;
   bool backedUp = false;
@@ -111,11 +116,14 @@ bool SaveAttributesToXmlFile(char16 const* fileName, char8 const* rootName, CmOb
     {
       if (system.exists(backup))
         system.removeFile(backup);
+      // The file system renames the path object it is given; this one is not the file's.
       FNPath renamed(path);
       backedUp = system.rename(renamed, backup.getName());
     }
   }
-  if (WriteObject(system, path, rootName, object))
+  bool const written = WriteTree(system, path, rootName, tree);
+  tree->release();
+  if (written)
   {
     if (backedUp)
       system.removeFile(backup);

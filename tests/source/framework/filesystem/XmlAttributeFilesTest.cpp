@@ -3,6 +3,7 @@
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/objects/ApplicationContext.h"
 #include "tests/source/framework/NarrowText.h"
+#include "tests/support/ShutFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -131,23 +132,41 @@ TEST_F(XmlAttributeFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysReplace
   EXPECT_EQ(back.value, 3);
 }
 
-TEST_F(XmlAttributeFilesTest, AFailingStoreKeepsTheOldFileAndLeavesNoBackup)
+TEST_F(XmlAttributeFilesTest, AFailingStoreKeepsTheOldFileAndChangesNothing)
 {
   Counter first(1);
   ASSERT_TRUE(SaveAttributesToXmlFile(u"Kept.xml", "Root", &first, false));
   std::string const file = m_folder + "/third/Kept.xml";
   std::string const before = Slurp(file);
-  // A stale backup from an earlier run is not what comes back.
+  // A backup left from an earlier run: the failed save touches nothing, that one neither.
   std::ofstream(m_folder + "/third/Kept.xml_old.xml") << "stale";
 
   Counter refuser(2, false);
   EXPECT_FALSE(SaveAttributesToXmlFile(u"Kept.xml", "Root", &refuser, false));
   EXPECT_EQ(Slurp(file), before);
-  EXPECT_FALSE(Exists(m_folder + "/third/Kept.xml_old.xml"));
+  EXPECT_EQ(Slurp(m_folder + "/third/Kept.xml_old.xml"), "stale");
 
   // With no file there, a failing store leaves none behind.
   EXPECT_FALSE(SaveAttributesToXmlFile(u"New", "Root", &refuser, false));
   EXPECT_FALSE(Exists(m_folder + "/third/New.xml"));
+}
+
+// Where no backup can be made (the folder takes no new names), a store that fails leaves the file whole.
+TEST_F(XmlAttributeFilesTest, AFailingStoreWithoutABackupStillKeepsTheOldFile)
+{
+  std::string const folder = m_folder + "/box";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string const file = folder + "/Kept.xml";
+  std::u16string const file16(file.begin(), file.end());
+  Counter first(1);
+  ASSERT_TRUE(SaveAttributesToXmlFile(file16.c_str(), "Root", &first, false));
+  std::string const before = Slurp(file);
+  TShutFolder const shut{TFileName(folder.c_str())};
+  if (!shut.IsShut())
+    GTEST_SKIP() << "skipped: the folder cannot be shut for new names here";
+  Counter refuser(2, false);
+  EXPECT_FALSE(SaveAttributesToXmlFile(file16.c_str(), "Root", &refuser, false));
+  EXPECT_EQ(Slurp(file), before);
 }
 
 TEST_F(XmlAttributeFilesTest, LoadingLooksInTheSecondFolderWhenTheFirstLacksTheFile)
