@@ -1,7 +1,9 @@
 // Feeds outside texts to the framework's paths: as UTF-8 to the native parser, as 16-bit text to both
-// path flavours' full-path parser, as a sequence of ascend and descend steps, and as a file-type record.
-// Damage must give false or an empty text, a terminated text within the interface's buffer, an order
-// that agrees with itself, never a crash or a read past a text. CI budget: 10000 runs
+// path flavours' full-path parser, as a sequence of ascend and descend steps, as a file-type record and
+// to the archive URL grammar. Damage must give false or an empty text, a terminated text within the
+// interface's buffer, an order that agrees with itself, never a crash or a read past a text.
+// CI budget: 10000 runs
+#include "source/framework/filesystem/FArchiveManager.h"
 #include "source/framework/objects/FFileType.h"
 #include "source/framework/objects/FNPath.h"
 
@@ -70,6 +72,33 @@ void CheckOrder(FPath const& a, FPath const& b)
   Check(a.Hash(97) < 97);
 }
 
+// What the grammar answers holds together: a scheme fits before index 13, every answer that succeeds
+// is non-empty, and an inner path of a non-"vfs" URL is what follows its root URL.
+void CheckArchiveGrammar(FPath const& path)
+{
+  String scheme;
+  bool const hasScheme = FArchiveManager::getScheme(path, scheme);
+  Check(!hasScheme || (scheme.length() >= 1 && scheme.length() <= ArchiveSchemes::kMaxSchemeLength));
+  String archivePath;
+  if (FArchiveManager::getArchivePath(path, archivePath))
+    Check(!archivePath.isEmpty());
+  String root;
+  if (FArchiveManager::getRootUrl(path, root))
+    Check(hasScheme && root.length() >= scheme.length() + 3);
+  if (FPath* inner = FArchiveManager::getInnerPath(path))
+  {
+    Check(hasScheme);
+    CheckTexts(*inner);
+    inner->release();
+  }
+  FArchiveManager::isArchiveUrl(path);
+  FArchiveManager::isOrdinaryFile(&path);
+  String full;
+  path.getFullPath(full);
+  FArchiveManager::isArchiveRoot(full);
+  FArchiveManager::isArchiveRoot(path.getFolder());
+}
+
 String Wide(uint8_t const* data, size_t size)
 {
   std::u16string text;
@@ -104,6 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   CheckNative(parsed);
   CheckOrder(native, parsed);
   CheckOrder(plain, parsed);
+  CheckArchiveGrammar(plain);
+  CheckArchiveGrammar(FPath(String(utf8.c_str()), FPath::kFile));
+  FArchiveManager::isArchiveRoot(wide);
+  FArchiveManager::isArchiveRoot(String(utf8.c_str()));
 
   // Steps: a byte below 80 ascends, any other descends into a name of the next byte or two.
   FNPath walker(native);

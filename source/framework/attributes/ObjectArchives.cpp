@@ -4,6 +4,7 @@
 #include "source/framework/attributes/FArchive.h"
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/files/FMemoryStream.h"
+#include "source/framework/files/FUrl.h"
 #include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmArray.h"
@@ -683,6 +684,35 @@ bool FFileType::Read(FArchive* archive)
   ReadStringFromStream(unixType, stream);
   ReadStringFromStream(displayName, stream);
   return true;
+}
+
+bool FUrl::Write(FArchive* archive) const
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream)
+    return false;
+  WriteStringToStream(m_protocol, stream);
+  WriteStringToStream(m_host, stream);
+  stream->writeInt16u(m_port);
+  WriteStringToStream(m_file, stream);
+  WriteStringToStream(m_user, stream);
+  // The password's place stays, empty: an archive never holds it.
+  WriteStringToStream(String(), stream);
+  return archive->CheckStream() == FArchive::kNoError;
+}
+
+bool FUrl::Read(FArchive* archive)
+{
+  FStream* stream = archive ? archive->GetStream() : nullptr;
+  if (!stream)
+    return false;
+  bool read = ReadStringFromStream(m_protocol, stream) && ReadStringFromStream(m_host, stream) &&
+              stream->readInt16u(m_port) && ReadStringFromStream(m_file, stream);
+  if (read && archive->GetVersion() > 0)
+    read = ReadStringFromStream(m_user, stream) && ReadStringFromStream(m_password, stream);
+  if (read)
+    composePath();
+  return read;
 }
 
 bool FNPath::Write(FArchive* archive) const

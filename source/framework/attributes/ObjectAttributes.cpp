@@ -1,6 +1,7 @@
 // The attribute persistence of the Cm object classes below the attribute trees: their headers cannot
 // see FAttributes, so their Store and Restore live here.
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/files/FUrl.h"
 #include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/objects/CmContainer.h"
@@ -202,6 +203,41 @@ void ConvertStoredFolder(String& folder, int32 pathType)
     folder.replaceChars16(u"\\", u'/');
 }
 } // namespace
+
+bool FUrl::Store(FAttributes* attributes) const
+{
+  if (!attributes)
+    return false;
+  attributes->SetString("Protocol", m_protocol, true);
+  attributes->SetString("Host", m_host, true);
+  attributes->SetInt("Port", m_port);
+  if (!m_file.isEmpty())
+    attributes->SetString("File", m_file, true);
+  if (!m_user.isEmpty())
+    attributes->SetString("User", m_user, true);
+  // The password is never stored.
+  return true;
+}
+
+bool FUrl::Restore(FAttributes* attributes)
+{
+  if (!attributes)
+    return false;
+  attributes->GetString("Protocol", m_protocol);
+  attributes->GetString("Host", m_host);
+  attributes->GetString("File", m_file);
+  attributes->GetString("User", m_user);
+  attributes->GetString("Password", m_password);
+  int32 port = m_port;
+  if (attributes->GetInt32("Port", port))
+  {
+    // Outside 16 bits the stored number would name another port.
+    m_portRefused = port < 0 || port > 65535;
+    m_port = m_portRefused ? uint16(0) : uint16(port);
+  }
+  composePath();
+  return true;
+}
 
 bool FNPath::Store(FAttributes* attributes) const
 {

@@ -3,6 +3,9 @@
 #include "source/framework/attributes/FMessage.h"
 #include "source/framework/attributes/FMessenger.h"
 #include "source/framework/files/FFileStream.h"
+#include "source/framework/files/FUrl.h"
+#include "source/framework/files/FUrlHandler.h"
+#include "source/framework/filesystem/FArchiveManager.h"
 #include "source/framework/filesystem/FNFileIterator.h"
 #include "source/framework/filesystem/FNFileSystemVolumes.h"
 #include "source/framework/objects/ApplicationContext.h"
@@ -63,10 +66,19 @@ void LocalClock(int32& hour, int32& minute, int32& second)
 
 FNFileSystem::ClockFunction g_clock = &LocalClock;
 
-// A native path's text; URLs and other paths give none.
+// A native path's text: an FNPath, or a "file" URL's unescaped file part; anything else gives none.
 bool NativeText(FPath const& path, char8* buffer)
 {
   buffer[0] = 0;
+  if (path.isTypeOf("FUrl"))
+  {
+    FUrl const& url = static_cast<FUrl const&>(path);
+    if (url.getProtocol().compare(String("file")) != 0)
+      return false;
+    String file(url.getFile());
+    FUrl::unescape(file);
+    return FNPath(file, FPath::kFile).getNativePath(buffer) && buffer[0];
+  }
   if (!path.isTypeOf("FNPath"))
     return false;
   return static_cast<FNPath const&>(path).getNativePath(buffer) && buffer[0];
@@ -79,12 +91,36 @@ FNPath NativePathOf(std::string const& native, int16 kind)
   return path;
 }
 
-// The archive paths of the table belong to the archive manager's file systems; until that manager
-// answers, no path is taken for one.
-bool IsArchivePath(FPath const&)
+bool IsArchivePath(FPath const& path)
 {
-  return false;
+  return FArchiveManager::isArchiveUrl(path);
 }
+
+// The container's file system and the path inside it; false when the container cannot be mounted.
+class ArchiveItem
+{
+public:
+  explicit ArchiveItem(FPath const& path)
+      : m_system(FArchiveManager::instance()->getFileSystem(const_cast<FPath*>(&path))),
+        m_inner(m_system ? FArchiveManager::getInnerPath(path) : nullptr)
+  {
+  }
+  ~ArchiveItem()
+  {
+    if (m_inner)
+      m_inner->release();
+  }
+  ArchiveItem(ArchiveItem const&) = delete;
+  ArchiveItem& operator=(ArchiveItem const&) = delete;
+
+  explicit operator bool() const { return m_system && m_inner; }
+  FFileSystem* system() const { return m_system; }
+  FPath& inner() const { return *m_inner; }
+
+private:
+  FFileSystem* m_system;
+  FPath* m_inner;
+};
 
 // Renames without ever replacing an entry of the new name. Where the file system refuses the flag,
 // the name is looked at first.
@@ -287,6 +323,7 @@ FNFileSystem::~FNFileSystem()
   if (!m_counted)
   {
     FFileStream::setWrittenHook(nullptr);
+    FArchiveManager::releaseInstance();
   }
   if (gMessenger)
     gMessenger->CancelMessages(static_cast<CmObject*>(this), nullptr);
@@ -346,7 +383,13 @@ int32 FNFileSystem::HandleMessage(FMessage* message)
 FStream* FNFileSystem::openForWrite(FPath const& path, int32 mode, int32* error)
 {
   char8 native[FNPath::kNativeBufferSize];
-  if (IsArchivePath(path) || !NativeText(path, native) || !createFolder(path))
+  if (IsArchivePath(path))
+  {
+    ArchiveItem item(path);
+    return item && !(mode & FFileStream::kUnbuffered) ? item.system()->openForWrite(item.inner(), mode, error)
+                                                      : nullptr;
+  }
+  if (!NativeText(path, native) || !createFolder(path))
     return nullptr;
   bool const readWrite = (mode & FFileStream::kWriteModes) != 0;
   FFileStream* const stream = new FFileStream(mode);
@@ -388,7 +431,12 @@ FStream* FNFileSystem::openForRead(FPath const& path, int32 mode, int32* error)
 {
   char8 native[FNPath::kNativeBufferSize];
   if (IsArchivePath(path))
-    return nullptr;
+  {
+    ArchiveItem item(path);
+    return item && !(mode & FFileStream::kUnbuffered)
+               ? item.system()->openForRead(item.inner(), kOpenForRead, error)
+               : nullptr;
+  }
   if (!NativeText(path, native))
     return (mode & 0x01) ? openUrlStream(path) : nullptr;
   if (path.isFolder() || Disk::FolderExists(native))
@@ -447,6 +495,11 @@ bool FNFileSystem::closeStream(FStream* stream)
 
 bool FNFileSystem::removeFile(FPath const& path)
 {
+  if (IsArchivePath(path))
+  {
+    ArchiveItem item(path);
+    return item && item.system()->removeFile(item.inner());
+  }
   char8 native[FNPath::kNativeBufferSize];
   if (!NativeText(path, native) || unlink(native) != 0)
     return false;
@@ -456,6 +509,11 @@ bool FNFileSystem::removeFile(FPath const& path)
 
 bool FNFileSystem::exists(FPath const& path)
 {
+  if (IsArchivePath(path))
+  {
+    ArchiveItem item(path);
+    return item && !item.inner().isFolder() && item.system()->exists(item.inner());
+  }
   char8 native[FNPath::kNativeBufferSize];
   return NativeText(path, native) && Disk::ItemExists(native);
 }
@@ -554,6 +612,8 @@ bool FNFileSystem::setCurrentFolder(FPath const& path)
 
 bool FNFileSystem::getVolumeName(FPath const& path, String& name)
 {
+  if (IsArchivePath(path))
+    return FArchiveManager::getRootUrl(path, name);
   char8 native[FNPath::kNativeBufferSize];
   Volumes::MountEntry volume;
   if (!NativeText(path, native) || !Volumes::FindVolume(native, volume))
@@ -605,6 +665,11 @@ bool FNFileSystem::removeFolder(FPath const& path, bool recursive)
 
 bool FNFileSystem::getFileTimes(FPath const& path, CmTime& modified, CmTime& created)
 {
+  if (IsArchivePath(path))
+  {
+    ArchiveItem item(path);
+    return item && item.system()->getFileTimes(item.inner(), modified, created);
+  }
   char8 native[FNPath::kNativeBufferSize];
   if (!NativeText(path, native))
     return false;
@@ -619,6 +684,11 @@ bool FNFileSystem::getFileTimes(FPath const& path, CmTime& modified, CmTime& cre
 
 int64 FNFileSystem::getFileSize(FPath const& path)
 {
+  if (IsArchivePath(path))
+  {
+    ArchiveItem item(path);
+    return item ? item.system()->getFileSize(item.inner()) : 0;
+  }
   char8 native[FNPath::kNativeBufferSize];
   struct stat info;
   if (!NativeText(path, native) || stat(native, &info) != 0)
@@ -644,9 +714,9 @@ int64 FNFileSystem::getStreamFileSize(FStream* stream)
   return int64(info.st_size);
 }
 
-bool FNFileSystem::isVirtual(FPath const&)
+bool FNFileSystem::isVirtual(FPath const& path)
 {
-  return false;
+  return IsArchivePath(path) && FArchiveManager::instance()->isVirtual(const_cast<FPath*>(&path));
 }
 
 bool FNFileSystem::legalizeName(String& name, char16 replacement, bool trim)
@@ -679,10 +749,15 @@ bool FNFileSystem::setWritable(FPath const& path, bool writable)
 
 FFileIterator* FNFileSystem::newIterator(FPath const& folder, bool resolveAliases)
 {
-  // The iterator keeps its own copy: the caller's path may go before it does.
-  FPath* const copy = folder.Clone();
-  FFileIterator* const iterator = new FNFileIterator(copy, resolveAliases, false);
-  copy->release();
+  if (FFileIterator* archived = FArchiveManager::instance()->newIterator(const_cast<FPath*>(&folder)))
+    return archived;
+  char8 native[FNPath::kNativeBufferSize];
+  if (!NativeText(folder, native))
+    return nullptr;
+  FNPath* const listed = new FNPath(String(native), FPath::kFolder);
+  listed->setKind(FPath::kFolder);
+  FFileIterator* const iterator = new FNFileIterator(listed, resolveAliases, false);
+  listed->release();
   return iterator;
 }
 
@@ -765,6 +840,11 @@ bool FNFileSystem::changeFileType(FPath& path, FFileType const& type)
 
 bool FNFileSystem::folderExists(FPath const& path)
 {
+  if (IsArchivePath(path))
+  {
+    ArchiveItem item(path);
+    return item && item.inner().isFolder() && item.system()->exists(item.inner());
+  }
   char8 native[FNPath::kNativeBufferSize];
   if (!NativeText(path, native) || !Disk::FolderExists(native))
     return false;
@@ -816,8 +896,8 @@ void FNFileSystem::collectVolumes(CmContainer* container, uint32 typeMask)
 {
   if (!container)
     return;
-  // Mounted archives (bit 0x40) join once the archive manager lists them.
-  (void)kArchiveVolumesBit;
+  if (typeMask != kHiddenVolumesMask && (typeMask & kArchiveVolumesBit))
+    FArchiveManager::instance()->listArchives(container);
   for (Volumes::MountEntry const& entry : Volumes::ReadMountTable())
   {
     int32 const type = Volumes::VolumeTypeOf(entry);
@@ -874,6 +954,11 @@ FPath* FNFileSystem::getVolumeRoot(FPath const& path)
 
 bool FNFileSystem::getVolumeSpace(FPath const& path, uint64& free, uint64* total)
 {
+  if (IsArchivePath(path))
+  {
+    free = 0;
+    return true;
+  }
   char8 native[FNPath::kNativeBufferSize];
   uint64 volumeTotal = 0;
   if (!NativeText(path, native) || !Volumes::VolumeSpace(native, free, volumeTotal))
@@ -892,16 +977,22 @@ bool FNFileSystem::isHidden(FPath const* path)
     return true;
   if (!path->isVisible())
     return true;
+  if (IsArchivePath(*path))
+    return false;
   if (!path->isTypeOf("FNPath"))
     return false;
   String const& name = path->getName();
   return !name.isEmpty() && name.getChar16(0) == u'.';
 }
 
-FStream* FNFileSystem::openUrlStream(FPath const&)
+FStream* FNFileSystem::openUrlStream(FPath const& path)
 {
-  // Answered by the URL handlers once they are registered with the file layer.
-  return nullptr;
+  if (!path.isTypeOf("FUrl"))
+    return nullptr;
+  // The handler belongs to the caller's URL and keeps the stream's other reference.
+  FUrl& url = const_cast<FUrl&>(static_cast<FUrl const&>(path));
+  FUrlHandler* const handler = url.getHandler() || url.resolveHandler() ? url.getHandler() : nullptr;
+  return handler && handler->open() ? handler->getStream() : nullptr;
 }
 
 bool FNFileSystem::isAbsolutePath(FPath const& path)
@@ -914,12 +1005,15 @@ bool FNFileSystem::isAbsolutePath(FPath const& path)
 
 bool FNFileSystem::isRootPath(char16 const* text)
 {
-  return text && Disk::IsRootPath(String(text));
+  if (!text)
+    return false;
+  String const root(text);
+  return FArchiveManager::isArchiveUrl(root) ? FArchiveManager::isArchiveRoot(root) : Disk::IsRootPath(root);
 }
 
-bool FNFileSystem::isOrdinaryFile(FPath const&)
+bool FNFileSystem::isOrdinaryFile(FPath const& path)
 {
-  return true;
+  return FArchiveManager::isOrdinaryFile(&path);
 }
 
 void FNFileSystem::notifyChange(int32 kind, FPath const* path, FPath const* other)
@@ -1131,8 +1225,10 @@ tresult FNFileSystem::pathFromText(char16 const* text, FUnknown** path)
 {
   if (!text || !path)
     return kInvalidArgument;
-  // A "file" URL's file part once URLs are parsed here; the text itself meanwhile.
-  FNPath* const made = new FNPath(String(text), FPath::kFile);
+  FUrl const url{String(text)};
+  String file(url.getFile());
+  FUrl::unescape(file);
+  FNPath* const made = new FNPath(file.isEmpty() ? String(text) : file, FPath::kFile);
   *path = static_cast<IPath2*>(made);
   return kResultOk;
 }
