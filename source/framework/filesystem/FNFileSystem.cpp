@@ -754,7 +754,9 @@ FFileIterator* FNFileSystem::newIterator(FPath const& folder, bool resolveAliase
   char8 native[FNPath::kNativeBufferSize];
   if (!NativeText(folder, native))
     return nullptr;
-  FNPath* const listed = new FNPath(String(native), FPath::kFolder);
+  // The native text is UTF-8: read as it is, a name beyond ASCII stays the folder's own.
+  auto* const listed = new FNPath(FPath::kFolder);
+  listed->setNativePath(native);
   listed->setKind(FPath::kFolder);
   FFileIterator* const iterator = new FNFileIterator(listed, resolveAliases, false);
   listed->release();

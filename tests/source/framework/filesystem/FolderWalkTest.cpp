@@ -259,6 +259,17 @@ TEST_F(FolderWalkTest, EmptinessNameSearchAndNameCase)
   none.SetOwnership(CmContainer::kOwning);
   EXPECT_FALSE(system.findFilesByName(String(u"TOP.TXT"), Native(m_tree), &none));
 
+  // A folder named beyond ASCII is listed under its own name.
+  std::string const accented = m_tree + "/\xc3\x9c"
+                                        "ber";
+  MakeFolder(accented);
+  Write(accented + "/top.txt", "inside");
+  EXPECT_FALSE(system.isFolderEmpty(Native(accented)));
+  CmArray deeper;
+  deeper.SetOwnership(CmContainer::kOwning);
+  EXPECT_TRUE(system.findFilesByName(String(u"top.txt"), Native(m_tree), &deeper));
+  EXPECT_EQ(deeper.GetCount(), 3);
+
   FNPath path = Native(m_tree + "/a/TOP.Txt", FPath::kFile);
   EXPECT_TRUE(system.matchNameCase(path));
   EXPECT_EQ(FullPath(path), m_tree + "/a/top.txt");
