@@ -258,6 +258,9 @@ bool FUrl::resolveHandler()
 {
   if (m_handler)
     return true;
+  // Without a handler every open fails: the text without the port would reach the default one.
+  if (m_portRefused)
+    return false;
   CmLinkedList* registry = UrlHandlerRegistry();
   for (int32 i = 0; registry && i < registry->GetCount(); ++i)
   {

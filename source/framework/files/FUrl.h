@@ -49,7 +49,7 @@ public:
   void getFullPath(String& fullPath) const override;
 
   // The first registry entry of this protocol whose create function gives a handler; true when the
-  // URL has one.
+  // URL has one. A URL whose port was refused gets none.
   bool resolveHandler();
   // Null until resolved; owned by the URL.
   FUrlHandler* getHandler() const { return m_handler; }

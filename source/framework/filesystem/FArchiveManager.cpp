@@ -69,12 +69,6 @@ bool VfsContainerPart(String const& text, String& part)
   return !part.isEmpty();
 }
 
-// The file system the containers lie on.
-FFileSystem* ContainerFileSystem()
-{
-  return nullptr;
-}
-
 bool IsVfs(String const& scheme)
 {
   return scheme.compare(ConstString(kVfs)) == 0;
@@ -371,8 +365,7 @@ FFileSystem* FArchiveManager::getFileSystem(FPath* path)
     else if (getScheme(*plain, scheme) && IsVfs(scheme))
     {
       FNPath container(archivePath);
-      FFileSystem* native = ContainerFileSystem();
-      if (FFileSystemAdapter* mounted = native ? FFileSystemAdapter::mount(container, *native) : nullptr)
+      if (FFileSystemAdapter* mounted = FFileSystemAdapter::mount(container))
       {
         if (addEntry(mounted, scheme, archivePath))
           result = mounted;

@@ -153,6 +153,9 @@ FPath const* FFileSystem::copyAcross(FPath const& source, FFileSystem* destinati
     return nullptr;
   if (!overwrite && destinationSystem->exists(destination))
     return nullptr;
+  // Opening the destination for writing would empty the source before a byte of it is read.
+  if (overwrite && destinationSystem == this && source.CompareTexts(destination, true) == 0)
+    return nullptr;
   int64 size = 0;
   if (progress)
   {

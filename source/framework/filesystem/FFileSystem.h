@@ -89,7 +89,8 @@ public:
 
   // Copies the source of this file system to the destination of another (or this) one through a
   // 64 KiB buffer; the destination path, or null with no destination file left behind after an
-  // error or a cancel. Without overwrite an existing destination refuses the copy.
+  // error or a cancel. Without overwrite an existing destination refuses the copy; a file is never
+  // copied onto itself.
   FPath const* copyAcross(FPath const& source, FFileSystem* destinationSystem, FPath const& destination,
                           FCopyProgress* progress, bool overwrite, int32* error);
 

@@ -1,6 +1,7 @@
 #include "source/framework/filesystem/FFileSystemAdapter.h"
 
 #include "source/framework/files/FStreamProxy.h"
+#include "source/framework/filesystem/FNFileSystem.h"
 #include "source/framework/modules/FComponentRegistry.h"
 #include "source/framework/modules/StandardPluginContext.h"
 
@@ -99,6 +100,11 @@ FFileSystemAdapter* FFileSystemAdapter::mount(FPath& container, FFileSystem& con
     return adapter;
   }
   return nullptr;
+}
+
+FFileSystemAdapter* FFileSystemAdapter::mount(FPath& container)
+{
+  return mount(container, *FNFileSystem::instance());
 }
 
 FFileSystemAdapter::FFileSystemAdapter(IVirtualFileSystem* pluginFileSystem, FUnknown* component,

@@ -64,6 +64,8 @@ public:
   // container is opened through the given file system. A new adapter (the caller's reference) or
   // null, leaving no open container behind.
   static FFileSystemAdapter* mount(FPath& container, FFileSystem& containerSystem);
+  // The same on the native file system.
+  static FFileSystemAdapter* mount(FPath& container);
 
   // Takes references to all three; the capabilities come from the component, the write bit only
   // when the container was opened for writing.

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
 namespace Tolvarine
 {
 namespace
@@ -235,6 +240,94 @@ TEST(FArchiveManagerTest, WrapperTurnsAnArchivesEntriesIntoArchiveUrls)
   EXPECT_EQ(empty.next(), nullptr);
   EXPECT_EQ(empty.current(), nullptr);
   manager->release();
+}
+
+TEST(FArchiveManagerTest, VfsContainerOnDiskIsMountedOnceForTwoItems)
+{
+  TestVfs::Install();
+  TestVfs::counters() = TestVfs::Counters();
+  char folderTemplate[] = "/tmp/varnelo-archives-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  std::string const folder(folderTemplate);
+  std::string const containerPath = folder + "/Library.tvfs";
+  {
+    std::ofstream file(containerPath, std::ios::binary);
+    file << TestVfs::MakeContainer(
+        {{"/Presets/Bass.preset", "bass settings"}, {"/Presets/Lead.preset", "lead"}});
+  }
+
+  FArchiveManager* manager = FArchiveManager::instance();
+  EXPECT_EQ(FArchiveManager::instance(), manager);
+  std::string const root = "vfs://" + containerPath;
+  FPath bass = PathOf((root + "//Presets/Bass.preset").c_str());
+  FPath lead = PathOf((root + "//Presets/Lead.preset").c_str());
+  String archivePath;
+  ASSERT_TRUE(FArchiveManager::getArchivePath(bass, archivePath));
+  EXPECT_EQ(Narrow(archivePath), containerPath);
+
+  FFileSystem* first = manager->getFileSystem(&bass);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager->getFileSystem(&lead), first) << "the second item finds the entry";
+  EXPECT_EQ(TestVfs::counters().fileSystems, 1) << "mounted once";
+  EXPECT_EQ(TestVfs::counters().initialized, 1);
+  EXPECT_TRUE(manager->isVirtual(&lead));
+  ArchiveEntry* entry = manager->findEntry(String(containerPath.c_str()));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(Narrow(entry->scheme()), "vfs");
+  EXPECT_EQ(entry->useCount(), 1);
+
+  // Read through the plug-in stream proxy with the inner path.
+  for (auto const& item :
+       {std::make_pair(&bass, std::string("bass settings")), std::make_pair(&lead, std::string("lead"))})
+  {
+    FPath* inner = FArchiveManager::getInnerPath(*item.first);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(FullText(*inner), FullText(*item.first));
+    FStream* stream = first->openForRead(*inner, kOpenForRead, nullptr);
+    inner->release();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->isTypeOf("FPluginStreamProxy", true));
+    char bytes[32] = {};
+    EXPECT_EQ(stream->readRaw(bytes, sizeof bytes), int64(item.second.size()));
+    EXPECT_EQ(std::string(bytes), item.second);
+    first->closeStream(stream);
+  }
+
+  // The folder of a "vfs" URL is listed by the archive's own iterator.
+  FPath presets = PathOf((root + "//Presets").c_str(), FPath::kFolder);
+  FFileIterator* iterator = manager->newIterator(&presets);
+  ASSERT_NE(iterator, nullptr);
+  std::vector<std::string> listed;
+  while (FPath* item = iterator->next())
+    listed.push_back(FullText(*item));
+  EXPECT_EQ(listed, (std::vector<std::string>{"/Presets/Bass.preset", "/Presets/Lead.preset"}));
+  iterator->release();
+
+  // Two threads asking a manager of their own at once still mount the container once.
+  TestVfs::counters() = TestVfs::Counters();
+  auto* racing = new FArchiveManager;
+  FFileSystem* answers[2] = {nullptr, nullptr};
+  std::thread left([&] { answers[0] = racing->getFileSystem(&bass); });
+  std::thread right([&] { answers[1] = racing->getFileSystem(&lead); });
+  left.join();
+  right.join();
+  EXPECT_NE(answers[0], nullptr);
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_EQ(TestVfs::counters().fileSystems, 1);
+  EXPECT_EQ(racing->countEntries(), 1);
+  racing->release();
+
+  // A container that is not there mounts nothing.
+  FPath missing = PathOf(("vfs://" + folder + "/Missing.tvfs//a.txt").c_str());
+  EXPECT_EQ(manager->getFileSystem(&missing), nullptr);
+  EXPECT_EQ(TestVfs::counters().fileSystems, 1);
+  EXPECT_EQ(manager->countEntries(), 1);
+
+  FArchiveManager::releaseInstance();
+  EXPECT_NE(FArchiveManager::instance(), nullptr) << "made again on request";
+  FArchiveManager::releaseInstance();
+  std::remove(containerPath.c_str());
+  std::remove(folder.c_str());
 }
 } // namespace
 } // namespace Tolvarine

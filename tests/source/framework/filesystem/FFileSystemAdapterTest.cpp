@@ -59,6 +59,11 @@ TEST_F(FFileSystemAdapterTest, MountsTheMatchingPluginAndReadsThroughPluginStrea
   EXPECT_EQ(adapter->openStreams(), 1);
   EXPECT_EQ(adapter->getRefCount(), 2) << "the open stream holds the adapter";
   EXPECT_EQ(ReadAll(stream), "bravo!");
+  FStream* clone = stream->Clone();
+  EXPECT_EQ(adapter->openStreams(), 2) << "a copy of the proxy is an open stream of the adapter too";
+  EXPECT_EQ(adapter->getRefCount(), 3);
+  clone->release();
+  EXPECT_EQ(adapter->openStreams(), 1);
   EXPECT_TRUE(adapter->closeStream(stream));
   EXPECT_EQ(adapter->openStreams(), 0);
   EXPECT_EQ(adapter->getRefCount(), 1);

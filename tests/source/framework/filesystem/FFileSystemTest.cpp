@@ -1,10 +1,16 @@
 #include "source/framework/filesystem/FFileSystem.h"
 
+#include "source/framework/filesystem/FNFileSystem.h"
 #include "source/framework/objects/CmTime.h"
 
 #include "tests/source/framework/filesystem/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace Tolvarine
 {
@@ -203,6 +209,28 @@ TEST(FFileSystemTest, CountsFilesAndFoldersFlatAndRecursive)
     EXPECT_EQ(disk.countFiles(top, c.includeFolders, c.recursive, nullptr), c.count);
   }
   EXPECT_EQ(disk.countFiles(PathOf("/none", FPath::kFolder), true, true, nullptr), 0);
+}
+
+TEST(FFileSystemTest, CopyOntoItselfKeepsTheFile)
+{
+  char folderTemplate[] = "/tmp/varnelo-copy-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  std::string const file = std::string(folderTemplate) + "/take.wav";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "the only copy";
+  }
+  FNFileSystem* disk = FNFileSystem::instance();
+  FNPath const source(String(file.c_str()));
+  FNPath const same(String(file.c_str()));
+  // Opening the destination for writing would empty the source before a byte is read.
+  EXPECT_EQ(disk->copyAcross(source, disk, same, nullptr, true, nullptr), nullptr);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), "the only copy");
+  std::remove(file.c_str());
+  std::remove(folderTemplate);
 }
 } // namespace
 } // namespace Tolvarine

@@ -189,6 +189,12 @@ TEST(UrlHandlerRegistryTest, FirstEntryWinsAndUnknownProtocolsHaveNoHandler)
   FUrl upper{String("RegistryTest://h/x")};
   EXPECT_EQ(upper.getPort(), 0);
   EXPECT_FALSE(upper.resolveHandler());
+  // A refused port gets no handler, so no open reaches the default port through the URL's text.
+  FUrl refused{String("registrytest://h:70000/x")};
+  EXPECT_TRUE(refused.portRefused());
+  EXPECT_FALSE(refused.resolveHandler());
+  FUrl allowed{String("registrytest://h:4464/x")};
+  EXPECT_TRUE(allowed.resolveHandler());
 }
 
 TEST(FUrlStreamTest, KnowsItsUrlAndItsClassChain)
