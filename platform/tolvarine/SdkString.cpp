@@ -90,6 +90,13 @@ private:
 // The 16-bit text of the bytes; a byte the code page cannot decode becomes a blank.
 bool Decode(char8 const* source, size_t count, uint32 codePage, std::u16string& result)
 {
+  // Plain ASCII is the same in UTF-8: paths and names mostly are, and need no converter.
+  if (codePage == kCP_Utf8 &&
+      std::all_of(source, source + count, [](char8 c) { return static_cast<unsigned char>(c) < 0x80; }))
+  {
+    result.assign(source, source + count);
+    return true;
+  }
   TConverter converter(kUtf16, Encoding(codePage));
   if (!converter.ok())
     return false;
@@ -112,6 +119,14 @@ bool Decode(char8 const* source, size_t count, uint32 codePage, std::u16string& 
 bool Encode(char16 const* source, size_t count, uint32 codePage, std::string& result,
             std::u16string* lossy = nullptr, std::basic_string<size_t>* ends = nullptr)
 {
+  if (codePage == kCP_Utf8 && std::all_of(source, source + count, [](char16 c) { return c < 0x80; }))
+  {
+    size_t const start = result.size();
+    result.append(source, source + count);
+    for (size_t i = 0; ends && i < count; ++i)
+      ends->push_back(start + i + 1);
+    return true;
+  }
   TConverter converter(Encoding(codePage), kUtf16);
   if (!converter.ok())
     return false;

@@ -1,10 +1,15 @@
 #include "source/framework/filesystem/FNFileIterator.h"
 
+#include "source/framework/filesystem/FNFileSystem.h"
+#include "source/framework/objects/NativeDisk.h"
 #include "source/framework/registry/ClassRegistry.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Tolvarine
@@ -34,15 +39,26 @@ std::string FolderText(FPath* folder)
   return text;
 }
 
-// The text after the last "." of a name, lower-cased; false when the name has none.
-bool LowerExtension(String const& name, String& extension)
+// The text after the last "." of a name (empty when there is none), lower-cased.
+String LowerExtension(String const& name, int32 dot)
 {
-  int32 const dot = name.findPrev(-1, u'.');
-  if (dot < 0 || dot + 1 >= name.length())
-    return false;
+  String extension;
+  if (dot < 0)
+    return extension;
   extension.assign(ConstString(name, dot + 1));
-  extension.toLower();
-  return true;
+  extension.toWideString(kCP_Default);
+  bool ascii = true;
+  for (int32 i = 0; ascii && i < extension.length(); ++i)
+  {
+    char16 const c = extension.getChar16(uint32(i));
+    ascii = c < 0x80;
+    if (c >= u'A' && c <= u'Z')
+      extension.setChar16(uint32(i), char16(c + 32));
+  }
+  // Case mapping beyond ASCII needs the full tables.
+  if (!ascii)
+    extension.toLower();
+  return extension;
 }
 
 FUnknown* CreateIteratorInterface()
@@ -61,8 +77,12 @@ FNFileIterator::FNFileIterator(FPath* folder, bool resolveAliases, bool skipType
 {
   if (m_folderText.empty())
     return;
+  // Entries are asked about relative to the open folder, which spares the walk along the full path.
+  m_descriptor = open(m_folderText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_descriptor < 0)
+    return;
   struct dirent** list = nullptr;
-  int const count = scandir(m_folderText.c_str(), &list, nullptr, nullptr);
+  int const count = scandirat(m_descriptor, ".", &list, nullptr, nullptr);
   if (count > 0)
   {
     m_entries.reserve(size_t(count));
@@ -84,8 +104,15 @@ FNFileIterator::FNFileIterator(FPath* folder, bool resolveAliases, bool skipType
 FNFileIterator::FNFileIterator(FNFileIterator const& other)
     : FFileIterator(other), m_current(other.m_current), m_target(other.m_target),
       m_resolveAliases(other.m_resolveAliases), m_skipTypeDetection(other.m_skipTypeDetection),
-      m_index(other.m_index), m_entries(other.m_entries), m_folderText(other.m_folderText)
+      m_index(other.m_index), m_entries(other.m_entries), m_folderText(other.m_folderText),
+      m_descriptor(other.m_descriptor < 0 ? -1 : fcntl(other.m_descriptor, F_DUPFD_CLOEXEC, 0))
 {
+}
+
+FNFileIterator::~FNFileIterator()
+{
+  if (m_descriptor >= 0)
+    close(m_descriptor);
 }
 
 FPath* FNFileIterator::current()
@@ -95,13 +122,12 @@ FPath* FNFileIterator::current()
     Entry const& entry = m_entries[size_t(m_index - 1)];
     if (entry.name == "." || entry.name == "..")
       continue;
-    std::string const native = m_folderText + entry.name;
-    if (native.size() >= size_t(FNPath::kNativeBufferSize))
+    if (m_folderText.size() + entry.name.size() >= size_t(FNPath::kNativeBufferSize))
       continue;
     struct stat info;
     bool isLink = entry.type == DT_LNK;
     int16 kind;
-    if (stat(native.c_str(), &info) == 0)
+    if (fstatat(m_descriptor, entry.name.c_str(), &info, 0) == 0)
     {
       if (S_ISREG(info.st_mode))
         kind = FPath::kFile;
@@ -112,13 +138,15 @@ FPath* FNFileIterator::current()
       // The listed type is the entry's own; only an unknown one needs asking again.
       struct stat linkInfo;
       if (entry.type == DT_UNKNOWN)
-        isLink = lstat(native.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+        isLink = fstatat(m_descriptor, entry.name.c_str(), &linkInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISLNK(linkInfo.st_mode);
     }
     else
     {
       // A link whose target is gone is still an entry of the folder.
       struct stat linkInfo;
-      if (lstat(native.c_str(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))
+      if (fstatat(m_descriptor, entry.name.c_str(), &linkInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISLNK(linkInfo.st_mode))
         continue;
       isLink = true;
       info = linkInfo;
@@ -129,36 +157,44 @@ FPath* FNFileIterator::current()
 
     String name(entry.name.c_str());
     name.toWideString(kCP_Utf8);
-    name.normalize(String::kUnicodeNormC);
+    // Plain ASCII is composed already.
+    if (!std::all_of(entry.name.begin(), entry.name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      name.normalize(String::kUnicodeNormC);
     m_current.setName(name);
     m_current.setKind(kind);
-    m_current.setHidden(false);
+    m_current.setHidden(name.getChar16(0) == u'.');
     m_current.setFileType(nullptr);
     m_current.setCachedSize(int32(uint32(uint64(info.st_size))));
-    if (!m_skipTypeDetection)
-      m_current.detectFileType(false);
-    m_current.setKind(kind);
-    if (name.getChar16(0) == u'.')
-      m_current.setHidden(true);
-    String extension;
-    bool const hasExtension = LowerExtension(name, extension);
-    if (kind == FPath::kFolder && hasExtension)
+    int32 const dot = name.findPrev(-1, u'.');
+    // The extension the entry gets, and the one the path's own detection would look up: with the type
+    // cleared, that one refuses a blank.
+    bool const hasExtension = dot >= 0 && dot + 1 < name.length();
+    bool const detectable = dot >= 0 && name.findNext(dot + 1, u' ') < 0;
+    String const extension = LowerExtension(name, dot);
+    if (kind == FPath::kFolder && hasExtension && Disk::IsPackage((m_folderText + entry.name).c_str(), name))
+      m_current.setKind(kind = FPath::kPackage);
+    FFileType type;
+    if (!m_skipTypeDetection && (kind == FPath::kFile || kind == FPath::kLink))
     {
-      struct stat contents;
-      if (stat((native + "/Contents").c_str(), &contents) == 0 && S_ISDIR(contents.st_mode))
-        m_current.setKind(kind = FPath::kPackage);
+      // What the path's own detection without content decides, less its questions to the disk, which
+      // were answered above.
+      FFileType* const found = detectable ? FindFileTypeByExtension(extension.text16()) : nullptr;
+      if (found)
+        type.assign(*found);
+      else
+      {
+        type.dosType = detectable ? extension : String(u"???");
+        type.unixType = type.dosType;
+      }
     }
     if (kind != FPath::kFolder && hasExtension)
     {
-      // Detection leaves a known type behind, so asking for it reads no content; folders have none.
-      bool const detected = !m_skipTypeDetection && kind != FPath::kPackage;
-      FFileType type;
-      if (detected)
-        type.assign(m_current.getFileType());
       type.dosType = extension;
       type.unixType = extension;
-      m_current.setFileType(&type);
     }
+    if (type.isKnown())
+      m_current.setFileType(&type);
     // Only symbolic links are links here: there are no alias files to resolve.
     return &m_current;
   }
@@ -198,7 +234,7 @@ tresult IFileIteratorImpl::setFolder(IPath* folder, TBool resolveAliases)
     return kInvalidArgument;
   if (m_iterator)
     m_iterator->release();
-  m_iterator = new FNFileIterator(path, resolveAliases != 0, false);
+  m_iterator = FNFileSystem::instance()->newIterator(*path, resolveAliases != 0);
   return m_iterator ? kResultOk : kNoIterator;
 }
 

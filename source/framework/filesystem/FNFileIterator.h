@@ -19,7 +19,8 @@ public:
   // The folder gets a reference. A folder that cannot be listed gives no entries.
   FNFileIterator(FPath* folder, bool resolveAliases, bool skipTypeDetection);
   FNFileIterator(FNFileIterator const& other);
-  ~FNFileIterator() override {}
+  FNFileIterator& operator=(FNFileIterator const&) = delete;
+  ~FNFileIterator() override;
 
   FClassID className() const override { return "FNFileIterator"; }
   bool isTypeOf(FClassID s, bool askBaseClass = true) const override
@@ -52,8 +53,10 @@ private:
   // 1-based.
   int32 m_index = 1;
   std::vector<Entry> m_entries;
-  // The folder's native text with its "/", to stat entries by full path.
+  // The folder's native text with its "/".
   std::string m_folderText;
+  // The open folder, -1 when it could not be opened.
+  int m_descriptor = -1;
 };
 
 // The interface over one iterator: set a folder, step through its entries as path interfaces, reset.
@@ -84,6 +87,11 @@ public:
   tresult queryInterface(TUID const iid, void** object) override;
   uint32 addRef() override { return FObject::addRef(); }
   uint32 release() override { return FObject::release(); }
+  FClassID className() const override { return "IFileIteratorImpl"; }
+  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
+  {
+    return ClassIdsEqual(s, "IFileIteratorImpl") || (askBaseClass && FObject::isTypeOf(s, true));
+  }
 
   tresult setFolder(IPath* folder, TBool resolveAliases) override;
   IPath2* nextEntry() override;

@@ -754,7 +754,9 @@ FFileIterator* FNFileSystem::newIterator(FPath const& folder, bool resolveAliase
   char8 native[FNPath::kNativeBufferSize];
   if (!NativeText(folder, native))
     return nullptr;
-  FNPath* const listed = new FNPath(String(native), FPath::kFolder);
+  // The native text is UTF-8: read as it is, a name beyond ASCII stays the folder's own.
+  auto* const listed = new FNPath(FPath::kFolder);
+  listed->setNativePath(native);
   listed->setKind(FPath::kFolder);
   FFileIterator* const iterator = new FNFileIterator(listed, resolveAliases, false);
   listed->release();
@@ -1336,36 +1338,5 @@ tresult FNFileSystem::getContentType(FUnknown* path, FUnknown** text)
     return kResultFalse;
   *text = static_cast<IString*>(new CmString(content));
   return kResultOk;
-}
-
-// The folder walks are built with the native folder iterator; until then they do nothing.
-bool FNFileSystem::copyFolderTree(FPath const&, FPath const&, FCopyProgress*)
-{
-  return false;
-}
-
-bool FNFileSystem::copyFolderContents(FPath const&, FPath const&, int32, int32)
-{
-  return false;
-}
-
-bool FNFileSystem::removeEmptyFolders(FPath const&)
-{
-  return false;
-}
-
-bool FNFileSystem::isFolderEmpty(FPath const&)
-{
-  return false;
-}
-
-bool FNFileSystem::findFilesByName(String const&, FPath const&, CmContainer*)
-{
-  return false;
-}
-
-bool FNFileSystem::matchNameCase(FPath&)
-{
-  return false;
 }
 } // namespace Tolvarine

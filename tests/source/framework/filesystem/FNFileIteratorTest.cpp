@@ -183,6 +183,27 @@ TEST_F(FNFileIteratorTest, ClassifiesEachKindOfEntryAndLeavesOutPipesAndSockets)
   EXPECT_EQ(inner.next(), nullptr);
 }
 
+TEST_F(FNFileIteratorTest, ADecomposedNameIsReturnedComposedAndStillClassified)
+{
+  // "Cafe" with a combining acute accent, and an upper-case extension beyond ASCII.
+  Touch("Cafe\xcc\x81.TXT", "12345");
+  Folder("N\xc3\x84ME.\xc3\x84");
+  FNPath folder = Native(m_folder);
+  FNFileIterator iterator(&folder, false, false);
+  std::vector<std::string> names;
+  while (FPath* entry = iterator.next())
+  {
+    names.push_back(Narrow(entry->getName()));
+    if (entry->isFile())
+    {
+      EXPECT_EQ(Narrow(entry->getFileType().dosType), "txt");
+      EXPECT_EQ(static_cast<FNPath*>(entry)->getCachedSize(), 5);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Caf\xc3\xa9.TXT", "N\xc3\x84ME.\xc3\x84"}));
+}
+
 TEST_F(FNFileIteratorTest, ResetAndCloneReplayTheListingTakenAtTheStart)
 {
   Touch("one");
