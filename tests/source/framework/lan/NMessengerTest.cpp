@@ -256,6 +256,8 @@ TEST_F(NMessengerTest, AnswersThePresenceMessages)
   ASSERT_NE(gMessenger, nullptr);
   EXPECT_EQ(gMessenger->FindReceiver(kNetMessengerName), static_cast<CmObject*>(messenger));
   EXPECT_EQ(gMessenger->CountInChannel(messenger->channel()), 1);
+  // Whatever earlier tests left posted (the native file system's change notices) goes first.
+  gMessenger->DeliverPendingMessages();
   gMessenger->Post(gMessenger->FindReceiver(kNetMessengerName),
                    Presence("kSendHalloMsg", "127.0.0.4", 9, "msgPort"), false, 0);
   EXPECT_EQ(gMessenger->DeliverPendingMessages(), 1);
