@@ -44,6 +44,9 @@ public:
   }
   MetaClass const* GetMetaClass() const override { return &metaClass; }
   FMessage* Clone() const override { return new FMessage(*this); }
+  // The ID in the archive text form, then the attribute array.
+  bool Write(FArchive* archive) const override;
+  bool Read(FArchive* archive) override;
 
   CmObject* GetObject(char8 const* id) override;
   bool SetObject(char8 const* id, CmObject* object, int32 mode) override;

@@ -3,6 +3,7 @@
 #include "source/framework/attributes/AttributeArray.h"
 #include "source/framework/attributes/FArchive.h"
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/attributes/FMessage.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
@@ -666,6 +667,25 @@ bool ReadAttributeArray(AttributeArraySlot* slot, FArchive* archive)
   }
   return true;
 }
+bool FMessage::Write(FArchive* archive) const
+{
+  return archive && WriteStringToStream(m_id, archive->GetStream()) &&
+         WriteAttributeArray(&m_attributes, archive);
+}
+
+bool FMessage::Read(FArchive* archive)
+{
+  if (!archive)
+    return false;
+  if (!ReadStringFromStream(m_id, archive->GetStream()))
+  {
+    // The values behind a damaged ID cannot be found.
+    archive->RecordError(FArchive::kValueUnreadable);
+    return false;
+  }
+  return ReadAttributeArray(&m_attributes, archive);
+}
+
 bool FFileType::Write(FArchive* archive) const
 {
   FStream* stream = archive ? archive->GetStream() : nullptr;
