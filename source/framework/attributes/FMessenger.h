@@ -33,9 +33,10 @@ public:
 
 private:
   FLock m_lock{"FLock"};
-  char8 const* m_name;
-  int32 m_rank;
-  void const* m_owner;
+  // Read by the order check only.
+  [[maybe_unused]] char8 const* m_name;
+  [[maybe_unused]] int32 m_rank;
+  [[maybe_unused]] void const* m_owner;
 };
 
 // One posted message: it holds a reference to the message, none to the receiver.
