@@ -1,6 +1,6 @@
 // Feeds outside bytes to the object archive through a memory stream over them, in both byte orders:
 // shared objects until the archive gives null, then a buffer, a class ID, a date, a time, a native
-// path and a file type through the archive, then
+// path, a file type and a message through the archive, then
 // an attribute tree in its binary form, whose records are asked for their objects, and an attribute
 // array.
 // Damage must give null or false with the archive's codes, never a crash, a leak
@@ -9,6 +9,7 @@
 #include "source/framework/attributes/AttributeArray.h"
 #include "source/framework/attributes/FArchive.h"
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/attributes/FMessage.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/CmBTree.h"
 #include "source/framework/objects/CmBuffer.h"
@@ -144,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       FFileType* type = new FFileType;
       type->Read(&archive);
       type->release();
+      FMessage* message = new FMessage;
+      if (message->Read(&archive))
+        Check(message->GetMessageID() != nullptr);
+      message->release();
     }
     stream->rewind();
     {

@@ -58,6 +58,26 @@ TFormatMetaDataMap TrackMetaData(TCdReadContext const& context, int trackIndex)
   return map;
 }
 
+// What the entry's file's texts refer to: the title (as the meta-data gives it when "ConvertToAttr"
+// is on, else the list's name), the ISRC as the byte block, the track's index and the track count.
+TDocumentVariableContext TrackVariableContext(TCdReadContext const& context, TCdTrackTable const& table,
+                                              int trackIndex, bool convertToAttributes)
+{
+  TDocumentVariableContext variables;
+  TCdDescription const* const cd = context.cdDescription;
+  TCdTrackDescription const* const track =
+      cd && trackIndex >= 0 && trackIndex < cd->trackCount ? &cd->tracks[trackIndex] : nullptr;
+  if (convertToAttributes && track)
+    variables.m_text = QString::fromUtf8(track->title);
+  if (variables.m_text.isEmpty() && context.trackNames)
+    variables.m_text = context.trackNames->value(trackIndex);
+  if (track)
+    variables.m_block = QByteArray(track->isrc, static_cast<int>(qstrnlen(track->isrc, sizeof track->isrc)));
+  variables.m_firstNumber = trackIndex;
+  variables.m_secondNumber = table.trackCount;
+  return variables;
+}
+
 void CopyText(char* destination, int size, QByteArray const& text)
 {
   int const n = std::min(size - 1, static_cast<int>(text.size()));
@@ -145,7 +165,8 @@ void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entr
                                                context->trackNames ? *context->trackNames : noNames,
                                                range.trackIndex, QString::fromLatin1(config.GetExtension()));
     CopyText(table->currentOutputName, sizeof table->currentOutputName, name.qString().toUtf8());
-    if (CdGrabbingSettings().convertToAttributes)
+    bool const convertToAttributes = CdGrabbingSettings().convertToAttributes;
+    if (convertToAttributes)
     {
       TFormatMetaDataMap const map = TrackMetaData(*context, range.trackIndex);
       if (!map.isEmpty())
@@ -154,16 +175,20 @@ void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entr
         config.m_metaDataMode = 3;
       }
     }
+    TDocumentVariableContext const variables =
+        TrackVariableContext(*context, *table, range.trackIndex, convertToAttributes);
     TSamplePattern const input(EFormatFloat32, 2, false, 44100);
     int64_t const frames = static_cast<int64_t>(range.sectorCount) * kCdSectorFrames;
     if (config.m_metaDataMode == 3)
       // The meta-data reaches the file through the chunk list that the task's first form carries.
-      state->output = std::make_unique<TFileOutputTask>(config, nullptr, nullptr, input, frames, &name, &name,
-                                                        &state->chunks, TSamplerSettingsRef());
+      state->output =
+          std::make_unique<TFileOutputTask>(config, nullptr, nullptr, input, frames, &name, &name,
+                                            &state->chunks, TSamplerSettingsRef(), nullptr, &variables);
     else
     {
       TFileOutputTaskOptions options;
       options.peakFiles = CdGrabbingSettings().createPeakFile;
+      options.variableContext = &variables;
       state->output =
           std::make_unique<TFileOutputTask>(config, nullptr, nullptr, input, -frames, &name, options);
     }

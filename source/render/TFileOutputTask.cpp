@@ -1332,11 +1332,17 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
                                  TFileCacheBuilder const* cacheNamer, TSamplePattern const& input,
                                  int64_t expectedLength, TFileName const* outputName,
                                  TFileName const* finalName, TMetaDataChunkList* chunks,
-                                 TSamplerSettingsRef sampler, QStringList* outputNames)
+                                 TSamplerSettingsRef sampler, QStringList* outputNames,
+                                 TDocumentVariableContext const* variableContext)
     : m_startTime(QTime::currentTime()), m_config(config), m_input(input),
       m_expectedLength(expectedLength < -1 ? -expectedLength : expectedLength), m_chunks(chunks),
       m_sampler(std::move(sampler))
 {
+  if (variableContext)
+  {
+    m_variableContext = *variableContext;
+    m_hasVariableContext = true;
+  }
   if (cacheEntry && cacheNamer && !cacheEntry->name.IsEmpty())
   {
     m_cacheEntry = *cacheEntry;
@@ -1361,6 +1367,13 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
     expectedLength = options.fallbackLength;
   m_expectedLength = expectedLength < -1 ? -expectedLength : expectedLength;
   m_options.outputNames = nullptr;
+  // The caller's context need not outlive the construction.
+  m_options.variableContext = nullptr;
+  if (options.variableContext)
+  {
+    m_variableContext = *options.variableContext;
+    m_hasVariableContext = true;
+  }
   if (cacheEntry && cacheNamer && !cacheEntry->name.IsEmpty())
   {
     m_cacheEntry = *cacheEntry;

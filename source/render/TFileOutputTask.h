@@ -18,6 +18,7 @@
 #include "source/audiofile/FioInterface.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioFileWriting.h"
+#include "source/documents/TDocumentVariableContext.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
@@ -73,6 +74,8 @@ struct TFileOutputTaskOptions
   TLoudnessMeasurement loudness;
   // Build a peak file for each output (when the peak-file setting asks for them at all).
   bool peakFiles = true;
+  // What the texts of the outputs' meta-data refer to (may be null); the task keeps a copy.
+  TDocumentVariableContext const* variableContext = nullptr;
 };
 
 // An output written by a codec module (an encoded format) goes through the module: it opens the
@@ -217,11 +220,13 @@ public:
   // a temporary file). The final name is the one the file will carry (absent: the output name).
   // expectedLength (frames, -1 none) is checked against the free disk space. The chunks (may be null)
   // are carried over into a Wave header; the sampler settings go into the post-write chunks. Throws
-  // TException (disk space: code 112); files already made are deleted then.
+  // TException (disk space: code 112); files already made are deleted then. The variable context (may
+  // be null) is copied.
   TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
                   TFileCacheBuilder const* cacheNamer, TSamplePattern const& input, int64_t expectedLength,
                   TFileName const* outputName, TFileName const* finalName, TMetaDataChunkList* chunks,
-                  TSamplerSettingsRef sampler, QStringList* outputNames = nullptr);
+                  TSamplerSettingsRef sampler, QStringList* outputNames = nullptr,
+                  TDocumentVariableContext const* variableContext = nullptr);
   // A render's task: expectedLength -1 takes the options' fallback length, other negative values
   // stand for their magnitude.
   TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
@@ -230,6 +235,12 @@ public:
   ~TFileOutputTask();
   TFileOutputTask(TFileOutputTask const&) = delete;
   TFileOutputTask& operator=(TFileOutputTask const&) = delete;
+
+  // The copy of the variable context the task was given; null without one.
+  TDocumentVariableContext const* GetVariableContext() const
+  {
+    return m_hasVariableContext ? &m_variableContext : nullptr;
+  }
 
   // Hands every output the block (through the writer thread when there is one); false after a write
   // error (also one the writer thread met earlier) or at the size limit. With accepted, a writer
@@ -317,6 +328,8 @@ private:
   TFileName m_finalName;
   TMetaDataChunkList* m_chunks;
   TSamplerSettingsRef m_sampler;
+  TDocumentVariableContext m_variableContext;
+  bool m_hasVariableContext = false;
   TMarkerSequence const* m_markers = nullptr;
   std::vector<std::unique_ptr<TSubTask>> m_subTasks;
   std::atomic<bool> m_errorReported{false};

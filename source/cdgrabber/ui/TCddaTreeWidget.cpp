@@ -69,6 +69,23 @@ std::unique_ptr<TMimeData> TCddaMimeData::Clone() const
   return copy;
 }
 
+QVariant TCddaMimeData::retrieveData(QString const& mimeType, QVariant::Type type) const
+{
+  if (type == QVariant::ByteArray && mimeType == QLatin1String("text/uri-list"))
+  {
+    if (m_foreignRequest == EForeignRequest::kNone)
+    {
+      // A target may ask again while the save's dialog runs its loop: it gets nothing until then.
+      m_foreignRequest = EForeignRequest::kSaving;
+      m_foreignRequest = ProduceData(0) ? EForeignRequest::kSaved : EForeignRequest::kFailed;
+    }
+    // URLs of files that were not written are no drop.
+    if (m_foreignRequest != EForeignRequest::kSaved)
+      return QVariant();
+  }
+  return TMimeData::retrieveData(mimeType, type);
+}
+
 bool TCddaMimeData::ProduceData(int dropKind) const
 {
   if (!m_panel)

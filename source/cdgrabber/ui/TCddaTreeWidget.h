@@ -8,7 +8,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -54,7 +56,9 @@ private:
 };
 
 // The drag payload of CD tracks: the destination files' URLs and the panel that saves them on the
-// drop's data request.
+// drop's data request. This program's drops ask through ProduceData; another program's drop asks
+// for the URLs' bytes (Qt's X drag serves a selection request through data()), which saves the
+// tracks first, once.
 class TCddaMimeData : public TMimeData
 {
   Q_OBJECT
@@ -69,6 +73,18 @@ public:
   // panel is gone.
   Q_INVOKABLE bool ProduceData(int dropKind) const;
 
+protected:
+  // This program reads the URLs as a list (urls()); only a data request as bytes writes the files.
+  QVariant retrieveData(QString const& mimeType, QVariant::Type type) const override;
+
 private:
+  enum class EForeignRequest
+  {
+    kNone,
+    kSaving,
+    kSaved,
+    kFailed
+  };
   QPointer<TCdGrabberUi> m_panel;
+  mutable EForeignRequest m_foreignRequest = EForeignRequest::kNone;
 };

@@ -3,21 +3,36 @@
 #include "source/framework/objects/BitSet.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace Tolvarine
 {
 namespace
 {
+#ifndef NDEBUG
+struct HeldLock
+{
+  FOrderedLock const* lock;
+  void const* owner;
+  int32 rank;
+  char8 const* name;
+  int32 depth;
+};
+thread_local std::vector<HeldLock> t_heldLocks;
+#endif
+
 class Hold
 {
 public:
-  explicit Hold(FLock& lock) : m_lock(lock) { m_lock.lock(); }
+  explicit Hold(FOrderedLock& lock) : m_lock(lock) { m_lock.lock(); }
   ~Hold() { m_lock.unlock(); }
   Hold(Hold const&) = delete;
   Hold& operator=(Hold const&) = delete;
 
 private:
-  FLock& m_lock;
+  FOrderedLock& m_lock;
 };
 
 // Takes the matches out of the queue, keeping the order of both; they are still referenced.
@@ -60,6 +75,47 @@ IDSet& MessageIDSet()
   return ids;
 }
 static IDSet const& g_messageIDs = MessageIDSet();
+
+void FOrderedLock::lock()
+{
+#ifndef NDEBUG
+  for (HeldLock& held : t_heldLocks)
+    if (held.lock == this)
+    {
+      m_lock.lock();
+      ++held.depth;
+      return;
+    }
+  // Checked before waiting, so a wrong order aborts instead of hanging.
+  for (HeldLock const& held : t_heldLocks)
+    if (held.owner == m_owner && held.rank > m_rank)
+    {
+      std::fprintf(stderr,
+                   "FMessenger lock order violated: the %s lock taken while the %s lock is held "
+                   "(the order is receiver, delivery, queue)\n",
+                   m_name, held.name);
+      std::abort();
+    }
+  m_lock.lock();
+  t_heldLocks.push_back(HeldLock{this, m_owner, m_rank, m_name, 1});
+#else
+  m_lock.lock();
+#endif
+}
+
+void FOrderedLock::unlock()
+{
+#ifndef NDEBUG
+  for (auto it = t_heldLocks.begin(); it != t_heldLocks.end(); ++it)
+    if (it->lock == this)
+    {
+      if (--it->depth == 0)
+        t_heldLocks.erase(it);
+      break;
+    }
+#endif
+  m_lock.unlock();
+}
 
 FPostedMessage::FPostedMessage(FPostedMessage const& other)
     : CmObject(other), m_message(other.m_message), m_receiver(other.m_receiver),

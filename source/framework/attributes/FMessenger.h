@@ -16,6 +16,29 @@
 
 namespace Tolvarine
 {
+// One of the messenger's recursive locks with its rank (receiver 1, delivery 2, queue 3). In debug
+// builds each thread checks that it takes the locks of one owner in rising rank, a lock it holds
+// being taken again freely, and aborts with a message naming both locks when it does not: a wrong
+// order is a deadlock waiting for the right timing. Release builds take the plain lock.
+class FOrderedLock
+{
+public:
+  FOrderedLock(char8 const* name, int32 rank, void const* owner) : m_name(name), m_rank(rank), m_owner(owner)
+  {
+  }
+  FOrderedLock(FOrderedLock const&) = delete;
+  FOrderedLock& operator=(FOrderedLock const&) = delete;
+  void lock();
+  void unlock();
+
+private:
+  FLock m_lock{"FLock"};
+  // Read by the order check only.
+  [[maybe_unused]] char8 const* m_name;
+  [[maybe_unused]] int32 m_rank;
+  [[maybe_unused]] void const* m_owner;
+};
+
 // One posted message: it holds a reference to the message, none to the receiver.
 class FPostedMessage : public CmObject
 {
@@ -134,13 +157,13 @@ private:
   // Counts the posted messages by receiver and ID, under the queue lock.
   void Indexed(FPostedMessage const* posted, int32 change);
 
-  FLock m_queueLock{"FLock"};
+  FOrderedLock m_queueLock{"queue", 3, this};
   std::deque<FPostedMessage*> m_posted;
   // A unique post looks here instead of through the whole queue.
   std::unordered_map<PostedKey, int32, PostedKeyHash> m_postedIndex;
-  FLock m_deliveryLock{"FLock"};
+  FOrderedLock m_deliveryLock{"delivery", 2, this};
   std::deque<FPostedMessage*> m_delivery;
-  FLock m_receiverLock{"FLock"};
+  FOrderedLock m_receiverLock{"receiver", 1, this};
   std::map<std::string, void*> m_receivers;
   std::vector<std::vector<void*>> m_channels;
 };

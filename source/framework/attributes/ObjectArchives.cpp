@@ -677,8 +677,14 @@ bool FMessage::Write(FArchive* archive) const
 
 bool FMessage::Read(FArchive* archive)
 {
-  if (!archive || !ReadStringFromStream(m_id, archive->GetStream()))
+  if (!archive)
     return false;
+  if (!ReadStringFromStream(m_id, archive->GetStream()))
+  {
+    // The values behind a damaged ID cannot be found.
+    archive->RecordError(FArchive::kValueUnreadable);
+    return false;
+  }
   if (m_id.isWide())
     m_id.toMultiByte(kCP_Utf8);
   return ReadAttributeArray(&m_attributes, archive);

@@ -7,8 +7,9 @@
 // renamed names and exactly the image's samples of their tracks (soxi, and sox's raw bytes against
 // the bin). The screenshots CdImportOnXvfb.png (the window with the renamed tracks),
 // CdImportOnXvfb-playing.png (the progress dialog while track 1 plays) and CdImportOnXvfb-saved.png
-// (after the save) are kept. No CD drive is read here: the image stands for
-// the disc.
+// (after the save) are kept. A second path drags two tracks into another program's window (the
+// test's drop-target program), whose drop finds the files written (CdImportOnXvfb-dropped.png). No
+// CD drive is read here: the image stands for the disc.
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
@@ -16,6 +17,8 @@
 #include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
 #include "support/MainWindowHarness.h"
 
+#include <QDrag>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
@@ -97,6 +100,11 @@ protected:
   }
   void TearDown() override
   {
+    if (m_target.state() != QProcess::NotRunning)
+    {
+      m_target.kill();
+      m_target.waitForFinished(5000);
+    }
     delete TCdGrabberWindow::GetOpenWindow();
     m_harness.reset();
     ShutDownCdAccess();
@@ -109,10 +117,29 @@ protected:
     return window && window->isVisible() && QApplication::activeWindow() == window ? window : nullptr;
   }
 
+  // Opens the window from the program's command and lists the image's tracks.
+  TCdGrabberUi* OpenWithImage()
+  {
+    if (!m_harness->Window().GetActionRegistry().TriggerAction("ActImportFromAudioCd", 0) ||
+        !TMainWindowHarness::WaitFor([] { return ShownWindow() != nullptr; }))
+      return nullptr;
+    TCdGrabberUi* const panel = ShownWindow()->GetPanel();
+    if (!TMainWindowHarness::ClickWithMouse(panel->m_importPath) ||
+        !TMainWindowHarness::WaitFor([&] { return panel->m_importPath->hasFocus(); }))
+      return nullptr;
+    m_harness->Type(m_cue);
+    return TMainWindowHarness::WaitFor([&] { return panel->m_trackList->topLevelItemCount() == 3; })
+               ? panel
+               : nullptr;
+  }
+
   QTemporaryDir m_folder;
   QString m_bin;
   QString m_cue;
   std::unique_ptr<TMainWindowHarness> m_harness;
+  // The other program a drag drops into.
+  QProcess m_target;
+  QByteArray m_targetSaid;
 };
 } // namespace
 
@@ -234,4 +261,105 @@ TEST_F(CdImportOnXvfb, TracksOfACueImageAreRenamedAndSaved)
   EXPECT_TRUE(RawSamples(intro) == all.mid(0, 75 * 2352));
   EXPECT_TRUE(RawSamples(ballad) == all.mid(75 * 2352, 105 * 2352));
   EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"Ballad (02).wav", "Intro (01).wav"}));
+}
+
+// Two tracks dragged from the list into the window of another program (a small Qt program of the
+// test's own): its drop asks this program for the data, which saves the tracks first, so the files
+// exist with the tracks' samples when the other program reads the URLs. The drag is driven by
+// xdotool, one step at a time as the drag's own loop shows each state.
+TEST_F(CdImportOnXvfb, TracksDraggedIntoAnotherProgramAreSavedForItsDrop)
+{
+#ifndef VARNELO_DROP_TARGET
+  GTEST_SKIP() << "the drop target program was not built";
+#else
+  TCdGrabberUi* const panel = OpenWithImage();
+  ASSERT_TRUE(panel);
+  TCddaTreeWidget* const list = panel->m_trackList;
+  QString const out = m_folder.filePath("dropped");
+  panel->m_outFolder->SetFolder(out);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_outFolder->GetFolder() == out; }));
+  list->topLevelItem(0)->setSelected(true);
+  list->topLevelItem(1)->setSelected(true);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return list->selectedItems().size() == 2; }));
+  QPoint const from = list->viewport()->mapToGlobal(list->visualItemRect(list->topLevelItem(0)).center());
+
+  // The other program's window where no part of the list is.
+  QRect const screen = QGuiApplication::primaryScreen()->geometry();
+  QRect const listArea(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
+  QRect targetArea(screen.right() - 320, screen.bottom() - 320, 300, 300);
+  if (targetArea.intersects(listArea))
+    targetArea.moveTo(screen.left() + 20, screen.bottom() - 320);
+  ASSERT_FALSE(targetArea.intersects(listArea));
+  QObject::connect(&m_target, &QProcess::readyReadStandardOutput,
+                   [this] { m_targetSaid += m_target.readAllStandardOutput(); });
+  m_target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_target.start(QStringLiteral(VARNELO_DROP_TARGET),
+                 {QString::number(targetArea.x()), QString::number(targetArea.y()),
+                  QString::number(targetArea.width()), QString::number(targetArea.height())});
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return m_targetSaid.contains("shown"); }));
+  QPoint const to = targetArea.center();
+  // A press after the clicks before must not be a double click.
+  QElapsedTimer sinceClicks;
+  sinceClicks.start();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return sinceClicks.elapsed() > QApplication::doubleClickInterval() + 200; }));
+
+  // The drag's loop runs inside the press's move: a timer moves it on from there.
+  auto xdo = [](QStringList const& arguments)
+  { QProcess::startDetached(QStringLiteral("xdotool"), arguments); };
+  auto at = [](QPoint const& point) {
+    return QStringList{QString::number(point.x()), QString::number(point.y())};
+  };
+  int step = 0;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout,
+                   [&]
+                   {
+                     bool const dragging = list->findChild<QDrag*>() != nullptr;
+                     if (step == 1 && !dragging)
+                       // Moves queued together reach the list as one: each round moves once more
+                       // until the drag begins.
+                       xdo({"mousemove_relative", "--sync", "3", "2"});
+                     else if (step == 1)
+                     {
+                       step = 2;
+                       xdo(QStringList{"mousemove", "--sync"} + at(to) + QStringList{"mousemove", "--sync"} +
+                           at(to + QPoint(4, 4)));
+                     }
+                     else if (step == 2 && m_targetSaid.contains("over"))
+                       step = 3;
+                     else if (step == 3)
+                     {
+                       // One more round for the target's status to arrive before the release.
+                       step = 4;
+                       xdo({"mouseup", "1"});
+                     }
+                   });
+  driver.start(100);
+  step = 1;
+  xdo(QStringList{"mousemove", "--sync"} + at(from) + QStringList{"mousedown", "1", "mousemove", "--sync"} +
+      at(from + QPoint(12, 6)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return m_targetSaid.contains("done"); }))
+      << "step " << step << ": " << m_targetSaid.constData();
+  driver.stop();
+
+  // What the other program saw at its drop: both files, already written.
+  QStringList dropped;
+  for (QByteArray const& line : m_targetSaid.split('\n'))
+    if (line.startsWith("dropped\t"))
+      dropped << QString::fromLocal8Bit(line);
+  QString const intro = QDir(out).filePath("Intro.wav");
+  QString const song = QDir(out).filePath("Song.wav");
+  ASSERT_EQ(dropped.size(), 2) << m_targetSaid.constData();
+  EXPECT_TRUE(dropped.at(0).startsWith("dropped\t" + intro + "\t1\t")) << qPrintable(dropped.at(0));
+  EXPECT_TRUE(dropped.at(1).startsWith("dropped\t" + song + "\t1\t")) << qPrintable(dropped.at(1));
+  EXPECT_EQ(SoxiSamples(intro), 75 * 588);
+  EXPECT_EQ(SoxiSamples(song), 105 * 588);
+  QFile bin(m_bin);
+  ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+  QByteArray const all = bin.readAll();
+  EXPECT_TRUE(RawSamples(intro) == all.mid(0, 75 * 2352));
+  EXPECT_TRUE(RawSamples(song) == all.mid(75 * 2352, 105 * 2352));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("CdImportOnXvfb-dropped.png").isEmpty());
+#endif
 }

@@ -9,6 +9,7 @@
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/TCdGrabber.h"
+#include "source/render/TFileOutputTask.h"
 #include "support/SmallTmpfs.h"
 
 #include <QByteArray>
@@ -397,6 +398,55 @@ TEST_F(CdTrackSavingTest, CdTextBecomesTheFilesTagsOnlyWhenAsked)
       EXPECT_FALSE(tags.contains(key)) << tags.toStdString();
     QFile::remove(QString::fromUtf8(m_table.currentOutputName));
   }
+}
+
+// Each track's output task carries the track's variable context: its title as the file's meta-data
+// gives it (the list's name when "ConvertToAttr" is off or the track has no CD-Text title), the ISRC,
+// the track's index and the table's track count.
+TEST_F(CdTrackSavingTest, EachTrackFilesTaskTakesTheTracksVariableContext)
+{
+  TCdDescription cd;
+  cd.trackCount = 3;
+  qstrncpy(cd.tracks[1].title, "Song \xC3\xA9", sizeof cd.tracks[1].title);
+  qstrncpy(cd.tracks[1].isrc, "DEA123456789", sizeof cd.tracks[1].isrc);
+  m_context.cdDescription = &cd;
+  AddEntry(1, 225, 10);
+  AddEntry(2, 450, 10);
+  struct
+  {
+    bool convert;
+    int entry;
+    QString title;
+    QByteArray isrc;
+    int trackIndex;
+  } const cases[] = {
+      {true, 0, QString::fromUtf8("Song \xC3\xA9"), "DEA123456789", 1},
+      {false, 0, "02 Song", "DEA123456789", 1},
+      {true, 1, "03 End", QByteArray(), 2},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.entry);
+    CdGrabbingSettings().convertToAttributes = c.convert;
+    void* const state = OpenTrackForSaving(&m_table, &m_context, c.entry);
+    ASSERT_NE(state, nullptr);
+    TFileOutputTask const* const output = static_cast<TCdTrackSaveState*>(state)->output.get();
+    ASSERT_NE(output, nullptr);
+    TDocumentVariableContext const* const variables = output->GetVariableContext();
+    ASSERT_NE(variables, nullptr);
+    EXPECT_EQ(variables->m_text, c.title);
+    EXPECT_EQ(variables->m_block, c.isrc);
+    EXPECT_EQ(variables->m_firstNumber, c.trackIndex);
+    EXPECT_EQ(variables->m_secondNumber, 2);
+    // A failed close deletes the file.
+    EXPECT_EQ(CloseSavedTrack(&m_table, &m_context, state, 0, 1), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(m_table.currentOutputName)));
+  }
+  // The whole read saves both tracks with their contexts.
+  CdGrabbingSettings().convertToAttributes = true;
+  ASSERT_EQ(Read(), 0);
+  EXPECT_TRUE(QFile::exists(QDir(m_out).filePath("02 Song.wav")));
+  EXPECT_TRUE(QFile::exists(QDir(m_out).filePath("03 End.wav")));
 }
 
 namespace

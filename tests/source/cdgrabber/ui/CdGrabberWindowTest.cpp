@@ -281,6 +281,46 @@ TEST_F(CdGrabberWindowTest, ADragOffersTheFilesAndTheDropsRequestWritesThem)
   EXPECT_FALSE(QFile::exists(QDir(out).filePath("Song.wav")));
 }
 
+// Another program's drop asks for the URLs as bytes (Qt's X drag serves its selection request through
+// data()): the tracks are saved first, once however often it asks; reading the URLs in this program
+// writes nothing, and a request after the window closed gives no URLs.
+TEST_F(CdGrabberWindowTest, AnotherProgramsDataRequestSavesTheTracksOnce)
+{
+  if (QStandardPaths::findExecutable("soxi").isEmpty())
+    GTEST_SKIP() << "skipped: package sox missing";
+  TCdGrabberUi& panel = Open(MakeCueImage());
+  QString const out = m_dir.filePath("out");
+  panel.m_outFolder->SetFolder(out);
+  QTreeWidget* const list = panel.m_trackList;
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  list->topLevelItem(0)->setSelected(true);
+  list->topLevelItem(2)->setSelected(true);
+  std::unique_ptr<QMimeData> data(panel.m_trackList->mimeData({}));
+  ASSERT_TRUE(data);
+  QList<QUrl> const urls = data->urls();
+  ASSERT_EQ(urls.size(), 2);
+  EXPECT_TRUE(data->hasUrls());
+  for (QUrl const& url : urls)
+    EXPECT_FALSE(QFile::exists(url.toLocalFile()));
+
+  QByteArray const bytes = data->data("text/uri-list");
+  EXPECT_EQ(bytes, urls.at(0).toEncoded() + "\r\n" + urls.at(1).toEncoded() + "\r\n");
+  EXPECT_EQ(SoxiSamples(urls.at(0).toLocalFile()), 75 * 588);
+  EXPECT_EQ(SoxiSamples(urls.at(1).toLocalFile()), 75 * 588);
+  // Asked again: the same answer, no second save (which would ask about overwriting).
+  QFile::remove(urls.at(1).toLocalFile());
+  EXPECT_EQ(data->data("text/uri-list"), bytes);
+  EXPECT_FALSE(QFile::exists(urls.at(1).toLocalFile()));
+
+  list->clearSelection();
+  list->topLevelItem(1)->setSelected(true);
+  std::unique_ptr<QMimeData> late(panel.m_trackList->mimeData({}));
+  ASSERT_TRUE(late);
+  m_window.reset();
+  EXPECT_TRUE(late->data("text/uri-list").isEmpty());
+  EXPECT_FALSE(QFile::exists(QDir(out).filePath("Song.wav")));
+}
+
 TEST_F(CdGrabberWindowTest, AnUnusableOutputFolderIsRefusedWithItsMessage)
 {
   TCdGrabberUi& panel = Open(MakeCueImage());

@@ -1,6 +1,7 @@
 #include "source/framework/attributes/FArchive.h"
 
 #include "source/framework/CountedItem.h"
+#include "source/framework/attributes/FMessage.h"
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/CmArray.h"
 #include "source/framework/objects/CmBTree.h"
@@ -713,6 +714,62 @@ TEST(FArchiveTest, ValueClassesRoundTripThroughTheArchive)
   String plain;
   EXPECT_TRUE(FSimpleArchive::ReadString(plain, &reader.archive));
   EXPECT_STREQ(plain.text8(), "plain");
+}
+// A message keeps its ID and its values through the archive; one with a single integer has the
+// golden layout.
+TEST(FArchiveTest, MessagesRoundTripThroughTheArchive)
+{
+  {
+    FMemoryStream stream;
+    FMessage* message = new FMessage("PathChanged");
+    message->SetInt("n", 7);
+    {
+      FSimpleArchive writer(&stream, true);
+      EXPECT_TRUE(writer.WriteShared(message));
+    }
+    EXPECT_EQ(Bytes(stream), Golden("archive_message.bin"));
+    message->release();
+  }
+  FMessage* message = new FMessage("Unload");
+  message->SetInt("count", -3);
+  message->SetFloat("gain", 0.5);
+  message->SetString8("name", "take");
+  message->SetString16("title", u"t\u00e4ke");
+  message->SetObject("inner", new FMessage("Inner"), 1);
+  FMessage empty;
+  FMemoryStream stream;
+  {
+    FSimpleArchive writer(&stream, true);
+    EXPECT_TRUE(writer.StoreObject(message, false));
+    EXPECT_TRUE(writer.StoreObject(&empty, false));
+  }
+  TReader reader(stream);
+  auto* read = static_cast<FMessage*>(reader.archive.LoadObject("FMessage", false));
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read->GetMessageID(), "Unload");
+  EXPECT_EQ(read->GetIntValue("count"), -3);
+  double gain = 0;
+  EXPECT_EQ(read->GetFloat("gain", &gain), kResultOk);
+  EXPECT_EQ(gain, 0.5);
+  EXPECT_STREQ(read->GetString8("name"), "take");
+  EXPECT_EQ(std::u16string(read->GetString16("title")), u"t\u00e4ke");
+  CmObject* inner = read->GetObject("inner");
+  ASSERT_NE(inner, nullptr);
+  ASSERT_TRUE(inner->isTypeOf("FMessage", true));
+  EXPECT_STREQ(static_cast<FMessage*>(inner)->GetMessageID(), "Inner");
+  auto* second = static_cast<FMessage*>(reader.archive.LoadObject("FMessage", false));
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(second->GetMessageID(), "");
+  EXPECT_EQ(reader.archive.GetErrorCode(), 0);
+  read->release();
+  second->release();
+  message->release();
+  // Cut inside the ID: refused with the archive's code, nothing leaked.
+  FMemoryStream cut;
+  cut.writeRaw(Golden("archive_message.bin").data(), 20);
+  TReader damaged(cut);
+  EXPECT_EQ(damaged.archive.LoadObject("FMessage", true), nullptr);
+  EXPECT_NE(damaged.archive.GetErrorCode(), 0);
 }
 } // namespace
 } // namespace Tolvarine

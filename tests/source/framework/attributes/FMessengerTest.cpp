@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,30 +290,78 @@ TEST(FMessengerTest, TheInterfacePathAndTheGlobalMessenger)
   EXPECT_FALSE(messenger.HasMessagesFor(&receiver));
 }
 
-// Posting, cancelling, registering and delivering at once; ThreadSanitizer judges the run.
+// Counts the messages alive, so a lost or doubled release shows.
+class TCountedMessage : public FMessage
+{
+public:
+  TCountedMessage(char8 const* id, int64 sequence) : FMessage(id)
+  {
+    SetInt("seq", sequence);
+    ++s_live;
+  }
+  ~TCountedMessage() override { --s_live; }
+  inline static std::atomic<int64> s_live{0};
+};
+
+// Records the sequence numbers it is handed; only the delivering thread writes.
+class SequenceReceiver : public CmObject
+{
+public:
+  int32 HandleMessage(FMessage* message) override
+  {
+    sequences.push_back(message->GetIntValue("seq"));
+    return 1;
+  }
+  std::vector<int64> sequences;
+};
+
+// Eight threads post, cancel and register for ten seconds while one delivers; ThreadSanitizer judges
+// the run and the lock-order check of debug builds watches every lock taken. The verdict never
+// depends on timing: each thread posts to its own receiver in rising sequence, so whatever was
+// cancelled, what arrives is in rising order, and every message is released exactly once.
 TEST(FMessengerTest, ThreadsPostCancelRegisterAndDeliver)
 {
   FMessenger messenger;
-  Receiver receivers[8];
+  SequenceReceiver receivers[8];
   std::atomic<bool> stop{false};
+  std::atomic<int64> posted{0};
+  auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
     threads.emplace_back(
         [&, t]
         {
           std::string const name = "r" + std::to_string(t);
-          for (int i = 0; i < 2000; ++i)
+          int64 i = 0;
+          for (; std::chrono::steady_clock::now() < until; ++i)
           {
-            messenger.Post(&receivers[t], new FMessage(i % 2 ? "A" : "B"), i % 3 == 0, i);
+            auto* message = new TCountedMessage(i % 2 ? "A" : "B", i);
+            if (i % 5 == 4)
+              messenger.PostMessage(nullptr, message);
+            else
+              messenger.Post(&receivers[t], message, i % 3 == 0, int32(i));
             if (i % 7 == 0)
               messenger.CancelMessages(&receivers[t], nullptr);
+            if (i % 13 == 0)
+            {
+              TCountedMessage kind("A", 0);
+              messenger.CancelMessages(&receivers[t], &kind);
+            }
             if (i % 11 == 0)
             {
               messenger.RegisterReceiver(name.c_str(), &receivers[t]);
               messenger.UnregisterReceiver(name.c_str());
             }
+            if (i % 17 == 0)
+            {
+              int32 const channel = messenger.NewChannel();
+              messenger.AddToChannel(channel, &receivers[t]);
+              messenger.CountInChannel(channel);
+              messenger.RemoveChannel(channel);
+            }
             messenger.HasPendingMessages(&receivers[(t + 1) % 8], "A");
           }
+          posted += i;
         });
   std::thread deliverer(
       [&]
@@ -325,6 +375,52 @@ TEST(FMessengerTest, ThreadsPostCancelRegisterAndDeliver)
   deliverer.join();
   messenger.DeliverPendingMessages();
   EXPECT_FALSE(messenger.HasPendingMessages(nullptr, nullptr));
+  EXPECT_GT(posted.load(), 0);
+  EXPECT_EQ(TCountedMessage::s_live.load(), 0);
+  for (SequenceReceiver const& receiver : receivers)
+    EXPECT_TRUE(std::is_sorted(receiver.sequences.begin(), receiver.sequences.end()) &&
+                std::adjacent_find(receiver.sequences.begin(), receiver.sequences.end()) ==
+                    receiver.sequences.end());
+}
+
+TEST(FMessengerDeathTest, TakingTheLocksOutOfOrderAborts)
+{
+#ifdef NDEBUG
+  GTEST_SKIP() << "the lock order is checked in debug builds";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  int owner = 0;
+  FOrderedLock receiver("receiver", 1, &owner);
+  FOrderedLock delivery("delivery", 2, &owner);
+  FOrderedLock queue("queue", 3, &owner);
+  // In order, and a held lock taken again behind a later one: both fine.
+  receiver.lock();
+  delivery.lock();
+  queue.lock();
+  receiver.lock();
+  receiver.unlock();
+  queue.unlock();
+  delivery.unlock();
+  receiver.unlock();
+  // Another owner's locks do not count against these.
+  FOrderedLock otherQueue("queue", 3, &receiver);
+  otherQueue.lock();
+  receiver.lock();
+  receiver.unlock();
+  otherQueue.unlock();
+  EXPECT_DEATH(
+      {
+        queue.lock();
+        delivery.lock();
+      },
+      "the delivery lock taken while the queue lock is held");
+  EXPECT_DEATH(
+      {
+        delivery.lock();
+        receiver.lock();
+      },
+      "the receiver lock taken while the delivery lock is held");
+#endif
 }
 } // namespace
 } // namespace Tolvarine

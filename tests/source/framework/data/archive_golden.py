@@ -25,9 +25,22 @@ def two_shared_one_class():
         struct.pack("<i", 1) + struct.pack("<I", 0x80000001) + struct.pack("<i", 2)
 
 
+def text8(text):
+    data = text.encode() + b"\0"
+    return struct.pack("<i", len(data)) + data
+
+
+def message():
+    # A new class (index 1) and its message (index 2): the ID, then one integer attribute (kind 1).
+    return struct.pack("<i", -1) + class_name("FMessage") + struct.pack("<h", 0) + \
+        text8("PathChanged") + struct.pack("<i", 1) + text8("n") + struct.pack("<H", 1) + \
+        struct.pack("<q", 7)
+
+
 GOLDEN = {
     "archive_shared_twice.bin": shared_twice(),
     "archive_two_shared_one_class.bin": two_shared_one_class(),
+    "archive_message.bin": message(),
 }
 
 

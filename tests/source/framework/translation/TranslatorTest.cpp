@@ -4,6 +4,7 @@
 #include "source/framework/objects/ApplicationContext.h"
 #include "source/framework/registry/ClassRegistry.h"
 #include "source/framework/translation/LanguageTable.h"
+#include "source/framework/translation/TimeUnitTexts.h"
 
 #include "tests/source/framework/NarrowText.h"
 
@@ -478,6 +479,40 @@ TEST(TranslatorTest, GermanTableActivatedAnswersGermanEverywhere)
   translator->setCurrentLanguage(nullptr);
   char16 const* key = u"Process Track After";
   EXPECT_EQ(translator->translate(key), key);
+}
+
+TEST(TranslatorTest, GermanTableAnswersTheTimeUnits)
+{
+  Translator* translator = Translator::Instance();
+  ASSERT_NE(translator, nullptr);
+  std::string const table = CurrentTable("<StringTable>"
+                                         "<String Key=\"hour\"><de>Stunde</de></String>"
+                                         "<String Key=\"hours\"><de>Stunden</de></String>"
+                                         "<String Key=\"minute\"><de>Minute</de></String>"
+                                         "<String Key=\"minutes\"><de>Minuten</de></String>"
+                                         "<String Key=\"second\"><de>Sekunde</de></String>"
+                                         "<String Key=\"seconds\"><de>Sekunden</de></String>"
+                                         "</StringTable>");
+  translator->setCurrentLanguage("de");
+  translator->setActive(true);
+  EXPECT_EQ(Load(*translator, table), kResultOk);
+  struct Case
+  {
+    Translator::TransConstString const& constant;
+    char16 const* key;
+    char16 const* german;
+  } const cases[] = {
+      {TimeUnitTexts::kHour, u"hour", u"Stunde"},      {TimeUnitTexts::kHours, u"hours", u"Stunden"},
+      {TimeUnitTexts::kMinute, u"minute", u"Minute"},  {TimeUnitTexts::kMinutes, u"minutes", u"Minuten"},
+      {TimeUnitTexts::kSecond, u"second", u"Sekunde"}, {TimeUnitTexts::kSeconds, u"seconds", u"Sekunden"},
+  };
+  for (Case const& c : cases)
+  {
+    EXPECT_EQ(Text(c.constant.key()), Text(c.key));
+    EXPECT_EQ(Text(c.constant.Translated()), Text(c.german)) << Narrow(String(c.key));
+  }
+  translator->setActive(false);
+  translator->setCurrentLanguage(nullptr);
 }
 
 TEST(TranslatorTest, InterfacesAnswerTheTranslatorsOwnPart)
