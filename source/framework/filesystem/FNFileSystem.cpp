@@ -77,7 +77,12 @@ bool NativeText(FPath const& path, char8* buffer)
       return false;
     String file(url.getFile());
     FUrl::unescape(file);
-    return FNPath(file, FPath::kFile).getNativePath(buffer) && buffer[0];
+    // An 8-bit file part holds the UTF-8 bytes the escapes stood for.
+    if (file.isWide())
+      file.toMultiByte(kCP_Utf8);
+    FNPath native(FPath::kFile);
+    return native.setNativePath(file.text8() ? file.text8() : "") && native.getNativePath(buffer) &&
+           buffer[0];
   }
   if (!path.isTypeOf("FNPath"))
     return false;

@@ -471,6 +471,15 @@ TEST_F(FNFileSystemTest, FileUrlsAreNativePathsAndFoldersListThroughTheNativeIte
   char bytes[16] = {};
   EXPECT_EQ(stream->readRaw(bytes, sizeof bytes), 9);
   EXPECT_TRUE(fs.closeStream(stream));
+  Write(File("caf\xc3\xa9.txt"), "accent");
+  for (char const* escaped : {"/caf%C3%A9.txt", "/caf\xc3\xa9.txt"})
+  {
+    FUrl accented(String(("file://" + m_folder + escaped).c_str()));
+    EXPECT_TRUE(fs.exists(accented)) << escaped;
+    EXPECT_EQ(fs.getFileSize(accented), 6) << escaped;
+  }
+  FUrl wide(String(u"file:///tmp/none-\u00e9.txt"));
+  EXPECT_FALSE(fs.exists(wide));
   FUrl web(String(u"http://example.invalid/a.txt"));
   EXPECT_FALSE(fs.exists(web));
   EXPECT_EQ(fs.openForRead(web, kOpenForRead, nullptr), nullptr);
@@ -482,7 +491,7 @@ TEST_F(FNFileSystemTest, FileUrlsAreNativePathsAndFoldersListThroughTheNativeIte
     names.push_back(Narrow(entry->getName()));
   iterator->release();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"other.txt", "with space.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xc3\xa9.txt", "other.txt", "with space.txt"}));
 }
 
 TEST(FNFileSystemProcedures, TheInitProcedureIsRegisteredAtFifty)
