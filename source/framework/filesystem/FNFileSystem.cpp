@@ -435,13 +435,12 @@ FStream* FNFileSystem::openForWrite(FPath const& path, int32 mode, int32* error)
 FStream* FNFileSystem::openForRead(FPath const& path, int32 mode, int32* error)
 {
   char8 native[FNPath::kNativeBufferSize];
+  // The manager is asked first for every path: a "vfs" container is mounted here on first use.
+  if (ArchiveItem item{path})
+    return mode & FFileStream::kUnbuffered ? nullptr
+                                           : item.system()->openForRead(item.inner(), kOpenForRead, error);
   if (IsArchivePath(path))
-  {
-    ArchiveItem item(path);
-    return item && !(mode & FFileStream::kUnbuffered)
-               ? item.system()->openForRead(item.inner(), kOpenForRead, error)
-               : nullptr;
-  }
+    return nullptr;
   if (!NativeText(path, native))
     return (mode & 0x01) ? openUrlStream(path) : nullptr;
   if (path.isFolder() || Disk::FolderExists(native))

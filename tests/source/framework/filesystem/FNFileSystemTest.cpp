@@ -2,9 +2,13 @@
 
 #include "source/framework/files/FFileStream.h"
 #include "source/framework/files/FUrl.h"
+#include "source/framework/filesystem/FArchiveManager.h"
+#include "source/framework/filesystem/FFileSystemAdapter.h"
 #include "source/framework/objects/CmLinkedList.h"
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/registry/OneTimeProcedures.h"
+
+#include "tests/source/framework/filesystem/TestVirtualFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -492,6 +496,60 @@ TEST_F(FNFileSystemTest, FileUrlsAreNativePathsAndFoldersListThroughTheNativeIte
   iterator->release();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"caf\xc3\xa9.txt", "other.txt", "with space.txt"}));
+}
+
+TEST_F(FNFileSystemTest, ArchivePathsGoToTheirContainersFileSystem)
+{
+  TestVfs::Install();
+  Write(File("Library.tvfs"), TestVfs::MakeContainer({{"/Presets/Bass.preset", "bass settings"}}));
+  std::string const root = "vfs://" + File("Library.tvfs");
+  FPath bass(String((root + "//Presets/Bass.preset").c_str()), FPath::kFile);
+  FPath missing(String((root + "//Presets/None.preset").c_str()), FPath::kFile);
+  FPath presets(String((root + "//Presets").c_str()), FPath::kFolder);
+
+  // A "vfs" URL is no archive URL of the table: only reading and listing ask the manager for it.
+  EXPECT_FALSE(FArchiveManager::isArchiveUrl(bass));
+  EXPECT_EQ(fs.openForRead(missing, kOpenForRead, nullptr), nullptr);
+  FStream* stream = fs.openForRead(bass, kOpenForRead, nullptr);
+  ASSERT_NE(stream, nullptr);
+  char bytes[32] = {};
+  EXPECT_EQ(stream->readRaw(bytes, sizeof bytes), 13);
+  EXPECT_STREQ(bytes, "bass settings");
+  EXPECT_TRUE(fs.closeStream(stream));
+  EXPECT_EQ(fs.openForRead(bass, 0x20 | kOpenForRead, nullptr), nullptr);
+
+  // Mounted under an "archive" key, the container answers the table's questions.
+  FNPath container = Path("Library.tvfs");
+  FFileSystemAdapter* adapter = FFileSystemAdapter::mount(container, fs);
+  ASSERT_NE(adapter, nullptr);
+  ASSERT_TRUE(FArchiveManager::instance()->addEntry(adapter, String("archive"), String("LIB2")));
+  adapter->release();
+  FPath item(String("archive://LIB2/Presets/Bass.preset"), FPath::kFile);
+  EXPECT_TRUE(fs.exists(item));
+  EXPECT_FALSE(fs.exists(FPath(String("archive://LIB2/Presets/None.preset"), FPath::kFile)));
+  EXPECT_EQ(fs.getFileSize(item), 13);
+  EXPECT_TRUE(fs.folderExists(FPath(String("archive://LIB2/Presets"), FPath::kFolder)));
+  EXPECT_EQ(fs.getVolumeType(item), FNFileSystem::kArchiveVolume);
+  EXPECT_TRUE(fs.isAbsolutePath(item));
+  EXPECT_TRUE(fs.isRootPath(u"archive://LIB2/"));
+  EXPECT_FALSE(fs.isRootPath(u"archive://LIB2/Presets"));
+  EXPECT_FALSE(fs.isWritable(item));
+  EXPECT_FALSE(fs.setWritable(item, true));
+  uint64 free = 1;
+  EXPECT_TRUE(fs.getVolumeSpace(item, free, nullptr));
+  EXPECT_EQ(free, 0u);
+  String volume;
+  EXPECT_TRUE(fs.getVolumeName(item, volume));
+  EXPECT_EQ(Narrow(volume), "archive://LIB2");
+
+  FFileIterator* iterator = fs.newIterator(presets, true);
+  ASSERT_NE(iterator, nullptr);
+  int32 count = 0;
+  while (iterator->next())
+    ++count;
+  iterator->release();
+  EXPECT_EQ(count, 1);
+  FArchiveManager::releaseInstance();
 }
 
 TEST(FNFileSystemProcedures, TheInitProcedureIsRegisteredAtFifty)
