@@ -1158,7 +1158,7 @@ tresult FNFileSystem::createFile(FUnknown* path, int32 mode, FUnknown** stream)
   if (!native || !stream)
     return kInvalidArgument;
   FStream* const opened = openForWrite(*native, mode & 0x0F, nullptr);
-  *stream = opened ? static_cast<FObject*>(opened) : nullptr;
+  *stream = opened ? static_cast<IBStream*>(opened) : nullptr;
   return opened ? kResultOk : kResultFalse;
 }
 
@@ -1168,7 +1168,7 @@ tresult FNFileSystem::openFile(FUnknown* path, int32 mode, FUnknown** stream)
   if (!native || !stream)
     return kInvalidArgument;
   FStream* const opened = openForRead(*native, mode & 0x0F, nullptr);
-  *stream = opened ? static_cast<FObject*>(opened) : nullptr;
+  *stream = opened ? static_cast<IBStream*>(opened) : nullptr;
   return opened ? kResultOk : kResultFalse;
 }
 

@@ -429,7 +429,26 @@ TEST_F(FNFileSystemTest, TheInterfaceAnswersThreeIdentifiersWithOneUncountedInst
   EXPECT_EQ(fs.release(), 1u);
   EXPECT_EQ(fs.getCreatorCode(), FNFileSystem::kNoCreatorCode);
 
+  // A copy keeps the creator code and is counted like other objects.
+  fs.setCreatorCode(0x54455354);
+  FNFileSystem* copy = fs.Clone();
+  EXPECT_EQ(copy->getCreatorCode(), 0x54455354);
+  EXPECT_EQ(copy->addRef(), 2u);
+  EXPECT_EQ(copy->release(), 1u);
+  copy->release();
+  fs.setCreatorCode(FNFileSystem::kNoCreatorCode);
+
   IFileSystem3& system = fs;
+  FUnknown* created = nullptr;
+  FNPath* made = new FNPath(Path("made/by/interface.txt"));
+  ASSERT_EQ(system.createFile(static_cast<IPath2*>(made), 0x02, &created), kResultOk);
+  ASSERT_NE(created, nullptr);
+  auto* bytes = static_cast<IBStream*>(created);
+  int32 written = 0;
+  EXPECT_EQ(bytes->write(const_cast<char*>("via"), 3, &written), kResultOk);
+  EXPECT_EQ(system.closeFileStream(created), kResultOk);
+  EXPECT_EQ(Read(File("made/by/interface.txt")), "via");
+  made->release();
   Write(File("a.txt"), "a");
   FNPath* path = new FNPath(Path("a.txt"));
   FUnknown* argument = static_cast<IPath2*>(path);
