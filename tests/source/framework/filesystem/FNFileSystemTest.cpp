@@ -571,6 +571,67 @@ TEST_F(FNFileSystemTest, ArchivePathsGoToTheirContainersFileSystem)
   FArchiveManager::releaseInstance();
 }
 
+// A user's session on a fresh folder: every step through the file system, every result read back
+// from the disk, and a bystander file that nothing was asked to touch.
+TEST_F(FNFileSystemTest, ASessionOfFileWorkTouchesOnlyWhatItWasAskedTo)
+{
+  std::string const data = File("share");
+  ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+  char const* previous = std::getenv("XDG_DATA_HOME");
+  std::string const kept = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Write(File("bystander.txt"), "untouched");
+
+  for (auto const& [name, bytes] :
+       {std::make_pair("work/take.wav", "RIFF take"), std::make_pair("work/b/notes.txt", "notes")})
+  {
+    FStream* stream = WriteThrough(fs, Path(name), bytes);
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_TRUE(fs.closeStream(stream));
+    EXPECT_EQ(Read(File(name)), bytes);
+  }
+  FFileIterator* iterator = fs.newIterator(Path("work", FPath::kFolder), true);
+  ASSERT_NE(iterator, nullptr);
+  std::vector<std::string> listed;
+  while (FPath* entry = iterator->next())
+    listed.push_back(Narrow(entry->getName()) + (entry->isFolder() ? "/" : ""));
+  iterator->release();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"b/", "take.wav"}));
+
+  ASSERT_TRUE(fs.createFolder(Path("copy", FPath::kFolder)));
+  EXPECT_TRUE(fs.copyFolderContents(Path("work", FPath::kFolder), Path("copy", FPath::kFolder), -1, 0));
+  EXPECT_TRUE(Same(File("work/take.wav"), File("copy/take.wav")));
+  EXPECT_TRUE(Same(File("work/b/notes.txt"), File("copy/b/notes.txt")));
+
+  FNPath take = Path("copy/take.wav");
+  EXPECT_TRUE(fs.rename(take, String(u"take2.wav")));
+  EXPECT_TRUE(fs.moveFile(take, Path("moved.wav"), 1));
+  EXPECT_EQ(Read(File("moved.wav")), "RIFF take");
+  EXPECT_TRUE(fs.moveToTrash(take));
+  EXPECT_EQ(Read(data + "/Trash/files/moved.wav"), "RIFF take");
+  EXPECT_TRUE(fs.removeFolder(Path("copy", FPath::kFolder), true));
+
+  std::string const left = [&]
+  {
+    std::string out;
+    FILE* pipe =
+        popen(("cd '" + m_folder + "' && find . -path ./share -prune -o -print | sort").c_str(), "r");
+    char chunk[256];
+    while (pipe && std::fgets(chunk, sizeof chunk, pipe))
+      out += chunk;
+    if (pipe)
+      pclose(pipe);
+    return out;
+  }();
+  EXPECT_EQ(left, ".\n./bystander.txt\n./work\n./work/b\n./work/b/notes.txt\n./work/take.wav\n");
+  EXPECT_EQ(Read(File("bystander.txt")), "untouched");
+  if (previous)
+    setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
 TEST(FNFileSystemProcedures, TheInitProcedureIsRegisteredAtFifty)
 {
   OneTimeProcedureList* list = OneTimeProcedures(true);
