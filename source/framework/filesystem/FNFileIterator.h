@@ -87,6 +87,11 @@ public:
   tresult queryInterface(TUID const iid, void** object) override;
   uint32 addRef() override { return FObject::addRef(); }
   uint32 release() override { return FObject::release(); }
+  FClassID className() const override { return "IFileIteratorImpl"; }
+  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
+  {
+    return ClassIdsEqual(s, "IFileIteratorImpl") || (askBaseClass && FObject::isTypeOf(s, true));
+  }
 
   tresult setFolder(IPath* folder, TBool resolveAliases) override;
   IPath2* nextEntry() override;
