@@ -363,6 +363,39 @@ TEST_F(FNFileSystemTest, TrashTakesTheItemAndStampsANameAlreadyThere)
     unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(FNFileSystemTest, AnItemOnAnotherVolumeGoesToThatVolumesTrash)
+{
+  struct stat here, shm;
+  std::string const trash = "/dev/shm/.Trash-" + std::to_string(getuid());
+  if (stat("/dev/shm", &shm) != 0 || stat(m_folder.c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+    GTEST_SKIP() << "skipped: /dev/shm is missing or on the test folder's file system";
+  if (Entry(trash))
+    GTEST_SKIP() << "skipped: " << trash << " exists already and is not the test's to empty";
+  std::string const data = File("share");
+  ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+  char const* previous = std::getenv("XDG_DATA_HOME");
+  std::string const kept = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+  char other[] = "/dev/shm/varnelo-nfs-XXXXXX";
+  ASSERT_NE(mkdtemp(other), nullptr);
+  std::string const item = std::string(other) + "/clip.wav";
+  Write(item, "on shm");
+  FNPath path(FPath::kFile);
+  path.setNativePath(item.c_str());
+  EXPECT_TRUE(fs.moveToTrash(path));
+  EXPECT_FALSE(Entry(item));
+  EXPECT_EQ(Read(trash + "/files/clip.wav"), "on shm");
+  EXPECT_TRUE(Entry(trash + "/info/clip.wav.trashinfo"));
+  EXPECT_FALSE(Entry(data + "/Trash/files/clip.wav"));
+
+  std::system(("rm -rf '" + trash + "' '" + std::string(other) + "'").c_str());
+  if (previous)
+    setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(FNFileSystemTest, AnotherOwnersFileWithOnlyOwnerWriteIsNotWritable)
 {
   if (geteuid() == 0)
