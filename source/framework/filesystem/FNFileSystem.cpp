@@ -77,7 +77,12 @@ bool NativeText(FPath const& path, char8* buffer)
       return false;
     String file(url.getFile());
     FUrl::unescape(file);
-    return FNPath(file, FPath::kFile).getNativePath(buffer) && buffer[0];
+    // An 8-bit file part holds the UTF-8 bytes the escapes stood for.
+    if (file.isWide())
+      file.toMultiByte(kCP_Utf8);
+    FNPath native(FPath::kFile);
+    return native.setNativePath(file.text8() ? file.text8() : "") && native.getNativePath(buffer) &&
+           buffer[0];
   }
   if (!path.isTypeOf("FNPath"))
     return false;
@@ -430,13 +435,12 @@ FStream* FNFileSystem::openForWrite(FPath const& path, int32 mode, int32* error)
 FStream* FNFileSystem::openForRead(FPath const& path, int32 mode, int32* error)
 {
   char8 native[FNPath::kNativeBufferSize];
+  // The manager is asked first for every path: a "vfs" container is mounted here on first use.
+  if (ArchiveItem item{path})
+    return mode & FFileStream::kUnbuffered ? nullptr
+                                           : item.system()->openForRead(item.inner(), kOpenForRead, error);
   if (IsArchivePath(path))
-  {
-    ArchiveItem item(path);
-    return item && !(mode & FFileStream::kUnbuffered)
-               ? item.system()->openForRead(item.inner(), kOpenForRead, error)
-               : nullptr;
-  }
+    return nullptr;
   if (!NativeText(path, native))
     return (mode & 0x01) ? openUrlStream(path) : nullptr;
   if (path.isFolder() || Disk::FolderExists(native))
@@ -1154,7 +1158,7 @@ tresult FNFileSystem::createFile(FUnknown* path, int32 mode, FUnknown** stream)
   if (!native || !stream)
     return kInvalidArgument;
   FStream* const opened = openForWrite(*native, mode & 0x0F, nullptr);
-  *stream = opened ? static_cast<FObject*>(opened) : nullptr;
+  *stream = opened ? static_cast<IBStream*>(opened) : nullptr;
   return opened ? kResultOk : kResultFalse;
 }
 
@@ -1164,7 +1168,7 @@ tresult FNFileSystem::openFile(FUnknown* path, int32 mode, FUnknown** stream)
   if (!native || !stream)
     return kInvalidArgument;
   FStream* const opened = openForRead(*native, mode & 0x0F, nullptr);
-  *stream = opened ? static_cast<FObject*>(opened) : nullptr;
+  *stream = opened ? static_cast<IBStream*>(opened) : nullptr;
   return opened ? kResultOk : kResultFalse;
 }
 

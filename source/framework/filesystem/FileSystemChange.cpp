@@ -68,6 +68,14 @@ FileSysChange::~FileSysChange()
       held->release();
 }
 
+FileChangeListenerSet::FileChangeListenerSet(FileChangeListenerSet const& other)
+    : m_allowReentry(other.m_allowReentry), m_deleteWhenDone(other.m_deleteWhenDone)
+{
+  for (Entry const& entry : other.m_entries)
+    if (!entry.removed)
+      m_entries.push_back(entry);
+}
+
 void FileChangeListenerSet::add(FileChangeListener* listener)
 {
   if (listener)

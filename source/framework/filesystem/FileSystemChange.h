@@ -89,6 +89,11 @@ using FileChangeListener = Core::ITChangeListener<FileSysChange*>;
 class FileChangeListenerSet
 {
 public:
+  FileChangeListenerSet() = default;
+  // The listeners still registered and the flags; no dispatch runs in the copy.
+  FileChangeListenerSet(FileChangeListenerSet const& other);
+  FileChangeListenerSet& operator=(FileChangeListenerSet const&) = delete;
+
   void add(FileChangeListener* listener);
   // Marked during a dispatch, unlinked otherwise; false when it is not registered.
   bool remove(FileChangeListener* listener);

@@ -2,9 +2,13 @@
 
 #include "source/framework/files/FFileStream.h"
 #include "source/framework/files/FUrl.h"
+#include "source/framework/filesystem/FArchiveManager.h"
+#include "source/framework/filesystem/FFileSystemAdapter.h"
 #include "source/framework/objects/CmLinkedList.h"
 #include "source/framework/objects/CmTime.h"
 #include "source/framework/registry/OneTimeProcedures.h"
+
+#include "tests/source/framework/filesystem/TestVirtualFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -359,6 +363,39 @@ TEST_F(FNFileSystemTest, TrashTakesTheItemAndStampsANameAlreadyThere)
     unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(FNFileSystemTest, AnItemOnAnotherVolumeGoesToThatVolumesTrash)
+{
+  struct stat here, shm;
+  std::string const trash = "/dev/shm/.Trash-" + std::to_string(getuid());
+  if (stat("/dev/shm", &shm) != 0 || stat(m_folder.c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+    GTEST_SKIP() << "skipped: /dev/shm is missing or on the test folder's file system";
+  if (Entry(trash))
+    GTEST_SKIP() << "skipped: " << trash << " exists already and is not the test's to empty";
+  std::string const data = File("share");
+  ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+  char const* previous = std::getenv("XDG_DATA_HOME");
+  std::string const kept = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+  char other[] = "/dev/shm/varnelo-nfs-XXXXXX";
+  ASSERT_NE(mkdtemp(other), nullptr);
+  std::string const item = std::string(other) + "/clip.wav";
+  Write(item, "on shm");
+  FNPath path(FPath::kFile);
+  path.setNativePath(item.c_str());
+  EXPECT_TRUE(fs.moveToTrash(path));
+  EXPECT_FALSE(Entry(item));
+  EXPECT_EQ(Read(trash + "/files/clip.wav"), "on shm");
+  EXPECT_TRUE(Entry(trash + "/info/clip.wav.trashinfo"));
+  EXPECT_FALSE(Entry(data + "/Trash/files/clip.wav"));
+
+  std::system(("rm -rf '" + trash + "' '" + std::string(other) + "'").c_str());
+  if (previous)
+    setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(FNFileSystemTest, AnotherOwnersFileWithOnlyOwnerWriteIsNotWritable)
 {
   if (geteuid() == 0)
@@ -425,7 +462,26 @@ TEST_F(FNFileSystemTest, TheInterfaceAnswersThreeIdentifiersWithOneUncountedInst
   EXPECT_EQ(fs.release(), 1u);
   EXPECT_EQ(fs.getCreatorCode(), FNFileSystem::kNoCreatorCode);
 
+  // A copy keeps the creator code and is counted like other objects.
+  fs.setCreatorCode(0x54455354);
+  FNFileSystem* copy = fs.Clone();
+  EXPECT_EQ(copy->getCreatorCode(), 0x54455354);
+  EXPECT_EQ(copy->addRef(), 2u);
+  EXPECT_EQ(copy->release(), 1u);
+  copy->release();
+  fs.setCreatorCode(FNFileSystem::kNoCreatorCode);
+
   IFileSystem3& system = fs;
+  FUnknown* created = nullptr;
+  FNPath* made = new FNPath(Path("made/by/interface.txt"));
+  ASSERT_EQ(system.createFile(static_cast<IPath2*>(made), 0x02, &created), kResultOk);
+  ASSERT_NE(created, nullptr);
+  auto* bytes = static_cast<IBStream*>(created);
+  int32 written = 0;
+  EXPECT_EQ(bytes->write(const_cast<char*>("via"), 3, &written), kResultOk);
+  EXPECT_EQ(system.closeFileStream(created), kResultOk);
+  EXPECT_EQ(Read(File("made/by/interface.txt")), "via");
+  made->release();
   Write(File("a.txt"), "a");
   FNPath* path = new FNPath(Path("a.txt"));
   FUnknown* argument = static_cast<IPath2*>(path);
@@ -471,6 +527,15 @@ TEST_F(FNFileSystemTest, FileUrlsAreNativePathsAndFoldersListThroughTheNativeIte
   char bytes[16] = {};
   EXPECT_EQ(stream->readRaw(bytes, sizeof bytes), 9);
   EXPECT_TRUE(fs.closeStream(stream));
+  Write(File("caf\xc3\xa9.txt"), "accent");
+  for (char const* escaped : {"/caf%C3%A9.txt", "/caf\xc3\xa9.txt"})
+  {
+    FUrl accented(String(("file://" + m_folder + escaped).c_str()));
+    EXPECT_TRUE(fs.exists(accented)) << escaped;
+    EXPECT_EQ(fs.getFileSize(accented), 6) << escaped;
+  }
+  FUrl wide(String(u"file:///tmp/none-\u00e9.txt"));
+  EXPECT_FALSE(fs.exists(wide));
   FUrl web(String(u"http://example.invalid/a.txt"));
   EXPECT_FALSE(fs.exists(web));
   EXPECT_EQ(fs.openForRead(web, kOpenForRead, nullptr), nullptr);
@@ -482,7 +547,122 @@ TEST_F(FNFileSystemTest, FileUrlsAreNativePathsAndFoldersListThroughTheNativeIte
     names.push_back(Narrow(entry->getName()));
   iterator->release();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"other.txt", "with space.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xc3\xa9.txt", "other.txt", "with space.txt"}));
+}
+
+TEST_F(FNFileSystemTest, ArchivePathsGoToTheirContainersFileSystem)
+{
+  TestVfs::Install();
+  Write(File("Library.tvfs"), TestVfs::MakeContainer({{"/Presets/Bass.preset", "bass settings"}}));
+  std::string const root = "vfs://" + File("Library.tvfs");
+  FPath bass(String((root + "//Presets/Bass.preset").c_str()), FPath::kFile);
+  FPath missing(String((root + "//Presets/None.preset").c_str()), FPath::kFile);
+  FPath presets(String((root + "//Presets").c_str()), FPath::kFolder);
+
+  // A "vfs" URL is no archive URL of the table: only reading and listing ask the manager for it.
+  EXPECT_FALSE(FArchiveManager::isArchiveUrl(bass));
+  EXPECT_EQ(fs.openForRead(missing, kOpenForRead, nullptr), nullptr);
+  FStream* stream = fs.openForRead(bass, kOpenForRead, nullptr);
+  ASSERT_NE(stream, nullptr);
+  char bytes[32] = {};
+  EXPECT_EQ(stream->readRaw(bytes, sizeof bytes), 13);
+  EXPECT_STREQ(bytes, "bass settings");
+  EXPECT_TRUE(fs.closeStream(stream));
+  EXPECT_EQ(fs.openForRead(bass, 0x20 | kOpenForRead, nullptr), nullptr);
+
+  // Mounted under an "archive" key, the container answers the table's questions.
+  FNPath container = Path("Library.tvfs");
+  FFileSystemAdapter* adapter = FFileSystemAdapter::mount(container, fs);
+  ASSERT_NE(adapter, nullptr);
+  ASSERT_TRUE(FArchiveManager::instance()->addEntry(adapter, String("archive"), String("LIB2")));
+  adapter->release();
+  FPath item(String("archive://LIB2/Presets/Bass.preset"), FPath::kFile);
+  EXPECT_TRUE(fs.exists(item));
+  EXPECT_FALSE(fs.exists(FPath(String("archive://LIB2/Presets/None.preset"), FPath::kFile)));
+  EXPECT_EQ(fs.getFileSize(item), 13);
+  EXPECT_TRUE(fs.folderExists(FPath(String("archive://LIB2/Presets"), FPath::kFolder)));
+  EXPECT_EQ(fs.getVolumeType(item), FNFileSystem::kArchiveVolume);
+  EXPECT_TRUE(fs.isAbsolutePath(item));
+  EXPECT_TRUE(fs.isRootPath(u"archive://LIB2/"));
+  EXPECT_FALSE(fs.isRootPath(u"archive://LIB2/Presets"));
+  EXPECT_FALSE(fs.isWritable(item));
+  EXPECT_FALSE(fs.setWritable(item, true));
+  uint64 free = 1;
+  EXPECT_TRUE(fs.getVolumeSpace(item, free, nullptr));
+  EXPECT_EQ(free, 0u);
+  String volume;
+  EXPECT_TRUE(fs.getVolumeName(item, volume));
+  EXPECT_EQ(Narrow(volume), "archive://LIB2");
+
+  FFileIterator* iterator = fs.newIterator(presets, true);
+  ASSERT_NE(iterator, nullptr);
+  int32 count = 0;
+  while (iterator->next())
+    ++count;
+  iterator->release();
+  EXPECT_EQ(count, 1);
+  FArchiveManager::releaseInstance();
+}
+
+// A user's session on a fresh folder: every step through the file system, every result read back
+// from the disk, and a bystander file that nothing was asked to touch.
+TEST_F(FNFileSystemTest, ASessionOfFileWorkTouchesOnlyWhatItWasAskedTo)
+{
+  std::string const data = File("share");
+  ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+  char const* previous = std::getenv("XDG_DATA_HOME");
+  std::string const kept = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Write(File("bystander.txt"), "untouched");
+
+  for (auto const& [name, bytes] :
+       {std::make_pair("work/take.wav", "RIFF take"), std::make_pair("work/b/notes.txt", "notes")})
+  {
+    FStream* stream = WriteThrough(fs, Path(name), bytes);
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_TRUE(fs.closeStream(stream));
+    EXPECT_EQ(Read(File(name)), bytes);
+  }
+  FFileIterator* iterator = fs.newIterator(Path("work", FPath::kFolder), true);
+  ASSERT_NE(iterator, nullptr);
+  std::vector<std::string> listed;
+  while (FPath* entry = iterator->next())
+    listed.push_back(Narrow(entry->getName()) + (entry->isFolder() ? "/" : ""));
+  iterator->release();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"b/", "take.wav"}));
+
+  ASSERT_TRUE(fs.createFolder(Path("copy", FPath::kFolder)));
+  EXPECT_TRUE(fs.copyFolderContents(Path("work", FPath::kFolder), Path("copy", FPath::kFolder), -1, 0));
+  EXPECT_TRUE(Same(File("work/take.wav"), File("copy/take.wav")));
+  EXPECT_TRUE(Same(File("work/b/notes.txt"), File("copy/b/notes.txt")));
+
+  FNPath take = Path("copy/take.wav");
+  EXPECT_TRUE(fs.rename(take, String(u"take2.wav")));
+  EXPECT_TRUE(fs.moveFile(take, Path("moved.wav"), 1));
+  EXPECT_EQ(Read(File("moved.wav")), "RIFF take");
+  EXPECT_TRUE(fs.moveToTrash(take));
+  EXPECT_EQ(Read(data + "/Trash/files/moved.wav"), "RIFF take");
+  EXPECT_TRUE(fs.removeFolder(Path("copy", FPath::kFolder), true));
+
+  std::string const left = [&]
+  {
+    std::string out;
+    FILE* pipe =
+        popen(("cd '" + m_folder + "' && find . -path ./share -prune -o -print | sort").c_str(), "r");
+    char chunk[256];
+    while (pipe && std::fgets(chunk, sizeof chunk, pipe))
+      out += chunk;
+    if (pipe)
+      pclose(pipe);
+    return out;
+  }();
+  EXPECT_EQ(left, ".\n./bystander.txt\n./work\n./work/b\n./work/b/notes.txt\n./work/take.wav\n");
+  EXPECT_EQ(Read(File("bystander.txt")), "untouched");
+  if (previous)
+    setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(FNFileSystemProcedures, TheInitProcedureIsRegisteredAtFifty)

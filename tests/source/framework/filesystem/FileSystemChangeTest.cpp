@@ -85,9 +85,12 @@ TEST_F(FileSystemChangeTest, AListenerRemovedDuringADispatchIsNotCalledAgainAndL
   fs.addChangeListener(&third);
   EXPECT_EQ(fs.countChangeListeners(), 3);
   // The first listener removes the second before the second's turn.
+  FNFileSystem* copy = nullptr;
   recorder.onChange = [&](FileSysChange*)
   {
     EXPECT_TRUE(fs.removeChangeListener(&second));
+    // A copy made during the dispatch takes the listeners left, and no running dispatch.
+    copy = fs.Clone();
     EXPECT_EQ(fs.countChangeListeners(), 3);
     EXPECT_FALSE(fs.removeChangeListener(&second));
   };
@@ -98,6 +101,11 @@ TEST_F(FileSystemChangeTest, AListenerRemovedDuringADispatchIsNotCalledAgainAndL
   EXPECT_TRUE(second.changes.empty());
   EXPECT_EQ(third.changes.size(), 1u);
   EXPECT_EQ(fs.countChangeListeners(), 2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->countChangeListeners(), 2);
+  EXPECT_TRUE(copy->removeChangeListener(&third));
+  EXPECT_EQ(copy->countChangeListeners(), 1);
+  copy->release();
   recorder.onChange = nullptr;
   EXPECT_TRUE(fs.removeChangeListener(&third));
   EXPECT_EQ(fs.countChangeListeners(), 1);
