@@ -87,9 +87,24 @@ private:
   iconv_t m_cd;
 };
 
+// Every code page but Shift_JIS (whose 0x5C and 0x7E are other characters) holds the ASCII range
+// as ASCII, so such texts need no converter: opening one costs more than most texts' conversions.
+bool AsciiCompatible(uint32 codePage)
+{
+  if (codePage == kCP_Default)
+    codePage = g_defaultCodePage.load(std::memory_order_relaxed);
+  return codePage != kCP_ShiftJIS;
+}
+
 // The 16-bit text of the bytes; a byte the code page cannot decode becomes a blank.
 bool Decode(char8 const* source, size_t count, uint32 codePage, std::u16string& result)
 {
+  if (AsciiCompatible(codePage) &&
+      std::all_of(source, source + count, [](char8 c) { return static_cast<unsigned char>(c) < 0x80; }))
+  {
+    result.assign(source, source + count);
+    return true;
+  }
   TConverter converter(kUtf16, Encoding(codePage));
   if (!converter.ok())
     return false;
@@ -112,6 +127,16 @@ bool Decode(char8 const* source, size_t count, uint32 codePage, std::u16string& 
 bool Encode(char16 const* source, size_t count, uint32 codePage, std::string& result,
             std::u16string* lossy = nullptr, std::basic_string<size_t>* ends = nullptr)
 {
+  if (AsciiCompatible(codePage) && std::all_of(source, source + count, [](char16 c) { return c < 0x80; }))
+  {
+    for (size_t i = 0; i < count; ++i)
+    {
+      result += char8(source[i]);
+      if (ends)
+        ends->push_back(result.size());
+    }
+    return true;
+  }
   TConverter converter(Encoding(codePage), kUtf16);
   if (!converter.ok())
     return false;
