@@ -43,17 +43,28 @@ template<size_t N> void CopyField(char16_t (&field)[N], char16 const* text)
     field[i] = char16_t(text[i]);
 }
 
+// Cut to the field, which stays terminated.
 template<size_t N> void CopyField(char (&field)[N], char8 const* text)
 {
   std::memset(field, 0, sizeof field);
   if (text)
-    std::strncpy(field, text, N);
+    std::memcpy(field, text, strnlen(text, N - 1));
 }
 
 // An 8-bit field of a record as a terminated text.
 template<size_t N> std::string FieldText8(char const (&field)[N])
 {
   return std::string(field, strnlen(field, N));
+}
+
+// A class ID text as 8-bit text without a code-page conversion; any character that cannot be a
+// hexadecimal digit ends it as "?", which no class ID takes.
+std::string HexDigits(char16 const* text)
+{
+  std::string digits;
+  for (; *text && digits.size() < 64; ++text)
+    digits += *text < 0x80 ? char(*text) : '?';
+  return digits;
 }
 
 FComponentModuleManager g_processManager(FComponentRegistry::Instance(), String(u"Components"));
@@ -158,6 +169,8 @@ bool FComponentModuleManager::storeToCache(FDefaults* group, FModuleBase* base)
       module->releaseUse();
       return false;
     }
+    // One folder for all classes of the module.
+    String const relativeName = m_registry->getRelativeName(module->getPath());
     for (int32 index = 0; index < count; ++index)
     {
       PClassInfoW record;
@@ -185,7 +198,7 @@ bool FComponentModuleManager::storeToCache(FDefaults* group, FModuleBase* base)
         group->SetString16(key("SdkVersion").c_str(), FieldText(record.sdkVersion).text16());
       }
       auto* component = new FPluginComponent(module, record, nullptr);
-      component->setRelativeName(m_registry->getRelativeName(module->getPath()));
+      component->setRelativeName(relativeName);
       m_registry->addComponent(component);
       ++added;
       for (ComponentRegistry::IListener* listener : m_registry->getListeners())
@@ -244,16 +257,17 @@ bool FComponentModuleManager::restoreFromCache(FDefaults* group, FModuleBase* ba
     int32 cardinality = 0;
     if (!idText || !category || !name || !group->GetInt(key("Cardinality").c_str(), cardinality))
       return false;
-    String id(idText);
-    id.toMultiByte(kCP_Default);
     FUID classID;
-    if (!id.text8() || !classID.fromString(id.text8()))
+    if (!classID.fromString(HexDigits(idText).c_str()))
       return false;
-    String nameText(name);
-    nameText.toMultiByte(kCP_Utf8);
-    if (std::find(uncached.begin(), uncached.end(), std::string(nameText.text8() ? nameText.text8() : "")) !=
-        uncached.end())
-      return false;
+    if (!uncached.empty())
+    {
+      String nameText(name);
+      nameText.toMultiByte(kCP_Utf8);
+      if (std::find(uncached.begin(), uncached.end(),
+                    std::string(nameText.text8() ? nameText.text8() : "")) != uncached.end())
+        return false;
+    }
     classID.toTUID(record.cid);
     record.cardinality = cardinality;
     CopyField(record.category, category);
@@ -267,6 +281,7 @@ bool FComponentModuleManager::restoreFromCache(FDefaults* group, FModuleBase* ba
     CopyField(record.sdkVersion, group->GetString16(key("SdkVersion").c_str()));
     records.push_back(record);
   }
+  String const relativeName = m_registry->getRelativeName(module->getPath());
   for (size_t index = 0; index < records.size(); ++index)
   {
     PClassInfoW const& record = records[index];
@@ -274,10 +289,14 @@ bool FComponentModuleManager::restoreFromCache(FDefaults* group, FModuleBase* ba
     if (m_registry->findByClassID(FUID::FromBytes(record.cid), category.c_str()))
       continue;
     auto* component = new FPluginComponent(module, record, nullptr);
-    component->setRelativeName(m_registry->getRelativeName(module->getPath()));
+    component->setRelativeName(relativeName);
     m_registry->addComponent(component);
+    // A hook is given the group and may write into it.
     for (ComponentRegistry::IPluginInitHook* hook : ComponentRegistry::InitHooks())
+    {
+      noteCacheChanged();
       hook->classRestored(module, record, int32(index), group);
+    }
   }
   return true;
 }

@@ -46,22 +46,30 @@ std::string WithoutTrailingSlash(std::string text)
   return text;
 }
 
-// The names of a folder's entries, sorted so that every scan meets them in the same order.
-std::vector<std::string> FolderEntries(std::string const& folder)
+struct FolderEntry
 {
-  std::vector<std::string> names;
+  std::string name;
+  // A link (or an entry the listing does not type), which is resolved.
+  bool mayBeLink;
+};
+
+// The entries of a folder, sorted so that every scan meets them in the same order.
+std::vector<FolderEntry> FolderEntries(std::string const& folder)
+{
+  std::vector<FolderEntry> entries;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir)
-    return names;
+    return entries;
   while (dirent* entry = ::readdir(dir))
   {
     std::string const name = entry->d_name;
     if (name != "." && name != "..")
-      names.push_back(name);
+      entries.push_back({name, entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN});
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(entries.begin(), entries.end(),
+            [](FolderEntry const& a, FolderEntry const& b) { return a.name < b.name; });
+  return entries;
 }
 
 bool FolderExists(std::string const& folder)
@@ -83,6 +91,58 @@ std::string Resolved(std::string const& path)
   std::free(target);
   return resolved;
 }
+bool ExecutableIsLoadable(std::string const& bundle)
+{
+  if (bundle.empty())
+    return false;
+  std::string const executable = FDynLibrary::BundleExecutablePath(bundle);
+  // Opened without waiting, so a planted pipe never blocks the scan; a folder fails to read.
+  int const file = ::open(executable.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0)
+    return false;
+  unsigned char header[sizeof(Elf64_Ehdr)] = {};
+  ssize_t const read = ::read(file, header, sizeof header);
+  ::close(file);
+  return read > 0 && FModuleManager::IsLoadableElfHeader(header, size_t(read));
+}
+
+bool BundleVersionOf(std::string const& bundlePath, String& version)
+{
+  std::string const bundle = WithoutTrailingSlash(bundlePath);
+  if (bundle.empty())
+    return false;
+  std::string const file = bundle + "/Contents/BundleVersion";
+  int const handle = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0)
+    return false;
+  struct stat info;
+  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
+  {
+    ::close(handle);
+    return false;
+  }
+  // A version is a short line; more is never read.
+  char text[256] = {};
+  ssize_t const read = ::read(handle, text, sizeof text - 1);
+  ::close(handle);
+  if (read < 0)
+    return false;
+  std::string line(text, size_t(read));
+  line = line.substr(0, line.find_first_of("\r\n"));
+  version = Wide(line);
+  return true;
+}
+
+// The zone (tzset) is read once per scan, not once per module.
+bool ModificationTimeOf(std::string const& native, int32& seconds)
+{
+  struct stat info;
+  if (native.empty() || ::stat(native.c_str(), &info) != 0)
+    return false;
+  int64 const local = int64(info.st_mtime) + kUnixEpochSeconds - int64(timezone);
+  seconds = int32(uint32(uint64(local)));
+  return true;
+}
 } // namespace
 
 FModuleManager::FModuleManager(String const& folderName) : m_folderName(folderName)
@@ -93,7 +153,7 @@ FModuleManager::FModuleManager(String const& folderName) : m_folderName(folderNa
 FModuleManager::FModuleManager(FModuleManager const& other)
     : CmObject(other), m_folderName(other.m_folderName), m_cacheName(other.m_cacheName),
       m_cachePool(other.m_cachePool), m_cacheVersion(other.m_cacheVersion),
-      m_currentFolder(other.m_currentFolder)
+      m_currentFolder(other.m_currentFolder), m_cacheChanged(other.m_cacheChanged)
 {
   for (FModuleBase* module : other.m_modules)
   {
@@ -189,11 +249,16 @@ int32 FModuleManager::scanFolder(String const& folder, FFileType const* fileType
   if (!FolderExists(native))
     return 0;
   FModuleBase::SetDeferredUnloading(false);
+  ::tzset();
   m_currentFolder = Wide(native);
+  // Every cache key of the scan starts from it; texts are costly to convert.
+  m_managerFolderText = Utf8(getManagerFolder(false));
   int32 count = 0;
-  for (std::string const& name : FolderEntries(native))
+  for (FolderEntry const& listed : FolderEntries(native))
   {
-    std::string const entry = Resolved(native + "/" + name);
+    std::string entry = native + "/" + listed.name;
+    if (listed.mayBeLink)
+      entry = Resolved(entry);
     String const text = Wide(entry);
     FNPath path;
     path.setFullPathText(text.text16(), FPath::kUnknownKind);
@@ -211,72 +276,80 @@ int32 FModuleManager::scanFolder(String const& folder, FFileType const* fileType
       module->release();
   }
   m_currentFolder = String();
+  m_managerFolderText.clear();
   writeCache();
   FModuleBase::SetDeferredUnloading(true);
   return count;
 }
 
-FDefaults* FModuleManager::cacheGroup(FModuleBase* module)
+FDefaults* FModuleManager::cacheGroup(std::string const& key)
 {
-  String key;
-  getCacheKey(module->getPath(), key);
-  std::string const name = Utf8(key);
   FDefaultPool* pool = getCachePool();
-  return pool && !name.empty() ? pool->GetDefaults(name.c_str(), m_cacheVersion, true) : nullptr;
+  if (!pool || key.empty())
+    return nullptr;
+  if (FDefaults* group = pool->GetDefaults(key.c_str(), m_cacheVersion, false))
+    return group;
+  noteCacheChanged();
+  return pool->GetDefaults(key.c_str(), m_cacheVersion, true);
 }
 
-void FModuleManager::removeCacheGroup(FModuleBase* module)
+void FModuleManager::removeCacheGroup(std::string const& key)
 {
-  String key;
-  getCacheKey(module->getPath(), key);
-  std::string const name = Utf8(key);
-  if (FDefaultPool* pool = getCachePool(); pool && !name.empty())
-    pool->ResetGroup(name.c_str());
+  if (FDefaultPool* pool = getCachePool(); pool && !key.empty())
+  {
+    pool->ResetGroup(key.c_str());
+    noteCacheChanged();
+  }
 }
 
 bool FModuleManager::tryFromCache(FModuleBase* module)
 {
-  if (!isLoadable(module))
+  std::string const path = module ? Utf8(module->getPath()) : std::string();
+  if (!ExecutableIsLoadable(path))
     return false;
-  FDefaults* group = cacheGroup(module);
+  std::string const key = cacheKeyText(path);
+  FDefaults* group = cacheGroup(key);
   if (!group)
     return false;
   int32 stored = group->GetIntValue("LastModified");
   String version;
-  if (getBundleVersion(module, version))
+  if (BundleVersionOf(path, version))
   {
     char16 const* storedVersion = group->GetString16("BundleVersion");
     if (!storedVersion || version.compare(String(storedVersion)) != 0)
       stored = 0;
   }
   int32 modified = 0;
-  if (ModificationTime(module->getPath(), modified) && stored == modified && restoreFromCache(group, module))
+  if (ModificationTimeOf(path, modified) && stored == modified && restoreFromCache(group, module))
   {
     m_modules.push_back(module);
     return true;
   }
-  removeCacheGroup(module);
+  removeCacheGroup(key);
   return false;
 }
 
 bool FModuleManager::loadAndCache(FModuleBase* module)
 {
-  if (!isLoadable(module))
+  std::string const path = module ? Utf8(module->getPath()) : std::string();
+  if (!ExecutableIsLoadable(path))
     return false;
-  FDefaults* group = cacheGroup(module);
+  std::string const key = cacheKeyText(path);
+  FDefaults* group = cacheGroup(key);
   if (!group)
     return false;
   int32 modified = 0;
-  if (ModificationTime(module->getPath(), modified) && storeToCache(group, module))
+  if (ModificationTimeOf(path, modified) && storeToCache(group, module))
   {
+    noteCacheChanged();
     group->SetInt("LastModified", modified);
     String version;
-    if (getBundleVersion(module, version))
+    if (BundleVersionOf(path, version))
       group->SetString16("BundleVersion", version.text16());
     m_modules.push_back(module);
     return true;
   }
-  removeCacheGroup(module);
+  removeCacheGroup(key);
   return false;
 }
 
@@ -305,29 +378,39 @@ FDefaultPool* FModuleManager::getCachePool()
 
 void FModuleManager::writeCache()
 {
-  if (!m_cachePool || m_modules.empty())
+  // A cache read and used as it is would be written back unchanged: the file is left alone.
+  if (!m_cachePool || m_modules.empty() || !m_cacheChanged)
     return;
   if (auto* defaults = QueryInterface<IPlugDefaults>(static_cast<IDefaultPool3*>(m_cachePool)))
   {
-    defaults->SaveToFile(Wide(m_cacheName).text16(), kCacheRootName);
+    if (defaults->SaveToFile(Wide(m_cacheName).text16(), kCacheRootName))
+      m_cacheChanged = false;
     defaults->release();
   }
 }
 
 void FModuleManager::getCacheKey(String const& modulePath, String& key) const
 {
-  std::string const path = WithoutTrailingSlash(Utf8(modulePath));
+  key = Wide(cacheKeyText(Utf8(modulePath)));
+}
+
+std::string FModuleManager::cacheKeyText(std::string const& modulePath) const
+{
+  std::string const path = WithoutTrailingSlash(modulePath);
   std::string::size_type const slash = path.rfind('/');
   std::string const folderText = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string::size_type const dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0)
     name.erase(dot);
-  std::string const managerFolder = Utf8(getManagerFolder(false));
+  std::string const managerFolder =
+      m_managerFolderText.empty() ? Utf8(getManagerFolder(false)) : m_managerFolderText;
   std::string middle = "/";
   if (!managerFolder.empty() && folderText.compare(0, managerFolder.size(), managerFolder) == 0)
     middle = folderText.substr(managerFolder.size());
-  key = Wide(Utf8(m_folderName) + middle + name);
+  if (m_folderNameText.empty())
+    m_folderNameText = Utf8(m_folderName);
+  return m_folderNameText + middle + name;
 }
 
 bool FModuleManager::IsLoadableElfHeader(unsigned char const* bytes, size_t size)
@@ -348,56 +431,17 @@ bool FModuleManager::IsLoadableElfHeader(unsigned char const* bytes, size_t size
 
 bool FModuleManager::isLoadable(FModuleBase const* module) const
 {
-  std::string const bundle = module ? Utf8(module->getPath()) : std::string();
-  if (bundle.empty())
-    return false;
-  std::string const executable = FDynLibrary::BundleExecutablePath(bundle);
-  struct stat info;
-  // Only a regular file is opened, so a planted pipe never blocks the scan.
-  if (::stat(executable.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return false;
-  int const file = ::open(executable.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0)
-    return false;
-  unsigned char header[sizeof(Elf64_Ehdr)] = {};
-  ssize_t const read = ::read(file, header, sizeof header);
-  ::close(file);
-  return read > 0 && IsLoadableElfHeader(header, size_t(read));
+  return module && ExecutableIsLoadable(Utf8(module->getPath()));
 }
 
 bool FModuleManager::getBundleVersion(FModuleBase const* module, String& version) const
 {
-  std::string const bundle = module ? WithoutTrailingSlash(Utf8(module->getPath())) : std::string();
-  if (bundle.empty())
-    return false;
-  std::string const file = bundle + "/Contents/BundleVersion";
-  struct stat info;
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return false;
-  int const handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0)
-    return false;
-  // A version is a short line; more is never read.
-  char text[256] = {};
-  ssize_t const read = ::read(handle, text, sizeof text - 1);
-  ::close(handle);
-  if (read < 0)
-    return false;
-  std::string line(text, size_t(read));
-  line = line.substr(0, line.find_first_of("\r\n"));
-  version = Wide(line);
-  return true;
+  return module && BundleVersionOf(Utf8(module->getPath()), version);
 }
 
 bool FModuleManager::ModificationTime(String const& path, int32& seconds)
 {
-  std::string const native = Utf8(path);
-  struct stat info;
-  if (native.empty() || ::stat(native.c_str(), &info) != 0)
-    return false;
   ::tzset();
-  int64 const local = int64(info.st_mtime) + kUnixEpochSeconds - int64(timezone);
-  seconds = int32(uint32(uint64(local)));
-  return true;
+  return ModificationTimeOf(Utf8(path), seconds);
 }
 } // namespace Tolvarine

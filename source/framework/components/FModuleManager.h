@@ -57,7 +57,8 @@ public:
   bool loadAndCache(FModuleBase* module);
   // The cache pool, made and loaded on first need; the global pool when none can be made.
   FDefaultPool* getCachePool();
-  // Saves the cache pool when there is one and the list of modules is not empty.
+  // Saves the cache pool when there is one, the list of modules is not empty and a group was made,
+  // rewritten or removed since the pool was loaded or last saved.
   void writeCache();
   // The 8-bit folder name, the module's folder below the manager's folder (else "/"), the module's
   // name without its extension.
@@ -83,10 +84,15 @@ public:
 
 protected:
   FModuleManager(FModuleManager const& other);
+  // For a subclass that writes into a group while it restores a module from it.
+  void noteCacheChanged() { m_cacheChanged = true; }
 
 private:
-  FDefaults* cacheGroup(FModuleBase* module);
-  void removeCacheGroup(FModuleBase* module);
+  // The group under the key (made when missing), or none.
+  FDefaults* cacheGroup(std::string const& key);
+  void removeCacheGroup(std::string const& key);
+  // getCacheKey over UTF-8 texts.
+  std::string cacheKeyText(std::string const& modulePath) const;
 
   std::vector<FModuleBase*> m_modules;
   String m_folderName;
@@ -95,5 +101,9 @@ private:
   int32 m_cacheVersion = kCacheVersion;
   bool m_scanned = false;
   String m_currentFolder;
+  bool m_cacheChanged = false;
+  // The manager's folder while a scan runs, and the folder name, as UTF-8.
+  std::string m_managerFolderText;
+  mutable std::string m_folderNameText;
 };
 } // namespace Tolvarine

@@ -343,11 +343,14 @@ void FComponentRegistry::addComponent(FComponentDescription* description)
   for (ComponentRegistry::IListener* listener : m_listeners)
     listener->descriptionAdded(description);
   deferUpdate(1);
+  // The list stays sorted by name: the new one goes after those of an equal name, as appending and a
+  // stable sort would place it, without sorting the whole list at every scan's addition.
   DescriptionList& list = m_categories[description->getCategory()];
-  list.push_back(description);
-  std::stable_sort(list.begin(), list.end(),
-                   [](FComponentDescription const* a, FComponentDescription const* b)
-                   { return a->getName().compare(b->getName()) < 0; });
+  String const name = description->getName();
+  auto const place = std::upper_bound(list.begin(), list.end(), name,
+                                      [](String const& wanted, FComponentDescription const* other)
+                                      { return wanted.compare(other->getName()) < 0; });
+  list.insert(place, description);
 }
 
 String FComponentRegistry::RelativeName(String const& scannedFolder, String const& modulePath)

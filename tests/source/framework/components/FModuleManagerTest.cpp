@@ -12,6 +12,7 @@
 
 #include <elf.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -313,10 +314,14 @@ TEST_F(FModuleManagerTest, AChangedBundleIsDescribedAgain)
     }
     WriteFile(bundle / "Contents/BundleVersion", std::string(c.version) + "\n");
     Start();
+    // A cache used as it was is not written again.
+    auto const old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(m_cache, old);
     EXPECT_EQ(m_manager->scanOnce(), 1) << c.change;
     EXPECT_EQ(m_registry->findByClassID(Gain::kProcessorCid) != nullptr, true) << c.change;
     bool const loaded = c.touch || std::strcmp(c.version, "1.0") != 0;
     EXPECT_EQ(Calls(), loaded ? kDescribed : std::vector<std::string>{}) << c.change;
+    EXPECT_EQ(fs::last_write_time(m_cache) != old, loaded) << c.change;
   }
   // The group now holds the new version and time: the next start reads it.
   Start();
