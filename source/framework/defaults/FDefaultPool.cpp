@@ -1,7 +1,9 @@
 #include "source/framework/defaults/FDefaultPool.h"
 
 #include "source/framework/attributes/FAttributes.h"
-#include "source/framework/defaults/DefaultsFiles.h"
+#include "source/framework/attributes/FXmlArchive.h"
+#include "source/framework/filesystem/FNFileSystem.h"
+#include "source/framework/filesystem/XmlAttributeFiles.h"
 #include "source/framework/objects/TextDigests.h"
 
 #include <cstring>
@@ -12,7 +14,8 @@ namespace
 {
 constexpr char8 const* kEntriesKey = "Entries";
 constexpr char8 const* kAutoSaversKey = "AutoSavers";
-constexpr char8 const* kBackupSuffix = "_old";
+// The group files are opened with this mode.
+constexpr int32 kGroupReadMode = 1;
 
 FUnknown* CreatePlugDefaults()
 {
@@ -339,21 +342,26 @@ std::string FGlobalDefaultPool::GroupFileName(char8 const* groupName)
     name += digits[byte >> 4];
     name += digits[byte & 15];
   }
-  return WithXmlExtension(name);
+  FNPath path;
+  path.setName(String(name.c_str()));
+  path.setFileType(&XmlAttributeFileType());
+  path.adjustExtension(false);
+  String file(path.getName());
+  file.toMultiByte(kCP_Utf8);
+  return file.text8() ? file.text8() : "";
 }
 
 FDefaults* FGlobalDefaultPool::LoadDefaults(char8 const* groupName)
 {
   if (!m_loadFromFiles || !groupName)
     return nullptr;
-  std::string folder;
-  if (!SpecialFolder(kSpecialFolderThirdPath, kFolderName, true, folder))
-    return nullptr;
-  std::string const path = folder + GroupFileName(groupName);
-  if (!RegularFileExists(path))
+  FNPath path;
+  if (!XmlAttributeFilePath(String(GroupFileName(groupName).c_str()), kXmlFilesFolder, String(kFolderName),
+                            true, path) ||
+      !FNFileSystem::instance()->exists(path))
     return nullptr;
   auto* group = new FDefaults(groupName, 0);
-  if (!LoadObjectFromXmlFile(path, kRootName, group))
+  if (!LoadAttributesFromXmlPath(path, kRootName, group, kGroupReadMode))
   {
     group->release();
     return nullptr;
@@ -374,23 +382,11 @@ tresult FPlugDefaults::queryInterface(TUID const iid, void** object)
 
 bool FPlugDefaults::LoadFromFile(char16 const* path, char8 const* rootName)
 {
-  if (!rootName)
-    return false;
-  for (int32 kind : {kSpecialFolderThirdPath, kSpecialFolderSecondPath})
-  {
-    std::string file;
-    if (XmlFilePath(path, kind, true, file) && RegularFileExists(file))
-      return LoadObjectFromXmlFile(file, rootName, this);
-  }
-  return false;
+  return LoadAttributesFromXmlFile(path, rootName, this);
 }
 
 bool FPlugDefaults::SaveToFile(char16 const* path, char8 const* rootName)
 {
-  std::string file;
-  std::string backup;
-  return rootName && XmlFilePath(path, kSpecialFolderThirdPath, true, file) &&
-         XmlFilePath(path, kSpecialFolderThirdPath, true, backup, kBackupSuffix) &&
-         SaveObjectToXmlFile(file, backup, rootName, this);
+  return SaveAttributesToXmlFile(path, rootName, this, false);
 }
 } // namespace Tolvarine

@@ -8,6 +8,8 @@ namespace Tolvarine
 {
 namespace
 {
+FFileStream::WrittenHook g_writtenHook = nullptr;
+
 FUnknown* CreateFileStream()
 {
   return static_cast<FObject*>(new FFileStream(0));
@@ -53,19 +55,40 @@ FFileStream::FFileStream(FFileStream const& other)
     {
       m_handle = fdopen(descriptor, StdioModeOf(descriptor));
       if (!m_handle)
-        close(descriptor);
+        ::close(descriptor);
     }
   }
 }
 
 FFileStream::~FFileStream()
 {
-  if (m_descriptor >= 0)
-    close(m_descriptor);
-  if (m_handle)
-    std::fclose(m_handle);
+  bool const written = isOpen() && isWritable();
+  close();
+  if (written && g_writtenHook)
+    g_writtenHook(m_path);
   if (m_path)
     m_path->release();
+}
+
+void FFileStream::setWrittenHook(WrittenHook hook)
+{
+  g_writtenHook = hook;
+}
+
+bool FFileStream::close()
+{
+  bool closed = true;
+  if (m_descriptor >= 0)
+  {
+    closed = ::close(m_descriptor) == 0;
+    m_descriptor = -1;
+  }
+  if (m_handle)
+  {
+    closed = std::fclose(m_handle) == 0 && closed;
+    m_handle = nullptr;
+  }
+  return closed;
 }
 
 FFileStream* FFileStream::Clone() const

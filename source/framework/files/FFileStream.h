@@ -62,6 +62,15 @@ public:
   void setFileDescriptor(int descriptor, int32 blockSize = 0);
   // The file's path object; the stream holds a reference.
   void setPath(CmObject* path);
+  // Closes the handle or descriptor; false when the system reports an error (unwritten data).
+  bool close();
+  bool isOpen() const { return m_handle || m_descriptor >= 0; }
+  bool isWritable() const { return (m_openMode & kWriteModes) != 0; }
+
+  // Told the path of a writable stream destroyed while its file was still open; the file system
+  // installs it to report the change.
+  using WrittenHook = void (*)(CmObject* path);
+  static void setWrittenHook(WrittenHook hook);
 
   int32 openMode() const { return m_openMode; }
   int32 firstError() const { return m_firstError; }

@@ -2,10 +2,11 @@
 
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/attributes/FXmlArchive.h"
-#include "source/framework/defaults/DefaultsFiles.h"
 #include "source/framework/files/FFileStream.h"
+#include "source/framework/filesystem/XmlAttributeFiles.h"
 #include "source/framework/objects/ApplicationContext.h"
 #include "source/framework/objects/CmString.h"
+#include "tests/source/framework/NarrowText.h"
 #include "tests/support/SmallTmpfs.h"
 
 #include <gtest/gtest.h>
@@ -564,9 +565,14 @@ TEST_F(DefaultsFolderTest, ABareNameLivesInTheSpecialFolderAndGetsTheXmlExtensio
   EXPECT_EQ(back->groups().count(), 1);
   back->release();
 
-  EXPECT_EQ(WithXmlExtension("a.Xml"), "a.Xml");
-  EXPECT_EQ(WithXmlExtension("a.txt"), "a.txt.xml");
-  EXPECT_EQ(WithXmlExtension(std::string(2000, 'n')), std::string(1020, 'n') + ".xml");
+  for (auto const& [name, expected] : {std::pair<std::string, std::string>{"a.Xml", "a.Xml"},
+                                       {"a.txt", "a.txt.xml"},
+                                       {std::string(2000, 'n'), std::string(1020, 'n') + ".xml"}})
+  {
+    FNPath file;
+    ASSERT_TRUE(XmlAttributeFilePath(String(name.c_str()), kXmlFilesFolder, String(), true, file));
+    EXPECT_EQ(Narrow(file.getName()), expected);
+  }
   EXPECT_FALSE(pool->SaveToFile(nullptr, "ModuleManager"));
   EXPECT_FALSE(pool->SaveToFile(u"", "ModuleManager"));
   EXPECT_FALSE(pool->SaveToFile(u"x", nullptr));
