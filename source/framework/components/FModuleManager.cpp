@@ -1,28 +1,24 @@
 #include "source/framework/components/FModuleManager.h"
 
+#include "source/framework/filesystem/FNFileSystem.h"
 #include "source/framework/modules/FDynLibrary.h"
-#include "source/framework/objects/CmDate.h"
+#include "source/framework/objects/CmTime.h"
 #include "source/framework/objects/FNPath.h"
 #include "source/framework/registry/ClassRegistry.h"
 
-#include <dirent.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
-#include <ctime>
 
 namespace Tolvarine
 {
 namespace
 {
 constexpr char8 const* kCacheRootName = "ModuleManager";
-// The seconds from the start of 1901 to the Unix epoch.
-constexpr int64 kUnixEpochSeconds = int64(2440588 - CmDate::kBaseDayNumber) * 86400;
 
 std::string Utf8(String const& text)
 {
@@ -46,51 +42,18 @@ std::string WithoutTrailingSlash(std::string text)
   return text;
 }
 
-struct FolderEntry
+// The folder a link leads to, or empty when it leads to no folder.
+std::string ResolvedFolder(std::string const& link)
 {
-  std::string name;
-  // A link (or an entry the listing does not type), which is resolved.
-  bool mayBeLink;
-};
-
-// The entries of a folder, sorted so that every scan meets them in the same order.
-std::vector<FolderEntry> FolderEntries(std::string const& folder)
-{
-  std::vector<FolderEntry> entries;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir)
-    return entries;
-  while (dirent* entry = ::readdir(dir))
-  {
-    std::string const name = entry->d_name;
-    if (name != "." && name != "..")
-      entries.push_back({name, entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN});
-  }
-  ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](FolderEntry const& a, FolderEntry const& b) { return a.name < b.name; });
-  return entries;
-}
-
-bool FolderExists(std::string const& folder)
-{
-  struct stat info;
-  return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The target of a link, or the path itself when it is none or cannot be resolved.
-std::string Resolved(std::string const& path)
-{
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-    return path;
-  char* target = ::realpath(path.c_str(), nullptr);
+  char* target = ::realpath(link.c_str(), nullptr);
   if (!target)
-    return path;
+    return std::string();
   std::string resolved(target);
   std::free(target);
-  return resolved;
+  struct stat info;
+  return ::stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? resolved : std::string();
 }
+
 bool ExecutableIsLoadable(std::string const& bundle)
 {
   if (bundle.empty())
@@ -133,14 +96,17 @@ bool BundleVersionOf(std::string const& bundlePath, String& version)
   return true;
 }
 
-// The zone (tzset) is read once per scan, not once per module.
+// The modification time as the file system tells it, in the seconds of a CmTime.
 bool ModificationTimeOf(std::string const& native, int32& seconds)
 {
-  struct stat info;
-  if (native.empty() || ::stat(native.c_str(), &info) != 0)
+  FNPath path;
+  if (native.empty() || !path.setNativePath(native.c_str()))
     return false;
-  int64 const local = int64(info.st_mtime) + kUnixEpochSeconds - int64(timezone);
-  seconds = int32(uint32(uint64(local)));
+  CmTime modified;
+  CmTime created;
+  if (!FNFileSystem::instance()->getFileTimes(path, modified, created))
+    return false;
+  seconds = int32(uint32(uint64(modified.Seconds())));
   return true;
 }
 } // namespace
@@ -221,17 +187,13 @@ String FModuleManager::getManagerFolder(bool create) const
   FNPath folder(FPath::kFolder);
   if (!folder.specialFolder(m_folderName, 3, String(), create))
     return String();
+  FNFileSystem* files = FNFileSystem::instance();
+  if (create && !files->folderExists(folder) && !files->createFolder(folder))
+    return String();
   String text;
   folder.getFullPath(text);
   text.toWideString(kCP_Utf8);
-  std::string const native = WithoutTrailingSlash(Utf8(text));
-  if (create && !FolderExists(native))
-  {
-    ::mkdir(native.c_str(), 0777);
-    if (!FolderExists(native))
-      return String();
-  }
-  return Wide(native);
+  return Wide(WithoutTrailingSlash(Utf8(text)));
 }
 
 int32 FModuleManager::scanOnce()
@@ -245,26 +207,35 @@ int32 FModuleManager::scanOnce()
 
 int32 FModuleManager::scanFolder(String const& folder, FFileType const* fileType)
 {
-  std::string const native = WithoutTrailingSlash(Utf8(folder));
-  if (!FolderExists(native))
+  FNFileSystem* files = FNFileSystem::instance();
+  FNPath folderPath(folder, FPath::kFolder);
+  if (!files->folderExists(folderPath))
     return 0;
   FModuleBase::SetDeferredUnloading(false);
-  ::tzset();
-  m_currentFolder = Wide(native);
-  // Every cache key of the scan starts from it; texts are costly to convert.
+  String folderText;
+  folderPath.getFullPath(folderText);
+  m_currentFolder = Wide(WithoutTrailingSlash(Utf8(folderText)));
+  // Every cache key of the scan starts from it.
   m_managerFolderText = Utf8(getManagerFolder(false));
   int32 count = 0;
-  for (FolderEntry const& listed : FolderEntries(native))
+  FFileIterator* entries = files->newIterator(folderPath, false);
+  while (FPath* entry = entries ? entries->next() : nullptr)
   {
-    std::string entry = native + "/" + listed.name;
-    if (listed.mayBeLink)
-      entry = Resolved(entry);
-    String const text = Wide(entry);
-    FNPath path;
-    path.setFullPathText(text.text16(), FPath::kUnknownKind);
+    FNPath path(*static_cast<FNPath*>(entry));
+    if (path.isLink() && !files->resolveLink(path))
+    {
+      // The file system follows links to files; a bundle is a folder.
+      String linkText;
+      path.getFullPath(linkText);
+      std::string const target = ResolvedFolder(Utf8(linkText));
+      if (!target.empty())
+        path.setFullPathText(Wide(target).text16(), FPath::kUnknownKind);
+    }
     bool const taken = fileType ? path.getFileType().matches(*fileType) : isModuleFile(path);
     if (!taken)
       continue;
+    String text;
+    path.getFullPath(text);
     FModuleBase* module = createModule(text);
     if (!module)
       continue;
@@ -275,6 +246,8 @@ int32 FModuleManager::scanFolder(String const& folder, FFileType const* fileType
     else
       module->release();
   }
+  if (entries)
+    entries->release();
   m_currentFolder = String();
   m_managerFolderText.clear();
   writeCache();
@@ -441,7 +414,6 @@ bool FModuleManager::getBundleVersion(FModuleBase const* module, String& version
 
 bool FModuleManager::ModificationTime(String const& path, int32& seconds)
 {
-  ::tzset();
   return ModificationTimeOf(Utf8(path), seconds);
 }
 } // namespace Tolvarine

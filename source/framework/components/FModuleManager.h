@@ -1,8 +1,8 @@
-// Finds the module bundles of one folder below the special folder of kind 3, keeps the accepted ones
-// and remembers what it learnt of each in the module cache ("Module Cache", a plug-in defaults pool
-// with one group per module), so that a later start takes an unchanged module's description from the
-// cache instead of loading its code. A base: subclasses make the modules and read or write their own
-// cache values. Meant for one thread.
+// Finds the module bundles of one folder below the special folder of kind 3 (through the native
+// file system and its folder iterator), keeps the accepted ones and remembers what it learnt of each
+// in the module cache ("Module Cache", a plug-in defaults pool with one group per module), so that a
+// later start takes an unchanged module's description from the cache instead of loading its code. A
+// base: subclasses make the modules and read or write their own cache values. Meant for one thread.
 #pragma once
 
 #include "source/framework/defaults/FDefaultPool.h"
@@ -75,9 +75,9 @@ public:
   String const& getCurrentFolder() const { return m_currentFolder; }
   bool isScanned() const { return m_scanned; }
 
-  // The module file's modification time as the seconds of a local time since the start of 1901,
-  // kept in the cache's 32-bit integer (both sides of the comparison cut the same way); false when
-  // the file cannot be asked.
+  // The module file's modification time as the native file system gives it (the seconds of a local
+  // CmTime), kept in the cache's 32-bit integer (both sides of the comparison cut the same way);
+  // false when the file cannot be asked.
   static bool ModificationTime(String const& path, int32& seconds);
   // The ELF header test alone, over a file's first bytes.
   static bool IsLoadableElfHeader(unsigned char const* bytes, size_t size);
