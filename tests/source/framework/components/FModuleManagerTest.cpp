@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <elf.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -356,8 +357,10 @@ TEST_F(FModuleManagerTest, OnlyA64BitX86ExecutableIsLoadable)
   // A bundle that holds only a 32-bit executable is never accepted nor loaded.
   WriteFile(m_components / "Old32.bundle/Contents/x86_64-linux/Old32.so",
             ElfHeader(ELFCLASS32, ELFDATA2LSB, EM_386));
-  // Nor one without an executable.
+  // Nor one without an executable, nor one whose executable is a pipe (which must not block the scan).
   fs::create_directories(m_components / "Empty.bundle/Contents");
+  fs::create_directories(m_components / "Pipe.bundle/Contents/x86_64-linux");
+  ASSERT_EQ(mkfifo((m_components / "Pipe.bundle/Contents/x86_64-linux/Pipe.so").c_str(), 0600), 0);
   Start();
   EXPECT_EQ(m_manager->scanOnce(), 0);
   EXPECT_TRUE(m_manager->getModules().empty());
