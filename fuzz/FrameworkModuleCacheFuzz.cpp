@@ -1,12 +1,22 @@
-// Feeds outside texts to the bound values' FromString: the bytes as 16-bit text, given to an integer
-// value (clamping and wrapping ranges, several starting values) and to a two-state value. Whatever the
-// text, the integer stays within its range, the two-state value reads 0 or 1, and nothing crashes or
-// reads outside the text. No target here loads code. CI budget: 100000 runs
+// Feeds outside bytes to two readers. First as a "Module Cache" file: written to a temporary file,
+// loaded into a plug-in defaults pool (FPlugDefaults::LoadFromFile) and every group of it given to the
+// component registry's restoreFromCache for a module that does not exist; whatever the file holds,
+// nothing crashes, leaks or loads the module.
+// Second as 16-bit text to the bound values' FromString: an integer value (clamping and wrapping
+// ranges, several starting values) and a two-state value; the integer stays within its range and the
+// two-state value reads 0 or 1. No target here loads code: the registry accepts no category, so a
+// factory is never asked for, and the module's bundle is missing. CI budget: 20000 runs
 #include "source/framework/bindings/BindingValue.h"
+#include "source/framework/components/FComponentModuleManager.h"
+#include "source/framework/modules/FModule.h"
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace Tolvarine;
@@ -18,10 +28,51 @@ void Check(bool condition)
   if (!condition)
     std::abort();
 }
+
+std::string const& CacheFile()
+{
+  static std::string const file = []
+  {
+    char folder[] = "/tmp/varnelo-module-cache-fuzz-XXXXXX";
+    Check(mkdtemp(folder) != nullptr);
+    return std::string(folder) + "/Module Cache.xml";
+  }();
+  return file;
+}
+
+void FuzzModuleCache(uint8_t const* data, size_t size)
+{
+  std::string const& file = CacheFile();
+  FILE* out = std::fopen(file.c_str(), "wb");
+  Check(out != nullptr);
+  Check(std::fwrite(data, 1, size, out) == size);
+  std::fclose(out);
+  String path(file.c_str());
+  path.toWideString(kCP_Utf8);
+  auto* pool = new FPlugDefaults;
+  pool->LoadFromFile(path.text16(), "ModuleManager");
+  std::vector<std::string> names;
+  for (auto const& entry : pool->groups().items())
+    names.emplace_back(entry.second->GetGroupName());
+  FComponentRegistry registry(u"Components");
+  FComponentModuleManager manager(&registry, String(u"Components"));
+  for (std::string const& name : names)
+  {
+    FDefaults* group = pool->GetDefaults(name.c_str(), FModuleManager::kCacheVersion, false);
+    auto* module = new FModule(String(u"/nonexistent/varnelo-fuzz/Fuzz.bundle"));
+    manager.restoreFromCache(group, module);
+    Check(!module->isLoaded());
+    registry.terminate();
+    module->release();
+  }
+  pool->release();
+  std::remove(file.c_str());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
+  FuzzModuleCache(data, size);
   std::vector<char16> text(size / 2 + 1, 0);
   for (size_t i = 0; i + 1 < size; i += 2)
     text[i / 2] = static_cast<char16>(data[i] | (data[i + 1] << 8));

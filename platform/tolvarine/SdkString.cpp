@@ -87,11 +87,21 @@ private:
   iconv_t m_cd;
 };
 
+// Every code page but Shift_JIS (whose 0x5C and 0x7E are other characters) holds the ASCII range
+// as ASCII, so such texts need no converter: opening one costs more than most texts' conversions.
+bool AsciiCompatible(uint32 codePage)
+{
+  if (codePage == kCP_Default)
+    codePage = g_defaultCodePage.load(std::memory_order_relaxed);
+  return codePage != kCP_ShiftJIS;
+}
+
 // The 16-bit text of the bytes; a byte the code page cannot decode becomes a blank.
 bool Decode(char8 const* source, size_t count, uint32 codePage, std::u16string& result)
 {
-  // Plain ASCII is the same in UTF-8: paths and names mostly are, and need no converter.
-  if (codePage == kCP_Utf8 &&
+  // Plain ASCII is the same in every ASCII-compatible code page: paths and names mostly are, and
+  // need no converter.
+  if (AsciiCompatible(codePage) &&
       std::all_of(source, source + count, [](char8 c) { return static_cast<unsigned char>(c) < 0x80; }))
   {
     result.assign(source, source + count);
@@ -119,7 +129,7 @@ bool Decode(char8 const* source, size_t count, uint32 codePage, std::u16string& 
 bool Encode(char16 const* source, size_t count, uint32 codePage, std::string& result,
             std::u16string* lossy = nullptr, std::basic_string<size_t>* ends = nullptr)
 {
-  if (codePage == kCP_Utf8 && std::all_of(source, source + count, [](char16 c) { return c < 0x80; }))
+  if (AsciiCompatible(codePage) && std::all_of(source, source + count, [](char16 c) { return c < 0x80; }))
   {
     size_t const start = result.size();
     result.append(source, source + count);

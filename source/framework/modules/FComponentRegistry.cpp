@@ -13,7 +13,7 @@ namespace Tolvarine
 {
 namespace
 {
-std::vector<ComponentRegistry::IPluginInitHook*>& InitHooks()
+std::vector<ComponentRegistry::IPluginInitHook*>& Hooks()
 {
   static std::vector<ComponentRegistry::IPluginInitHook*> hooks;
   return hooks;
@@ -31,41 +31,6 @@ bool IsFolder(String const& path)
   struct stat status;
   std::string const native = Utf8(path);
   return !native.empty() && ::stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// A class of the factory in its Unicode form: from the third interface when offered, else converted
-// from the extended record, else from the basic one.
-bool UnicodeClassInfo(IPluginFactory* factory, int32 index, PClassInfoW& info)
-{
-  std::memset(&info, 0, sizeof info);
-  if (auto* factory3 = QueryInterface<IPluginFactory3>(factory))
-  {
-    tresult const result = factory3->getClassInfoUnicode(index, &info);
-    factory3->release();
-    return result == kResultOk;
-  }
-  PClassInfo2 info2;
-  std::memset(&info2, 0, sizeof info2);
-  if (auto* factory2 = QueryInterface<IPluginFactory2>(factory))
-  {
-    tresult const result = factory2->getClassInfo2(index, &info2);
-    factory2->release();
-    if (result != kResultOk)
-      return false;
-  }
-  else
-  {
-    PClassInfo basic;
-    std::memset(&basic, 0, sizeof basic);
-    if (factory->getClassInfo(index, &basic) != kResultOk)
-      return false;
-    std::memcpy(info2.cid, basic.cid, sizeof info2.cid);
-    info2.cardinality = basic.cardinality;
-    std::memcpy(info2.category, basic.category, sizeof info2.category);
-    std::memcpy(info2.name, basic.name, sizeof info2.name);
-  }
-  convertClassInfoToUnicode(info, info2);
-  return true;
 }
 
 std::string Category(PClassInfoW const& info)
@@ -113,15 +78,53 @@ namespace ComponentRegistry
 {
 void addInitHook(IPluginInitHook* hook)
 {
-  std::vector<IPluginInitHook*>& hooks = InitHooks();
+  std::vector<IPluginInitHook*>& hooks = Hooks();
   if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
     hooks.push_back(hook);
 }
 
 void removeInitHook(IPluginInitHook* hook)
 {
-  std::vector<IPluginInitHook*>& hooks = InitHooks();
+  std::vector<IPluginInitHook*>& hooks = Hooks();
   hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
+}
+
+bool UnicodeClassInfo(IPluginFactory* factory, int32 index, PClassInfoW& info)
+{
+  std::memset(&info, 0, sizeof info);
+  if (auto* factory3 = QueryInterface<IPluginFactory3>(factory))
+  {
+    tresult const result = factory3->getClassInfoUnicode(index, &info);
+    factory3->release();
+    return result == kResultOk;
+  }
+  PClassInfo2 info2;
+  std::memset(&info2, 0, sizeof info2);
+  if (auto* factory2 = QueryInterface<IPluginFactory2>(factory))
+  {
+    tresult const result = factory2->getClassInfo2(index, &info2);
+    factory2->release();
+    if (result != kResultOk)
+      return false;
+  }
+  else
+  {
+    PClassInfo basic;
+    std::memset(&basic, 0, sizeof basic);
+    if (factory->getClassInfo(index, &basic) != kResultOk)
+      return false;
+    std::memcpy(info2.cid, basic.cid, sizeof info2.cid);
+    info2.cardinality = basic.cardinality;
+    std::memcpy(info2.category, basic.category, sizeof info2.category);
+    std::memcpy(info2.name, basic.name, sizeof info2.name);
+  }
+  convertClassInfoToUnicode(info, info2);
+  return true;
+}
+
+std::vector<IPluginInitHook*> const& InitHooks()
+{
+  return Hooks();
 }
 
 std::string ClassCacheKey(int32 index, char const* name)
@@ -179,6 +182,8 @@ FComponentRegistry::DescriptionList const* FComponentRegistry::listOf(char const
 
 int32 FComponentRegistry::countClasses(char const* category)
 {
+  if (m_moduleScan)
+    m_moduleScan->scanOnce();
   DescriptionList const* list = listOf(category);
   return list ? static_cast<int32>(list->size()) : 0;
 }
@@ -238,10 +243,16 @@ int32 FComponentRegistry::releaseInstance(FUnknown* object)
 
 tresult FComponentRegistry::addFactoryClasses(IPluginFactory* factory, FUnknown* information)
 {
-  if (m_modules.empty() || !factory)
+  std::vector<FModuleBase*> modules = m_modules;
+  if (m_moduleScan)
+  {
+    std::vector<FModuleBase*> const scanned = m_moduleScan->modules();
+    modules.insert(modules.end(), scanned.begin(), scanned.end());
+  }
+  if (modules.empty() || !factory)
     return kInvalidArgument;
   FModule* module = nullptr;
-  for (FModuleBase* candidate : m_modules)
+  for (FModuleBase* candidate : modules)
     if (candidate->isTypeOf("FModule", true) &&
         static_cast<FModule*>(candidate)->getFactory(false) == factory)
     {
@@ -255,7 +266,7 @@ tresult FComponentRegistry::addFactoryClasses(IPluginFactory* factory, FUnknown*
   for (int32 index = 0; index < count; ++index)
   {
     PClassInfoW info;
-    if (!UnicodeClassInfo(factory, index, info))
+    if (!ComponentRegistry::UnicodeClassInfo(factory, index, info))
       continue;
     std::string const category = Category(info);
     if (findByClassID(FUID::FromBytes(info.cid), category.c_str()))
@@ -332,11 +343,14 @@ void FComponentRegistry::addComponent(FComponentDescription* description)
   for (ComponentRegistry::IListener* listener : m_listeners)
     listener->descriptionAdded(description);
   deferUpdate(1);
+  // The list stays sorted by name: the new one goes after those of an equal name, as appending and a
+  // stable sort would place it, without sorting the whole list at every scan's addition.
   DescriptionList& list = m_categories[description->getCategory()];
-  list.push_back(description);
-  std::stable_sort(list.begin(), list.end(),
-                   [](FComponentDescription const* a, FComponentDescription const* b)
-                   { return a->getName().compare(b->getName()) < 0; });
+  String const name = description->getName();
+  auto const place = std::upper_bound(list.begin(), list.end(), name,
+                                      [](String const& wanted, FComponentDescription const* other)
+                                      { return wanted.compare(other->getName()) < 0; });
+  list.insert(place, description);
 }
 
 String FComponentRegistry::RelativeName(String const& scannedFolder, String const& modulePath)
@@ -362,7 +376,8 @@ String FComponentRegistry::RelativeName(String const& scannedFolder, String cons
 
 String FComponentRegistry::getRelativeName(String const& modulePath) const
 {
-  return m_currentFolder.isEmpty() ? String() : RelativeName(m_currentFolder, modulePath);
+  String const folder = m_moduleScan ? m_moduleScan->currentFolder() : String();
+  return folder.isEmpty() ? String() : RelativeName(folder, modulePath);
 }
 
 void FComponentRegistry::addModule(FModuleBase* module)
@@ -384,6 +399,8 @@ void FComponentRegistry::terminate()
     m_modules.back()->release();
     m_modules.pop_back();
   }
+  if (m_moduleScan)
+    m_moduleScan->terminateModules();
 }
 
 int32 FComponentRegistry::getAvailableSwitch(char const* category, FUID const& classID) const

@@ -51,9 +51,31 @@ public:
 
 constexpr int32 kInformationTextSize = 1024;
 
+// A registry's module manager; the components area, which stands above this one, installs the
+// process registry's at load. Without one nothing scans and no module is known but those added in
+// process.
+class IModuleScan
+{
+public:
+  virtual ~IModuleScan() = default;
+  // The first call scans the modules' folder; the number of modules added.
+  virtual int32 scanOnce() = 0;
+  // The folder being scanned; empty outside a scan.
+  virtual String currentFolder() const = 0;
+  // The modules the scans accepted; no references added.
+  virtual std::vector<FModuleBase*> modules() const = 0;
+  // Writes the module cache and releases the modules.
+  virtual void terminateModules() = 0;
+};
+
+// A class of the factory in its Unicode form: from the third interface when offered, else converted
+// from the extended record, else from the basic one.
+bool UnicodeClassInfo(IPluginFactory* factory, int32 index, PClassInfoW& info);
+
 // The hooks every registry calls; not owned.
 void addInitHook(IPluginInitHook* hook);
 void removeInitHook(IPluginInitHook* hook);
+std::vector<IPluginInitHook*> const& InitHooks();
 
 // The key of one value of a module's class in its cache group: "Class %02i - %s".
 std::string ClassCacheKey(int32 index, char const* name);
@@ -87,6 +109,7 @@ public:
   uint32 addRef() override { return 1; }
   uint32 release() override { return 1; }
 
+  // Scans the modules once (through the installed module scan), then counts.
   int32 countClasses(char const* category) override;
   // The 8-bit name, valid until the next call; null without such a class.
   char const* getClassName(char const* category, int32 index) override;
@@ -122,7 +145,7 @@ public:
 
   // Takes a reference to a module whose factory addFactoryClasses may be given.
   void addModule(FModuleBase* module);
-  // Releases the descriptions and the modules.
+  // Releases the descriptions and the modules, then terminates the installed module scan.
   void terminate();
 
   // The user's switch of a class (non-zero means available, 1 when never set).
@@ -135,7 +158,12 @@ public:
   void addAcceptedCategory(char const* category);
   void addUncachedClassName(char const* name);
 
+  // Not owned; null removes it.
+  void setModuleScan(ComponentRegistry::IModuleScan* scan) { m_moduleScan = scan; }
+  ComponentRegistry::IModuleScan* getModuleScan() const { return m_moduleScan; }
+
   String const& getFolderName() const { return m_folderName; }
+  std::vector<ComponentRegistry::IListener*> const& getListeners() const { return m_listeners; }
   std::vector<std::string> const& getAcceptedCategories() const { return m_acceptedCategories; }
   std::vector<std::string> const& getUncachedClassNames() const { return m_uncachedClassNames; }
 
@@ -150,8 +178,7 @@ private:
   std::vector<std::string> m_acceptedCategories;
   std::vector<std::string> m_uncachedClassNames;
   std::vector<FModuleBase*> m_modules;
-  // The folder being scanned; empty outside a scan.
-  String m_currentFolder;
+  ComponentRegistry::IModuleScan* m_moduleScan = nullptr;
   // The switches until the global default pool holds them, by group and value name.
   std::map<std::pair<std::string, std::string>, int32> m_availableSwitches;
   String m_className;

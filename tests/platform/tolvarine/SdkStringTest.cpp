@@ -217,6 +217,12 @@ TEST(SdkStringTest, CodePagesAgreeWithIconv)
       {kCP_MacCE, "MAC-CENTRALEUROPE", QByteArray("\x87\x88 \xA2")},
       {kCP_Utf8, "UTF-8", QByteArray("\xE2\x82\xAC \xF0\x9F\x8E\xB5 z")},
       {kCP_US_ASCII, "ASCII", QByteArray("plain")},
+      // ASCII-only texts: the same characters in every page but Shift_JIS, whose 0x5C and 0x7E are
+      // the yen sign and the overline.
+      {kCP_ShiftJIS, "SHIFT_JISX0213", QByteArray("C:\\a~b")},
+      {kCP_MacRoman, "MACINTOSH", QByteArray("C:\\a~b /x.bundle")},
+      {kCP_Utf8, "UTF-8", QByteArray("/tmp/Components/TestGain.bundle ~\\")},
+      {kCP_ANSI, "CP1252", QByteArray("\x7f\x01 ascii")},
   };
   for (Page const& page : pages)
   {
