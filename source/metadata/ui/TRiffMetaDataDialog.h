@@ -74,9 +74,11 @@ public:
                       ShAbstractContextData const& context);
   ~TRiffMetaDataDialog() override;
 
-  // The caller's block, chunk by chunk, into the members.
+  // The caller's block, chunk by chunk, into the members. Once the dialog is built every page is made
+  // first: a page not made commits the chunks opened before.
   void LoadMetaDataMembers();
-  // The members into the controls of every enabled kind; resizeColumns fits both tables' columns.
+  // The members into the controls of every made page of an enabled kind (a page made later shows them
+  // then); resizeColumns fits both tables' columns.
   void ShowMetaData(bool resizeColumns);
   // Empties the controls of every page (the UMID fields, USID switch and preset box stay).
   void ResetAllTabs();
