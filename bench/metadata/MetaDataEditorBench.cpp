@@ -2,9 +2,10 @@
 // MD5, ID3v1, an ID3v2 tag of 40 text frames and one 1 MB picture, the options) and destroyed again,
 // against a bare QDialog with a QTabWidget of nine pages holding as many plain widgets as the editor's
 // form has with every page made, in interleaved rounds (100 by default, VARNELO_BENCH_ROUNDS times 20),
-// offscreen. Reports the medians, the editor's p99 and the ratio of the medians (goal: at most 3, p99 under
-// 300 ms) with the machine's load, and the median of the editor's form alone (built by uic, nothing set up or
-// loaded).
+// offscreen. The editor makes the page it opens on; the others wait until they are shown. Reports the
+// medians, the editor's p99 and the ratio of the medians (goal: at most 3, p99 under 300 ms) with the
+// machine's load, the median of the editor's forms alone (the frame and every page, built by uic, nothing set
+// up or loaded) and that of the editor with every page made.
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -85,20 +86,40 @@ QByteArray const& BenchBlock()
   return block;
 }
 
-int OpenEditor(TAudioFileFormatConfig& config)
+int OpenEditor(TAudioFileFormatConfig& config, bool everyPage = false)
 {
   QByteArray block = BenchBlock();
   TMetaDataOptions options;
   TRiffMetaDataDialog dialog(nullptr, &config, &block, MetaDataPageSet, false, &options, 48000, nullptr);
+  if (everyPage)
+    dialog.EnsurePagesBuilt();
   return int(dialog.findChildren<QWidget*>().size());
 }
 
-// The editor's form alone, without its pages' set-up or any loading: where the editor's time goes.
+// The editor's forms alone, the frame with every page, without set-up or any loading: where the time goes.
+struct TEditorForms : Ui::WaveAttributes,
+                      Ui::WaveAttributesRiffPage,
+                      Ui::WaveAttributesBwfPage,
+                      Ui::WaveAttributesIXmlPage,
+                      Ui::WaveAttributesAXmlPage,
+                      Ui::WaveAttributesCartPage,
+                      Ui::WaveAttributesExtraPage,
+                      Ui::WaveAttributesId3Page
+{
+};
+
 int OpenFormOnly()
 {
   QDialog dialog;
-  Ui::WaveAttributes form;
-  form.setupUi(&dialog);
+  TEditorForms form;
+  form.Ui::WaveAttributes::setupUi(&dialog);
+  form.Ui::WaveAttributesRiffPage::setupUi(form.m_riffTab);
+  form.Ui::WaveAttributesBwfPage::setupUi(form.m_bwfTab);
+  form.Ui::WaveAttributesIXmlPage::setupUi(form.m_iXmlTab);
+  form.Ui::WaveAttributesAXmlPage::setupUi(form.m_aXmlTab);
+  form.Ui::WaveAttributesCartPage::setupUi(form.m_cartTab);
+  form.Ui::WaveAttributesExtraPage::setupUi(form.m_extraTab);
+  form.Ui::WaveAttributesId3Page::setupUi(form.m_id3Tab);
   return int(dialog.findChildren<QWidget*>().size());
 }
 
@@ -130,11 +151,11 @@ void BM_MetaDataEditorAgainstBareDialog(benchmark::State& state)
   // Counted on the whole form, not on the editor: an editor that makes a page only when it is first
   // shown is still measured against a bare dialog of every page's widgets.
   int const widgets = OpenFormOnly();
-  std::vector<double> ours, reference, formOnly;
+  std::vector<double> ours, reference, formOnly, everyPage;
   int64_t sink = 0;
   for (auto _ : state)
   {
-    ours.clear(), reference.clear(), formOnly.clear();
+    ours.clear(), reference.clear(), formOnly.clear(), everyPage.clear();
     for (int round = 0; round < rounds; ++round)
     {
       QElapsedTimer timer;
@@ -147,6 +168,9 @@ void BM_MetaDataEditorAgainstBareDialog(benchmark::State& state)
       timer.restart();
       sink += OpenFormOnly();
       formOnly.push_back(double(timer.nsecsElapsed()) / 1e6);
+      timer.restart();
+      sink += OpenEditor(config, true);
+      everyPage.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
   }
   benchmark::DoNotOptimize(sink);
@@ -156,6 +180,7 @@ void BM_MetaDataEditorAgainstBareDialog(benchmark::State& state)
   state.counters["editor_p99_ms"] = bench::Percentile(ours, 0.99);
   state.counters["bare_dialog_ms"] = referenceMedian;
   state.counters["form_only_ms"] = bench::Median(formOnly);
+  state.counters["editor_every_page_ms"] = bench::Median(everyPage);
   state.counters["ratio"] = oursMedian / referenceMedian;
   state.counters["load"] = bench::Load();
 }

@@ -149,13 +149,11 @@ void TRiffMetaDataDialog::SetUpId3Page()
   connect(m_pictureLabel, &TPictureLabel::SignalDoubleClick, this, &TRiffMetaDataDialog::_SwapPicture);
   connect(m_id3v2Comment, &QWidget::customContextMenuRequested, this,
           &TRiffMetaDataDialog::_VariableMenuId3Comment);
-  // The title's "Auto" button behaves as the file tag dialog's automatic title.
-  connect(m_autoTitle, &QToolButton::clicked, this,
-          [this] { m_title->setText(QStringLiteral("%FileName1%")); });
 }
 
 void TRiffMetaDataDialog::ShowId3Metadata(bool resizeColumns)
 {
+  EnsurePageBuilt(EMetaDataId3);
   TId3v1Tag v1;
   v1.Read(m_id3v1);
   // A genre byte no item carries (148 to 254) shows the empty item; the commit keeps the byte.
@@ -223,6 +221,7 @@ void TRiffMetaDataDialog::ShowId3Metadata(bool resizeColumns)
 
 void TRiffMetaDataDialog::ShowId3FrameRow(int row, QByteArray const& id, QByteArray const& body)
 {
+  EnsurePageBuilt(EMetaDataId3);
   QString description;
   QString const text = DecodeId3FrameText(id, body, &description);
   QString code = QString::fromUtf8(id);
@@ -294,6 +293,7 @@ void TRiffMetaDataDialog::_Id3TextChanged(int row, int)
 
 void TRiffMetaDataDialog::EnsureEmptyTxxxRow()
 {
+  EnsurePageBuilt(EMetaDataId3);
   TDepthGuard const depth(m_id3TableUpdateDepth);
   int firstTxxx = -1;
   for (int row = 0; row < m_id3v2Table->rowCount(); ++row)
@@ -315,6 +315,7 @@ void TRiffMetaDataDialog::EnsureEmptyTxxxRow()
 
 void TRiffMetaDataDialog::UpdatePictureControls()
 {
+  EnsurePageBuilt(EMetaDataId3);
   int const count = m_id3Tag.pictures.size();
   {
     QSignalBlocker const blocker(m_pictureScrollBar);
@@ -328,6 +329,7 @@ void TRiffMetaDataDialog::UpdatePictureControls()
 
 void TRiffMetaDataDialog::_NewPicture(int i)
 {
+  EnsurePageBuilt(EMetaDataId3);
   m_pixmap = QPixmap();
   m_pixmapPending = -1;
   if (i >= 0 && i < m_id3Tag.pictures.size())
@@ -351,7 +353,7 @@ void TRiffMetaDataDialog::_NewPicture(int i)
 
 void TRiffMetaDataDialog::ShowPendingPicture()
 {
-  if (m_pixmapPending < 0)
+  if (m_pixmapPending < 0 || !IsPageBuilt(EMetaDataId3))
     return;
   int const i = std::exchange(m_pixmapPending, -1);
   if (i < m_id3Tag.pictures.size())
@@ -362,6 +364,7 @@ void TRiffMetaDataDialog::ShowPendingPicture()
 
 QPixmap const& TRiffMetaDataDialog::GetPixmap()
 {
+  EnsurePageBuilt(EMetaDataId3);
   ShowPendingPicture();
   return m_pixmap;
 }
@@ -399,6 +402,7 @@ void TRiffMetaDataDialog::_SwapPicture()
 
 void TRiffMetaDataDialog::LoadPictureFromFile(bool insert)
 {
+  EnsurePageBuilt(EMetaDataId3);
   TFileSelector selector;
   QString const pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   InitPictureFileSelector(

@@ -309,7 +309,7 @@ char const* const kCountries[] = {"AFG:Afghanistan",
 // The cart fields that are plain texts, with their offsets and widths.
 struct TCartTextField
 {
-  TLineEdit* Ui::WaveAttributes::*control;
+  TLineEdit* Ui::WaveAttributesCartPage::*control;
   int offset;
   int width;
 };
@@ -331,69 +331,64 @@ QTableWidgetItem* ReadOnlyItem(QString const& text)
 TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig* config, QByteArray* block,
                                          int kinds, bool id3Only, TMetaDataOptions* options, int sampleRate,
                                          ShAbstractContextData const& context)
-    : TDialog(parent, EStandaloneDialog, ModalModelessFlags(EModal)), m_block(block), m_id3Only(id3Only),
-      m_riffMode(!id3Only), m_pseudoConfig(config, TPseudoConfig::EMetaData),
-      m_sampleRate(sampleRate > 0 ? sampleRate : 44100), m_kinds(kinds), m_context(context)
+    : TDialog(parent, EStandaloneDialog, ModalModelessFlags(EModal)), Ui::WaveAttributes(),
+      Ui::WaveAttributesRiffPage(), Ui::WaveAttributesBwfPage(), Ui::WaveAttributesIXmlPage(),
+      Ui::WaveAttributesAXmlPage(), Ui::WaveAttributesCartPage(), Ui::WaveAttributesExtraPage(),
+      Ui::WaveAttributesId3Page(), m_block(block), m_id3Only(id3Only), m_riffMode(!id3Only),
+      m_pseudoConfig(config, TPseudoConfig::EMetaData), m_sampleRate(sampleRate > 0 ? sampleRate : 44100),
+      m_kinds(kinds), m_context(context)
 {
   m_options = options;
-  setupUi(this);
-  SetLabelsWhatsThis(this, false);
+  Ui::WaveAttributes::setupUi(this);
   SetCommonButtonIcons(m_buttonBox, 0);
-
-  // The fields that take text variables offer the dialog's in their hint menus.
-  for (TLineEdit* const field : findChildren<TLineEdit*>())
-  {
-    if (field->property("CanVariable").toBool())
-      field->SetContextData(m_context);
-  }
 
   if (m_id3Only)
     m_kinds &= ~0xFF;
-  m_boldFont = m_id3v2Table->font();
-  m_boldFont.setWeight(75);
   if (m_block)
     m_blockAtOpen = *m_block;
 
   m_pictureLabel = new TPictureLabel(this);
   LoadMetaDataMembers();
 
-  if (m_riffMode)
-    SetUpRiffPages();
-  else
+  if (!m_riffMode)
   {
     m_useAsDefault->hide();
     m_loadDefault->hide();
   }
-  if (m_kinds & EMetaDataId3)
-    SetUpId3Page();
-  // As the file tag dialog's automatic title: the file's name, expanded when the tag is written.
-  connect(m_autoTitle, &QToolButton::clicked, this,
-          [this] { m_title->setText(QStringLiteral("%FileName1%")); });
-
-  m_id3ReplayGain->hide();
   int const id3Index = m_tabs->indexOf(m_id3Tab);
   m_tabs->setTabText(id3Index, tr("ID3 / iTunes"));
-  m_labId3Comment->setText(m_labId3Comment->text() + QStringLiteral(" (i)"));
   if (!(m_kinds & EMetaDataId3))
     m_id3Tab->setEnabled(false);
 
   LayOutPages();
+
+  // A page not made yet commits the chunks of its kinds as they were opened.
+  TEditedChunk const opened[] = {{"LIST", "INFO", m_infoList}, {"bext", {}, m_bext}, {"MD5 ", {}, m_md5},
+                                 {"iXML", {}, m_iXml},         {"axml", {}, m_axml}, {"cart", {}, m_cart},
+                                 {"id3 ", {}, m_id3v2},        {"id31", {}, m_id3v1}};
+  for (TEditedChunk const& chunk : opened)
+    m_chunksAtOpen.append(chunk);
+  // The page the dialog opens on is made now; the ID3-only editor opens on the ID3 page.
+  EnsurePageBuilt(KindOfPage(m_tabs->currentWidget()));
+  if (m_id3Only)
+    EnsurePageBuilt(EMetaDataId3);
+  // What the controls give as loaded: a commit that gives the same hands back the block untouched.
+  m_chunksAtOpen = CommitChunks();
+  m_constructed = true;
   connect(m_tabs, &QTabWidget::currentChanged, this,
           [this]
           {
+            EnsurePageBuilt(KindOfPage(m_tabs->currentWidget()));
             if (m_tabs->currentWidget() == m_id3Tab && isVisible())
               ShowPendingPicture();
           });
-  ShowMetaData(true);
-  // What the controls give as loaded: a commit that gives the same hands back the block untouched.
-  m_chunksAtOpen = CommitChunks();
 
   // The form connects none of the box's buttons: without these OK and Cancel would not end the dialog.
   connect(m_buttonBox, &QDialogButtonBox::accepted, this, &TRiffMetaDataDialog::accept);
   connect(m_buttonBox, &QDialogButtonBox::rejected, this, &TRiffMetaDataDialog::reject);
   if (QPushButton* const reset = m_buttonBox->button(QDialogButtonBox::Reset))
     connect(reset, &QPushButton::clicked, this, &TRiffMetaDataDialog::_ClearAll);
-  if (m_kinds & EMetaDataInfo)
+  if ((m_kinds & EMetaDataInfo) && m_infoTable)
     m_infoTable->setFocus();
 
   m_presetBox->Init(this, &m_pseudoConfig, true);
@@ -426,11 +421,8 @@ void TRiffMetaDataDialog::SetUpInfoTable()
   connect(delegate, &TLineEditItemDelegate::SignalWantObjectName, this, &TRiffMetaDataDialog::_ObjectName);
 }
 
-void TRiffMetaDataDialog::SetUpRiffPages()
+void TRiffMetaDataDialog::SetUpCartPage()
 {
-  m_labStoredMd5->setWhatsThis(m_generateMd5->whatsThis());
-  SetUpInfoTable();
-
   static char const* const categories[] = {QT_TR_NOOP("All"),
                                            QT_TR_NOOP("Beds"),
                                            QT_TR_NOOP("Sound bits"),
@@ -464,10 +456,6 @@ void TRiffMetaDataDialog::SetUpRiffPages()
   for (char const* const category : categories)
     m_cartCategory->addItem(tr(category));
 
-  QWidget* const bwfOrder[] = {m_ebuDesc,          m_ebuOriginator, m_usidData,
-                               m_ebuCodingHistory, m_ebuDate,       m_ebuTimeRef};
-  for (size_t i = 1; i < sizeof bwfOrder / sizeof *bwfOrder; ++i)
-    setTabOrder(bwfOrder[i - 1], bwfOrder[i]);
   QWidget* const cartOrder[] = {
       m_cartTitle,           m_cartArtist,     m_cartCutNumber,       m_cartClientId,  m_cartCategory,
       m_cartClassification,  m_cartOutCue,     m_cartStartDate,       m_cartStartTime, m_cartEndDate,
@@ -489,14 +477,18 @@ void TRiffMetaDataDialog::SetUpRiffPages()
       field->setMaxLength(64);
   }
 
+  connect(m_cartTags, &QWidget::customContextMenuRequested, this, &TRiffMetaDataDialog::_CartMenuComment);
+}
+
+void TRiffMetaDataDialog::SetUpBwfPage()
+{
+  QWidget* const bwfOrder[] = {m_ebuDesc,          m_ebuOriginator, m_usidData,
+                               m_ebuCodingHistory, m_ebuDate,       m_ebuTimeRef};
+  for (size_t i = 1; i < sizeof bwfOrder / sizeof *bwfOrder; ++i)
+    setTabOrder(bwfOrder[i - 1], bwfOrder[i]);
   connect(m_ebuDesc, &QWidget::customContextMenuRequested, this, &TRiffMetaDataDialog::_VariableMenuEbuDesc);
   connect(m_ebuCodingHistory, &QWidget::customContextMenuRequested, this,
           &TRiffMetaDataDialog::_VariableMenuCodingHistory);
-  connect(m_iXmlUserTextControl, &QWidget::customContextMenuRequested, this,
-          &TRiffMetaDataDialog::_VariableMenuIXml);
-  connect(m_aXmlTextEditor, &QWidget::customContextMenuRequested, this,
-          &TRiffMetaDataDialog::_VariableMenuAXml);
-  connect(m_cartTags, &QWidget::customContextMenuRequested, this, &TRiffMetaDataDialog::_CartMenuComment);
 
   TUmidSettings const& umid = GetUmidSettings();
   m_umidInstance->SetInitValue(umid.instance);
@@ -537,14 +529,7 @@ void TRiffMetaDataDialog::LayOutPages()
     if (!(MetaDataPageSet & page.kind))
       m_tabs->removeTab(m_tabs->indexOf(page.page));
   }
-  if (MetaDataPageSet & EMetaDataBwf)
-  {
-    if (!(MetaDataPageSet & EMetaDataLoudness))
-      m_bwfTabGroup->removeTab(m_bwfTabGroup->indexOf(tab_2));
-    if (!(MetaDataPageSet & EMetaDataUmid))
-      m_bwfTabGroup->removeTab(m_bwfTabGroup->indexOf(tab_3));
-  }
-  else
+  if (!(MetaDataPageSet & EMetaDataBwf))
     m_tabs->removeTab(m_tabs->indexOf(m_bwfTab));
   if (!(MetaDataPageSet & EMetaDataInfo))
     m_tabs->removeTab(m_tabs->indexOf(m_riffTab));
@@ -559,27 +544,234 @@ void TRiffMetaDataDialog::LayOutPages()
   }
 }
 
+QWidget* TRiffMetaDataDialog::PageOfKind(int kind) const
+{
+  switch (kind)
+  {
+  case EMetaDataInfo:
+    return m_riffTab;
+  case EMetaDataBwf:
+    return m_bwfTab;
+  case EMetaDataIXml:
+    return m_iXmlTab;
+  case EMetaDataAXml:
+    return m_aXmlTab;
+  case EMetaDataCart:
+    return m_cartTab;
+  case EMetaDataExtra:
+    return m_extraTab;
+  case EMetaDataId3:
+    return m_id3Tab;
+  default:
+    return nullptr;
+  }
+}
+
+int TRiffMetaDataDialog::KindOfPage(QWidget* page) const
+{
+  for (int const kind : {EMetaDataInfo, EMetaDataBwf, EMetaDataIXml, EMetaDataAXml, EMetaDataCart,
+                         EMetaDataExtra, EMetaDataId3})
+    if (page && PageOfKind(kind) == page)
+      return kind;
+  return 0;
+}
+
+void TRiffMetaDataDialog::ConnectPageSlots(QWidget* page)
+{
+  // The pages' forms are set up on their tab, not on the dialog: their connections to the dialog's slots
+  // are made here, as uic made them for the one form.
+  struct TConnection
+  {
+    char const* sender;
+    char const* signal;
+    char const* slot;
+  };
+  static TConnection const connections[] = {
+      {"m_ebuAutoDate", SIGNAL(clicked()), SLOT(_AutoEbuDateTime())},
+      {"m_computeLoudness", SIGNAL(clicked(bool)), SLOT(_ComputeLoudness(bool))},
+      {"toolButton", SIGNAL(clicked()), SLOT(_GenerateUsid())},
+      {"m_usid", SIGNAL(toggled(bool)), SLOT(_USID(bool))},
+      {"m_loadUmid", SIGNAL(clicked()), SLOT(_LoadUmid())},
+      {"toolButton_2", SIGNAL(clicked()), SLOT(_GenerateUmid())},
+      {"m_iXmlUserTextControl", SIGNAL(textChanged()), SLOT(_iXmlUserTextChange())},
+      {"m_iXmlOriginal", SIGNAL(textChanged()), SLOT(_iXmlUserTextChange())},
+      {"m_cartSetVarneloName", SIGNAL(clicked()), SLOT(_SetCartProducerApp())},
+      {"m_generateMd5", SIGNAL(clicked(bool)), SLOT(_Md5Checksum(bool))},
+      {"m_addPicture", SIGNAL(clicked()), SLOT(_AddPicture())},
+      {"m_removePicture", SIGNAL(clicked()), SLOT(_RemovePicture())},
+      {"m_pictureScrollBar", SIGNAL(valueChanged(int)), SLOT(_NewPicture(int))},
+      {"m_fitToWindow", SIGNAL(clicked(bool)), SLOT(_FitToWindow(bool))},
+      {"m_pictureType", SIGNAL(currentIndexChanged(int)), SLOT(_NewPictureInfo())},
+      {"m_pictureDescription", SIGNAL(SignalTextChanged(QString)), SLOT(_NewPictureInfo())},
+      {"m_lyrics", SIGNAL(textChanged()), SLOT(_Id3v2Changed())},
+      {"m_id3v2Comment", SIGNAL(textChanged()), SLOT(_Id3v2Changed())},
+      {"m_title", SIGNAL(SignalTextChanged(QString)), SLOT(_Id3v1Changed())},
+      {"m_album", SIGNAL(SignalTextChanged(QString)), SLOT(_Id3v1Changed())},
+      {"m_artist", SIGNAL(SignalTextChanged(QString)), SLOT(_Id3v1Changed())},
+      {"m_year", SIGNAL(textChanged(QString)), SLOT(_Id3v1Changed())},
+      {"m_comments", SIGNAL(SignalTextChanged(QString)), SLOT(_Id3v1Changed())},
+      {"m_genre", SIGNAL(currentIndexChanged(int)), SLOT(_Id3v1Changed())}};
+  for (TConnection const& connection : connections)
+    if (QObject* const sender = page->findChild<QObject*>(QLatin1String(connection.sender)))
+      connect(sender, connection.signal, this, connection.slot);
+}
+
+void TRiffMetaDataDialog::SetUpPageForm(int kind, QWidget* page)
+{
+  switch (kind)
+  {
+  case EMetaDataInfo:
+    Ui::WaveAttributesRiffPage::setupUi(page);
+    break;
+  case EMetaDataBwf:
+    Ui::WaveAttributesBwfPage::setupUi(page);
+    break;
+  case EMetaDataIXml:
+    Ui::WaveAttributesIXmlPage::setupUi(page);
+    break;
+  case EMetaDataAXml:
+    Ui::WaveAttributesAXmlPage::setupUi(page);
+    break;
+  case EMetaDataCart:
+    Ui::WaveAttributesCartPage::setupUi(page);
+    break;
+  case EMetaDataExtra:
+    Ui::WaveAttributesExtraPage::setupUi(page);
+    break;
+  case EMetaDataId3:
+    Ui::WaveAttributesId3Page::setupUi(page);
+    break;
+  default:
+    break;
+  }
+  ConnectPageSlots(page);
+  SetLabelsWhatsThis(page, false);
+  // The fields that take text variables offer the dialog's in their hint menus.
+  for (TLineEdit* const field : page->findChildren<TLineEdit*>())
+  {
+    if (field->property("CanVariable").toBool())
+      field->SetContextData(m_context);
+  }
+}
+
+void TRiffMetaDataDialog::EnsurePageBuilt(int kind)
+{
+  QWidget* const page = PageOfKind(kind);
+  if (!page || (m_builtPages & kind))
+    return;
+  m_builtPages |= kind;
+  TScopedUpdate const update(*this);
+  SetUpPageForm(kind, page);
+  // Both tables share the bold font of their name column.
+  if (QTableWidget* const table = kind == EMetaDataInfo  ? m_infoTable
+                                  : kind == EMetaDataId3 ? m_id3v2Table
+                                                         : nullptr;
+      table && m_boldFont.weight() != 75)
+  {
+    m_boldFont = table->font();
+    m_boldFont.setWeight(75);
+  }
+  switch (kind)
+  {
+  case EMetaDataInfo:
+    if (m_riffMode)
+      SetUpInfoTable();
+    if (m_kinds & EMetaDataInfo)
+      ShowInfoList(true);
+    break;
+  case EMetaDataBwf:
+    if (!(MetaDataPageSet & EMetaDataLoudness))
+      m_bwfTabGroup->removeTab(m_bwfTabGroup->indexOf(tab_2));
+    if (!(MetaDataPageSet & EMetaDataUmid))
+      m_bwfTabGroup->removeTab(m_bwfTabGroup->indexOf(tab_3));
+    if (m_riffMode)
+      SetUpBwfPage();
+    if (m_kinds & EMetaDataBwf)
+      ShowBwf();
+    break;
+  case EMetaDataIXml:
+    if (m_riffMode)
+      connect(m_iXmlUserTextControl, &QWidget::customContextMenuRequested, this,
+              &TRiffMetaDataDialog::_VariableMenuIXml);
+    if (m_kinds & EMetaDataIXml)
+      ShowIXml();
+    break;
+  case EMetaDataAXml:
+    if (m_riffMode)
+      connect(m_aXmlTextEditor, &QWidget::customContextMenuRequested, this,
+              &TRiffMetaDataDialog::_VariableMenuAXml);
+    if (m_kinds & EMetaDataAXml)
+      ShowAXml();
+    break;
+  case EMetaDataCart:
+    if (m_riffMode)
+      SetUpCartPage();
+    if (m_kinds & EMetaDataCart)
+      ShowCart();
+    break;
+  case EMetaDataExtra:
+    if (m_riffMode)
+      m_labStoredMd5->setWhatsThis(m_generateMd5->whatsThis());
+    if (m_kinds & EMetaDataExtra)
+      ShowExtra();
+    break;
+  case EMetaDataId3:
+    if (m_kinds & EMetaDataId3)
+      SetUpId3Page();
+    // As the file tag dialog's automatic title: the file's name, expanded when the tag is written.
+    connect(m_autoTitle, &QToolButton::clicked, this,
+            [this] { m_title->setText(QStringLiteral("%FileName1%")); });
+    m_id3ReplayGain->hide();
+    m_labId3Comment->setText(m_labId3Comment->text() + QStringLiteral(" (i)"));
+    if (m_kinds & EMetaDataId3)
+      ShowId3Metadata(true);
+    break;
+  default:
+    break;
+  }
+  // A page of a kind the dialog does not edit commits nothing (its controls never set the options).
+  if (!m_constructed || !(m_kinds & kind))
+    return;
+  // The page as made is what it gives unedited: its chunks as opened are replaced by its commit now.
+  TEditedChunks built;
+  CommitPageChunks(kind, built);
+  for (TEditedChunk const& chunk : built)
+    for (TEditedChunk& atOpen : m_chunksAtOpen)
+      if (atOpen.id == chunk.id && atOpen.listType == chunk.listType)
+        atOpen = chunk;
+}
+
+void TRiffMetaDataDialog::EnsurePagesBuilt()
+{
+  for (int const kind : {EMetaDataInfo, EMetaDataBwf, EMetaDataIXml, EMetaDataAXml, EMetaDataCart,
+                         EMetaDataExtra, EMetaDataId3})
+    EnsurePageBuilt(kind);
+}
+
 void TRiffMetaDataDialog::LoadMetaDataMembers()
 {
+  // Pages not made yet would commit the chunks opened before these members.
+  if (m_constructed)
+    EnsurePagesBuilt();
   ::LoadMetaDataMembers(m_block ? *m_block : QByteArray(), *this);
 }
 
 void TRiffMetaDataDialog::ShowMetaData(bool resizeColumns)
 {
   TScopedUpdate const update(*this);
-  if (m_kinds & EMetaDataInfo)
+  if (m_kinds & m_builtPages & EMetaDataInfo)
     ShowInfoList(resizeColumns);
-  if (m_kinds & EMetaDataBwf)
+  if (m_kinds & m_builtPages & EMetaDataBwf)
     ShowBwf();
-  if (m_kinds & EMetaDataIXml)
+  if (m_kinds & m_builtPages & EMetaDataIXml)
     ShowIXml();
-  if (m_kinds & EMetaDataAXml)
+  if (m_kinds & m_builtPages & EMetaDataAXml)
     ShowAXml();
-  if (m_kinds & EMetaDataExtra)
+  if (m_kinds & m_builtPages & EMetaDataExtra)
     ShowExtra();
-  if (m_kinds & EMetaDataCart)
+  if (m_kinds & m_builtPages & EMetaDataCart)
     ShowCart();
-  if (m_kinds & EMetaDataId3)
+  if (m_kinds & m_builtPages & EMetaDataId3)
     ShowId3Metadata(resizeColumns);
 }
 
@@ -691,6 +883,7 @@ void TRiffMetaDataDialog::ShowLoudness(TBextRecord const& record)
 
 void TRiffMetaDataDialog::ShowUsidText(QString const& reference)
 {
+  EnsurePageBuilt(EMetaDataBwf);
   static int const widths[] = {2, 3, 12, 6, 9};
   QStringList groups;
   int start = 0;
@@ -704,6 +897,7 @@ void TRiffMetaDataDialog::ShowUsidText(QString const& reference)
 
 void TRiffMetaDataDialog::ShowUmidBytes(QByteArray const& bytes)
 {
+  EnsurePageBuilt(EMetaDataBwf);
   if (bytes.count('\0') == bytes.size())
   {
     m_umidControl->clear();
@@ -747,16 +941,16 @@ void TRiffMetaDataDialog::ShowCart()
   TCartChunk image;
   GetCartChunk(m_cart, image);
   TCartTextField const fields[] = {
-      {&Ui::WaveAttributes::m_cartTitle, TCartChunk::kTitle, 64},
-      {&Ui::WaveAttributes::m_cartArtist, TCartChunk::kArtist, 64},
-      {&Ui::WaveAttributes::m_cartCutNumber, TCartChunk::kCutId, 64},
-      {&Ui::WaveAttributes::m_cartClientId, TCartChunk::kClientId, 64},
-      {&Ui::WaveAttributes::m_cartClassification, TCartChunk::kClassification, 64},
-      {&Ui::WaveAttributes::m_cartOutCue, TCartChunk::kOutCue, 64},
-      {&Ui::WaveAttributes::m_cartProducerId, TCartChunk::kProducerAppId, 64},
-      {&Ui::WaveAttributes::m_cartProducerVersion, TCartChunk::kProducerAppVersion, 64},
-      {&Ui::WaveAttributes::m_cartUserText, TCartChunk::kUserDefined, 64},
-      {&Ui::WaveAttributes::m_cartUrl, TCartChunk::kUrl, 1024}};
+      {&Ui::WaveAttributesCartPage::m_cartTitle, TCartChunk::kTitle, 64},
+      {&Ui::WaveAttributesCartPage::m_cartArtist, TCartChunk::kArtist, 64},
+      {&Ui::WaveAttributesCartPage::m_cartCutNumber, TCartChunk::kCutId, 64},
+      {&Ui::WaveAttributesCartPage::m_cartClientId, TCartChunk::kClientId, 64},
+      {&Ui::WaveAttributesCartPage::m_cartClassification, TCartChunk::kClassification, 64},
+      {&Ui::WaveAttributesCartPage::m_cartOutCue, TCartChunk::kOutCue, 64},
+      {&Ui::WaveAttributesCartPage::m_cartProducerId, TCartChunk::kProducerAppId, 64},
+      {&Ui::WaveAttributesCartPage::m_cartProducerVersion, TCartChunk::kProducerAppVersion, 64},
+      {&Ui::WaveAttributesCartPage::m_cartUserText, TCartChunk::kUserDefined, 64},
+      {&Ui::WaveAttributesCartPage::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
     (this->*field.control)
         ->SetText5(FixedFieldToString(image.Field(field.offset), field.width), 0, true, true);
@@ -812,6 +1006,7 @@ void TRiffMetaDataDialog::ResetPage(int index)
 
 void TRiffMetaDataDialog::ResetPageOfKind(int kind)
 {
+  EnsurePageBuilt(kind);
   switch (kind)
   {
   case EMetaDataInfo:
@@ -891,6 +1086,7 @@ QString TRiffMetaDataDialog::ComposeBwfReference(bool regenerate, bool withDashe
 
 void TRiffMetaDataDialog::StoreUmidSettings()
 {
+  EnsurePageBuilt(EMetaDataBwf);
   TUmidSettings& umid = GetUmidSettings();
   umid.instance = uint32_t(m_umidInstance->GetSafeValueInt64());
   umid.countryCode =
@@ -1026,16 +1222,16 @@ QByteArray TRiffMetaDataDialog::CommitCart()
   TCartChunk image;
   std::memcpy(image.Field(TCartChunk::kVersion), "0101", 4);
   TCartTextField const fields[] = {
-      {&Ui::WaveAttributes::m_cartTitle, TCartChunk::kTitle, 64},
-      {&Ui::WaveAttributes::m_cartArtist, TCartChunk::kArtist, 64},
-      {&Ui::WaveAttributes::m_cartCutNumber, TCartChunk::kCutId, 64},
-      {&Ui::WaveAttributes::m_cartClientId, TCartChunk::kClientId, 64},
-      {&Ui::WaveAttributes::m_cartClassification, TCartChunk::kClassification, 64},
-      {&Ui::WaveAttributes::m_cartOutCue, TCartChunk::kOutCue, 64},
-      {&Ui::WaveAttributes::m_cartProducerId, TCartChunk::kProducerAppId, 64},
-      {&Ui::WaveAttributes::m_cartProducerVersion, TCartChunk::kProducerAppVersion, 64},
-      {&Ui::WaveAttributes::m_cartUserText, TCartChunk::kUserDefined, 64},
-      {&Ui::WaveAttributes::m_cartUrl, TCartChunk::kUrl, 1024}};
+      {&Ui::WaveAttributesCartPage::m_cartTitle, TCartChunk::kTitle, 64},
+      {&Ui::WaveAttributesCartPage::m_cartArtist, TCartChunk::kArtist, 64},
+      {&Ui::WaveAttributesCartPage::m_cartCutNumber, TCartChunk::kCutId, 64},
+      {&Ui::WaveAttributesCartPage::m_cartClientId, TCartChunk::kClientId, 64},
+      {&Ui::WaveAttributesCartPage::m_cartClassification, TCartChunk::kClassification, 64},
+      {&Ui::WaveAttributesCartPage::m_cartOutCue, TCartChunk::kOutCue, 64},
+      {&Ui::WaveAttributesCartPage::m_cartProducerId, TCartChunk::kProducerAppId, 64},
+      {&Ui::WaveAttributesCartPage::m_cartProducerVersion, TCartChunk::kProducerAppVersion, 64},
+      {&Ui::WaveAttributesCartPage::m_cartUserText, TCartChunk::kUserDefined, 64},
+      {&Ui::WaveAttributesCartPage::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
     StringToFixedField((this->*field.control)->text(), image.Field(field.offset), field.width);
   StringToFixedField(m_cartCategory->currentText(), image.Field(TCartChunk::kCategory), 64);
@@ -1096,36 +1292,71 @@ void TRiffMetaDataDialog::CommitId3()
   }
 }
 
-TEditedChunks TRiffMetaDataDialog::CommitChunks()
+void TRiffMetaDataDialog::CommitPageChunks(int kind, TEditedChunks& chunks)
 {
-  TEditedChunks chunks;
   auto const put = [&](char const* id, QByteArray const& data, char const* listType = "") {
     chunks.append({QByteArray(id), QByteArray(listType), data});
   };
-  if (m_kinds & EMetaDataInfo)
-    put("LIST", CommitInfoList(), "INFO");
-  if (m_kinds & EMetaDataBwf)
-    put("bext", CommitBext());
-  if (m_kinds & EMetaDataExtra)
+  switch (kind)
   {
+  case EMetaDataInfo:
+    put("LIST", CommitInfoList(), "INFO");
+    break;
+  case EMetaDataBwf:
+    put("bext", CommitBext());
+    break;
+  case EMetaDataExtra:
     SetOption(TMetaDataOptions::EMd5, m_generateMd5->isChecked());
     put("MD5 ", m_md5);
-  }
-  if (m_kinds & EMetaDataIXml)
+    break;
+  case EMetaDataIXml:
     put("iXML", CommitIXml());
-  if (m_kinds & EMetaDataAXml)
+    break;
+  case EMetaDataAXml:
     put("axml", m_aXmlTextEditor->toPlainText().trimmed().toUtf8());
-  if (m_kinds & EMetaDataCart)
+    break;
+  case EMetaDataCart:
     put("cart", CommitCart());
-  if (m_kinds & EMetaDataId3)
-  {
+    break;
+  case EMetaDataId3:
     CommitId3();
     put("id3 ", m_id3v2);
     put("id31", m_id3v1);
+    break;
+  default:
+    break;
+  }
+}
+
+TEditedChunks TRiffMetaDataDialog::CommitChunks()
+{
+  TEditedChunks chunks;
+  for (int const kind : {EMetaDataInfo, EMetaDataBwf, EMetaDataExtra, EMetaDataIXml, EMetaDataAXml,
+                         EMetaDataCart, EMetaDataId3})
+  {
+    if (!(m_kinds & kind))
+      continue;
+    if (m_builtPages & kind)
+    {
+      CommitPageChunks(kind, chunks);
+      continue;
+    }
+    // A page never made gives its chunks as they were opened, the options of its kinds untouched.
+    QByteArray const first = kind == EMetaDataInfo    ? "LIST"
+                             : kind == EMetaDataBwf   ? "bext"
+                             : kind == EMetaDataExtra ? "MD5 "
+                             : kind == EMetaDataIXml  ? "iXML"
+                             : kind == EMetaDataAXml  ? "axml"
+                             : kind == EMetaDataCart  ? "cart"
+                                                      : "id3 ";
+    for (TEditedChunk const& atOpen : m_chunksAtOpen)
+      if (atOpen.id == first || (kind == EMetaDataId3 && atOpen.id == "id31"))
+        chunks.append(atOpen);
   }
   // Default options are written as no chunk, which also drops a stored one.
   bool const defaults = !m_options || IsDefaultMetaDataProcessOptions(*m_options);
-  put("$mp$", defaults ? QByteArray() : SerializeMetaDataProcessOptions(*m_options));
+  chunks.append({QByteArray("$mp$"), QByteArray(""),
+                 defaults ? QByteArray() : SerializeMetaDataProcessOptions(*m_options)});
   return chunks;
 }
 
@@ -1146,6 +1377,8 @@ void TRiffMetaDataDialog::accept()
 
 void TRiffMetaDataDialog::_LoadedPreset()
 {
+  // The preset reaches every page, made or not.
+  EnsurePagesBuilt();
   if (m_block)
     *m_block = m_pseudoConfig.GetBlock();
   LoadMetaDataMembers();
@@ -1166,6 +1399,7 @@ void TRiffMetaDataDialog::timerEvent(QTimerEvent* event)
   TDialog::timerEvent(event);
   if (event->timerId() == m_presetTimerId && m_presetTimerId != 0)
   {
+    EnsurePagesBuilt();
     m_pseudoConfig.SetBlock(CommitMetaDataDialog());
     m_presetBox->UpdateTitleHL();
   }
@@ -1353,6 +1587,7 @@ void TRiffMetaDataDialog::_UseAsDefault()
           .arg(m_id3Only ? QStringLiteral("MP3") : QStringLiteral("WAV"));
   if (!OkCancel(text, TMessageOption(QString()), 0, this))
     return;
+  EnsurePagesBuilt();
   m_pseudoConfig.SaveExplicitDefault(this);
   ClearDefaultMetaDataCache();
 }

@@ -11,6 +11,13 @@
 #include "source/audiofile/TPseudoConfig.h"
 #include "source/metadata/TMetaDataMembers.h"
 #include "ui_WaveAttributes.h"
+#include "ui_WaveAttributesAXmlPage.h"
+#include "ui_WaveAttributesBwfPage.h"
+#include "ui_WaveAttributesCartPage.h"
+#include "ui_WaveAttributesExtraPage.h"
+#include "ui_WaveAttributesIXmlPage.h"
+#include "ui_WaveAttributesId3Page.h"
+#include "ui_WaveAttributesRiffPage.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -44,7 +51,18 @@ extern int const MetaDataPageSet;
 // Kinds are the page bits (0x001, 0x002, 0x010, 0x020, 0x040, 0x080, 0x100).
 int MetaDataPageIndex(int kind);
 
-class TRiffMetaDataDialog : public TDialog, public Ui::WaveAttributes, public TMetaDataMembers
+// The frame's form holds the tabs and the button row; each page's form is set up when the page is first
+// shown (or when an operation needs its controls), so until then that page's control pointers are null.
+class TRiffMetaDataDialog : public TDialog,
+                            public Ui::WaveAttributes,
+                            public Ui::WaveAttributesRiffPage,
+                            public Ui::WaveAttributesBwfPage,
+                            public Ui::WaveAttributesIXmlPage,
+                            public Ui::WaveAttributesAXmlPage,
+                            public Ui::WaveAttributesCartPage,
+                            public Ui::WaveAttributesExtraPage,
+                            public Ui::WaveAttributesId3Page,
+                            public TMetaDataMembers
 {
   Q_OBJECT
 
@@ -56,9 +74,11 @@ public:
                       ShAbstractContextData const& context);
   ~TRiffMetaDataDialog() override;
 
-  // The caller's block, chunk by chunk, into the members.
+  // The caller's block, chunk by chunk, into the members. Once the dialog is built every page is made
+  // first: a page not made commits the chunks opened before.
   void LoadMetaDataMembers();
-  // The members into the controls of every enabled kind; resizeColumns fits both tables' columns.
+  // The members into the controls of every made page of an enabled kind (a page made later shows them
+  // then); resizeColumns fits both tables' columns.
   void ShowMetaData(bool resizeColumns);
   // Empties the controls of every page (the UMID fields, USID switch and preset box stay).
   void ResetAllTabs();
@@ -77,6 +97,12 @@ public:
   void ShowUsidText(QString const& reference);
   // The UMID as lower-case hexadecimal; all zeros clear the field.
   void ShowUmidBytes(QByteArray const& bytes);
+
+  // Makes the controls of a page (a page bit) and fills them from the members, once.
+  void EnsurePageBuilt(int kind);
+  // Makes every page not made yet; for operations that read or set all controls.
+  void EnsurePagesBuilt();
+  bool IsPageBuilt(int kind) const { return (m_builtPages & kind) != 0; }
 
   int GetKinds() const { return m_kinds; }
   bool IsId3Only() const { return m_id3Only; }
@@ -161,7 +187,15 @@ protected:
 private:
   // Construction steps of the pages.
   void SetUpInfoTable();
-  void SetUpRiffPages();
+  void SetUpBwfPage();
+  void SetUpCartPage();
+  void SetUpPageForm(int kind, QWidget* page);
+  void ConnectPageSlots(QWidget* page);
+  // The page of a page bit, and the page bit of a tab's page (0 for none).
+  QWidget* PageOfKind(int kind) const;
+  int KindOfPage(QWidget* page) const;
+  // The chunks the page of a kind writes, as its controls give them now.
+  void CommitPageChunks(int kind, TEditedChunks& chunks);
   void SetUpId3Page();
   void LayOutPages();
   // The INFO rows: the 18 known ids, then the unknown ones read-only.
@@ -201,6 +235,8 @@ private:
   QByteArray m_codingHistoryAtLoad; // as stored, up to its first zero byte
   QString m_codingHistoryShown;     // as the control showed it then
   int m_kinds = 0;
+  int m_builtPages = 0;
+  bool m_constructed = false;
   TPictureLabel* m_pictureLabel = nullptr;
   QPixmap m_pixmap;
   int m_pixmapPending = -1; // the picture whose pixmap is not decoded yet

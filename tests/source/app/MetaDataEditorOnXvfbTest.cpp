@@ -102,25 +102,25 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
       {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Cancel)); },
        [] { return QApplication::activeModalWidget() == nullptr; }});
 
-  // What the pages show is read while the editor is open, before the walk.
+  // What the pages show is read while the editor is open, once the walk has shown (and so made) every page.
   QString infoName, description, originator, cartTitle, userText, id3Page, id3Title;
-  steps.insert(steps.begin() + 1, {[] {
-                                     return QStringList{"sleep", "0.1"};
-                                   },
-                                   [&]
-                                   {
-                                     TRiffMetaDataDialog* const editor = Editor();
-                                     infoName = editor->m_infoTable->item(0, 2)->text();
-                                     description = editor->m_ebuDesc->toPlainText();
-                                     originator = editor->m_ebuOriginator->text();
-                                     cartTitle = editor->m_cartTitle->text();
-                                     userText = editor->m_iXmlUserTextControl->toPlainText();
-                                     id3Page = editor->m_tabs->tabText(6);
-                                     for (int row = 0; row < editor->m_id3v2Table->rowCount(); ++row)
-                                       if (editor->m_id3v2Table->item(row, 0)->text().startsWith("TIT2"))
-                                         id3Title = editor->m_id3v2Table->item(row, 2)->text();
-                                     return true;
-                                   }});
+  steps.insert(steps.end() - 1, {[] {
+                                   return QStringList{"sleep", "0.1"};
+                                 },
+                                 [&]
+                                 {
+                                   TRiffMetaDataDialog* const editor = Editor();
+                                   infoName = editor->m_infoTable->item(0, 2)->text();
+                                   description = editor->m_ebuDesc->toPlainText();
+                                   originator = editor->m_ebuOriginator->text();
+                                   cartTitle = editor->m_cartTitle->text();
+                                   userText = editor->m_iXmlUserTextControl->toPlainText();
+                                   id3Page = editor->m_tabs->tabText(6);
+                                   for (int row = 0; row < editor->m_id3v2Table->rowCount(); ++row)
+                                     if (editor->m_id3v2Table->item(row, 0)->text().startsWith("TIT2"))
+                                       id3Title = editor->m_id3v2Table->item(row, 2)->text();
+                                   return true;
+                                 }});
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-stopped.png");

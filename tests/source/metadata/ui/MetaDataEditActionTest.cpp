@@ -66,6 +66,7 @@ void WhenEditorShows(std::function<void(TRiffMetaDataDialog&)> action)
                        return;
                      timer->stop();
                      timer->deleteLater();
+                     dialog->EnsurePagesBuilt();
                      action(*dialog);
                    });
   timer->start(10);

@@ -52,6 +52,8 @@ struct TEditor
   {
     dialog = std::make_unique<TRiffMetaDataDialog>(nullptr, &config, &this->block, MetaDataPageSet, id3Only,
                                                    &options, 44100, nullptr);
+    // The tests read every page's controls: all pages are made, as if each had been shown.
+    dialog->EnsurePagesBuilt();
   }
   TRiffMetaDataDialog& d() { return *dialog; }
   QByteArray Bext() { return FindMetaDataChunk(dialog->CommitMetaDataDialog(), "bext"); }
@@ -358,6 +360,7 @@ void WhenEditorShown(std::function<void(TRiffMetaDataDialog&)> action)
                        return;
                      timer->stop();
                      timer->deleteLater();
+                     dialog->EnsurePagesBuilt();
                      action(*dialog);
                    });
   timer->start(10);
@@ -451,4 +454,114 @@ TEST(RiffMetaDataCommitTest, ClearAllResetsTheShownPageOrEveryPage)
   d._ClearAll();
   EXPECT_TRUE(d.m_cartTitle->text().isEmpty());
   EXPECT_TRUE(d.m_infoTable->item(InfoRow(d, "INAM"), 2)->text().isEmpty());
+}
+
+namespace
+{
+// A block whose bext, cart and iXML a rebuild from controls would change: bytes after the coding history's
+// end, a cart tag text without CR LF, an iXML without a declaration.
+QByteArray BlockARebuildWouldChange()
+{
+  TBextRecord record;
+  InitBextRecord(record);
+  CopyToFixedField(QByteArray("Take one"), record.Description(), 256);
+  QByteArray const bext = BuildBextChunkData(record, "A=PCM\r\n") + QByteArray("\0tail", 5);
+  TCartChunk image;
+  CopyToFixedField(QByteArray("Cart song"), image.Field(TCartChunk::kTitle), 64);
+  return BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
+         BuildMetaDataChunk(bext, "bext") + BuildMetaDataChunk(BuildCartChunkData(image, "a\nb"), "cart") +
+         BuildMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") +
+         BuildMetaDataChunk("<axml/>", "axml");
+}
+} // namespace
+
+TEST(RiffMetaDataCommitTest, PagesNeverShownCommitTheirChunksAsOpened)
+{
+  QByteArray const entry = BlockARebuildWouldChange();
+  struct TCase
+  {
+    char const* name;
+    std::function<void(TRiffMetaDataDialog&)> action;
+    QList<QByteArray> unchanged; // chunks that stay byte for byte
+  };
+  TCase const cases[] = {{"no edit", [](TRiffMetaDataDialog&) {}, {"bext", "cart", "iXML", "axml"}},
+                         {"a new title on the first page",
+                          [](TRiffMetaDataDialog& d)
+                          { d.m_infoTable->item(InfoRow(d, "INAM"), 2)->setText("Title"); },
+                          {"bext", "cart", "iXML", "axml"}},
+                         {"the cart page shown later and edited",
+                          [](TRiffMetaDataDialog& d)
+                          {
+                            d.m_tabs->setCurrentWidget(d.m_cartTab);
+                            ASSERT_TRUE(d.IsPageBuilt(EMetaDataCart));
+                            EXPECT_EQ(d.m_cartTitle->text(), "Cart song");
+                            d.m_cartTitle->setText("Other song");
+                          },
+                          {"bext", "iXML", "axml"}}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TAudioFileFormatConfig config;
+    QByteArray block = entry;
+    TMetaDataOptions options;
+    TRiffMetaDataDialog d(nullptr, &config, &block, MetaDataPageSet, false, &options, 44100, nullptr);
+    EXPECT_TRUE(d.IsPageBuilt(EMetaDataInfo));
+    for (int const kind :
+         {EMetaDataBwf, EMetaDataIXml, EMetaDataAXml, EMetaDataCart, EMetaDataExtra, EMetaDataId3})
+      EXPECT_FALSE(d.IsPageBuilt(kind)) << kind;
+    c.action(d);
+    d.accept();
+    if (QString(c.name) == "no edit")
+    {
+      EXPECT_EQ(block, entry);
+    }
+    for (QByteArray const& id : c.unchanged)
+      EXPECT_EQ(FindMetaDataChunk(block, id.constData()), FindMetaDataChunk(entry, id.constData()))
+          << id.constData();
+    EXPECT_FALSE(d.IsPageBuilt(EMetaDataBwf));
+  }
+  // The same edit with every page made rebuilds the bext: the pages never shown are what kept it.
+  TAudioFileFormatConfig config;
+  QByteArray block = entry;
+  TMetaDataOptions options;
+  TRiffMetaDataDialog d(nullptr, &config, &block, MetaDataPageSet, false, &options, 44100, nullptr);
+  d.EnsurePagesBuilt();
+  d.m_infoTable->item(InfoRow(d, "INAM"), 2)->setText("Title");
+  d.accept();
+  EXPECT_NE(FindMetaDataChunk(block, "bext"), FindMetaDataChunk(entry, "bext"));
+}
+
+TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
+{
+  TCartChunk image;
+  CopyToFixedField(QByteArray("Preset song"), image.Field(TCartChunk::kTitle), 64);
+  QByteArray const preset = BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart") +
+                            BuildMetaDataChunk("<axml>preset</axml>", "axml");
+  QByteArray const entry = BlockARebuildWouldChange();
+  for (bool const reset : {false, true})
+  {
+    SCOPED_TRACE(reset ? "reset of every page" : "preset");
+    TAudioFileFormatConfig config;
+    QByteArray block = entry;
+    TMetaDataOptions options;
+    TRiffMetaDataDialog d(nullptr, &config, &block, MetaDataPageSet, false, &options, 44100, nullptr);
+    ASSERT_FALSE(d.IsPageBuilt(EMetaDataCart));
+    if (reset)
+      d.ResetAllTabs();
+    else
+    {
+      d.GetPseudoConfig().SetBlock(preset);
+      d._LoadedPreset();
+    }
+    EXPECT_TRUE(d.IsPageBuilt(EMetaDataCart));
+    EXPECT_EQ(d.m_cartTitle->text(), reset ? QString() : QString("Preset song"));
+    QByteArray const committed = d.CommitMetaDataDialog();
+    EXPECT_EQ(FindMetaDataChunk(committed, "axml"), reset ? QByteArray() : QByteArray("<axml>preset</axml>"));
+    TCartChunk shown;
+    GetCartChunk(FindMetaDataChunk(committed, "cart"), shown);
+    EXPECT_EQ(FixedFieldToString(shown.Field(TCartChunk::kTitle), 64),
+              reset ? QString() : QString("Preset song"));
+    // The bext the preset lacks goes as the preset has it, not as the file had it.
+    EXPECT_TRUE(FindMetaDataChunk(committed, "bext").isEmpty());
+  }
 }

@@ -75,6 +75,8 @@ struct TEditor
   {
     dialog = std::make_unique<TRiffMetaDataDialog>(nullptr, &config, &this->block, kinds, id3Only, &options,
                                                    sampleRate, nullptr);
+    // The tests read every page's controls: all pages are made, as if each had been shown.
+    dialog->EnsurePagesBuilt();
   }
 
   TAudioFileFormatConfig config;
@@ -267,6 +269,7 @@ TEST(RiffMetaDataFormTest, FieldsThatTakeVariablesOfferTheDialogsContext)
   ShAbstractContextData const context =
       std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), nullptr, nullptr, TFileName::null);
   TRiffMetaDataDialog d(nullptr, &config, &block, MetaDataPageSet, false, &options, 44100, context);
+  d.EnsurePagesBuilt();
   EXPECT_EQ(d.m_cartTitle->GetContextData(), context);
   EXPECT_EQ(d.m_ebuOriginator->GetContextData(), context);
   EXPECT_EQ(d.m_pictureDescription->GetContextData(), nullptr);

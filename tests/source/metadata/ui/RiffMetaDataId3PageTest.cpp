@@ -52,6 +52,8 @@ protected:
     m_block = block;
     m_dialog = std::make_unique<TRiffMetaDataDialog>(nullptr, &m_config, &m_block, MetaDataPageSet, id3Only,
                                                      &m_options, 48000, nullptr);
+    // The tests read every page's controls: all pages are made, as if each had been shown.
+    m_dialog->EnsurePagesBuilt();
     return *m_dialog;
   }
 
