@@ -31,11 +31,11 @@ bool FUrlFileHandler::open()
     return true;
   if (!m_url)
     return false;
-  String file(m_url->getFile());
-  FUrl::unescape(file);
-  FNPath const path(file);
+  // The file system takes a "file" URL as the native path it names: it unescapes the file part and
+  // reads its bytes as UTF-8, which a path made here from the 8-bit text would read in the default
+  // code page.
   FNFileSystem* fileSystem = FNFileSystem::instance();
-  FStream* stream = fileSystem ? fileSystem->openForRead(path, kReadMode, nullptr) : nullptr;
+  FStream* stream = fileSystem ? fileSystem->openForRead(*m_url, kReadMode, nullptr) : nullptr;
   if (!stream)
     return false;
   setStream(stream);

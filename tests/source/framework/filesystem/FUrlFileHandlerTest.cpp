@@ -143,6 +143,16 @@ TEST_F(FUrlFileHandlerTest, MissingFilesAndBadEscapesOpenNothingElse)
     else
       EXPECT_EQ(url.getHandler()->getStream(), nullptr) << c.escapedName;
   }
+
+  // An escaped UTF-8 name names the file of that name, whatever the default code page.
+  Write("\xC3\xA9t\xC3\xA9.txt", "summer");
+  FUrl accented = Url("%C3%A9t%C3%A9.txt");
+  ASSERT_TRUE(accented.resolveHandler());
+  ASSERT_TRUE(accented.getHandler()->open());
+  FStream* stream = accented.getHandler()->getStream();
+  EXPECT_EQ(Read(stream), "summer");
+  stream->release();
+  EXPECT_TRUE(accented.getHandler()->close());
 }
 
 FUrlHandler* CreateNone(FUrl*)
