@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace Tolvarine
@@ -20,7 +21,16 @@ struct HeldLock
   char8 const* name;
   int32 depth;
 };
-thread_local std::vector<HeldLock> t_heldLocks;
+// A plain array, not a vector: a thread-local with a destructor is gone when the static objects'
+// destructors (the native file system's among them) still take the messenger's locks at exit.
+struct HeldLocks
+{
+  HeldLock entries[32];
+  int32 count;
+  HeldLock* begin() { return entries; }
+  HeldLock* end() { return entries + count; }
+};
+thread_local HeldLocks t_heldLocks;
 #endif
 
 class Hold
@@ -97,7 +107,9 @@ void FOrderedLock::lock()
       std::abort();
     }
   m_lock.lock();
-  t_heldLocks.push_back(HeldLock{this, m_owner, m_rank, m_name, 1});
+  // Beyond the array's size the lock is taken unchecked; its unlock then finds no entry.
+  if (size_t(t_heldLocks.count) < std::size(t_heldLocks.entries))
+    t_heldLocks.entries[t_heldLocks.count++] = HeldLock{this, m_owner, m_rank, m_name, 1};
 #else
   m_lock.lock();
 #endif
@@ -106,11 +118,14 @@ void FOrderedLock::lock()
 void FOrderedLock::unlock()
 {
 #ifndef NDEBUG
-  for (auto it = t_heldLocks.begin(); it != t_heldLocks.end(); ++it)
+  for (HeldLock* it = t_heldLocks.begin(); it != t_heldLocks.end(); ++it)
     if (it->lock == this)
     {
       if (--it->depth == 0)
-        t_heldLocks.erase(it);
+      {
+        std::copy(it + 1, t_heldLocks.end(), it);
+        --t_heldLocks.count;
+      }
       break;
     }
 #endif
