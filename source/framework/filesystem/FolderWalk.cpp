@@ -171,9 +171,14 @@ bool FNFileSystem::copyFolderTree(FPath const& source, FPath const& destination,
   return ok;
 }
 
-bool FNFileSystem::copyFolderContents(FPath const& source, FPath const& destination, int32 depth, int32 flag)
+namespace
 {
-  FFileIterator* const iterator = newIterator(source, false);
+// The copy of a folder into a folder inside itself leaves the destination out, so it never copies
+// its own output again and again.
+bool CopyContents(FNFileSystem& system, FPath const& source, FPath const& destination, int32 depth,
+                  int32 flag, FPath const& avoid)
+{
+  FFileIterator* const iterator = system.newIterator(source, false);
   if (!iterator)
     return false;
   bool ok = true;
@@ -183,20 +188,26 @@ bool FNFileSystem::copyFolderContents(FPath const& source, FPath const& destinat
     FNPath target = Copy(destination);
     target.descend(entry.getName(), entry.kind());
     if (entry.isLink())
-      ok = CopyLink(*this, entry, target) && ok;
+      ok = CopyLink(system, entry, target) && ok;
     else if (entry.isFolder())
     {
-      if (depth != 0)
-        ok =
-            createFolder(target) && copyFolderContents(entry, target, depth < 0 ? -1 : depth - 1, flag) && ok;
+      if (depth != 0 && !SamePath(entry, avoid))
+        ok = system.createFolder(target) &&
+             CopyContents(system, entry, target, depth < 0 ? -1 : depth - 1, flag, avoid) && ok;
     }
-    else if (FPath* const copy = copyFileWithInfo(entry, target, nullptr, flag))
+    else if (FPath* const copy = system.copyFileWithInfo(entry, target, nullptr, flag))
       copy->release();
     else
       ok = false;
   }
   iterator->release();
   return ok;
+}
+} // namespace
+
+bool FNFileSystem::copyFolderContents(FPath const& source, FPath const& destination, int32 depth, int32 flag)
+{
+  return CopyContents(*this, source, destination, depth, flag, destination);
 }
 
 bool FNFileSystem::removeEmptyFolders(FPath const& folder)

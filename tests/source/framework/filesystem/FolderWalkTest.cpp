@@ -208,6 +208,13 @@ TEST_F(FolderWalkTest, CopyingContentsTakesFilesToTheDepthAskedAndLinksAsLinks)
   Write(flat + "/top.txt", "mine");
   EXPECT_FALSE(system.copyFolderContents(Native(m_tree + "/a"), Native(flat), 0, 0));
   EXPECT_EQ(Lines("cat '" + flat + "/top.txt'; echo"), (std::vector<std::string>{"mine"}));
+
+  // Into a folder inside itself, the copy leaves its own output out instead of copying it again.
+  std::string const inside = m_tree + "/a/b/copy";
+  MakeFolder(inside);
+  ASSERT_TRUE(system.copyFolderContents(Native(m_tree + "/a"), Native(inside), -1, 0));
+  EXPECT_EQ(Lines("cd '" + inside + "' && find . -mindepth 1 | sort"),
+            (std::vector<std::string>{"./b", "./b/deep.txt", "./out", "./top.txt"}));
 }
 
 TEST_F(FolderWalkTest, RemovingEmptyFoldersKeepsFilesAndNeverFollowsALinkOut)
