@@ -309,6 +309,44 @@ FNPath* PathArgument(FUnknown* argument)
   FObject* const object = argument ? AsFObject(argument) : nullptr;
   return object && object->isTypeOf("FNPath") ? static_cast<FNPath*>(object) : nullptr;
 }
+// A stream on the native file: unbuffered streams get a descriptor with the volume's block size and
+// drop their pages behind them (there is no F_NOCACHE here), the others a buffered stdio handle.
+FFileStream* OpenNativeStream(FPath const& path, char8 const* native, int32 mode, int openFlags,
+                              char const* stdioMode, int32* error)
+{
+  FFileStream* const stream = new FFileStream(mode);
+  FPath* const copy = path.Clone();
+  stream->setPath(copy);
+  copy->release();
+  if (mode & FFileStream::kUnbuffered)
+  {
+    int const file = open(native, O_CLOEXEC | openFlags, 0666);
+    if (file < 0)
+    {
+      if (error)
+        *error = errno;
+      stream->release();
+      return nullptr;
+    }
+    posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+    struct statfs volume;
+    stream->setFileDescriptor(file, fstatfs(file, &volume) == 0 ? int32(volume.f_bsize) : 0);
+  }
+  else
+  {
+    FILE* const handle = std::fopen(native, stdioMode);
+    if (!handle)
+    {
+      if (error)
+        *error = errno;
+      stream->release();
+      return nullptr;
+    }
+    setvbuf(handle, nullptr, _IOFBF, kStreamBufferSize);
+    stream->setStdioHandle(handle);
+  }
+  return stream;
+}
 } // namespace
 
 FNFileSystem::FNFileSystem() : m_observers(new CmLinkedList) {}
@@ -397,39 +435,8 @@ FStream* FNFileSystem::openForWrite(FPath const& path, int32 mode, int32* error)
   if (!NativeText(path, native) || !createFolder(path))
     return nullptr;
   bool const readWrite = (mode & FFileStream::kWriteModes) != 0;
-  FFileStream* const stream = new FFileStream(mode);
-  FPath* const copy = path.Clone();
-  stream->setPath(copy);
-  copy->release();
-  if (mode & FFileStream::kUnbuffered)
-  {
-    int const file = open(native, O_CREAT | O_CLOEXEC | (readWrite ? O_RDWR : O_WRONLY), 0666);
-    if (file < 0)
-    {
-      if (error)
-        *error = errno;
-      stream->release();
-      return nullptr;
-    }
-    // No F_NOCACHE here: the pages are dropped behind the writes instead.
-    posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
-    struct statfs volume;
-    stream->setFileDescriptor(file, fstatfs(file, &volume) == 0 ? int32(volume.f_bsize) : 0);
-  }
-  else
-  {
-    FILE* const handle = std::fopen(native, readWrite ? "wb+" : "wb");
-    if (!handle)
-    {
-      if (error)
-        *error = errno;
-      stream->release();
-      return nullptr;
-    }
-    setvbuf(handle, nullptr, _IOFBF, kStreamBufferSize);
-    stream->setStdioHandle(handle);
-  }
-  return stream;
+  return OpenNativeStream(path, native, mode, O_CREAT | (readWrite ? O_RDWR : O_WRONLY),
+                          readWrite ? "wb+" : "wb", error);
 }
 
 FStream* FNFileSystem::openForRead(FPath const& path, int32 mode, int32* error)
@@ -446,38 +453,7 @@ FStream* FNFileSystem::openForRead(FPath const& path, int32 mode, int32* error)
   if (path.isFolder() || Disk::FolderExists(native))
     return nullptr;
   bool const readWrite = (mode & FFileStream::kWriteModes) != 0;
-  FFileStream* const stream = new FFileStream(mode);
-  FPath* const copy = path.Clone();
-  stream->setPath(copy);
-  copy->release();
-  if (mode & FFileStream::kUnbuffered)
-  {
-    int const file = open(native, O_CLOEXEC | (readWrite ? O_RDWR : O_RDONLY));
-    if (file < 0)
-    {
-      if (error)
-        *error = errno;
-      stream->release();
-      return nullptr;
-    }
-    posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
-    struct statfs volume;
-    stream->setFileDescriptor(file, fstatfs(file, &volume) == 0 ? int32(volume.f_bsize) : 0);
-  }
-  else
-  {
-    FILE* const handle = std::fopen(native, readWrite ? "rb+" : "rb");
-    if (!handle)
-    {
-      if (error)
-        *error = errno;
-      stream->release();
-      return nullptr;
-    }
-    setvbuf(handle, nullptr, _IOFBF, kStreamBufferSize);
-    stream->setStdioHandle(handle);
-  }
-  return stream;
+  return OpenNativeStream(path, native, mode, readWrite ? O_RDWR : O_RDONLY, readWrite ? "rb+" : "rb", error);
 }
 
 bool FNFileSystem::closeStream(FStream* stream)
