@@ -20,7 +20,29 @@ struct HeldLock
   char8 const* name;
   int32 depth;
 };
-thread_local std::vector<HeldLock> t_heldLocks;
+// Plain storage with no destructor: objects that outlive the thread's own storage (the process-wide
+// file system, say) still take locks while the process exits. Beyond the capacity the order goes
+// unchecked.
+struct HeldLocks
+{
+  HeldLock* begin() { return entries; }
+  HeldLock* end() { return entries + count; }
+  void push_back(HeldLock const& held)
+  {
+    if (count < kCapacity)
+      entries[count++] = held;
+  }
+  void erase(HeldLock* at)
+  {
+    std::copy(at + 1, end(), at);
+    --count;
+  }
+
+  static constexpr int kCapacity = 64;
+  HeldLock entries[kCapacity];
+  int count;
+};
+thread_local HeldLocks t_heldLocks;
 #endif
 
 class Hold
