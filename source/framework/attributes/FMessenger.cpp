@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
 namespace Tolvarine
@@ -21,14 +20,27 @@ struct HeldLock
   char8 const* name;
   int32 depth;
 };
-// A plain array, not a vector: a thread-local with a destructor is gone when the static objects'
-// destructors (the native file system's among them) still take the messenger's locks at exit.
+// Plain storage with no destructor: objects that outlive the thread's own storage (the process-wide
+// file system, say) still take locks while the process exits. Beyond the capacity the order goes
+// unchecked.
 struct HeldLocks
 {
-  HeldLock entries[32];
-  int32 count;
   HeldLock* begin() { return entries; }
   HeldLock* end() { return entries + count; }
+  void push_back(HeldLock const& held)
+  {
+    if (count < kCapacity)
+      entries[count++] = held;
+  }
+  void erase(HeldLock* at)
+  {
+    std::copy(at + 1, end(), at);
+    --count;
+  }
+
+  static constexpr int kCapacity = 64;
+  HeldLock entries[kCapacity];
+  int count;
 };
 thread_local HeldLocks t_heldLocks;
 #endif
@@ -107,9 +119,7 @@ void FOrderedLock::lock()
       std::abort();
     }
   m_lock.lock();
-  // Beyond the array's size the lock is taken unchecked; its unlock then finds no entry.
-  if (size_t(t_heldLocks.count) < std::size(t_heldLocks.entries))
-    t_heldLocks.entries[t_heldLocks.count++] = HeldLock{this, m_owner, m_rank, m_name, 1};
+  t_heldLocks.push_back(HeldLock{this, m_owner, m_rank, m_name, 1});
 #else
   m_lock.lock();
 #endif
@@ -118,14 +128,11 @@ void FOrderedLock::lock()
 void FOrderedLock::unlock()
 {
 #ifndef NDEBUG
-  for (HeldLock* it = t_heldLocks.begin(); it != t_heldLocks.end(); ++it)
+  for (auto it = t_heldLocks.begin(); it != t_heldLocks.end(); ++it)
     if (it->lock == this)
     {
       if (--it->depth == 0)
-      {
-        std::copy(it + 1, t_heldLocks.end(), it);
-        --t_heldLocks.count;
-      }
+        t_heldLocks.erase(it);
       break;
     }
 #endif

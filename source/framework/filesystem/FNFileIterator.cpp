@@ -61,6 +61,40 @@ String LowerExtension(String const& name, int32 dot)
   return extension;
 }
 
+// A link or an entry the listing gave no type for: what it is, followed to its target, and its size.
+// False for what is neither a file, a folder nor a link.
+bool ClassifyByStat(int descriptor, char const* name, bool listedAsLink, int16& kind, int32& size)
+{
+  struct stat info;
+  bool isLink = listedAsLink;
+  if (fstatat(descriptor, name, &info, 0) == 0)
+  {
+    if (S_ISREG(info.st_mode))
+      kind = FPath::kFile;
+    else if (S_ISDIR(info.st_mode))
+      kind = FPath::kFolder;
+    else
+      return false;
+    // The listed type is the entry's own; only an unknown one needs asking again.
+    struct stat linkInfo;
+    if (!listedAsLink)
+      isLink = fstatat(descriptor, name, &linkInfo, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(linkInfo.st_mode);
+    size = int32(uint32(uint64(info.st_size)));
+  }
+  else
+  {
+    // A link whose target is gone is still an entry of the folder.
+    struct stat linkInfo;
+    if (fstatat(descriptor, name, &linkInfo, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(linkInfo.st_mode))
+      return false;
+    isLink = true;
+    size = 0;
+  }
+  if (isLink)
+    kind = FPath::kLink;
+  return true;
+}
+
 FUnknown* CreateIteratorInterface()
 {
   return static_cast<IFileIterator*>(new IFileIteratorImpl);
@@ -115,6 +149,36 @@ FNFileIterator::~FNFileIterator()
     close(m_descriptor);
 }
 
+int32 FNFileIterator::ListedEntry::getCachedSize() const
+{
+  if (!m_sizeOnAsk)
+    return FNPath::getCachedSize();
+  if (m_pendingName)
+  {
+    struct stat info;
+    m_size = fstatat(m_descriptor, m_pendingName->c_str(), &info, 0) == 0
+                 ? int32(uint32(uint64(info.st_size)))
+                 : 0;
+    m_pendingName = nullptr;
+  }
+  return m_size;
+}
+
+void FNFileIterator::ListedEntry::sizeOnAsk(int descriptor, std::string const* name)
+{
+  m_sizeOnAsk = true;
+  m_descriptor = descriptor;
+  m_pendingName = name;
+  m_size = 0;
+}
+
+void FNFileIterator::ListedEntry::sizeKnown(int32 size)
+{
+  m_sizeOnAsk = false;
+  m_pendingName = nullptr;
+  setCachedSize(size);
+}
+
 FPath* FNFileIterator::current()
 {
   for (; m_index >= 1 && m_index <= int32(m_entries.size()); ++m_index)
@@ -124,36 +188,20 @@ FPath* FNFileIterator::current()
       continue;
     if (m_folderText.size() + entry.name.size() >= size_t(FNPath::kNativeBufferSize))
       continue;
-    struct stat info;
-    bool isLink = entry.type == DT_LNK;
     int16 kind;
-    if (fstatat(m_descriptor, entry.name.c_str(), &info, 0) == 0)
+    if (entry.type == DT_REG || entry.type == DT_DIR)
     {
-      if (S_ISREG(info.st_mode))
-        kind = FPath::kFile;
-      else if (S_ISDIR(info.st_mode))
-        kind = FPath::kFolder;
-      else
-        continue;
-      // The listed type is the entry's own; only an unknown one needs asking again.
-      struct stat linkInfo;
-      if (entry.type == DT_UNKNOWN)
-        isLink = fstatat(m_descriptor, entry.name.c_str(), &linkInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 S_ISLNK(linkInfo.st_mode);
+      // The listed type is the entry's own and no link: nothing to ask the disk until the size is wanted.
+      kind = entry.type == DT_REG ? int16(FPath::kFile) : int16(FPath::kFolder);
+      m_current.sizeOnAsk(m_descriptor, &entry.name);
     }
     else
     {
-      // A link whose target is gone is still an entry of the folder.
-      struct stat linkInfo;
-      if (fstatat(m_descriptor, entry.name.c_str(), &linkInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !S_ISLNK(linkInfo.st_mode))
+      int32 size;
+      if (!ClassifyByStat(m_descriptor, entry.name.c_str(), entry.type == DT_LNK, kind, size))
         continue;
-      isLink = true;
-      info = linkInfo;
-      info.st_size = 0;
+      m_current.sizeKnown(size);
     }
-    if (isLink)
-      kind = FPath::kLink;
 
     String name(entry.name.c_str());
     name.toWideString(kCP_Utf8);
@@ -165,7 +213,6 @@ FPath* FNFileIterator::current()
     m_current.setKind(kind);
     m_current.setHidden(name.getChar16(0) == u'.');
     m_current.setFileType(nullptr);
-    m_current.setCachedSize(int32(uint32(uint64(info.st_size))));
     int32 const dot = name.findPrev(-1, u'.');
     // The extension the entry gets, and the one the path's own detection would look up: with the type
     // cleared, that one refuses a blank.

@@ -46,7 +46,29 @@ private:
     unsigned char type;
   };
 
-  FNPath m_current;
+  // The entry in hand. The listing tells files and folders apart already, so their size is asked of
+  // the disk only when someone wants it, once; a copy carries the size.
+  class ListedEntry : public FNPath
+  {
+  public:
+    ListedEntry() = default;
+    ListedEntry(ListedEntry const& other) : FNPath(other) {}
+    ListedEntry& operator=(ListedEntry const&) = delete;
+
+    int32 getCachedSize() const override;
+    // The size is the one of this name in the open folder, fetched on first ask.
+    void sizeOnAsk(int descriptor, std::string const* name);
+    void sizeKnown(int32 size);
+
+  private:
+    mutable int m_descriptor = -1;
+    mutable std::string const* m_pendingName = nullptr;
+    mutable int32 m_size = 0;
+    // The size is m_size (or still to fetch), not the one set on the path.
+    bool m_sizeOnAsk = false;
+  };
+
+  ListedEntry m_current;
   FNPath m_target;
   bool m_resolveAliases;
   bool m_skipTypeDetection;

@@ -149,14 +149,15 @@ FNPath::FNPath(String const& name, FNPath const& folder, int16 kind)
   m_folder.append(kSeparator);
 }
 
-FNPath::FNPath(FNPath const& other) : FPath(other), m_cachedSize(other.m_cachedSize) {}
+// Through getCachedSize: a listed entry may fetch its size only when asked.
+FNPath::FNPath(FNPath const& other) : FPath(other), m_cachedSize(other.getCachedSize()) {}
 
 FNPath& FNPath::operator=(FNPath const& other)
 {
   if (&other == this)
     return *this;
   FPath::operator=(other);
-  m_cachedSize = other.m_cachedSize;
+  m_cachedSize = other.getCachedSize();
   return *this;
 }
 

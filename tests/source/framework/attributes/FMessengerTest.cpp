@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -420,6 +422,52 @@ TEST(FMessengerDeathTest, TakingTheLocksOutOfOrderAborts)
         receiver.lock();
       },
       "the receiver lock taken while the delivery lock is held");
+#endif
+}
+
+// Objects of static storage, such as the process-wide file system, cancel their messages while the
+// process exits, after the thread's own storage is gone; the debug bookkeeping must still hold.
+TEST(FMessengerDeathTest, LocksTakenWhileTheProcessExitsAndDeepNestingStayChecked)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static int owner = 0;
+        static FOrderedLock lock("queue", 3, &owner);
+        struct TakenAtExit
+        {
+          ~TakenAtExit()
+          {
+            lock.lock();
+            lock.unlock();
+          }
+        };
+        static TakenAtExit atExit;
+        lock.lock();
+        lock.unlock();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  // More locks held at once than are tracked: taking and releasing them all stays balanced.
+  int owners[100];
+  std::vector<std::unique_ptr<FOrderedLock>> many;
+  for (int& owner : owners)
+    many.push_back(std::make_unique<FOrderedLock>("receiver", 1, &owner));
+  for (auto& held : many)
+    held->lock();
+  for (auto it = many.rbegin(); it != many.rend(); ++it)
+    (*it)->unlock();
+#ifndef NDEBUG
+  int owner = 0;
+  FOrderedLock delivery("delivery", 2, &owner);
+  FOrderedLock queue("queue", 3, &owner);
+  EXPECT_DEATH(
+      {
+        queue.lock();
+        delivery.lock();
+      },
+      "the delivery lock taken while the queue lock is held");
 #endif
 }
 } // namespace

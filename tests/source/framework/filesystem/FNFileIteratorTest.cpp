@@ -234,6 +234,76 @@ TEST_F(FNFileIteratorTest, ResetAndCloneReplayTheListingTakenAtTheStart)
   EXPECT_EQ(Narrow(iterator.current()->getName()), first[1].name);
 }
 
+// The listing's types spare a stat per file; the size is fetched when asked. Whenever and through
+// whichever copy it is asked, it must be the one stat gives, also after the iterator is gone.
+TEST_F(FNFileIteratorTest, SizesAskedAfterListingAreTheOnesStatGives)
+{
+  Touch("empty");
+  Touch("five", "12345");
+  Touch("nine.txt", "123456789");
+  Folder("sub");
+  Link("nine.txt", "to-nine");
+  Link("gone", "dangling");
+  auto const statSize = [this](std::string const& name)
+  {
+    struct stat info;
+    return stat((m_folder + "/" + name).c_str(), &info) == 0 ? int32(info.st_size) : 0;
+  };
+
+  FNPath folder = Native(m_folder);
+  std::vector<std::string> names;
+  std::vector<FNPath*> clones;
+  std::vector<FNPath> copies;
+  {
+    auto* iterator = new FNFileIterator(&folder, false, false);
+    while (FPath* entry = iterator->next())
+    {
+      // Copies taken before the size was ever asked.
+      names.push_back(Narrow(entry->getName()));
+      clones.push_back(static_cast<FNPath*>(entry->Clone()));
+      copies.push_back(*static_cast<FNPath*>(entry));
+    }
+    ASSERT_EQ(names.size(), 6u);
+
+    // The entry in hand, asked twice: the second answer is the first one, not a new question.
+    iterator->reset();
+    while (FPath* entry = iterator->next())
+    {
+      std::string const name = Narrow(entry->getName());
+      SCOPED_TRACE(name);
+      auto* const native = static_cast<FNPath*>(entry);
+      EXPECT_EQ(native->getCachedSize(), statSize(name));
+      if (name == "five")
+      {
+        Touch("five", "1234567");
+        EXPECT_EQ(native->getCachedSize(), 5);
+        Touch("five", "12345");
+      }
+    }
+
+    // An iterator copied while its entry's size is still to fetch.
+    iterator->reset();
+    ASSERT_NE(iterator->current(), nullptr);
+    std::string const first = Narrow(iterator->current()->getName());
+    FNFileIterator* const copy = iterator->Clone();
+    iterator->release();
+    iterator = nullptr;
+    FPath* const copied = copy->current();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(Narrow(copied->getName()), first);
+    EXPECT_EQ(static_cast<FNPath*>(copied)->getCachedSize(), statSize(first));
+    copy->release();
+  }
+  // The iterator and its open folder are gone.
+  for (size_t i = 0; i < names.size(); ++i)
+  {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(clones[i]->getCachedSize(), statSize(names[i]));
+    EXPECT_EQ(copies[i].getCachedSize(), statSize(names[i]));
+    clones[i]->release();
+  }
+}
+
 TEST_F(FNFileIteratorTest, AFolderThatCannotBeListedGivesNoEntries)
 {
   FNPath missing = Native(m_folder + "/missing");
