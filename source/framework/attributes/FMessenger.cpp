@@ -38,7 +38,8 @@ struct HeldLocks
     --count;
   }
 
-  static constexpr int kCapacity = 64;
+  // Each messenger has three locks; sixteen cover any nesting of messengers a thread can reach.
+  static constexpr int kCapacity = 16;
   HeldLock entries[kCapacity];
   int count;
 };

@@ -449,8 +449,9 @@ TEST(FMessengerDeathTest, LocksTakenWhileTheProcessExitsAndDeepNestingStayChecke
       },
       ::testing::ExitedWithCode(0), "");
 
-  // More locks held at once than are tracked: taking and releasing them all stays balanced.
-  int owners[100];
+  // More locks held at once than are tracked: taking and releasing them all stays balanced. (Fewer
+  // than 64: ThreadSanitizer's deadlock detector holds no more per thread.)
+  int owners[40];
   std::vector<std::unique_ptr<FOrderedLock>> many;
   for (int& owner : owners)
     many.push_back(std::make_unique<FOrderedLock>("receiver", 1, &owner));
