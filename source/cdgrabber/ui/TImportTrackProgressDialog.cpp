@@ -132,8 +132,12 @@ int TImportTrackProgressDialog::IsCancelled(void* userData)
 
 void TImportTrackProgressDialog::_StartThread()
 {
-  if (m_task)
-    m_task->SetupAndRun(QThread::NormalPriority);
+  if (!m_task || m_task->SetupAndRun(QThread::NormalPriority))
+    return;
+  // A task that never ran marks no end of its own, and closing the dialog would wait for it for ever.
+  m_task->succeeded = false;
+  m_task->doneEvent.SetTrue();
+  _Fail();
 }
 
 bool TImportTrackProgressDialog::TaskEnded() const

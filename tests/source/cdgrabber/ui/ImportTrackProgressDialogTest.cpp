@@ -202,6 +202,30 @@ TEST(ImportTrackProgressDialog, ATaskThatSucceedsClosesTheDialog)
   EXPECT_FALSE(dialog.IsCancelRequested());
 }
 
+// A stack smaller than the system's least makes the thread's start fail.
+TEST(ImportTrackProgressDialog, ATaskWhoseThreadCannotStartClosesTheDialogAsFailed)
+{
+  TCdAccessFunctions const access = QuickAccess();
+  TImportTrackTask task(nullptr, TImportTrackTask::EPlay);
+  task.readContext.accessData.access = &access;
+  task.setStackSize(1);
+  TImportTrackProgressDialog dialog(nullptr, &task.readContext, &task.trackTable, true, false);
+  dialog.SetTask(&task);
+  bool closedByTheWatch = false;
+  QTimer::singleShot(10000, &dialog,
+                     [&]()
+                     {
+                       closedByTheWatch = true;
+                       task.doneEvent.SetTrue();
+                       dialog.reject();
+                     });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_FALSE(closedByTheWatch);
+  EXPECT_FALSE(task.isRunning());
+  EXPECT_TRUE(task.doneEvent.IsSet());
+  EXPECT_FALSE(task.succeeded);
+}
+
 TEST(ImportTrackProgressDialog, PlayingModeHasItsOwnTitleButtonAndNoOptions)
 {
   CdGrabbingSettings().audioOnEndImport = true;
