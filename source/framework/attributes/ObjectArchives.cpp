@@ -577,18 +577,28 @@ bool FStringIDAttribute::Write(FArchive* archive) const
   return archive && WriteStringToStream(m_id, archive->GetStream()) && WriteValue(archive);
 }
 
-bool FStringIDAttribute::Read(FArchive* archive)
+namespace
+{
+// An ID in the archive text form, kept as UTF-8. Nothing after a damaged ID can be stepped over.
+bool ReadArchivedID(String& id, FArchive* archive)
 {
   if (!archive)
     return false;
-  if (!ReadStringFromStream(m_id, archive->GetStream()))
+  if (!ReadStringFromStream(id, archive->GetStream()))
   {
-    // Nothing after a damaged ID can be stepped over.
     archive->RecordError(FArchive::kValueUnreadable);
     return false;
   }
-  if (m_id.isWide())
-    m_id.toMultiByte(kCP_Utf8);
+  if (id.isWide())
+    id.toMultiByte(kCP_Utf8);
+  return true;
+}
+} // namespace
+
+bool FStringIDAttribute::Read(FArchive* archive)
+{
+  if (!ReadArchivedID(m_id, archive))
+    return false;
   m_view = nullptr;
   return ReadValue(archive);
 }
@@ -677,17 +687,7 @@ bool FMessage::Write(FArchive* archive) const
 
 bool FMessage::Read(FArchive* archive)
 {
-  if (!archive)
-    return false;
-  if (!ReadStringFromStream(m_id, archive->GetStream()))
-  {
-    // The values behind a damaged ID cannot be found.
-    archive->RecordError(FArchive::kValueUnreadable);
-    return false;
-  }
-  if (m_id.isWide())
-    m_id.toMultiByte(kCP_Utf8);
-  return ReadAttributeArray(&m_attributes, archive);
+  return ReadArchivedID(m_id, archive) && ReadAttributeArray(&m_attributes, archive);
 }
 
 bool FFileType::Write(FArchive* archive) const

@@ -1,5 +1,7 @@
 #include "source/framework/files/FUrl.h"
 
+#include "core/files/CStringRoutines.h"
+
 #include "source/framework/files/FUrlHandler.h"
 #include "source/framework/objects/CmLinkedList.h"
 
@@ -44,17 +46,6 @@ bool KeptByEscape(uint8 byte)
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
          byte == '-' || byte == '.' || byte == '/' || byte == '_' || byte == '~' || byte == '&' ||
          byte == '+' || byte == '=' || byte == '?';
-}
-
-int32 HexValue(char8 c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 // The text's bytes: UTF-8 for a 16-bit text, as they are for an 8-bit one. False when a 16-bit text
@@ -378,8 +369,8 @@ void FUrl::unescape(String& text)
   plain.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i)
   {
-    int32 const high = bytes[i] == '%' && i + 2 < bytes.size() ? HexValue(bytes[i + 1]) : -1;
-    int32 const low = high >= 0 ? HexValue(bytes[i + 2]) : -1;
+    int32 const high = bytes[i] == '%' && i + 2 < bytes.size() ? HexDigitValue(bytes[i + 1]) : -1;
+    int32 const low = high >= 0 ? HexDigitValue(bytes[i + 2]) : -1;
     int32 const value = high * 16 + low;
     // A byte 0 would cut the native text short and name another file.
     if (low < 0 || value == 0)
