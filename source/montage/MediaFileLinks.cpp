@@ -263,6 +263,13 @@ bool TMediaFileEntry::ReadState(TTaggedInputStream& stream, char const* section,
     for (TFileName* name : {&names.first, &names.second, &names.firstRelative, &names.secondRelative})
       name->ConvertWindowsSeparatorsAsPortable();
 
+  // A placeholder written back (what a video or text entry reads as) names no file: there is
+  // nothing to look for, and asking for it would keep the montage from opening again.
+  if (compact.isEmpty())
+  {
+    m_reference.SetMedia(nullptr);
+    return true;
+  }
   if (type == 2 || type == 3)
   {
     m_reference.SetMedia(nullptr);

@@ -418,3 +418,52 @@ TEST_F(MontageContentTest, AnOwnedMontageKeepsItsNameAndEveryFadeShapeAndSkippin
     EXPECT_TRUE(plain.GetDefaultEnvelope(3).IsEqual(source.GetDefaultEnvelope(3)));
   }
 }
+
+// Video and text entries (kinds 2 and 3) and the clips on them read as placeholders, which are
+// written back without a name: such a montage reads again, with its clips, in both forms.
+TEST_F(MontageContentTest, EntriesWithoutAFileReadBackAfterTheyAreWritten)
+{
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+    for (int32_t type : {2, 3})
+    {
+      SCOPED_TRACE(testing::Message() << mode << " type " << type);
+      QByteArray const stored = Write(mode,
+                                      [&](TTaggedOutputStream& out)
+                                      {
+                                        TTaggedOutputStream::TScopedGroup const section(out, "am", 0);
+                                        {
+                                          TTaggedOutputStream::TScopedGroup const list(out, "ss", 0);
+                                          out.SetValue(int32_t(2), "Siz");
+                                          TTaggedOutputStream::TScopedGroup const entry(out, "E", 0);
+                                          out.SetValue(type, "typ");
+                                          out.SetValue(int32_t(5), "uid");
+                                        }
+                                        {
+                                          TTaggedOutputStream::TScopedGroup const clips(out, "ac", 0);
+                                          out.SetValue(int32_t(2), "Siz");
+                                          TTaggedOutputStream::TScopedGroup const clip(out, "E", 0);
+                                          out.SetValue(int32_t(5), "isi");
+                                        }
+                                      });
+      QByteArray written;
+      {
+        TMontage& first = NewMontage();
+        TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+        TMontageContentContext context;
+        ASSERT_TRUE(first.ReadContent(in, context, "am"));
+        ASSERT_EQ(first.GetMediaFiles().size(), 1u);
+        EXPECT_EQ(first.GetMediaFiles()[0]->m_reference.m_mediaType, 0);
+        written = WriteContentOf(first, mode);
+      }
+      // Before, the nameless entry was looked for as a missing audio file: the montage did not open
+      // again.
+      TMontage& again = NewMontage();
+      TTaggedInputStream in(mode, written, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+      TMontageContentContext context;
+      ASSERT_NO_THROW(EXPECT_TRUE(again.ReadContent(in, context, "am")));
+      ASSERT_EQ(again.GetMediaFiles().size(), 1u);
+      EXPECT_FALSE(again.GetMediaFiles()[0]->m_reference.IsMediaOpen());
+      ASSERT_EQ(again.GetClips().size(), 1u);
+      EXPECT_EQ(again.GetClips()[0]->m_mediaUid, again.GetMediaFiles()[0]->m_reference.m_uid);
+    }
+}
