@@ -1,8 +1,11 @@
 // The active document switched 100 times between an audio file and a montage, as the edit area tells
 // the ribbon (with its Render section) and a shown backstage: with the backstage shown on the Export
 // page against the same switches with it hidden (the ribbon alone), one run each, the events of each
-// switch (painting) processed before the next. Reports the backstage's own part ("configure_ms") and
-// the events of both runs. Goal: at most 1.5x. Offscreen; run in a release build.
+// switch (painting) processed before the next. In the first case the backstage lies where the main
+// window puts it, over the ribbon's sections below the tab row, so while it shows the ribbon's
+// section is configured but not painted; in the second ("BesideTheRibbon") it is a window of its own
+// and both paint. Reports the backstage's own part ("configure_ms") and the events of both runs.
+// Goal: at most 1.5x. Offscreen; run in a release build.
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/TAudioFile.h"
@@ -39,7 +42,7 @@ QApplication& Application()
 
 struct TFixture
 {
-  TFixture()
+  explicit TFixture(bool overRibbon)
   {
     Application();
     SetApplicationDocManager(&manager);
@@ -49,19 +52,29 @@ struct TFixture
     montage = std::make_unique<TMontage>(&manager);
     montage->m_sampleRate = 44100;
     montage->Set(2, 3, 0, TChannelSet::TypeForCount(2));
+    // The edit area: the ribbon above the documents' space, the backstage view over both.
     host = std::make_unique<QWidget>();
     auto* const layout = new QVBoxLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
     ribbon = new TRibbonControl(host.get(), nullptr, nullptr);
     layout->addWidget(ribbon);
-    host->resize(1600, 300);
+    layout->addStretch(1);
+    host->resize(1280, 800);
     host->show();
     ribbon->ActivateSectionByKey(23, true, false);
-    view = std::make_unique<TVarneloBackstageView>(nullptr, nullptr, nullptr);
-    view->resize(1200, 700);
+    if (overRibbon)
+      view = new TVarneloBackstageView(host.get(), host.get(), ribbon);
+    else
+    {
+      own = std::make_unique<TVarneloBackstageView>(nullptr, nullptr, nullptr);
+      view = own.get();
+      view->resize(1200, 700);
+    }
+    view->hide();
   }
   ~TFixture()
   {
-    view.reset();
+    own.reset();
     host.reset();
     s_active = nullptr;
     montage.reset();
@@ -76,11 +89,11 @@ struct TFixture
   {
     if (pageShown)
     {
-      view->show();
+      view->_Show();
       view->SwitchToPage(view->PageOfKind(EBackstageRender), false);
     }
     else
-      view->hide();
+      view->_Hide();
     QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
@@ -113,12 +126,13 @@ struct TFixture
   std::unique_ptr<TMontage> montage;
   std::unique_ptr<QWidget> host;
   TRibbonControl* ribbon = nullptr;
-  std::unique_ptr<TVarneloBackstageView> view;
+  std::unique_ptr<TVarneloBackstageView> own;
+  TVarneloBackstageView* view = nullptr;
 };
 
-void BM_ExportPageDocumentSwitches(benchmark::State& state)
+void Measure(benchmark::State& state, bool overRibbon)
 {
-  TFixture fixture;
+  TFixture fixture(overRibbon);
   double shown = 0;
   double hidden = 0;
   for (auto _ : state)
@@ -134,5 +148,14 @@ void BM_ExportPageDocumentSwitches(benchmark::State& state)
   state.counters["hidden_ms"] = hidden;
   state.counters["ratio"] = hidden > 0 ? shown / hidden : 0;
 }
+void BM_ExportPageDocumentSwitches(benchmark::State& state)
+{
+  Measure(state, true);
+}
+void BM_ExportPageDocumentSwitchesBesideTheRibbon(benchmark::State& state)
+{
+  Measure(state, false);
+}
 BENCHMARK(BM_ExportPageDocumentSwitches)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPageDocumentSwitchesBesideTheRibbon)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

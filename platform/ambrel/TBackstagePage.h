@@ -22,6 +22,9 @@ public:
 
   virtual void ConfigureForDocType(int docType);
   virtual void ConfigureForDocument(TDocument* document);
+  // A page that configures itself for the active document whenever it is shown: while hidden, the
+  // view's document switches pass it by.
+  virtual bool ConfiguresWhenShown() const { return false; }
   // Called when the view is about to show the page.
   virtual void AboutToShowPage();
   // Opens the navigator's folder of the sub-page's kind (the view names it), when there is one.

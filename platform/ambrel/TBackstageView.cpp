@@ -121,7 +121,8 @@ void TBackstageView::ConfigureForDocument2(TDocument* document)
 {
   m_document = document;
   for (TBackstagePage* const page : qAsConst(m_pages))
-    page->ConfigureForDocument(document);
+    if (!page->isHidden() || !page->ConfiguresWhenShown())
+      page->ConfigureForDocument(document);
   UpdatePageActions();
   UpdateCaption();
 }
@@ -130,7 +131,8 @@ void TBackstageView::ConfigureForDocumentType2(int docType)
 {
   m_docType = docType;
   for (TBackstagePage* const page : qAsConst(m_pages))
-    page->ConfigureForDocType(docType);
+    if (!page->isHidden() || !page->ConfiguresWhenShown())
+      page->ConfigureForDocType(docType);
 }
 
 TDocument* TBackstageView::GetDocument() const

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWidgetAction>
 
 namespace
@@ -52,6 +53,44 @@ void TMenu::AboutToShow()
 }
 
 TMenu::~TMenu() = default;
+
+void TMenu::SetPaintCached(bool cached)
+{
+  m_paintCached = cached;
+  m_paintCache.Clear();
+}
+
+QByteArray TMenu::PaintKey() const
+{
+  // A highlighted entry follows the mouse, and a list shorter than its entries scrolls: such
+  // states are painted as they come.
+  if (!m_paintCached || activeAction() || height() < sizeHint().height())
+    return QByteArray();
+  return QByteArray(reinterpret_cast<char const*>(&m_paintGeneration), int(sizeof(m_paintGeneration)));
+}
+
+void TMenu::paintEvent(QPaintEvent* event)
+{
+  if (!m_paintCached)
+  {
+    QMenu::paintEvent(event);
+    return;
+  }
+  m_paintCache.Paint(event, [this](QPaintEvent* own) { QMenu::paintEvent(own); });
+}
+
+void TMenu::actionEvent(QActionEvent* event)
+{
+  // Added, removed or changed (text, check, enabled, visible): the entries paint differently.
+  ++m_paintGeneration;
+  QMenu::actionEvent(event);
+}
+
+void TMenu::changeEvent(QEvent* event)
+{
+  ++m_paintGeneration;
+  QMenu::changeEvent(event);
+}
 
 QAction* TMenu::Exec(QPoint const& pos, bool noPreselection, bool)
 {

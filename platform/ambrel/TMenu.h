@@ -2,6 +2,8 @@
 // menus and sub-menus. Owned by its Qt parent or by whoever asked for it. Main thread only.
 #pragma once
 
+#include "platform/ambrel/PaintCache.h"
+
 #include <QMenu>
 #include <QPoint>
 #include <QPointer>
@@ -61,6 +63,11 @@ public:
   void AddCheckFunctions(std::function<void()> function);
   void ClearCheckFunctions() { m_checkFunctions.clear(); }
 
+  // A list embedded in a page and shown in turn with others keeps its painting while its entries
+  // and their states stay the same: shown again, it copies its pixels instead of drawing every
+  // entry anew.
+  void SetPaintCached(bool cached);
+
 public slots:
   void _ExecuteCheckFunctions();
 
@@ -73,10 +80,14 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void actionEvent(QActionEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void ApplyFilter(QString const& text);
   void AboutToShow();
+  QByteArray PaintKey() const;
 
   int m_context = 0;
   bool m_sticky = false;
@@ -85,6 +96,10 @@ private:
   QPointer<QLineEdit> m_filter;
   QPoint m_displayPos;
   bool m_rebuild = false;
+  bool m_paintCached = false;
+  // Counts the changes of entries and looks that the cached painting must follow.
+  quint64 m_paintGeneration = 0;
+  TPaintCache m_paintCache{*this, [this] { return PaintKey(); }};
 };
 
 // TCompositeMenu: a menu whose first entries are widgets (a gallery) followed by ordinary actions.

@@ -2,6 +2,7 @@
 
 #include "core/files/TAutoSetting.h"
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/PaintCache.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDialog.h"
@@ -89,9 +90,10 @@ TPresetBox* PresetBox(char const* name, QWidget* parent)
   return box;
 }
 
+// Their children change with every document switch, which paints the boxes again.
 QGroupBox* Group(char const* name, QString const& title, QWidget* parent)
 {
-  auto* const group = new QGroupBox(title, parent);
+  auto* const group = new TCachedGroupBox(title, parent);
   group->setObjectName(QString::fromLatin1(name));
   group->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return group;
@@ -212,13 +214,15 @@ void Ui::Backstage_Export::setupUi(QWidget* page)
   buttons->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
   result->addLayout(buttons);
 
-  m_outputGroup = new QGroupBox(Tr("Output"), m_renderNamedFileGroup);
+  m_outputGroup = new TCachedGroupBox(Tr("Output"), m_renderNamedFileGroup);
   m_outputGroup->setObjectName(QStringLiteral("m_outputGroup"));
   m_outputGroup->setFlat(true);
   auto* const output = new QGridLayout(m_outputGroup);
   output->addWidget(RightLabel(Tr("Name"), m_outputGroup), 0, 0);
   auto* const nameRow = new QHBoxLayout;
   m_fileTitle = new TFileTitleControl(m_outputGroup);
+  // Its text follows every document switch.
+  m_fileTitle->setStyle(PanelCacheStyle());
   m_fileTitle->setObjectName(QStringLiteral("m_fileTitle"));
   nameRow->addWidget(m_fileTitle, 2);
   m_labNamingScheme = RightLabel(Tr("Scheme"), m_outputGroup);
@@ -355,6 +359,7 @@ void TBackstageExportPage::BindRenderWidgets()
     menu->setObjectName(QString::fromLatin1(name));
     menu->setProperty("_ambrel_DynamicToolTip", true);
     menu->setAutoFillBackground(true);
+    menu->SetPaintCached(true);
     return menu;
   };
   m_optionsMenu = list("m_optionsMenu");

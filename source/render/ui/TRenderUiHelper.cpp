@@ -318,7 +318,6 @@ void TRenderUiHelper::FillRangeList()
       m_rangeList->addItem(Tr("Specific Region"), int(TRenderSettings::ERangeMarked));
     }
     ComboBox::SelectFromInt(m_rangeList, m_settings.rangeKind, BDoBlockSignals);
-    m_rangeList->updateGeometry();
   }
   UpdateRegionList();
   RangeChanged();

@@ -71,6 +71,7 @@ public:
 
   void ConfigureForDocType(int docType) override;
   void ConfigureForDocument(TDocument* document) override;
+  bool ConfiguresWhenShown() const override { return true; }
 
   // The file name the Name group describes: the folder joined with the title made one path element
   // (no separator, no control character survives), its extension set to the chosen one.

@@ -56,6 +56,7 @@ public:
 
   void ConfigureForDocType(int docType) override;
   void ConfigureForDocument(TDocument* document) override;
+  bool ConfiguresWhenShown() const override { return true; }
   void ActivateSubPage(int subPage, int how) override;
 
   // For the tests: the actions on the browser's split Save button and the last save's mode.
