@@ -92,6 +92,19 @@ struct TTwins
   QWidget window;
 };
 
+// The twins set on the counting style and compared before and after the pixmap is made; answers
+// what the second comparison drew.
+int CompareWhileKept(QWidget& cached, QWidget& plain, TCountingStyle& style)
+{
+  cached.setStyle(&style);
+  plain.setStyle(&style);
+  EXPECT_EQ(Differing(cached, plain), 0);
+  LetThePixmapBeMade();
+  style.drawn = 0;
+  EXPECT_EQ(Differing(cached, plain), 0);
+  return style.drawn;
+}
+
 // Each change made to both twins shows alike on both, at once and once the pixmap is made again.
 template<typename TWidget> struct TChange
 {
@@ -132,15 +145,8 @@ TEST(PaintCacheTest, ACachedGroupBoxLooksLikeAPlainOneAndFollowsItsTitleAndState
   }
   TTwins const twins(cached, plain);
   TCountingStyle style;
-  cached->setStyle(&style);
-  plain->setStyle(&style);
-
-  EXPECT_EQ(Differing(*cached, *plain), 0);
-  LetThePixmapBeMade();
-  style.drawn = 0;
-  EXPECT_EQ(Differing(*cached, *plain), 0);
   // The plain box drew its frame; the cached one only copied its pixels.
-  EXPECT_EQ(style.drawn, 1);
+  EXPECT_EQ(CompareWhileKept(*cached, *plain, style), 1);
 
   TChange<QGroupBox> const changes[] = {
       {"title", [](QGroupBox& box) { box.setTitle(QStringLiteral("Result")); }},
@@ -170,13 +176,7 @@ TEST(PaintCacheTest, ACachedMenuFollowsItsEntriesChecksAndHighlight)
   }
   TTwins const twins(cached, plain);
   TCountingStyle style;
-  cached->setStyle(&style);
-  plain->setStyle(&style);
-  EXPECT_EQ(Differing(*cached, *plain), 0);
-  LetThePixmapBeMade();
-  style.drawn = 0;
-  EXPECT_EQ(Differing(*cached, *plain), 0);
-  int const plainOnly = style.drawn;
+  int const plainOnly = CompareWhileKept(*cached, *plain, style);
   style.drawn = 0;
   Pixels(*plain);
   EXPECT_EQ(style.drawn, plainOnly) << "the cached menu drew entries";
