@@ -1,9 +1,9 @@
 // The Info page on sox-made files: the composed name of typed titles (extensions, separators, pasted
 // control characters, paths), Return and the Apply button, a real rename on disk that the caption
-// follows and refused ones that change nothing; the audio properties of an audio file (a new bit
-// resolution or rate, no undo step), of a pair of mono files (whose channels survive a change of
-// resolution) and of a montage; the never-saved document and the podcast; the embedded meta-data form
-// following the audio file.
+// follows and refused ones that change nothing, made on the document active when the page shows; the audio
+// properties of an audio file (a new bit resolution or rate, no undo step), of a pair of mono files (whose
+// channels survive a change of resolution) and of a montage; the never-saved document and the podcast; the
+// embedded meta-data form following the audio file.
 #include "BackstageFixture.h"
 
 #include "platform/ambrel/ComboBox.h"
@@ -185,6 +185,35 @@ TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
   // The montage is told: its clip takes the file's new title.
   EXPECT_EQ(named->m_name, QStringLiteral("renamed"));
   EXPECT_TRUE(montage.IsChanged());
+}
+
+TEST_F(BackstageInfoPageTest, ADocumentMadeActiveWhileThePageIsHiddenIsTheOneItRenames)
+{
+  ASSERT_TRUE(folder.isValid());
+  TDocument* const first = Open("first.wav", {"-r", "44100", "-c", "1", "-b", "16"});
+  TDocument* const second = Open("second.wav", {"-r", "48000", "-c", "2", "-b", "16"});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Show();
+  EXPECT_EQ(Page().m_fileTitleControl->text(), QStringLiteral("second"));
+
+  // Another page in front, the backstage still shown, while the first file becomes active.
+  ShowBackstagePage(EBackstageNew, 0);
+  ASSERT_FALSE(Page().isVisible());
+  ASSERT_TRUE(View().isVisible());
+  first->ActivateAnyView();
+  ASSERT_TRUE(ProcessUntil([first] { return GetActiveDocument() == first; }));
+  Show();
+  EXPECT_EQ(Page().m_fileTitleControl->text(), QStringLiteral("first"));
+  EXPECT_FALSE(Page().m_rename->isEnabled());
+
+  Page().m_fileTitleControl->setText(QStringLiteral("renamed"));
+  TMessageRecorder messages(0);
+  QTest::keyClick(Page().m_fileTitleControl, Qt::Key_Return);
+  EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+  EXPECT_EQ(first->GetFileName(0).qString(), folder.filePath("renamed.wav"));
+  EXPECT_EQ(second->GetFileName(0).qString(), folder.filePath("second.wav"));
+  EXPECT_TRUE(QFile::exists(folder.filePath("second.wav")));
 }
 
 TEST_F(BackstageInfoPageTest, AudioFilePropertiesAndFileFacts)
