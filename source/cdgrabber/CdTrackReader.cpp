@@ -7,6 +7,7 @@
 #include "source/cdgrabber/CdImportSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,7 @@
 
 namespace
 {
-void* InitNothing(TFileName const&, int* errorCode)
+void* InitNothing(TFileName const&, int* errorCode, std::string*)
 {
   if (errorCode)
     *errorCode = 0;
@@ -26,10 +27,10 @@ void* InitNothing(TFileName const&, int* errorCode)
 
 void ExitNothing(void*) {}
 
-void* OpenDisc(TFileName const& source, int* errorCode)
+void* OpenDisc(TFileName const& source, int* errorCode, std::string* driverMessage)
 {
   auto disc = std::make_unique<TCdAudioDisc>();
-  if (!disc->Open(source.qString().toLocal8Bit().toStdString(), nullptr))
+  if (!disc->Open(QFile::encodeName(source.qString()).toStdString(), driverMessage))
   {
     if (errorCode)
       *errorCode = 15;
@@ -137,9 +138,12 @@ int InstallCdAccessFunctions(TCdAccessFunctions const* access, TFileName const& 
   ShutDownCdAccess();
   s_drive.access = access ? access : &FolderCdAccessFunctions();
   s_drive.accessContext = nullptr;
+  s_drive.openMessage.clear();
   int code = 0;
   if (s_drive.access->Init)
-    s_drive.accessContext = s_drive.access->Init(source, &code);
+    s_drive.accessContext = s_drive.access->Init(source, &code, &s_drive.openMessage);
+  if (code == 0)
+    s_drive.openMessage.clear();
   s_initialised = true;
   return code;
 }
@@ -553,4 +557,13 @@ void ReportCdImportError(TCdTrackTable const& table, TCdReadContext const& conte
       CdImportErrorMessage(context.errorCode, context.driverMessage, table.currentOutputName);
   if (!text.isEmpty())
     WarnUser(TException(reinterpret_cast<char16_t const*>(text.utf16())));
+}
+
+void ReportCdOpenError(TCdDriveRecord const& drive, int errorCode, void (*beep)())
+{
+  auto table = std::make_unique<TCdTrackTable>();
+  auto context = std::make_unique<TCdReadContext>();
+  context->errorCode = errorCode;
+  qstrncpy(context->driverMessage, drive.openMessage.c_str(), sizeof context->driverMessage);
+  ReportCdImportError(*table, *context, beep);
 }

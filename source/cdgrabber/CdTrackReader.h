@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 class TAudioFileFormatConfig;
 struct TCdDescription;
@@ -28,10 +29,11 @@ constexpr int kCdBlockBytes = kCdBlockSectors * kCdSectorBytes;
 constexpr int kCdMaxTracks = 100;
 
 // The operations through which the window and the import task reach the CD. Init opens the source
-// the window names (a folder needs no opening: no context, code 0); Exit closes what Init opened.
+// the window names (a folder needs no opening: no context, code 0) and gives the access layer's
+// text of a failure in driverMessage; Exit closes what Init opened.
 struct TCdAccessFunctions
 {
-  void* (*Init)(TFileName const& source, int* errorCode) = nullptr;
+  void* (*Init)(TFileName const& source, int* errorCode, std::string* driverMessage) = nullptr;
   void (*Exit)(void* accessContext) = nullptr;
   void* unused[4] = {};
   int (*ReadTracks)(TCdTrackTable* table, TCdReadContext* context, TCdDescription const* cd) = nullptr;
@@ -42,6 +44,7 @@ struct TCdDriveRecord
 {
   TCdAccessFunctions const* access = nullptr;
   void* accessContext = nullptr;
+  std::string openMessage; // the access layer's text when Init failed (UTF-8)
 };
 
 // One entry of a track table; sectorCount counts the preroll and postroll sectors.
@@ -146,3 +149,6 @@ QString CdImportErrorMessage(int errorCode, char const* driverMessage, char cons
 // Beeps through the given call when "AudioOnEndImp" is on and shows the message of the code through
 // the core's warn-user callback. Main thread.
 void ReportCdImportError(TCdTrackTable const& table, TCdReadContext const& context, void (*beep)());
+// The same for a source that its Init could not open: code 15 with the drive's openMessage as the
+// driver's text.
+void ReportCdOpenError(TCdDriveRecord const& drive, int errorCode, void (*beep)());

@@ -53,6 +53,20 @@ void TCdGrabber::DescribeDisc(TCdAudioDisc const& disc, TFileName const& source)
   }
 }
 
+QString CdLeftOutTracksNote(TCdAudioDisc const& disc)
+{
+  QStringList lines;
+  for (TCdLeftOutTrack const& track : disc.GetLeftOutTracks())
+    lines << (track.reason == TCdLeftOutTrack::EPastTheEnd
+                  ? QCoreApplication::translate("Cd", "Track %1 begins past the end of the image's bin.")
+                  : QCoreApplication::translate("Cd", "Track %1 holds no sectors."))
+                 .arg(track.number);
+  if (lines.isEmpty())
+    return QString();
+  return QCoreApplication::translate("Cd", "Not every track of the image is listed:") + QLatin1Char('\n') +
+         lines.join(QLatin1Char('\n'));
+}
+
 int CdTrackFileNumber(QString const& title)
 {
   QString const head = title.section(QLatin1Char(' '), 0, 0);

@@ -54,6 +54,10 @@ public:
   void DescribeFolder(QList<TFileName> const& files);
 };
 
+// The note on an image's tracks that are not listed (empty when every track is): one line per
+// track, naming it and why.
+QString CdLeftOutTracksNote(TCdAudioDisc const& disc);
+
 // The track number a folder file's title begins with (the text before its first space, read from
 // its leading digits); 0 when there is none, it is not positive or it has more than nine digits.
 int CdTrackFileNumber(QString const& title);

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -394,15 +395,23 @@ void TCdGrabberUi::_Refresh()
   }
   else if (!path.isEmpty() && info.exists())
   {
-    // A ".cue" image or a CD device node.
-    if (InstallCdAccessFunctions(&DiscCdAccessFunctions(), TFileName(path)) == 0 &&
-        CurrentCdDrive().accessContext)
-      DescribeDisc(*static_cast<TCdAudioDisc const*>(CurrentCdDrive().accessContext),
-                   TFileName(info.absolutePath()));
+    // A ".cue" image or a CD device node. Its messages wait until the typing that named it is
+    // over: this runs for every change of the field.
+    int const code = InstallCdAccessFunctions(&DiscCdAccessFunctions(), TFileName(path));
+    if (code == 0 && CurrentCdDrive().accessContext)
+    {
+      auto const& disc = *static_cast<TCdAudioDisc const*>(CurrentCdDrive().accessContext);
+      DescribeDisc(disc, TFileName(info.absolutePath()));
+      QString const note = CdLeftOutTracksNote(disc);
+      if (!note.isEmpty())
+        QTimer::singleShot(0, this, [this, note] { InfoMessage(note, QString(), this); });
+    }
     else
     {
       trackFiles.clear();
       description.trackCount = 0;
+      TCdDriveRecord const failed = CurrentCdDrive();
+      QTimer::singleShot(0, this, [failed, code] { ReportCdOpenError(failed, code ? code : 15, nullptr); });
     }
   }
   else

@@ -1,5 +1,5 @@
 // The CD track reader over a disc: a test-made cue/bin image stands in for a drive. Track 2 arrives
-// as cd-paranoia reads it and as the bin holds it, a bin shorter than its cue ends the read with 16
+// as cd-paranoia reads it and as the bin holds it, a bin that shrinks after the open ends the read with 16
 // at the first missing sector after the earlier track was closed whole, sectors past the disc are
 // silence, and a source that is no disc gives 15.
 #include "source/cdgrabber/CdTrackReader.h"
@@ -125,10 +125,11 @@ TEST_F(CdDiscReaderTest, Track2ArrivesAsCdParanoiaReadsIt)
   EXPECT_TRUE(judged.readAll() == m_seen.bytes);
 }
 
+// The bin shrinks after the open measured it: the tracks still end where they did.
 TEST_F(CdDiscReaderTest, AShortBinEndsTheReadWith16AtTheFirstMissingSector)
 {
-  ASSERT_TRUE(QFile(m_bin).resize(qint64(400) * kCdSectorBytes));
   ASSERT_EQ(InstallCdAccessFunctions(&DiscCdAccessFunctions(), TFileName(m_cue)), 0);
+  ASSERT_TRUE(QFile(m_bin).resize(qint64(400) * kCdSectorBytes));
   AddEntry(0, 0, 225);
   AddEntry(1, 225, 225);
   EXPECT_EQ(Read(), 16);

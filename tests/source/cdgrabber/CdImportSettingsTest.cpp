@@ -33,7 +33,7 @@ void Read(EStreamMode mode, QByteArray const& bytes)
 }
 
 int s_exits = 0;
-void* InitCounting(TFileName const&, int* code)
+void* InitCounting(TFileName const&, int* code, std::string*)
 {
   *code = 0;
   return &s_exits;
