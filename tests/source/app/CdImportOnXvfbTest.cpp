@@ -8,9 +8,14 @@
 // the bin). The screenshots CdImportOnXvfb.png (the window with the renamed tracks),
 // CdImportOnXvfb-playing.png (the progress dialog while track 1 plays) and CdImportOnXvfb-saved.png
 // (after the save) are kept. A second path drags two tracks into another program's window (the
-// test's drop-target program), whose drop finds the files written (CdImportOnXvfb-dropped.png). No
-// CD drive is read here: the image stands for the disc.
+// test's drop-target program), whose drop finds the files written (CdImportOnXvfb-dropped.png). A
+// third path types cue images one after another: a cue of another name whose bin holds 8 s, with
+// UTF-8 titles and a track 3 past the bin's end (the note on it, CdImportOnXvfb-left-out.png), a
+// MOTOROLA bin with a Latin-1 title, and three cues that cannot be opened (the message with the
+// layer's text, CdImportOnXvfb-missing-bin.png); the tracks listed save whole, judged by sox against
+// the little-endian bin. No CD drive is read here: the image stands for the disc.
 #include "source/cdgrabber/CdImportSettings.h"
+#include "source/cdgrabber/CdTimeTexts.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
 #include "source/cdgrabber/ui/TCddaTreeWidget.h"
@@ -21,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -362,4 +368,155 @@ TEST_F(CdImportOnXvfb, TracksDraggedIntoAnotherProgramAreSavedForItsDrop)
   EXPECT_TRUE(RawSamples(song) == all.mid(75 * 2352, 105 * 2352));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("CdImportOnXvfb-dropped.png").isEmpty());
 #endif
+}
+
+namespace
+{
+struct TTypedCue
+{
+  char const* cueName;
+  QByteArray cue;
+  QStringList names;        // the listed tracks
+  std::vector<int> starts;  // their first sectors in the bin
+  std::vector<int> sectors; // and their lengths
+  QStringList boxSays;      // what the message box that the source gives says, if any
+  char const* screenshot;   // of that box
+};
+} // namespace
+
+TEST_F(CdImportOnXvfb, CueImagesOfAnyBinAndTextAreListedOrSayWhyNot)
+{
+  QString const bin = m_folder.filePath("long.bin");
+  auto soxBin = [](QString const& name, char const* endian)
+  {
+    return QProcess::execute("sox",
+                             {"-R", "-D", "-n",   "-t", "raw",   "-r", "44100", "-e",  "signed", "-b",  "16",
+                              "-c", "2",  endian, name, "synth", "8",  "sine",  "440", "sine",   "1000"});
+  };
+  ASSERT_EQ(soxBin(bin, "-L"), 0);
+  ASSERT_EQ(soxBin(m_folder.filePath("big.bin"), "-B"), 0);
+  QFile binFile(bin);
+  ASSERT_TRUE(binFile.open(QIODevice::ReadOnly));
+  QByteArray const samples = binFile.readAll();
+  ASSERT_EQ(samples.size(), 600 * 2352);
+  QString const driver = "The CD could not be opened for reading.\nError information provided by the CD "
+                         "recorder's driver:\n";
+  std::vector<TTypedCue> const rows = {
+      {"other.cue",
+       "FILE \"long.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"S\xC3\xA4ngerin\"\n    INDEX 01 00:00:00\n"
+       "  TRACK 02 AUDIO\n    TITLE \"Song Two\"\n    INDEX 01 00:03:00\n  TRACK 03 AUDIO\n"
+       "    TITLE \"Coda\"\n    INDEX 01 00:09:00\n",
+       {QString::fromUtf8("S\xC3\xA4ngerin"), "Song Two"},
+       {0, 225},
+       {225, 375},
+       {"Not every track of the image is listed:\nTrack 3 begins past the end of the image's bin."},
+       "CdImportOnXvfb-left-out.png"},
+      {"motorola.cue",
+       "FILE \"big.bin\" MOTOROLA\n  TRACK 01 AUDIO\n    TITLE \"Caf\xE9\"\n    INDEX 01 00:00:00\n"
+       "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n",
+       {QString::fromUtf8("Caf\xC3\xA9"), "Track 2"},
+       {0, 300},
+       {300, 300},
+       {},
+       nullptr},
+      {"missing.cue",
+       "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+       {},
+       {},
+       {},
+       {driver, "gone.bin", "cannot be found"},
+       "CdImportOnXvfb-missing-bin.png"},
+      {"garbage.cue",
+       QByteArray("\x89PNG\r\n\x1A\n\0\0\xFF\xFE junk", 17),
+       {},
+       {},
+       {},
+       {driver, "no FILE line"},
+       nullptr},
+      {"time.cue",
+       "FILE \"long.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 99:99:99\n",
+       {},
+       {},
+       {},
+       {driver, "\"99:99:99\""},
+       nullptr},
+  };
+
+  ASSERT_TRUE(m_harness->Window().GetActionRegistry().TriggerAction("ActImportFromAudioCd", 0));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return ShownWindow() != nullptr; }));
+  TCdGrabberUi* const panel = ShownWindow()->GetPanel();
+  TCddaTreeWidget* const list = panel->m_trackList;
+  for (TTypedCue const& row : rows)
+  {
+    SCOPED_TRACE(row.cueName);
+    QFile cue(m_folder.filePath(row.cueName));
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.write(row.cue);
+    cue.close();
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(panel->m_importPath));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->m_importPath->hasFocus(); }));
+    panel->m_importPath->selectAll();
+    m_harness->Type(cue.fileName());
+
+    if (!row.boxSays.isEmpty())
+    {
+      // The box is looked at, kept and closed with its button.
+      QString said;
+      ASSERT_TRUE(TMainWindowHarness::RunSteps(
+          {TStep{nullptr,
+                 [&]
+                 {
+                   auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                   if (!box || !TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok)))
+                     return false;
+                   said = box->text();
+                   return !row.screenshot || !TMainWindowHarness::Screenshot(row.screenshot).isEmpty();
+                 }},
+           TStep{
+               []
+               {
+                 return TMainWindowHarness::ClickOn(
+                     qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
+               },
+               [] { return QApplication::activeModalWidget() == nullptr; }}}));
+      for (QString const& part : row.boxSays)
+        EXPECT_TRUE(said.contains(part)) << qPrintable(said);
+      if (row.boxSays.first() == driver)
+      {
+        EXPECT_TRUE(said.startsWith(driver)) << qPrintable(said);
+      }
+    }
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return RowNames(list) == row.names; }))
+        << qPrintable(RowNames(list).join('|'));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (row.names.isEmpty())
+      continue;
+    for (int i = 0; i < row.names.size(); ++i)
+      EXPECT_EQ(list->topLevelItem(i)->text(2),
+                FormatCdTime(row.sectors[size_t(i)], CdGrabbingSettings().timeDisplayStyle));
+
+    // Every listed track saved: the save ends without a message, each file whole.
+    QString const out = m_folder.filePath(QStringLiteral("out-%1").arg(row.cueName));
+    panel->m_outFolder->SetFolder(out);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(panel->m_selectAll));
+    ASSERT_TRUE(
+        TMainWindowHarness::WaitFor([&] { return list->selectedItems().size() == row.names.size(); }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(panel->m_save));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          return QApplication::activeModalWidget() == nullptr && panel->isEnabled() &&
+                 QDir(out).entryList(QDir::Files).size() == row.names.size();
+        }));
+    for (int i = 0; i < row.names.size(); ++i)
+    {
+      QString const file = QDir(out).filePath(row.names.at(i) + ".wav");
+      EXPECT_EQ(SoxiSamples(file), row.sectors[size_t(i)] * 588LL) << qPrintable(file);
+      EXPECT_TRUE(RawSamples(file) ==
+                  samples.mid(row.starts[size_t(i)] * 2352, row.sectors[size_t(i)] * 2352))
+          << qPrintable(file);
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 }
