@@ -285,11 +285,20 @@ struct TCueSheet
       // REM, CATALOG, FLAGS, POSTGAP, CDTEXTFILE and the like say nothing about the sectors.
     }
     if (!fileSeen)
-      return Fail(lineNumber, "no FILE line names the bin.");
+    {
+      error = "The cue sheet has no FILE line naming its bin.";
+      return false;
+    }
     if (tracks.empty())
-      return Fail(lineNumber, "no TRACK line.");
+    {
+      error = "The cue sheet has no TRACK line.";
+      return false;
+    }
     if (tracks.back().index01 < 0)
-      return Fail(lineNumber, "track " + std::to_string(tracks.back().number) + " has no INDEX 01.");
+    {
+      error = "Track " + std::to_string(tracks.back().number) + " of the cue sheet has no INDEX 01.";
+      return false;
+    }
     return true;
   }
 };
