@@ -12,9 +12,9 @@
 #include "source/framework/translation/Translator.h"
 
 #include "bench/support/BenchStatistics.h"
+#include "bench/support/ExpatOneCall.h"
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <atomic>
 #include <chrono>
@@ -165,11 +165,6 @@ std::string LongKeyTable(size_t size)
   return table;
 }
 
-void XMLCALL NoStart(void*, XML_Char const*, XML_Char const**) {}
-void XMLCALL NoEnd(void*, XML_Char const*) {}
-void XMLCALL NoText(void*, XML_Char const*, int) {}
-void XMLCALL NoComment(void*, XML_Char const*) {}
-
 double LoadSeconds(std::string const& table, benchmark::State& state)
 {
   auto* translator = new Translator;
@@ -183,17 +178,13 @@ double LoadSeconds(std::string const& table, benchmark::State& state)
   return Seconds(t0, t1);
 }
 
-double ExpatOneCallSeconds(std::string const& table, benchmark::State& state)
+double ExpatSeconds(std::string const& document, benchmark::State& state)
 {
-  auto const t0 = Clock::now();
-  XML_Parser parser = XML_ParserCreate("UTF-8");
-  XML_SetElementHandler(parser, &NoStart, &NoEnd);
-  XML_SetCharacterDataHandler(parser, &NoText);
-  XML_SetCommentHandler(parser, &NoComment);
-  if (XML_Parse(parser, table.data(), int(table.size()), XML_TRUE) != XML_STATUS_OK)
-    state.SkipWithError("expat failed");
-  XML_ParserFree(parser);
-  return Seconds(t0, Clock::now());
+  bool ok = false;
+  double const seconds = bench::ExpatOneCallSeconds(document, "UTF-8", ok);
+  if (!ok)
+    state.SkipWithError("expat refused the document");
+  return seconds;
 }
 
 void LongKeyTableAgainstExpatInOneCall(benchmark::State& state)
@@ -206,9 +197,9 @@ void LongKeyTableAgainstExpatInOneCall(benchmark::State& state)
     for (int round = 0; round < kRounds; ++round)
     {
       loading.push_back(LoadSeconds(large, state));
-      parsing.push_back(ExpatOneCallSeconds(large, state));
+      parsing.push_back(ExpatSeconds(large, state));
       smallLoading.push_back(LoadSeconds(small, state));
-      smallParsing.push_back(ExpatOneCallSeconds(small, state));
+      smallParsing.push_back(ExpatSeconds(small, state));
     }
   }
   std::vector<double> ratios, smallRatios, growth;

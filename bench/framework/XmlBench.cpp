@@ -12,9 +12,9 @@
 #include "source/framework/files/FXmlParser2.h"
 
 #include "bench/support/BenchStatistics.h"
+#include "bench/support/ExpatOneCall.h"
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <unistd.h>
 
@@ -165,11 +165,6 @@ std::string LongAttributeDocument(size_t size)
   return document;
 }
 
-void XMLCALL NoStart(void*, XML_Char const*, XML_Char const**) {}
-void XMLCALL NoEnd(void*, XML_Char const*) {}
-void XMLCALL NoText(void*, XML_Char const*, int) {}
-void XMLCALL NoComment(void*, XML_Char const*) {}
-
 // Seconds for FXmlParser2 over a memory stream of the document.
 double Parser2Seconds(std::string const& document, benchmark::State& state)
 {
@@ -187,18 +182,13 @@ double Parser2Seconds(std::string const& document, benchmark::State& state)
   return Seconds(t0, t1);
 }
 
-// Seconds for expat given the whole document in one call, with the same empty callbacks installed.
 double ExpatSeconds(std::string const& document, benchmark::State& state)
 {
-  auto const t0 = std::chrono::steady_clock::now();
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  XML_SetElementHandler(parser, &NoStart, &NoEnd);
-  XML_SetCharacterDataHandler(parser, &NoText);
-  XML_SetCommentHandler(parser, &NoComment);
-  if (XML_Parse(parser, document.data(), int(document.size()), XML_TRUE) != XML_STATUS_OK)
+  bool ok = false;
+  double const seconds = bench::ExpatOneCallSeconds(document, nullptr, ok);
+  if (!ok)
     state.SkipWithError("expat refused the document");
-  XML_ParserFree(parser);
-  return Seconds(t0, std::chrono::steady_clock::now());
+  return seconds;
 }
 
 void LongAttributeAgainstExpatInOneCall(benchmark::State& state)
