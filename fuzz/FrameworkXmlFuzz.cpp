@@ -1,9 +1,9 @@
 // Feeds outside bytes to the framework's XML readers: its own parser with both buffer sizes and two
 // option sets, the attribute archive's reader into a tree, a group and a pool restored from a
 // "Defaults" document as the defaults pools read their files, and the expat-based parser with an
-// empty handler. Damage must give false, never a crash, a read outside the buffers, a hang or a
-// recursion past the nesting limit.
-// CI budget: 20000 runs
+// empty handler, over a memory stream (one block) and over a stream it reads in growing blocks. Damage must
+// give false, never a crash, a read outside the buffers, a hang or a recursion past the nesting limit. CI
+// budget: 20000 runs
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/attributes/FXmlArchive.h"
 #include "source/framework/defaults/FDefaultPool.h"
@@ -39,9 +39,24 @@ public:
   }
 };
 
-FMemoryStream* StreamOf(uint8_t const* data, size_t size)
+// Bytes in memory that do not say so, read as a file is read.
+class PlainStream : public FMemoryStream
 {
-  auto* stream = new FMemoryStream;
+public:
+  tresult queryInterface(TUID const iid, void** object) override
+  {
+    if (IMemoryStream::iid.Equals(iid))
+    {
+      *object = nullptr;
+      return kNoInterface;
+    }
+    return FMemoryStream::queryInterface(iid, object);
+  }
+};
+
+FMemoryStream* StreamOf(uint8_t const* data, size_t size, bool plain = false)
+{
+  FMemoryStream* stream = plain ? new PlainStream : new FMemoryStream;
   stream->writeRaw(data, static_cast<int64>(size));
   stream->rewind();
   return stream;
@@ -88,13 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     target->release();
     stream->release();
   }
-  FMemoryStream* stream = StreamOf(data, size);
-  XmlHandler* handler = new XmlHandler;
+  for (bool plain : {false, true})
   {
-    FXmlParser2 parser(handler);
-    parser.parse(stream);
+    FMemoryStream* stream = StreamOf(data, size, plain);
+    XmlHandler* handler = new XmlHandler;
+    {
+      FXmlParser2 parser(handler);
+      parser.parse(stream);
+      if (stream->tell() < 0 || stream->tell() > static_cast<int64>(size))
+        std::abort();
+    }
+    handler->release();
+    stream->release();
   }
-  handler->release();
-  stream->release();
   return 0;
 }

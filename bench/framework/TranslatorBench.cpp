@@ -3,7 +3,8 @@
 // std::unordered_map<std::u16string, std::u16string> of the same texts. The messenger taking 100,000
 // posts with the unique flag over 100 receivers from 4 threads, against the same posts pushed into a
 // mutex-guarded std::deque. Rounds run interleaved; the medians and spreads of 9 rounds are the
-// figures, with the machine's load beside them.
+// figures, with the machine's load beside them. Then a table whose one key is a 32 MB attribute (and
+// one of 8 MB), loaded against expat handed the same bytes in one call with empty callbacks.
 #include "source/framework/attributes/FMessage.h"
 #include "source/framework/attributes/FMessenger.h"
 #include "source/framework/files/FMemoryStream.h"
@@ -11,6 +12,7 @@
 #include "source/framework/translation/Translator.h"
 
 #include "bench/support/BenchStatistics.h"
+#include "bench/support/ExpatOneCall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +153,76 @@ void TranslatorAgainstExpatAndUnorderedMap(benchmark::State& state)
   state.counters["load"] = bench::Load();
 }
 BENCHMARK(TranslatorAgainstExpatAndUnorderedMap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::string LongKeyTable(size_t size)
+{
+  std::string table =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Translation>\n<StringTable>\n<String Key=\"";
+  table.reserve(size + 128);
+  for (size_t i = 0; i < size; ++i)
+    table += char('a' + i % 26);
+  table += "\"><de>Lang</de></String>\n</StringTable>\n</Translation>\n";
+  return table;
+}
+
+double LoadSeconds(std::string const& table, benchmark::State& state)
+{
+  auto* translator = new Translator;
+  translator->setCurrentLanguage("de");
+  translator->setActive(true);
+  auto const t0 = Clock::now();
+  if (translator->loadTable(table.data(), int32(table.size()), nullptr) != kResultOk)
+    state.SkipWithError("load failed");
+  auto const t1 = Clock::now();
+  delete translator;
+  return Seconds(t0, t1);
+}
+
+double ExpatSeconds(std::string const& document, benchmark::State& state)
+{
+  bool ok = false;
+  double const seconds = bench::ExpatOneCallSeconds(document, "UTF-8", ok);
+  if (!ok)
+    state.SkipWithError("expat refused the document");
+  return seconds;
+}
+
+void LongKeyTableAgainstExpatInOneCall(benchmark::State& state)
+{
+  std::string const large = LongKeyTable(32u << 20);
+  std::string const small = LongKeyTable(8u << 20);
+  std::vector<double> loading, parsing, smallLoading, smallParsing;
+  for (auto _ : state)
+  {
+    for (int round = 0; round < kRounds; ++round)
+    {
+      loading.push_back(LoadSeconds(large, state));
+      parsing.push_back(ExpatSeconds(large, state));
+      smallLoading.push_back(LoadSeconds(small, state));
+      smallParsing.push_back(ExpatSeconds(small, state));
+    }
+  }
+  std::vector<double> ratios, smallRatios, growth;
+  for (size_t i = 0; i < loading.size(); ++i)
+  {
+    ratios.push_back(loading[i] / parsing[i]);
+    smallRatios.push_back(smallLoading[i] / smallParsing[i]);
+    growth.push_back(loading[i] / smallLoading[i]);
+  }
+  state.counters["load_32mb_ms"] = bench::Median(loading) * 1000;
+  state.counters["load_32mb_spread_ms"] = bench::Spread(loading) * 1000;
+  state.counters["expat_32mb_ms"] = bench::Median(parsing) * 1000;
+  state.counters["expat_32mb_spread_ms"] = bench::Spread(parsing) * 1000;
+  state.counters["load_8mb_ms"] = bench::Median(smallLoading) * 1000;
+  state.counters["expat_8mb_ms"] = bench::Median(smallParsing) * 1000;
+  state.counters["load_over_expat_32mb"] = bench::Median(ratios);
+  state.counters["load_over_expat_32mb_spread"] = bench::Spread(ratios);
+  state.counters["load_over_expat_8mb"] = bench::Median(smallRatios);
+  state.counters["32mb_over_8mb"] = bench::Median(growth);
+  state.counters["32mb_over_8mb_spread"] = bench::Spread(growth);
+  state.counters["load"] = bench::Load();
+}
+BENCHMARK(LongKeyTableAgainstExpatInOneCall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Each thread posts its quarter; all start together. Answers the time from the start to the last join.
 template<class PostFunction> double PostFromThreads(PostFunction post)

@@ -2,7 +2,9 @@
 // stream, against expat parsing the same bytes with an empty handler and xmllint reading them (a
 // process timed around, its start included); the framework parser alone on the same bytes shows
 // what building the tree adds. Rounds run interleaved; the medians and spreads of 9
-// rounds are the figures, with the machine's load beside them.
+// rounds are the figures, with the machine's load beside them. Then documents of one 64 MB and one
+// 16 MB attribute value, parsed by the expat-based parser with an empty handler against expat handed
+// the same bytes in one call: the ratio to expat, and how the time grows with the token.
 #include "source/framework/attributes/FAttributes.h"
 #include "source/framework/attributes/FXmlArchive.h"
 #include "source/framework/files/FMemoryStream.h"
@@ -10,6 +12,7 @@
 #include "source/framework/files/FXmlParser2.h"
 
 #include "bench/support/BenchStatistics.h"
+#include "bench/support/ExpatOneCall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,4 +154,78 @@ void XmlArchiveAgainstExpatAndXmllint(benchmark::State& state)
   state.counters["load"] = bench::Load();
 }
 BENCHMARK(XmlArchiveAgainstExpatAndXmllint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::string LongAttributeDocument(size_t size)
+{
+  std::string document = "<r><value v=\"";
+  document.reserve(size + 64);
+  for (size_t i = 0; i < size; ++i)
+    document += char('a' + i % 26);
+  document += "\"/></r>";
+  return document;
+}
+
+// Seconds for FXmlParser2 over a memory stream of the document.
+double Parser2Seconds(std::string const& document, benchmark::State& state)
+{
+  auto* stream = new FMemoryStream(const_cast<char*>(document.data()), int32(document.size()));
+  auto* handler = new XmlHandler;
+  auto const t0 = std::chrono::steady_clock::now();
+  {
+    FXmlParser2 parser(handler);
+    if (!parser.parse(stream))
+      state.SkipWithError("parser refused the document");
+  }
+  auto const t1 = std::chrono::steady_clock::now();
+  handler->release();
+  stream->release();
+  return Seconds(t0, t1);
+}
+
+double ExpatSeconds(std::string const& document, benchmark::State& state)
+{
+  bool ok = false;
+  double const seconds = bench::ExpatOneCallSeconds(document, nullptr, ok);
+  if (!ok)
+    state.SkipWithError("expat refused the document");
+  return seconds;
+}
+
+void LongAttributeAgainstExpatInOneCall(benchmark::State& state)
+{
+  std::string const large = LongAttributeDocument(64u << 20);
+  std::string const small = LongAttributeDocument(16u << 20);
+  std::vector<double> ours, expat, oursSmall, expatSmall;
+  for (auto _ : state)
+  {
+    for (int round = 0; round < kRounds; ++round)
+    {
+      ours.push_back(Parser2Seconds(large, state));
+      expat.push_back(ExpatSeconds(large, state));
+      oursSmall.push_back(Parser2Seconds(small, state));
+      expatSmall.push_back(ExpatSeconds(small, state));
+    }
+  }
+  std::vector<double> ratios, smallRatios, growth;
+  for (size_t i = 0; i < ours.size(); ++i)
+  {
+    ratios.push_back(ours[i] / expat[i]);
+    smallRatios.push_back(oursSmall[i] / expatSmall[i]);
+    growth.push_back(ours[i] / oursSmall[i]);
+  }
+  state.counters["ours_64mb_ms"] = bench::Median(ours) * 1000;
+  state.counters["ours_64mb_spread_ms"] = bench::Spread(ours) * 1000;
+  state.counters["expat_64mb_ms"] = bench::Median(expat) * 1000;
+  state.counters["expat_64mb_spread_ms"] = bench::Spread(expat) * 1000;
+  state.counters["ours_16mb_ms"] = bench::Median(oursSmall) * 1000;
+  state.counters["expat_16mb_ms"] = bench::Median(expatSmall) * 1000;
+  state.counters["over_expat_64mb"] = bench::Median(ratios);
+  state.counters["over_expat_64mb_spread"] = bench::Spread(ratios);
+  state.counters["over_expat_16mb"] = bench::Median(smallRatios);
+  state.counters["over_expat_16mb_spread"] = bench::Spread(smallRatios);
+  state.counters["64mb_over_16mb"] = bench::Median(growth);
+  state.counters["64mb_over_16mb_spread"] = bench::Spread(growth);
+  state.counters["load"] = bench::Load();
+}
+BENCHMARK(LongAttributeAgainstExpatInOneCall)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

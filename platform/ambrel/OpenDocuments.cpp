@@ -6,6 +6,7 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileSelector.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ QString KindFilter(TDocFactory const& factory)
 {
   QString const all = QFileDialog::tr("All files (*)");
   QString const own = factory.GetOpenFilterText();
-  return own.isEmpty() ? all : own + QStringLiteral(";;") + all;
+  return DialogFilterText(own.isEmpty() ? all : own + QStringLiteral(";;") + all);
 }
 
 // Only local regular files: a link to a folder, a device or a missing file opens nothing.

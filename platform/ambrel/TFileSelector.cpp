@@ -1,5 +1,6 @@
 #include "platform/ambrel/TFileSelector.h"
 
+#include "core/files/TFileNameFilterSet.h"
 #include "platform/ambrel/TDocument.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,24 @@ QStringList RunFileDialog(QWidget* parent, QString const& caption, QString const
   return name.isEmpty() ? QStringList() : QStringList{name};
 }
 } // namespace
+
+QString DialogFilterText(QString const& filter)
+{
+  QStringList pieces;
+  for (QString const& piece : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+  {
+    if (!piece.contains(QLatin1Char('|')))
+    {
+      pieces << piece;
+      continue;
+    }
+    // In the factory's order: the kind's own types come first, as it lists them.
+    QString const labels = TFileNameFilterSet(piece, u"", u"", false).GetAllAsQtFormat();
+    if (!labels.isEmpty())
+      pieces << labels;
+  }
+  return pieces.join(QStringLiteral(";;"));
+}
 
 TSpecialFileSelector::~TSpecialFileSelector() = default;
 
@@ -98,7 +117,8 @@ bool TFileSelector::Select()
     QString const proposed = m_proposed.qString();
     start = QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : QDir(start).filePath(proposed);
   }
-  QStringList chosen = RunFileDialog(m_parent, m_caption, start, m_filter, m_mode, m_several && m_mode == 0);
+  QStringList chosen =
+      RunFileDialog(m_parent, m_caption, start, DialogFilterText(m_filter), m_mode, m_several && m_mode == 0);
   if (m_mode == 1 && chosen.size() == 1 && !m_extension.isEmpty() && QFileInfo(chosen[0]).suffix().isEmpty())
     chosen[0] += QLatin1Char('.') + m_extension;
   return TakeChosen(chosen);

@@ -18,6 +18,10 @@
 
 class TFileFormat;
 
+// The filter as a Qt file dialog shows it: each ";;"-separated piece written as a filter text
+// ("{name}Label|*.a;*.b|...") becomes the labels of its filters; pieces already in Qt's form stay.
+QString DialogFilterText(QString const& filter);
+
 // A selection of the owner's own (a dialog that chooses the name itself).
 class TSpecialFileSelector
 {

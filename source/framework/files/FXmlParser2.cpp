@@ -1,5 +1,8 @@
 #include "source/framework/files/FXmlParser2.h"
 
+#include "source/framework/files/FMemoryStream.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace Tolvarine
@@ -81,13 +84,25 @@ bool FXmlParser2::parse(IBStream* stream)
   XML_GetParsingStatus(m_parser, &status);
   if (status.parsing == XML_INITIALIZED && stream && stream->tell(&m_documentStart) != kResultOk)
     m_documentStart = 0;
+  // Expat scans an unfinished token again from its start with every block it gets. Growing the
+  // block while no token completes keeps that rescanning, and so the whole parse, linear in the
+  // token's length; the block falls back to its size once expat moves on.
+  int32 blockSize = kBlockSize;
+  XML_Index lastIndex = -1;
+  // A memory stream's bytes are all there already: the rest of them go to expat as one block.
+  if (IMemoryStream* memory = QueryInterface<IMemoryStream>(stream))
+  {
+    auto* bytes = static_cast<FMemoryStream*>(memory);
+    blockSize = int32(std::clamp<int64>(bytes->size() - bytes->tell(), kBlockSize, kMaxBlockSize));
+    memory->release();
+  }
   for (;;)
   {
-    void* block = XML_GetBuffer(m_parser, kBlockSize);
+    void* block = XML_GetBuffer(m_parser, blockSize);
     if (!block)
       return false;
     int32 count = 0;
-    if (!stream || stream->read(block, kBlockSize, &count) != kResultOk || count < 0)
+    if (!stream || stream->read(block, blockSize, &count) != kResultOk || count < 0)
       count = 0;
     XML_Status const status = XML_ParseBuffer(m_parser, count, count == 0);
     if (status == XML_STATUS_SUSPENDED)
@@ -104,6 +119,12 @@ bool FXmlParser2::parse(IBStream* stream)
     }
     if (count == 0)
       return true;
+    XML_Index const index = XML_GetCurrentByteIndex(m_parser);
+    if (index != lastIndex)
+      blockSize = kBlockSize;
+    else if (count == blockSize && blockSize <= kMaxBlockSize / 2)
+      blockSize *= 2;
+    lastIndex = index;
   }
 }
 

@@ -49,6 +49,8 @@ class FXmlParser2 : public CmObject, public INewXmlParser
 {
 public:
   static constexpr int32 kBlockSize = 32768;
+  // The largest block asked for while a long token stays unfinished.
+  static constexpr int32 kMaxBlockSize = 1 << 28;
 
   explicit FXmlParser2(INewXmlHandler* handler = nullptr, char8 const* encoding = nullptr);
   // A new expat parser with the same handler and no parse state.

@@ -1186,6 +1186,17 @@ void TRemoteControlDevicesDialog::_SaveEditedControl()
       }
     }
   }
+  // A control without a name has no event and goes at the map's save: a learned message must not be
+  // lost for want of one, so it takes the command's name from the tree, else the message's text.
+  QString name = m_controlName->text();
+  if (name.isEmpty() && learned.address != -1)
+  {
+    name = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+    if (name.isEmpty())
+      name = FormatMidiEventText(learned.status, learned.address, learned.addressEncoding, learned.channel);
+    TScopedSignalBlocker const block(m_controlName, BDoBlockSignals);
+    m_controlName->setText(name);
+  }
   int const type = ComboBox::GetSelectedInt(m_controlRequirements, parameter->GetControlKind());
   uint32_t flags =
       control->GetFlags() &
@@ -1197,7 +1208,7 @@ void TRemoteControlDevicesDialog::_SaveEditedControl()
   {
     // The MIDI thread finds controls by these fields.
     auto const lock = g_remoteControlManager.LockDeviceList();
-    control->SetName(m_controlName->text());
+    control->SetName(name);
     control->SetFlags(flags);
     control->SetConditions(
         uint32_t(ComboBox::GetSelectedInt(m_condition1, 0) | ComboBox::GetSelectedInt(m_condition2, 0)));

@@ -27,7 +27,8 @@ public:
       : TDocFactory("OpenDocumentsNote", QStringLiteral("Note"), QStringLiteral("note")), m_manager(manager)
   {
   }
-  QString GetOpenFilterText() const override { return QStringLiteral("Note (*.note)"); }
+  // Written as the factories write it: the dialog must show only the label.
+  QString GetOpenFilterText() const override { return QStringLiteral("{note}Note (*.note)|*.note|"); }
   TDocument* CreateFromFile(QObject*, TFileName const& name, QSharedPointer<TDocMemento> const&, bool, int,
                             bool, TOpenArguments const*, bool*, bool) override
   {
@@ -80,7 +81,7 @@ TEST_F(OpenDocumentsTest, DialogChoicesOpenHiddenOrShownAndAnOpenFileAnswersItsD
       {
         askedFolder = dir;
         askedSeveral = several;
-        EXPECT_TRUE(filter.startsWith(QStringLiteral("Note (*.note)"))) << filter.toStdString();
+        EXPECT_EQ(filter, QStringLiteral("Note (*.note);;All files (*)"));
         return answer;
       });
   factory.SetOpenFolder(QStringLiteral("/nowhere"));

@@ -121,3 +121,35 @@ TEST_F(FileSelectorTest, AFolderChosenIsTheFolderToStartFromNextTime)
   EXPECT_EQ(selector.GetFileName().qString(), "/music/takes");
   EXPECT_EQ(TFileSelector::GetRegisteredPath("SelectorTest", "/other"), "/music/takes");
 }
+
+TEST(DialogFilterTextTest, FilterTextsBecomeLabelsAndQtFormsStay)
+{
+  struct Case
+  {
+    char const* filter;
+    char const* shown;
+  } const cases[] = {
+      {"{pod}Podcast (*.pdc)|*.pdc|;;All files (*)", "Podcast (*.pdc);;All files (*)"},
+      {"{mon}Audio Montage (*.mon)|*.mon|", "Audio Montage (*.mon)"},
+      {"{wav}Wave (*.wav)|*.wav|{aiff}AIFF (*.aif;*.aiff;*.snd)|*.aif;*.aiff;*.snd||{avi}Video (*.avi)|*.avi",
+       "Wave (*.wav);;AIFF (*.aif *.aiff *.snd);;Video (*.avi)"},
+      // A label without patterns in it gets them from the pattern list.
+      {"{x}Note|*.note;*.nte", "Note (*.note *.nte)"},
+      {"JPEG Pictures (*.jpg *.jpeg);;PNG Pictures (*.png)",
+       "JPEG Pictures (*.jpg *.jpeg);;PNG Pictures (*.png)"},
+      {"", ""},
+  };
+  for (Case const& c : cases)
+    EXPECT_EQ(DialogFilterText(QString::fromUtf8(c.filter)), QString::fromUtf8(c.shown)) << c.filter;
+}
+
+TEST_F(FileSelectorTest, TheDialogGetsLabelsForAFilterText)
+{
+  TFileSelector selector(1);
+  selector.SetFilter(QStringLiteral("{pod}Podcast (*.pdc)|*.pdc|;;All files (*)"));
+  m_answer = QStringList{QStringLiteral("/tmp/show.pdc")};
+  ASSERT_TRUE(selector.Select());
+  EXPECT_EQ(m_seen.filter, QStringLiteral("Podcast (*.pdc);;All files (*)"));
+  // The selector keeps the text it was given.
+  EXPECT_EQ(selector.GetFilter(), QStringLiteral("{pod}Podcast (*.pdc)|*.pdc|;;All files (*)"));
+}

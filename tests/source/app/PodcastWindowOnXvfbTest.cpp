@@ -5,7 +5,8 @@
 // Episode" checked (the date field greys out): the podcast holds every value. Then Ctrl+S with a name
 // typed into the save dialog, the window closed and the ".pdc" opened again: every value is back.
 // The screenshots PodcastWindowOnXvfb.png (the window with the EditPodcast section) and
-// PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept. Skipped on
+// PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept, and
+// PodcastSaveDialogOnXvfb.png (the save dialog of Ctrl+S with its file type). Skipped on
 // other platforms.
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
@@ -24,6 +25,7 @@
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -227,7 +229,19 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
           auto* const edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
           return edit && edit->hasFocus() && dialog->nameFilters().value(0).contains(QLatin1String("*.pdc"));
         }},
-       {[&] { return QStringList{"key", "ctrl+a", "type", "--delay", "20", saved}; },
+       {[&]
+        {
+          // The dialog names the type by its label, not by the factory's filter text.
+          QFileDialog* const dialog = saveDialog();
+          auto* const types =
+              dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+          EXPECT_EQ(dialog ? dialog->nameFilters() : QStringList(),
+                    (QStringList{QStringLiteral("Podcast (*.pdc)"), QStringLiteral("All files (*)")}));
+          EXPECT_EQ(types ? types->currentText() : QString(), QStringLiteral("Podcast (*.pdc)"));
+          EXPECT_FALSE(
+              TMainWindowHarness::Screenshot(QStringLiteral("PodcastSaveDialogOnXvfb.png")).isEmpty());
+          return QStringList{"key", "ctrl+a", "type", "--delay", "20", saved};
+        },
         [&]
         {
           QFileDialog* const dialog = saveDialog();

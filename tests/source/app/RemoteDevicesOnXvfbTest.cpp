@@ -4,7 +4,10 @@
 // the Play row, a click on the Message field and the peer's note 36 learned; the control and the map
 // saved into the user preset; Export, Reset (asked and cleared), Import back and saved; the page
 // left, and the peer's note 36 starts playback. The screenshots RemoteDevicesOnXvfb-learned.png and
-// RemoteDevicesOnXvfb-options.png keep the page. Skipped on other platforms.
+// RemoteDevicesOnXvfb-options.png keep the page. Then note 60 learned for Play with the Control Name
+// left empty: Save gives the control the command's name "Play", the map's Save drops a control that
+// learned nothing, and after the map is read again from the preset note 60 starts playback; the
+// screenshot RemoteDevicesOnXvfb-unnamed.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TFileSelector.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -62,111 +66,160 @@ bool Click(QWidget* widget)
                   << qPrintable(TMainWindowHarness::Screenshot("RemoteDevicesOnXvfb-missing.png"));
   return clicked;
 }
+// The page on a user's path: a JACK server and the controller stand-in of the test's own, the main
+// window with a sox-made file open, ten empty slots as a first start makes them.
+class RemoteDevicesOnXvfb : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server";
+    if (kThreadSanitizerBuild)
+    {
+      std::puts("skipped: libjack is not built for ThreadSanitizer");
+      GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
+    {
+      std::puts("skipped: jackd2 missing");
+      GTEST_SKIP() << "skipped: jackd2 missing";
+    }
+    ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+    ASSERT_TRUE(home.IsValid());
+    QString const failure = jack.Start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ChooseMidiService(EMidiService::Jack);
+    ASSERT_TRUE(peer.Start(false));
+    harness = std::make_unique<TMainWindowHarness>();
+    ASSERT_TRUE(harness->IsShown());
+    QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 30);
+    ASSERT_EQ(1, files.size());
+    ASSERT_NE(nullptr, harness->OpenFiles(files));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
+    StartRemoteControlSupport();
+    saved = g_midiPortSettings;
+    started = true;
+    g_midiPortSettings.clear();
+    for (int i = 0; i < 10; ++i)
+    {
+      TMidiPortSetting slot;
+      slot.key = MakeMidiPortSettingKey(i);
+      slot.name = QStringLiteral("MIDI Control Device #%1").arg(i + 1);
+      slot.usage = 1;
+      g_midiPortSettings.append(slot);
+    }
+    LastSelectedRemoteDevice() = TString<char>("midiControlDevice1");
+  }
+  void TearDown() override
+  {
+    if (!started)
+      return;
+    g_remoteControlManager.RemoveAllDevices();
+    g_midiPortSettings = saved;
+    ChooseMidiService(EMidiService::None);
+  }
+
+  TVarneloBackstageView& Backstage() { return *harness->Window().GetBackstageView(); }
+
+  // File, Preferences, Remote Devices; slot 1 Active with the peer's ports; Edit Map, the whole tree.
+  void OpenMapOnPeer()
+  {
+    TMainWorkspace& window = harness->Window();
+    TVarneloBackstageView& backstage = Backstage();
+    auto const page = [&]
+    { return qobject_cast<TBackstageOptionsPage*>(backstage.PageOfKind(EBackstagePreferences)); };
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(window.GetRibbon()->GetMainButton()));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
+    QAbstractButton* button = nullptr;
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        { return (button = TMainWindowHarness::ShownButton<QAbstractButton>(&backstage, "Preferences")); }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page() && page()->isVisible(); }));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        { return (button = TMainWindowHarness::ShownButton<QAbstractButton>(page(), "Remote Devices")); }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          dialog = page()->GetEditor()
+                       ? qobject_cast<TRemoteControlDevicesDialog*>(page()->GetEditor()->GetDialog())
+                       : nullptr;
+          return dialog && dialog->isVisible();
+        }));
+    EXPECT_TRUE(g_remoteControlManager.IsDialogShown());
+    EXPECT_EQ(dialog->m_midiDeviceCombo->currentText(), QStringLiteral("MIDI Control Device #1"));
+    EXPECT_FALSE(dialog->m_midiIn->isEnabled());
+
+    // Active, then the peer's ports.
+    ASSERT_TRUE(Click(dialog->m_active));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return g_midiPortSettings[0].active && dialog->m_midiIn->isEnabled(); }));
+    QString const source = QString::fromLatin1(kMidiPeerSource);
+    QString const destination = QString::fromLatin1(kMidiPeerDestination);
+    std::vector<TMainWindowHarness::TStep> steps =
+        TMainWindowHarness::ChooseInCombo(dialog->m_midiIn, source);
+    for (TMainWindowHarness::TStep const& step :
+         TMainWindowHarness::ChooseInCombo(dialog->m_midiOut, destination))
+      steps.push_back(step);
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+    EXPECT_EQ(g_midiPortSettings[0].inputPort, source);
+    EXPECT_EQ(g_midiPortSettings[0].outputPort, destination);
+    ASSERT_NE(dialog->GetEditedDevice(), nullptr);
+    ASSERT_NE(dialog->GetEditedDevice()->GetOutputRef().Get(), nullptr);
+
+    ASSERT_TRUE(Click(dialog->m_editButton));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->m_editButton->isChecked(); }));
+    ASSERT_TRUE(Click(dialog->m_expandAll));
+  }
+
+  // A click on the parameter's row of the tree; the editor then edits its control.
+  void ClickRow(QByteArray const& parameter, QModelIndex& row)
+  {
+    row = FindRow(g_remoteControlManager, parameter);
+    ASSERT_TRUE(row.isValid()) << parameter.constData();
+    dialog->m_treeView->scrollTo(row);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->m_treeView->visualRect(row).isValid(); }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(dialog->m_treeView->viewport(),
+                                                   dialog->m_treeView->visualRect(row).center()));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          return dialog->m_paramControls->isEnabled() &&
+                 dialog->m_treeView->selectionModel()->selectedRows(0).value(0) == row;
+        }));
+  }
+
+  QString PresetPath() const
+  {
+    return TFileName(TAppSettings::GetUserPresetRoot(), GetMidiPresetPath("midiControlDevice1")).qString();
+  }
+
+  TScopedConfigHome const home;
+  TJackServer jack;
+  TMidiPeer peer;
+  std::unique_ptr<TMainWindowHarness> harness;
+  QTemporaryDir folder;
+  QList<TMidiPortSetting> saved;
+  bool started = false;
+  TRemoteControlDevicesDialog* dialog = nullptr;
+};
 } // namespace
 
-TEST(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
+TEST_F(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
 {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "needs an X server";
-  if (kThreadSanitizerBuild)
-  {
-    std::puts("skipped: libjack is not built for ThreadSanitizer");
-    GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
-  }
-  if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
-  {
-    std::puts("skipped: jackd2 missing");
-    GTEST_SKIP() << "skipped: jackd2 missing";
-  }
-  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
-  TScopedConfigHome const home;
-  ASSERT_TRUE(home.IsValid());
-  TJackServer jack;
-  QString const failure = jack.Start();
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  ChooseMidiService(EMidiService::Jack);
-  TMidiPeer peer;
-  ASSERT_TRUE(peer.Start(false));
-  QString const source = QString::fromLatin1(kMidiPeerSource);
-  QString const destination = QString::fromLatin1(kMidiPeerDestination);
-
-  TMainWindowHarness harness;
-  ASSERT_TRUE(harness.IsShown());
-  QTemporaryDir folder;
-  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 30);
-  ASSERT_EQ(1, files.size());
-  ASSERT_NE(nullptr, harness.OpenFiles(files));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  StartRemoteControlSupport();
-  // Ten empty slots, as a first start makes them.
-  QList<TMidiPortSetting> const saved = g_midiPortSettings;
-  g_midiPortSettings.clear();
-  for (int i = 0; i < 10; ++i)
-  {
-    TMidiPortSetting slot;
-    slot.key = MakeMidiPortSettingKey(i);
-    slot.name = QStringLiteral("MIDI Control Device #%1").arg(i + 1);
-    slot.usage = 1;
-    g_midiPortSettings.append(slot);
-  }
-  LastSelectedRemoteDevice() = TString<char>("midiControlDevice1");
-
-  TMainWorkspace& window = harness.Window();
-  TVarneloBackstageView& backstage = *window.GetBackstageView();
-  auto const page = [&]
-  { return qobject_cast<TBackstageOptionsPage*>(backstage.PageOfKind(EBackstagePreferences)); };
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(window.GetRibbon()->GetMainButton()));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
-  QAbstractButton* button = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&]
-      { return (button = TMainWindowHarness::ShownButton<QAbstractButton>(&backstage, "Preferences")); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page() && page()->isVisible(); }));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return (button = TMainWindowHarness::ShownButton<QAbstractButton>(page(), "Remote Devices")); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
-  TRemoteControlDevicesDialog* dialog = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&]
-      {
-        dialog = page()->GetEditor()
-                     ? qobject_cast<TRemoteControlDevicesDialog*>(page()->GetEditor()->GetDialog())
-                     : nullptr;
-        return dialog && dialog->isVisible();
-      }));
-  EXPECT_TRUE(g_remoteControlManager.IsDialogShown());
-  EXPECT_EQ(dialog->m_midiDeviceCombo->currentText(), QStringLiteral("MIDI Control Device #1"));
-  EXPECT_FALSE(dialog->m_midiIn->isEnabled());
-
-  // Active, then the peer's ports.
-  ASSERT_TRUE(Click(dialog->m_active));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return g_midiPortSettings[0].active && dialog->m_midiIn->isEnabled(); }));
-  std::vector<TMainWindowHarness::TStep> steps = TMainWindowHarness::ChooseInCombo(dialog->m_midiIn, source);
-  for (TMainWindowHarness::TStep const& step :
-       TMainWindowHarness::ChooseInCombo(dialog->m_midiOut, destination))
-    steps.push_back(step);
-  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
-  EXPECT_EQ(g_midiPortSettings[0].inputPort, source);
-  EXPECT_EQ(g_midiPortSettings[0].outputPort, destination);
+  ASSERT_NO_FATAL_FAILURE(OpenMapOnPeer());
+  TMainWindowHarness& harness = *this->harness;
+  TVarneloBackstageView& backstage = Backstage();
   TMidiControlDevice* device = dialog->GetEditedDevice();
-  ASSERT_NE(device, nullptr);
-  ASSERT_NE(device->GetOutputRef().Get(), nullptr);
 
-  // Edit Map, the whole tree, the Play row.
-  ASSERT_TRUE(Click(dialog->m_editButton));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->m_editButton->isChecked(); }));
-  ASSERT_TRUE(Click(dialog->m_expandAll));
-  QModelIndex const play = FindRow(g_remoteControlManager, "StartPlayback");
-  ASSERT_TRUE(play.isValid());
+  // The Play row.
+  QModelIndex play;
+  ASSERT_NO_FATAL_FAILURE(ClickRow("StartPlayback", play));
   EXPECT_EQ(play.data().toString(), QStringLiteral("Play"));
-  dialog->m_treeView->scrollTo(play);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->m_treeView->visualRect(play).isValid(); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(dialog->m_treeView->viewport(),
-                                                 dialog->m_treeView->visualRect(play).center()));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->m_paramControls->isEnabled(); }));
 
   // The Message field clicked, the peer's note 36 caught and learned.
   ASSERT_TRUE(Click(dialog->m_midiMess));
@@ -187,8 +240,7 @@ TEST(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
   // The map into the user preset.
   ASSERT_TRUE(Click(dialog->m_saveDevice));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !device->IsModified(); }));
-  QString const presetPath =
-      TFileName(TAppSettings::GetUserPresetRoot(), GetMidiPresetPath("midiControlDevice1")).qString();
+  QString const presetPath = PresetPath();
   auto const presetHolds = [&presetPath](char const* text)
   {
     QFile preset(presetPath);
@@ -237,8 +289,56 @@ TEST(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
   peer.Send("90 24 64");
   EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return g_playbackEngine->IsPlaying(); }));
   g_playbackEngine->Stop();
+}
 
-  g_remoteControlManager.RemoveAllDevices();
-  g_midiPortSettings = saved;
-  ChooseMidiService(EMidiService::None);
+TEST_F(RemoteDevicesOnXvfb, ANoteLearnedWithoutANameKeepsTheCommandsNameAndPlaysAfterAReload)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenMapOnPeer());
+  TMidiControlDevice* const device = dialog->GetEditedDevice();
+
+  // Stop selected and left with nothing learned: its control has no event.
+  QModelIndex stop;
+  ASSERT_NO_FATAL_FAILURE(ClickRow("StopPlayback", stop));
+  TControllableParameter* const stopParameter = g_remoteControlManager.GetNode(stop)->parameter;
+
+  // Play: note 60 learned, the name left empty, Save.
+  QModelIndex play;
+  ASSERT_NO_FATAL_FAILURE(ClickRow("StartPlayback", play));
+  ASSERT_TRUE(Click(dialog->m_midiMess));
+  peer.Send("90 3C 64");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return dialog->m_midiMess->text() == FormatMidiEventText(0x90, 60, 0, 0); }));
+  EXPECT_TRUE(dialog->m_controlName->text().isEmpty());
+  ASSERT_TRUE(Click(dialog->m_save));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog->IsControlModified(); }));
+  // The field shows the name the control took: the command's, as the tree shows it.
+  EXPECT_EQ(dialog->m_controlName->text(), QStringLiteral("Play"));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("RemoteDevicesOnXvfb-unnamed.png").isEmpty());
+
+  // The map saved: the preset holds the binding under that name, and Stop's empty control is gone.
+  ASSERT_TRUE(Click(dialog->m_saveDevice));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !device->IsModified(); }));
+  EXPECT_EQ(g_remoteControlManager.FindDeviceControl(stopParameter, device), nullptr);
+  TMidiDeviceMap map;
+  ASSERT_TRUE(map.ReadFile(TFileName(PresetPath())));
+  int bindings = 0;
+  for (TMidiControl::TGerm const* germ = map.germs.GetHead(); germ; germ = map.germs.GetNext(germ))
+  {
+    EXPECT_FALSE(germ->name.isEmpty());
+    if (germ->midi.status == 0x90 && germ->midi.addr == 60)
+    {
+      ++bindings;
+      EXPECT_EQ(germ->name, QStringLiteral("Play"));
+    }
+  }
+  EXPECT_EQ(bindings, 1);
+
+  // The page left and the map read again from the preset: note 60 starts playback.
+  harness->Press(Qt::Key_Escape);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !Backstage().isVisible(); }));
+  ASSERT_TRUE(g_remoteControlManager.ReloadDevice(device, PresetPath()));
+  EXPECT_FALSE(g_playbackEngine->IsPlaying());
+  peer.Send("90 3C 64");
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return g_playbackEngine->IsPlaying(); }));
+  g_playbackEngine->Stop();
 }

@@ -9,6 +9,7 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TProjectFilesDialog.h"
 #include "platform/ambrel/TView.h"
@@ -76,8 +77,10 @@ protected:
     SetOpenFilesDialog(
         [this](QWidget*, QString const&, QString const&, QString const& filter, bool several)
         {
-          // The kind's own filter comes first.
-          m_asked << (filter.startsWith(WaveOpenFilterText()) ? QStringLiteral("audio files") : filter) +
+          // The kind's own filter comes first, by its labels.
+          m_asked << (filter.startsWith(DialogFilterText(WaveOpenFilterText()))
+                          ? QStringLiteral("audio files")
+                          : filter) +
                          (several ? " several" : "");
           return m_chosen;
         });

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace Tolvarine
@@ -62,6 +65,49 @@ std::string ErrorText(FXmlParser2& parser)
   text->release();
   return result;
 }
+
+// Keeps the one attribute of the element named value, whole.
+class ValueHandler : public XmlHandler
+{
+public:
+  void startElement(INewXmlParser*, char8 const* name, char8 const** attributes) override
+  {
+    if (std::string(name) == "value" && attributes && attributes[0])
+      value.assign(attributes[1]);
+    log += std::string("S ") + name + "|";
+  }
+  void characterData(INewXmlParser*, char8 const* text, int32 length) override
+  {
+    log += "T " + std::string(text, static_cast<size_t>(length)) + "|";
+  }
+  std::string value;
+  std::string log;
+};
+
+// A long value that holds multi-byte characters and runs across every block boundary.
+std::string LongValue(size_t size)
+{
+  std::string value;
+  value.reserve(size + 16);
+  for (size_t i = 0; value.size() < size; ++i)
+    value += (i % 97 == 0) ? std::string("\xC3\xA9") : std::string(1, char('a' + i % 26));
+  return value;
+}
+
+// Bytes in memory that do not say so: the parser reads them as it reads a file.
+class PlainStream : public FMemoryStream
+{
+public:
+  tresult queryInterface(TUID const iid, void** object) override
+  {
+    if (IMemoryStream::iid.Equals(iid))
+    {
+      *object = nullptr;
+      return kNoInterface;
+    }
+    return FMemoryStream::queryInterface(iid, object);
+  }
+};
 
 class FailingStream : public FMemoryStream
 {
@@ -164,6 +210,43 @@ TEST(FXmlParser2Test, SuspendAndResumeAcrossBlocks)
   stream->release();
 }
 
+TEST(FXmlParser2Test, SuspendAndResumeOverAStreamReadInGrowingBlocks)
+{
+  // A long token in the middle makes the blocks grow; suspensions before and after it still hold.
+  std::string const value = LongValue(1u << 20);
+  std::string document = "<r>";
+  int32 elements = 0;
+  for (; elements < 6000; ++elements)
+  {
+    if (elements == 3000)
+      document += "<long v=\"" + value + "\"/>";
+    document += "<e n=\"" + std::to_string(elements) + "\"/>";
+  }
+  document += "</r>";
+  PlainStream* stream = new PlainStream;
+  stream->writeRaw(document.data(), static_cast<int64>(document.size()));
+  stream->rewind();
+  LogHandler* handler = new LogHandler;
+  handler->suspendEvery = 1000;
+  FXmlParser2 parser(handler);
+  EXPECT_TRUE(parser.parse(stream));
+  int32 resumes = 0;
+  while (handler->starts < elements + 2 && resumes < 100)
+  {
+    EXPECT_TRUE(handler->suspendAnswer);
+    handler->suspendAnswer = false;
+    ASSERT_TRUE(parser.resume(stream)) << resumes;
+    ++resumes;
+  }
+  EXPECT_EQ(handler->starts, elements + 2);
+  EXPECT_EQ(resumes, (elements + 2) / 1000);
+  EXPECT_NE(handler->log.find("|S e n=2999|E e|S long v=" + value + "|E long|S e n=3000|"),
+            std::string::npos);
+  EXPECT_NE(handler->log.find("S e n=5999|E e|E r|"), std::string::npos);
+  handler->release();
+  stream->release();
+}
+
 TEST(FXmlParser2Test, ReadsWhatTheWriterWrites)
 {
   auto* stream = new FMemoryStream;
@@ -182,6 +265,38 @@ TEST(FXmlParser2Test, ReadsWhatTheWriterWrites)
   EXPECT_EQ(handler->log, "S r k=&<>\"'$^` l=a\r\nb\t\xC3\xA9\xC3\xBF|E r|");
   handler->release();
   stream->release();
+}
+
+TEST(FXmlParser2Test, AThirtyTwoMegabyteAttributeComesWholeAndTheStreamStandsAfterTheDocument)
+{
+  std::string const value = LongValue(32u << 20);
+  std::string const document = "<r><value v=\"" + value + "\"/><after>x</after></r>";
+  std::string const bytes = document + "<trailing/>";
+  for (bool plain : {false, true})
+  {
+    FMemoryStream* stream = plain ? new PlainStream : new FMemoryStream;
+    stream->writeRaw(bytes.data(), static_cast<int64>(bytes.size()));
+    stream->rewind();
+    ValueHandler* handler = new ValueHandler;
+    FXmlParser2 parser(handler);
+    EXPECT_TRUE(parser.parse(stream)) << plain;
+    EXPECT_EQ(handler->value.size(), value.size()) << plain;
+    EXPECT_TRUE(handler->value == value) << plain;
+    EXPECT_EQ(handler->log, "S r|S value|S after|T x|") << plain;
+    EXPECT_EQ(stream->tell(), static_cast<int64>(document.size())) << plain;
+    handler->release();
+    stream->release();
+  }
+
+  if (std::system("command -v xmllint >/dev/null") != 0)
+    GTEST_SKIP() << "skipped: package libxml2-utils missing";
+  char path[] = "/tmp/varnelo-xmlparser2-XXXXXX";
+  int const file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+  close(file);
+  EXPECT_EQ(std::system(("xmllint --huge --noout " + std::string(path)).c_str()), 0);
+  unlink(path);
 }
 
 TEST(FXmlParser2Test, RegistryRecordAndCopy)

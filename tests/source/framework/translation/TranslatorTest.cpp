@@ -239,6 +239,30 @@ TEST(TranslatorTest, CurrentFormatTableFillsLanguagesAndTexts)
   EXPECT_EQ(translator.dictionary().total(), 4);
 }
 
+TEST(TranslatorTest, AKeyOfThirtyTwoMegabytesLoadsWholeAndExact)
+{
+  AlertRecorder alerts;
+  GermanTranslator translator;
+  std::string key;
+  key.reserve(32u << 20);
+  for (size_t i = 0; key.size() < (32u << 20); ++i)
+    key += char('a' + i % 26);
+  std::string const table = CurrentTable("<StringTable>\n  <String Key=\"" + key +
+                                         "\"><de>Lang</de></String>\n"
+                                         "  <String Key=\"Open\"><de>\xC3\x96"
+                                         "ffnen</de></String>\n"
+                                         "</StringTable>");
+  EXPECT_EQ(Load(translator, table), kResultOk);
+  EXPECT_TRUE(alerts.dialog->messages.empty());
+  std::u16string const asked(key.begin(), key.end());
+  EXPECT_EQ(Text(translator.translate(asked.c_str())), u"Lang");
+  // Only the whole key finds it: one byte different at its end does not.
+  std::u16string other = asked;
+  other.back() = u'#';
+  EXPECT_EQ(Text(translator.translate(other.c_str())), other);
+  EXPECT_EQ(Text(translator.translate(u"Open")), u"Öffnen");
+}
+
 TEST(TranslatorTest, CurrentFormatDamageFailsWithOneAlertAndKeepsWhatCameBefore)
 {
   struct Case

@@ -73,7 +73,8 @@ TEST_F(PodcastSaveAsTest, SaveCommandOnAnUntitledPodcastAsksForAPdcNameAndTakesI
   EXPECT_EQ(podcast.SaveDocument(nullptr, 0), 0);
   EXPECT_EQ(m_asked, 1);
   EXPECT_EQ(m_mode, 1);
-  EXPECT_TRUE(m_filter.startsWith(m_factory.GetOpenFilterText())) << m_filter.toStdString();
+  // The dialog shows the kind's label, not its filter text.
+  EXPECT_EQ(m_filter, QStringLiteral("Podcast (*.pdc);;All files (*)"));
   EXPECT_TRUE(m_start.endsWith(QStringLiteral(".pdc"))) << m_start.toStdString();
   QString const written = Path(QStringLiteral("show.pdc"));
   ASSERT_TRUE(QFileInfo(written).isFile());
