@@ -338,8 +338,11 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
     Fail(DecodingFailedText());
   if (!written || !copy)
     FailSilently();
+  // A stream that announced its exact length and gave fewer frames stopped at damage.
   if (damaged)
-    *damaged = reader.damaged || closed > 0;
+    *damaged =
+        reader.damaged || closed > 0 ||
+        (type.properties.frameCount > 0 && reader.done > 0 && reader.done < type.properties.frameCount);
   produced = copy.release();
   TAudioFileType& record = produced->GetTypeRecord();
   QByteArray const metaData = produced->GetMetaDataBlock();

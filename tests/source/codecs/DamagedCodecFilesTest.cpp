@@ -1,8 +1,9 @@
 // Damaged compressed files, made here from sox, lame, flac, wavpack and ffmpeg outputs and patched,
 // opened as a document opens them. Where the file's own tool finds an error and nothing decodes,
 // the user gets one message with the decoding-failed text and no document; a file that decodes in
-// part opens with what decodes and the malformed-header notice once. The fixtures also seed the
-// decoders' fuzz targets (VARNELO_WRITE_FUZZ_SEEDS names the corpus folder).
+// part (cut, or noise over its middle) opens with what decodes and the malformed-header notice once,
+// and the intact files open without a word. The fixtures also seed the decoders' fuzz targets
+// (VARNELO_WRITE_FUZZ_SEEDS names the corpus folder).
 #include "../audiofile/WaveTestSupport.h"
 
 #include "core/files/MessageCallbacks.h"
@@ -240,8 +241,19 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
   {
     SCOPED_TRACE(c.name);
     QString const base = Path(c.base);
-    QByteArray bytes = QFile::exists(base) ? ReadAll(base) : Encoded(c.base);
+    bool const made = QFile::exists(base);
+    QByteArray bytes = made ? ReadAll(base) : Encoded(c.base);
     ASSERT_GT(bytes.size(), 1000);
+    if (!made)
+    {
+      // The intact file opens whole and without a word.
+      s_warnings.clear();
+      s_notices.clear();
+      int64_t frames = 0;
+      EXPECT_TRUE(Opens(base, &frames)) << s_warnings.join('\n').toStdString();
+      EXPECT_GE(frames, 3 * 44100);
+      EXPECT_TRUE(s_warnings.isEmpty() && s_notices.isEmpty()) << c.base;
+    }
     bytes = c.patch(bytes);
     ASSERT_FALSE(bytes.isEmpty());
     QString const path = Path(c.name);
@@ -254,6 +266,27 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
     EXPECT_EQ(s_warnings, QStringList{DecodingFailedText()});
     EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
     EXPECT_EQ(ReadAll(path), bytes);
+  }
+}
+
+// A stream cut at half whose header gives its exact length opens with what decodes and the notice.
+TEST_F(DamagedCodecFilesTest, AFlacOrWavPackCutAtHalfOpensWithWhatDecodesAndTheNoticeOnce)
+{
+  for (QString const name : {"base.flac", "base.wv"})
+  {
+    SCOPED_TRACE(name.toStdString());
+    QByteArray const base = Encoded(name);
+    QString const path = Path("half-" + name);
+    WriteAll(path, base.left(base.size() / 2));
+    EXPECT_TRUE(ToolFindsAnError(path));
+    s_warnings.clear();
+    s_notices.clear();
+    int64_t frames = 0;
+    ASSERT_TRUE(Opens(path, &frames)) << s_warnings.join('\n').toStdString();
+    EXPECT_GT(frames, 3 * 44100 / 4);
+    EXPECT_LT(frames, 3 * 44100 * 3 / 4);
+    EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
 }
 
