@@ -8,6 +8,7 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/AudioFileHost.h"
@@ -332,4 +333,26 @@ TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNotice
     EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
     EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
+}
+
+// The user's cancel of the "Decoding audio data" progress opens nothing and says nothing.
+TEST_F(DamagedCodecFilesTest, ACancelledDecodingIsSilent)
+{
+  struct TCancellingDisplay : TScopedProgressBar::TDisplay
+  {
+    void Show(QObject*, QString const& text, int64_t, int) override { shown << text; }
+    bool Advance(int64_t) override { return false; }
+    void Hide() override {}
+    QStringList shown;
+  } display;
+  Encoded("base.flac");
+  TScopedProgressBar::InstallDisplay(&display);
+  bool const opened = Opens(Path("base.flac"));
+  TScopedProgressBar::InstallDisplay(nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(display.shown, QStringList{"Decoding audio data"});
+  EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+  EXPECT_TRUE(s_notices.isEmpty());
+  // Asked again without the cancel, it opens.
+  EXPECT_TRUE(Opens(Path("base.flac")));
 }
