@@ -236,6 +236,8 @@ bool TFile::OpenExclusiveTemp(TFileName const& folder, int flags)
   for (int attempt = 0; attempt < 100; ++attempt)
   {
     TFileName const candidate = GetTempName(folder.IsEmpty() ? nullptr : &folder);
+    if (m_tempNotice && *m_tempNotice)
+      (*m_tempNotice)(candidate, true);
     int const fd = ::open(candidate.ToUtf8().constData(), posixFlags, 0600);
     if (fd >= 0)
     {
@@ -244,9 +246,15 @@ bool TFile::OpenExclusiveTemp(TFileName const& folder, int flags)
         return true;
       ::close(fd);
       ::unlink(candidate.ToUtf8().constData());
+      if (m_tempNotice && *m_tempNotice)
+        (*m_tempNotice)(candidate, false);
       errno = EIO;
       return false;
     }
+    int const error = errno;
+    if (m_tempNotice && *m_tempNotice)
+      (*m_tempNotice)(candidate, false);
+    errno = error;
     if (errno != EEXIST)
     {
       m_name = candidate;

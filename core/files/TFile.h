@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #pragma GCC visibility push(default)
 
@@ -278,10 +279,15 @@ public:
   static QDateTime Touch(TFileName const& name1, TFileName const& name2);
 
   static bool Delete(TFileName const& name, ECanException e, EDeleteReadOnly deleteReadOnly);
+  // Told the name of the temporary file a copy or a save writes beside its target: with true before
+  // the file is created, with false once it is renamed or removed (or was never created). A caller
+  // that must find it after a crash keeps its own record; this layer keeps none. Calling thread.
+  using TTemporaryNotice = std::function<void(TFileName const& temporary, bool inUse)>;
+
   // Copies to a temporary name beside dst, then renames it over dst: a failed copy leaves dst as
   // it was. A source and destination that are the same file are refused.
   static bool Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
-                   ECanException e);
+                   ECanException e, TTemporaryNotice const& notice = TTemporaryNotice());
   static bool CopyEx(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
                      ECanException e);
   static bool CopyIfNewer(TFileName const& src, TFileName const& dst, ECanException e);
@@ -328,9 +334,9 @@ public:
   // so that a failure or a crash leaves the old file whole. The old mode (and owner where allowed)
   // is kept, and a link stays a link to the new file. What cannot be replaced so (a device, a pipe,
   // a folder that takes no new file) is written directly. With backupExt the old file is kept under
-  // that extension. Failures throw.
+  // that extension. Failures throw. notice hears of the temporary file.
   static void SaveFile(TFileName const& name, void const* data, unsigned n, char const* backupExt, bool mark,
-                       bool ensurePath);
+                       bool ensurePath, TTemporaryNotice const& notice = TTemporaryNotice());
 
   static QByteArray ComputerMd5Checksum(TFileName const& name, QString* line);
   static unsigned int ComputerCrc32Checksum(TFileName const& name, bool* failed);
@@ -435,6 +441,8 @@ private:
   std::atomic<int32_t> m_writeBehindError{0};
   // The permission bits before kKeepReadOnly made the file writable; -1 when nothing to restore.
   int32_t m_savedMode = -1;
+  // Told of the temporary name before an open with kTempName creates it; null: nobody.
+  TTemporaryNotice const* m_tempNotice = nullptr;
 };
 
 // The calling thread's hook counter: the operation hook runs only while it is 0. Callers pair the calls.

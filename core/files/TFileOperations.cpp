@@ -126,7 +126,8 @@ bool CopyFailed(ECanException e, TFileName const& dst, int code)
 }
 
 // Copies the open source into a new file beside dst; the name of that file goes to tmp.
-int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QByteArray& tmp)
+int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QByteArray& tmp,
+                    TFile::TTemporaryNotice const& notice)
 {
   static std::atomic<unsigned> counter{0};
   TFileName const folder = dst.GetPath();
@@ -137,10 +138,19 @@ int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QBy
                               .arg(dst.GetTitleQ(BWithExtension))
                               .arg(::getpid())
                               .arg(counter.fetch_add(1));
-    tmp = Path(folder.IsEmpty() ? TFileName(title) : TFileName(folder, title));
+    TFileName const candidate = folder.IsEmpty() ? TFileName(title) : TFileName(folder, title);
+    tmp = Path(candidate);
+    if (notice)
+      notice(candidate, true);
     out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (out < 0 && errno != EEXIST)
-      return errno;
+    if (out < 0)
+    {
+      int const error = errno;
+      if (notice)
+        notice(candidate, false);
+      if (error != EEXIST)
+        return error;
+    }
   }
   if (out < 0)
     return EEXIST;
@@ -173,7 +183,11 @@ int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QBy
   if (::close(out) != 0 && !error)
     error = errno;
   if (error)
+  {
     ::unlink(tmp.constData());
+    if (notice)
+      notice(TFileName(QString::fromUtf8(tmp)), false);
+  }
   return error;
 }
 } // namespace
@@ -434,7 +448,8 @@ bool TFile::Delete(TFileName const& name, ECanException e, EDeleteReadOnly delet
   return true;
 }
 
-bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly, ECanException e)
+bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly, ECanException e,
+                 TTemporaryNotice const& notice)
 {
   int const in = ::open(Path(src).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0)
@@ -456,12 +471,17 @@ bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly, EC
   }
 
   QByteArray tmp;
-  int error = CopyToTemporary(in, source, dst, tmp);
+  int error = CopyToTemporary(in, source, dst, tmp, notice);
   ::close(in);
-  if (!error && ::rename(tmp.constData(), Path(dst).constData()) != 0)
+  if (!error)
   {
-    error = errno;
-    ::unlink(tmp.constData());
+    if (::rename(tmp.constData(), Path(dst).constData()) != 0)
+    {
+      error = errno;
+      ::unlink(tmp.constData());
+    }
+    if (notice)
+      notice(TFileName(QString::fromUtf8(tmp)), false);
   }
   if (error)
     return CopyFailed(e, dst, error);
@@ -1067,7 +1087,7 @@ void SaveInPlace(TFileName const& name, void const* data, unsigned n, char const
 } // namespace
 
 void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char const* backupExt, bool mark,
-                     bool ensurePath)
+                     bool ensurePath, TTemporaryNotice const& notice)
 {
   int const flags = kCreate | (mark ? kSaveMark : 0);
   TFileName const target = FollowLinks(name);
@@ -1090,10 +1110,13 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
     try
     {
       // The observers hear of the file under its own name, not of the temporary one.
+      temp.m_tempNotice = &notice;
       temp.Open(folder, kTempName | kWriteOnly | kNoHook);
+      temp.m_tempNotice = nullptr;
     }
     catch (TException const& e)
     {
+      temp.m_tempNotice = nullptr;
       if (!IsFolderRefusal(e.GetCode()))
         throw;
       replace = false;
@@ -1178,6 +1201,8 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
     {
     }
     ::unlink(tempPath.constData());
+    if (notice)
+      notice(temp.GetName(), false);
     if (linkedBackup)
       Delete(backup, ENoException, EDeleteReadOnlyToo);
     else if (movedBackup)
@@ -1186,6 +1211,8 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
     throw;
   }
   SyncFolder(folder);
+  if (notice)
+    notice(temp.GetName(), false);
   announce(EClosed);
 }
 

@@ -653,7 +653,8 @@ int TTaggedOutputStream::EndSection(int sectionStart)
   return size;
 }
 
-bool TTaggedOutputStream::SaveAs(TFileName const& name, bool checkFreeSpace, bool mark, bool keepDates)
+bool TTaggedOutputStream::SaveAs(TFileName const& name, bool checkFreeSpace, bool mark, bool keepDates,
+                                 std::function<void(TFileName const&, bool)> const& notice)
 {
   try
   {
@@ -673,7 +674,7 @@ bool TTaggedOutputStream::SaveAs(TFileName const& name, bool checkFreeSpace, boo
       TFile::EnsurePath(folder, ECanThrow);
     QDateTime created, accessed, modified;
     bool const haveDates = keepDates && TFile::GetDateTime(name, &created, &accessed, &modified);
-    TFile::SaveFile(name, GetData(), size, nullptr, mark, true);
+    TFile::SaveFile(name, GetData(), size, nullptr, mark, true, notice);
     if (haveDates)
       TFile::SetDateTime(name, &created, &accessed, &modified);
     return true;

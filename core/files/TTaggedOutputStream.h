@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,8 +117,10 @@ public:
   // Closes the stream when open and writes it as the whole file name through TFile::SaveFile, so
   // that a failure leaves an existing file as it was. checkFreeSpace: refused when the volume has
   // less room than the stream; keepDates: the file's dates are put back. False on any failure (the
-  // caller tells the user); the closed stream stays intact for another try.
-  bool SaveAs(TFileName const& name, bool checkFreeSpace, bool mark, bool keepDates);
+  // caller tells the user); the closed stream stays intact for another try. notice hears of the
+  // temporary file as TFile::SaveFile tells it.
+  bool SaveAs(TFileName const& name, bool checkFreeSpace, bool mark, bool keepDates,
+              std::function<void(TFileName const&, bool)> const& notice = {});
   // Closes the stream when open; a copy of every byte written.
   QByteArray GetAsByteArray();
   bool operator==(TTaggedOutputStream const& other) const;

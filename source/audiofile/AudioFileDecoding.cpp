@@ -53,6 +53,10 @@ struct TDecoderReader
   std::vector<char> buffer;
   frame_t total = 0;
   frame_t done = 0;
+  // The decoder failed before any frame, or after frames (then the frames decoded so far are the
+  // copy).
+  bool failed = false;
+  bool damaged = false;
 };
 
 int ReadDecoder(void* data, float* const* buffers, int maxFrames, double* fraction)
@@ -65,8 +69,12 @@ int ReadDecoder(void* data, float* const* buffers, int maxFrames, double* fracti
   double progress = 0;
   int32_t const frames = reader.module->Read(reader.decoder, reader.buffer.data(), uint32_t(maxFrames),
                                              &progress, int32_t(needed));
+  if (frames < 0 && reader.done == 0)
+    reader.failed = true;
+  else if (frames < 0)
+    reader.damaged = true;
   if (frames <= 0)
-    return frames;
+    return reader.failed ? -1 : 0;
   int const count = std::min<int>(frames, maxFrames);
   ConvertSamplesToFloat(reader.buffer.data(), 0, reader.stream.m_channelCount, -1, count, buffers, 0, -1,
                         reader.stream.m_formatFlags);
@@ -153,7 +161,11 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
         return nullptr;
       if (channels > 2)
         Fail(TooManyChannelsText(name.qString(), channels));
-      return DecodeToCachedFile(parent, name, type, nullptr, buildPeaks, 1);
+      bool damaged = false;
+      TAudioFile* const decoded = DecodeToCachedFile(parent, name, type, nullptr, buildPeaks, 1, &damaged);
+      if (damaged && warn)
+        ShowMalformedHeaderWarning();
+      return decoded;
     }
     if (compressedInWave)
     {
@@ -200,11 +212,12 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
           if (!disk.get() || aac->GetProperties(disk.get(), &aacType.properties, &range) != 0)
             FailSilently();
         }
-        TAudioFile* decoded = DecodeToCachedFile(parent, name, aacType, nullptr, buildPeaks, 1);
-        if (!decoded)
-          FailSilently();
+        bool damaged = false;
+        TAudioFile* decoded = DecodeToCachedFile(parent, name, aacType, nullptr, buildPeaks, 1, &damaged);
         decoded->SetFileTypeAndKind(EFileTypeWave, kAacFormatId, aac);
         decoded->SetMetaDataBlock(metaData);
+        if (damaged && warn)
+          ShowMalformedHeaderWarning();
         return decoded;
       }
       if (!warn)
@@ -270,14 +283,16 @@ void InstallDecodedStreamWriter(TDecodedStreamWriter writer)
 }
 
 TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
-                               TFileName const* outputName, bool buildPeaks, int writerOption)
+                               TFileName const* outputName, bool buildPeaks, int writerOption, bool* damaged)
 {
   qCInfo(LogAudioFileFormat()) << "Decode File:" << name.qString();
+  if (damaged)
+    *damaged = false;
   TFioPlugin const* module = type.properties.module ? type.properties.module : FindFioPlugin(type.kind);
   if (!module)
     module = FindFioPlugin(type.type);
   if (!module || !module->OpenInput || !module->Read)
-    return nullptr;
+    Fail(DecodingFailedText());
   TFIO_FileProperties properties = type.properties;
   std::unique_ptr<TFioInputHandle> disk;
   QByteArray const utf8 = name.qString().toUtf8();
@@ -290,13 +305,13 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
     disk = std::make_unique<TFioInputHandle>(name.qString());
     handle = disk->get();
     if (!handle)
-      return nullptr;
+      FailSilently();
   }
   TDecoderReader reader;
   reader.module = module;
   reader.decoder = module->OpenInput(handle, &properties, 0);
   if (!reader.decoder)
-    return nullptr;
+    Fail(DecodingFailedText());
   int32_t const bits = type.properties.resolution ? type.properties.resolution : 16;
   int const channels = std::max(1, type.properties.channels);
   TSamplePattern stream(WaveFlagsFromBits(bits), channels, true, type.properties.sampleRate);
@@ -315,16 +330,20 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
                             &ReadDecoder, &reader, outputName, outputName ? nullptr : &entry,
                             outputName ? nullptr : &namer, config, buildPeaks && channels < 2, writerOption,
                             kDecodeBlockFrames, &produced);
-  if (module->CloseInput && module->CloseInput(reader.decoder) != 0)
-  {
-    delete produced;
-    return nullptr;
-  }
-  if (!written || !produced)
-  {
-    delete produced;
-    return nullptr;
-  }
+  int32_t const closed = module->CloseInput ? module->CloseInput(reader.decoder) : 0;
+  std::unique_ptr<TAudioFile> copy(produced);
+  // Nothing decoded is no document: the decoder failed, reported an error at its end, or gave no
+  // frame. A copy that stopped on its own before the end (a cancel, a failed write) stays silent.
+  if (reader.failed || closed < 0 || (written && copy && copy->GetLength() <= 0))
+    Fail(DecodingFailedText());
+  if (!written || !copy)
+    FailSilently();
+  // A stream that announced its exact length and gave fewer frames stopped at damage.
+  if (damaged)
+    *damaged =
+        reader.damaged || closed > 0 ||
+        (type.properties.frameCount > 0 && reader.done > 0 && reader.done < type.properties.frameCount);
+  produced = copy.release();
   TAudioFileType& record = produced->GetTypeRecord();
   QByteArray const metaData = produced->GetMetaDataBlock();
   record = type;

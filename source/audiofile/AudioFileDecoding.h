@@ -53,10 +53,13 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
                                      bool warn, TSamplePattern const* headerless, frame_t length,
                                      int openType, bool buildPeaks, bool createWithoutClassification,
                                      bool noDecoding, THeaderlessBounds const& bounds = {});
-// Decodes the file through the module of the type record into a cached copy (or the output name);
-// null when the module cannot decode it or the copy could not be written.
+// Decodes the file through the module of the type record into a cached copy (or the output name).
+// Throws TException: with DecodingFailedText() when the module cannot decode the file or nothing
+// decodes, without a message when the copy is cancelled or cannot be written. *damaged: the decoder
+// stopped early or skipped damaged data (the copy holds what decoded).
 TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
-                               TFileName const* outputName, bool buildPeaks, int writerOption);
+                               TFileName const* outputName, bool buildPeaks, int writerOption,
+                               bool* damaged = nullptr);
 // Decodes the MPEG audio of the file (MPEG Layer-3 inside a Wave file; the pattern gives its channels
 // and rate) through the "mpfh" decoder into a cached 32-bit float copy (or the output name). The
 // object opened on the copy, or null when the decoder is missing or the data cannot be decoded.

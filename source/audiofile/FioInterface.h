@@ -167,6 +167,8 @@ struct TFioPluginDescriptor
                           void*) = nullptr;
   void* (*OpenInput)(void* handleOrName, TFIO_FileProperties* properties, int32_t reserved) = nullptr;
   int32_t (*Read)(void* decoder, void* buffer, uint32_t frames, double* progress, int32_t maxBytes) = nullptr;
+  // 0; 1 when the stream held damaged data that the decoder skipped or stopped at (the frames
+  // delivered are what decoded); negative on an error that voids what was delivered.
   int32_t (*CloseInput)(void* decoder) = nullptr;
   void* (*OpenOutput)(void* handleOrName, TFIO_FileProperties* properties, QString* errorText,
                       void* hostContext) = nullptr;

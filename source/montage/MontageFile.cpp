@@ -10,6 +10,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
@@ -457,13 +458,22 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
     same = existing.readAll() == bytes;
   if (!same)
   {
+    // Both temporaries are in the audio-file log while they exist: a save killed half-way leaves
+    // them to the next start to delete, and the montage and its backup as they were.
+    auto const logTemporary = [](TFileName const& temporary, bool inUse)
+    {
+      if (inUse)
+        LogReplacementFile(temporary, TFileName());
+      else
+        UnlogAudioFile(temporary, true);
+    };
     if (exists && !m_closingSaveRunning && !closing && mode.mode != 2 && mode.mode != 3)
     {
       TFileName const backup(name.qString() + ".bak");
-      if (!TFile::Copy(name, backup, TFile::EDeleteReadOnlyToo, ENoException))
+      if (!TFile::Copy(name, backup, TFile::EDeleteReadOnlyToo, ENoException, logTemporary))
         qWarning().noquote() << "Montage backup not written:" << backup.qString();
     }
-    if (!stream.SaveAs(name, true, false, keepDates))
+    if (!stream.SaveAs(name, true, false, keepDates, logTemporary))
     {
       QString const message =
           Tr("The file could not be saved. It is write-protected or the disk is full. You "

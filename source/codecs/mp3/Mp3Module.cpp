@@ -30,6 +30,8 @@ constexpr uint32_t kFlags = TFioPluginDescriptor::ECanRead | TFioPluginDescripto
                             TFioPluginDescriptor::ELossy;
 static_assert(kFlags == 0x2C03, "the module's capabilities");
 constexpr int kDecodeAttempts = 3;
+// Input goes to the decoder in pieces of this size: a frame that fails costs no more than its piece.
+constexpr int kFeedBytes = 2048;
 
 FIO_THostInfo MakeInitialHost()
 {
@@ -124,6 +126,40 @@ bool ReadInput(TMp3DecoderState& state, int count)
     return false;
   int got = -1;
   return state.file->ReadData(state.input, count, ENoException, &got) && got == count;
+}
+
+// The bytes of the frame whose header this is, or 0 when the header gives none (free format).
+int64_t MpegFrameBytes(unsigned char const* bytes)
+{
+  TMpegFrameHeader header;
+  if (!ParseMpegFrameHeader(bytes, header) || header.bitRate <= 0 || header.sampleRate <= 0)
+    return 0;
+  int64_t const padding = (bytes[2] >> 1) & 1;
+  if (header.layer == 1)
+    return (12 * int64_t(header.bitRate) / header.sampleRate + padding) * 4;
+  int64_t const factor = header.layer == 3 && header.version != 1 ? 72 : 144;
+  return factor * header.bitRate / header.sampleRate + padding;
+}
+
+// The chain of frames from the first one runs past the end of the data: the file was cut inside a
+// frame. The walk stops without an answer at bytes that are no frame (a trailing tag, damage).
+bool LastFrameIsCut(TFile& file, int64_t start, int64_t end)
+{
+  unsigned char header[4];
+  for (int64_t at = start; at + 4 <= end;)
+  {
+    int got = -1;
+    if (file.Seek(at, TFile::ESeekBegin, ENoException) != at ||
+        !file.ReadData(header, 4, ENoException, &got) || got != 4)
+      return false;
+    int64_t const bytes = MpegFrameBytes(header);
+    if (bytes <= 4)
+      return false;
+    if (at + bytes > end)
+      return true;
+    at += bytes;
+  }
+  return false;
 }
 
 // The ReplayGain placeholders of the ID3v2 tag written at the start of the file get the task's values;
@@ -359,19 +395,45 @@ int32_t Mp3Read(void* opaque, void* out, uint32_t frames, double* progress, int3
     }
     if (!state->initialised)
     {
-      if (!g_mp3Decoder.InitMp3Info(state->decoder, state->input, state->inputLeft))
-        return -1;
+      if (!g_mp3Decoder.InitMp3Info(state->decoder, state->input + state->inputIndex, state->inputLeft))
+      {
+        // Past a failed frame the next piece may hold no frame either: it goes too.
+        if (!state->damaged)
+          return -1;
+        int const skipped = std::min(state->inputLeft, kFeedBytes);
+        state->inputIndex += skipped;
+        state->inputLeft -= skipped;
+        if (state->inputLeft == 0 && state->remaining == 0)
+        {
+          SetProgress(*state, progress);
+          return 0;
+        }
+        continue;
+      }
       state->initialised = true;
     }
     int32_t consumed = 0;
     int32_t produced = 0;
-    int32_t const result =
-        g_mp3Decoder.DecodeMp3Frame(state->decoder, state->input + state->inputIndex, state->inputLeft,
-                                    &consumed, state->decoded, TMp3DecoderState::kDecodeSamples, &produced);
+    int32_t const result = g_mp3Decoder.DecodeMp3Frame(
+        state->decoder, state->input + state->inputIndex, std::min(state->inputLeft, kFeedBytes), &consumed,
+        state->decoded, TMp3DecoderState::kDecodeSamples, &produced);
     if (result < 0)
     {
-      SetProgress(*state, progress);
-      return -1;
+      // A frame that fails costs the piece fed with it: a new decoder finds the next frame in the
+      // input that follows, as the library does past bytes that hold no frame.
+      state->damaged = true;
+      int const skipped = std::min(state->inputLeft, consumed > 0 ? consumed : kFeedBytes);
+      state->inputIndex += skipped;
+      state->inputLeft -= skipped;
+      g_mp3Decoder.EndMp3Decoder(state->decoder);
+      state->decoder = g_mp3Decoder.CreateMp3Decoder();
+      state->initialised = false;
+      if (!state->decoder || (state->inputLeft == 0 && state->remaining == 0))
+      {
+        SetProgress(*state, progress);
+        return state->decoder ? 0 : -1;
+      }
+      continue;
     }
     consumed = std::clamp(consumed, 0, state->inputLeft);
     produced = std::clamp(produced, 0, TMp3DecoderState::kDecodeSamples);
@@ -384,8 +446,16 @@ int32_t Mp3Read(void* opaque, void* out, uint32_t frames, double* progress, int3
     }
     state->inputIndex += consumed;
     state->inputLeft -= consumed;
-    if (got == 0 && ++attempts >= kDecodeAttempts)
+    // Input taken without output yet is progress; a decoder that takes nothing and gives nothing is
+    // asked a few times only.
+    if (got == 0 && consumed == 0 && ++attempts >= kDecodeAttempts)
     {
+      if (state->remaining == 0 && state->inputLeft == 0 && !state->endChecked)
+      {
+        state->endChecked = true;
+        if (LastFrameIsCut(*state->file, state->start, state->start + state->total))
+          state->damaged = true;
+      }
       SetProgress(*state, progress);
       return 0;
     }
@@ -405,10 +475,11 @@ int32_t Mp3CloseInput(void* opaque)
   if (!state)
     return 0;
   // Ended also when it never took the stream information: the decoder library releases any instance.
-  if (g_mp3Decoder.EndMp3Decoder)
+  if (g_mp3Decoder.EndMp3Decoder && state->decoder)
     g_mp3Decoder.EndMp3Decoder(state->decoder);
+  bool const damaged = state->damaged;
   delete state;
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 void* Mp3OpenOutput(void* streamer, TFIO_FileProperties* properties, QString* errorText, void* hostTask)

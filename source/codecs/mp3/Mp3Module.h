@@ -62,6 +62,9 @@ struct TMp3DecoderState
   int32_t bytesPerFrame = 0;
   int32_t channels = 0;
   bool initialised = false;
+  // A frame failed to decode and was skipped, or the last one is cut; the end was looked at.
+  bool damaged = false;
+  bool endChecked = false;
   int64_t start = 0;
   int64_t position = 0;
   int64_t remaining = 0;

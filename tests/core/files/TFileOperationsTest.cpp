@@ -392,6 +392,62 @@ TEST_F(TFileOperationsTest, SaveFileCreatesTheFolderAndRestoresTheBackupOnFailur
   EXPECT_EQ(Bytes(Name("doc.bak")), QByteArray("earlier"));
 }
 
+// The caller hears of the temporary before it exists and again once it is gone, whether the copy or
+// save succeeds or runs out of room: a record kept by that caller never misses a temporary file.
+TEST_F(TFileOperationsTest, CopyAndSaveFileTellTheTemporaryBeforeItExistsAndOnceItIsGone)
+{
+  TFileName const src = Make("src.mon", QByteArray(0x30000, 's'));
+  QByteArray const big(0x30000, 'n');
+  struct
+  {
+    char const* what;
+    bool fits;
+    bool copy;
+  } const cases[] = {
+      {"copy", true, true}, {"copy, full", false, true}, {"save", true, false}, {"save, full", false, false}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TFileName const dst = Make("dst.mon", "old destination");
+    QStringList const before = Entries();
+    QStringList told;
+    int wrong = 0;
+    auto const notice = [&](TFileName const& temporary, bool inUse)
+    {
+      bool const exists = QFileInfo::exists(temporary.qString());
+      // Before the create: not there yet; after: renamed or removed.
+      wrong += exists ? 1 : 0;
+      EXPECT_EQ(temporary.GetPath().qString(), m_dir.path());
+      told << QString("%1 %2").arg(inUse ? "+" : "-", temporary.GetTitleQ(BWithExtension));
+    };
+    {
+      TFileSizeLimit limit(c.fits ? 0x1000000 : 0x10000);
+      if (c.copy)
+        EXPECT_EQ(TFile::Copy(src, dst, TFile::EDeleteReadOnlyToo, ENoException, notice), c.fits);
+      else
+      {
+        bool thrown = false;
+        try
+        {
+          TFile::SaveFile(dst, big.constData(), big.size(), nullptr, false, false, notice);
+        }
+        catch (TException const&)
+        {
+          thrown = true;
+        }
+        EXPECT_EQ(thrown, !c.fits);
+      }
+    }
+    ASSERT_EQ(told.size(), 2) << told.join(", ").toStdString();
+    EXPECT_TRUE(told[0].startsWith("+ "));
+    EXPECT_EQ(told[1], "- " + told[0].mid(2));
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(Bytes(dst), c.fits ? (c.copy ? Bytes(src) : big) : QByteArray("old destination"));
+    QFile::remove(dst.qString());
+  }
+}
+
 EOverwriteAction g_answer = EOverwriteActionOverwrite;
 EOverwriteAction Answer(TFileName const&, EOverwriteQuery, EOverwritePriority)
 {

@@ -2,8 +2,9 @@
 // zlib, length, root name), a montage of two tracks saved and opened again equal, the backup copy
 // (compared with cmp), the saves that write nothing (automatic saves, unchanged bytes, the closing
 // save by the preference) with the file's dates kept (stat), a full disk that leaves the file as it
-// was, damaged and foreign files, older roots retitled, missing media, the sample pattern the file
-// lists show, and the chain that keeps a montage from containing itself.
+// was, a save killed at any instant whose temporaries the next start deletes, damaged and foreign files,
+// older roots retitled, missing media, the sample pattern the file lists show, and the chain that keeps a
+// montage from containing itself.
 #include "source/montage/MontageFile.h"
 #include "source/montage/ClipColors.h"
 #include "tests/source/montage/MontageTestSupport.h"
@@ -22,19 +23,24 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -328,6 +334,93 @@ TEST_F(MontageFileTest, AFullDiskLeavesTheFileByteIdentical)
   EXPECT_FALSE(montage.SaveToFile(nullptr, nullptr, name, mode, QString()));
   EXPECT_EQ(static_cast<int>(s_messages.size()), warnings + 1);
   EXPECT_EQ(ReadAll(path), saved);
+}
+
+// Child half of the killed-save test: saves a montage of 100 clips over and over until it is killed.
+TEST_F(MontageFileTest, KilledSaveChild)
+{
+  QByteArray const folder = qgetenv("VARNELO_MONTAGE_KILL_DIR");
+  if (folder.isEmpty())
+    GTEST_SKIP() << "runs only as the child of the killed-save test";
+  qputenv("XDG_CONFIG_HOME", folder + "/config");
+  LoadAudioFileLog();
+  TMontage& montage = TwoTracks();
+  for (int i = 2; i < 100; ++i)
+    montage.CreateClip(i * kRate, TMediaReference(static_cast<TAbstractMedia*>(m_waves[i % 2])),
+                       QString("Clip %1").arg(i), 3, TFrameRange{0, kRate - 1}, i % 2, false);
+  ASSERT_EQ(montage.GetClips().size(), 100u);
+  QString const path = QString::fromUtf8(folder) + "/work/show.mon";
+  montage.UpdateFileNameList(TFileName(path), 0);
+  for (int i = 0; i < 1000000; ++i)
+  {
+    montage.SetNotes(QString("take %1").arg(i));
+    ASSERT_TRUE(Save(montage, path, 1));
+    // The montage and its backup both exist from the second save on.
+    if (i == 1)
+    {
+      QFile ready(QString::fromUtf8(folder) + "/ready");
+      ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+  }
+}
+
+// A save killed at any instant leaves its temporaries in the audio-file log: the next start deletes
+// them and leaves the montage and its backup whole (header, length and CRC-32 judged by python).
+TEST_F(MontageFileTest, ASaveKilledAtAnyInstantLeavesOnlyTheMontageAndItsBackupAfterTheNextStart)
+{
+  QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
+  int leftovers = 0;
+  for (int round = 0; round < 10; ++round)
+  {
+    QString const folder = Path(QString("kill%1").arg(round));
+    QString const work = folder + "/work";
+    ASSERT_TRUE(QDir().mkpath(work));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VARNELO_MONTAGE_KILL_DIR", folder);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MontageFileTest.KilledSaveChild"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QDeadlineTimer const bound(120000);
+    while (!QFile::exists(folder + "/ready") && child.state() == QProcess::Running && !bound.hasExpired())
+      child.waitForFinished(5);
+    ASSERT_TRUE(QFile::exists(folder + "/ready")) << "round " << round;
+    // Even rounds aim at the stream's temporary, odd ones at the backup copy's, each a little later
+    // after it appears than the round before.
+    QStringList const aim = {round % 2 ? QString(".show.mon.bak.*.tmp") : QString("*.$$$")};
+    while (QDir(work).entryList(aim, QDir::Files | QDir::Hidden | QDir::System).isEmpty() &&
+           child.state() == QProcess::Running && !bound.hasExpired())
+    {
+    }
+    QThread::usleep(static_cast<unsigned long>(round / 2 * 400));
+    child.kill(); // SIGKILL
+    ASSERT_TRUE(child.waitForFinished(30000));
+
+    QStringList const before = QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    leftovers += static_cast<int>(before.size()) - 2;
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
+    LoadAudioFileLog();
+    EndAudioFileLog();
+    QStringList after = QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    after.sort();
+    EXPECT_EQ(after, QStringList({"show.mon", "show.mon.bak"}))
+        << "round " << round << ", before: " << before.join(' ').toStdString();
+    for (QString const& name : {QString("show.mon"), QString("show.mon.bak")})
+    {
+      QString const check =
+          RunTool("python3", {"-c",
+                              "import sys,zlib,struct\n"
+                              "d=open(sys.argv[1],'rb').read()\n"
+                              "crc,n=struct.unpack('<II',d[4:12])\n"
+                              "print(d[:4]==b'LE\\0\\0', crc==zlib.crc32(d[12:]), n==len(d))",
+                              work + "/" + name});
+      EXPECT_EQ(check, "True True True") << "round " << round << ": " << name.toStdString();
+    }
+  }
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+  // Which instants hit a temporary depends on the machine; the verdict above does not.
+  std::printf("temporaries left by the killed saves: %d\n", leftovers);
 }
 
 TEST_F(MontageFileTest, DamagedAndForeignFilesGiveNoDocumentAndStayAsTheyWere)
