@@ -1,6 +1,8 @@
 // Feeds outside bytes, as a tagged and as an XML stream, to a clip envelope's reader, then builds
 // its curve, applies it to audio and fits it to other lengths. What was read must hold finite,
-// ordered points in range, write and read back equal, and nothing may crash.
+// ordered points in range, write and read back equal, and nothing may crash. A first-channel level
+// envelope read is also made the level envelope of a clip, as older montages are read: it must
+// hold both fade junctions and ordered points within the clip.
 // CI budget: 3000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -79,6 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             again.m_subKind == envelope.m_subKind);
     }
     Exercise(envelope, salt);
+    // A lone first-channel envelope of an older montage becomes the level envelope of a clip.
+    if (envelope.m_kind == 2)
+    {
+      int64_t const length = salt * 1000;
+      TClipEnvelope level = envelope;
+      level.TakeAsLevelEnvelope(length);
+      Check(level.m_kind == 0x20002 && level.PointCount() >= 4);
+      Check(level.FindFadePointIndex(false) >= 1 && level.FindFadePointIndex(true) >= 1);
+      double before = 0;
+      for (TEnvelopePoint const& point : level.Points())
+      {
+        Check(point.position >= before && point.position <= double(length));
+        before = point.position;
+      }
+      Check(level.Points().back().position == double(length));
+      Exercise(level, salt);
+    }
   }
   return 0;
 }

@@ -1,12 +1,13 @@
 // Feeds outside bytes as a montage file to the opening path that asks nobody (a missing media file
 // ends the read) and to the sample-pattern reading of the file lists. Nothing may crash or hang; a
-// damaged file gives no document and stays as it was, with no backup beside it; a montage that opens
-// is saved elsewhere and that copy read again.
+// damaged file gives no document and stays as it was, with no backup beside it; every audio clip of a
+// montage that opens has a level envelope; that montage is saved elsewhere and the copy read again.
 // CI budget: 1000 runs
 #include "core/files/TFileName.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/montage/MontageFile.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
 #include <QByteArray>
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   Check(!QFileInfo::exists(path + ".bak"));
   if (montage)
   {
+    // Every audio clip keeps a level envelope the fades and the volume line can work on.
+    for (TClip const* clip : montage->GetClips())
+      Check(clip->m_mediaType != 0 || clip->m_envelopes.FindLevelEnvelope(true));
     QString const copy = Folder().filePath("copy.mon");
     QFile::remove(copy);
     TFileName name(copy);

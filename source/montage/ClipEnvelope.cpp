@@ -320,6 +320,49 @@ void TClipEnvelope::InitLevelPoints(int64_t length, int64_t fadeLength, bool for
   UpdateCurve();
 }
 
+void TClipEnvelope::TakeAsLevelEnvelope(int64_t length)
+{
+  m_kind = 0x20002;
+  length = std::max<int64_t>(length, 0);
+  if (m_points.size() < 2)
+  {
+    InitLevelPoints(length, 0, false);
+    return;
+  }
+  double const end = double(length);
+  uint32_t const partBits = EnvPointPartStart | EnvPointPartEnd | EnvPointPositionFixed | EnvPointValueFixed |
+                            EnvPointPositionLocked | EnvPointFadeInPart | EnvPointMiddlePart |
+                            EnvPointFadeOutPart;
+  std::vector<TEnvelopePoint> points;
+  points.reserve(m_points.size() + 2);
+  points.push_back({0, 0.0f, 0x80C2, 0, nullptr});
+  size_t const last = m_points.size() - 1;
+  for (size_t k = 0; k <= last; ++k)
+  {
+    TEnvelopePoint point = m_points[k];
+    if (k == 0)
+    {
+      point.position = 0;
+      point.flags = 0x10027 | (point.flags & EnvPointSmooth);
+    }
+    else if (k == last)
+    {
+      point.position = end;
+      point.flags = 0x20027;
+    }
+    else
+    {
+      point.position = std::min(point.position, end);
+      point.flags = (point.flags & ~partBits) | EnvPointMiddlePart;
+    }
+    points.push_back(point);
+  }
+  points.push_back({end, 0.0f, 0x200C4, 0, nullptr});
+  // The objects moved with their points.
+  m_points.swap(points);
+  UpdateCurve();
+}
+
 void TClipEnvelope::FreeCurve()
 {
   std::vector<TEnvelopeCurveEntry>().swap(m_curve);

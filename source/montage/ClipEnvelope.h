@@ -96,6 +96,10 @@ public:
   TEnvelopePoint& MutablePoint(int index) { return m_points[size_t(index)]; }
 
   void InitLevelPoints(int64_t length, int64_t fadeLength, bool force);
+  // The envelope becomes the level envelope of both channels of a clip of the length: its points,
+  // values kept, form the middle part (the first moved to 0, the last to the length, the others
+  // limited to it) between fades of length 0. Fewer than two points give the flat one.
+  void TakeAsLevelEnvelope(int64_t length);
   void UpdateCurve();
   // UpdateCurve, answering the curve entry of the point when MoveTrackedPoint can later bring a move
   // of that point alone into the curve by recomputing only that entry (the point lies inside a run of

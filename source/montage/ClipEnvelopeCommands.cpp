@@ -349,9 +349,20 @@ void ApplyDefaultFade(TEnvelopeCommand& command, bool fadeIn)
 void SetFadeTime(TEnvelopeCommand& command, bool fadeIn)
 {
   int32_t const ms = fadeIn ? FadeEditorSettings().fadeInTime : FadeEditorSettings().fadeOutTime;
+  TClipEnvelope& envelope = command.Envelope();
   {
     auto const lock = command.Lock();
-    command.SetFadeLength(fadeIn, Rounded(ms * double(command.Rate()) * 0.001));
+    bool const created =
+        (fadeIn ? FadeInLengthOf(envelope) : FadeOutLengthOf(envelope, command.Length())) < 1;
+    // The shape the Fade tab shows for the part is the one a new fade gets.
+    uint32_t const shape = fadeIn ? envelope.GetFadeInShape() : envelope.GetFadeOutShape();
+    if (command.SetFadeLength(fadeIn, Rounded(ms * double(command.Rate()) * 0.001)) && created)
+    {
+      if (fadeIn)
+        envelope.SetFadeInShape(shape, true);
+      else
+        envelope.SetFadeOutShape(shape, true);
+    }
   }
   command.Record();
 }
@@ -392,9 +403,10 @@ void Shape(TEnvelopeCommand& command, int id)
     if (length < 1)
     {
       frame_t const frames = command.m_montage.GetNewFadeLength(command.m_clip, fadeIn, &notice);
-      if (frames == 0)
+      // No fade made (no length, or an envelope without the junction to move): nothing to shape
+      // and nothing to announce.
+      if (frames == 0 || !command.SetFadeLength(fadeIn, frames))
         return;
-      command.SetFadeLength(fadeIn, frames);
     }
     if (fadeIn)
       envelope.SetFadeInShape(shape, false);

@@ -87,9 +87,7 @@ void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& r
     {
       QString const name = options.clipNames ? options.clipNames->value(i) : QString();
       TClip* const clip = montage.CreateClip(position, TMediaReference(document.GetMedia()), name,
-                                             document.m_channelMask, range, 0, true);
-      if (clip && fades)
-        clip->EnsureLevelEnvelope(true, false);
+                                             document.m_channelMask, range, 0, fades, true);
       if (clip && options.importMarkers)
         montage.ImportClipMediaMarkers(*clip, false);
     }

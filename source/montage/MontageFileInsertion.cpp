@@ -379,9 +379,8 @@ bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString
     QString const file = document->GetFileName().qString();
     QString const name = nameMap && nameMap->contains(file) ? nameMap->value(file) : document->GetTitle();
     uint64_t const channels = channelPart == 2 ? 2 : channelPart == 1 ? 1 : document->m_channelMask;
-    TClip* const clip = built->CreateClip(relative, reference, name, channels, {0, length - 1}, track, false);
-    if (IsAutoCreateFades())
-      clip->EnsureLevelEnvelope(true, false);
+    built->CreateClip(relative, reference, name, channels, {0, length - 1}, track, IsAutoCreateFades(),
+                      false);
     frame_t const next = relative + length + GetDfmInSamples();
     relative = (next + kLayoutGrid - 1) / kLayoutGrid * kLayoutGrid;
   }

@@ -181,9 +181,8 @@ bool TOp_InsertNewClip::Execute(int notify)
   }
   m_montage.UpdateClipBoundMarkers(notify != 0, nullptr, 0);
   m_clip = m_montage.CreateClip(m_position, TMediaReference(m_media), m_name, m_channelMask,
-                                {m_sourceFirst, m_sourceLast}, m_track, notify != 0);
-  if (m_clip && m_montage.IsAutoCreateFades())
-    m_clip->EnsureLevelEnvelope(true, false);
+                                {m_sourceFirst, m_sourceLast}, m_track, m_montage.IsAutoCreateFades(),
+                                notify != 0);
   if (!m_clip)
     SwapShifted();
   m_montage.UpdateEndPosition();

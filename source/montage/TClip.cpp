@@ -437,6 +437,7 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   m_fileList.GetList().RestoreState(stream, 0, "afi", 0);
   // The effect levels of slots beyond the chain are kept: the chain counts no slots yet and the
   // stored slots it keeps would lose their envelopes.
+  TakeLoneFirstChannelLevel();
   EnsureLevelEnvelope(false, true);
 
   if (m_flags & 0x010)

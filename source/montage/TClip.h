@@ -205,6 +205,9 @@ public:
   // Audio clips: a flat level envelope 0x20002 over the source length (emptying the one there
   // unless keepExisting), with the montage's default fades when asked; the manual fades follow it.
   void EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting);
+  // Audio clips: a lone active first-channel level envelope of sub-kind 0, as new clips once got
+  // (it reached one channel only), becomes the level envelope of every channel, its points kept.
+  void TakeLoneFirstChannelLevel();
   // Audio clips: the fade of the level envelope and its partner; the partner clip (may be null)
   // gives the crossfading envelope. updateManual takes the new length as the manual fade.
   bool SetFadeInLength(frame_t length, bool updateManual, TClip const* partner, int32_t fadeEditMode);

@@ -225,6 +225,17 @@ void TClip::EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting)
     m_cuePoint = m_manualFadeIn;
 }
 
+void TClip::TakeLoneFirstChannelLevel()
+{
+  if (m_mediaType != 0 || m_envelopes.Count() != 1)
+    return;
+  TClipEnvelope& envelope = m_envelopes[0];
+  if (envelope.m_kind != 2 || envelope.m_flags != 1 || envelope.m_subKind != 0)
+    return;
+  TClipLock const lock(m_montage);
+  envelope.TakeAsLevelEnvelope(m_sourceEnd - m_sourceStart);
+}
+
 namespace
 {
 // The fade of the level envelope pair (and of the partner's pair for a crossfade) set to the length.

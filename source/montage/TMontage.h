@@ -764,9 +764,10 @@ public:
   TClip* AddClip(std::unique_ptr<TClip> clip, TMarkerSequence const* markers, frame_t position, int track,
                  bool notify, bool show);
   // A new clip of the media, source range and channels, named after the media when the name is
-  // empty, placed with AddClip (show on).
+  // empty, with a flat level envelope for all its channels (the montage's default fades when
+  // automatic fades is set), placed with AddClip (show on).
   TClip* CreateClip(frame_t position, TMediaReference const& reference, QString const& name,
-                    uint64_t channels, TFrameRange source, int track, bool notify);
+                    uint64_t channels, TFrameRange source, int track, bool automaticFades, bool notify);
   // Mode 4 moves a range ending past the last frame with margin left to end there; other modes move
   // a range starting before 0 right and cut its end. Whether the range changed.
   bool ClampRange(TFrameRange& range, int mode) const;

@@ -193,7 +193,8 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> owned, TMarkerSequence const* ma
 }
 
 TClip* TMontage::CreateClip(frame_t position, TMediaReference const& given, QString const& name,
-                            uint64_t channels, TFrameRange source, int track, bool notify)
+                            uint64_t channels, TFrameRange source, int track, bool automaticFades,
+                            bool notify)
 {
   auto clip = std::make_unique<TClip>(this);
   TMediaReference reference(given);
@@ -211,7 +212,7 @@ TClip* TMontage::CreateClip(frame_t position, TMediaReference const& given, QStr
   clip->m_name = name.isEmpty() && clip->m_media ? clip->m_media->GetMediaTitle(0) : name;
   clip->m_sourceStart = clip->m_manualRangeStart = source.first;
   clip->m_sourceEnd = clip->m_manualRangeEnd = source.last;
-  clip->m_envelopes.EnsureEnvelope(2, source.last - source.first + 1);
+  clip->EnsureLevelEnvelope(automaticFades, false);
   return AddClip(std::move(clip), nullptr, position, track, notify, true);
 }
 

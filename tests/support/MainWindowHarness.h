@@ -331,6 +331,13 @@ public:
     return false;
   }
 
+  // A point of a montage clip's rectangle clear of its level envelope's line, which runs through the
+  // middle of a clip at full level: a press on the line edits the envelope instead of picking the clip.
+  static QPoint OffTheLevelLine(QRect const& clip)
+  {
+    return {clip.center().x(), clip.top() + clip.height() / 4};
+  }
+
   // 440 Hz sines at 44100 Hz made by sox in the folder, one file per name, the first firstSeconds
   // long and each next one a second longer; empty when sox fails.
   static QStringList SoxSines(QString const& folder, QStringList const& names, int channels, int firstSeconds)

@@ -506,10 +506,10 @@ TEST(DocumentReferenceTest, DocumentIsReferencedWhileAMontageClipPlaysItButNotBy
   EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, nullptr));
   auto first = std::make_unique<TMontage>();
   auto second = std::make_unique<TMontage>();
-  ASSERT_TRUE(first->CreateClip(0, reference, "Take", 3, TFrameRange{0, 99}, 0, false));
+  ASSERT_TRUE(first->CreateClip(0, reference, "Take", 3, TFrameRange{0, 99}, 0, false, false));
   EXPECT_TRUE(IsDocumentReferencedAnywhere(wave, nullptr));
   EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, first.get()));
-  ASSERT_TRUE(second->CreateClip(0, reference, "Take", 3, TFrameRange{0, 99}, 0, false));
+  ASSERT_TRUE(second->CreateClip(0, reference, "Take", 3, TFrameRange{0, 99}, 0, false, false));
   EXPECT_TRUE(IsDocumentReferencedAnywhere(wave, first.get()));
   first.reset();
   EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, second.get()));

@@ -110,7 +110,7 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   {
     TClipView const* shown = nullptr;
     return TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clip)) != nullptr; }) &&
-           TMainWindowHarness::ClickWithMouse(area, shown->GetRect().center()) &&
+           TMainWindowHarness::ClickWithMouse(area, TMainWindowHarness::OffTheLevelLine(shown->GetRect())) &&
            TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); });
   };
   ASSERT_TRUE(clickClip(picked));
@@ -241,7 +241,8 @@ TEST(MontageCommandsOnXvfb, TheCustomEndCuePointSwitchedOnInTheRibbonAsksForItsO
   TTrackArea* const area = view->GetTrackArea();
   TClipView const* shown = nullptr;
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clip)) != nullptr; }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, shown->GetRect().center()));
+  ASSERT_TRUE(
+      TMainWindowHarness::ClickWithMouse(area, TMainWindowHarness::OffTheLevelLine(shown->GetRect())));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return clip->IsSelected(); }));
   int const steps = montage->GetHistory().GetNumUndoableOperations();
 

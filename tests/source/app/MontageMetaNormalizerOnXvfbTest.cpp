@@ -95,7 +95,9 @@ TEST(MontageMetaNormalizerOnXvfb, MatchLoudestClipEvensOutTwoClipsInOneUndoStep)
   using TStep = TMainWindowHarness::TStep;
   std::vector<TStep> steps = {
       // A click on the first clip puts the keys into the montage window.
-      {[&] { return TMainWindowHarness::ClickOn(area, firstShown->GetRect().center()); },
+      {[&] {
+         return TMainWindowHarness::ClickOn(area, TMainWindowHarness::OffTheLevelLine(firstShown->GetRect()));
+       },
        [&] { return clips[0]->IsSelected() && view->isAncestorOf(qApp->focusWidget()); }},
       // The command's key opens the dialog, which runs its own loop.
       {[key] {
@@ -165,7 +167,11 @@ TEST(MontageMetaNormalizerOnXvfb, MatchLoudestClipEvensOutTwoClipsInOneUndoStep)
 
   // Back in the montage window (a click on the first clip), Ctrl+Z puts both gains back.
   ASSERT_TRUE(TMainWindowHarness::RunSteps({
-      {[&] { return TMainWindowHarness::ClickOn(area, area->FindClipView(clips[0])->GetRect().center()); },
+      {[&]
+       {
+         return TMainWindowHarness::ClickOn(
+             area, TMainWindowHarness::OffTheLevelLine(area->FindClipView(clips[0])->GetRect()));
+       },
        [&] {
          return view->isAncestorOf(qApp->focusWidget()) &&
                 history.GetNumUndoableOperations() == stepsBefore + 1;

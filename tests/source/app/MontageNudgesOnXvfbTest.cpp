@@ -63,10 +63,8 @@ TEST(MontageNudgesOnXvfb, EachRunOfNudgesIsOneStepAndCtrlZGoesBackToTheStart)
   TTrackArea* const area = view->GetTrackArea();
   TClipView const* shown = nullptr;
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clip)) != nullptr; }));
-  // Above the middle, where the level envelope's line runs (a press there edits the envelope).
-  QRect const box = shown->GetRect();
   ASSERT_TRUE(
-      TMainWindowHarness::ClickWithMouse(area, QPoint(box.center().x(), box.top() + box.height() / 4)));
+      TMainWindowHarness::ClickWithMouse(area, TMainWindowHarness::OffTheLevelLine(shown->GetRect())));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return clip->IsSelected(); }));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); }));
   montage->SetFocusedClip(clip);

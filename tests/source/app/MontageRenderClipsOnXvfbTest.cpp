@@ -105,7 +105,7 @@ TEST(MontageRenderClipsOnXvfb, TwoSelectedClipsRenderToTheirSourcesAndAreReplace
   {
     TClipView const* shown = nullptr;
     return TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clip)) != nullptr; })
-               ? shown->GetRect().center()
+               ? TMainWindowHarness::OffTheLevelLine(shown->GetRect())
                : QPoint(-1, -1);
   };
   ASSERT_TRUE(TMainWindowHarness::RunSteps({

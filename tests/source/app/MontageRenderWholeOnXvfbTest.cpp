@@ -96,13 +96,15 @@ TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesACli
   TTrackArea* const area = view->GetTrackArea();
   TClipView const* shown = nullptr;
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clips[1])) != nullptr; }));
-  QPoint const from = shown->GetRect().center();
+  QPoint const from = TMainWindowHarness::OffTheLevelLine(shown->GetRect());
   TClipView const* firstShown = nullptr;
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return (firstShown = area->FindClipView(clips[0])) != nullptr; }));
   // A click on the first clip puts the keys into the montage window.
   ASSERT_TRUE(TMainWindowHarness::RunSteps({
-      {[&] { return TMainWindowHarness::ClickOn(area, firstShown->GetRect().center()); },
+      {[&] {
+         return TMainWindowHarness::ClickOn(area, TMainWindowHarness::OffTheLevelLine(firstShown->GetRect()));
+       },
        [&] { return clips[0]->IsSelected(); }},
   }));
   TMessageRecorder answers(0);

@@ -201,6 +201,64 @@ TEST_F(ClipEnvelopeCommandsTest, AZeroFadeTimeWithoutSelectionCreatesNoFade)
   EXPECT_EQ(clip->GetFadeInLength(), 0);
 }
 
+// The Fade tab on a clip without fade-in: the shape commands and Apply make the fade they name, with
+// the notice only for a fade a shape command made; an envelope without a fade junction to move (a
+// lone first-channel envelope as new clips once got) gets no fade, no step and no notice.
+TEST_F(ClipEnvelopeCommandsTest, TheFadeTabMakesTheFadeItAnnounces)
+{
+  struct
+  {
+    char const* key;
+    int32_t ms;
+    bool movable;
+    frame_t fadeIn;
+    int steps, notices, fadeEvents;
+    uint32_t shape;
+  } const cases[] = {
+      {"ActClipFadeInSinus", 500, true, 22050, 1, 1, 1, 0x100000},
+      {"ActClipFadeInSinus", 0, true, 0, 0, 0, 0, 0},
+      {"ActSetFadeInTime", 500, true, 22050, 1, 0, 1, 0x100000},
+      {"ActClipFadeInSinus", 500, false, 0, 0, 0, 0, 0},
+      {"ActSetFadeInTime", 500, false, 0, 0, 0, 1, 0}, // the fade-in event still goes
+  };
+  int track = 0;
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.ms << " ms, movable " << c.movable);
+    TClip* const target = NewClip(++track, 100000, 0);
+    montage->SetFocusedClip(target, false);
+    if (c.movable)
+      Level(target).SetFadeInShape(0x100000, true); // the part's shape the tab shows
+    else
+    {
+      target->m_envelopes.Clear();
+      target->m_envelopes.EnsureEnvelope(2, kClipLength);
+    }
+    FadeEditorSettings().fadeInTime = c.ms;
+    Notices().clear();
+    montage_test::TEventCounter events;
+    montage->SubscribeAll(events);
+    TClipEnvelope const before = Level(target);
+    EXPECT_TRUE(RunsWithSteps(c.key, c.steps));
+    montage->UnsubscribeAll(events);
+    EXPECT_EQ(target->GetFadeInLength(), c.fadeIn);
+    EXPECT_EQ(Notices().size(), c.notices);
+    if (c.notices)
+    {
+      EXPECT_EQ(Notices()[0], "Fade created with a time of: 500 ms");
+    }
+    EXPECT_EQ(events.Count(38), c.fadeEvents);
+    if (c.steps == 0)
+      EXPECT_TRUE(Level(target).IsEqual(before));
+    else
+    {
+      EXPECT_EQ(target->m_manualFadeIn, c.fadeIn);
+      EXPECT_EQ(Level(target).GetFadeInShape(), c.shape);
+      EXPECT_EQ(Level(target).FindFadePointIndex(false), 1) << "a plain curve, no inner points";
+    }
+  }
+}
+
 TEST_F(ClipEnvelopeCommandsTest, PointCommandsRecordOnlyWhatChanged)
 {
   EXPECT_TRUE(RunsWithSteps("ActEnvDeleteSelPoints", 0));

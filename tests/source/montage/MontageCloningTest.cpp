@@ -36,7 +36,7 @@ protected:
     TWave& take = Open(Synth("Take3.aif", {"synth", "0.1", "sine", "440"}));
     m_montage->UpdateFileNameList(TFileName(P("Show.am")), 0);
     m_clip = m_montage->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&take)), QString(), 1,
-                                   TFrameRange{0, 99}, 0, false);
+                                   TFrameRange{0, 99}, 0, false, false);
     ASSERT_TRUE(m_clip);
     ASSERT_EQ(m_montage->GetMediaFiles().size(), 1u);
     m_clip->m_name.clear();

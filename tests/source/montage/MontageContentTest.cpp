@@ -188,9 +188,9 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   ASSERT_TRUE(montage.InsertNewTrack(0, 2, 0, dispatching));
   ASSERT_TRUE(montage.InsertNewTrack(1, 2, 0, dispatching));
   TClip* const first = montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&a)), "One", 3,
-                                          TFrameRange{0, kRate - 1}, 0, false);
+                                          TFrameRange{0, kRate - 1}, 0, false, false);
   montage.CreateClip(kRate, TMediaReference(static_cast<TAbstractMedia*>(&b)), "Two", 3,
-                     TFrameRange{100, 2 * kRate - 1}, 1, false);
+                     TFrameRange{100, 2 * kRate - 1}, 1, false, false);
   ASSERT_EQ(montage.GetTrackCount(), 2);
   ASSERT_EQ(montage.GetMediaFiles().size(), 2u);
   montage.GetTrack(1)->m_name = "Music";

@@ -137,6 +137,49 @@ TEST_F(MontageFileInsertionTest, FilesFollowEachOtherAfterTheGapOnTheGridAsOneUn
   EXPECT_TRUE(montage.GetClips().empty());
 }
 
+// Every channel of a new clip follows one level envelope; automatic fades give it the montage's
+// default fade lengths.
+TEST_F(MontageFileInsertionTest, ANewClipGetsTheLevelEnvelopeOfAllItsChannels)
+{
+  struct
+  {
+    int channels;
+    bool fades;
+    frame_t fadeIn, fadeOut;
+  } const cases[] = {{1, false, 0, 0},      {2, false, 0, 0},      {6, false, 0, 0},
+                     {1, true, 1323, 2205}, {2, true, 1323, 2205}, {6, true, 1323, 2205}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, fades " << c.fades);
+    TMontage& montage = NewMontage(c.channels);
+    montage.GetOptions().m_autoCreateFades = c.fades ? 1 : 0;
+    montage.GetOptions().m_defaultFadeInTime = 30;
+    montage.GetOptions().m_defaultFadeOutTime = 50;
+    QString const path = Tone(QString("t%1.wav").arg(c.channels), c.channels);
+    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+    ASSERT_TRUE(montage.InsertNewTrack(1, c.channels, 0, dispatching));
+    ASSERT_EQ(montage.GetTrack(1)->m_channelCount, c.channels);
+    s_messages.clear();
+    ASSERT_TRUE(montage.AddFilesAt(Files({path}), 0, 1, 0)) << s_messages.join('|').toStdString();
+    ASSERT_EQ(montage.GetClips().size(), 1u);
+    TClip const& clip = *montage.GetClips().front();
+    EXPECT_EQ(clip.m_channelCount, c.channels);
+    ASSERT_EQ(clip.m_envelopes.Count(), 1);
+    TClipEnvelope const& level = clip.m_envelopes[0];
+    EXPECT_EQ(level.m_kind, 0x20002);
+    EXPECT_EQ(level.m_flags & 1, 1);
+    EXPECT_EQ(level.FindFadePointIndex(false), 1);
+    EXPECT_EQ(level.Points().back().position, double(clip.m_sourceEnd - clip.m_sourceStart));
+    EXPECT_EQ(clip.GetFadeInLength(), c.fadeIn);
+    EXPECT_EQ(clip.GetFadeOutLength(), c.fadeOut);
+    EXPECT_EQ(clip.m_manualFadeIn, c.fadeIn);
+    EXPECT_EQ(clip.m_manualFadeOut, c.fadeOut);
+    m_montage.reset();
+    for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
+      document->DeleteSelf();
+  }
+}
+
 TEST_F(MontageFileInsertionTest, FilesAddedBeforeAClipPushItByTheRippleAndTheGap)
 {
   QStringList const paths{Tone("a.wav"), Tone("b.wav"), Tone("c.wav")};

@@ -7,6 +7,7 @@
 // montage from containing itself.
 #include "source/montage/MontageFile.h"
 #include "source/montage/ClipColors.h"
+#include "source/montage/MontageStreamer.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/montage/MediaFileLinks.h"
@@ -40,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -144,9 +146,9 @@ protected:
     montage->GetTrack(0)->m_name = "Voice";
     montage->GetTrack(1)->m_name = "Music";
     montage->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(m_waves[0])), "One", 3,
-                        TFrameRange{0, kRate - 1}, 0, false);
+                        TFrameRange{0, kRate - 1}, 0, false, false);
     montage->CreateClip(kRate, TMediaReference(static_cast<TAbstractMedia*>(m_waves[1])), "Two", 3,
-                        TFrameRange{100, 2 * kRate - 1}, 1, false);
+                        TFrameRange{100, 2 * kRate - 1}, 1, false, false);
     return Keep(montage);
   }
 
@@ -213,6 +215,75 @@ TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
   EXPECT_EQ(opened->GetViewState().firstTrack, 0);
   EXPECT_TRUE(ReadAll(path).contains("Equalizer"));
   EXPECT_TRUE(ContentOf(*opened).contains("Equalizer"));
+}
+
+// New clips of earlier versions got a lone first-channel envelope of two neutral points, which the
+// user's volume line then moved for the left channel only. Such a clip reads with the level envelope
+// of every channel, the points kept; any other first-channel envelope reads as it was stored.
+TEST_F(MontageFileTest, ALoneFirstChannelEnvelopeOfAnOlderFileReadsAsTheLevelOfEveryChannel)
+{
+  TMontage& montage = TwoTracks();
+  float const minus6 = float(std::pow(10.0, -6.0 / 20));
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 2u);
+  for (TClip* clip : clips)
+  {
+    // What the earlier versions made for a new clip, the line dragged to -6 dB and one point added.
+    clip->m_envelopes.Clear();
+    clip->m_envelopes.EnsureEnvelope(2, clip->m_sourceEnd - clip->m_sourceStart + 1);
+    TClipEnvelope& old = clip->m_envelopes[0];
+    ASSERT_EQ(old.PointCount(), 2);
+    old.MutablePoint(0).value = old.MutablePoint(1).value = minus6;
+    ASSERT_TRUE(old.InsertPoint(22050, minus6));
+    old.UpdateCurve();
+  }
+  // The second clip's envelope is not one a new clip got: it stays as stored.
+  clips[1]->m_envelopes[0].m_flags = 3;
+  QString const path = Path("old.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+
+  TMontage* const opened = Reopen(path);
+  ASSERT_TRUE(opened);
+  std::vector<TClip*> const read = opened->GetClips();
+  ASSERT_EQ(read.size(), 2u);
+  ASSERT_EQ(read[0]->m_envelopes.Count(), 1);
+  TClipEnvelope const& level = read[0]->m_envelopes[0];
+  EXPECT_EQ(level.m_kind, 0x20002);
+  EXPECT_EQ(level.m_flags, 1);
+  ASSERT_EQ(level.PointCount(), 5);
+  double const positions[] = {0, 0, 22050, double(kRate - 1), double(kRate - 1)};
+  float const values[] = {0, minus6, minus6, minus6, 0};
+  for (int k = 0; k < 5; ++k)
+  {
+    EXPECT_EQ(level.Point(k).position, positions[k]) << k;
+    EXPECT_EQ(level.Point(k).value, values[k]) << k;
+  }
+  EXPECT_EQ(level.FindFadePointIndex(false), 1);
+  EXPECT_EQ(level.FindFadePointIndex(true), 3);
+  EXPECT_EQ(read[0]->GetFadeInLength(), 0);
+  EXPECT_EQ(read[0]->GetFadeOutLength(), 0);
+  ASSERT_EQ(read[1]->m_envelopes.Count(), 1);
+  EXPECT_EQ(read[1]->m_envelopes[0].m_kind, 2);
+  EXPECT_EQ(read[1]->m_envelopes[0].PointCount(), 3);
+
+  // Played, the first clip is its file (as sox reads it) at -6 dB on both channels.
+  TSampleReadOptions options;
+  options.flags = kMontagePlaybackReadFlags;
+  TMontageStreamer streamer(opened, options, TFrameRange{0, kRate - 1}, false, nullptr, -1, false);
+  streamer.SetRange(0, kRate, false, false, 0);
+  streamer.Prepare();
+  TPlanar played(2);
+  std::vector<float> rows[2] = {std::vector<float>(1000), std::vector<float>(1000)};
+  float* pointers[2] = {rows[0].data(), rows[1].data()};
+  for (int k; (k = streamer.ReadSamples(pointers, 0, 1000, nullptr, false, false, 0, false, nullptr)) > 0;)
+    for (int c = 0; c < 2; ++c)
+      played[size_t(c)].insert(played[size_t(c)].end(), rows[c].begin(), rows[c].begin() + k);
+  TPlanar const source = FileSamples(Path("a.wav"));
+  ASSERT_EQ(played[0].size(), size_t(kRate));
+  ASSERT_EQ(source[0].size(), size_t(kRate));
+  for (int c = 0; c < 2; ++c)
+    for (size_t i = 0; i < size_t(kRate); ++i)
+      ASSERT_NEAR(played[size_t(c)][i], source[size_t(c)][i] * minus6, 1e-6) << c << " " << i;
 }
 
 TEST_F(MontageFileTest, ASaveOverTheFileKeepsTheOldOneAsBackupButSaveAsAndTheClosingSaveDoNot)
@@ -717,7 +788,7 @@ TEST_F(MontageFileTest, AnAutoSavePassWritesNothingAndWarnsOnceForUntitledAudio)
     auto* other = new TMontage(TSamplePattern(EFormatInt16, 2, true, kRate), 0, "other", &m_manager);
     other->UpdateFileNameList(TFileName(Path(QString("other%1.mon").arg(i))), 0);
     other->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U", 3, TFrameRange{0, 99},
-                      0, false);
+                      0, false, false);
     Keep(other);
   }
   TAudioFileHost const before = GetAudioFileHost();

@@ -106,7 +106,7 @@ TEST_F(MontageFrameworkHooksTest, UntitledAudioStopsTheSaveBeforeANameIsAskedAnd
   ASSERT_TRUE(untitled.IsUntitled());
   for (frame_t const start : {0, 500})
     montage.CreateClip(start, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U", 3,
-                       TFrameRange{0, 99}, 0, false);
+                       TFrameRange{0, 99}, 0, false, false);
   s_messages.clear();
   s_namesAsked = 0;
   s_shown = 0;
@@ -140,7 +140,7 @@ TEST_F(MontageFrameworkHooksTest, UntitledAudioStopsTheSaveUnderTheMontagesOwnNa
   ASSERT_TRUE(montage.HasUserFileName());
   TWave untitled(TSamplePattern(EFormatInt16, 2, true, kRate), false, "Untitled", &m_manager);
   montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U", 3, TFrameRange{0, 99},
-                     0, false);
+                     0, false, false);
   s_messages.clear();
   s_namesAsked = 0;
   EXPECT_NE(montage.SaveDocument(nullptr, 0), 0);

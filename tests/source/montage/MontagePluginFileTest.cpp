@@ -129,7 +129,7 @@ protected:
     montage->UpdateFileNameList(TFileName(Path("show.mon")), 0);
     montage->GetTrack(0)->m_name = "Voice";
     montage->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(m_wave)), "One", 3,
-                        TFrameRange{0, frames - 1}, 0, false);
+                        TFrameRange{0, frames - 1}, 0, false, false);
     return Keep(montage);
   }
 

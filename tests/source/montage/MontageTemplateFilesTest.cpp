@@ -80,9 +80,9 @@ protected:
     montage->GetTrack(1)->m_name = "Music";
     montage->GetTrack(1)->m_muted = true;
     TClip* const one = montage->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(m_waves[0])),
-                                           "One", 3, TFrameRange{0, kRate - 1}, 0, false);
+                                           "One", 3, TFrameRange{0, kRate - 1}, 0, false, false);
     montage->CreateClip(kRate, TMediaReference(static_cast<TAbstractMedia*>(m_waves[1])), "Two", 3,
-                        TFrameRange{100, 2 * kRate - 1}, 1, false);
+                        TFrameRange{100, 2 * kRate - 1}, 1, false, false);
     EXPECT_TRUE(one);
     auto* bound = new TMarker(20, "bound", QString(), 0, 0, 0);
     bound->SetClipBinding(one, one->m_uid, 20);

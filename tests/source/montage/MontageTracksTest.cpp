@@ -123,7 +123,7 @@ TEST_F(MontageTracksTest, PlacesAndCreatesClipsWithTheirSourceLength)
   EXPECT_EQ(m_montage.GetEndPosition(), 3 * kRate - 1);
 
   TClip* created = m_montage.CreateClip(5 * kRate, TMediaReference(&m_media), QString(), 3,
-                                        {100, 100 + kRate - 1}, 0, true);
+                                        {100, 100 + kRate - 1}, 0, false, true);
   EXPECT_EQ(created->m_end, 6 * kRate - 1);
   EXPECT_EQ(created->m_channelCount, 2);
   EXPECT_EQ(created->m_manualRangeStart, 100);
@@ -139,8 +139,8 @@ TEST_F(MontageTracksTest, PlacesAndCreatesClipsWithTheirSourceLength)
 
   // A placeholder without a file makes no entry: the clip keeps no pointer into the caller's copy,
   // which is gone once the call returns.
-  TClip* unplayable =
-      m_montage.CreateClip(8 * kRate, TMediaReference(), QStringLiteral("Lost"), 3, {0, kRate - 1}, 0, false);
+  TClip* unplayable = m_montage.CreateClip(8 * kRate, TMediaReference(), QStringLiteral("Lost"), 3,
+                                           {0, kRate - 1}, 0, false, false);
   EXPECT_EQ(unplayable->m_mediaUid, 0);
   EXPECT_EQ(unplayable->m_media, nullptr);
   EXPECT_EQ(unplayable->GetDisplayName(), QStringLiteral("Lost"));

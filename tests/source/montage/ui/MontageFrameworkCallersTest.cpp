@@ -98,7 +98,7 @@ TEST(MontageSaveAs, UntitledAudioKeepsTheSaveAsFromWriting)
     TWave untitled(TSamplePattern(0x8105, 2, true, 44100), false, "Untitled", &manager);
     ASSERT_TRUE(untitled.IsUntitled());
     TClip* const clip = montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U",
-                                           3, TFrameRange{0, 99}, 0, false);
+                                           3, TFrameRange{0, 99}, 0, false, false);
     auto const saveAs = [&]
     {
       TFileSelector selector;
