@@ -314,6 +314,23 @@ void TruePeak::Process(float** in, int frames)
   m_frames += frames;
 }
 
+void TruePeak::MeasureChannelBlocks(int channel, float const* in, int frames)
+{
+  if (channel < 0 || channel >= int(m_upsamplers.size()) || !in || m_maxBlockSize <= 0)
+    return;
+  for (int done = 0; done < frames; done += m_maxBlockSize)
+    ProcessChannel(in + done, std::min(m_maxBlockSize, frames - done), channel);
+}
+
+void TruePeak::AddMeasured(int frames)
+{
+  if (frames <= 0)
+    return;
+  for (float const peak : m_channelPeaks)
+    m_maxPeak = std::max(m_maxPeak, peak);
+  m_frames += frames;
+}
+
 float TruePeak::GetChannelPeak(int channel) const
 {
   return channel >= 0 && channel < int(m_channelPeaks.size()) ? m_channelPeaks[size_t(channel)] : 0.0f;

@@ -89,6 +89,11 @@ public:
   // One block of at most the maximum block size per channel.
   using DSP::Algo<double>::Process;
   void Process(float** in, int frames);
+  // One channel's step over a run of blocks of at most the maximum block size, in order; it touches
+  // only that channel, so channels may run on different threads. After every channel measured the
+  // same frames, AddMeasured takes them into the overall peak and the frame count.
+  void MeasureChannelBlocks(int channel, float const* in, int frames);
+  void AddMeasured(int frames);
   float GetMaxPeak() const { return m_maxPeak; }
   float GetChannelPeak(int channel) const;
   int GetChannelCount() const { return m_channels; }
