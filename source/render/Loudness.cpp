@@ -717,8 +717,8 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
   if (channel < 0 || channel >= int(m_channelStates.size()) || !in || frames <= 0)
     return;
   TChannel& state = *m_channelStates[size_t(channel)];
-  // The biquads as Fendrel's (double arithmetic, float between the stages), fused with the square
-  // and the sums in one pass.
+  // The biquads in double arithmetic with float between the stages, fused with the square and the
+  // sums in one pass.
   double const sb0 = m_shelfTaps[0], sb1 = m_shelfTaps[1], sb2 = m_shelfTaps[2], sa1 = m_shelfTaps[3],
                sa2 = m_shelfTaps[4];
   double const hb0 = m_highPassTaps[0], hb1 = m_highPassTaps[1], hb2 = m_highPassTaps[2],
@@ -736,13 +736,14 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
     // A sample that is no number or infinite would stay in the filter memories for good.
     float const sample = in[i];
     double const x = std::isfinite(sample) ? double(sample) : 0.0;
-    double const y = sb0 * x + sb1 * sx1 + sb2 * sx2 - sa1 * sy1 - sa2 * sy2;
+    // The feedback of the latest output comes last: it is the only term on the loop's chain.
+    double const y = (sb0 * x + sb1 * sx1 + sb2 * sx2 - sa2 * sy2) - sa1 * sy1;
     sx2 = sx1;
     sx1 = x;
     sy2 = sy1;
     sy1 = y;
     double const u = double(float(y));
-    double const z = hb0 * u + hb1 * hx1 + hb2 * hx2 - ha1 * hy1 - ha2 * hy2;
+    double const z = (hb0 * u + hb1 * hx1 + hb2 * hx2 - ha2 * hy2) - ha1 * hy1;
     hx2 = hx1;
     hx1 = u;
     hy2 = hy1;

@@ -41,8 +41,9 @@ public:
 };
 
 // A task has to outweigh starting it and waiting for it: each carries a run of blocks of one
-// channel, and a span too short for that stays on the calling thread.
-constexpr int kBlocksPerRun = 16;
+// channel (512 blocks: 22 s at 48 kHz, a few milliseconds of work even for the loudness alone),
+// and a span of fewer than 4 blocks stays on the calling thread.
+constexpr int kBlocksPerRun = 512;
 constexpr int kLeastBlocksForTasks = 4;
 
 void RegisterRunTasks(TMultiTasker& tasker, int count)
@@ -56,19 +57,20 @@ void RegisterRunTasks(TMultiTasker& tasker, int count)
 }
 
 // frames frames (a whole number of blocks but for the span's last run) with one task per channel
-// and meter, the true-peak channels first (the heavier ones go to the pool) and the last job on the
-// calling thread; then the steps over all channels, in order.
+// and meter; the calling thread takes the last job, a true-peak channel when there is one (the
+// heaviest: the pool's threads have started theirs before it waits). Then the steps over all
+// channels, in order.
 void MeasureRunOnTasks(TMultiTasker& tasker, Loudness* loudness, TruePeak* truePeak, float* const* channels,
                        int frames, std::vector<char>& started)
 {
-  int const peakJobs = truePeak ? truePeak->GetChannelCount() : 0;
-  int const jobs = peakJobs + (loudness ? loudness->GetChannelCount() : 0);
+  int const loudnessJobs = loudness ? loudness->GetChannelCount() : 0;
+  int const jobs = loudnessJobs + (truePeak ? truePeak->GetChannelCount() : 0);
   RegisterRunTasks(tasker, jobs - 1);
   started.assign(size_t(jobs), 0);
   for (int j = 0; j < jobs; ++j)
   {
-    bool const peak = j < peakJobs;
-    int const channel = peak ? j : j - peakJobs;
+    bool const peak = j >= loudnessJobs;
+    int const channel = peak ? j - loudnessJobs : j;
     auto* const task = j < jobs - 1 ? dynamic_cast<TChannelRunTask*>(tasker.PrepareTask(j)) : nullptr;
     if (task)
     {
