@@ -556,8 +556,9 @@ void Loudness::Build()
   m_integrated = std::make_unique<CollectorIntegrated>(m_channels, m_maxBlockSize, fs, m_useWorkers);
   m_integrated->Initialize();
   m_integrated->Reset();
-  // Momentary windows on a grid of at most 10 ms, short-term ones of at most 100 ms; both of the
-  // collectors' window lengths.
+  // Momentary windows on a grid of at most 10 ms, short-term ones of at most 50 ms (a burst off the
+  // grid by half a step then costs at most 0.06 and 0.04 LU, which leaves room for the computed
+  // filters' 0.05 LU at rates other than 48 kHz); both of the collectors' window lengths.
   auto setUp = [](TFineGrid& grid, CollectorOverlap const& collector, double limit)
   {
     int const hop = std::max(collector.GetHop(), 1);
@@ -567,7 +568,7 @@ void Loudness::Build()
     grid.index = grid.seen = 0;
   };
   setUp(m_fineMomentary, *m_integrated, m_sampleRate * 0.01);
-  setUp(m_fineShortTerm, *m_range, m_sampleRate * 0.1);
+  setUp(m_fineShortTerm, *m_range, m_sampleRate * 0.05);
   size_t const block = size_t(std::max(m_maxBlockSize, 1));
   for (int c = 0; c < m_channels; ++c)
   {

@@ -192,8 +192,9 @@ public:
   // extremes, the results published.
   void Collect();
 
-  // The fine grids of the extremes: momentary windows end every GetMomentaryStep frames and
-  // short-term windows every GetShortTermStep frames.
+  // The fine grids of the extremes: momentary windows end every GetMomentaryStep frames (the largest
+  // divisor of the 100 ms hop at most 10 ms) and short-term windows every GetShortTermStep frames (of
+  // the 1 s hop, at most 50 ms).
   int GetMomentaryStep() const { return m_fineMomentary.step; }
   int GetShortTermStep() const { return m_fineShortTerm.step; }
 
