@@ -68,7 +68,10 @@ private:
   int m_phases = 0;          // the integer factor, 0 for another
   int m_history = 0;         // input frames a phase reaches back
   std::vector<float> m_line; // the last m_history inputs, then the block
-  std::vector<float> m_sums; // one block per phase
+  // The non-zero taps of each phase in order, how far back each reaches, and where each phase starts.
+  std::vector<float> m_phaseTaps;
+  std::vector<int> m_phaseReach;
+  std::vector<int> m_phaseStarts;
 };
 
 class TruePeak : public DSP::Algo<double>
