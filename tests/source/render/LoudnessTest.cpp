@@ -338,7 +338,8 @@ protected:
     {
       double value = HUGE_VAL;
       std::string name;
-    } worstShortTerm, worstMomentary;
+    };
+    TWorst worstShortTerm, worstMomentary;
     for (TSignal const& signal : table)
     {
       TEbuRow const& row = signal.row;
@@ -362,6 +363,11 @@ protected:
       TEbur128Reading const judge =
           Ebur128Measure(samples, unsigned(channels), unsigned(rate), map, extremes, size_t(rate) / 200);
       double const rangeTolerance = row.name == "quiet" ? 0.5 : 0.1;
+      bool const shortTerm = row.check == kShortTermSteady || row.check == kMaxShortTerm;
+      float const maximum = shortTerm ? ours.maxShortTerm : ours.maxMomentary;
+      float const minimum = shortTerm ? ours.minShortTerm : ours.minMomentary;
+      double const judgeMaximum = shortTerm ? judge.maxShortTerm : judge.maxMomentary;
+      double const judgeMinimum = shortTerm ? judge.minShortTerm : judge.minMomentary;
       switch (row.check)
       {
       case kIntegrated:
@@ -371,29 +377,21 @@ protected:
         EXPECT_NEAR(ours.range, row.expected, 1.0);
         break;
       case kShortTermSteady:
-        EXPECT_NEAR(ours.maxShortTerm, row.expected, 0.1);
-        EXPECT_NEAR(ours.minShortTerm, row.expected, 0.1);
-        EXPECT_NEAR(ours.maxShortTerm, judge.maxShortTerm, 0.1);
-        EXPECT_NEAR(ours.minShortTerm, judge.minShortTerm, 0.1);
-        break;
-      case kMaxShortTerm:
-        EXPECT_NEAR(ours.maxShortTerm, row.expected, 0.1);
-        EXPECT_NEAR(ours.maxShortTerm, judge.maxShortTerm, 0.1);
-        if (row.name.rfind("3341-10-", 0) == 0 && ours.maxShortTerm - row.expected < worstShortTerm.value)
-          worstShortTerm = {ours.maxShortTerm - row.expected, row.name};
-        break;
       case kMomentarySteady:
-        EXPECT_NEAR(ours.maxMomentary, row.expected, 0.1);
-        EXPECT_NEAR(ours.minMomentary, row.expected, 0.1);
-        EXPECT_NEAR(ours.maxMomentary, judge.maxMomentary, 0.1);
-        EXPECT_NEAR(ours.minMomentary, judge.minMomentary, 0.1);
-        break;
+        EXPECT_NEAR(minimum, row.expected, 0.1);
+        EXPECT_NEAR(minimum, judgeMinimum, 0.1);
+        [[fallthrough]];
+      case kMaxShortTerm:
       case kMaxMomentary:
-        EXPECT_NEAR(ours.maxMomentary, row.expected, 0.1);
-        EXPECT_NEAR(ours.maxMomentary, judge.maxMomentary, 0.1);
-        if (row.name.rfind("3341-13-", 0) == 0 && ours.maxMomentary - row.expected < worstMomentary.value)
-          worstMomentary = {ours.maxMomentary - row.expected, row.name};
+      {
+        EXPECT_NEAR(maximum, row.expected, 0.1);
+        EXPECT_NEAR(maximum, judgeMaximum, 0.1);
+        TWorst& worst = shortTerm ? worstShortTerm : worstMomentary;
+        bool const offGrid = row.name.rfind(shortTerm ? "3341-10-" : "3341-13-", 0) == 0;
+        if (offGrid && maximum - row.expected < worst.value)
+          worst = {maximum - row.expected, row.name};
         break;
+      }
       }
       if (!programme)
         continue;
