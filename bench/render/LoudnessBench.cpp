@@ -1,8 +1,9 @@
 // Loudness and true peak of 10 minutes of 48 kHz stereo float through RunLoudnessAndTruePeak, against
-// libebur128 (EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK) on the same buffer in the
-// same run, interleaved, 5 runs each, median and spread. BM_LoudnessPooled: the loudness on a pool
-// thread beside the true peak, whose channels spread over the pool (goal: at most 0.5x).
-// BM_LoudnessOneThread: everything on the calling thread (goal: at most 1.0x).
+// libebur128 on the same buffer in the same run, interleaved, 5 runs each, median and spread, in three
+// modes (mode 0: loudness against EBUR128_MODE_I; 1: loudness against MODE_I | MODE_LRA; 2: both
+// meters against MODE_I | MODE_LRA | MODE_TRUE_PEAK), each on one thread (goal: at most 1.0x) and with
+// the pool (goal: at most 0.5x). BM_Loudness2048FrameCalls feeds 2048-frame calls, one per meter per
+// block as the meta-normalizer does, pooled against one thread (goal: the pool never slower).
 #include "source/render/Loudness.h"
 #include "source/render/LoudnessHelper.h"
 #include "source/render/TruePeak.h"
@@ -50,39 +51,71 @@ TProgramme const& Programme()
   return programme;
 }
 
-double Ours(bool pooled, float* integrated)
+// The three modes: loudness alone against EBUR128_MODE_I and against EBUR128_MODE_I | MODE_LRA (our
+// meter always gathers the range), both meters against MODE_I | MODE_LRA | MODE_TRUE_PEAK.
+enum EMode
+{
+  kIntegrated = 0,
+  kIntegratedRange = 1,
+  kIntegratedRangePeak = 2
+};
+
+// feed 0: the whole programme in one call; else calls of feed frames, one per meter per block, as
+// the meta-normalizer feeds them.
+double Ours(EMode mode, bool pooled, int feed, float* integrated)
 {
   TProgramme const& p = Programme();
   QElapsedTimer timer;
   timer.start();
-  TMultiTasker tasker(pooled ? EThreadPoolByPriority : ENoThreadPool);
+  EThreadPool const pool = pooled ? EThreadPoolByPriority : ENoThreadPool;
+  TMultiTasker tasker(pool);
   Loudness loudness(2048, false, kRate);
   loudness.Initialize();
   loudness.SetSpeakerArrangement(2, 2, 0, GetSpeakerArrangement(2));
   loudness.Reset();
-  TruePeak peak(2048, pooled ? EThreadPoolByPriority : ENoThreadPool, kRate, 4.0f);
+  TruePeak peak(2048, pool, kRate, 4.0f);
   peak.Initialize();
   peak.Reset();
   peak.SetChannels(2, 2);
+  TruePeak* const truePeak = mode == kIntegratedRangePeak ? &peak : nullptr;
   float* channels[] = {const_cast<float*>(p.left.data()), const_cast<float*>(p.right.data())};
-  RunLoudnessAndTruePeak(&tasker, &loudness, &peak, channels, 2, int(kFrames), 0);
+  if (feed <= 0)
+  {
+    RunLoudnessAndTruePeak(&tasker, &loudness, truePeak, channels, 2, int(kFrames), 0);
+  }
+  else
+  {
+    for (size_t at = 0; at < kFrames; at += size_t(feed))
+    {
+      int const n = int(std::min<size_t>(size_t(feed), kFrames - at));
+      float* block[] = {channels[0] + at, channels[1] + at};
+      if (truePeak)
+        RunLoudnessAndTruePeak(&tasker, nullptr, truePeak, block, 2, n, 0);
+      RunLoudnessAndTruePeak(&tasker, &loudness, nullptr, block, 2, n, 0);
+    }
+  }
   *integrated = loudness.integrated;
   benchmark::DoNotOptimize(peak.GetMaxPeak());
   return double(timer.nsecsElapsed()) * 1e-9;
 }
 
-double Theirs(double* integrated)
+double Theirs(EMode mode, double* integrated)
 {
   TProgramme const& p = Programme();
   QElapsedTimer timer;
   timer.start();
-  ebur128_state* state = ebur128_init(2, kRate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+  int const flags = mode == kIntegrated        ? EBUR128_MODE_I
+                    : mode == kIntegratedRange ? EBUR128_MODE_I | EBUR128_MODE_LRA
+                                               : EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK;
+  ebur128_state* state = ebur128_init(2, kRate, flags);
   for (size_t at = 0; at < kFrames; at += 2048)
     ebur128_add_frames_float(state, p.interleaved.data() + at * 2, std::min<size_t>(2048, kFrames - at));
   double range = 0, peak = 0;
   ebur128_loudness_global(state, integrated);
-  ebur128_loudness_range(state, &range);
-  ebur128_true_peak(state, 0, &peak);
+  if (mode != kIntegrated)
+    ebur128_loudness_range(state, &range);
+  if (mode == kIntegratedRangePeak)
+    ebur128_true_peak(state, 0, &peak);
   benchmark::DoNotOptimize(range + peak);
   ebur128_destroy(&state);
   return double(timer.nsecsElapsed()) * 1e-9;
@@ -100,7 +133,8 @@ double Spread(std::vector<double> const& values)
   return *high - *low;
 }
 
-void Run(benchmark::State& state, bool pooled)
+// Ours against libebur128, interleaved.
+void Run(benchmark::State& state, EMode mode, bool pooled)
 {
   Programme();
   for (auto _ : state)
@@ -110,8 +144,8 @@ void Run(benchmark::State& state, bool pooled)
     double theirLoudness = 0;
     for (int run = 0; run < kRuns; ++run)
     {
-      ours.push_back(Ours(pooled, &ourLoudness));
-      theirs.push_back(Theirs(&theirLoudness));
+      ours.push_back(Ours(mode, pooled, 0, &ourLoudness));
+      theirs.push_back(Theirs(mode, &theirLoudness));
     }
     state.counters["ours_median_s"] = Median(ours);
     state.counters["ours_spread_s"] = Spread(ours);
@@ -122,16 +156,43 @@ void Run(benchmark::State& state, bool pooled)
   }
 }
 
-void BM_LoudnessPooled(benchmark::State& state)
+// Each mode on one thread and with the pool.
+void BM_Loudness(benchmark::State& state)
 {
-  Run(state, true);
+  Run(state, EMode(state.range(0)), state.range(1) != 0);
 }
 
-void BM_LoudnessOneThread(benchmark::State& state)
+// Both meters fed 2048-frame calls, the pool against one thread, interleaved; pooled_ratio is the
+// pooled median over the one-thread median.
+void BM_Loudness2048FrameCalls(benchmark::State& state)
 {
-  Run(state, false);
+  Programme();
+  for (auto _ : state)
+  {
+    std::vector<double> pooled, alone, theirs;
+    float ourLoudness = 0;
+    double theirLoudness = 0;
+    for (int run = 0; run < kRuns; ++run)
+    {
+      alone.push_back(Ours(kIntegratedRangePeak, false, 2048, &ourLoudness));
+      pooled.push_back(Ours(kIntegratedRangePeak, true, 2048, &ourLoudness));
+      theirs.push_back(Theirs(kIntegratedRangePeak, &theirLoudness));
+    }
+    state.counters["one_thread_median_s"] = Median(alone);
+    state.counters["one_thread_spread_s"] = Spread(alone);
+    state.counters["pooled_median_s"] = Median(pooled);
+    state.counters["pooled_spread_s"] = Spread(pooled);
+    state.counters["reference_median_s"] = Median(theirs);
+    state.counters["pooled_ratio"] = Median(pooled) / Median(alone);
+    state.counters["ratio"] = Median(pooled) / Median(theirs);
+  }
 }
 } // namespace
 
-BENCHMARK(BM_LoudnessPooled)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LoudnessOneThread)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Loudness)
+    ->ArgNames({"mode", "pooled"})
+    ->ArgsProduct({{kIntegrated, kIntegratedRange, kIntegratedRangePeak}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_Loudness2048FrameCalls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,13 +1,13 @@
 #include "source/render/Loudness.h"
 
-#include "platform/fendrel/FendrelIir.h"
 #include "platform/fendrel/FendrelVector.h"
 #include "platform/tolvarine/SdkMemory.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -246,6 +246,20 @@ void CollectorOverlap::StepSteady(float** block, int)
     return;
   for (int c = 0; c < m_channels; ++c)
     m_window[size_t(c)][m_ringIndex] = VectorSum(block[c], m_hop) * m_reciprocalHop;
+  EndHop();
+}
+
+void CollectorOverlap::AddHop(float const* sums)
+{
+  if (m_bypass)
+    return;
+  for (int c = 0; c < m_channels; ++c)
+    m_window[size_t(c)][m_ringIndex] = sums[c] * m_reciprocalHop;
+  EndHop();
+}
+
+void CollectorOverlap::EndHop()
+{
   m_ringIndex = (m_ringIndex + 1) % m_subBlocks;
   if (m_inStartUp)
   {
@@ -452,11 +466,46 @@ void CollectorLoudnessRange::Update(float x)
 
 // --- Loudness ----------------------------------------------------------------------------------
 
-struct Loudness::TFilter
+namespace
 {
-  ~TFilter() { IirFree(state); }
-  TIirBiquadState* state = nullptr;
-  std::array<float, 5> taps{};
+// The largest divisor of hop that is at most limit frames (1 at worst): windows on a grid of that
+// step hold every window that ends on a hop.
+int LargestDivisorAtMost(int hop, double limit)
+{
+  for (int d = std::min(hop, int(std::floor(limit))); d > 1; --d)
+    if (hop % d == 0)
+      return d;
+  return 1;
+}
+} // namespace
+
+struct Loudness::TChannel
+{
+  void Clear()
+  {
+    std::fill(std::begin(shelf), std::end(shelf), 0.0);
+    std::fill(std::begin(highPass), std::end(highPass), 0.0);
+    hopIntegrated = hopRange = pieceMomentary = pieceShortTerm = 0;
+    fillIntegrated = fillRange = fillMomentary = fillShortTerm = 0;
+    hopsIntegrated.clear();
+    hopsRange.clear();
+    piecesMomentary.clear();
+    piecesShortTerm.clear();
+    std::fill(ringMomentary.begin(), ringMomentary.end(), 0.0);
+    std::fill(ringShortTerm.begin(), ringShortTerm.end(), 0.0);
+  }
+
+  // The filter memories x[n-1], x[n-2], y[n-1], y[n-2] of the shelf and the high-pass.
+  double shelf[4] = {};
+  double highPass[4] = {};
+  // The sums of squares of the collectors' current hops and of the fine grids' current pieces.
+  double hopIntegrated = 0, hopRange = 0, pieceMomentary = 0, pieceShortTerm = 0;
+  int fillIntegrated = 0, fillRange = 0, fillMomentary = 0, fillShortTerm = 0;
+  // Completed since the last Collect.
+  std::vector<float> hopsIntegrated, hopsRange;
+  std::vector<double> piecesMomentary, piecesShortTerm;
+  // The fine grids' last pieces of a window.
+  std::vector<double> ringMomentary, ringShortTerm;
 };
 
 Loudness::Loudness(int maxBlockSize, bool useWorkerThreads, double sampleRate)
@@ -499,20 +548,6 @@ void Loudness::DesignFilters()
 void Loudness::Build()
 {
   DesignFilters();
-  auto makeFilter = [](std::array<float, 5> const& taps)
-  {
-    auto filter = std::make_unique<TFilter>();
-    filter->taps = taps;
-    float const full[6] = {taps[0], taps[1], taps[2], 1.0f, taps[3], taps[4]};
-    filter->state = IirInitBiquad(full);
-    IirSetDelayLine(filter->state, nullptr);
-    return filter;
-  };
-  for (int c = 0; c < m_channels; ++c)
-  {
-    m_shelf.push_back(makeFilter(m_shelfTaps));
-    m_highPass.push_back(makeFilter(m_highPassTaps));
-  }
   m_weights.assign(size_t(m_channels), 1.0f);
   float const fs = float(m_sampleRate);
   m_range = std::make_unique<CollectorLoudnessRange>(m_channels, m_maxBlockSize, fs, m_useWorkers);
@@ -521,19 +556,36 @@ void Loudness::Build()
   m_integrated = std::make_unique<CollectorIntegrated>(m_channels, m_maxBlockSize, fs, m_useWorkers);
   m_integrated->Initialize();
   m_integrated->Reset();
+  // Momentary windows on a grid of at most 10 ms, short-term ones of at most 50 ms (a burst off the
+  // grid by half a step then costs at most 0.06 and 0.04 LU, which leaves room for the computed
+  // filters' 0.05 LU at rates other than 48 kHz); both of the collectors' window lengths.
+  auto setUp = [](TFineGrid& grid, CollectorOverlap const& collector, double limit)
+  {
+    int const hop = std::max(collector.GetHop(), 1);
+    grid.step = LargestDivisorAtMost(hop, limit);
+    grid.pieces = std::max(collector.GetSubBlocks(), 1) * (hop / grid.step);
+    grid.frames = double(grid.pieces) * double(grid.step);
+    grid.index = grid.seen = 0;
+  };
+  setUp(m_fineMomentary, *m_integrated, m_sampleRate * 0.01);
+  setUp(m_fineShortTerm, *m_range, m_sampleRate * 0.05);
+  size_t const block = size_t(std::max(m_maxBlockSize, 1));
   for (int c = 0; c < m_channels; ++c)
   {
-    auto* const buffer = static_cast<float*>(
-        Tolvarine::AlignedAlloc(uint32_t(std::max(m_maxBlockSize, 1)) * sizeof(float), 16));
-    m_work.push_back(buffer);
+    auto channel = std::make_unique<TChannel>();
+    channel->ringMomentary.assign(size_t(m_fineMomentary.pieces), 0.0);
+    channel->ringShortTerm.assign(size_t(m_fineShortTerm.pieces), 0.0);
+    channel->hopsIntegrated.reserve(block / size_t(std::max(m_integrated->GetHop(), 1)) + 2);
+    channel->hopsRange.reserve(block / size_t(std::max(m_range->GetHop(), 1)) + 2);
+    channel->piecesMomentary.reserve(block / size_t(m_fineMomentary.step) + 2);
+    channel->piecesShortTerm.reserve(block / size_t(m_fineShortTerm.step) + 2);
+    m_channelStates.push_back(std::move(channel));
   }
-  m_pieces.assign(size_t(m_channels), nullptr);
+  m_hopSums.assign(size_t(m_channels), 0.0f);
 }
 
 void Loudness::Free()
 {
-  m_shelf.clear();
-  m_highPass.clear();
   m_weights.clear();
   if (m_range)
     m_range->Terminate();
@@ -541,10 +593,8 @@ void Loudness::Free()
     m_integrated->Terminate();
   m_range.reset();
   m_integrated.reset();
-  for (float* buffer : m_work)
-    Tolvarine::AlignedFree(buffer);
-  m_work.clear();
-  m_pieces.clear();
+  m_channelStates.clear();
+  m_hopSums.clear();
 }
 
 int Loudness::Initialize()
@@ -564,10 +614,10 @@ int Loudness::Terminate()
 
 void Loudness::Reset()
 {
-  for (auto const& filter : m_shelf)
-    IirSetDelayLine(filter->state, nullptr);
-  for (auto const& filter : m_highPass)
-    IirSetDelayLine(filter->state, nullptr);
+  for (auto const& channel : m_channelStates)
+    channel->Clear();
+  m_fineMomentary.index = m_fineMomentary.seen = 0;
+  m_fineShortTerm.index = m_fineShortTerm.seen = 0;
   if (m_range)
     m_range->Reset();
   if (m_integrated)
@@ -588,7 +638,7 @@ int Loudness::SetSpeakerArrangement(int inputs, int, int, uint64_t arrangement)
 {
   if (inputs >= 1 && inputs != m_channels)
   {
-    bool const built = !m_work.empty();
+    bool const built = !m_channelStates.empty();
     Free();
     m_channels = inputs;
     if (built)
@@ -625,19 +675,24 @@ float Loudness::GetWeight(int channel) const
   return channel >= 0 && channel < int(m_weights.size()) ? m_weights[size_t(channel)] : 0.0f;
 }
 
-void Loudness::PublishResults()
+void Loudness::PublishShortTerm()
 {
-  float const st = m_range->GetShortTerm();
-  shortTerm.store(st);
-  if (st != kNoLoudness)
+  shortTerm.store(m_range->GetShortTerm());
+  // The extremes take the measured value: the offset only marks a published value as new.
+  float const measured = m_range->GetLatestBlockLoudness();
+  if (measured != kNoLoudness)
   {
-    RaiseTo(maxShortTerm, st);
-    LowerTo(minShortTerm, st);
+    RaiseTo(maxShortTerm, measured);
+    LowerTo(minShortTerm, measured);
   }
   range.store(m_range->GetRange());
   float const low = m_range->GetLowEnergy(), high = m_range->GetHighEnergy();
   rangeLow.store(low > 0 ? LoudnessOf(low) : kNoLoudness);
   rangeHigh.store(high > 0 ? LoudnessOf(high) : kNoLoudness);
+}
+
+void Loudness::PublishMomentary()
+{
   integrated.store(m_integrated->GetGatedResult());
   float const m = m_integrated->GetLatestBlockLoudness();
   momentary.store(m);
@@ -651,30 +706,170 @@ void Loudness::PublishResults()
 void Loudness::Process(float** in, int frames)
 {
   assert(frames <= m_maxBlockSize);
-  if (frames <= 0 || frames > m_maxBlockSize || m_work.empty())
+  if (frames <= 0 || frames > m_maxBlockSize || m_channelStates.empty())
     return;
   for (int c = 0; c < m_channels; ++c)
+    MeasureChannel(c, in[c], frames);
+  Collect();
+}
+
+void Loudness::MeasureChannel(int channel, float const* in, int frames)
+{
+  if (channel < 0 || channel >= int(m_channelStates.size()) || !in || frames <= 0)
+    return;
+  TChannel& state = *m_channelStates[size_t(channel)];
+  // The biquads in double arithmetic with float between the stages, fused with the square and the
+  // sums in one pass.
+  double const sb0 = m_shelfTaps[0], sb1 = m_shelfTaps[1], sb2 = m_shelfTaps[2], sa1 = m_shelfTaps[3],
+               sa2 = m_shelfTaps[4];
+  double const hb0 = m_highPassTaps[0], hb1 = m_highPassTaps[1], hb2 = m_highPassTaps[2],
+               ha1 = m_highPassTaps[3], ha2 = m_highPassTaps[4];
+  double sx1 = state.shelf[0], sx2 = state.shelf[1], sy1 = state.shelf[2], sy2 = state.shelf[3];
+  double hx1 = state.highPass[0], hx2 = state.highPass[1], hy1 = state.highPass[2], hy2 = state.highPass[3];
+  double hopI = state.hopIntegrated, hopR = state.hopRange, pieceM = state.pieceMomentary,
+         pieceS = state.pieceShortTerm;
+  int fillI = state.fillIntegrated, fillR = state.fillRange, fillM = state.fillMomentary,
+      fillS = state.fillShortTerm;
+  int const lengthI = m_integrated->GetHop(), lengthR = m_range->GetHop();
+  int const stepM = m_fineMomentary.step, stepS = m_fineShortTerm.step;
+  for (int i = 0; i < frames; ++i)
   {
-    float* const work = m_work[size_t(c)];
-    float const* const source = in[c];
     // A sample that is no number or infinite would stay in the filter memories for good.
-    for (int i = 0; i < frames; ++i)
-      work[i] = std::isfinite(source[i]) ? source[i] : 0.0f;
-    IirFilter(m_shelf[size_t(c)]->state, work, work, frames);
-    IirFilter(m_highPass[size_t(c)]->state, work, work, frames);
-    VectorSquareInPlace(work, frames);
+    float const sample = in[i];
+    double const x = std::isfinite(sample) ? double(sample) : 0.0;
+    // The feedback of the latest output comes last: it is the only term on the loop's chain.
+    double const y = (sb0 * x + sb1 * sx1 + sb2 * sx2 - sa2 * sy2) - sa1 * sy1;
+    sx2 = sx1;
+    sx1 = x;
+    sy2 = sy1;
+    sy1 = y;
+    double const u = double(float(y));
+    double const z = (hb0 * u + hb1 * hx1 + hb2 * hx2 - ha2 * hy2) - ha1 * hy1;
+    hx2 = hx1;
+    hx1 = u;
+    hy2 = hy1;
+    hy1 = z;
+    float const weighted = float(z);
+    double const square = double(weighted * weighted);
+    hopI += square;
+    hopR += square;
+    pieceM += square;
+    pieceS += square;
+    if (++fillI == lengthI)
+    {
+      state.hopsIntegrated.push_back(float(hopI));
+      hopI = 0;
+      fillI = 0;
+    }
+    if (++fillR == lengthR)
+    {
+      state.hopsRange.push_back(float(hopR));
+      hopR = 0;
+      fillR = 0;
+    }
+    if (++fillM == stepM)
+    {
+      state.piecesMomentary.push_back(pieceM);
+      pieceM = 0;
+      fillM = 0;
+    }
+    if (++fillS == stepS)
+    {
+      state.piecesShortTerm.push_back(pieceS);
+      pieceS = 0;
+      fillS = 0;
+    }
   }
-  // Pieces of at most one 100 ms hop: each hands on at most one block and one window, so that no
-  // momentary or short-term value passes unseen by the maxima and minima.
-  int const piece = std::max(m_integrated->GetHop(), 1);
-  float** const pointers = m_pieces.data();
-  for (int done = 0; done < frames; done += piece)
+  state.shelf[0] = sx1;
+  state.shelf[1] = sx2;
+  state.shelf[2] = sy1;
+  state.shelf[3] = sy2;
+  state.highPass[0] = hx1;
+  state.highPass[1] = hx2;
+  state.highPass[2] = hy1;
+  state.highPass[3] = hy2;
+  state.hopIntegrated = hopI;
+  state.hopRange = hopR;
+  state.pieceMomentary = pieceM;
+  state.pieceShortTerm = pieceS;
+  state.fillIntegrated = fillI;
+  state.fillRange = fillR;
+  state.fillMomentary = fillM;
+  state.fillShortTerm = fillS;
+}
+
+void Loudness::CollectFine(TFineGrid& grid, bool shortTerm, std::atomic<float>& maximum,
+                           std::atomic<float>& minimum)
+{
+  size_t pieces = SIZE_MAX;
+  for (auto const& channel : m_channelStates)
+    pieces = std::min(pieces, (shortTerm ? channel->piecesShortTerm : channel->piecesMomentary).size());
+  for (size_t k = 0; k < pieces; ++k)
   {
-    int const n = std::min(piece, frames - done);
-    for (int c = 0; c < m_channels; ++c)
-      pointers[c] = m_work[size_t(c)] + done;
-    m_range->Analyse(pointers, n);
-    m_integrated->Analyse(pointers, n);
-    PublishResults();
+    double x = 0;
+    for (size_t c = 0; c < m_channelStates.size(); ++c)
+    {
+      TChannel& channel = *m_channelStates[c];
+      std::vector<double>& ring = shortTerm ? channel.ringShortTerm : channel.ringMomentary;
+      ring[size_t(grid.index)] = (shortTerm ? channel.piecesShortTerm : channel.piecesMomentary)[k];
+      // Summed afresh: a running total would keep rounding residue through a silence.
+      double sum = 0;
+      for (double const piece : ring)
+        sum += piece;
+      x += double(m_weights[c]) * sum;
+    }
+    grid.index = (grid.index + 1) % grid.pieces;
+    if (grid.seen < grid.pieces)
+      ++grid.seen;
+    if (grid.seen < grid.pieces)
+      continue;
+    x /= grid.frames;
+    if (x > 0 && std::isfinite(x))
+    {
+      float const loudness = LoudnessOf(x);
+      RaiseTo(maximum, loudness);
+      LowerTo(minimum, loudness);
+    }
+  }
+}
+
+void Loudness::Collect()
+{
+  if (m_channelStates.empty())
+    return;
+  size_t hopsI = SIZE_MAX, hopsR = SIZE_MAX;
+  for (auto const& channel : m_channelStates)
+  {
+    hopsI = std::min(hopsI, channel->hopsIntegrated.size());
+    hopsR = std::min(hopsR, channel->hopsRange.size());
+  }
+  for (size_t k = 0; k < hopsR; ++k)
+  {
+    for (size_t c = 0; c < m_channelStates.size(); ++c)
+      m_hopSums[c] = m_channelStates[c]->hopsRange[k];
+    m_range->AddHop(m_hopSums.data());
+    PublishShortTerm();
+  }
+  for (size_t k = 0; k < hopsI; ++k)
+  {
+    for (size_t c = 0; c < m_channelStates.size(); ++c)
+      m_hopSums[c] = m_channelStates[c]->hopsIntegrated[k];
+    m_integrated->AddHop(m_hopSums.data());
+    PublishMomentary();
+  }
+  CollectFine(m_fineMomentary, false, maxMomentary, minMomentary);
+  CollectFine(m_fineShortTerm, true, maxShortTerm, minShortTerm);
+  // With workers the collectors' values change after the hop was handed over.
+  if (m_range->HasWorker() || m_integrated->HasWorker())
+  {
+    PublishShortTerm();
+    PublishMomentary();
+  }
+  for (auto const& channel : m_channelStates)
+  {
+    channel->hopsIntegrated.clear();
+    channel->hopsRange.clear();
+    channel->piecesMomentary.clear();
+    channel->piecesShortTerm.clear();
   }
 }

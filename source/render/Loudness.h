@@ -77,6 +77,9 @@ public:
   void StepSteady(float** block, int frames) override;
   void StepStartUp(float** block, int frames) override;
   void ProcessWindow(float** ring, int count) override;
+  // One hop given as its per-channel sums of squared samples (the VectorSum of the hop), as
+  // StepSteady would have made them from the samples.
+  void AddHop(float const* sums);
 
   // Runs the pending window's update (worker thread).
   virtual void WorkerUpdate();
@@ -97,6 +100,8 @@ protected:
   static int BinOf(float loudness);
   void AcquireBusy();
   void ReleaseBusy() { m_busy.store(0); }
+  // The ring index advances and the window goes on (start-up counting included).
+  void EndHop();
 
   bool m_useWorker;
   int m_subBlocks;
@@ -139,6 +144,7 @@ class CollectorLoudnessRange : public CollectorOverlap
 public:
   CollectorLoudnessRange(int channels, int maxBlockSize, float sampleRate, bool useWorker);
 
+  // The latest window's loudness with the alternation offset (without it: GetLatestBlockLoudness).
   float GetShortTerm() const { return m_shortTerm.load(); }
   float GetRange() const { return m_range.load(); }
   float GetLowEnergy() const { return m_lowEnergy.load(); }
@@ -174,9 +180,23 @@ public:
   int SetSpeakerArrangement(int inputs, int outputs, int, uint64_t arrangement) override;
   int SetChannels(int, int) override { return 0; }
   // frames frames of every channel, at most the maximum block size (longer spans are refused: the
-  // helper splits them). Samples that are not finite count as silence.
+  // helper splits them). Samples that are not finite count as silence. The same as MeasureChannel
+  // for every channel, then Collect.
   using DSP::Algo<double>::Process;
   void Process(float** in, int frames);
+  // The per-channel step over any number of frames: K-weighting, squaring and the sums of the
+  // collectors' hops and of the fine-grid pieces. It touches only that channel's state, so channels
+  // may run on different threads; every channel must be given the same frames before Collect.
+  void MeasureChannel(int channel, float const* in, int frames);
+  // The step over all channels, in order: the hops to the collectors, the fine-grid windows to the
+  // extremes, the results published.
+  void Collect();
+
+  // The fine grids of the extremes: momentary windows end every GetMomentaryStep frames (the largest
+  // divisor of the 100 ms hop at most 10 ms) and short-term windows every GetShortTermStep frames (of
+  // the 1 s hop, at most 50 ms).
+  int GetMomentaryStep() const { return m_fineMomentary.step; }
+  int GetShortTermStep() const { return m_fineShortTerm.step; }
 
   int GetChannelCount() const { return m_channels; }
   float GetWeight(int channel) const;
@@ -187,6 +207,8 @@ public:
   std::atomic<float> momentary{kNoLoudness};
   std::atomic<float> shortTerm{kNoLoudness};
   std::atomic<float> integrated{kNoLoudness};
+  // The extremes are taken over the windows of the fine grids (which hold the published ones),
+  // without the short-term alternation offset.
   std::atomic<float> maxMomentary{kNoLoudness};
   std::atomic<float> minMomentary{48.0f};
   std::atomic<float> maxShortTerm{kNoLoudness};
@@ -196,21 +218,33 @@ public:
   std::atomic<float> rangeLow{0};
 
 private:
-  struct TFilter;
+  struct TChannel;
+  // Windows of pieces of step frames, ending every step frames once the first is whole.
+  struct TFineGrid
+  {
+    int step = 1;
+    int pieces = 1; // per window
+    int index = 0;  // ring position of the next piece
+    int seen = 0;   // pieces since Reset, up to pieces
+    double frames = 1;
+  };
   void Build();
   void Free();
   void DesignFilters();
-  void PublishResults();
+  void PublishMomentary();
+  void PublishShortTerm();
+  // The window ending with each gathered piece, to the extremes.
+  void CollectFine(TFineGrid& grid, bool shortTerm, std::atomic<float>& maximum, std::atomic<float>& minimum);
 
   bool m_useWorkers;
   int m_channels = 1;
   std::vector<float> m_weights;
-  std::vector<float*> m_work;
-  std::vector<float*> m_pieces; // the work buffers from a piece's first frame
-  std::vector<std::unique_ptr<TFilter>> m_shelf;
-  std::vector<std::unique_ptr<TFilter>> m_highPass;
+  std::vector<std::unique_ptr<TChannel>> m_channelStates;
+  std::vector<float> m_hopSums; // one per channel, handed to a collector
   std::array<float, 5> m_shelfTaps{};
   std::array<float, 5> m_highPassTaps{};
+  TFineGrid m_fineMomentary;
+  TFineGrid m_fineShortTerm;
   std::unique_ptr<CollectorLoudnessRange> m_range;
   std::unique_ptr<CollectorIntegrated> m_integrated;
 };

@@ -13,64 +13,121 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
 {
 TAutoSetting s_setting("LoudnessHelper", &ReadLoudnessHelperSetting, &WriteLoudnessHelperSetting);
 
-// Loudness::Process of one block, stored once and given each block's arguments (the meter among
-// them: a tasker may outlive the meter it first served).
-class TLoudnessTask : public QtConcurrent::RunFunctionTask<void>
+// One channel's share of a run of blocks: its loudness step or its true peak, given each run's
+// arguments (the meters among them: a tasker may outlive the meters it first served).
+class TChannelRunTask : public QtConcurrent::RunFunctionTask<void>
 {
 public:
-  void runFunctor() override { meter->Process(channels, frames); }
+  void runFunctor() override
+  {
+    if (loudness)
+      loudness->MeasureChannel(channel, in, frames);
+    else if (truePeak)
+      truePeak->MeasureChannelBlocks(channel, in, frames);
+  }
 
-  Loudness* meter = nullptr;
-  float** channels = nullptr;
+  Loudness* loudness = nullptr;
+  TruePeak* truePeak = nullptr;
+  float const* in = nullptr;
+  int channel = 0;
   int frames = 0;
 };
-} // namespace
 
-void RunLoudnessAndTruePeakBlock(TMultiTasker* tasker, Loudness* loudness, TruePeak* truePeak,
-                                 float** channels, int frames)
+// A task has to outweigh starting it and waiting for it: each carries a run of blocks of one
+// channel (512 blocks: 22 s at 48 kHz, a few milliseconds of work even for the loudness alone),
+// and a span of fewer than 4 blocks stays on the calling thread.
+constexpr int kBlocksPerRun = 512;
+constexpr int kLeastBlocksForTasks = 4;
+
+void RegisterRunTasks(TMultiTasker& tasker, int count)
 {
-  if (tasker && loudness && truePeak && !tasker->tasksReady)
+  if (tasker.tasksReady && tasker.futures.size() >= count)
+    return;
+  tasker.SetMaxParallelTasks(count);
+  for (int i = 0; i < count; ++i)
+    tasker.RegisterTask(i, new TChannelRunTask);
+  tasker.tasksReady = true;
+}
+
+// frames frames (a whole number of blocks but for the span's last run) with one task per channel
+// and meter; the calling thread takes the last job, a true-peak channel when there is one (the
+// heaviest: the pool's threads have started theirs before it waits). Then the steps over all
+// channels, in order.
+void MeasureRunOnTasks(TMultiTasker& tasker, Loudness* loudness, TruePeak* truePeak, float* const* channels,
+                       int frames, std::vector<char>& started)
+{
+  int const loudnessJobs = loudness ? loudness->GetChannelCount() : 0;
+  int const jobs = loudnessJobs + (truePeak ? truePeak->GetChannelCount() : 0);
+  RegisterRunTasks(tasker, jobs - 1);
+  started.assign(size_t(jobs), 0);
+  for (int j = 0; j < jobs; ++j)
   {
-    tasker->SetMaxParallelTasks(1);
-    tasker->RegisterTask(0, new TLoudnessTask);
-    tasker->tasksReady = true;
-  }
-  bool started = false;
-  if (loudness)
-  {
-    auto* const task = tasker ? static_cast<TLoudnessTask*>(tasker->PrepareTask(0)) : nullptr;
+    bool const peak = j >= loudnessJobs;
+    int const channel = peak ? j - loudnessJobs : j;
+    auto* const task = j < jobs - 1 ? dynamic_cast<TChannelRunTask*>(tasker.PrepareTask(j)) : nullptr;
     if (task)
     {
-      task->meter = loudness;
-      task->channels = channels;
+      task->loudness = peak ? nullptr : loudness;
+      task->truePeak = peak ? truePeak : nullptr;
+      task->in = channels[channel];
+      task->channel = channel;
       task->frames = frames;
-      tasker->RunTask(0);
-      started = true;
+      tasker.RunTask(j);
+      started[size_t(j)] = 1;
     }
+    else if (peak)
+      truePeak->MeasureChannelBlocks(channel, channels[channel], frames);
     else
-    {
-      loudness->Process(channels, frames);
-    }
+      loudness->MeasureChannel(channel, channels[channel], frames);
   }
+  for (int j = 0; j < jobs; ++j)
+    if (started[size_t(j)])
+      tasker.futures[j].waitForFinished();
+  if (loudness)
+    loudness->Collect();
   if (truePeak)
-    truePeak->Process(channels, frames);
-  if (tasker && started)
-    for (QFuture<void>& future : tasker->futures)
-      future.waitForFinished();
+    truePeak->AddMeasured(frames);
+}
+} // namespace
+
+void RunLoudnessAndTruePeakBlock(TMultiTasker*, Loudness* loudness, TruePeak* truePeak, float** channels,
+                                 int frames)
+{
+  // One block is too little work for a task: it runs here.
+  if (!channels || frames <= 0)
+    return;
+  if (loudness)
+    loudness->Process(channels, frames);
+  if (truePeak)
+  {
+    int const n = std::min(frames, truePeak->GetMaxBlockSize());
+    for (int c = 0; c < truePeak->GetChannelCount(); ++c)
+      truePeak->MeasureChannelBlocks(c, channels[c], n);
+    truePeak->AddMeasured(n);
+  }
 }
 
 void RunLoudnessAndTruePeak(TMultiTasker* tasker, Loudness* loudness, TruePeak* truePeak, float** channels,
                             int channelCount, int frames, int offset)
 {
-  if ((!loudness && !truePeak) || frames <= 0 || channelCount <= 0)
+  // A negative offset or count would reach before the caller's buffers: nothing is measured.
+  if ((!loudness && !truePeak) || !channels || frames <= 0 || offset < 0 || channelCount <= 0)
     return;
-  int const block = std::max(loudness ? loudness->GetMaxBlockSize() : truePeak->GetMaxBlockSize(), 1);
+  // Nor is anything when the caller has fewer channels than a meter reads.
+  if ((loudness && loudness->GetChannelCount() > channelCount) ||
+      (truePeak && truePeak->GetChannelCount() > channelCount))
+    return;
+  int block = loudness ? loudness->GetMaxBlockSize() : truePeak->GetMaxBlockSize();
+  if (loudness && truePeak)
+    block = std::min(block, truePeak->GetMaxBlockSize());
+  block = std::max(block, 1);
   if (offset == 0 && frames <= block)
   {
     RunLoudnessAndTruePeakBlock(tasker, loudness, truePeak, channels, frames);
@@ -79,10 +136,26 @@ void RunLoudnessAndTruePeak(TMultiTasker* tasker, Loudness* loudness, TruePeak* 
   std::vector<float*> pointers(static_cast<size_t>(channelCount));
   for (int c = 0; c < channelCount; ++c)
     pointers[size_t(c)] = channels[c] + offset;
+  std::vector<char> started;
+  int64_t const run = int64_t(block) * kBlocksPerRun;
   for (int done = 0; done < frames;)
   {
-    int const n = std::min(block, frames - done);
-    RunLoudnessAndTruePeakBlock(tasker, loudness, truePeak, pointers.data(), n);
+    int const n = int(std::min<int64_t>(run, frames - done));
+    if (tasker && n >= kLeastBlocksForTasks * block)
+    {
+      MeasureRunOnTasks(*tasker, loudness, truePeak, pointers.data(), n, started);
+    }
+    else
+    {
+      for (int at = 0; at < n; at += block)
+      {
+        RunLoudnessAndTruePeakBlock(tasker, loudness, truePeak, pointers.data(), std::min(block, n - at));
+        for (float*& pointer : pointers)
+          pointer += std::min(block, n - at);
+      }
+      done += n;
+      continue;
+    }
     for (float*& pointer : pointers)
       pointer += n;
     done += n;

@@ -1,5 +1,5 @@
 // Between the meters and their users: feeding a loudness and a true-peak meter with a span of any
-// length (the loudness of each block on a pool thread while the caller measures the true peak), the
+// length (with a pooled tasker, runs of blocks spread over the pool channel by channel), the
 // gain of a measured loudness, the speaker arrangement of a channel count, and the setting that holds
 // the loudness reference ("LoudnessHelper", tag "ref").
 #pragma once
@@ -14,10 +14,13 @@ class TTaggedInputStream;
 class TTaggedOutputStream;
 
 // frames frames from offset on in every channel, with either meter or both (null skips one; tasker
-// may be null), in blocks of the meters' maximum block size.
+// may be null), in blocks of the meters' maximum block size, in order. With a pooled tasker a span
+// of several blocks goes in runs, each channel of each meter one task; the results are bit for bit
+// those of the calling thread alone, and the call returns once every task it started has ended. A
+// negative offset or frame count, or fewer channels than a meter reads, measures nothing.
 void RunLoudnessAndTruePeak(TMultiTasker* tasker, Loudness* loudness, TruePeak* truePeak, float** channels,
                             int channelCount, int frames, int offset);
-// One block of at most the meters' maximum block size; returns when every task it started is done.
+// One block of at most the meters' maximum block size, on the calling thread.
 void RunLoudnessAndTruePeakBlock(TMultiTasker* tasker, Loudness* loudness, TruePeak* truePeak,
                                  float** channels, int frames);
 

@@ -100,37 +100,75 @@ int UpsamplerSinc::Initialize()
   {
     m_history = (n + 1 + m_phases - 1) / m_phases;
     m_line.assign(size_t(m_history + std::max(m_maxBlockSize, 0)), 0.0f);
-    m_sums.assign(size_t(m_phases) * size_t(std::max(m_maxBlockSize, 0)), 0.0f);
+    m_phaseTaps.clear();
+    m_phaseReach.clear();
+    m_phaseStarts.assign(1, 0);
+    for (int p = 0; p < m_phases; ++p)
+    {
+      // Zero taps are left out: they add nothing, not even a no-number sample's NaN.
+      for (int j = 0, k = p; k < n + 1; ++j, k += m_phases)
+        if (m_taps[size_t(k)] != 0.0f)
+        {
+          m_phaseTaps.push_back(m_taps[size_t(k)]);
+          m_phaseReach.push_back(j);
+        }
+      m_phaseStarts.push_back(int(m_phaseTaps.size()));
+    }
   }
   m_initialized = true;
   return 0;
 }
 
+namespace
+{
+// Four floats computed lane by lane, each as the scalar code would (no reassociation).
+typedef float TFloats4 __attribute__((vector_size(16)));
+
+TFloats4 LoadFloats4(float const* at)
+{
+  TFloats4 v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+} // namespace
+
 void UpsamplerSinc::UpsamplePhases(float const* in, float* out, int frames)
 {
-  int const taps = int(m_taps.size());
   float* const line = m_line.data();
   std::memcpy(line + m_history, in, size_t(frames) * sizeof(float));
-  for (int p = 0; p < m_phases; ++p)
+  size_t const phases = size_t(m_phases);
+  for (size_t p = 0; p < phases; ++p)
   {
-    float* const y = m_sums.data() + size_t(p) * size_t(m_maxBlockSize);
-    std::fill(y, y + frames, 0.0f);
-    // Output L·i + p sums h[p + L·j] · in[i - j]; the inner loop over i vectorises.
-    for (int j = 0, k = p; k < taps; ++j, k += m_phases)
+    // Output L·i + p sums h[p + L·j] · in[i - j] over the phase's non-zero taps, j ascending; eight
+    // outputs at a time stay in registers over all taps.
+    size_t const first = size_t(m_phaseStarts[p]), last = size_t(m_phaseStarts[p + 1]);
+    float const* const taps = m_phaseTaps.data();
+    int const* const reach = m_phaseReach.data();
+    float const* const x = line + m_history;
+    int i = 0;
+    for (; i + 8 <= frames; i += 8)
     {
-      float const h = m_taps[size_t(k)];
-      if (h == 0.0f)
-        continue;
-      float const* const x = line + m_history - j;
-      for (int i = 0; i < frames; ++i)
-        y[i] += h * x[i];
+      TFloats4 low = {0, 0, 0, 0}, high = {0, 0, 0, 0};
+      for (size_t t = first; t < last; ++t)
+      {
+        float const h = taps[t];
+        float const* const at = x + i - reach[t];
+        low += h * LoadFloats4(at);
+        high += h * LoadFloats4(at + 4);
+      }
+      for (int q = 0; q < 4; ++q)
+      {
+        out[size_t(i + q) * phases + p] = low[q];
+        out[size_t(i + 4 + q) * phases + p] = high[q];
+      }
     }
-  }
-  for (int p = 0; p < m_phases; ++p)
-  {
-    float const* const y = m_sums.data() + size_t(p) * size_t(m_maxBlockSize);
-    for (int i = 0; i < frames; ++i)
-      out[size_t(i) * size_t(m_phases) + size_t(p)] = y[i];
+    for (; i < frames; ++i)
+    {
+      float acc = 0;
+      for (size_t t = first; t < last; ++t)
+        acc += taps[t] * x[i - reach[t]];
+      out[size_t(i) * phases + p] = acc;
+    }
   }
   std::memmove(line, line + frames, size_t(m_history) * sizeof(float));
 }
@@ -141,7 +179,9 @@ int UpsamplerSinc::Terminate()
   m_taps.clear();
   m_output.clear();
   m_line.clear();
-  m_sums.clear();
+  m_phaseTaps.clear();
+  m_phaseReach.clear();
+  m_phaseStarts.clear();
   m_phases = 0;
   m_terminated = true;
   return 0;
@@ -309,6 +349,23 @@ void TruePeak::Process(float** in, int frames)
   }
   for (int c = 0; c < channels - 1 && m_tasksStarted > 0; ++c)
     m_tasker.futures[c].waitForFinished();
+  for (float const peak : m_channelPeaks)
+    m_maxPeak = std::max(m_maxPeak, peak);
+  m_frames += frames;
+}
+
+void TruePeak::MeasureChannelBlocks(int channel, float const* in, int frames)
+{
+  if (channel < 0 || channel >= int(m_upsamplers.size()) || !in || m_maxBlockSize <= 0)
+    return;
+  for (int done = 0; done < frames; done += m_maxBlockSize)
+    ProcessChannel(in + done, std::min(m_maxBlockSize, frames - done), channel);
+}
+
+void TruePeak::AddMeasured(int frames)
+{
+  if (frames <= 0)
+    return;
   for (float const peak : m_channelPeaks)
     m_maxPeak = std::max(m_maxPeak, peak);
   m_frames += frames;

@@ -68,7 +68,10 @@ private:
   int m_phases = 0;          // the integer factor, 0 for another
   int m_history = 0;         // input frames a phase reaches back
   std::vector<float> m_line; // the last m_history inputs, then the block
-  std::vector<float> m_sums; // one block per phase
+  // The non-zero taps of each phase in order, how far back each reaches, and where each phase starts.
+  std::vector<float> m_phaseTaps;
+  std::vector<int> m_phaseReach;
+  std::vector<int> m_phaseStarts;
 };
 
 class TruePeak : public DSP::Algo<double>
@@ -89,6 +92,11 @@ public:
   // One block of at most the maximum block size per channel.
   using DSP::Algo<double>::Process;
   void Process(float** in, int frames);
+  // One channel's step over a run of blocks of at most the maximum block size, in order; it touches
+  // only that channel, so channels may run on different threads. After every channel measured the
+  // same frames, AddMeasured takes them into the overall peak and the frame count.
+  void MeasureChannelBlocks(int channel, float const* in, int frames);
+  void AddMeasured(int frames);
   float GetMaxPeak() const { return m_maxPeak; }
   float GetChannelPeak(int channel) const;
   int GetChannelCount() const { return m_channels; }

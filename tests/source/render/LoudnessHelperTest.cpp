@@ -24,30 +24,40 @@ TEST(LoudnessHelper, SpansAreSplitIntoTheMetersBlocksFromTheOffset)
   {
     int frames;
     int offset;
+    int measured;
     float peak; // of the frames measured
   };
-  // Spikes at 99 (before offset 100), 500, 1100 (after 100 + 1000) and 4999.
-  TRow const rows[] = {{5000, 0, 0.9f}, {1000, 100, 0.5f}, {0, 0, 0.0f}};
+  // Spikes at 99 (before offset 100), 500, 1100 (after 100 + 1000) and 4999. A negative offset would
+  // read before the buffer, a negative count is no span: both measure nothing.
+  TRow const rows[] = {{5000, 0, 5000, 0.9f}, {1000, 100, 1000, 0.5f}, {0, 0, 0, 0.0f},
+                       {1000, -100, 0, 0.0f}, {-5, 0, 0, 0.0f},        {-5, 100, 0, 0.0f}};
   std::vector<float> signal(5000, 0.0f);
   signal[99] = 0.7f;
   signal[500] = 0.5f;
   signal[1100] = 0.8f;
   signal[4999] = 0.9f;
-  for (TRow const& row : rows)
-  {
-    TruePeak meter(2048, ENoThreadPool, 48000, 4.0f);
-    meter.Initialize();
-    meter.Reset();
-    meter.SetChannels(1, 1);
-    float* channels[] = {signal.data()};
-    // The tail of the interpolation filter brings the last spike out.
-    RunLoudnessAndTruePeak(nullptr, nullptr, &meter, channels, 1, row.frames, row.offset);
-    EXPECT_EQ(meter.GetFramesMeasured(), row.frames) << row.frames;
-    std::vector<float> tail(size_t(meter.GetTailFrames()), 0.0f);
-    float* zeros[] = {tail.data()};
-    RunLoudnessAndTruePeak(nullptr, nullptr, &meter, zeros, 1, int(tail.size()), 0);
-    EXPECT_NEAR(meter.GetMaxPeak(), row.peak, 1e-6f) << row.frames;
-  }
+  for (EThreadPool const pool : {ENoThreadPool, EThreadPoolByPriority})
+    for (TRow const& row : rows)
+    {
+      SCOPED_TRACE(std::to_string(row.frames) + " from " + std::to_string(row.offset) + " pool " +
+                   std::to_string(pool));
+      TMultiTasker tasker(pool);
+      TruePeak meter(2048, pool, 48000, 4.0f);
+      meter.Initialize();
+      meter.Reset();
+      meter.SetChannels(1, 1);
+      Loudness loudness(2048, false, 48000);
+      loudness.Initialize();
+      loudness.Reset();
+      float* channels[] = {signal.data()};
+      RunLoudnessAndTruePeak(&tasker, &loudness, &meter, channels, 1, row.frames, row.offset);
+      EXPECT_EQ(meter.GetFramesMeasured(), row.measured);
+      // The tail of the interpolation filter brings the last spike out.
+      std::vector<float> tail(size_t(meter.GetTailFrames()), 0.0f);
+      float* zeros[] = {tail.data()};
+      RunLoudnessAndTruePeak(&tasker, nullptr, &meter, zeros, 1, int(tail.size()), 0);
+      EXPECT_NEAR(meter.GetMaxPeak(), row.peak, 1e-6f);
+    }
 }
 
 TEST(LoudnessHelper, LoudnessOnThePoolReadsAsOnTheCallingThread)

@@ -2,7 +2,10 @@
 // sox, and its edges: silence, the start-up of the momentary and short-term values, the filters at
 // other rates, the channel weights, loud and quiet programmes and samples that are no numbers.
 #include "source/render/Loudness.h"
+#include "source/render/LoudnessHelper.h"
 #include "source/render/TruePeak.h"
+
+#include "core/runtime/TTaskPool.h"
 
 #include "support/Ebur128Judge.h"
 #include "support/ProcessUntil.h"
@@ -18,7 +21,11 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -30,16 +37,23 @@ struct TMeasured
   float momentary = kNoLoudness;
   float shortTerm = kNoLoudness;
   float truePeak = 0;
+  float maxMomentary = kNoLoudness;
+  float minMomentary = 48;
+  float maxShortTerm = kNoLoudness;
+  float minShortTerm = 48;
 };
 
 // Our meters over interleaved frames in blocks of 2048, as the system drives them.
+// published, when given, gets the momentary and short-term values after every block: a block of
+// 2048 frames holds at most one window end, so every published value is seen.
 TMeasured MeasureOurs(std::vector<float> const& interleaved, int channels, double rate,
-                      Loudness* keep = nullptr, bool truePeak = true)
+                      Loudness* keep = nullptr, bool truePeak = true,
+                      std::vector<std::pair<float, float>>* published = nullptr)
 {
   Loudness local(2048, false, rate);
   Loudness& meter = keep ? *keep : local;
   meter.Initialize();
-  meter.SetSpeakerArrangement(channels, channels, 0, channels == 2 ? 3 : 1);
+  meter.SetSpeakerArrangement(channels, channels, 0, GetSpeakerArrangement(channels));
   meter.Reset();
   TruePeak peak(2048, ENoThreadPool, rate, 4.0f);
   peak.Initialize();
@@ -59,8 +73,11 @@ TMeasured MeasureOurs(std::vector<float> const& interleaved, int channels, doubl
     meter.Process(pointers.data(), n);
     if (truePeak)
       peak.Process(pointers.data(), n);
+    if (published)
+      published->push_back({meter.momentary, meter.shortTerm});
   }
-  return {meter.integrated, meter.range, meter.momentary, meter.shortTerm, peak.GetMaxPeak()};
+  return {meter.integrated,   meter.range,        meter.momentary,    meter.shortTerm,   peak.GetMaxPeak(),
+          meter.maxMomentary, meter.minMomentary, meter.maxShortTerm, meter.minShortTerm};
 }
 
 std::vector<float> ReadFloats(QString const& path, int* channels, int* rate)
@@ -77,7 +94,7 @@ std::vector<float> ReadFloats(QString const& path, int* channels, int* rate)
   return samples;
 }
 
-int Run(QString const& program, QStringList const& arguments, QByteArray* err = nullptr)
+int RunProgram(QString const& program, QStringList const& arguments, QByteArray* err = nullptr)
 {
   QProcess process;
   process.start(program, arguments);
@@ -88,25 +105,47 @@ int Run(QString const& program, QStringList const& arguments, QByteArray* err = 
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// A stereo 1 kHz sine of the given parts (seconds, dBFS), joined.
-QString MakeSignal(QDir const& folder, QString const& name, int rate,
-                   std::vector<std::pair<double, double>> const& parts)
+// One part of a signal: seconds of a 1 kHz sine at a level in dBFS per channel, or of silence.
+constexpr double kSilence = -HUGE_VAL;
+struct TPart
+{
+  double seconds;
+  double level;
+};
+
+// A part made by sox once per folder (rate, channels, length and level name it).
+QString MakePart(QDir const& folder, int rate, int channels, TPart const& part)
+{
+  QString const name =
+      std::isinf(part.level)
+          ? QString("part-%1-%2-%3-silence.wav").arg(rate).arg(channels).arg(part.seconds)
+          : QString("part-%1-%2-%3-%4.wav").arg(rate).arg(channels).arg(part.seconds).arg(part.level);
+  QString const path = folder.filePath(name);
+  if (QFile::exists(path))
+    return path;
+  QStringList arguments = {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b",
+                           "32", "-e", "floating-point",      path};
+  if (std::isinf(part.level))
+    arguments << "trim"
+              << "0" << QString::number(part.seconds);
+  else
+    arguments << "synth" << QString::number(part.seconds) << "sine"
+              << "1000"
+              << "vol" << QString::number(part.level) + "dB";
+  EXPECT_EQ(RunProgram("sox", arguments), 0) << name.toStdString();
+  return path;
+}
+
+// A stereo signal of the given parts, joined.
+QString MakeSignal(QDir const& folder, QString const& name, int rate, std::vector<TPart> const& parts)
 {
   QStringList joined;
-  for (size_t p = 0; p < parts.size(); ++p)
-  {
-    QString const part = folder.filePath(QString("%1-%2.wav").arg(name).arg(p));
-    int const code = Run("sox", {"-n", "-r", QString::number(rate), "-c", "2", "-b", "32", "-e",
-                                 "floating-point", part, "synth", QString::number(parts[p].first), "sine",
-                                 "1000", "vol", QString::number(parts[p].second) + "dB"});
-    EXPECT_EQ(code, 0) << part.toStdString();
-    joined << part;
-  }
-  QString const path = folder.filePath(name + ".wav");
+  for (TPart const& part : parts)
+    joined << MakePart(folder, rate, 2, part);
   if (joined.size() == 1)
-    QFile::rename(joined[0], path);
-  else
-    EXPECT_EQ(Run("sox", joined << path), 0);
+    return joined[0];
+  QString const path = folder.filePath(name + ".wav");
+  EXPECT_EQ(RunProgram("sox", joined << path), 0) << name.toStdString();
   return path;
 }
 
@@ -114,8 +153,9 @@ QString MakeSignal(QDir const& folder, QString const& name, int rate,
 bool FfmpegReading(QString const& path, double* integrated, double* range, double* peak)
 {
   QByteArray err;
-  if (Run("ffmpeg", {"-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"},
-          &err) != 0)
+  if (RunProgram("ffmpeg",
+                 {"-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"},
+                 &err) != 0)
     return false;
   QString const text = QString::fromUtf8(err);
   int const summary = text.lastIndexOf("Summary:");
@@ -144,68 +184,254 @@ double Db(double linear)
 {
   return 20 * std::log10(linear);
 }
-} // namespace
 
-TEST(Loudness, EbuSignalsReadAsLibebur128AndFfmpeg)
+// The extremes hold every published value: the momentary ones exactly, the short-term ones but for
+// their alternation offset of 0.001 LU.
+void ExpectGridHoldsPublished(TMeasured const& ours, std::vector<std::pair<float, float>> const& published)
 {
-  struct TRow
+  int momentaries = 0, shortTerms = 0;
+  for (auto const& [m, st] : published)
   {
-    char const* name;
-    int rate;
-    std::vector<std::pair<double, double>> parts;
-    double integrated; // the published value, or NaN where only the judges say
-    double range;
-  };
-  double const any = std::nan("");
-  TRow const rows[] = {
-      {"3341-1", 48000, {{20, -23}}, -23.0, any},
-      {"3341-2", 48000, {{20, -33}}, -33.0, any},
-      {"3341-3", 48000, {{10, -36}, {60, -23}, {10, -36}}, -23.0, any},
-      {"3341-4", 48000, {{10, -72}, {10, -36}, {60, -23}, {10, -36}, {10, -72}}, -23.0, any},
-      {"3341-1-44k", 44100, {{20, -23}}, -23.0, any},
-      {"3342-1", 48000, {{20, -20}, {20, -30}}, any, 10},
-      {"3342-2", 48000, {{20, -20}, {20, -15}}, any, 5},
-      {"3342-3", 48000, {{20, -40}, {20, -20}}, any, 20},
-      // A programme near -60 LUFS: both relative gates lie under the absolute one, which then gates.
-      {"quiet", 48000, {{20, -58}, {20, -68}}, any, 10},
-  };
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  for (TRow const& row : rows)
-  {
-    SCOPED_TRACE(row.name);
-    QString const path = MakeSignal(QDir(folder.path()), row.name, row.rate, row.parts);
-    int channels = 0, rate = 0;
-    std::vector<float> const samples = ReadFloats(path, &channels, &rate);
-    ASSERT_EQ(channels, 2);
-    ASSERT_EQ(rate, row.rate);
-    // The long sequences' peaks are those of their loudest part, measured on its own row.
-    bool const peaks = samples.size() <= size_t(rate) * 2 * 40;
-    TMeasured const ours = MeasureOurs(samples, channels, rate, nullptr, peaks);
-    TEbur128Reading const judge = Ebur128Measure(samples, 2, unsigned(rate));
-    double ffIntegrated = 0, ffRange = 0, ffPeak = 0;
-    ASSERT_TRUE(FfmpegReading(path, &ffIntegrated, &ffRange, &ffPeak));
-
-    EXPECT_NEAR(ours.integrated, judge.integrated, 0.1);
-    EXPECT_NEAR(ours.integrated, ffIntegrated, 0.1);
-    if (!std::isnan(row.integrated))
+    if (m != kNoLoudness)
     {
-      EXPECT_NEAR(ours.integrated, row.integrated, 0.1);
+      ++momentaries;
+      EXPECT_GE(ours.maxMomentary, m);
+      EXPECT_LE(ours.minMomentary, m);
     }
-    EXPECT_NEAR(ours.range, judge.range, row.name == std::string("quiet") ? 0.5 : 0.1);
-    EXPECT_NEAR(ours.range, ffRange, row.name == std::string("quiet") ? 0.5 : 0.1);
-    if (!std::isnan(row.range))
+    if (st != kNoLoudness)
     {
-      EXPECT_NEAR(ours.range, row.range, 1.0);
-    }
-    EXPECT_NEAR(ours.momentary, judge.momentary, 0.1);
-    EXPECT_NEAR(ours.shortTerm, judge.shortTerm, 0.1);
-    if (peaks)
-    {
-      EXPECT_NEAR(Db(ours.truePeak), Db(judge.truePeak), 0.2);
-      EXPECT_NEAR(Db(ours.truePeak), ffPeak, 0.2);
+      ++shortTerms;
+      EXPECT_GE(ours.maxShortTerm, st - 0.0011f);
+      EXPECT_LE(ours.minShortTerm, st + 0.0011f);
     }
   }
+  EXPECT_GT(momentaries, 0);
+  EXPECT_GT(shortTerms, 0);
+}
+} // namespace
+
+namespace
+{
+// What a row of the EBU table checks.
+enum ECheck
+{
+  kIntegrated,      // the integrated value
+  kRange,           // the loudness range
+  kShortTermSteady, // every short-term value after 3 s: the short-term minimum and maximum
+  kMaxShortTerm,
+  kMomentarySteady, // the momentary minimum and maximum
+  kMaxMomentary
+};
+
+struct TEbuRow
+{
+  std::string name;
+  std::vector<TPart> parts;
+  ECheck check;
+  double expected; // the standard's value
+  int rate = 48000;
+  bool surround = false; // 5.0: L and R at the level, C 4 dB above, Ls and Rs 2 dB below
+};
+
+// The synthesizable cases of EBU Tech 3341 (1-6, 9-14) and Tech 3342 (1-4), and two of ours.
+std::vector<TEbuRow> EbuTable()
+{
+  std::vector<TEbuRow> rows = {
+      {"3341-1", {{20, -23}}, kIntegrated, -23.0},
+      {"3341-2", {{20, -33}}, kIntegrated, -33.0},
+      {"3341-3", {{10, -36}, {60, -23}, {10, -36}}, kIntegrated, -23.0},
+      {"3341-4", {{10, -72}, {10, -36}, {60, -23}, {10, -36}, {10, -72}}, kIntegrated, -23.0},
+      {"3341-5", {{20, -26}, {20.1, -20}, {20, -26}}, kIntegrated, -23.0},
+      {"3341-6", {{20, -28}}, kIntegrated, -23.0, 48000, true},
+      {"3341-1-44k", {{20, -23}}, kIntegrated, -23.0, 44100},
+      {"3342-1", {{20, -20}, {20, -30}}, kRange, 10},
+      {"3342-2", {{20, -20}, {20, -15}}, kRange, 5},
+      {"3342-3", {{20, -40}, {20, -20}}, kRange, 20},
+      {"3342-4", {{20, -50}, {20, -35}, {20, -20}, {20, -35}, {20, -50}}, kRange, 15},
+      // A programme near -60 LUFS: both relative gates lie under the absolute one, which then gates.
+      {"quiet", {{20, -58}, {20, -68}}, kRange, 10},
+  };
+  TEbuRow nine{"3341-9", {}, kShortTermSteady, -23.0};
+  TEbuRow twelve{"3341-12", {}, kMomentarySteady, -23.0};
+  for (int k = 0; k < 5; ++k)
+    nine.parts.insert(nine.parts.end(), {{1.34, -20}, {1.66, -30}});
+  for (int k = 0; k < 25; ++k)
+    twelve.parts.insert(twelve.parts.end(), {{0.18, -20}, {0.22, -30}});
+  rows.push_back(nine);
+  rows.push_back(twelve);
+  for (int k = 0; k < 20; ++k)
+  {
+    // Bursts off the grids of the published values: 50 ms and 5 ms steps.
+    rows.push_back({"3341-10-" + std::to_string(k),
+                    {{1 + k * 0.05, kSilence}, {3, -23}, {1, kSilence}},
+                    kMaxShortTerm,
+                    -23.0});
+    rows.push_back({"3341-13-" + std::to_string(k),
+                    {{1 + k * 0.005, kSilence}, {0.4, -23}, {1, kSilence}},
+                    kMaxMomentary,
+                    -23.0});
+    double const level = -38 + k;
+    rows.push_back({"3341-11-" + std::to_string(k), {{1, kSilence}, {3, level}}, kMaxShortTerm, level});
+    rows.push_back({"3341-14-" + std::to_string(k), {{1, kSilence}, {0.4, level}}, kMaxMomentary, level});
+  }
+  return rows;
+}
+
+// The EBU signals made with sox once for the suite, at 48 kHz and resampled to 44.1 kHz.
+class LoudnessEbu : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    s_folder = new QTemporaryDir;
+    ASSERT_TRUE(s_folder->isValid());
+    QDir const folder(s_folder->path());
+    for (TEbuRow const& row : EbuTable())
+    {
+      QString path;
+      if (row.surround)
+      {
+        // L R C Ls Rs merged from mono tones.
+        double const levels[] = {row.parts[0].level, row.parts[0].level, row.parts[0].level + 4,
+                                 row.parts[0].level - 2, row.parts[0].level - 2};
+        QStringList arguments = {"-M"};
+        for (double const level : levels)
+          arguments << MakePart(folder, row.rate, 1, {row.parts[0].seconds, level});
+        path = folder.filePath(QString::fromStdString(row.name) + ".wav");
+        EXPECT_EQ(RunProgram("sox", arguments << path), 0);
+      }
+      else
+      {
+        path = MakeSignal(folder, QString::fromStdString(row.name), row.rate, row.parts);
+      }
+      s_signals.push_back({row, path, row.rate});
+      if (row.rate == 48000)
+      {
+        QString const resampled = folder.filePath(QString::fromStdString(row.name) + "-44k1.wav");
+        EXPECT_EQ(RunProgram("sox", {path, resampled, "rate", "-v", "44100"}), 0);
+        s_resampled.push_back({row, resampled, 44100});
+      }
+    }
+  }
+
+  static void TearDownTestSuite()
+  {
+    delete s_folder;
+    s_folder = nullptr;
+    s_signals.clear();
+    s_resampled.clear();
+  }
+
+  struct TSignal
+  {
+    TEbuRow row;
+    QString path;
+    int rate;
+  };
+
+  // Every row against the standard's value and libebur128 (maxima read every 5 ms), and the rows of
+  // integrated and range values against ffmpeg too.
+  static void CheckTable(std::vector<TSignal> const& table)
+  {
+    ASSERT_FALSE(table.empty());
+    struct TWorst
+    {
+      double value = HUGE_VAL;
+      std::string name;
+    };
+    TWorst worstShortTerm, worstMomentary;
+    for (TSignal const& signal : table)
+    {
+      TEbuRow const& row = signal.row;
+      SCOPED_TRACE(row.name + " at " + std::to_string(signal.rate));
+      int channels = 0, rate = 0;
+      std::vector<float> const samples = ReadFloats(signal.path, &channels, &rate);
+      ASSERT_EQ(channels, row.surround ? 5 : 2);
+      ASSERT_EQ(rate, signal.rate);
+      bool const programme = row.check == kIntegrated || row.check == kRange;
+      // The long sequences' peaks are those of their loudest part, measured on its own row.
+      bool const peaks = programme && samples.size() <= size_t(rate) * size_t(channels) * 40;
+      TMeasured const ours = MeasureOurs(samples, channels, rate, nullptr, peaks);
+      unsigned const extremes =
+          row.check == kShortTermSteady || row.check == kMaxShortTerm   ? kEbur128ShortTermExtremes
+          : row.check == kMomentarySteady || row.check == kMaxMomentary ? kEbur128MomentaryExtremes
+                                                                        : kEbur128NoExtremes;
+      std::vector<int> const map = row.surround
+                                       ? std::vector<int>{EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER,
+                                                          EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND}
+                                       : std::vector<int>{};
+      TEbur128Reading const judge =
+          Ebur128Measure(samples, unsigned(channels), unsigned(rate), map, extremes, size_t(rate) / 200);
+      double const rangeTolerance = row.name == "quiet" ? 0.5 : 0.1;
+      bool const shortTerm = row.check == kShortTermSteady || row.check == kMaxShortTerm;
+      float const maximum = shortTerm ? ours.maxShortTerm : ours.maxMomentary;
+      float const minimum = shortTerm ? ours.minShortTerm : ours.minMomentary;
+      double const judgeMaximum = shortTerm ? judge.maxShortTerm : judge.maxMomentary;
+      double const judgeMinimum = shortTerm ? judge.minShortTerm : judge.minMomentary;
+      switch (row.check)
+      {
+      case kIntegrated:
+        EXPECT_NEAR(ours.integrated, row.expected, 0.1);
+        break;
+      case kRange:
+        EXPECT_NEAR(ours.range, row.expected, 1.0);
+        break;
+      case kShortTermSteady:
+      case kMomentarySteady:
+        EXPECT_NEAR(minimum, row.expected, 0.1);
+        EXPECT_NEAR(minimum, judgeMinimum, 0.1);
+        [[fallthrough]];
+      case kMaxShortTerm:
+      case kMaxMomentary:
+      {
+        EXPECT_NEAR(maximum, row.expected, 0.1);
+        EXPECT_NEAR(maximum, judgeMaximum, 0.1);
+        TWorst& worst = shortTerm ? worstShortTerm : worstMomentary;
+        bool const offGrid = row.name.rfind(shortTerm ? "3341-10-" : "3341-13-", 0) == 0;
+        if (offGrid && maximum - row.expected < worst.value)
+          worst = {maximum - row.expected, row.name};
+        break;
+      }
+      }
+      if (!programme)
+        continue;
+      EXPECT_NEAR(ours.integrated, judge.integrated, 0.1);
+      EXPECT_NEAR(ours.range, judge.range, rangeTolerance);
+      EXPECT_NEAR(ours.momentary, judge.momentary, 0.1);
+      EXPECT_NEAR(ours.shortTerm, judge.shortTerm, 0.1);
+      double ffIntegrated = 0, ffRange = 0, ffPeak = 0;
+      ASSERT_TRUE(FfmpegReading(signal.path, &ffIntegrated, &ffRange, &ffPeak));
+      EXPECT_NEAR(ours.integrated, ffIntegrated, 0.1);
+      EXPECT_NEAR(ours.range, ffRange, rangeTolerance);
+      if (peaks)
+      {
+        EXPECT_NEAR(Db(ours.truePeak), Db(judge.truePeak), 0.2);
+        EXPECT_NEAR(Db(ours.truePeak), ffPeak, 0.2);
+      }
+    }
+    std::printf("worst max S of case 10: %+.3f LU (%s); worst max M of case 13: %+.3f LU (%s)\n",
+                worstShortTerm.value, worstShortTerm.name.c_str(), worstMomentary.value,
+                worstMomentary.name.c_str());
+  }
+
+  static QTemporaryDir* s_folder;
+  static std::vector<TSignal> s_signals;
+  static std::vector<TSignal> s_resampled;
+};
+
+QTemporaryDir* LoudnessEbu::s_folder = nullptr;
+std::vector<LoudnessEbu::TSignal> LoudnessEbu::s_signals;
+std::vector<LoudnessEbu::TSignal> LoudnessEbu::s_resampled;
+} // namespace
+
+TEST_F(LoudnessEbu, SignalsReadAsTheStandardLibebur128AndFfmpeg)
+{
+  CheckTable(s_signals);
+}
+
+TEST_F(LoudnessEbu, SignalsResampledTo44k1ReadTheSame)
+{
+  CheckTable(s_resampled);
 }
 
 TEST(Loudness, NothingBeforeTheFirstBlockAndWindow)
@@ -266,7 +492,9 @@ TEST(Loudness, LoudAndAlternatingValuesAreTheMeasuredOnes)
   // Stereo full-scale 3 kHz, lifted by the shelf: above 0 LUFS, and reported so.
   std::vector<float> const loud = Sine(2, 48000, 4, 3000, 1.0);
   Loudness meter(2048, false, 48000);
-  TMeasured const ours = MeasureOurs(loud, 2, 48000, &meter);
+  std::vector<std::pair<float, float>> published;
+  TMeasured const ours = MeasureOurs(loud, 2, 48000, &meter, true, &published);
+  ExpectGridHoldsPublished(ours, published);
   TEbur128Reading const judge = Ebur128Measure(loud, 2, 48000);
   EXPECT_GT(judge.momentary, 0.5);
   EXPECT_NEAR(ours.momentary, judge.momentary, 0.05);
@@ -387,6 +615,13 @@ TEST(Loudness, SamplesThatAreNoNumbersCountAsSilence)
   EXPECT_NEAR(ours.integrated, -23.0f, 0.1f);
   EXPECT_NEAR(ours.momentary, -23.0f, 0.1f);
   EXPECT_FALSE(std::isnan(ours.truePeak));
+  // The fine grids' sums too: the maxima are the tone's, the minima finite (windows over the gap).
+  EXPECT_NEAR(ours.maxMomentary, -23.0f, 0.1f);
+  EXPECT_NEAR(ours.maxShortTerm, -23.0f, 0.1f);
+  EXPECT_TRUE(std::isfinite(ours.minMomentary));
+  EXPECT_TRUE(std::isfinite(ours.minShortTerm));
+  EXPECT_LT(ours.minMomentary, 48.0f);
+  EXPECT_LT(ours.minShortTerm, 48.0f);
 }
 
 TEST(Loudness, OversizedBlocksAreRefused)
@@ -422,4 +657,138 @@ TEST(Loudness, WorkerThreadsReachTheSameValue)
   EXPECT_NEAR(meter.integrated, -23.0f, 0.1f);
   EXPECT_NEAR(meter.shortTerm, -23.0f, 0.1f);
   meter.Terminate();
+}
+
+TEST(Loudness, FineGridsAtRatesWithoutWholeMillisecondsHoldThePublishedWindows)
+{
+  struct TRow
+  {
+    double rate;
+    int momentaryStep; // the largest divisor of the 100 ms hop at most 10 ms
+    int shortTermStep; // of the 1 s hop, at most 50 ms (48001 = 23 x 2087)
+  };
+  TRow const rows[] = {{22050, 147, 1050}, {48001, 480, 2087}, {48000, 480, 2400}, {44100, 441, 2205}};
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.rate);
+    // A tone stepping between -20 and -30 dBFS every 0.37 s, and a louder 0.4 s burst off every grid.
+    size_t const frames = size_t(row.rate * 9);
+    std::vector<float> signal(frames * 2, 0.0f);
+    for (size_t i = 0; i < frames; ++i)
+    {
+      double const level = (size_t(double(i) / (0.37 * row.rate)) % 2) ? -30 : -20;
+      signal[2 * i] = signal[2 * i + 1] =
+          float(std::pow(10.0, level / 20) * std::sin(2 * M_PI * 1000 * double(i) / row.rate));
+    }
+    for (size_t i = size_t(row.rate * 7.5123); i < size_t(row.rate * 7.9123); ++i)
+      signal[2 * i] = signal[2 * i + 1] = float(0.5 * std::sin(2 * M_PI * 1000 * double(i) / row.rate));
+    Loudness meter(2048, false, row.rate);
+    std::vector<std::pair<float, float>> published;
+    TMeasured const ours = MeasureOurs(signal, 2, row.rate, &meter, false, &published);
+    EXPECT_EQ(meter.GetMomentaryStep(), row.momentaryStep);
+    EXPECT_EQ(meter.GetShortTermStep(), row.shortTermStep);
+    ExpectGridHoldsPublished(ours, published);
+    TEbur128Reading const judge =
+        Ebur128Measure(signal, 2, (unsigned long)row.rate, {},
+                       kEbur128MomentaryExtremes | kEbur128ShortTermExtremes, size_t(row.rate / 200));
+    EXPECT_NEAR(ours.maxMomentary, judge.maxMomentary, 0.1);
+    EXPECT_NEAR(ours.minMomentary, judge.minMomentary, 0.1);
+    EXPECT_NEAR(ours.maxShortTerm, judge.maxShortTerm, 0.1);
+    EXPECT_NEAR(ours.minShortTerm, judge.minShortTerm, 0.1);
+  }
+}
+
+namespace
+{
+// Every result of the meters, to compare bit for bit.
+struct TAllResults
+{
+  std::vector<float> values;
+  int64_t frames = 0;
+
+  bool operator==(TAllResults const& other) const
+  {
+    return frames == other.frames && values.size() == other.values.size() &&
+           std::memcmp(values.data(), other.values.data(), values.size() * sizeof(float)) == 0;
+  }
+};
+
+// Loudness alone, the true peak alone or both through the helper, in one call or in calls of feed
+// frames (each meter its own call, as the meta-normalizer feeds them).
+TAllResults MeasureThroughHelper(std::vector<std::vector<float>>& rows, bool withLoudness, bool withPeak,
+                                 int feed, bool pooled)
+{
+  EThreadPool const pool = pooled ? EThreadPoolByPriority : ENoThreadPool;
+  TMultiTasker tasker(pool);
+  Loudness loudness(2048, false, 48000);
+  loudness.Initialize();
+  loudness.SetSpeakerArrangement(2, 2, 0, GetSpeakerArrangement(2));
+  loudness.Reset();
+  TruePeak peak(2048, pool, 48000, 4.0f);
+  peak.Initialize();
+  peak.Reset();
+  peak.SetChannels(2, 2);
+  Loudness* const l = withLoudness ? &loudness : nullptr;
+  TruePeak* const p = withPeak ? &peak : nullptr;
+  int const frames = int(rows[0].size());
+  float* channels[] = {rows[0].data(), rows[1].data()};
+  if (feed == 0)
+  {
+    RunLoudnessAndTruePeak(&tasker, l, p, channels, 2, frames, 0);
+  }
+  else
+  {
+    for (int at = 0; at < frames; at += feed)
+    {
+      int const n = std::min(feed, frames - at);
+      float* block[] = {channels[0] + at, channels[1] + at};
+      RunLoudnessAndTruePeak(&tasker, nullptr, p, block, 2, n, 0);
+      RunLoudnessAndTruePeak(&tasker, l, nullptr, block, 2, n, 0);
+    }
+  }
+  TAllResults results;
+  results.values = {loudness.momentary,    loudness.shortTerm,    loudness.integrated,
+                    loudness.maxMomentary, loudness.minMomentary, loudness.maxShortTerm,
+                    loudness.minShortTerm, loudness.range,        loudness.rangeHigh,
+                    loudness.rangeLow,     peak.GetMaxPeak(),     peak.GetChannelPeak(0),
+                    peak.GetChannelPeak(1)};
+  results.frames = peak.GetFramesMeasured();
+  return results;
+}
+} // namespace
+
+TEST(Loudness, ThePoolReadsBitForBitAsOneThread)
+{
+  // Three minutes of stereo noise of a fixed generator whose level walks.
+  size_t const frames = size_t(48000) * 180;
+  std::vector<std::vector<float>> rows(2, std::vector<float>(frames));
+  uint32_t noise = 4711;
+  for (size_t i = 0; i < frames; ++i)
+    for (auto& row : rows)
+    {
+      noise = noise * 1664525u + 1013904223u;
+      double const level = 0.2 + 0.15 * std::sin(double(i) / (48000 * 5.0));
+      row[i] = float(level * (double(noise >> 8) / double(1 << 24) - 0.5));
+    }
+  struct TRow
+  {
+    bool loudness;
+    bool peak;
+  };
+  TRow const meters[] = {{true, false}, {false, true}, {true, true}};
+  for (TRow const& row : meters)
+  {
+    SCOPED_TRACE(std::string(row.loudness ? "loudness " : "") + (row.peak ? "true peak" : ""));
+    TAllResults const alone = MeasureThroughHelper(rows, row.loudness, row.peak, 0, false);
+    EXPECT_EQ(alone.frames, row.peak ? int64_t(frames) : 0);
+    if (row.loudness)
+    {
+      EXPECT_GT(alone.values[2], -30.0f);
+      EXPECT_GT(alone.values[7], 1.0f); // the walking level has a range
+    }
+    EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 0, true) == alone);
+    // Calls of one block give what one call gives, with the pool or without.
+    EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 2048, false) == alone);
+    EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 2048, true) == alone);
+  }
 }
