@@ -5,6 +5,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QString>
+#include <QtGlobal>
+
+// Under CI (CI=true) a disk that cannot be mounted fails the test instead of skipping it.
+inline bool SmallTmpfsRequired()
+{
+  return qgetenv("CI") == "true";
+}
 
 class TSmallTmpfs
 {
