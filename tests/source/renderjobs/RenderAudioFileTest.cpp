@@ -13,6 +13,8 @@
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TMultiAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -24,6 +26,7 @@
 #include "source/render/RenderWriters.h"
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
+#include "support/FileBytes.h"
 #include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
 #include "support/SmallTmpfs.h"
@@ -34,7 +37,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -501,6 +506,149 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
   EXPECT_EQ(0, wave->GetProcessingCount());
   EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
       << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// A disk that fills while the outputs are written: each output passes the disk check at its opening
+// (20 s of 16-bit stereo, 3.5 MB, or 40 s split into two mono files, on 6 MiB), together they do not
+// fit. The user gets one warning per output that failed, naming it, with the file layer's disk-space
+// text and the system's words for the error; no file is left and the source is untouched. A cancelled
+// render says nothing and leaves nothing either.
+TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput)
+{
+  TSmallTmpfs const disk(dir.filePath("small6"), QStringLiteral("6m"));
+  if (!disk.IsMounted())
+  {
+    if (SmallTmpfsRequired())
+      FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+  }
+  QString const diskText =
+      QString("There is not enough disk space on partition \"%1\".").arg(TFileName(disk.GetPath()).qString());
+  QString const systemText = "(" + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")";
+  enum ECase
+  {
+    ETwoWaveFormats,
+    EDualMono,
+    ECancelled
+  };
+  for (ECase const which : {ETwoWaveFormats, EDualMono, ECancelled})
+  {
+    SCOPED_TRACE(int(which));
+    QString const noise = dir.filePath(QString("noise%1.wav").arg(int(which)));
+    ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
+                                              << "-n"
+                                              << "-r"
+                                              << "44100"
+                                              << "-b"
+                                              << "16"
+                                              << "-c"
+                                              << "2" << noise << "synth" << (which == EDualMono ? "40" : "20")
+                                              << "whitenoise"
+                                              << "gain"
+                                              << "-6")
+                     .exitCode);
+    QByteArray const sourceBytes = ReadAll(noise);
+    auto* noiseFile = new TAudioFile();
+    noiseFile->Open(TFileName(noise), false);
+    noiseFile->OpenDiskFile(TFileName(noise), 0);
+    auto noiseWave = std::make_unique<TWave>(noiseFile, TFileName(noise), true, TWaveMementoRef());
+    TRenderSettings s = settings;
+    s.rangeKind = TRenderSettings::ERangeWhole;
+    s.folder = TFileName(disk.GetPath());
+    s.fileTitle = QStringLiteral("noise");
+    s.formats.single.m_resolution = 16;
+    s.formats.single.m_matchResolution = false;
+    s.formats.single.m_sampleRate = 44100;
+    QStringList outputs;
+    if (which == ETwoWaveFormats)
+    {
+      s.formats.useMulti = true;
+      for (QString const& suffix : {QString(), QStringLiteral("-b")})
+      {
+        TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+        format.m_resolution = 16;
+        format.m_matchResolution = false;
+        format.m_sampleRate = 44100;
+        format.m_matchSampleRate = false;
+        QString const preset = dir.filePath(QString("format%1.fmt").arg(suffix));
+        ASSERT_TRUE(format.Save(TFileName(preset)));
+        TMultiAudioFileFormatEntry entry;
+        entry.presetFile = preset;
+        entry.suffix = suffix;
+        s.formats.multi.AppendEntry(entry);
+        outputs << TFileName(disk.GetPath() + "/noise" + suffix + ".wav").qString();
+      }
+    }
+    else if (which == EDualMono)
+    {
+      s.formats.single.m_channelMode = EChannelDualMono;
+      GetChannelModeFileNames(TFileName(disk.GetPath() + "/noise.wav").qString(), outputs, EChannelDualMono);
+    }
+    static int s_started = 0;
+    s_started = 0;
+    TMainThreadMessageHandlers handlers;
+    handlers.startOfBackgroundQueue = [](TMessOnStartOfBackgroundQueue&) { ++s_started; };
+    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+    {
+      ++s_end.count;
+      s_end.success = message.success;
+      delete message.job;
+      message.job = nullptr;
+    };
+    SetMainThreadMessageHandlers(handlers);
+    s_end = TEnd();
+    s_messages.clear();
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_messages << QString::fromUtf16(exception.GetMessage()); });
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *noiseWave, s)) << s_messages.join('|').toStdString();
+    if (which == ECancelled)
+    {
+      ASSERT_TRUE(context.controller);
+      context.controller->Cancel();
+    }
+    context.controller.reset();
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && noiseWave->GetProcessingCount() == 0;
+        },
+        120000));
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(s_started, 1) << "the outputs passed the disk check and the job started";
+    // A render that ended before the cancel reached it keeps its one file, and says nothing either.
+    bool const completed = which == ECancelled && s_end.success;
+    EXPECT_TRUE(which == ECancelled || !s_end.success);
+    if (which == ECancelled)
+      EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+    else
+    {
+      // Each output that met the full disk says so once; at least one did.
+      EXPECT_GE(s_messages.size(), 1);
+      EXPECT_LE(s_messages.size(), outputs.size());
+      QStringList named;
+      for (QString const& message : s_messages)
+      {
+        QString const name = message.section('\n', 0, 0);
+        named << name;
+        EXPECT_TRUE(outputs.contains(name.mid(1, name.size() - 2))) << message.toStdString();
+        EXPECT_TRUE(message.contains(diskText)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(systemText)) << message.toStdString();
+      }
+      named.removeDuplicates();
+      EXPECT_EQ(named.size(), s_messages.size()) << s_messages.join('|').toStdString();
+    }
+    EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden),
+              completed ? QStringList{"noise.wav"} : QStringList());
+    for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(disk.GetPath() + "/" + file);
+    noiseWave.reset();
+    if (noiseFile->GetUserCount() == 0)
+      noiseFile->DeleteSelf();
+    EXPECT_EQ(ReadAll(noise), sourceBytes);
+  }
 }
 
 // With boundary fades a new file of the whole source fades in over its first 10 ms and out over its
