@@ -508,6 +508,99 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
       << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
+// Files the render would replace on a disk too small for it: one format on a disk that holds none of
+// it, or two formats where only the second does not fit. The disk-space message once, no render, the
+// old files byte for byte, and nothing else left.
+TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
+{
+  for (bool const two : {false, true})
+  {
+    SCOPED_TRACE(two);
+    TSmallTmpfs const disk(dir.filePath(two ? "six" : "tiny"),
+                           two ? QStringLiteral("6m") : QStringLiteral("256k"));
+    if (!disk.IsMounted())
+    {
+      if (SmallTmpfsRequired())
+        FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
+      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+    }
+    QString const noise = dir.filePath("noise20.wav");
+    ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
+                                              << "-n"
+                                              << "-r"
+                                              << "44100"
+                                              << "-b"
+                                              << "16"
+                                              << "-c"
+                                              << "2" << noise << "synth"
+                                              << "20"
+                                              << "whitenoise")
+                     .exitCode);
+    auto* noiseFile = new TAudioFile();
+    noiseFile->Open(TFileName(noise), false);
+    noiseFile->OpenDiskFile(TFileName(noise), 0);
+    auto noiseWave = std::make_unique<TWave>(noiseFile, TFileName(noise), true, TWaveMementoRef());
+    TRenderSettings s = settings;
+    s.rangeKind = TRenderSettings::ERangeWhole;
+    s.folder = TFileName(disk.GetPath());
+    s.fileTitle = QStringLiteral("noise");
+    s.formats.single.m_resolution = 16;
+    s.formats.single.m_matchResolution = false;
+    s.formats.single.m_sampleRate = 44100;
+    QStringList names{"noise.wav"};
+    if (two)
+    {
+      // 3.5 MB at 16 bits fit at the opening; 5.3 MB at 24 bits do not.
+      s.formats.useMulti = true;
+      for (int const bits : {16, 24})
+      {
+        TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+        format.m_resolution = bits;
+        format.m_matchResolution = false;
+        format.m_sampleRate = 44100;
+        format.m_matchSampleRate = false;
+        QString const preset = dir.filePath(QString("format%1.fmt").arg(bits));
+        ASSERT_TRUE(format.Save(TFileName(preset)));
+        TMultiAudioFileFormatEntry entry;
+        entry.presetFile = preset;
+        entry.suffix = bits == 16 ? QString() : QStringLiteral("-b");
+        s.formats.multi.AppendEntry(entry);
+      }
+      names << "noise-b.wav";
+    }
+    QByteArray const old(100000, 'o');
+    for (QString const& name : names)
+      WriteAll(disk.GetPath() + "/" + name, old);
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    s_messages.clear();
+    s_end = TEnd();
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_messages << QString::fromUtf16(exception.GetMessage()); });
+    EXPECT_EQ(2, RenderAudioFile(context, *noiseWave, s));
+    EXPECT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && !ExistAudioQueuerControllerFor(noiseWave->GetId());
+        },
+        120000));
+    SetWarnUserCallback(nullptr);
+    EXPECT_FALSE(s_end.success);
+    EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
+                              .arg(TFileName(disk.GetPath()).qString())},
+              s_messages);
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), sorted);
+    for (QString const& name : names)
+      EXPECT_EQ(ReadAll(disk.GetPath() + "/" + name), old) << name.toStdString();
+    noiseWave.reset();
+    if (noiseFile->GetUserCount() == 0)
+      noiseFile->DeleteSelf();
+  }
+}
+
 // A disk that fills while the outputs are written: each output passes the disk check at its opening
 // (20 s of 16-bit stereo, 3.5 MB, or 40 s split into two mono files, on 6 MiB), together they do not
 // fit. The user gets one warning per output that failed, naming it, with the file layer's disk-space
