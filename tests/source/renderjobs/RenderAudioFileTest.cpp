@@ -12,9 +12,11 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/TMultiAudioFileFormatConfig.h"
+#include "source/codecs/flac/FlacModule.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -602,31 +604,37 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
 }
 
 // A disk that fills while the outputs are written: each output passes the disk check at its opening
-// (20 s of 16-bit stereo, 3.5 MB, or 40 s split into two mono files, on 6 MiB), together they do not
+// (21 s of 16-bit stereo, 3.7 MB, or 40 s split into two mono files, on 6 MiB), together they do not
 // fit. The user gets one warning per output that failed, naming it, with the file layer's disk-space
 // text and the system's words for the error; no file is left and the source is untouched. A cancelled
 // render says nothing and leaves nothing either.
 TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput)
 {
-  TSmallTmpfs const disk(dir.filePath("small6"), QStringLiteral("6m"));
-  if (!disk.IsMounted())
-  {
-    if (SmallTmpfsRequired())
-      FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
-    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
-  }
-  QString const diskText =
-      QString("There is not enough disk space on partition \"%1\".").arg(TFileName(disk.GetPath()).qString());
   QString const systemText = "(" + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")";
   enum ECase
   {
     ETwoWaveFormats,
     EDualMono,
+    EWaveAndFlac,
     ECancelled
   };
-  for (ECase const which : {ETwoWaveFormats, EDualMono, ECancelled})
+  if (!FindFioPlugin(33))
+    RegisterFioPlugin(&InitFlacPlugin);
+  for (ECase const which : {ETwoWaveFormats, EDualMono, EWaveAndFlac, ECancelled})
   {
     SCOPED_TRACE(int(which));
+    // FLAC takes the rendered noise at a little over half its size: a smaller disk and a longer
+    // source make the two outputs overflow it while the WAV alone still passes the check.
+    TSmallTmpfs const disk(dir.filePath(QString("small%1").arg(int(which))),
+                           which == EWaveAndFlac ? QStringLiteral("5632k") : QStringLiteral("6m"));
+    if (!disk.IsMounted())
+    {
+      if (SmallTmpfsRequired())
+        FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
+      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+    }
+    QString const diskText = QString("There is not enough disk space on partition \"%1\".")
+                                 .arg(TFileName(disk.GetPath()).qString());
     QString const noise = dir.filePath(QString("noise%1.wav").arg(int(which)));
     ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
                                               << "-n"
@@ -635,7 +643,10 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
                                               << "-b"
                                               << "16"
                                               << "-c"
-                                              << "2" << noise << "synth" << (which == EDualMono ? "40" : "20")
+                                              << "2" << noise << "synth"
+                                              << (which == EDualMono      ? "40"
+                                                  : which == EWaveAndFlac ? "23"
+                                                                          : "21")
                                               << "whitenoise"
                                               << "gain"
                                               << "-6")
@@ -670,6 +681,34 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
         entry.suffix = suffix;
         s.formats.multi.AppendEntry(entry);
         outputs << TFileName(disk.GetPath() + "/noise" + suffix + ".wav").qString();
+      }
+    }
+    else if (which == EWaveAndFlac)
+    {
+      ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
+      s.formats.useMulti = true;
+      for (bool const flac : {false, true})
+      {
+        TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+        format.m_resolution = 16;
+        format.m_matchResolution = false;
+        format.m_sampleRate = 44100;
+        format.m_matchSampleRate = false;
+        if (flac)
+        {
+          format.m_fileType = format.m_formatKind = 33;
+          format.m_channelMode = EChannelMatchInput;
+          format.m_extension = "flac";
+          format.m_metaDataMode = 0;
+          format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+          format.Refresh();
+        }
+        QString const preset = dir.filePath(flac ? "flac.fmt" : "wave.fmt");
+        ASSERT_TRUE(format.Save(TFileName(preset)));
+        TMultiAudioFileFormatEntry entry;
+        entry.presetFile = preset;
+        s.formats.multi.AppendEntry(entry);
+        outputs << TFileName(disk.GetPath() + (flac ? "/noise.flac" : "/noise.wav")).qString();
       }
     }
     else if (which == EDualMono)
@@ -733,8 +772,12 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
       named.removeDuplicates();
       EXPECT_EQ(named.size(), s_messages.size()) << s_messages.join('|').toStdString();
     }
+    QStringList sizes;
+    for (QFileInfo const& info : QDir(disk.GetPath()).entryInfoList(QDir::Files | QDir::Hidden))
+      sizes << info.fileName() + ":" + QString::number(info.size());
     EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden),
-              completed ? QStringList{"noise.wav"} : QStringList());
+              completed ? QStringList{"noise.wav"} : QStringList())
+        << sizes.join(' ').toStdString();
     for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
       QFile::remove(disk.GetPath() + "/" + file);
     noiseWave.reset();
