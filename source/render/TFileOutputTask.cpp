@@ -206,9 +206,13 @@ void TSubTask::Open()
     if (TFile::Exist(m_outputName))
     {
       // Never written over in place: a crash, a full disk or a refusal would take the old file along.
+      // The extension stays: a module may look at it to know its own files.
       TFileName const folder = m_outputName.GetPath();
+      QString const suffix = QFileInfo(m_outputName.qString()).suffix();
       m_replaceName = m_outputName;
-      m_outputName = TFile::GetTempName(&folder);
+      m_outputName = suffix.isEmpty() ? TFile::GetTempName(&folder)
+                                      : TFile::GetTempName(&folder, static_cast<char16_t const*>(nullptr),
+                                                           reinterpret_cast<char16_t const*>(suffix.utf16()));
     }
   }
   else
@@ -241,7 +245,6 @@ void TSubTask::Open()
   {
     m_replacing = !m_task.m_finalName.IsEmpty() && m_task.m_finalName.qString() != m_outputName.qString() &&
                   m_replaceName.IsEmpty();
-    // An encoded recording has no layout to be recovered with: it stays as the crash left it.
     if (!recording)
     {
       m_loggedName = m_outputName;
@@ -261,6 +264,7 @@ void TSubTask::Open()
   m_file = CreateAudioFile(m_outputName, resolved, m_output, m_index == 0 ? m_task.m_chunks : nullptr,
                            QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
   m_output = *m_file;
+  // An encoded recording has no layout to be recovered with: it stays as a crash leaves it.
   if (recording && !m_task.m_toCache)
   {
     LogRecordingFile(m_outputName, m_output);
