@@ -2,7 +2,9 @@
 // messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
 // a sox-made file's selection, whole length and marked range rendered through the Master Section to
 // named 24-bit WAVs that sox finds equal to the same frames cut by sox; the Master Section's render in
-// place replacing the selection of its document as one undo step.
+// place replacing the selection of its document as one undo step. Disks too small at the start or
+// filling while the outputs are written (small tmpfs mounts): the files a render would replace stay,
+// nothing is left, and a write error is shown once per failed output.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
@@ -450,26 +452,34 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
   TRenderSettings s = settings;
   s.rangeKind = TRenderSettings::ERangeRegions;
   s.regionKind = EMarkerRegionStart;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
-  context.controller.reset();
-  ASSERT_TRUE(ProcessUntil(
-      [this]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave->GetProcessingCount() == 0;
-      },
-      120000));
-  EXPECT_TRUE(s_end.success);
-  QStringList expected;
-  for (auto const& r : regions)
-    expected << TFileName(dir.filePath(QString::fromLatin1(r.file))).qString();
-  EXPECT_EQ(expected, s_end.files);
-  for (auto const& r : regions)
+  // The second time every region's file exists: each is replaced whole, and nothing else stays.
+  for (bool const replacing : {false, true})
   {
-    QString const out = dir.filePath(QString::fromLatin1(r.file));
-    ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
+    SCOPED_TRACE(replacing);
+    s_end = TEnd();
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
+    context.controller.reset();
+    ASSERT_TRUE(ProcessUntil(
+        [this]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && wave->GetProcessingCount() == 0;
+        },
+        120000));
+    EXPECT_TRUE(s_end.success);
+    QStringList expected;
+    for (auto const& r : regions)
+      expected << TFileName(dir.filePath(QString::fromLatin1(r.file))).qString();
+    EXPECT_EQ(expected, s_end.files);
+    for (auto const& r : regions)
+    {
+      QString const out = dir.filePath(QString::fromLatin1(r.file));
+      ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.wav"}, QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"a-b.wav", "a-b.wav-ref.wav", "c.wav", "c.wav-ref.wav", "src.wav"}));
   }
 }
 
