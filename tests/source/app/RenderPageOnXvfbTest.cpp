@@ -73,6 +73,16 @@ bool TypeInto(TMainWindowHarness& harness, QLineEdit* field, QString const& text
   return field->text() == text;
 }
 
+// The file opened in the window, read, and shown in front: its document, or null.
+TWave* OpenSource(TMainWindowHarness& harness, QString const& path)
+{
+  if (!harness.OpenFiles({path}) ||
+      !TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }))
+    return nullptr;
+  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  return source && TMainWindowHarness::WaitUntilFilesRead() ? source : nullptr;
+}
+
 // File, then "Export" in the backstage's page list, with the real mouse; the page shown.
 TBackstageExportPage* OpenExportPage(TMainWindowHarness& harness)
 {
@@ -136,11 +146,8 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
             0);
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
-  ASSERT_NE(harness->OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const source = OpenSource(*harness, path);
   ASSERT_NE(source, nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
   // Everything selected, by the key: long enough to watch the render in the task list.
   harness->Press(Qt::Key_A, Qt::ControlModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return source->HasSelection(); }));
@@ -274,11 +281,8 @@ TEST(RenderOverExistingOnXvfb, TheExportPageReplacesAnExistingFileWithTheWholeRe
   WriteAll(target, old);
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
-  ASSERT_NE(harness->OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const source = OpenSource(*harness, path);
   ASSERT_NE(source, nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
 
   TBackstageExportPage* const page = OpenExportPage(*harness);
   ASSERT_NE(page, nullptr);

@@ -372,12 +372,8 @@ TEST(FileOutputTaskTest, AFileIsReplacedOnlyByACompleteOutput)
   {
     SCOPED_TRACE(int(end));
     bool const small = end == ERefused || end == EDiskFull;
-    if (small && !disk.IsMounted())
-    {
-      if (SmallTmpfsRequired())
-        FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
-      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
-    }
+    if (small)
+      REQUIRE_SMALL_TMPFS(disk);
     QString const where = small ? disk.GetPath() : plain;
     for (QString const& file : FilesIn(where))
       QFile::remove(where + "/" + file);
@@ -406,12 +402,7 @@ TEST(FileOutputTaskTest, AFileIsReplacedOnlyByACompleteOutput)
       {
         QStringList const failures = task.GetWriteFailures();
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_TRUE(failures[0].startsWith(name.FormatForMessage() + "\n")) << failures[0].toStdString();
-        EXPECT_TRUE(failures[0].contains(
-            QString("There is not enough disk space on partition \"%1\".").arg(disk.GetPath())))
-            << failures[0].toStdString();
-        EXPECT_TRUE(failures[0].endsWith("(" + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")"))
-            << failures[0].toStdString();
+        EXPECT_EQ(failures[0], DiskFullFailure(name.FormatForMessage(), disk.GetPath()));
       }
       else
         EXPECT_TRUE(task.GetWriteFailures().isEmpty());

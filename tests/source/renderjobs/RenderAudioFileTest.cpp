@@ -520,6 +520,70 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
       << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
+namespace
+{
+// 16-bit stereo white noise at 44.1 kHz made by sox, open as a document; null when sox failed.
+std::unique_ptr<TWave> NoiseDocument(QString const& path, QString const& seconds, QString const& gain,
+                                     TAudioFile** file)
+{
+  if (RunTool("sox", QStringList() << "-R"
+                                   << "-n"
+                                   << "-r"
+                                   << "44100"
+                                   << "-b"
+                                   << "16"
+                                   << "-c"
+                                   << "2" << path << "synth" << seconds << "whitenoise"
+                                   << "gain" << gain)
+          .exitCode != 0)
+    return nullptr;
+  *file = new TAudioFile();
+  (*file)->Open(TFileName(path), false);
+  (*file)->OpenDiskFile(TFileName(path), 0);
+  return std::make_unique<TWave>(*file, TFileName(path), true, TWaveMementoRef());
+}
+
+void CloseNoiseDocument(std::unique_ptr<TWave>& wave, TAudioFile* file)
+{
+  wave.reset();
+  if (file && file->GetUserCount() == 0)
+    file->DeleteSelf();
+}
+
+// The whole document to "noise" in the folder, 16-bit at 44.1 kHz.
+TRenderSettings NoiseSettings(TRenderSettings settings, QString const& folder)
+{
+  settings.rangeKind = TRenderSettings::ERangeWhole;
+  settings.folder = TFileName(folder);
+  settings.fileTitle = QStringLiteral("noise");
+  settings.formats.single.m_resolution = 16;
+  settings.formats.single.m_matchResolution = false;
+  settings.formats.single.m_sampleRate = 44100;
+  return settings;
+}
+
+// Adds a stereo format at 44.1 kHz of that resolution, saved as a preset file, to the job's formats.
+bool AddFormat(TRenderSettings& settings, QString const& preset, int bits, QString const& suffix,
+               void (*adjust)(TAudioFileFormatConfig&) = nullptr)
+{
+  TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+  format.m_resolution = bits;
+  format.m_matchResolution = false;
+  format.m_sampleRate = 44100;
+  format.m_matchSampleRate = false;
+  if (adjust)
+    adjust(format);
+  if (!format.Save(TFileName(preset)))
+    return false;
+  settings.formats.useMulti = true;
+  TMultiAudioFileFormatEntry entry;
+  entry.presetFile = preset;
+  entry.suffix = suffix;
+  settings.formats.multi.AppendEntry(entry);
+  return true;
+}
+} // namespace
+
 // Files the render would replace on a disk too small for it: one format on a disk that holds none of
 // it, or two formats where only the second does not fit. The disk-space message once, no render, the
 // old files byte for byte, and nothing else left.
@@ -530,54 +594,18 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
     SCOPED_TRACE(two);
     TSmallTmpfs const disk(dir.filePath(two ? "six" : "tiny"),
                            two ? QStringLiteral("6m") : QStringLiteral("256k"));
-    if (!disk.IsMounted())
-    {
-      if (SmallTmpfsRequired())
-        FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
-      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
-    }
-    QString const noise = dir.filePath("noise20.wav");
-    ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
-                                              << "-n"
-                                              << "-r"
-                                              << "44100"
-                                              << "-b"
-                                              << "16"
-                                              << "-c"
-                                              << "2" << noise << "synth"
-                                              << "20"
-                                              << "whitenoise")
-                     .exitCode);
-    auto* noiseFile = new TAudioFile();
-    noiseFile->Open(TFileName(noise), false);
-    noiseFile->OpenDiskFile(TFileName(noise), 0);
-    auto noiseWave = std::make_unique<TWave>(noiseFile, TFileName(noise), true, TWaveMementoRef());
-    TRenderSettings s = settings;
-    s.rangeKind = TRenderSettings::ERangeWhole;
-    s.folder = TFileName(disk.GetPath());
-    s.fileTitle = QStringLiteral("noise");
-    s.formats.single.m_resolution = 16;
-    s.formats.single.m_matchResolution = false;
-    s.formats.single.m_sampleRate = 44100;
+    REQUIRE_SMALL_TMPFS(disk);
+    TAudioFile* noiseFile = nullptr;
+    std::unique_ptr<TWave> noiseWave = NoiseDocument(dir.filePath("noise20.wav"), "20", "0", &noiseFile);
+    ASSERT_TRUE(noiseWave);
+    TRenderSettings s = NoiseSettings(settings, disk.GetPath());
     QStringList names{"noise.wav"};
     if (two)
     {
       // 3.5 MB at 16 bits fit at the opening; 5.3 MB at 24 bits do not.
-      s.formats.useMulti = true;
       for (int const bits : {16, 24})
-      {
-        TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
-        format.m_resolution = bits;
-        format.m_matchResolution = false;
-        format.m_sampleRate = 44100;
-        format.m_matchSampleRate = false;
-        QString const preset = dir.filePath(QString("format%1.fmt").arg(bits));
-        ASSERT_TRUE(format.Save(TFileName(preset)));
-        TMultiAudioFileFormatEntry entry;
-        entry.presetFile = preset;
-        entry.suffix = bits == 16 ? QString() : QStringLiteral("-b");
-        s.formats.multi.AppendEntry(entry);
-      }
+        ASSERT_TRUE(AddFormat(s, dir.filePath(QString("format%1.fmt").arg(bits)), bits,
+                              bits == 16 ? QString() : QStringLiteral("-b")));
       names << "noise-b.wav";
     }
     QByteArray const old(100000, 'o');
@@ -607,9 +635,7 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
     EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), sorted);
     for (QString const& name : names)
       EXPECT_EQ(ReadAll(disk.GetPath() + "/" + name), old) << name.toStdString();
-    noiseWave.reset();
-    if (noiseFile->GetUserCount() == 0)
-      noiseFile->DeleteSelf();
+    CloseNoiseDocument(noiseWave, noiseFile);
   }
 }
 
@@ -620,7 +646,6 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
 // render says nothing and leaves nothing either.
 TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput)
 {
-  QString const systemText = "(" + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")";
   enum ECase
   {
     ETwoWaveFormats,
@@ -637,89 +662,42 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
     // source make the two outputs overflow it while the WAV alone still passes the check.
     TSmallTmpfs const disk(dir.filePath(QString("small%1").arg(int(which))),
                            which == EWaveAndFlac ? QStringLiteral("5632k") : QStringLiteral("6m"));
-    if (!disk.IsMounted())
-    {
-      if (SmallTmpfsRequired())
-        FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
-      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
-    }
-    QString const diskText = QString("There is not enough disk space on partition \"%1\".")
-                                 .arg(TFileName(disk.GetPath()).qString());
+    REQUIRE_SMALL_TMPFS(disk);
     QString const noise = dir.filePath(QString("noise%1.wav").arg(int(which)));
-    ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
-                                              << "-n"
-                                              << "-r"
-                                              << "44100"
-                                              << "-b"
-                                              << "16"
-                                              << "-c"
-                                              << "2" << noise << "synth"
-                                              << (which == EDualMono      ? "40"
-                                                  : which == EWaveAndFlac ? "23"
-                                                                          : "21")
-                                              << "whitenoise"
-                                              << "gain"
-                                              << "-6")
-                     .exitCode);
+    TAudioFile* noiseFile = nullptr;
+    std::unique_ptr<TWave> noiseWave = NoiseDocument(noise,
+                                                     which == EDualMono      ? "40"
+                                                     : which == EWaveAndFlac ? "23"
+                                                                             : "21",
+                                                     "-6", &noiseFile);
+    ASSERT_TRUE(noiseWave);
     QByteArray const sourceBytes = ReadAll(noise);
-    auto* noiseFile = new TAudioFile();
-    noiseFile->Open(TFileName(noise), false);
-    noiseFile->OpenDiskFile(TFileName(noise), 0);
-    auto noiseWave = std::make_unique<TWave>(noiseFile, TFileName(noise), true, TWaveMementoRef());
-    TRenderSettings s = settings;
-    s.rangeKind = TRenderSettings::ERangeWhole;
-    s.folder = TFileName(disk.GetPath());
-    s.fileTitle = QStringLiteral("noise");
-    s.formats.single.m_resolution = 16;
-    s.formats.single.m_matchResolution = false;
-    s.formats.single.m_sampleRate = 44100;
+    TRenderSettings s = NoiseSettings(settings, disk.GetPath());
     QStringList outputs;
     if (which == ETwoWaveFormats)
     {
-      s.formats.useMulti = true;
       for (QString const& suffix : {QString(), QStringLiteral("-b")})
       {
-        TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
-        format.m_resolution = 16;
-        format.m_matchResolution = false;
-        format.m_sampleRate = 44100;
-        format.m_matchSampleRate = false;
-        QString const preset = dir.filePath(QString("format%1.fmt").arg(suffix));
-        ASSERT_TRUE(format.Save(TFileName(preset)));
-        TMultiAudioFileFormatEntry entry;
-        entry.presetFile = preset;
-        entry.suffix = suffix;
-        s.formats.multi.AppendEntry(entry);
+        ASSERT_TRUE(AddFormat(s, dir.filePath(QString("format%1.fmt").arg(suffix)), 16, suffix));
         outputs << TFileName(disk.GetPath() + "/noise" + suffix + ".wav").qString();
       }
     }
     else if (which == EWaveAndFlac)
     {
       ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
-      s.formats.useMulti = true;
-      for (bool const flac : {false, true})
-      {
-        TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
-        format.m_resolution = 16;
-        format.m_matchResolution = false;
-        format.m_sampleRate = 44100;
-        format.m_matchSampleRate = false;
-        if (flac)
-        {
-          format.m_fileType = format.m_formatKind = 33;
-          format.m_channelMode = EChannelMatchInput;
-          format.m_extension = "flac";
-          format.m_metaDataMode = 0;
-          format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
-          format.Refresh();
-        }
-        QString const preset = dir.filePath(flac ? "flac.fmt" : "wave.fmt");
-        ASSERT_TRUE(format.Save(TFileName(preset)));
-        TMultiAudioFileFormatEntry entry;
-        entry.presetFile = preset;
-        s.formats.multi.AppendEntry(entry);
-        outputs << TFileName(disk.GetPath() + (flac ? "/noise.flac" : "/noise.wav")).qString();
-      }
+      ASSERT_TRUE(AddFormat(s, dir.filePath("wave.fmt"), 16, QString()));
+      ASSERT_TRUE(AddFormat(s, dir.filePath("flac.fmt"), 16, QString(),
+                            [](TAudioFileFormatConfig& format)
+                            {
+                              format.m_fileType = format.m_formatKind = 33;
+                              format.m_channelMode = EChannelMatchInput;
+                              format.m_extension = "flac";
+                              format.m_metaDataMode = 0;
+                              format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+                              format.Refresh();
+                            }));
+      outputs << TFileName(disk.GetPath() + "/noise.wav").qString()
+              << TFileName(disk.GetPath() + "/noise.flac").qString();
     }
     else if (which == EDualMono)
     {
@@ -776,8 +754,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
         QString const name = message.section('\n', 0, 0);
         named << name;
         EXPECT_TRUE(outputs.contains(name.mid(1, name.size() - 2))) << message.toStdString();
-        EXPECT_TRUE(message.contains(diskText)) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(systemText)) << message.toStdString();
+        EXPECT_EQ(message, DiskFullFailure(name, TFileName(disk.GetPath()).qString()));
       }
       named.removeDuplicates();
       EXPECT_EQ(named.size(), s_messages.size()) << s_messages.join('|').toStdString();
@@ -790,9 +767,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
         << sizes.join(' ').toStdString();
     for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
       QFile::remove(disk.GetPath() + "/" + file);
-    noiseWave.reset();
-    if (noiseFile->GetUserCount() == 0)
-      noiseFile->DeleteSelf();
+    CloseNoiseDocument(noiseWave, noiseFile);
     EXPECT_EQ(ReadAll(noise), sourceBytes);
   }
 }

@@ -154,12 +154,8 @@ TEST_F(FlacOutputJudgesTest, AnExistingFileIsReplacedOnlyByACompleteFlac)
   for (bool const full : {false, true})
   {
     SCOPED_TRACE(full);
-    if (full && !disk.IsMounted())
-    {
-      if (SmallTmpfsRequired())
-        FAIL() << "a small tmpfs cannot be mounted: " << disk.GetError().toStdString();
-      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
-    }
+    if (full)
+      REQUIRE_SMALL_TMPFS(disk);
     QString const where = full ? disk.GetPath() : Path("plain");
     ASSERT_TRUE(QDir().mkpath(where));
     TFileName const name(where + "/song.flac");
@@ -186,12 +182,7 @@ TEST_F(FlacOutputJudgesTest, AnExistingFileIsReplacedOnlyByACompleteFlac)
     {
       EXPECT_EQ(ReadAll(name.qString()), old);
       ASSERT_EQ(failures.size(), 1);
-      EXPECT_TRUE(failures[0].startsWith(name.FormatForMessage() + "\n")) << failures[0].toStdString();
-      EXPECT_TRUE(failures[0].contains(
-          QString("There is not enough disk space on partition \"%1\".").arg(disk.GetPath())))
-          << failures[0].toStdString();
-      EXPECT_TRUE(failures[0].endsWith("(" + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")"))
-          << failures[0].toStdString();
+      EXPECT_EQ(failures[0], DiskFullFailure(name.FormatForMessage(), disk.GetPath()));
     }
     else
     {
