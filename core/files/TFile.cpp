@@ -499,7 +499,9 @@ void TFile::ThrowExceptionIfFullDisk(int code, TFileName const& name)
 {
   if (!IsDiskFullCode(code))
     return;
-  ThrowFileError(TrFile(kDiskFullText).arg(MountPointOf(name.qString())), 0);
+  // The system's code goes along, so a caller can add the system's own words for it.
+  ThrowFileError(TrFile(kDiskFullText).arg(MountPointOf(name.qString())),
+                 code == static_cast<int>(kDiskFullCode) ? unsigned(ENOSPC) : unsigned(code));
 }
 
 // Reading

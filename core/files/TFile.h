@@ -239,7 +239,8 @@ public:
   bool DeleteAndReplaceUnderlyingFile(TFileName const& replacement);
 
   // Process-wide services.
-  // Throws "There is not enough disk space ..." for a disk-full code (ENOSPC, EDQUOT, 112); else returns.
+  // Throws "There is not enough disk space ..." for a disk-full code (ENOSPC, EDQUOT, 112), carrying the
+  // system's code (ENOSPC for 112); else returns.
   static void ThrowExceptionIfFullDisk(int code, TFileName const& name);
   static bool IsDiskFullCode(int code);
   // Installed once at start-up, read without a lock.

@@ -1,5 +1,6 @@
 #include "source/render/MainThreadMessages.h"
 
+#include "core/runtime/TException.h"
 #include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
 #include "source/audiofile/TAudioFile.h"
@@ -54,6 +55,9 @@ TMessOnEndOfBackgroundQueue::TMessOnEndOfBackgroundQueue(EAutoDelete autoDelete_
 void TMessOnEndOfBackgroundQueue::OnReception()
 {
   Receive(s_handlers.endOfBackgroundQueue, *this);
+  // After the handler: the document the render held is free again while the user reads.
+  for (QString const& text : writeFailures)
+    TExceptionThrower(true).SetAndThrow(text);
 }
 
 TMessTerminateWaveRendering::TMessTerminateWaveRendering(EAutoDelete autoDelete_)

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <climits>
@@ -76,6 +77,9 @@ public:
   TElementResultMap elementResults;
   // The queue ended without being stopped or cancelled.
   bool success = false;
+  // One text per output that failed to be written (naming it); each is shown as a warning once the
+  // handler has run.
+  QStringList writeFailures;
 };
 
 // Hands one finished output file of a file-output task to the documents: into its source, into a new

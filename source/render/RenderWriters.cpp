@@ -216,6 +216,8 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
       int64_t const expected = rangeEnd > rangeStart && !KeepsOneOutput() ? rangeEnd - rangeStart : -1;
       tasks.push_back(std::make_unique<TFileOutputTask>(*config, nullptr, nullptr, pattern, expected,
                                                         name.IsEmpty() ? nullptr : &name, options));
+      // Shown with the job's end, once per output, whichever thread met them.
+      tasks.back()->SetKeepWriteFailures(true);
       if (formats.UsesMulticoreRendering())
         tasks.back()->StartWriterThread(kWriterRingFrames);
     }
@@ -413,6 +415,9 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     record.recentFiles = job->GetJob().m_markWrittenFiles;
     record.uploadDescription = job->GetJob().m_upload;
     bool const closed = task->Close(success, success ? &record : nullptr, false, &names);
+    // Read once the task's writer thread has ended.
+    if (endMessage)
+      endMessage->writeFailures << task->GetWriteFailures();
     // Every pass's files go into the one end message.
     if (success && closed)
     {

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -145,6 +146,7 @@ TSubTask::TSubTask(int index, bool last, TFileOutputTask& task, int firstInputCh
   catch (...)
   {
     Abandon();
+    Unlog();
     // The render that marked its source as being processed will not get to clear the mark.
     if (auto* source = qobject_cast<TAudioObject*>(m_task.m_options.source.data()))
       source->SetProcessingCount(0);
@@ -201,6 +203,17 @@ void TSubTask::Open()
       m_outputName = TFileName(outputs.value(m_index, outputs.last()));
       m_finalName = TFileName(finals.value(m_index, finals.last()));
     }
+    if (TFile::Exist(m_outputName))
+    {
+      // Never written over in place: a crash, a full disk or a refusal would take the old file along.
+      // The extension stays: a module may look at it to know its own files.
+      TFileName const folder = m_outputName.GetPath();
+      QString const suffix = QFileInfo(m_outputName.qString()).suffix();
+      m_replaceName = m_outputName;
+      m_outputName = suffix.isEmpty() ? TFile::GetTempName(&folder)
+                                      : TFile::GetTempName(&folder, static_cast<char16_t const*>(nullptr),
+                                                           reinterpret_cast<char16_t const*>(suffix.utf16()));
+    }
   }
   else
   {
@@ -221,7 +234,27 @@ void TSubTask::Open()
       TExceptionThrower(false).SetAndThrow(NotEnoughDiskSpaceText().arg(folder.qString()), kDiskSpaceCode);
   }
   TFioPlugin const* module = resolved.GetKindModule();
-  if (module && module->OpenOutput && module->Write && !module->SupportsDirectAccess(resolved.m_resolution))
+  bool const encoded =
+      module && module->OpenOutput && module->Write && !module->SupportsDirectAccess(resolved.m_resolution);
+  // A recording cut short by a crash is offered at the next start; anything else the task writes is
+  // no recording: the next start removes what a crash left of it (a replaced file stays whole).
+  // Cached copies are made again from their source instead. Logged before the file exists, so that
+  // no instant leaves a file nobody knows of.
+  bool const recording = m_task.m_options.recording;
+  if (!m_task.m_toCache)
+  {
+    m_replacing = !m_task.m_finalName.IsEmpty() && m_task.m_finalName.qString() != m_outputName.qString() &&
+                  m_replaceName.IsEmpty();
+    if (!recording)
+    {
+      m_loggedName = m_outputName;
+      m_loggedPeak = GetPeakFileName(-1, m_outputName);
+      LogReplacementFile(m_loggedName, TFileName());
+      LogReplacementFile(m_loggedPeak, TFileName());
+    }
+  }
+  m_created = true;
+  if (encoded)
   {
     if (input.m_channelCount != m_output.m_channelCount || subTasks == 2)
       m_mix.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kMixFrames)));
@@ -231,19 +264,10 @@ void TSubTask::Open()
   m_file = CreateAudioFile(m_outputName, resolved, m_output, m_index == 0 ? m_task.m_chunks : nullptr,
                            QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
   m_output = *m_file;
-  // A crash while writing leaves the file to be offered at the next start; cached copies are made
-  // again from their source instead. A file written to replace another under its final name is no
-  // recording: a crash leaves the original whole, and the next start removes the partial file.
-  if (!m_task.m_toCache)
+  // An encoded recording has no layout to be recovered with: it stays as a crash leaves it.
+  if (recording && !m_task.m_toCache)
   {
-    m_replacing = !m_task.m_finalName.IsEmpty() && m_task.m_finalName.qString() != m_outputName.qString();
-    if (m_replacing)
-    {
-      LogReplacementFile(m_outputName, TFileName());
-      LogReplacementFile(GetPeakFileName(-1, m_outputName), TFileName());
-    }
-    else
-      LogRecordingFile(m_outputName, m_output);
+    LogRecordingFile(m_outputName, m_output);
     m_loggedName = m_outputName;
   }
   if (m_task.m_sampler)
@@ -336,12 +360,18 @@ TSubTask::~TSubTask()
   delete m_file;
   // Finished or abandoned, nothing is left to recover. A complete replacement stays logged until the
   // caller has put it in place.
-  if (!m_loggedName.IsEmpty() && !(m_replacing && m_keep))
-  {
-    if (m_replacing)
-      UnlogAudioFile(GetPeakFileName(-1, m_loggedName), false);
-    UnlogAudioFile(m_loggedName, true);
-  }
+  if (!(m_replacing && m_keep))
+    Unlog();
+}
+
+void TSubTask::Unlog()
+{
+  if (m_loggedName.IsEmpty())
+    return;
+  if (!m_loggedPeak.IsEmpty())
+    UnlogAudioFile(m_loggedPeak, false);
+  UnlogAudioFile(m_loggedName, true);
+  m_loggedName = m_loggedPeak = TFileName();
 }
 
 void TSubTask::Abandon()
@@ -350,12 +380,28 @@ void TSubTask::Abandon()
   DropPeakFile();
   if (m_disk)
   {
-    m_disk->SetDeleteOnClose();
+    if (m_created)
+      m_disk->SetDeleteOnClose();
     delete m_disk;
     m_disk = nullptr;
   }
-  if (!m_outputName.IsEmpty() && m_reusedName.IsEmpty())
+  if (m_created && !m_outputName.IsEmpty() && m_reusedName.IsEmpty())
     TFile::Delete(m_outputName, ENoException, TFile::EDeleteReadOnlyToo);
+}
+
+void TSubTask::MoveIntoPlace(TFileName const& name)
+{
+  TFileName const peakName = GetPeakFileName(-1, name);
+  TFile::Rename(m_outputName, name, true, ECanThrow);
+  m_outputName = name;
+  if (m_peakName.IsEmpty() || !TFile::Rename(m_peakName, peakName, true, ENoException))
+  {
+    DropPeakFile();
+    TFile::Delete(peakName, ENoException, TFile::EDeleteReadOnlyToo);
+  }
+  else
+    m_peakName = peakName;
+  SyncFolderToDisk(name.GetPath());
 }
 
 TFileName TSubTask::GetResultName() const
@@ -586,7 +632,8 @@ void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
     properties.metaData.clear();
     properties.extraData.clear();
   }
-  properties.text2 = QFileInfo(m_outputName.qString()).fileName();
+  // The title comes from the name the file will carry, not from a temporary one.
+  properties.text2 = QFileInfo((m_replaceName.IsEmpty() ? m_outputName : m_replaceName).qString()).fileName();
   QByteArray const path = m_outputName.qString().toUtf8();
   void* target = nullptr;
   TFile::EnsurePath(m_outputName.GetPath(), ECanThrow);
@@ -696,10 +743,15 @@ void TSubTask::EncodePending(bool final)
   }
   uint32_t taken = uint32_t(n);
   QString error;
+  // A module that writes its file itself says only that it failed: the system's code tells a full disk.
+  errno = 0;
   int32_t const result =
       m_module->Write(m_encoder, data, uint32_t(n), final ? nullptr : &taken, nullptr, &error);
   if (result != 0)
+  {
+    TFile::ThrowExceptionIfFullDisk(errno, m_outputName);
     TExceptionThrower(false).SetAndThrow(error.isEmpty() ? EncoderErrorText() : error);
+  }
   int const consumed = std::min(n, int(taken));
   m_framesWritten += consumed;
   int const rest = n - consumed;
@@ -905,13 +957,17 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
 void TSubTask::RecordFailure(TException const& exception)
 {
   m_failed = true;
+  QString const text = exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
+  // The system's words for its code say what the file layer's general text cannot.
+  unsigned const code = exception.GetCode();
+  m_failureText = code != 0 && code != kDiskSpaceCode
+                      ? text + QStringLiteral("\n(%1)").arg(QString::fromLocal8Bit(std::strerror(int(code))))
+                      : text;
   // The text first: whoever sees the mark reads it.
-  m_task.m_failureText =
-      exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
+  m_task.m_failureText = text;
   m_task.m_writeFailed.store(true, std::memory_order_release);
-  if (m_task.m_reportErrors && m_task.ClaimErrorReport())
-    TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
-                                                               : WriteErrorText());
+  if (m_task.m_reportErrors && m_task.ClaimErrorReport() && !m_task.m_keepWriteFailures)
+    TExceptionThrower(true).SetAndThrow(text);
 }
 
 bool TSubTask::WriteRaw(void const* frames, int count, int32_t format)
@@ -1163,7 +1219,24 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
   {
     if (!EndEncoder(success && !m_failed, quiet))
       return false;
+    if (!m_replaceName.IsEmpty())
+    {
+      try
+      {
+        if (!SyncFileToDisk(m_outputName))
+          TExceptionThrower(false).SetAndThrow(WriteErrorText());
+        MoveIntoPlace(std::exchange(m_replaceName, TFileName()));
+      }
+      catch (TException const& exception)
+      {
+        if (reportable())
+          TExceptionThrower(true).SetAndThrow(exception);
+        return false;
+      }
+    }
     m_keep = true;
+    if (!m_replacing && !m_temporaryName)
+      Unlog();
     if (record && record->markers && (m_module->flags & TFioPluginDescriptor::EMarkerFile))
       TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
     if (!record)
@@ -1249,19 +1322,9 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
         TExceptionThrower(false).SetAndThrow(WriteErrorText());
       FinishPeakFile();
       if (m_task.m_toCache)
-      {
-        TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
-        m_outputName = m_finalName;
-        if (!m_peakName.IsEmpty())
-        {
-          TFileName const peakName = GetPeakFileName(-1, m_finalName);
-          if (TFile::Rename(m_peakName, peakName, true, ENoException))
-            m_peakName = peakName;
-          else
-            DropPeakFile();
-        }
-        SyncFolderToDisk(m_finalName.GetPath());
-      }
+        MoveIntoPlace(m_finalName);
+      else if (!m_replaceName.IsEmpty())
+        MoveIntoPlace(std::exchange(m_replaceName, TFileName()));
     }
     catch (TException const& exception)
     {
@@ -1271,6 +1334,8 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
     }
     // The file is complete: whatever follows, it stays.
     m_keep = true;
+    if (!m_replacing && !m_temporaryName)
+      Unlog();
     if (!record)
       return true;
     // A named output joins the history; temporary and cache outputs are nobody's to reopen. A file
@@ -1311,9 +1376,9 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
   if (record->audioFiles)
     record->audioFiles->append(nullptr);
   bool const placed = HandOver(*record, result, markersWritten, names);
-  // A file nobody placed stays in the audio-file log: the next start offers it.
-  if (!placed && !m_task.m_toCache)
-    m_loggedName = TFileName();
+  // A temporary file nobody placed stays in the audio-file log: the next start removes it.
+  if (!placed && m_temporaryName)
+    m_loggedName = m_loggedPeak = TFileName();
   return placed;
 }
 
@@ -1526,6 +1591,15 @@ QString TFileOutputTask::GetFailureText() const
   if (m_stalled)
     return WriteErrorText();
   return m_tooLarge.load() ? TooLargeText() : QString();
+}
+
+QStringList TFileOutputTask::GetWriteFailures() const
+{
+  QStringList texts;
+  for (auto const& task : m_subTasks)
+    if (!task->GetFailureText().isEmpty())
+      texts << task->GetResultName().FormatForMessage() + QLatin1Char('\n') + task->GetFailureText();
+  return texts;
 }
 
 int64_t TFileOutputTask::GetFramesBeforeSizeLimit() const

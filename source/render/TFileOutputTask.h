@@ -76,6 +76,9 @@ struct TFileOutputTaskOptions
   bool peakFiles = true;
   // What the texts of the outputs' meta-data refer to (may be null); the task keeps a copy.
   TDocumentVariableContext const* variableContext = nullptr;
+  // A recording: after a crash its file is offered for recovery. Any other output cut short by a
+  // crash is deleted at the next start.
+  bool recording = false;
 };
 
 // An output written by a codec module (an encoded format) goes through the module: it opens the
@@ -104,6 +107,9 @@ public:
 
   // The file written, or the reused cached file.
   TFileName GetResultName() const;
+  // Why writing failed (the file layer's text, then the system's text for the error in brackets);
+  // empty while it did not.
+  QString GetFailureText() const { return m_failureText; }
   bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
   // Any thread: the frames this output has stored.
   int64_t GetWrittenFrames() const { return m_framesWritten.load(); }
@@ -150,7 +156,12 @@ private:
   bool Flush();
   void StartWriteBack();
   void RecordFailure(TException const& exception);
+  // Removes what the task made (never a file that was there before it) and the entries it logged.
   void Abandon();
+  void Unlog();
+  // Renames the complete file over the name, taking its peak file along (the old file's peak file
+  // goes, as it describes what is replaced), and makes the rename durable.
+  void MoveIntoPlace(TFileName const& name);
   void StartPeakFile();
   void DropPeakFile();
   void FinishPeakFile();
@@ -200,10 +211,17 @@ private:
   int64_t m_sizeLimit = 0;
   bool m_ended = false;
   bool m_keep = false;
-  // The name entered in the audio-file log while the file is written.
+  // The names entered in the audio-file log while the file is written.
   TFileName m_loggedName;
-  // Written under a temporary name to replace the final one (logged as a save's file).
+  TFileName m_loggedPeak;
+  // Written under a temporary name to replace the final one, which the caller puts in place.
   bool m_replacing = false;
+  // A file that existed under the output's name: the output is written to a temporary file beside it
+  // and renamed over it once complete and on disk, so that the old file stays whole until then.
+  TFileName m_replaceName;
+  // The file under the output name is the task's own: only then may a failure remove it.
+  bool m_created = false;
+  QString m_failureText;
   // A name of the temporary folder nobody asked for: the file goes with its last user.
   bool m_temporaryName = false;
   // The peak file built while the samples are written (none for other formats, or once it failed).
@@ -306,6 +324,11 @@ public:
   void SetSizeLimit(int64_t bytes);
   // What failed: the write error's text, or the size limit's.
   QString GetFailureText() const;
+  // Write errors are kept for the owner to show (GetWriteFailures) instead of being shown where they
+  // happen; other messages are not affected.
+  void SetKeepWriteFailures(bool keep) { m_keepWriteFailures = keep; }
+  // One text per output whose writing failed: its name on the first line, then why.
+  QStringList GetWriteFailures() const;
 
 private:
   // Sets the channel roles and opens every sub-task; files already made go when one fails.
@@ -336,6 +359,7 @@ private:
   bool m_closed = false;
   bool m_keepWrittenOnFailure = false;
   bool m_reportErrors = true;
+  bool m_keepWriteFailures = false;
   // Set by whichever thread writes; the text is written before the mark.
   std::atomic<bool> m_writeFailed{false};
   std::atomic<bool> m_tooLarge{false};

@@ -415,8 +415,11 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
   pattern.m_formatFlags = 0x40111;
   pattern.m_interleaved = false;
   bool const named = fileName && !fileName->IsEmpty();
-  auto* task = new TFileOutputTask(m_format, nullptr, nullptr, pattern, -1, named ? fileName : nullptr,
-                                   nullptr, nullptr, TSamplerSettingsRef());
+  TFileOutputTaskOptions options;
+  // A crash leaves the take to be offered at the next start.
+  options.recording = true;
+  auto* task =
+      new TFileOutputTask(m_format, nullptr, nullptr, pattern, -1, named ? fileName : nullptr, options);
   task->SetKeepWrittenOnFailure(true);
   task->SetReportErrors(false);
   if (int64_t const limit = m_fileSizeLimit.load(); limit > 0)

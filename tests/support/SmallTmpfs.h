@@ -5,6 +5,37 @@
 #include <QDir>
 #include <QProcess>
 #include <QString>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstring>
+
+// Under CI (CI=true) a disk that cannot be mounted fails the test instead of skipping it.
+inline bool SmallTmpfsRequired()
+{
+  return qgetenv("CI") == "true";
+}
+
+// In a GoogleTest test: skips it with the mount's reason when the disk is not mounted, or fails it
+// under CI.
+#define REQUIRE_SMALL_TMPFS(disk)                                                                            \
+  do                                                                                                         \
+  {                                                                                                          \
+    if (!(disk).IsMounted())                                                                                 \
+    {                                                                                                        \
+      if (SmallTmpfsRequired())                                                                              \
+        FAIL() << "a small tmpfs cannot be mounted: " << (disk).GetError().toStdString();                    \
+      GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << (disk).GetError().toStdString();           \
+    }                                                                                                        \
+  } while (false)
+
+// What a write that met the full tmpfs at mount reports for an output: its name (quoted as messages
+// quote names) on the first line, the file layer's disk-space text, the system's words for the error.
+inline QString DiskFullFailure(QString const& quotedName, QString const& mount)
+{
+  return quotedName + QStringLiteral("\nThere is not enough disk space on partition \"%1\".\n(%2)")
+                          .arg(mount, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
 
 class TSmallTmpfs
 {

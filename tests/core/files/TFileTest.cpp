@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace
 {
 class TFileTest : public testing::Test
@@ -285,7 +287,8 @@ TEST_F(TFileTest, FullDiskGivesTheDiskSpaceText)
   catch (TException const& e)
   {
     EXPECT_EQ(Message(e), "There is not enough disk space on partition \"/dev\".");
-    EXPECT_EQ(e.GetCode(), 0u);
+    // The system's code, for a caller that adds the system's words for it.
+    EXPECT_EQ(e.GetCode(), unsigned(ENOSPC));
   }
 }
 

@@ -4,7 +4,8 @@
 // task list shows the render. sox and ffprobe judge the file (the source's rate and channels, the
 // selection's frames). The Master Section's render in place then renders the same selection into the
 // file, which is changed, and Undo takes the render back. The choices survive a restart of the
-// program. The screenshot keeps the page before Start.
+// program. The screenshot keeps the page before Start. A render over an existing file replaces it
+// with the whole render and leaves nothing else.
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/EntryControls.h"
@@ -23,7 +24,9 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
+#include "support/SndfileRead.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -68,6 +71,16 @@ bool TypeInto(TMainWindowHarness& harness, QLineEdit* field, QString const& text
   harness.Press(Qt::Key_A, Qt::ControlModifier);
   harness.Type(text);
   return field->text() == text;
+}
+
+// The file opened in the window, read, and shown in front: its document, or null.
+TWave* OpenSource(TMainWindowHarness& harness, QString const& path)
+{
+  if (!harness.OpenFiles({path}) ||
+      !TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }))
+    return nullptr;
+  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  return source && TMainWindowHarness::WaitUntilFilesRead() ? source : nullptr;
 }
 
 // File, then "Export" in the backstage's page list, with the real mouse; the page shown.
@@ -133,11 +146,8 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
             0);
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
-  ASSERT_NE(harness->OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const source = OpenSource(*harness, path);
   ASSERT_NE(source, nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
   // Everything selected, by the key: long enough to watch the render in the task list.
   harness->Press(Qt::Key_A, Qt::ControlModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return source->HasSelection(); }));
@@ -245,6 +255,70 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
   harness->Press(Qt::Key_Escape);
   EXPECT_TRUE(
       TMainWindowHarness::WaitFor([&] { return !harness->Window().GetBackstageView()->isVisible(); }));
+  harness.reset();
+  GetRenderSettings(1) = saved;
+}
+
+// The page renders over a file that exists (the test "RenderOverExistingOnXvfb"): "Whole File" and
+// "Named File" with the folder and the name of a file that is there, Start, the overwrite question
+// answered with OK. The file then holds the render, every sample equal to the source as libsndfile
+// reads both, and no other file is left. The screenshot keeps the page before Start.
+TEST(RenderOverExistingOnXvfb, TheExportPageReplacesAnExistingFileWithTheWholeRender)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  TRenderSettings const saved = GetRenderSettings(1);
+  QTemporaryDir sources;
+  QTemporaryDir output;
+  QString const path = sources.filePath("tone.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                      "20", "sine", "440", "sine", "661", "vol", "0.5"}),
+            0);
+  QString const target = output.filePath("out2.wav");
+  QByteArray const old(1764044, 'o');
+  WriteAll(target, old);
+  auto harness = std::make_unique<TMainWindowHarness>();
+  ASSERT_TRUE(harness->IsShown());
+  TWave* const source = OpenSource(*harness, path);
+  ASSERT_NE(source, nullptr);
+
+  TBackstageExportPage* const page = OpenExportPage(*harness);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      TMainWindowHarness::ChooseInCombo(page->m_what, int(TRenderSettings::ERangeWhole))));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_namedFileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page->m_namedFileButton->isChecked(); }));
+  ASSERT_TRUE(TypeInto(*harness, page->m_folderControl, output.path()));
+  ASSERT_TRUE(TypeInto(*harness, page->m_fileTitle, "out2"));
+  TMainWindowHarness::Screenshot("RenderOverExistingOnXvfb.png");
+
+  TMessageRecorder recorder(EAnswerYes);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_start));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return recorder.texts.size() >= 1 && !ExistAudioQueuerControllerFor(source->GetId()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ReadAll(target) != old; }));
+  EXPECT_TRUE(recorder.texts.value(0).startsWith(
+      "The following file already exists. It will be overwritten.\nAre you sure?"))
+      << recorder.texts.join(" | ").toStdString();
+  EXPECT_EQ(recorder.texts.size(), 1) << recorder.texts.join(" | ").toStdString();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return source->GetProcessingCount() == 0; }));
+  int sourceChannels = 0;
+  int renderChannels = 0;
+  std::vector<int32_t> const expected = SndfileWords(path, &sourceChannels);
+  std::vector<int32_t> const rendered = SndfileWords(target, &renderChannels);
+  EXPECT_EQ(renderChannels, sourceChannels);
+  ASSERT_EQ(rendered.size(), expected.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    differing += rendered[i] != expected[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+  QStringList left;
+  for (QString const& file : QDir(output.path()).entryList(QDir::Files | QDir::Hidden))
+    if (!file.endsWith(".gpk"))
+      left << file;
+  EXPECT_EQ(left, QStringList{"out2.wav"});
   harness.reset();
   GetRenderSettings(1) = saved;
 }

@@ -262,9 +262,9 @@ TEST(FileOutputTaskTest, AFullDiskLeavesNoPartialFile)
       << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
-// While it is written, the file waits in the audio-file log to be offered after a crash; finished or
-// abandoned, its entry goes.
-TEST(FileOutputTaskTest, TheFileBeingWrittenIsLoggedForRecoveryUntilTheTaskEnds)
+// While it is written, a recording waits in the audio-file log to be offered after a crash, and any
+// other output (with its peak file) to be removed after one; finished or abandoned, the entries go.
+TEST(FileOutputTaskTest, TheFileBeingWrittenIsLoggedUntilTheTaskEnds)
 {
   QTemporaryDir folder;
   QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
@@ -274,27 +274,156 @@ TEST(FileOutputTaskTest, TheFileBeingWrittenIsLoggedForRecoveryUntilTheTaskEnds)
   TSamplePattern const input(EFormatFloat32, 2, false, 48000);
   auto rows = TestSignal(2, 100);
   float const* pointers[2] = {rows[0].data(), rows[1].data()};
-  for (bool const finish : {true, false})
-  {
-    SCOPED_TRACE(finish);
-    TFileName const name(folder.filePath(finish ? "kept.wav" : "dropped.wav"));
+  for (bool const recording : {true, false})
+    for (bool const finish : {true, false})
     {
-      TFileOutputTask task(config, nullptr, nullptr, input, 100, &name, nullptr, nullptr, {});
-      ASSERT_TRUE(task.WriteSamples(pointers, 100));
-      QList<TAudioFileLogEntry> const entries = GetAudioFileLogEntries();
-      ASSERT_EQ(entries.size(), 1);
-      EXPECT_EQ(entries[0].state, 0);
-      EXPECT_EQ(entries[0].fileName.qString(), name.qString());
-      EXPECT_EQ(entries[0].pattern.m_channelCount, 2);
-      EXPECT_EQ(entries[0].pattern.m_sampleRate, 48000);
-      if (finish)
+      SCOPED_TRACE(testing::Message() << "recording " << recording << " finish " << finish);
+      TFileName const name(folder.filePath(QString("%1-%2.wav").arg(recording).arg(finish)));
       {
-        EXPECT_TRUE(task.Close(true, nullptr, nullptr));
+        TFileOutputTaskOptions options;
+        options.recording = recording;
+        TFileOutputTask task(config, nullptr, nullptr, input, 100, &name, options);
+        ASSERT_TRUE(task.WriteSamples(pointers, 100));
+        QList<TAudioFileLogEntry> const entries = GetAudioFileLogEntries();
+        if (recording)
+        {
+          ASSERT_EQ(entries.size(), 1);
+          EXPECT_EQ(entries[0].state, 0);
+          EXPECT_EQ(entries[0].fileName.qString(), name.qString());
+          EXPECT_EQ(entries[0].pattern.m_channelCount, 2);
+          EXPECT_EQ(entries[0].pattern.m_sampleRate, 48000);
+        }
+        else
+        {
+          ASSERT_EQ(entries.size(), 2);
+          EXPECT_EQ(entries[0].state, 2);
+          EXPECT_EQ(entries[0].fileName.qString(), name.qString());
+          EXPECT_TRUE(entries[0].restoreTo.IsEmpty());
+          EXPECT_EQ(entries[1].state, 2);
+          EXPECT_EQ(entries[1].fileName.qString(), GetPeakFileName(-1, name).qString());
+        }
+        if (finish)
+        {
+          EXPECT_TRUE(task.Close(true, nullptr, nullptr));
+        }
       }
+      EXPECT_TRUE(GetAudioFileLogEntries().isEmpty());
+      EXPECT_EQ(QFile::exists(name.qString()), finish);
+    }
+  EndAudioFileLog();
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+namespace
+{
+QStringList FilesIn(QString const& folder)
+{
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Bytes no output of these tests writes.
+QByteArray OldFileBytes()
+{
+  QByteArray bytes(300000, '\0');
+  for (int i = 0; i < bytes.size(); ++i)
+    bytes[i] = char((i * 7919) >> 3);
+  return bytes;
+}
+} // namespace
+
+// An output whose name is taken is written beside the old file and takes its name only complete: the
+// old file stays byte for byte when the task is abandoned, refused for want of disk space or stopped by
+// a full disk, and no other file is left then; complete, the name holds exactly what a render to a
+// new name holds, with its peak file, and the log keeps nothing.
+TEST(FileOutputTaskTest, AFileIsReplacedOnlyByACompleteOutput)
+{
+  QTemporaryDir folder;
+  QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+  LoadAudioFileLog();
+  TAudioFileOptions const kept = g_audioFileOptions;
+  g_audioFileOptions.WritePeakFiles = true;
+  g_audioFileOptions.IndPeakFilePath = false;
+  TSmallTmpfs const disk(folder.filePath("small"), QStringLiteral("1m"));
+  TAudioFileFormatConfig const config;
+  TSamplePattern const input(EFormatFloat32, 2, false, 44100);
+  int const frames = 8 * 44100; // 16-bit stereo: about 1.4 MB, more than the small disk holds
+  auto rows = TestSignal(2, 1000);
+  float const* pointers[2] = {rows[0].data(), rows[1].data()};
+  QString const plain = folder.filePath("plain");
+  ASSERT_TRUE(QDir().mkpath(plain));
+  {
+    TFileName const fresh(plain + "/new.wav");
+    TFileOutputTask task(config, nullptr, nullptr, input, 20000, &fresh, nullptr, nullptr, {});
+    for (int done = 0; done < 20000; done += 1000)
+      ASSERT_TRUE(task.WriteSamples(pointers, 1000));
+    ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+  }
+  QByteArray const rendered = ReadAll(plain + "/new.wav");
+  ASSERT_FALSE(rendered.isEmpty());
+  enum EEnd
+  {
+    EComplete,
+    EAbandoned,
+    ERefused,
+    EDiskFull
+  };
+  for (EEnd const end : {EComplete, EAbandoned, ERefused, EDiskFull})
+  {
+    SCOPED_TRACE(int(end));
+    bool const small = end == ERefused || end == EDiskFull;
+    if (small)
+      REQUIRE_SMALL_TMPFS(disk);
+    QString const where = small ? disk.GetPath() : plain;
+    for (QString const& file : FilesIn(where))
+      QFile::remove(where + "/" + file);
+    TFileName const name(where + "/old.wav");
+    WriteAll(name.qString(), OldFileBytes());
+    int warnings = 0;
+    SetWarnUserCallback(&RecordWarning);
+    s_lastWarning.clear();
+    if (end == ERefused)
+    {
+      EXPECT_THROW(TFileOutputTask(config, nullptr, nullptr, input, frames, &name, nullptr, nullptr, {}),
+                   TException);
+    }
+    else
+    {
+      int const length = end == EComplete ? 20000 : end == EDiskFull ? -1 : frames;
+      TFileOutputTask task(config, nullptr, nullptr, input, length, &name, nullptr, nullptr, {});
+      task.SetKeepWriteFailures(true);
+      bool written = true;
+      for (int done = 0; done < (end == EComplete ? 20000 : frames) && written; done += 1000)
+        written = task.WriteSamples(pointers, 1000);
+      EXPECT_EQ(written, end != EDiskFull);
+      EXPECT_EQ(ReadAll(name.qString()), OldFileBytes()) << "replaced while being written";
+      EXPECT_EQ(task.Close(end != EAbandoned, static_cast<TWrittenFileInfo*>(nullptr)), end == EComplete);
+      if (end == EDiskFull)
+      {
+        QStringList const failures = task.GetWriteFailures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures[0], DiskFullFailure(name.FormatForMessage(), disk.GetPath()));
+      }
+      else
+        EXPECT_TRUE(task.GetWriteFailures().isEmpty());
+    }
+    warnings += s_lastWarning.isEmpty() ? 0 : 1;
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(warnings, 0) << s_lastWarning.toStdString();
+    if (end == EComplete)
+    {
+      EXPECT_EQ(ReadAll(name.qString()), rendered);
+      EXPECT_EQ(FilesIn(where), QStringList() << "old.wav"
+                                              << "old.wav.gpk");
+    }
+    else
+    {
+      EXPECT_EQ(ReadAll(name.qString()), OldFileBytes());
+      EXPECT_EQ(FilesIn(where), QStringList() << "old.wav");
     }
     EXPECT_TRUE(GetAudioFileLogEntries().isEmpty());
-    EXPECT_EQ(QFile::exists(name.qString()), finish);
   }
+  g_audioFileOptions = kept;
   EndAudioFileLog();
   qputenv("XDG_CONFIG_HOME", oldConfig);
 }

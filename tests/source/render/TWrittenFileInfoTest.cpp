@@ -146,8 +146,9 @@ TEST_F(WrittenFileInfoTest, ASingleHandOverOfTwoFilesCarriesNoObject)
   EXPECT_EQ(s_received[1].markerCount, -1);
 }
 
-// Nothing placed: the end fails, but the complete file stays, and so does its recovery entry.
-TEST_F(WrittenFileInfoTest, AFileNobodyPlacedStaysOnDiskAndInTheLog)
+// Nothing placed: the end fails, but the complete file stays under its name, out of the log: the next
+// start neither removes it nor offers it as a lost recording.
+TEST_F(WrittenFileInfoTest, AFileNobodyPlacedStaysOnDiskOutOfTheLog)
 {
   s_placedResult = 0;
   TFileName const name(m_folder.filePath("unplaced.wav"));
@@ -157,9 +158,7 @@ TEST_F(WrittenFileInfoTest, AFileNobodyPlacedStaysOnDiskAndInTheLog)
   EXPECT_FALSE(task->Close(true, &record));
   task.reset();
   EXPECT_TRUE(QFile::exists(name.qString()));
-  QList<TAudioFileLogEntry> const entries = GetAudioFileLogEntries();
-  ASSERT_EQ(entries.size(), 1);
-  EXPECT_EQ(entries[0].fileName.qString(), name.qString());
+  EXPECT_TRUE(GetAudioFileLogEntries().isEmpty());
 }
 
 // Without a hand-over the list receives what was asked: an object per file, or none.

@@ -2,7 +2,9 @@
 // messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
 // a sox-made file's selection, whole length and marked range rendered through the Master Section to
 // named 24-bit WAVs that sox finds equal to the same frames cut by sox; the Master Section's render in
-// place replacing the selection of its document as one undo step.
+// place replacing the selection of its document as one undo step. Disks too small at the start or
+// filling while the outputs are written (small tmpfs mounts): the files a render would replace stay,
+// nothing is left, and a write error is shown once per failed output.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
@@ -12,7 +14,11 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TMultiAudioFileFormatConfig.h"
+#include "source/codecs/flac/FlacModule.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -24,6 +30,7 @@
 #include "source/render/RenderWriters.h"
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
+#include "support/FileBytes.h"
 #include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
 #include "support/SmallTmpfs.h"
@@ -34,7 +41,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -443,26 +452,34 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
   TRenderSettings s = settings;
   s.rangeKind = TRenderSettings::ERangeRegions;
   s.regionKind = EMarkerRegionStart;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
-  context.controller.reset();
-  ASSERT_TRUE(ProcessUntil(
-      [this]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave->GetProcessingCount() == 0;
-      },
-      120000));
-  EXPECT_TRUE(s_end.success);
-  QStringList expected;
-  for (auto const& r : regions)
-    expected << TFileName(dir.filePath(QString::fromLatin1(r.file))).qString();
-  EXPECT_EQ(expected, s_end.files);
-  for (auto const& r : regions)
+  // The second time every region's file exists: each is replaced whole, and nothing else stays.
+  for (bool const replacing : {false, true})
   {
-    QString const out = dir.filePath(QString::fromLatin1(r.file));
-    ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
+    SCOPED_TRACE(replacing);
+    s_end = TEnd();
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
+    context.controller.reset();
+    ASSERT_TRUE(ProcessUntil(
+        [this]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && wave->GetProcessingCount() == 0;
+        },
+        120000));
+    EXPECT_TRUE(s_end.success);
+    QStringList expected;
+    for (auto const& r : regions)
+      expected << TFileName(dir.filePath(QString::fromLatin1(r.file))).qString();
+    EXPECT_EQ(expected, s_end.files);
+    for (auto const& r : regions)
+    {
+      QString const out = dir.filePath(QString::fromLatin1(r.file));
+      ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.wav"}, QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"a-b.wav", "a-b.wav-ref.wav", "c.wav", "c.wav-ref.wav", "src.wav"}));
   }
 }
 
@@ -501,6 +518,258 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
   EXPECT_EQ(0, wave->GetProcessingCount());
   EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
       << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+namespace
+{
+// 16-bit stereo white noise at 44.1 kHz made by sox, open as a document; null when sox failed.
+std::unique_ptr<TWave> NoiseDocument(QString const& path, QString const& seconds, QString const& gain,
+                                     TAudioFile** file)
+{
+  if (RunTool("sox", QStringList() << "-R"
+                                   << "-n"
+                                   << "-r"
+                                   << "44100"
+                                   << "-b"
+                                   << "16"
+                                   << "-c"
+                                   << "2" << path << "synth" << seconds << "whitenoise"
+                                   << "gain" << gain)
+          .exitCode != 0)
+    return nullptr;
+  *file = new TAudioFile();
+  (*file)->Open(TFileName(path), false);
+  (*file)->OpenDiskFile(TFileName(path), 0);
+  return std::make_unique<TWave>(*file, TFileName(path), true, TWaveMementoRef());
+}
+
+void CloseNoiseDocument(std::unique_ptr<TWave>& wave, TAudioFile* file)
+{
+  wave.reset();
+  if (file && file->GetUserCount() == 0)
+    file->DeleteSelf();
+}
+
+// The whole document to "noise" in the folder, 16-bit at 44.1 kHz.
+TRenderSettings NoiseSettings(TRenderSettings settings, QString const& folder)
+{
+  settings.rangeKind = TRenderSettings::ERangeWhole;
+  settings.folder = TFileName(folder);
+  settings.fileTitle = QStringLiteral("noise");
+  settings.formats.single.m_resolution = 16;
+  settings.formats.single.m_matchResolution = false;
+  settings.formats.single.m_sampleRate = 44100;
+  return settings;
+}
+
+// Adds a stereo format at 44.1 kHz of that resolution, saved as a preset file, to the job's formats.
+bool AddFormat(TRenderSettings& settings, QString const& preset, int bits, QString const& suffix,
+               void (*adjust)(TAudioFileFormatConfig&) = nullptr)
+{
+  TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+  format.m_resolution = bits;
+  format.m_matchResolution = false;
+  format.m_sampleRate = 44100;
+  format.m_matchSampleRate = false;
+  if (adjust)
+    adjust(format);
+  if (!format.Save(TFileName(preset)))
+    return false;
+  settings.formats.useMulti = true;
+  TMultiAudioFileFormatEntry entry;
+  entry.presetFile = preset;
+  entry.suffix = suffix;
+  settings.formats.multi.AppendEntry(entry);
+  return true;
+}
+} // namespace
+
+// Files the render would replace on a disk too small for it: one format on a disk that holds none of
+// it, or two formats where only the second does not fit. The disk-space message once, no render, the
+// old files byte for byte, and nothing else left.
+TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
+{
+  for (bool const two : {false, true})
+  {
+    SCOPED_TRACE(two);
+    TSmallTmpfs const disk(dir.filePath(two ? "six" : "tiny"),
+                           two ? QStringLiteral("6m") : QStringLiteral("256k"));
+    REQUIRE_SMALL_TMPFS(disk);
+    TAudioFile* noiseFile = nullptr;
+    std::unique_ptr<TWave> noiseWave = NoiseDocument(dir.filePath("noise20.wav"), "20", "0", &noiseFile);
+    ASSERT_TRUE(noiseWave);
+    TRenderSettings s = NoiseSettings(settings, disk.GetPath());
+    QStringList names{"noise.wav"};
+    if (two)
+    {
+      // 3.5 MB at 16 bits fit at the opening; 5.3 MB at 24 bits do not.
+      for (int const bits : {16, 24})
+        ASSERT_TRUE(AddFormat(s, dir.filePath(QString("format%1.fmt").arg(bits)), bits,
+                              bits == 16 ? QString() : QStringLiteral("-b")));
+      names << "noise-b.wav";
+    }
+    QByteArray const old(100000, 'o');
+    for (QString const& name : names)
+      WriteAll(disk.GetPath() + "/" + name, old);
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    s_messages.clear();
+    s_end = TEnd();
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_messages << QString::fromUtf16(exception.GetMessage()); });
+    EXPECT_EQ(2, RenderAudioFile(context, *noiseWave, s));
+    EXPECT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && !ExistAudioQueuerControllerFor(noiseWave->GetId());
+        },
+        120000));
+    SetWarnUserCallback(nullptr);
+    EXPECT_FALSE(s_end.success);
+    EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
+                              .arg(TFileName(disk.GetPath()).qString())},
+              s_messages);
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), sorted);
+    for (QString const& name : names)
+      EXPECT_EQ(ReadAll(disk.GetPath() + "/" + name), old) << name.toStdString();
+    CloseNoiseDocument(noiseWave, noiseFile);
+  }
+}
+
+// A disk that fills while the outputs are written: each output passes the disk check at its opening
+// (21 s of 16-bit stereo, 3.7 MB, or 40 s split into two mono files, on 6 MiB), together they do not
+// fit. The user gets one warning per output that failed, naming it, with the file layer's disk-space
+// text and the system's words for the error; no file is left and the source is untouched. A cancelled
+// render says nothing and leaves nothing either.
+TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput)
+{
+  enum ECase
+  {
+    ETwoWaveFormats,
+    EDualMono,
+    EWaveAndFlac,
+    ECancelled
+  };
+  if (!FindFioPlugin(33))
+    RegisterFioPlugin(&InitFlacPlugin);
+  for (ECase const which : {ETwoWaveFormats, EDualMono, EWaveAndFlac, ECancelled})
+  {
+    SCOPED_TRACE(int(which));
+    // FLAC takes the rendered noise at a little over half its size: a smaller disk and a longer
+    // source make the two outputs overflow it while the WAV alone still passes the check.
+    TSmallTmpfs const disk(dir.filePath(QString("small%1").arg(int(which))),
+                           which == EWaveAndFlac ? QStringLiteral("5632k") : QStringLiteral("6m"));
+    REQUIRE_SMALL_TMPFS(disk);
+    QString const noise = dir.filePath(QString("noise%1.wav").arg(int(which)));
+    TAudioFile* noiseFile = nullptr;
+    std::unique_ptr<TWave> noiseWave = NoiseDocument(noise,
+                                                     which == EDualMono      ? "40"
+                                                     : which == EWaveAndFlac ? "23"
+                                                                             : "21",
+                                                     "-6", &noiseFile);
+    ASSERT_TRUE(noiseWave);
+    QByteArray const sourceBytes = ReadAll(noise);
+    TRenderSettings s = NoiseSettings(settings, disk.GetPath());
+    QStringList outputs;
+    if (which == ETwoWaveFormats)
+    {
+      for (QString const& suffix : {QString(), QStringLiteral("-b")})
+      {
+        ASSERT_TRUE(AddFormat(s, dir.filePath(QString("format%1.fmt").arg(suffix)), 16, suffix));
+        outputs << TFileName(disk.GetPath() + "/noise" + suffix + ".wav").qString();
+      }
+    }
+    else if (which == EWaveAndFlac)
+    {
+      ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
+      ASSERT_TRUE(AddFormat(s, dir.filePath("wave.fmt"), 16, QString()));
+      ASSERT_TRUE(AddFormat(s, dir.filePath("flac.fmt"), 16, QString(),
+                            [](TAudioFileFormatConfig& format)
+                            {
+                              format.m_fileType = format.m_formatKind = 33;
+                              format.m_channelMode = EChannelMatchInput;
+                              format.m_extension = "flac";
+                              format.m_metaDataMode = 0;
+                              format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+                              format.Refresh();
+                            }));
+      outputs << TFileName(disk.GetPath() + "/noise.wav").qString()
+              << TFileName(disk.GetPath() + "/noise.flac").qString();
+    }
+    else if (which == EDualMono)
+    {
+      s.formats.single.m_channelMode = EChannelDualMono;
+      GetChannelModeFileNames(TFileName(disk.GetPath() + "/noise.wav").qString(), outputs, EChannelDualMono);
+    }
+    static int s_started = 0;
+    s_started = 0;
+    TMainThreadMessageHandlers handlers;
+    handlers.startOfBackgroundQueue = [](TMessOnStartOfBackgroundQueue&) { ++s_started; };
+    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+    {
+      ++s_end.count;
+      s_end.success = message.success;
+      delete message.job;
+      message.job = nullptr;
+    };
+    SetMainThreadMessageHandlers(handlers);
+    s_end = TEnd();
+    s_messages.clear();
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_messages << QString::fromUtf16(exception.GetMessage()); });
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *noiseWave, s)) << s_messages.join('|').toStdString();
+    if (which == ECancelled)
+    {
+      ASSERT_TRUE(context.controller);
+      context.controller->Cancel();
+    }
+    context.controller.reset();
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && noiseWave->GetProcessingCount() == 0;
+        },
+        120000));
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(s_started, 1) << "the outputs passed the disk check and the job started";
+    // A render that ended before the cancel reached it keeps its one file, and says nothing either.
+    bool const completed = which == ECancelled && s_end.success;
+    EXPECT_TRUE(which == ECancelled || !s_end.success);
+    if (which == ECancelled)
+      EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+    else
+    {
+      // Each output that met the full disk says so once; at least one did.
+      EXPECT_GE(s_messages.size(), 1);
+      EXPECT_LE(s_messages.size(), outputs.size());
+      QStringList named;
+      for (QString const& message : s_messages)
+      {
+        QString const name = message.section('\n', 0, 0);
+        named << name;
+        EXPECT_TRUE(outputs.contains(name.mid(1, name.size() - 2))) << message.toStdString();
+        EXPECT_EQ(message, DiskFullFailure(name, TFileName(disk.GetPath()).qString()));
+      }
+      named.removeDuplicates();
+      EXPECT_EQ(named.size(), s_messages.size()) << s_messages.join('|').toStdString();
+    }
+    QStringList sizes;
+    for (QFileInfo const& info : QDir(disk.GetPath()).entryInfoList(QDir::Files | QDir::Hidden))
+      sizes << info.fileName() + ":" + QString::number(info.size());
+    EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden),
+              completed ? QStringList{"noise.wav"} : QStringList())
+        << sizes.join(' ').toStdString();
+    for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(disk.GetPath() + "/" + file);
+    CloseNoiseDocument(noiseWave, noiseFile);
+    EXPECT_EQ(ReadAll(noise), sourceBytes);
+  }
 }
 
 // With boundary fades a new file of the whole source fades in over its first 10 ms and out over its

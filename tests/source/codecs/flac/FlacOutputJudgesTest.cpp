@@ -7,12 +7,18 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/render/TWrittenFileInfo.h"
+#include "support/FileBytes.h"
+#include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -112,5 +118,78 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
         "metaflac", {"--show-sample-rate", "--show-channels", "--show-bps", "--show-total-samples", flac});
     EXPECT_EQ(QStringLiteral("%1\n%2\n%3\n%4\n").arg(c.rate).arg(c.channels).arg(c.bits).arg(frames),
               QString::fromUtf8(info.out));
+  }
+}
+
+// A FLAC render over an existing file is written beside it: complete, the name holds a file that flac
+// tests sound, titled after the name and not after the temporary file; on a disk that fills, the old
+// file stays byte for byte, nothing else is left, and the failure names the output with the
+// disk-space text and the system's words for the error.
+TEST_F(FlacOutputJudgesTest, AnExistingFileIsReplacedOnlyByACompleteFlac)
+{
+  SKIP_WITHOUT_FLAC_JUDGES();
+  TSmallTmpfs const disk(Path("small"), QStringLiteral("1m"));
+  TAudioFileFormatConfig config;
+  config.m_fileType = config.m_formatKind = 33;
+  config.m_matchResolution = false;
+  config.m_resolution = 16;
+  config.m_channelMode = EChannelMatchInput;
+  config.m_extension = "flac";
+  config.m_metaDataMode = 2;
+  config.SetEncoderSettings(LevelBlock(5));
+  config.SetMetaData(TagBlock({{"TITLE", "%FileName1%"}}));
+  config.Refresh();
+  TSamplePattern const input{EFormatFloat32, 2, false, 44100};
+  // Noise does not compress: 10 s are about 1.7 MB, more than the small disk holds.
+  int const frames = 10 * 44100;
+  std::vector<std::vector<float>> rows(2, std::vector<float>(size_t(frames)));
+  uint32_t state = 12345;
+  for (auto& row : rows)
+    for (float& value : row)
+    {
+      state = state * 1664525u + 1013904223u;
+      value = float(int32_t(state) >> 8) / 16777216.0f;
+    }
+  QByteArray const old(200000, 'o');
+  for (bool const full : {false, true})
+  {
+    SCOPED_TRACE(full);
+    if (full)
+      REQUIRE_SMALL_TMPFS(disk);
+    QString const where = full ? disk.GetPath() : Path("plain");
+    ASSERT_TRUE(QDir().mkpath(where));
+    TFileName const name(where + "/song.flac");
+    WriteAll(name.qString(), old);
+    QStringList failures;
+    {
+      TFileOutputTask task(config, nullptr, nullptr, input, full ? -1 : frames, &name,
+                           TFileOutputTaskOptions());
+      task.SetKeepWriteFailures(true);
+      ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
+      bool written = true;
+      for (int done = 0; done < frames && written; done += 4096)
+      {
+        float const* pointers[2] = {rows[0].data() + done, rows[1].data() + done};
+        written = task.WriteSamples(pointers, std::min(4096, frames - done));
+      }
+      EXPECT_EQ(written, !full);
+      EXPECT_EQ(ReadAll(name.qString()), old) << "replaced while being written";
+      EXPECT_EQ(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)), !full);
+      failures = task.GetWriteFailures();
+    }
+    EXPECT_EQ(QDir(where).entryList(QDir::Files | QDir::Hidden), QStringList{"song.flac"});
+    if (full)
+    {
+      EXPECT_EQ(ReadAll(name.qString()), old);
+      ASSERT_EQ(failures.size(), 1);
+      EXPECT_EQ(failures[0], DiskFullFailure(name.FormatForMessage(), disk.GetPath()));
+    }
+    else
+    {
+      EXPECT_TRUE(failures.isEmpty());
+      EXPECT_EQ(0, RunTool("flac", {"-t", "-s", name.qString()}).exitCode);
+      EXPECT_EQ(QStringLiteral("TITLE=song\n"),
+                QString::fromUtf8(RunTool("metaflac", {"--export-tags-to=-", name.qString()}).out));
+    }
   }
 }
