@@ -5,7 +5,7 @@
 # The server listens on its local socket only, so no authorization file is needed.
 set -euo pipefail
 
-server_args="-screen 0 1280x1024x8"
+server_args="-screen 0 1280x1024x24"
 while [ "$#" -gt 0 ]; do
   case "$1" in
     -a) shift ;;
