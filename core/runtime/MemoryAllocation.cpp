@@ -124,21 +124,21 @@ QByteArray QByteArrayFrom(void const* data, int n)
   return QByteArray(static_cast<char const*>(data), n);
 }
 
-void* GetSlotPtr(int size, void** slots, int count)
+void* GetSlotPtr(int size, void** slotArray, int count)
 {
   for (int pass = 0; pass < 2; ++pass)
   {
     for (int i = 0; i < count; ++i)
     {
-      if (slots[i])
+      if (slotArray[i])
       {
-        void* p = slots[i];
-        slots[i] = nullptr;
+        void* p = slotArray[i];
+        slotArray[i] = nullptr;
         return p;
       }
     }
     for (int i = count - 1; i >= 0; --i)
-      slots[i] = new char[static_cast<size_t>(size)];
+      slotArray[i] = new char[static_cast<size_t>(size)];
   }
   return nullptr;
 }

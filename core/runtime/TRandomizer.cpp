@@ -150,16 +150,16 @@ void TRandomizer::FillArrayWithUniqueUnsortedIndexes(unsigned char* a, int n)
   FillIndexes(*this, a, n);
 }
 
-void Shuffle(TSlotSequence& slots, int seed)
+void Shuffle(TSlotSequence& sequence, int seed)
 {
   TRandomizer random(seed);
-  int const count = slots.count;
-  int const size = slots.slotSize;
+  int const count = sequence.count;
+  int const size = sequence.slotSize;
   for (int i = 0; i + 1 < count; ++i)
   {
     int const r = static_cast<int>(random.Get(static_cast<unsigned int>(count - i)));
-    auto* a = static_cast<unsigned char*>(slots.GetSlot(r));
-    auto* b = static_cast<unsigned char*>(slots.GetSlot(count - 1 - i));
+    auto* a = static_cast<unsigned char*>(sequence.GetSlot(r));
+    auto* b = static_cast<unsigned char*>(sequence.GetSlot(count - 1 - i));
     if (a != b)
       std::swap_ranges(a, a + size, b);
   }

@@ -482,7 +482,7 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
   typename TMatchContext<T>::TCapture* const captures = context.m_captures;
   int const captureCount = context.m_captureCount;
   TPatternMatchingHelper helper(m_slotCount);
-  intptr_t* const slots = helper.m_slots;
+  intptr_t* const slotValues = helper.m_slots;
   int const slotCount = m_slotCount;
   intptr_t* stack = helper.Entries();
   int capacity = helper.Capacity();
@@ -725,19 +725,20 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
       break;
     case kStorePosition:
       if (operand >= 0 && operand < slotCount)
-        slots[operand] = reinterpret_cast<intptr_t>(position);
+        slotValues[operand] = reinterpret_cast<intptr_t>(position);
       break;
     case kLoadPosition:
-      position = operand >= 0 && operand < slotCount ? reinterpret_cast<T const*>(slots[operand]) : nullptr;
+      position =
+          operand >= 0 && operand < slotCount ? reinterpret_cast<T const*>(slotValues[operand]) : nullptr;
       break;
     case kStoreDepth:
       if (operand >= 0 && operand < slotCount)
-        slots[operand] = top;
+        slotValues[operand] = top;
       break;
     case kLoadDepth:
       // Only ever drops entries: what lies above the top is stale.
-      if (operand >= 0 && operand < slotCount && slots[operand] >= 0 && slots[operand] < top)
-        top = static_cast<int>(slots[operand]);
+      if (operand >= 0 && operand < slotCount && slotValues[operand] >= 0 && slotValues[operand] < top)
+        top = static_cast<int>(slotValues[operand]);
       break;
     case kPushSlot:
     {
@@ -757,7 +758,7 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
       }
       if (body > 0)
       {
-        intptr_t before = slots[operand];
+        intptr_t before = slotValues[operand];
         T const* p = position;
         auto run = [&](auto const& consumes)
         {
@@ -782,18 +783,18 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
           run([program, pc](T unit) { return ConsumesUnit(program, pc + 7, unit); });
         if (next < 0)
           break;
-        slots[operand] = before;
+        slotValues[operand] = before;
         position = p;
         next = pc + 7 + body + 3;
         break;
       }
-      if (operand >= 0 && operand < slotCount && !push(slots[operand]))
+      if (operand >= 0 && operand < slotCount && !push(slotValues[operand]))
         next = -1;
       break;
     }
     case kPopSlot:
       if (operand >= 0 && operand < slotCount)
-        slots[operand] = pop();
+        slotValues[operand] = pop();
       break;
     case kJump:
       next = operand;
@@ -808,7 +809,8 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
       fail = true;
       break;
     case kFailIfNoProgress:
-      fail = operand >= 0 && operand < slotCount && slots[operand] == reinterpret_cast<intptr_t>(position);
+      fail =
+          operand >= 0 && operand < slotCount && slotValues[operand] == reinterpret_cast<intptr_t>(position);
       break;
     case kBackReference:
     {

@@ -61,13 +61,13 @@ bool CmSlotArray::MakeRoom()
     grown = m_size > 0 ? 2 * m_size : 10;
   if (grown <= m_size)
     return false;
-  CmObject** slots = AllocateSlots(grown);
-  if (!slots)
+  CmObject** grownSlots = AllocateSlots(grown);
+  if (!grownSlots)
     return false;
   if (m_count > 0)
-    std::memcpy(slots, m_slots, size_t(m_count) * sizeof(CmObject*));
+    std::memcpy(grownSlots, m_slots, size_t(m_count) * sizeof(CmObject*));
   std::free(m_slots);
-  m_slots = slots;
+  m_slots = grownSlots;
   m_size = grown;
   return true;
 }

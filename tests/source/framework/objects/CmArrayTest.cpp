@@ -94,9 +94,9 @@ TEST(CmArrayTest, GrowsByItsRule)
       EXPECT_EQ(array->GetCount(), c.accepted);
       EXPECT_EQ(sizes, c.sizes);
       // Emptying keeps the slots.
-      int32 const slots = array->GetSize();
+      int32 const size = array->GetSize();
       array->RemoveAll();
-      EXPECT_EQ(array->GetSize(), slots);
+      EXPECT_EQ(array->GetSize(), size);
       EXPECT_EQ(array->GetCount(), 0);
       array->release();
     }
