@@ -137,7 +137,11 @@ TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
   std::unique_ptr<TWave> document = OpenDocument(s_sine);
   ASSERT_TRUE(document);
   int64_t const first = 123457;
-  for (int F : {1, 4, 8})
+  // Every zoom's columns, and the zoomed-in frames after them, judged by one decode.
+  std::vector<int> const factors{1, 4, 8};
+  std::vector<std::vector<int64_t>> boundsSets;
+  std::vector<std::vector<TWaveColumn>> columnsA, columnsB;
+  for (int F : factors)
   {
     SCOPED_TRACE(F);
     TWaveColumnCache cache(0, false);
@@ -147,12 +151,21 @@ TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
     TWaveColumn* a = nullptr;
     TWaveColumn* b = nullptr;
     EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, first, first + columns * F - 1, &a, &b), 0);
+    columnsA.emplace_back(a, a + columns);
+    columnsB.emplace_back(b, b + columns);
     int64_t const start = first - first % F;
     std::vector<int64_t> bounds;
     for (int i = 0; i <= columns; ++i)
       bounds.push_back(start + int64_t(i) * F);
-    EXPECT_EQ(CountMismatches(a, Expected(s_sine, 0, bounds)), 0);
-    EXPECT_EQ(CountMismatches(b, Expected(s_sine, 1, bounds)), 0);
+    boundsSets.push_back(std::move(bounds));
+  }
+  boundsSets.push_back({1000, 1001, 1002, 1003, 1004, 1005});
+  std::vector<std::vector<std::vector<TColumnPair>>> const expected = ExpectedSets(s_sine, 2, boundsSets);
+  for (size_t i = 0; i < factors.size(); ++i)
+  {
+    SCOPED_TRACE(factors[i]);
+    EXPECT_EQ(CountMismatches(columnsA[i].data(), expected[i][0]), 0);
+    EXPECT_EQ(CountMismatches(columnsB[i].data(), expected[i][1]), 0);
   }
   // Zoomed in, each frame fills its pixels with its value and minimum 0.
   TWaveColumnCache cache(0, false);
@@ -161,7 +174,8 @@ TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
   TWaveColumn* a = nullptr;
   TWaveColumn* b = nullptr;
   FillWaveColumns(cache, document.get(), 0, zoom, 1000, 1009, &a, &b);
-  std::vector<TColumnPair> const values = Expected(s_sine, 0, {1000, 1001, 1002, 1003, 1004, 1005});
+  std::vector<TColumnPair> const& values = expected.back()[0];
+  ASSERT_EQ(values.size(), 5u);
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 2; ++k)
     {
@@ -177,7 +191,11 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
   TAudioFile* const file = document->GetAudioFile(0);
   ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
   int64_t const length = document->GetLength();
-  for (int F : {2048, 3000, 255, 20000})
+  // Every zoom's spans judged by one decode.
+  std::vector<int> const factors{2048, 3000, 255, 20000};
+  std::vector<std::vector<int64_t>> boundsSets;
+  std::vector<std::vector<TWaveColumn>> columnsB;
+  for (int F : factors)
   {
     SCOPED_TRACE(F);
     TWaveColumnCache cache(0, false);
@@ -204,13 +222,19 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
           read += d;
       bounds.push_back(read);
     }
-    std::vector<TColumnPair> const expected = Expected(s_sine, 1, bounds);
-    ASSERT_EQ(int(expected.size()), count);
-    EXPECT_EQ(CountMismatches(b, expected), 0);
+    boundsSets.push_back(std::move(bounds));
+    columnsB.emplace_back(b, b + count);
     // Beyond the end: (0, 0).
     EXPECT_EQ(float(a[count - 1].maximum), 0.0f);
     EXPECT_EQ(float(a[count - 1].minimum), 0.0f);
     EXPECT_EQ(cache.m_status, 0);
+  }
+  std::vector<std::vector<std::vector<TColumnPair>>> const expected = ExpectedSets(s_sine, 2, boundsSets);
+  for (size_t i = 0; i < factors.size(); ++i)
+  {
+    SCOPED_TRACE(factors[i]);
+    ASSERT_EQ(expected[i][1].size(), columnsB[i].size());
+    EXPECT_EQ(CountMismatches(columnsB[i].data(), expected[i][1]), 0);
   }
 }
 
@@ -220,8 +244,10 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
 TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
 {
   QString const path = s_folder->filePath("long.wav");
-  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "1200",
-                                 "sine", "97", "sine", "0.3"}));
+  // Both sines repeat every 10 s: sox repeats 10 s of synthesis, the same samples as synthesising
+  // the 20 min, in a fraction of its time.
+  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "10", "sine",
+                                 "97", "sine", "0.3", "repeat", "119"}));
   std::unique_ptr<TWave> document = OpenDocument(path);
   ASSERT_TRUE(document);
   TAudioFile* const file = document->GetAudioFile(0);
