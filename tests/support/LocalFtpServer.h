@@ -96,6 +96,8 @@ handler = FTPHandler
 handler.authorizer = authorizer
 handler.passive_ports = range(60140, 60150)
 handler.dtp_handler = CuttingDTP
+# A refused login is answered at once, not after the library's guard against guessing.
+handler.auth_failed_timeout = 0
 server = FTPServer(("127.0.0.1", 0), handler)
 def watch():
     sys.stdin.read()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -39,44 +40,72 @@ protected:
   }
   void TearDown() override { DeleteCondemnedAudioFiles(); }
 
-  // numpy's columns of [first, first + count * frames) of a channel: largest and smallest half value
-  // of the samples times 2048 over each span (spans given as frame boundaries).
-  static std::vector<TColumnPair> Expected(QString const& path, int channel,
-                                           std::vector<int64_t> const& bounds)
+  // numpy's columns of a file, from one decode: for each set of spans (given as non-decreasing frame
+  // boundaries) and each of the file's channels, the largest and smallest half value of the samples
+  // times 2048 over each span; (0, 0) for an empty span.
+  static std::vector<std::vector<std::vector<TColumnPair>>>
+  ExpectedSets(QString const& path, int channels, std::vector<std::vector<int64_t>> const& boundsSets)
   {
     // Through a file: a wide view's bounds exceed what one argument may hold.
     QString const boundsPath = s_folder->filePath("bounds.txt");
     {
       QFile boundsFile(boundsPath);
       EXPECT_TRUE(boundsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      for (int64_t b : bounds)
-        boundsFile.write(QByteArray::number(qint64(b)) + "\n");
+      for (std::vector<int64_t> const& bounds : boundsSets)
+      {
+        for (int64_t b : bounds)
+          boundsFile.write(QByteArray::number(qint64(b)) + " ");
+        boundsFile.write("\n");
+      }
     }
     QByteArray const out = RunPython(
         PythonHalfHelper() +
         QStringLiteral(
             "import subprocess,sys\n"
             "raw=subprocess.run(['sox','%1','-t','f32','-'],capture_output=True,check=True).stdout\n"
-            "x=np.frombuffer(raw,dtype=np.float32).reshape(-1,%2)[:,%3]\n"
-            "h=h16(x*np.float32(2048))\n"
-            "b=[int(v) for v in open('%4').read().split()]\n"
-            "for i in range(len(b)-1):\n"
-            "  s=h[b[i]:b[i+1]]\n"
-            "  print(repr(float(s.max())) if len(s) else '0.0', repr(float(s.min())) if len(s) else '0.0')\n")
+            "h=h16(np.frombuffer(raw,dtype=np.float32).reshape(-1,%2)*np.float32(2048))\n"
+            "for line in open('%3'):\n"
+            "  b=np.minimum(np.array(line.split(),dtype=np.int64),len(h))\n"
+            "  assert len(b)>0 and np.all(np.diff(b)>=0)\n"
+            "  s=b[:-1]\n"
+            "  full=b[1:]>s\n"
+            "  for c in range(%2):\n"
+            "    x=h[:b[-1],c]\n"
+            "    hi=np.zeros(len(s),dtype=np.float32)\n"
+            "    lo=np.zeros(len(s),dtype=np.float32)\n"
+            "    if full.any():\n"
+            "      hi[full]=np.maximum.reduceat(x,s[full])\n"
+            "      lo[full]=np.minimum.reduceat(x,s[full])\n"
+            "    print('\\n'.join(repr(float(u))+' '+repr(float(v)) for u,v in zip(hi,lo)))\n"
+            "    print('=')\n")
             .arg(path)
-            .arg(channel < 0 ? 1 : 2)
-            .arg(channel < 0 ? 0 : channel)
+            .arg(channels)
             .arg(boundsPath));
+    std::vector<std::vector<std::vector<TColumnPair>>> sets;
     std::vector<TColumnPair> columns;
     for (QByteArray const& line : out.split('\n'))
     {
       QList<QByteArray> const parts = line.split(' ');
-      if (parts.size() == 2)
+      if (line == "=")
+      {
+        if (sets.empty() || int(sets.back().size()) == channels)
+          sets.emplace_back();
+        sets.back().push_back(std::move(columns));
+        columns.clear();
+      }
+      else if (parts.size() == 2)
         columns.push_back({parts[0].toFloat(), parts[1].toFloat()});
     }
-    return columns;
+    EXPECT_EQ(sets.size(), boundsSets.size());
+    sets.resize(boundsSets.size(), std::vector<std::vector<TColumnPair>>(size_t(channels)));
+    return sets;
   }
-
+  // One channel of a stereo file, or (channel -1) a mono file.
+  static std::vector<TColumnPair> Expected(QString const& path, int channel,
+                                           std::vector<int64_t> const& bounds)
+  {
+    return ExpectedSets(path, channel < 0 ? 1 : 2, {bounds})[0][size_t(std::max(channel, 0))];
+  }
   static int CountMismatches(TWaveColumn const* columns, std::vector<TColumnPair> const& expected)
   {
     EXPECT_FALSE(expected.empty());
@@ -108,7 +137,11 @@ TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
   std::unique_ptr<TWave> document = OpenDocument(s_sine);
   ASSERT_TRUE(document);
   int64_t const first = 123457;
-  for (int F : {1, 4, 8})
+  // Every zoom's columns, and the zoomed-in frames after them, judged by one decode.
+  std::vector<int> const factors{1, 4, 8};
+  std::vector<std::vector<int64_t>> boundsSets;
+  std::vector<std::vector<TWaveColumn>> columnsA, columnsB;
+  for (int F : factors)
   {
     SCOPED_TRACE(F);
     TWaveColumnCache cache(0, false);
@@ -118,12 +151,21 @@ TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
     TWaveColumn* a = nullptr;
     TWaveColumn* b = nullptr;
     EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, first, first + columns * F - 1, &a, &b), 0);
+    columnsA.emplace_back(a, a + columns);
+    columnsB.emplace_back(b, b + columns);
     int64_t const start = first - first % F;
     std::vector<int64_t> bounds;
     for (int i = 0; i <= columns; ++i)
       bounds.push_back(start + int64_t(i) * F);
-    EXPECT_EQ(CountMismatches(a, Expected(s_sine, 0, bounds)), 0);
-    EXPECT_EQ(CountMismatches(b, Expected(s_sine, 1, bounds)), 0);
+    boundsSets.push_back(std::move(bounds));
+  }
+  boundsSets.push_back({1000, 1001, 1002, 1003, 1004, 1005});
+  std::vector<std::vector<std::vector<TColumnPair>>> const expected = ExpectedSets(s_sine, 2, boundsSets);
+  for (size_t i = 0; i < factors.size(); ++i)
+  {
+    SCOPED_TRACE(factors[i]);
+    EXPECT_EQ(CountMismatches(columnsA[i].data(), expected[i][0]), 0);
+    EXPECT_EQ(CountMismatches(columnsB[i].data(), expected[i][1]), 0);
   }
   // Zoomed in, each frame fills its pixels with its value and minimum 0.
   TWaveColumnCache cache(0, false);
@@ -132,7 +174,8 @@ TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
   TWaveColumn* a = nullptr;
   TWaveColumn* b = nullptr;
   FillWaveColumns(cache, document.get(), 0, zoom, 1000, 1009, &a, &b);
-  std::vector<TColumnPair> const values = Expected(s_sine, 0, {1000, 1001, 1002, 1003, 1004, 1005});
+  std::vector<TColumnPair> const& values = expected.back()[0];
+  ASSERT_EQ(values.size(), 5u);
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 2; ++k)
     {
@@ -148,7 +191,11 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
   TAudioFile* const file = document->GetAudioFile(0);
   ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
   int64_t const length = document->GetLength();
-  for (int F : {2048, 3000, 255, 20000})
+  // Every zoom's spans judged by one decode.
+  std::vector<int> const factors{2048, 3000, 255, 20000};
+  std::vector<std::vector<int64_t>> boundsSets;
+  std::vector<std::vector<TWaveColumn>> columnsB;
+  for (int F : factors)
   {
     SCOPED_TRACE(F);
     TWaveColumnCache cache(0, false);
@@ -175,13 +222,19 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
           read += d;
       bounds.push_back(read);
     }
-    std::vector<TColumnPair> const expected = Expected(s_sine, 1, bounds);
-    ASSERT_EQ(int(expected.size()), count);
-    EXPECT_EQ(CountMismatches(b, expected), 0);
+    boundsSets.push_back(std::move(bounds));
+    columnsB.emplace_back(b, b + count);
     // Beyond the end: (0, 0).
     EXPECT_EQ(float(a[count - 1].maximum), 0.0f);
     EXPECT_EQ(float(a[count - 1].minimum), 0.0f);
     EXPECT_EQ(cache.m_status, 0);
+  }
+  std::vector<std::vector<std::vector<TColumnPair>>> const expected = ExpectedSets(s_sine, 2, boundsSets);
+  for (size_t i = 0; i < factors.size(); ++i)
+  {
+    SCOPED_TRACE(factors[i]);
+    ASSERT_EQ(expected[i][1].size(), columnsB[i].size());
+    EXPECT_EQ(CountMismatches(columnsB[i].data(), expected[i][1]), 0);
   }
 }
 
@@ -191,8 +244,10 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
 TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
 {
   QString const path = s_folder->filePath("long.wav");
-  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "1200",
-                                 "sine", "97", "sine", "0.3"}));
+  // Both sines repeat every 10 s: sox repeats 10 s of synthesis, the same samples as synthesising
+  // the 20 min, in a fraction of its time.
+  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "10", "sine",
+                                 "97", "sine", "0.3", "repeat", "119"}));
   std::unique_ptr<TWave> document = OpenDocument(path);
   ASSERT_TRUE(document);
   TAudioFile* const file = document->GetAudioFile(0);
@@ -205,7 +260,11 @@ TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
     levels.push_back(level.framesPerEntry);
   ASSERT_EQ(levels, (std::vector<int64_t>{256, 2048, 16384, 131072, 1048576, 8388608}));
   std::vector<int64_t> used;
-  for (int width : {19200, 2400, 1600, 320, 38, 5, 1})
+  // Each width's columns and spans, judged together by one decode.
+  std::vector<int> const widths{19200, 2400, 1600, 320, 38, 5, 1};
+  std::vector<std::vector<int64_t>> boundsSets;
+  std::vector<std::vector<TWaveColumn>> columnsA, columnsB;
+  for (int width : widths)
   {
     SCOPED_TRACE(width);
     TZoomFactor zoom;
@@ -219,6 +278,8 @@ TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
     TWaveColumn* b = nullptr;
     EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, 0, last, &a, &b), 0);
     EXPECT_EQ(cache.m_computedColumns, int(zoom.FramesToPixels(last)) + 1);
+    columnsA.emplace_back(a, a + width);
+    columnsB.emplace_back(b, b + width);
     int64_t d = levels.front();
     for (int64_t level : levels)
       if (level <= F)
@@ -236,8 +297,14 @@ TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
           read += d;
       bounds.push_back(read);
     }
-    EXPECT_EQ(CountMismatches(a, Expected(path, 0, bounds)), 0);
-    EXPECT_EQ(CountMismatches(b, Expected(path, 1, bounds)), 0);
+    boundsSets.push_back(std::move(bounds));
+  }
+  std::vector<std::vector<std::vector<TColumnPair>>> const expected = ExpectedSets(path, 2, boundsSets);
+  for (size_t i = 0; i < widths.size(); ++i)
+  {
+    SCOPED_TRACE(widths[i]);
+    EXPECT_EQ(CountMismatches(columnsA[i].data(), expected[i][0]), 0);
+    EXPECT_EQ(CountMismatches(columnsB[i].data(), expected[i][1]), 0);
   }
   EXPECT_EQ(used, (std::vector<int64_t>{256, 2048, 2048, 16384, 131072, 1048576, 8388608}));
 }

@@ -11,7 +11,8 @@
 
 namespace
 {
-// python3 computes the same operations in the same order: the results must match bit for bit.
+// python3 computes the same operations in the same order: the results must match bit for bit. The
+// scripts print their lines at once, which reads far quicker than a write per line.
 std::vector<double> Python(QString const& script)
 {
   QProcess process;
@@ -45,10 +46,12 @@ TEST(LevelUnits, DbToGainMatchesPythonBitForBit)
   int const n = 100001;
   std::vector<double> const reference =
       Python(QStringLiteral("import math,struct\n"
+                            "o=[]\n"
                             "for i in range(%1):\n"
                             "  d=-200.0+i*0.0025\n"
                             "  g=1.0 if d==0 else math.exp((d/20)*2.302585092994046)\n"
-                            "  print(struct.pack('>d',g).hex())\n")
+                            "  o.append(struct.pack('>d',g).hex())\n"
+                            "print('\\n'.join(o))\n")
                  .arg(n));
   ASSERT_EQ(int(reference.size()), n);
   int mismatches = 0;
@@ -65,22 +68,30 @@ TEST(LevelUnits, DbToGainMatchesPythonBitForBit)
 TEST(LevelUnits, GainToDbMatchesPythonWithEveryFloor)
 {
   int const n = 100001;
-  for (double floor : {-96.0, -144.0, -200.0, 5.0})
+  std::vector<double> const floors{-96.0, -144.0, -200.0, 5.0};
+  QStringList floorTexts;
+  for (double floor : floors)
+    floorTexts << QString::number(floor, 'f', 1);
+  // One run for every floor: the floors' lists one after another.
+  std::vector<double> const reference =
+      Python(QStringLiteral("import math,struct\n"
+                            "o=[]\n"
+                            "for f in [%2]:\n"
+                            "  for i in range(%1):\n"
+                            "    g=i*0.00003\n"
+                            "    v=0.0 if g==1.0 else (f if g<1e-50 else math.log(g)*8.685889638065035)\n"
+                            "    o.append(struct.pack('>d',f if f>=v else v).hex())\n"
+                            "print('\\n'.join(o))\n")
+                 .arg(n)
+                 .arg(floorTexts.join(',')));
+  ASSERT_EQ(reference.size(), floors.size() * size_t(n));
+  for (size_t k = 0; k < floors.size(); ++k)
   {
+    double const floor = floors[k];
     SCOPED_TRACE(floor);
-    std::vector<double> const reference =
-        Python(QStringLiteral("import math,struct\n"
-                              "f=%2\n"
-                              "for i in range(%1):\n"
-                              "  g=i*0.00003\n"
-                              "  v=0.0 if g==1.0 else (f if g<1e-50 else math.log(g)*8.685889638065035)\n"
-                              "  print(struct.pack('>d',f if f>=v else v).hex())\n")
-                   .arg(n)
-                   .arg(floor, 0, 'f', 1));
-    ASSERT_EQ(int(reference.size()), n);
     int mismatches = 0;
     for (int i = 0; i < n; ++i)
-      mismatches += GainToDb(GainInput(i), floor) != reference[size_t(i)];
+      mismatches += GainToDb(GainInput(i), floor) != reference[k * size_t(n) + size_t(i)];
     EXPECT_EQ(mismatches, 0);
   }
   EXPECT_EQ(GainToDb(1.0, -144), 0);

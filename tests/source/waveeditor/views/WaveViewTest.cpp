@@ -417,9 +417,12 @@ TEST_F(WaveViewTest, AReopenedWindowRestoresItsView)
 TEST_F(WaveViewTest, AnHourFullyZoomedInScrollsToItsLastFrame)
 {
   QString const path = s_folder->filePath("hour.wav");
-  ASSERT_TRUE(RunProgram(
-      "sox", {"-D", "-n", "-r", "22050", "-b", "8", "-c", "1", path, "synth", "3600", "sine", "441"}));
+  // An hour of whole 50-frame periods: one synthesised second repeated, far quicker than synthesising
+  // the hour.
+  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "22050", "-b", "8", "-c", "1", path, "synth", "1", "sine",
+                                 "441", "repeat", "3599"}));
   Open(path);
+  ASSERT_EQ(document->GetLength(), frame_t(3600) * 22050);
   TWaveControl* const pane = Main();
   pane->GetHorzZoom()->setValue(pane->GetHorzZoom()->maximum());
   EXPECT_EQ(Scene(pane)->GetZoom().m_pixelsPerFrame, 32);
