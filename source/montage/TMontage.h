@@ -613,7 +613,7 @@ public:
   bool DeleteClipMarkers(TClip const& clip, bool notify);
   // The frames of one rendering grid step for the grid mode ("mmo"): mode 1 a fixed short grain by
   // rate (40, 80 at 88.2/96 kHz, 160 at 176.4/192 kHz), else one CD frame (588 at 44.1 kHz).
-  frame_t GetFrameGrid(int mode) const;
+  frame_t GetFrameGrain(int mode) const;
   // A new clip of a montage made from audio files takes the file's markers of its source range,
   // comments kept (TranscribeSourceMarkers; warn tells the user when none was found).
   bool ImportClipMediaMarkers(TClip& clip, bool warn) { return TranscribeSourceMarkers(clip, warn, true); }
