@@ -495,7 +495,7 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
   return true;
 }
 
-bool TMontage::IsChangedSinceSave() const
+bool TMontage::IsChanged() const
 {
   return TDocument::IsChanged() || m_history.IsHistoryTruncated() ||
          m_history.FindLastNonTrivialUndoableOperationId() != m_savedUndoPosition;
@@ -529,7 +529,7 @@ void TMontage::DeleteSelf()
   NotifyClosing();
   if (IsBeingPlayed())
     StopPlaying();
-  if (m_initialised && !m_savedDuringClose && HasUserFileName() && !IsChangedSinceSave())
+  if (m_initialised && !m_savedDuringClose && HasUserFileName() && !IsChanged())
   {
     TScopedCriticalSection const lock(GetCriticalSection());
     TFileName name = GetFileName(0);
@@ -593,6 +593,6 @@ bool TMontage::GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn
 
 void TMontage::RevertOwned()
 {
-  if (m_owningDocument && IsChangedSinceSave())
+  if (m_owningDocument && IsChanged())
     m_history.UndoUntilOperation(nullptr);
 }

@@ -1235,6 +1235,11 @@ void TMontage::THistory::OperationPerformed(TOperationId const& id)
   m_montage.OnOperationDone(id);
 }
 
+void TMontage::THistory::EndUndoRedoSeries()
+{
+  m_montage.OnHistoryChanged();
+}
+
 void TMontage::BeginOperationDeletion()
 {
   ++g_montageDeletionCount;
@@ -1261,6 +1266,7 @@ void TMontage::OnOperationDone(TOperationId const& id)
     if (!(id == m_history.GetLastOperationId() && (id.flags & kRepeatsInPlace)))
       emit SignalDataChanged();
     UpdateViewTitles();
+    ReportChangedStatus();
   }
   m_modificationTime = QDateTime::currentMSecsSinceEpoch();
   ValidateFocusedClip(true);
@@ -1270,6 +1276,8 @@ void TMontage::OnHistoryChanged()
 {
   SendNotification(kHistoryChanged);
   emit SignalDataChanged();
+  UpdateViewTitles();
+  ReportChangedStatus();
   ValidateFocusedClip(true);
 }
 

@@ -229,10 +229,11 @@ public:
   // Around the deletion of operations: the process-wide montage deletion count.
   void BeginOperationDeletion();
   void EndOperationDeletion();
-  // After an operation was done, undone or redone: event 3 (but inside a multi-step undo or redo),
-  // the modification time, then the focused clip check.
+  // After an operation was done, undone or redone: event 3, the titles and the changed status (but
+  // inside a multi-step undo or redo), the modification time, then the focused clip check.
   void OnOperationDone(TOperationId const& id);
-  // Event 3, then the focused clip check.
+  // Event 3, the titles and the changed status, then the focused clip check (after a multi-step undo
+  // or redo).
   void OnHistoryChanged();
   // A focused clip that left the list gives way to the last clicked clip (with refocus) or to none,
   // and then event 55 goes out.
@@ -1103,8 +1104,9 @@ public:
   bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
                   QString const& writingOptions) override;
   static QString const kClosingSaveOption;
-  // The framework's changed flag, a truncated history, or an undoable step since the last save.
-  bool IsChangedSinceSave() const;
+  // The framework's changed flag, a truncated history, or an undoable step since the last save (or
+  // one undone past it).
+  bool IsChanged() const override;
   // Closing: event 59, playback stopped, then the closing save of an unchanged montage with a file
   // (never of a backup copy, never in a process that may not write settings), then the document goes.
   void DeleteSelf() override;
@@ -1168,6 +1170,7 @@ private:
     void BeginOperationRemoval(TOperation* op) override;
     void EndOperationRemoval() override;
     void OperationPerformed(TOperationId const& id) override;
+    void EndUndoRedoSeries() override;
     void RestoreGuiState(TObject* state) override;
     TObject* CreateGuiState(int beforeDoing) override;
 
