@@ -8,7 +8,9 @@
 #include "core/runtime/ProcessMode.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/documents/FileInfoCache.h"
@@ -22,6 +24,7 @@
 #include "source/vst/MissingPlugins.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -488,7 +491,13 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
     else
       m_savedUndoPosition = m_history.FindLastNonTrivialUndoableOperationId();
     m_modificationTime = 0;
+    // Under its new name the montage joins its kind's recent files, as an opened one does.
+    if (retarget && GetFactory() && IsInMenuHistory() && CanAddToFileHistory(name.qString()))
+      TFileHistorian::AddRecentFile(name, GetFactory()->GetDocType(), QDateTime(),
+                                    QDateTime::currentDateTime(), 0);
     _SetChangedStatus(false);
+    if (retarget)
+      UpdateViewTitles();
     emit SignalSaved();
   }
   m_savedDuringCloseCheck = true;
