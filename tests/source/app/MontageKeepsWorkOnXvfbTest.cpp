@@ -1,8 +1,8 @@
 // A montage keeps what the user did, on a real X server (run by the test "MontageKeepsWorkOnXvfb"
 // under xvfb-run, without GL), with sox files: a clip added to a new montage paints from its peaks
 // once they are written, with no input in between (MontageKeepsWorkPeaksOnXvfb.png); a montage made
-// on the New page, filled, saved as "road" is "road.mon", one more edit enables Save and marks the
-// tab, closing asks to save (answered No, the file stays as saved), and the recent montages lead
+// on the New page, filled by a drop of files, saved as "road" is "road.mon", one more edit enables Save and
+// marks the tab, closing asks to save (answered No, the file stays as saved), and the recent montages lead
 // with it, which opens again as saved (MontageKeepsWorkSaveAsOnXvfb.png,
 // MontageKeepsWorkChangedOnXvfb.png). Skipped on other platforms.
 #include "core/files/TFileNameList.h"
@@ -18,6 +18,7 @@
 #include "source/montage/TMontageFactory.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/montage/views/TTrackLayout.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -26,16 +27,21 @@
 #include "support/MainWindowHarness.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -134,13 +140,30 @@ TEST(MontageKeepsWorkOnXvfb, EditsAfterSaveAsRoadAreKeptAskedForAndTheFileOpensA
   ASSERT_TRUE(view);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
 
-  // The files go onto track 1 as a drop of the File Browser's files does (the system drag loop needs
-  // a source program, which the X server alone does not have).
-  TFileNameList files;
-  for (int i = 0; i < 3; ++i)
-    files.Append(new TFileName(paths[i]));
-  ASSERT_TRUE(montage->AddFilesAt(files, 0, 0, 0));
-  ASSERT_EQ(montage->GetClips().size(), 3u);
+  // The files go onto track 1 as the File Browser's drag delivers them, through the drop's two passes
+  // (the system drag loop needs a source program, which the X server alone does not have).
+  TTrackArea* const area = view->GetTrackArea();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return TMainWindowHarness::IsSeenAt(area); }));
+  auto const drop = [&](QStringList const& names, int x)
+  {
+    TTrackRow const& first = view->GetTrackLayout().RowAt(0);
+    QPoint const at(x, (first.top + first.bottom) / 2);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (QString const& name : names)
+      urls << QUrl::fromLocalFile(name);
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &dropped);
+    return true;
+  };
+  ASSERT_TRUE(drop(paths.mid(0, 3), 2));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetClips().size() == 3; }));
+  EXPECT_TRUE(montage->IsChanged());
 
   // File, Save As, "road" typed in the name field, Save.
   TVarneloBackstageView& backstage = *window.GetBackstageView();
@@ -181,11 +204,9 @@ TEST(MontageKeepsWorkOnXvfb, EditsAfterSaveAsRoadAreKeptAskedForAndTheFileOpensA
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !saveCommand->isEnabled(); }));
   EXPECT_TRUE(harness.IsTabInFront("road.mon"));
 
-  // One more clip: File > Save is enabled and the tab shows the changed mark.
-  TFileNameList more;
-  more.Append(new TFileName(paths[3]));
-  ASSERT_TRUE(montage->AddFilesAt(more, -1, 0, 0));
-  ASSERT_EQ(montage->GetClips().size(), 4u);
+  // One more clip dropped past the others: File > Save is enabled and the tab shows the changed mark.
+  ASSERT_TRUE(drop({paths[3]}, area->width() - 40));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetClips().size() == 4; }));
   EXPECT_TRUE(montage->IsChanged());
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return saveCommand->isEnabled(); }));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return harness.IsTabInFront("road.mon*"); }));
