@@ -367,14 +367,20 @@ public:
         return editor;
     return nullptr;
   }
-  // The last open document of the class (a montage, an audio file), or null.
-  template<typename TDocumentClass> static TDocumentClass* LastDocumentOf()
+  // The open documents of the class (montages, audio files), in the project's order.
+  template<typename TDocumentClass> static QList<TDocumentClass*> DocumentsOf()
   {
-    TDocumentClass* found = nullptr;
+    QList<TDocumentClass*> found;
     for (TDocument* const document : GetProject().GetDocuments())
       if (auto* const typed = qobject_cast<TDocumentClass*>(document))
-        found = typed;
+        found << typed;
     return found;
+  }
+  // The last open document of the class, or null.
+  template<typename TDocumentClass> static TDocumentClass* LastDocumentOf()
+  {
+    QList<TDocumentClass*> const found = DocumentsOf<TDocumentClass>();
+    return found.isEmpty() ? nullptr : found.last();
   }
 
   // One step of the X server's own mouse and keyboard (xdotool): input gives xdotool's arguments when

@@ -92,11 +92,7 @@ QByteArray Md5(QString const& path)
 
 QList<TMontage*> Montages()
 {
-  QList<TMontage*> montages;
-  for (TDocument* const document : GetProject().GetDocuments())
-    if (auto* const montage = qobject_cast<TMontage*>(document))
-      montages << montage;
-  return montages;
+  return TMainWindowHarness::DocumentsOf<TMontage>();
 }
 } // namespace
 
