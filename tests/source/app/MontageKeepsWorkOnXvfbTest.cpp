@@ -160,6 +160,10 @@ TEST(MontageKeepsWorkOnXvfb, EditsAfterSaveAsRoadAreKeptAskedForAndTheFileOpensA
   ASSERT_TRUE(drop(paths.mid(0, 3), 2));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetClips().size() == 3; }));
   EXPECT_TRUE(montage->IsChanged());
+  // Their peak files written, every clip paints from them with no input in between.
+  for (TClip const* const clip : montage->GetClips())
+    EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetPaintedPeakStatus(clip) == 0; }))
+        << clip->m_name.toStdString() << " painted as " << area->GetPaintedPeakStatus(clip);
 
   // File, Save As, "road" typed in the name field, Save.
   TVarneloBackstageView& backstage = *window.GetBackstageView();
