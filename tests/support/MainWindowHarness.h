@@ -7,6 +7,7 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -45,6 +46,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -391,6 +393,18 @@ public:
     std::function<QStringList()> input;
     std::function<bool()> reached;
   };
+
+  // Ctrl+N, then the New page's folder of the kind ("AudioMontage") clicked where the user sees it.
+  static std::vector<TStep> ShowNewPageFolder(QWidget const* page, TNavigatorMenu* navigator,
+                                              QByteArray const& kind)
+  {
+    return {{[] {
+               return QStringList{"key", "ctrl+n"};
+             },
+             [page] { return page->isVisible(); }},
+            {[navigator, kind] { return ClickOn(navigator->ButtonOf(navigator->FindFolderAction(kind))); },
+             [navigator, kind] { return navigator->GetActiveFolder() == kind; }}};
+  }
 
   static bool HasXdoTool() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
   // Runs xdotool with the arguments; true when it succeeded.

@@ -114,20 +114,13 @@ TEST(MontageKeepsWorkOnXvfb, EditsAfterSaveAsRoadAreKeptAskedForAndTheFileOpensA
   ASSERT_NE(page, nullptr);
   TNavigatorMenu* const navigator = page->GetNavigator();
   using TStep = TMainWindowHarness::TStep;
-  std::vector<TStep> const create = {
-      {[] {
-         return QStringList{"key", "ctrl+n"};
-       },
-       [page] { return page->isVisible(); }},
-      {[navigator] {
-         return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindFolderAction("AudioMontage")));
-       },
-       [navigator] { return navigator->GetActiveFolder() == "AudioMontage"; }},
-      {[navigator]
-       { return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindChildAction(5))); },
-       [page] { return page->m_stack->currentWidget() == page->m_montageCreateBlank; }},
-      {[page] { return TMainWindowHarness::ClickOn(page->m_customMontage); },
-       [] { return Montages().size() == 1; }}};
+  std::vector<TStep> create = TMainWindowHarness::ShowNewPageFolder(page, navigator, "AudioMontage");
+  create.push_back({[navigator] {
+                      return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindChildAction(5)));
+                    },
+                    [page] { return page->m_stack->currentWidget() == page->m_montageCreateBlank; }});
+  create.push_back({[page] { return TMainWindowHarness::ClickOn(page->m_customMontage); },
+                    [] { return Montages().size() == 1; }});
   ASSERT_TRUE(TMainWindowHarness::RunSteps(create));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([page] { return !page->isVisible(); }));
   QPointer<TMontage> const montage = Montages().first();
