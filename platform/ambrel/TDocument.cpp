@@ -142,9 +142,16 @@ QString TDocument::GetTitle() const
 
 void TDocument::_SetChangedStatus(bool changed)
 {
-  if (changed == m_changed)
-    return;
   m_changed = changed;
+  ReportChangedStatus();
+}
+
+void TDocument::ReportChangedStatus()
+{
+  bool const changed = IsChanged();
+  if (changed == m_reportedChanged)
+    return;
+  m_reportedChanged = changed;
   emit SignalChangedStatus(changed);
 }
 

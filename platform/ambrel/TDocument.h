@@ -65,7 +65,10 @@ public:
   // The views show the title and changed mark again (SignalViewTitles).
   void UpdateViewTitles() { emit SignalViewTitles(); }
 
-  bool IsChanged() const { return m_changed; }
+  // Whether the document differs from its file: the framework's flag; a kind that knows more (an undo
+  // position past the save) widens it. Every reader (close question, Save, titles) asks this.
+  virtual bool IsChanged() const { return m_changed; }
+  // Sets the framework's flag; SignalChangedStatus when IsChanged's answer changed.
   void _SetChangedStatus(bool changed);
 
   // A document opened only for a short use closes itself afterwards.
@@ -230,6 +233,11 @@ signals:
   void SignalChangedStatus(bool changed);
   void SignalViewTitles();
 
+protected:
+  // Emits SignalChangedStatus when IsChanged answers otherwise than at the last signal: a kind whose
+  // answer follows more than the flag calls it after each change of that state.
+  void ReportChangedStatus();
+
 private:
   friend class TDocManager;
   // Tells the application (when it listens) that the document took or let go of a file.
@@ -242,6 +250,8 @@ private:
   QList<TFileName> m_fileNames;
   QString m_title;
   bool m_changed = false;
+  // The answer of IsChanged the last SignalChangedStatus carried.
+  bool m_reportedChanged = false;
   bool m_limitedLife = false;
   bool m_menuHistory = true;
   QUuid m_originator;

@@ -8,7 +8,9 @@
 #include "core/runtime/ProcessMode.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/FioPlugins.h"
@@ -23,6 +25,7 @@
 #include "source/vst/MissingPlugins.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -498,14 +501,20 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
     else
       m_savedUndoPosition = m_history.FindLastNonTrivialUndoableOperationId();
     m_modificationTime = 0;
+    // Under its new name the montage joins its kind's recent files, as an opened one does.
+    if (retarget && GetFactory() && IsInMenuHistory() && CanAddToFileHistory(name.qString()))
+      TFileHistorian::AddRecentFile(name, GetFactory()->GetDocType(), QDateTime(),
+                                    QDateTime::currentDateTime(), 0);
     _SetChangedStatus(false);
+    if (retarget)
+      UpdateViewTitles();
     emit SignalSaved();
   }
   m_savedDuringCloseCheck = true;
   return true;
 }
 
-bool TMontage::IsChangedSinceSave() const
+bool TMontage::IsChanged() const
 {
   return TDocument::IsChanged() || m_history.IsHistoryTruncated() ||
          m_history.FindLastNonTrivialUndoableOperationId() != m_savedUndoPosition;
@@ -539,7 +548,7 @@ void TMontage::DeleteSelf()
   NotifyClosing();
   if (IsBeingPlayed())
     StopPlaying();
-  if (m_initialised && !m_savedDuringClose && HasUserFileName() && !IsChangedSinceSave())
+  if (m_initialised && !m_savedDuringClose && HasUserFileName() && !IsChanged())
   {
     TScopedCriticalSection const lock(GetCriticalSection());
     TFileName name = GetFileName(0);
@@ -603,6 +612,6 @@ bool TMontage::GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn
 
 void TMontage::RevertOwned()
 {
-  if (m_owningDocument && IsChangedSinceSave())
+  if (m_owningDocument && IsChanged())
     m_history.UndoUntilOperation(nullptr);
 }

@@ -559,7 +559,7 @@ bool TMontage::DeleteClipMarkers(TClip const& clip, bool notify)
   return true;
 }
 
-frame_t TMontage::GetFrameGrid(int mode) const
+frame_t TMontage::GetFrameGrain(int mode) const
 {
   int const rate = m_sampleRate;
   if (mode == 1)

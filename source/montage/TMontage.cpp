@@ -4,6 +4,7 @@
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
+#include "source/montage/TMontageFactory.h"
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFileNameList.h"
@@ -47,16 +48,19 @@ constexpr int kMediaChangedOnMontage = 24;
 constexpr int kRepeatsInPlace = 0x100;
 } // namespace
 
+// Every montage carries the factory of its kind (while the settings exist): its default extension,
+// file filter and recent files come from there.
 TMontage::TMontage(TDocManager* manager)
-    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this, "Audio Montage")
+    : TAudioObject(TSamplePattern(), g_montageFactory, nullptr, QString(), manager),
+      TEventPublisher("AudioMontage", 109, false), m_history(*this, "Audio Montage")
 {
   InitIdentity();
   ResetOptions();
 }
 
 TMontage::TMontage(TSamplePattern const& pattern, int mode, QString const& title, TDocManager* manager)
-    : TAudioObject(pattern, nullptr, nullptr, title, manager), TEventPublisher("AudioMontage", 109, false),
-      m_history(*this, "AudioMontage")
+    : TAudioObject(pattern, g_montageFactory, nullptr, title, manager),
+      TEventPublisher("AudioMontage", 109, false), m_history(*this, "AudioMontage")
 {
   InitIdentity();
   ResetOptions();
@@ -1235,6 +1239,11 @@ void TMontage::THistory::OperationPerformed(TOperationId const& id)
   m_montage.OnOperationDone(id);
 }
 
+void TMontage::THistory::EndUndoRedoSeries()
+{
+  m_montage.OnHistoryChanged();
+}
+
 void TMontage::BeginOperationDeletion()
 {
   ++g_montageDeletionCount;
@@ -1261,6 +1270,7 @@ void TMontage::OnOperationDone(TOperationId const& id)
     if (!(id == m_history.GetLastOperationId() && (id.flags & kRepeatsInPlace)))
       emit SignalDataChanged();
     UpdateViewTitles();
+    ReportChangedStatus();
   }
   m_modificationTime = QDateTime::currentMSecsSinceEpoch();
   ValidateFocusedClip(true);
@@ -1270,6 +1280,8 @@ void TMontage::OnHistoryChanged()
 {
   SendNotification(kHistoryChanged);
   emit SignalDataChanged();
+  UpdateViewTitles();
+  ReportChangedStatus();
   ValidateFocusedClip(true);
 }
 

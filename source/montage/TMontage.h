@@ -229,10 +229,11 @@ public:
   // Around the deletion of operations: the process-wide montage deletion count.
   void BeginOperationDeletion();
   void EndOperationDeletion();
-  // After an operation was done, undone or redone: event 3 (but inside a multi-step undo or redo),
-  // the modification time, then the focused clip check.
+  // After an operation was done, undone or redone: event 3, the titles and the changed status (but
+  // inside a multi-step undo or redo), the modification time, then the focused clip check.
   void OnOperationDone(TOperationId const& id);
-  // Event 3, then the focused clip check.
+  // Event 3, the titles and the changed status, then the focused clip check (after a multi-step undo
+  // or redo).
   void OnHistoryChanged();
   // A focused clip that left the list gives way to the last clicked clip (with refocus) or to none,
   // and then event 55 goes out.
@@ -613,7 +614,7 @@ public:
   bool DeleteClipMarkers(TClip const& clip, bool notify);
   // The frames of one rendering grid step for the grid mode ("mmo"): mode 1 a fixed short grain by
   // rate (40, 80 at 88.2/96 kHz, 160 at 176.4/192 kHz), else one CD frame (588 at 44.1 kHz).
-  frame_t GetFrameGrid(int mode) const;
+  frame_t GetFrameGrain(int mode) const;
   // A new clip of a montage made from audio files takes the file's markers of its source range,
   // comments kept (TranscribeSourceMarkers; warn tells the user when none was found).
   bool ImportClipMediaMarkers(TClip& clip, bool warn) { return TranscribeSourceMarkers(clip, warn, true); }
@@ -1104,8 +1105,9 @@ public:
   bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
                   QString const& writingOptions) override;
   static QString const kClosingSaveOption;
-  // The framework's changed flag, a truncated history, or an undoable step since the last save.
-  bool IsChangedSinceSave() const;
+  // The framework's changed flag, a truncated history, or an undoable step since the last save (or
+  // one undone past it).
+  bool IsChanged() const override;
   // Closing: event 59, playback stopped, then the closing save of an unchanged montage with a file
   // (never of a backup copy, never in a process that may not write settings), then the document goes.
   void DeleteSelf() override;
@@ -1169,6 +1171,7 @@ private:
     void BeginOperationRemoval(TOperation* op) override;
     void EndOperationRemoval() override;
     void OperationPerformed(TOperationId const& id) override;
+    void EndUndoRedoSeries() override;
     void RestoreGuiState(TObject* state) override;
     TObject* CreateGuiState(int beforeDoing) override;
 

@@ -481,7 +481,7 @@ bool WholeMontageRange(TRenderCallContext const& context, TMontage& montage, TRe
                                                     : Tr("There are no clips to process."));
     return false;
   }
-  frame_t const grid = montage.GetFrameGrid(montage.GetMediaMode());
+  frame_t const grid = montage.GetFrameGrain(montage.GetMediaMode());
   first = 0;
   if (job.m_cdLayout || job.m_cueSheetLayout)
   {

@@ -7,6 +7,7 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -45,6 +46,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -374,14 +376,20 @@ public:
         return editor;
     return nullptr;
   }
-  // The last open document of the class (a montage, an audio file), or null.
-  template<typename TDocumentClass> static TDocumentClass* LastDocumentOf()
+  // The open documents of the class (montages, audio files), in the project's order.
+  template<typename TDocumentClass> static QList<TDocumentClass*> DocumentsOf()
   {
-    TDocumentClass* found = nullptr;
+    QList<TDocumentClass*> found;
     for (TDocument* const document : GetProject().GetDocuments())
       if (auto* const typed = qobject_cast<TDocumentClass*>(document))
-        found = typed;
+        found << typed;
     return found;
+  }
+  // The last open document of the class, or null.
+  template<typename TDocumentClass> static TDocumentClass* LastDocumentOf()
+  {
+    QList<TDocumentClass*> const found = DocumentsOf<TDocumentClass>();
+    return found.isEmpty() ? nullptr : found.last();
   }
 
   // One step of the X server's own mouse and keyboard (xdotool): input gives xdotool's arguments when
@@ -392,6 +400,18 @@ public:
     std::function<QStringList()> input;
     std::function<bool()> reached;
   };
+
+  // Ctrl+N, then the New page's folder of the kind ("AudioMontage") clicked where the user sees it.
+  static std::vector<TStep> ShowNewPageFolder(QWidget const* page, TNavigatorMenu* navigator,
+                                              QByteArray const& kind)
+  {
+    return {{[] {
+               return QStringList{"key", "ctrl+n"};
+             },
+             [page] { return page->isVisible(); }},
+            {[navigator, kind] { return ClickOn(navigator->ButtonOf(navigator->FindFolderAction(kind))); },
+             [navigator, kind] { return navigator->GetActiveFolder() == kind; }}};
+  }
 
   static bool HasXdoTool() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
   // Runs xdotool with the arguments; true when it succeeded.

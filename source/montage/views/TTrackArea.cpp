@@ -910,7 +910,13 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
       Redraw(true);
     }
     else if (object != nullptr)
-      RedrawClipsOfMedia(data);
+    {
+      // The media's peaks were written (or its data changed): its clips refill their columns from
+      // them, and the whole area is drawn anew, since a clip laid out while they were being built
+      // may stand elsewhere by now and a partial repaint would leave the notice in place.
+      MarkMediaViews(data, true);
+      Redraw(true);
+    }
     else
       MarkMediaViews(data, true);
     if (m_window != nullptr)

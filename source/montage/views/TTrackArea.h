@@ -209,6 +209,9 @@ public:
   TCachedImage& GetCache() { return m_cache; }
   // What was asked to be repainted since the last call (diagnostics and tests).
   QRegion TakeRequestedRepaint();
+  // The peak state the clip was last painted with: 0 complete, 1 peak data being built, 2 none can
+  // be built; -1 when the clip was not painted from peaks (diagnostics and tests).
+  int GetPaintedPeakStatus(TClip const* clip) const;
 
   // ---- locks (TTrackAreaLocks.cpp) ----
   // True when the track is locked and stays locked, so the caller must stop: a locked track asks

@@ -154,6 +154,13 @@ void TTrackArea::TPeakColumnsDeleter::operator()(TWaveColumnCache* columns) cons
   delete columns;
 }
 
+int TTrackArea::GetPaintedPeakStatus(TClip const* clip) const
+{
+  auto const found = m_peakColumns.find(clip);
+  return found == m_peakColumns.end() || !found->second || found->second->IsEmpty() ? -1
+                                                                                    : found->second->m_status;
+}
+
 TWaveColumnCache& TTrackArea::PeakColumns(TClipView& view)
 {
   auto& columns = m_peakColumns[view.m_clip];

@@ -27,11 +27,7 @@ namespace
 {
 QList<TMontage*> Montages()
 {
-  QList<TMontage*> montages;
-  for (TDocument* const document : GetProject().GetDocuments())
-    if (auto* const montage = qobject_cast<TMontage*>(document))
-      montages << montage;
-  return montages;
+  return TMainWindowHarness::DocumentsOf<TMontage>();
 }
 } // namespace
 

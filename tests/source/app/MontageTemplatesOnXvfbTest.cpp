@@ -38,11 +38,7 @@ namespace
 {
 QList<TMontage*> Montages()
 {
-  QList<TMontage*> montages;
-  for (TDocument* const document : GetProject().GetDocuments())
-    if (auto* const montage = qobject_cast<TMontage*>(document))
-      montages << montage;
-  return montages;
+  return TMainWindowHarness::DocumentsOf<TMontage>();
 }
 
 QStringList TrackNames(TMontage const& montage)
@@ -116,35 +112,29 @@ TEST(MontageTemplatesOnXvfb, TheOpenMontageSavedAsATemplateMakesANewMontageOfIts
   ASSERT_NE(page, nullptr);
   TNavigatorMenu* const navigator = page->GetNavigator();
   using TStep = TMainWindowHarness::TStep;
-  std::vector<TStep> const steps = {
-      {[] {
-         return QStringList{"key", "ctrl+n"};
-       },
-       [page] { return page->isVisible(); }},
-      {[navigator] {
-         return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindFolderAction("AudioMontage")));
-       },
-       [navigator] { return navigator->GetActiveFolder() == "AudioMontage"; }},
-      {[navigator]
-       { return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindChildAction(7))); },
-       [page] { return page->m_stack->currentWidget() == page->m_menuPage && page->m_list->count() == 1; }},
-      {[page]() -> QStringList
-       {
-         QListWidgetItem* const item = page->m_list->item(0);
-         if (!item || item->text() != "Band- live")
-           return {};
-         return TMainWindowHarness::ClickOn(page->m_list->viewport(),
-                                            page->m_list->visualItemRect(item).center());
-       },
-       [page] { return page->m_list->currentRow() == 0 && page->m_create->isEnabled(); }},
-      {nullptr,
-       []
-       {
-         TMainWindowHarness::Screenshot("MontageTemplatesOnXvfb-new.png");
-         return true;
-       }},
-      {[page] { return TMainWindowHarness::ClickOn(page->m_create); },
-       [] { return Montages().size() == 2 && !GetViewsOf(Montages().last()).isEmpty(); }}};
+  std::vector<TStep> steps = TMainWindowHarness::ShowNewPageFolder(page, navigator, "AudioMontage");
+  steps.insert(
+      steps.end(),
+      {{[navigator]
+        { return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindChildAction(7))); },
+        [page] { return page->m_stack->currentWidget() == page->m_menuPage && page->m_list->count() == 1; }},
+       {[page]() -> QStringList
+        {
+          QListWidgetItem* const item = page->m_list->item(0);
+          if (!item || item->text() != "Band- live")
+            return {};
+          return TMainWindowHarness::ClickOn(page->m_list->viewport(),
+                                             page->m_list->visualItemRect(item).center());
+        },
+        [page] { return page->m_list->currentRow() == 0 && page->m_create->isEnabled(); }},
+       {nullptr,
+        []
+        {
+          TMainWindowHarness::Screenshot("MontageTemplatesOnXvfb-new.png");
+          return true;
+        }},
+       {[page] { return TMainWindowHarness::ClickOn(page->m_create); },
+        [] { return Montages().size() == 2 && !GetViewsOf(Montages().last()).isEmpty(); }}});
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([page] { return !page->isVisible(); }));
 

@@ -10,6 +10,7 @@
 #include "source/montage/MontageStreamer.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
+#include "source/montage/ClipOperations.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageAutoSave.h"
 #include "source/montage/MontageContent.h"
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -43,6 +45,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -334,6 +337,108 @@ TEST_F(MontageFileTest, TheSaveCommandWritesAChangedMontageUnderItsOwnName)
   TMontage* const opened = Reopen(path);
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->GetTrack(1)->m_name, "Strings");
+}
+
+namespace
+{
+int s_closeQuestions = 0;
+int CountCloseQuestion(QString const&, QString const&)
+{
+  ++s_closeQuestions;
+  return 1; // no: close without saving
+}
+} // namespace
+
+// Every reader sees one changed state: an edit after the save, undone back to the saved position,
+// redone; the framework's readers ask through the document base, the status signal follows each
+// change of the answer, and the close question comes exactly when there is something to lose.
+TEST_F(MontageFileTest, EditsAfterASaveCountAsChangesUntilUndoneToTheSavedPosition)
+{
+  TMontage& montage = TwoTracks();
+  TDocument& document = montage;
+  ASSERT_TRUE(Save(montage, Path("show.mon"), 1));
+  ASSERT_FALSE(document.IsChanged());
+  QSignalSpy status(&montage, &TDocument::SignalChangedStatus);
+  SetMessCallbacks(RecordOk, AnswerOkCancel, CountCloseQuestion);
+  s_closeQuestions = 0;
+  TClip& kept = *montage.GetClips().back();
+  TOperation const* firstAfterSave = nullptr;
+
+  struct
+  {
+    char const* step;
+    std::function<bool()> act;
+    bool changed;
+  } const rows[] = {
+      {"delete a clip",
+       [&]
+       {
+         bool const done = montage.DeleteClips({montage.GetClips().front()});
+         firstAfterSave = montage.GetHistory().FirstUndoableOperation();
+         return done;
+       },
+       true},
+      {"move an envelope point",
+       [&]
+       {
+         TClipEnvelope const before = kept.m_envelopes[0];
+         TManualFades const fades = TManualFades::Of(kept);
+         kept.m_envelopes[0].MutablePoint(0).value *= 0.5f;
+         return montage.ModifyEnvelope(1, kept, 0, before, fades, kept.m_cuePoint, 0, false, nullptr);
+       },
+       true},
+      {"mute a track",
+       [&]
+       {
+         std::vector<bool> const before = montage.GetTrackMuteStates();
+         montage.GetTrack(1)->SetMute(true, true);
+         return montage.MuteTracks(before);
+       },
+       true},
+      {"undo to the saved position",
+       [&]
+       {
+         return montage.GetHistory().UndoOperation() && montage.GetHistory().UndoOperation() &&
+                montage.GetHistory().UndoOperation();
+       },
+       false},
+      {"redo", [&] { return montage.GetHistory().RedoOperation(); }, true},
+  };
+  bool last = false;
+  int reported = 0;
+  for (auto const& row : rows)
+  {
+    SCOPED_TRACE(row.step);
+    ASSERT_TRUE(row.act());
+    EXPECT_EQ(document.IsChanged(), row.changed);
+    if (row.changed != last)
+    {
+      ++reported;
+      ASSERT_EQ(status.count(), reported);
+      EXPECT_EQ(status.last().at(0).toBool(), row.changed);
+    }
+    EXPECT_EQ(status.count(), reported);
+    last = row.changed;
+    int const asked = s_closeQuestions;
+    EXPECT_EQ(document.CanCloseDocument(nullptr, 0, true), 1);
+    EXPECT_EQ(s_closeQuestions - asked, row.changed ? 1 : 0);
+  }
+  // Undone to the saved position in one series (as a revert does): unchanged again, and said so;
+  // undone past it, changed again.
+  ASSERT_TRUE(montage.GetHistory().RedoOperation() && montage.GetHistory().RedoOperation());
+  ASSERT_TRUE(montage.GetHistory().UndoUntilOperation(firstAfterSave));
+  EXPECT_FALSE(document.IsChanged());
+  EXPECT_FALSE(status.last().at(0).toBool());
+  ASSERT_TRUE(montage.GetHistory().UndoUntilOperation(nullptr));
+  EXPECT_TRUE(document.IsChanged());
+  EXPECT_TRUE(status.last().at(0).toBool());
+  ASSERT_TRUE(montage.GetHistory().RedoUntilOperation(firstAfterSave));
+  // A save clears it for good.
+  ASSERT_TRUE(montage.GetHistory().RedoOperation());
+  EXPECT_TRUE(document.IsChanged());
+  ASSERT_TRUE(Save(montage, Path("show.mon"), 1));
+  EXPECT_FALSE(document.IsChanged());
+  EXPECT_FALSE(status.last().at(0).toBool());
 }
 
 TEST_F(MontageFileTest, SavesThatHaveNothingToWriteLeaveTheFileAndItsDate)
@@ -837,7 +942,7 @@ TEST_F(MontageFileTest, ClosingWritesAnUnchangedMontageOnlyWhenItsBytesDifferAnd
     QByteArray const saved = ReadAll(path);
     TMontage* const opened = OpenMontageFile(nullptr, TFileName(path), 0, nullptr, true, true);
     ASSERT_TRUE(opened);
-    ASSERT_FALSE(opened->IsChangedSinceSave());
+    ASSERT_FALSE(opened->IsChanged());
     MontagePreferences().unmodifiedClosingMode = c.preference;
     if (c.editOutsideHistory == 1)
     {

@@ -362,7 +362,7 @@ TEST_F(MontageMarkerOperationsTest, TheFrameGrainIsOneCdFrameOrAShortGrainByRate
   for (auto const& c : cases)
   {
     m_montage.SetSampleRate(c.rate);
-    EXPECT_EQ(m_montage.GetFrameGrid(c.mode), c.grain) << c.mode << " " << c.rate;
+    EXPECT_EQ(m_montage.GetFrameGrain(c.mode), c.grain) << c.mode << " " << c.rate;
   }
 }
 

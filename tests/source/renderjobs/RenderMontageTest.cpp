@@ -326,8 +326,8 @@ TEST_F(RenderMontageTest, RangesByKindAndTheChecksThatStopAJob)
   montage->UpdateEndPosition();
 
   // The grid's step: one CD frame, or the short grain of grid mode 1.
-  EXPECT_EQ(588, montage->GetFrameGrid(0));
-  EXPECT_EQ(40, montage->GetFrameGrid(1));
+  EXPECT_EQ(588, montage->GetFrameGrain(0));
+  EXPECT_EQ(40, montage->GetFrameGrain(1));
 
   // One clip: its own span; the selected clips: their span.
   ASSERT_TRUE(CheckRange(d, TRenderSettings::ERangeOneClip, nullptr, second));

@@ -629,6 +629,11 @@ TEST_F(TTrackAreaTest, MediaAndClipNotificationsMarkTheViews)
   EXPECT_TRUE(view->m_refill);
   EXPECT_EQ(m_area.TakeRequestedRepaint(), QRegion(QRect(0, 0, 1000, 400)));
   EXPECT_TRUE(m_window.calls.contains("action:ActEditClipSource"));
+  // 24 with a value (the media's peaks were written): the same, so that no clip keeps its notice.
+  view->m_refill = view->m_refresh = false;
+  m_montage.SendNotification(24, 1, 0, media);
+  EXPECT_TRUE(view->m_refill);
+  EXPECT_EQ(m_area.TakeRequestedRepaint(), QRegion(QRect(0, 0, 1000, 400)));
   // 37 (the active clip): the view is refreshed and repainted.
   view->m_refresh = false;
   m_montage.SendNotification(37, reinterpret_cast<long>(clip));

@@ -1,7 +1,8 @@
 // The Save As page on sox-made 16-bit stereo files: a Save As in 24 bits that sox and numpy judge, a
 // Save Copy that leaves the document's name, and a mono mix that offers only the copy, also on Return;
 // names that may not be written (another open document's, a declined overwrite) keep the page open;
-// the kept format committed at a hide and offered to the next document.
+// the kept format committed at a hide and offered to the next document; a new montage saved as
+// "<name>.mon", its extension never doubled, and listed in the recent montages.
 #include "BackstageFixture.h"
 
 #include "../../audiofile/WaveTestSupport.h"
@@ -9,10 +10,16 @@
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TView.h"
 #include "source/audiofile/ui/SaveAsData.h"
+#include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
+#include "source/montage/MontageCreation.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
+#include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "support/SoxRead.h"
@@ -21,10 +28,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 namespace
 {
@@ -122,6 +132,61 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
   }
   TToolResult const info = RunTool("sndfile-info", {folder.filePath("copy.aif")});
   EXPECT_TRUE(info.out.contains("AIFF")) << info.out.constData();
+}
+
+TEST_F(BackstageSaveAsPageTest, ANewMontageIsSavedUnderItsNameWithTheMontageExtension)
+{
+  ASSERT_TRUE(folder.isValid());
+  // The montage kind's factory, as the settings make it at start.
+  std::unique_ptr<TMontageFactory> own;
+  if (!g_montageFactory)
+  {
+    own = std::make_unique<TMontageFactory>();
+    g_montageFactory = own.get();
+  }
+  m_workspace->show();
+  struct
+  {
+    char const* title;
+    char const* written;
+    char const* notWritten;
+  } const cases[] = {
+      {"road", "road.mon", "road"},
+      {"take.mon", "take.mon", "take.mon.mon"},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.title);
+    TMontage* const montage = NewMontageFromProperties(NewMontageProperties());
+    ASSERT_NE(montage, nullptr);
+    EXPECT_EQ(montage->GetFactory(), g_montageFactory);
+    EXPECT_EQ(QByteArray(montage->GetDefaultSaveExtension().c_str()), QByteArray("mon"));
+    if (GetActiveDocument() != montage)
+      montage->ActivateAnyView();
+    ASSERT_EQ(GetActiveDocument(), montage);
+    ShowBackstagePage(EBackstageSaveAs, 0);
+    ASSERT_TRUE(Page().isVisible());
+    GetSharedFileBrowser()->ShowFolder(folder.path());
+    Page().m_fileTitle->setText(QString::fromUtf8(c.title));
+    ASSERT_TRUE(Page().GetSaveAction()->isEnabled());
+    Page().GetSaveAction()->trigger();
+    QString const written = folder.filePath(QString::fromUtf8(c.written));
+    EXPECT_TRUE(View().isHidden());
+    EXPECT_TRUE(QFileInfo(written).isFile());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromUtf8(c.notWritten))));
+    EXPECT_EQ(montage->GetFileName(0).qString(), written);
+    EXPECT_FALSE(montage->IsChanged());
+    // The kind's recent files (the Recent Files list of montages) lead with it.
+    QStringList const recent = TFileHistorian::GetRecentFiles(g_montageFactory->GetDocType());
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(recent.first(), written);
+    // The Open page's montage filter takes it.
+    EXPECT_TRUE(g_montageFactory->IsSupportedFile(TFileName(written)));
+  }
+  CloseDocuments();
+  m_workspace->hide();
+  if (own)
+    g_montageFactory = nullptr;
 }
 
 namespace
