@@ -938,6 +938,79 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
   DeleteCondemnedAudioFiles();
 }
 
+// Save As between FLAC and Ogg Vorbis with "Inherit from Source File" keeps the comments, in order,
+// judged by metaflac and vorbiscomment; a Wave target takes none of them, as before.
+TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
+{
+  TCodecModules const modules;
+  QString const flac = folder.filePath("tagged.flac");
+  TToolResult const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", flac,
+                                           "synth", "1", "sine", "440", "gain", "-6"});
+  ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+  QStringList const comments = {"TITLE=Café del Mar", "ARTIST=Sängerin",   "ARTIST=Zweite Stimme",
+                                "ALBUM=Ünïcode ✓",    "DATE=2024",         "GENRE=Ambient",
+                                "TRACKNUMBER=3",      "COMMENT=first line"};
+  QStringList setting = {"--remove-all-tags"};
+  for (QString const& comment : comments)
+    setting << "--set-tag=" + comment;
+  setting << flac;
+  TToolResult const tagged = RunTool("metaflac", setting);
+  ASSERT_EQ(tagged.exitCode, 0) << tagged.err.constData();
+  auto const listed = [](TToolResult const& result)
+  {
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    return QString::fromUtf8(result.out).trimmed().toStdString();
+  };
+  ASSERT_EQ(listed(RunTool("metaflac", {"--export-tags-to=-", flac})), comments.join('\n').toStdString());
+  // The tag set holds one value per name, the later one in the place of the first.
+  QStringList kept = comments;
+  kept[1] = kept[2];
+  kept.removeAt(2);
+  std::string const expected = kept.join('\n').toStdString();
+
+  struct TStep
+  {
+    QString source;
+    int32_t kind;
+    char const* extension;
+  };
+  TStep const steps[] = {{flac, EFileTypeOggVorbis, "ogg"}, {folder.filePath("tagged.ogg"), 33, "flac"}};
+  for (TStep const& step : steps)
+  {
+    SCOPED_TRACE(step.extension);
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(step.source), &isNew, false, true);
+    ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+    auto wave = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    QSharedPointer<TAudioFileFormatConfig> format(
+        new TAudioFileFormatConfig(CodecFormat(step.kind, step.extension)));
+    format->m_metaDataMode = 2;
+    TAudioFileFormatConfig::ResolveMatchSource(*format, wave.get(), true);
+    TFileName target(folder.filePath(QStringLiteral("tagged.") + step.extension));
+    if (step.kind == 33)
+      target = TFileName(folder.filePath("back.flac"));
+    TSaveMode mode(2);
+    ASSERT_TRUE(SaveAudioDocument(*wave, nullptr, format, target, mode, nullptr, nullptr, false))
+        << s_warnings.join('\n').toStdString();
+    if (step.kind == 33)
+      EXPECT_EQ(listed(RunTool("metaflac", {"--export-tags-to=-", target.qString()})), expected);
+    else
+      EXPECT_EQ(listed(RunTool("vorbiscomment", {"-l", target.qString()})), expected);
+  }
+
+  // FLAC to Wave: the comments block is not a Wave's.
+  bool isNew = false;
+  TAudioFile* const file = GetOrOpenAudioFile(TFileName(flac), &isNew, false, true);
+  ASSERT_NE(file, nullptr);
+  auto wave = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+  TAudioFileFormatConfig toWave = WaveFormat();
+  toWave.m_metaDataMode = 2;
+  TAudioFileFormatConfig::ResolveMatchSource(toWave, wave.get(), true);
+  EXPECT_TRUE(toWave.GetMetaData().isEmpty());
+  wave.reset();
+  DeleteCondemnedAudioFiles();
+}
+
 // An encoder that cannot write, or a save cancelled half-way, reports failure and leaves no file.
 TEST_F(WaveSavingTest, AFailedEncodingLeavesNoFile)
 {
