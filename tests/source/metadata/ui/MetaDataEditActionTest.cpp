@@ -166,50 +166,7 @@ TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCance
 
 namespace
 {
-// Writes an ID3v2.4 tag with mutagen: UTF-8 texts, two genres, a time stamp, a user text and a
-// picture.
-char const kMakeV24Tag[] = R"(
-import sys, mutagen.id3 as m
-t = m.ID3()
-t.add(m.TIT2(encoding=3, text='Old title'))
-t.add(m.TPE1(encoding=3, text='S\u00e4ngerin \u2713'))
-t.add(m.TCON(encoding=3, text=['Rock', 'Pop']))
-t.add(m.TRCK(encoding=3, text='3/12'))
-t.add(m.TDRC(encoding=3, text='2024-05-06T07:08'))
-t.add(m.TXXX(encoding=3, desc='Mood', text='Ruhig \u00fc'))
-t.add(m.APIC(encoding=3, mime='image/png', type=3, desc='C\u00f6ver', data=bytes(range(256)) * 4))
-t.save(sys.argv[1], v2_version=4)
-)";
-
-// What mutagen and a walk of the frames find in the edited tag; the audio behind the tag compared
-// with the original file's.
-char const kJudgeV23Tag[] = R"(
-import sys, hashlib, mutagen.id3 as m
-path, original = sys.argv[1], sys.argv[2]
-t = m.ID3(path, translate=False)
-print('version', t.version)
-d = open(path, 'rb').read()
-size = d[6] << 21 | d[7] << 14 | d[8] << 7 | d[9]
-at, bad = 10, []
-while at + 10 <= 10 + size and d[at] != 0:
-    fid = d[at:at + 4].decode('latin-1')
-    n = int.from_bytes(d[at + 4:at + 8], 'big')
-    if at + 10 + n > 10 + size:
-        bad.append('size ' + fid)
-        break
-    body = d[at + 10:at + 10 + n]
-    if (fid[0] == 'T' or fid in ('COMM', 'USLT', 'APIC')) and body and body[0] not in (0, 1):
-        bad.append('encoding %s %d' % (fid, body[0]))
-    at += 10 + n
-print('bad', bad)
-for fid in ('TIT2', 'TPE1', 'TCON', 'TRCK', 'TYER', 'TDAT', 'TIME'):
-    print(fid, t[fid].text if fid in t else None)
-print('TDRC' in t, t['TXXX:Mood'].text)
-print('picture', hashlib.md5(t.getall('APIC')[0].data).hexdigest() == hashlib.md5(bytes(range(256)) * 4).hexdigest(), t.getall('APIC')[0].desc)
-o = open(original, 'rb').read()
-osize = o[6] << 21 | o[7] << 14 | o[8] << 7 | o[9]
-print('audio', d[10 + size:] == o[10 + osize:])
-)";
+QString const kId3v24Fixture = QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/id3v24_fixture.py");
 } // namespace
 
 // A title edited in an ID3v2.4 tag gives a valid ID3v2.3 tag: mutagen reads version 2.3, every text
@@ -233,7 +190,7 @@ TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
       "sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth", "0.5", "sine", "440"}));
   QString const original = folder.filePath("original.mp3");
   ASSERT_TRUE(RunTool("lame", {"--quiet", "-b", "128", wave, original}));
-  ASSERT_TRUE(RunTool(kPython, {"-c", kMakeV24Tag, original}));
+  ASSERT_TRUE(RunTool(kPython, {kId3v24Fixture, "tag", original}));
   auto const readAll = [](QString const& path)
   {
     QFile file(path);
@@ -280,7 +237,7 @@ TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
     }
     ASSERT_EQ(recorder.texts.size(), 1);
     QProcess judge;
-    judge.start(kPython, {"-c", kJudgeV23Tag, mp3, original});
+    judge.start(kPython, {kId3v24Fixture, "judge", mp3, original});
     ASSERT_TRUE(judge.waitForFinished(60000));
     std::string const said = judge.readAllStandardOutput().toStdString();
     EXPECT_EQ(said, std::string("version (2, 3, 0)\n"
