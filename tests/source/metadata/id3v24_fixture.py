@@ -3,8 +3,9 @@
 
 tag FILE: writes an ID3v2.4 tag with UTF-8 texts (TIT2 "Old title", TPE1, two genres in TCON, TRCK,
 TDRC "2024-05-06T07:08", a TXXX "Mood") and an APIC picture in front of the MP3 file FILE.
-judge FILE ORIGINAL: prints what mutagen and a walk of the frames find in FILE's tag, and whether the
-audio behind it and the picture's bytes equal those of ORIGINAL (the file as "tag" left it).
+judge FILE ORIGINAL: checks what mutagen and a walk of the frames find in FILE's tag after the title
+was changed to "New title", and that the audio behind it and the picture's bytes equal those of
+ORIGINAL (the file as "tag" left it); prints "as expected", else what it found.
 """
 import hashlib
 import sys
@@ -30,9 +31,26 @@ def tag_size(data):
     return 10 + (data[6] << 21 | data[7] << 14 | data[8] << 7 | data[9])
 
 
+EXPECTED = [
+    "version (2, 3, 0)",
+    "bad []",
+    "TIT2 ['New title']",
+    "TPE1 ['S\u00e4ngerin \u2713']",
+    "TCON ['Rock/Pop']",
+    "TRCK ['3/12']",
+    "TYER ['2024']",
+    "TDAT ['0605']",
+    "TIME ['0708']",
+    "TDRC False",
+    "TXXX ['Ruhig \u00fc']",
+    "picture True C\u00f6ver",
+    "audio True",
+]
+
+
 def judge(path, original):
     t = m.ID3(path, translate=False)
-    print("version", t.version)
+    found = ["version %s" % (t.version,)]
     data = open(path, "rb").read()
     end = tag_size(data)
     at, bad = 10, []
@@ -47,14 +65,17 @@ def judge(path, original):
         if (fid[0] == "T" or fid in ("COMM", "USLT", "APIC")) and body and body[0] not in (0, 1):
             bad.append("encoding %s %d" % (fid, body[0]))
         at += 10 + n
-    print("bad", bad)
+    found.append("bad %s" % bad)
     for fid in ("TIT2", "TPE1", "TCON", "TRCK", "TYER", "TDAT", "TIME"):
-        print(fid, t[fid].text if fid in t else None)
-    print("TDRC" in t, t["TXXX:Mood"].text)
-    picture = t.getall("APIC")[0]
-    print("picture", hashlib.md5(picture.data).digest() == hashlib.md5(PICTURE).digest(), picture.desc)
+        found.append("%s %s" % (fid, t[fid].text if fid in t else None))
+    found.append("TDRC %s" % ("TDRC" in t))
+    found.append("TXXX %s" % (t["TXXX:Mood"].text if "TXXX:Mood" in t else None))
+    pictures = t.getall("APIC")
+    found.append("picture %s %s" % (bool(pictures) and hashlib.md5(pictures[0].data).digest() ==
+                                    hashlib.md5(PICTURE).digest(), pictures[0].desc if pictures else None))
     before = open(original, "rb").read()
-    print("audio", data[end:] == before[tag_size(before):])
+    found.append("audio %s" % (data[end:] == before[tag_size(before):]))
+    print("as expected" if found == EXPECTED else "\n".join(found))
 
 
 if __name__ == "__main__":

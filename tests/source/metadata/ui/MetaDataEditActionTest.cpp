@@ -240,19 +240,7 @@ TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
     judge.start(kPython, {kId3v24Fixture, "judge", mp3, original});
     ASSERT_TRUE(judge.waitForFinished(60000));
     std::string const said = judge.readAllStandardOutput().toStdString();
-    EXPECT_EQ(said, std::string("version (2, 3, 0)\n"
-                                "bad []\n"
-                                "TIT2 ['New title']\n"
-                                "TPE1 ['S\xC3\xA4ngerin \xE2\x9C\x93']\n"
-                                "TCON ['Rock/Pop']\n"
-                                "TRCK ['3/12']\n"
-                                "TYER ['2024']\n"
-                                "TDAT ['0605']\n"
-                                "TIME ['0708']\n"
-                                "False ['Ruhig \xC3\xBC']\n"
-                                "picture True C\xC3\xB6ver\n"
-                                "audio True\n"))
-        << judge.readAllStandardError().toStdString();
+    EXPECT_EQ(said, "as expected\n") << said << judge.readAllStandardError().toStdString();
   }
   DeleteCondemnedAudioFiles();
   dialogs.editMetaData = savedHook;
