@@ -93,6 +93,28 @@ std::unique_ptr<TWave> OpenDocument(QString const& path)
       factory.CreateFromFile(nullptr, TFileName(path), nullptr, false, 0, false, nullptr, nullptr, false)));
 }
 
+// The package a test of MP3 files lacks (sox, lame or python3-mutagen); empty when none.
+QString MissingMp3Tool()
+{
+  for (char const* tool : {"sox", "lame"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      return QString::fromLatin1(tool);
+  return RunTool(kPython, {"-c", "import mutagen"}) ? QString() : QStringLiteral("python3-mutagen");
+}
+
+// The editor answers the codec dialogs' edit hook while it lives.
+struct TEditorAsHook
+{
+  TEditorAsHook() : saved(CodecDialogs().editMetaData)
+  {
+    CodecDialogs().editMetaData = &EditMetaDataOfWindow;
+  }
+  ~TEditorAsHook() { CodecDialogs().editMetaData = saved; }
+  TEditorAsHook(TEditorAsHook const&) = delete;
+  TEditorAsHook& operator=(TEditorAsHook const&) = delete;
+  decltype(TCodecDialogs::editMetaData) saved;
+};
+
 TAudioObject* s_active = nullptr;
 TAudioObject* ActiveForTest()
 {
@@ -102,16 +124,11 @@ TAudioObject* ActiveForTest()
 
 TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCancel)
 {
-  for (char const* tool : {"sox", "lame"})
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-      GTEST_SKIP() << "skipped: package " << tool << " missing";
-  if (!RunTool(kPython, {"-c", "import mutagen"}))
-    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QString const missing = MissingMp3Tool();
+  if (!missing.isEmpty())
+    GTEST_SKIP() << "skipped: package " << missing.toStdString() << " missing";
   RegisterMp3Plugin();
-  TCodecDialogs& dialogs = CodecDialogs();
-  auto const savedHook = dialogs.editMetaData;
-  dialogs.editMetaData = &EditMetaDataOfWindow;
-
+  TEditorAsHook const hook;
   QTemporaryDir folder;
   QString const wave = folder.filePath("sine.wav");
   ASSERT_TRUE(RunTool(
@@ -161,7 +178,6 @@ TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCance
     document.reset();
   }
   DeleteCondemnedAudioFiles();
-  dialogs.editMetaData = savedHook;
 }
 
 namespace
@@ -174,16 +190,11 @@ QString const kId3v24Fixture = QStringLiteral(VARNELO_TESTS_DIR "/source/metadat
 // picture stay. Without an edit the tag keeps its bytes.
 TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
 {
-  for (char const* tool : {"sox", "lame"})
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-      GTEST_SKIP() << "skipped: package " << tool << " missing";
-  if (!RunTool(kPython, {"-c", "import mutagen"}))
-    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QString const missing = MissingMp3Tool();
+  if (!missing.isEmpty())
+    GTEST_SKIP() << "skipped: package " << missing.toStdString() << " missing";
   RegisterMp3Plugin();
-  TCodecDialogs& dialogs = CodecDialogs();
-  auto const savedHook = dialogs.editMetaData;
-  dialogs.editMetaData = &EditMetaDataOfWindow;
-
+  TEditorAsHook const hook;
   QTemporaryDir folder;
   QString const wave = folder.filePath("sine.wav");
   ASSERT_TRUE(RunTool(
@@ -243,7 +254,6 @@ TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
     EXPECT_EQ(said, "as expected\n") << said << judge.readAllStandardError().toStdString();
   }
   DeleteCondemnedAudioFiles();
-  dialogs.editMetaData = savedHook;
 }
 
 TEST(MetaDataEditAction, AMontagesEditGoesIntoItsOutputFormatAndMarksItModified)
