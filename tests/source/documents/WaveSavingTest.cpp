@@ -925,11 +925,14 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
     EXPECT_EQ(int64_t(lameSamples.size()) / c.channels, frames);
     EXPECT_EQ(BestLag(samples, lameSamples, c.channels), 0);
 
-    bool reopenedNew = false;
-    TAudioFile* const reopened = GetOrOpenAudioFile(target, &reopenedNew, false, true);
-    ASSERT_NE(reopened, nullptr) << s_warnings.join('\n').toStdString();
+    // Opened as the user opens a document, right after the save: the save's own object on the file
+    // is not the one read.
+    TWaveFactory factory;
+    std::unique_ptr<TWave> reopenedDocument(static_cast<TWave*>(
+        factory.CreateFromFile(nullptr, target, nullptr, false, 0, false, nullptr, nullptr, false)));
+    ASSERT_NE(reopenedDocument, nullptr) << s_warnings.join('\n').toStdString();
     {
-      auto reopenedDocument = std::make_unique<TWave>(reopened, TFileName(), true, TWaveMementoRef());
+      EXPECT_TRUE(reopenedDocument->GetAudioFile()->IsDecodedCopy());
       EXPECT_EQ(reopenedDocument->GetLength(), frames);
       EXPECT_EQ(reopenedDocument->m_channelCount, c.channels);
       EXPECT_EQ(BestLag(samples, ReadDocument(*reopenedDocument), c.channels), 0);
