@@ -4,7 +4,9 @@
 // dialog, accepts both dialogs and sees the FLAC name and format on the page, saves, and flac tests
 // and decodes the encoded copy; then picks a 24-bit AIFF in the dialog and saves, and soxi reads the
 // file written. The screenshot FormatDialogOnXvfb.png shows the format dialog with FLAC chosen,
-// FormatDialogOnXvfb-saved.png the window after the FLAC save. Skipped on other platforms.
+// FormatDialogOnXvfb-saved.png the window after the FLAC save. Further walks save an MP3 copy at a
+// constant 192 kbit/s and an Ogg copy of a tagged FLAC that inherits its comments. Skipped on other
+// platforms.
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
@@ -377,5 +379,81 @@ TEST_F(FormatDialogOnXvfb, AConstantRateMp3CopyKeepsTheDocumentsLength)
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return reopened->GetLength() == frames; }))
       << reopened->GetLength();
   EXPECT_TRUE(reopened->GetAudioFile()->IsDecodedCopy());
+}
+
+// Ogg Vorbis with "Inherit from Source File" chosen in the format dialog for a FLAC document that
+// metaflac tagged: vorbiscomment lists the same comments, in order, on the copy saved from the Save
+// As page (the tag set keeps one value of a repeated name, the later one).
+TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
+{
+  for (char const* tool : {"metaflac", "vorbiscomment"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: " << tool << " missing";
+  QString const flac = m_folder.filePath("tagged.flac");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  QStringList const comments = {"TITLE=Caf\u00e9", "ARTIST=S\u00e4ngerin", "ARTIST=Zweite", "ALBUM=\u00dcber",
+                                "DATE=2024",       "GENRE=Ambient",        "TRACKNUMBER=3", "COMMENT=line"};
+  QStringList tagging = {"--remove-all-tags"};
+  for (QString const& comment : comments)
+    tagging << "--set-tag=" + comment;
+  ASSERT_EQ(QProcess::execute("metaflac", tagging << flac), 0);
+  ASSERT_NE(m_harness->OpenFiles({flac}), nullptr);
+  QToolButton* const fileButton = m_harness->Window().GetRibbon()->GetMainButton();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
+  QToolButton* page = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
+  auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+  auto* const selector =
+      Backstage().PageOfKind(EBackstageSaveAs)->findChild<TPresetBox*>("m_audioFormatSelector");
+  ASSERT_NE(selector, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+
+  bool shot = false;
+  std::vector<TStep> steps =
+      MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
+  std::vector<TStep> const type =
+      ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, EFileTypeOggVorbis);
+  steps.insert(steps.end(), type.begin(), type.end());
+  std::vector<TStep> const inherit = MenuEntry(
+      [] { return FormatDialog() ? FormatDialog()->m_metaDataBox : nullptr; }, "Inherit from Source File",
+      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_metaDataMode == 2; });
+  steps.insert(steps.end(), inherit.begin(), inherit.end());
+  steps.push_back({[&shot]
+                   {
+                     shot = !TMainWindowHarness::Screenshot("FormatDialogOnXvfb-ogg.png").isEmpty();
+                     return TMainWindowHarness::ClickOn(
+                         FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok));
+                   },
+                   [] { return QApplication::activeModalWidget() == nullptr; }});
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-ogg-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(title->text(), "tagged.ogg");
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_Return);
+  QString const ogg = m_folder.filePath("tagged.ogg");
+  QStringList kept = comments;
+  kept[1] = kept[2];
+  kept.removeAt(2);
+  QString listed;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        QProcess list;
+        list.start("vorbiscomment", {"-l", ogg});
+        list.waitForFinished(60000);
+        listed = QString::fromUtf8(list.readAllStandardOutput()).trimmed();
+        return list.exitCode() == 0 && !listed.isEmpty() && TMainWindowHarness::WaitUntilFilesRead();
+      }));
+  EXPECT_EQ(listed.toStdString(), kept.join('\n').toStdString());
 }
 } // namespace
