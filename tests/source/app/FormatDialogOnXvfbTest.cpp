@@ -121,6 +121,31 @@ protected:
     return {open, wait, pick};
   }
 
+  // The Save As page shown from the File button with the mouse, its name field and format box seen;
+  // with a name, the name field's text replaced by it from the keyboard.
+  void ShowSaveAsPage(QLineEdit*& title, TPresetBox*& selector, QString const& name = QString())
+  {
+    QToolButton* const fileButton = m_harness->Window().GetRibbon()->GetMainButton();
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
+    QToolButton* page = nullptr;
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
+    // The Save As page's own: the Export page has fields of the same names.
+    title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+    selector = Backstage().PageOfKind(EBackstageSaveAs)->findChild<TPresetBox*>("m_audioFormatSelector");
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+    if (name.isEmpty())
+      return;
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+    m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+    m_harness->Type(name);
+  }
+
   QTemporaryDir m_folder;
   std::unique_ptr<TMainWindowHarness> m_harness;
 };
@@ -296,23 +321,10 @@ TEST_F(FormatDialogOnXvfb, AConstantRateMp3CopyKeepsTheDocumentsLength)
             0);
   int64_t const frames = 57330;
   ASSERT_NE(m_harness->OpenFiles({source}), nullptr);
-  QToolButton* const fileButton = m_harness->Window().GetRibbon()->GetMainButton();
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
-  QToolButton* page = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
-  auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
-  auto* const selector =
-      Backstage().PageOfKind(EBackstageSaveAs)->findChild<TPresetBox*>("m_audioFormatSelector");
-  ASSERT_NE(selector, nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
-  m_harness->Press(Qt::Key_A, Qt::ControlModifier);
-  m_harness->Type("cbr192");
+  QLineEdit* title = nullptr;
+  TPresetBox* selector = nullptr;
+  ShowSaveAsPage(title, selector, "cbr192");
+  ASSERT_FALSE(HasFatalFailure());
 
   auto const mp3Dialog = [] { return qobject_cast<TMp3EncodingDialog*>(ModalOfClass("TMp3EncodingDialog")); };
   bool shot = false;
@@ -400,19 +412,10 @@ TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
     tagging << "--set-tag=" + comment;
   ASSERT_EQ(QProcess::execute("metaflac", tagging << flac), 0);
   ASSERT_NE(m_harness->OpenFiles({flac}), nullptr);
-  QToolButton* const fileButton = m_harness->Window().GetRibbon()->GetMainButton();
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
-  QToolButton* page = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
-  auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
-  auto* const selector =
-      Backstage().PageOfKind(EBackstageSaveAs)->findChild<TPresetBox*>("m_audioFormatSelector");
-  ASSERT_NE(selector, nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+  QLineEdit* title = nullptr;
+  TPresetBox* selector = nullptr;
+  ShowSaveAsPage(title, selector);
+  ASSERT_FALSE(HasFatalFailure());
 
   bool shot = false;
   std::vector<TStep> steps =
