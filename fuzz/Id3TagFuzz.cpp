@@ -1,6 +1,6 @@
 // Feeds outside bytes as the data of an ID3 chunk to the tag reader, the tag object and its writer,
 // the summaries and variables and the ISRC lookup. A tag written from a tag object and read again
-// must write the same bytes.
+// must write the same bytes; the ID3v2.3 form of the frames read as ID3v2.4 must be a whole tag.
 // CI budget: 20000 runs
 #include "source/metadata/id3/Id3MetaDataKeys.h"
 #include "source/metadata/id3/Id3ReplayGain.h"
@@ -49,5 +49,26 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     std::abort();
   QByteArray merged = first;
   (void)MergeId3Template(merged, bytes);
+
+  // Whatever the frames, the ID3v2.3 form of an ID3v2.4 tag is a tag whose frames lie inside it.
+  QByteArray const converted = WriteId3v2Frames(ParseId3v2Frames(bytes), tag.pictures, kId3v2MaxTagSize, 4);
+  if (!converted.isEmpty())
+  {
+    int total = 0;
+    if (!ParseId3v2Header(converted.constData(), &total, converted.size()) || total != converted.size() ||
+        converted[3] != 3)
+      std::abort();
+    int at = 10;
+    while (at < total)
+    {
+      if (at + 10 > total)
+        std::abort();
+      auto const* b = reinterpret_cast<uint8_t const*>(converted.constData() + at);
+      int64_t const frame = int64_t(b[4]) << 24 | int64_t(b[5]) << 16 | int64_t(b[6]) << 8 | b[7];
+      if (frame <= 0 || at + 10 + frame > total)
+        std::abort();
+      at += 10 + int(frame);
+    }
+  }
   return 0;
 }

@@ -281,7 +281,8 @@ MPFH_EXPORT void* Mp3EncOpen2(int32_t sampleRate, int32_t bitRate, int32_t chann
   {
     lame_set_VBR(flags, vbr_off);
     lame_set_brate(flags, bitRate / 1000);
-    lame_set_bWriteVbrTag(flags, 0);
+    // The Info frame tells decoders the delay and padding, so the stream decodes to its length.
+    lame_set_bWriteVbrTag(flags, 1);
   }
   auto* encoder = new (std::nothrow) TEncoder;
   if (!encoder)
@@ -348,6 +349,13 @@ MPFH_EXPORT int32_t Mp3EncGetVbrHeader2(void* instance, uint8_t* buffer, int32_t
     return 0;
   size_t const length = lame_get_lametag_frame(encoder->flags, buffer, static_cast<size_t>(size));
   return length <= static_cast<size_t>(size) ? static_cast<int32_t>(length) : 0;
+}
+
+MPFH_EXPORT void Mp3EncOmitVbrHeader2(void* instance)
+{
+  auto* encoder = static_cast<TEncoder*>(instance);
+  if (encoder && !encoder->initialised)
+    lame_set_bWriteVbrTag(encoder->flags, 0);
 }
 
 MPFH_EXPORT void const* Mp3EncGetSupportedFormatList2()

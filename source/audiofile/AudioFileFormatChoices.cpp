@@ -433,6 +433,16 @@ void TAudioFileFormatConfig::FillFormatChoices(TAudioFileFormatConfig& config, i
   config.Refresh();
 }
 
+namespace
+{
+// FLAC and Ogg Vorbis keep their comments as the same tag-string-set block, so either takes the
+// other's.
+bool KeepsVorbisComments(int32_t kind)
+{
+  return kind == 33 || kind == EFileTypeOggVorbis;
+}
+} // namespace
+
 void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config,
                                                 IAudioFileClient const* source, bool refresh)
 {
@@ -453,7 +463,8 @@ void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config,
     {
       bool const take =
           !file || file->GetFileType() == config.m_fileType || file->GetKind() == config.m_formatKind ||
-          (IsMetaDataCapableKind(file->GetKind()) && IsMetaDataCapableKind(config.m_formatKind));
+          (IsMetaDataCapableKind(file->GetKind()) && IsMetaDataCapableKind(config.m_formatKind)) ||
+          (KeepsVorbisComments(file->GetKind()) && KeepsVorbisComments(config.m_formatKind));
       if (take && file)
         config.SetMetaData(file->GetMetaDataBlock());
     }

@@ -54,7 +54,9 @@ struct TFIO_FileProperties
   {
     EDirectAccess = 0x20,
     EBigEndian = 0x40,
-    EUnsigned8Bit = 0x100
+    EUnsigned8Bit = 0x100,
+    // Output: the encoded stream goes into the data chunk of a Wave file the host writes.
+    EInsideWave = 0x200
   };
 
   int32_t channels = 0; // -1: as many as the source

@@ -102,6 +102,9 @@ bool BindMpfhEncoder()
   ResolveMpfh(g_mpfhEncoder.Mp3EncGetVBRIndexTable2, "Mp3EncGetVBRIndexTable2", missing);
   ResolveMpfh(g_mpfhEncoder.Mp3EncClose2, "Mp3EncClose2", missing);
   ResolveMpfh(g_mpfhEncoder.Mp3EncGetVbrHeader2, "Mp3EncGetVbrHeader2", missing);
+  // Optional: a library without it writes the header whenever it would.
+  g_mpfhEncoder.Mp3EncOmitVbrHeader2 = reinterpret_cast<decltype(g_mpfhEncoder.Mp3EncOmitVbrHeader2)>(
+      g_mpfhEncoderLibrary->resolve("Mp3EncOmitVbrHeader2"));
   if (missing.isEmpty())
     return true;
   qCWarning(LogAudioFileFormat()).noquote()
@@ -300,7 +303,9 @@ int32_t LameEncoderSetFormat(void* instance, TMp3EncoderFormat const* format)
   {
     config.enableVbr = 0;
     config.vbrQuality = 0;
-    config.writeVbrHeader = 0;
+    // The Info frame carries the encoder delay and padding: without it decoders give the stream
+    // longer than its source, its audio late.
+    config.writeVbrHeader = 1;
     config.bitRate = static_cast<uint32_t>(format->bitRate / 1000);
   }
   if (state->channels == 2)
@@ -313,6 +318,11 @@ int32_t LameEncoderSetFormat(void* instance, TMp3EncoderFormat const* format)
       config.mode = 3;
   }
   return 1;
+}
+
+void LameEncoderOmitVbrHeader(void* instance)
+{
+  static_cast<TLameEncoderState*>(instance)->config.writeVbrHeader = 0;
 }
 
 int32_t LameEncoderFinishInit(void* instance)

@@ -89,6 +89,8 @@ struct TMpfhEncoderEntries
   void (*Mp3EncClose2)(void* encoder) = nullptr;
   // After the drain: the filled VBR header frame (size in bytes, 0: none).
   int32_t (*Mp3EncGetVbrHeader2)(void* encoder, uint8_t* buffer, int32_t size) = nullptr;
+  // Before Mp3FinalizeInitEncoding2: the stream gets no header frame (null when the library lacks it).
+  void (*Mp3EncOmitVbrHeader2)(void* encoder) = nullptr;
 };
 
 extern TMpfhEncoderEntries g_mpfhEncoder;
@@ -120,6 +122,8 @@ int32_t LameEncoderSetFormat(void* state, TMp3EncoderFormat const* format);
 TMp3EncoderOptions* LameEncoderOptions(void* state);
 int32_t LameEncoderSetFlags(void* state, TMp3EncoderOptions const* options, uint8_t normalFrames);
 int32_t LameEncoderClose(void* state);
+// Before LameEncoderFinishInit: the stream gets no header frame (for MPEG audio inside a Wave file).
+void LameEncoderOmitVbrHeader(void* state);
 int32_t LameEncoderFinishInit(void* state);
 int32_t LameEncoderVbrHeader(void* state, uint8_t* buffer, int32_t size);
 // The LAME stream configuration a state holds (for inspection).

@@ -229,6 +229,9 @@ TDocument* TWaveFactory::CreateFromFile(QObject* parent, TFileName const& name,
   TSamplePattern const* const pattern = open.noHeaderlessPattern && !open.headerless ? nullptr : &headerless;
   bool const warn = warnOnError && open.showErrors;
 
+  // A condemned object may be a writer's view of the file (an encoded copy just saved, its bytes
+  // described as samples): it goes before the lookup, as GetOrOpenAudioFile lets it go.
+  DeleteCondemnedAudioFiles();
   TAudioFile* file = canOpenDuplicate ? nullptr : FindOpenAudioFile(name);
   bool isNew = false;
   if (!file)

@@ -689,6 +689,7 @@ void TSubTask::OpenWaveWrapper(TAudioFileFormatConfig const& config, TFIO_FilePr
       QByteArray(), frames, record.isEmpty() ? nullptr : &record, nullptr, nullptr, m_header));
   m_dataStart = m_header.wave.dataOffset;
   properties.dataOffset = m_dataStart;
+  properties.flags |= TFIO_FileProperties::EInsideWave;
   // The host wrote the header and its chunks: the module adds none of its own.
   properties.metaData.clear();
 }

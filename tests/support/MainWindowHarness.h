@@ -617,6 +617,25 @@ public:
     return {open, pick};
   }
 
+  // Replacing the text of the focused line edit (a table's cell editor, say) from the keyboard: all of
+  // it selected, the new text typed, Return; the last step ends once committed() holds.
+  static std::vector<TStep> ReplaceFocusedText(QString const& text, std::function<bool()> const& committed)
+  {
+    auto const field = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+    return {{[] {
+               return QStringList{"key", "ctrl+a"};
+             },
+             [field] { return field() && field()->selectedText() == field()->text(); }},
+            {[text] {
+               return QStringList{"type", "--delay", "20", text};
+             },
+             [field, text] { return field() && field()->text() == text; }},
+            {[] {
+               return QStringList{"key", "Return"};
+             },
+             committed}};
+  }
+
   // The whole screen as the user sees it, kept under the test's working folder.
   static QString Screenshot(QString const& name)
   {

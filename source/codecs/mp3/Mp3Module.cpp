@@ -223,7 +223,8 @@ QString Mp3EncoderMissingText()
 
 void RegisterMp3Plugin()
 {
-  if (!s_plugin)
+  // Registered again once the registry was emptied (the pointer kept is then stale).
+  if (!s_plugin || FindFioPlugin(EFileTypeMpeg3) != s_plugin)
     s_plugin = RegisterFioPlugin(&InitMp3Plugin);
 }
 
@@ -508,14 +509,22 @@ void* Mp3OpenOutput(void* streamer, TFIO_FileProperties* properties, QString* er
     int32_t sampleRate = properties->sampleRate;
     int32_t channels = properties->channels;
     bool const lame = state->encoderKind == KMp3EncoderLame;
+    int32_t const vbrQuality = settings.constantBitRate ? 0 : settings.vbrQuality;
+    // Inside a Wave file the container holds the length; a constant-rate stream there stays as it
+    // always was, without a header frame.
+    bool const omitHeader = vbrQuality == 0 && (properties->flags & TFIO_FileProperties::EInsideWave) != 0;
     if (lame)
     {
       if (Mp3EncoderOps.open[KMp3EncoderLame])
         state->encoder = Mp3EncoderOps.open[KMp3EncoderLame](sampleRate, channels, settings.quality, 0);
     }
     else if (g_mpfhEncoder.Mp3EncOpen2)
-      state->encoder = g_mpfhEncoder.Mp3EncOpen2(sampleRate, settings.bitRate, channels, settings.quality,
-                                                 settings.constantBitRate ? 0 : settings.vbrQuality);
+    {
+      state->encoder =
+          g_mpfhEncoder.Mp3EncOpen2(sampleRate, settings.bitRate, channels, settings.quality, vbrQuality);
+      if (state->encoder && omitHeader && g_mpfhEncoder.Mp3EncOmitVbrHeader2)
+        g_mpfhEncoder.Mp3EncOmitVbrHeader2(state->encoder);
+    }
     if (!state->encoder)
     {
       if (errorText)
@@ -543,13 +552,15 @@ void* Mp3OpenOutput(void* streamer, TFIO_FileProperties* properties, QString* er
       format.stereoMode = settings.stereoMode;
       format.channels = 2;
       format.bitRate = settings.constantBitRate ? settings.bitRate : 0;
-      format.vbrQuality = settings.constantBitRate ? 0 : settings.vbrQuality;
+      format.vbrQuality = vbrQuality;
       if (Mp3EncoderOps.setFlags[KMp3EncoderLame](state->encoder, options, state->normalFrames) == 0 ||
           Mp3EncoderOps.setFormat[KMp3EncoderLame](state->encoder, &format) == 0)
       {
         FreeEncoderState(state);
         return nullptr;
       }
+      if (omitHeader)
+        LameEncoderOmitVbrHeader(state->encoder);
       outputSize = Mp3EncoderOps.finishInit[KMp3EncoderLame](state->encoder);
     }
     else
@@ -680,7 +691,7 @@ int32_t Mp3CloseOutput(void* opaque, int64_t totalFrames, int64_t* dataBytes, QS
     *dataBytes = 0;
   if (totalFrames > 0)
   {
-    // The first frame was written empty for the VBR header; after the drain the encoder has it.
+    // The first frame was written empty for the VBR or Info header; after the drain the encoder has it.
     if (state->encoder)
     {
       int32_t header = 0;

@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -323,6 +324,76 @@ QByteArray RemoveId3Unsynchronisation(QByteArray const& bytes)
   return result;
 }
 
+int Id3v2MajorVersion(QByteArray const& block)
+{
+  int version = 0;
+  ForEachTag(block, [&](int offset, int) { version = std::max(version, int(uint8_t(block[offset + 3]))); });
+  return version;
+}
+
+namespace
+{
+// The digits of text from at, count of them, as a number; -1 when any is not a digit.
+int Digits(QString const& text, int at, int count)
+{
+  if (at + count > text.size())
+    return -1;
+  int value = 0;
+  for (int i = at; i < at + count; ++i)
+  {
+    if (!text[i].isDigit() || text[i].unicode() > '9')
+      return -1;
+    value = value * 10 + (text[i].unicode() - '0');
+  }
+  return value;
+}
+
+bool HoldsText(TId3FrameMap const& frames, QByteArray const& id)
+{
+  for (auto it = frames.constFind(id); it != frames.constEnd() && it.key() == id; ++it)
+    if (!DecodeId3FrameText(id, it.value()).isEmpty())
+      return true;
+  return false;
+}
+
+void PutNumberFrame(TId3FrameMap& frames, QByteArray const& id, QString const& digits)
+{
+  if (HoldsText(frames, id))
+    return;
+  frames.remove(id);
+  frames.insert(id, QByteArray(1, '\0') + digits.toLatin1() + '\0');
+}
+
+// "yyyy[-MM[-dd[THH[:mm[:ss]]]]]": true when it starts with a year.
+bool ConvertTimeStamp(TId3FrameMap& frames, QByteArray const& id, QByteArray const& yearId, bool withDate)
+{
+  auto const found = frames.constFind(id);
+  if (found == frames.constEnd())
+    return false;
+  QString const text = DecodeId3FrameText(id, found.value()).trimmed();
+  if (Digits(text, 0, 4) < 0 || (text.size() > 4 && text[4] != '-'))
+    return false;
+  PutNumberFrame(frames, yearId, text.left(4));
+  int const month = text.size() >= 7 && text[4] == '-' ? Digits(text, 5, 2) : -1;
+  int const day = month > 0 && text.size() >= 10 && text[7] == '-' ? Digits(text, 8, 2) : -1;
+  bool const date = month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  if (withDate && date)
+    PutNumberFrame(frames, "TDAT", text.mid(8, 2) + text.mid(5, 2));
+  int const hour = date && text.size() >= 16 && text[10] == 'T' && text[13] == ':' ? Digits(text, 11, 2) : -1;
+  int const minute = hour >= 0 ? Digits(text, 14, 2) : -1;
+  if (withDate && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59)
+    PutNumberFrame(frames, "TIME", text.mid(11, 2) + text.mid(14, 2));
+  frames.remove(id);
+  return true;
+}
+} // namespace
+
+void ConvertId3v24TimeStamps(TId3FrameMap& frames)
+{
+  ConvertTimeStamp(frames, "TDRC", "TYER", true);
+  ConvertTimeStamp(frames, "TDOR", "TORY", false);
+}
+
 void SortId3v2Frames(TId3FrameMap const& frames, TId3FrameMap& known, TId3FrameMap& lyrics,
                      TId3FrameMap& other)
 {
@@ -453,7 +524,12 @@ QImage DecodeId3Picture(QByteArray const& body, int* pictureType, QString* descr
 
 TId3v2Tag::TId3v2Tag(QByteArray const& chunkData)
 {
-  SortId3v2Frames(ParseId3v2Frames(chunkData), knownFrames, lyricsAndMainComment, otherFrames);
+  TId3FrameMap frames = ParseId3v2Frames(chunkData);
+  version = std::max(3, Id3v2MajorVersion(chunkData));
+  // The editor shows and edits the year where ID3v2.3 keeps it.
+  if (version >= 4)
+    ConvertId3v24TimeStamps(frames);
+  SortId3v2Frames(frames, knownFrames, lyricsAndMainComment, otherFrames);
   auto const& table = Id3FrameTable();
   for (auto it = table.constBegin(); it != table.constEnd(); ++it)
     if (it.key() == "TXXX" || it.key() == "WXXX" || !knownFrames.contains(it.key()))

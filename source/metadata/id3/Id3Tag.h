@@ -45,6 +45,12 @@ QByteArray CollectId3v2Tags(QByteArray const& block);
 // The frames of every tag of the block; each id's entries come out last-read first.
 TId3FrameMap ParseId3v2Frames(QByteArray const& block);
 QByteArray RemoveId3Unsynchronisation(QByteArray const& bytes);
+// The highest major version (2, 3 or 4) among the block's tags; 0 when it holds none.
+int Id3v2MajorVersion(QByteArray const& block);
+// The ID3v2.4 time stamps in the frames ID3v2.3 has for them: "TDRC" gives "TYER", and "TDAT" (DDMM)
+// and "TIME" (HHMM) when it holds a valid date and time; "TDOR" gives "TORY". A frame that already
+// holds text is kept; a time stamp without a valid year stays as it is.
+void ConvertId3v24TimeStamps(TId3FrameMap& frames);
 
 // Table frames to known (comments included), "USLT" and "APIC" to lyrics, the rest to other; each
 // target holds an id's entries in the order of the data.
@@ -80,4 +86,7 @@ public:
   TId3FrameMap lyricsAndMainComment; // "USLT" and the first comment without description
   TId3FrameMap otherFrames;          // never interpreted, written back as read
   QList<QByteArray> pictures;        // "APIC" bodies
+  // The major version read; from 4 on the time stamps are already in the ID3v2.3 frames and the rest
+  // is converted when written.
+  int version = 3;
 };

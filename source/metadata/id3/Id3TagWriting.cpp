@@ -4,6 +4,7 @@
 #include "source/metadata/id3/Id3FrameTable.h"
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -42,6 +43,130 @@ TId3FrameMap WorkFrames(TId3FrameMap const& known, TId3FrameMap const& lyrics, T
   Unite(work, lyrics);
   Unite(work, other);
   return work;
+}
+
+// The values of a text region, each up to its terminator; empty values are dropped.
+QStringList SplitValues(int encoding, QByteArray const& bytes)
+{
+  QStringList values;
+  int position = 0;
+  while (position < bytes.size())
+  {
+    QByteArray rest;
+    QString const value = SplitId3TerminatedText(encoding, bytes, position, &rest);
+    position = bytes.size() - rest.size();
+    if (!value.isEmpty())
+      values.append(value);
+  }
+  return values;
+}
+
+char EncodingFor(QStringList const& texts)
+{
+  return EncodingByte(std::any_of(texts.begin(), texts.end(), Id3TextNeedsUnicode));
+}
+
+bool IsKnownEncoding(int encoding)
+{
+  return encoding >= 0 && encoding <= 3;
+}
+
+// One frame body of an ID3v2.4 tag as ID3v2.3 defines it: encodings 0 and 1 only, several values
+// joined by "/". Bodies it does not know are kept.
+QByteArray ConvertV24Body(QByteArray const& id, QByteArray const& body)
+{
+  if (body.isEmpty() || !IsKnownEncoding(uint8_t(body[0])))
+    return body;
+  int const encoding = uint8_t(body[0]);
+  bool const reencode = encoding >= 2;
+  if (id == "TXXX" || id == "WXXX")
+  {
+    QByteArray rest;
+    QString const description = SplitId3TerminatedText(encoding, body, 1, &rest);
+    if (id == "WXXX")
+    {
+      if (!reencode)
+        return body;
+      char const to = EncodingFor({description});
+      return QByteArray(1, to) + EncodeId3Text(description, to) + rest;
+    }
+    QStringList const values = SplitValues(encoding, rest);
+    if (!reencode && values.size() < 2)
+      return body;
+    QString const text = values.join('/');
+    char const to = EncodingFor({description, text});
+    return QByteArray(1, to) + EncodeId3Text(description, to) + EncodeId3Text(text, to);
+  }
+  if (id.startsWith('T') || id == "IPLS")
+  {
+    QStringList const values = SplitValues(encoding, body.mid(1));
+    if (!reencode && values.size() < 2)
+      return body;
+    char const to = EncodingFor(values);
+    QByteArray converted(1, to);
+    // The involved people list pairs of NUL-separated texts; every other text is one value.
+    if (id == "IPLS")
+      for (QString const& value : values)
+        converted.append(EncodeId3Text(value, to));
+    else
+      converted.append(EncodeId3Text(values.join('/'), to));
+    return converted;
+  }
+  if ((id == "COMM" || id == "USLT") && reencode && body.size() >= 4)
+  {
+    QByteArray rest;
+    QString const description = SplitId3TerminatedText(encoding, body, 4, &rest);
+    QString const text = DecodeId3Text(encoding, rest);
+    char const to = EncodingFor({description, text});
+    return QByteArray(1, to) + body.mid(1, 3) + EncodeId3Text(description, to) + EncodeId3Text(text, to);
+  }
+  if (id == "APIC" && reencode)
+  {
+    int type = 0;
+    QString description;
+    QByteArray mime;
+    QByteArray const image = SplitId3Picture(body, &type, &description, &mime);
+    return BuildId3PictureBody(mime, type, description, image);
+  }
+  return body;
+}
+
+// The frames of an ID3v2.4 tag in the form ID3v2.3 defines: time stamps in their ID3v2.3 frames, the
+// involved people of "TIPL" and "TMCL" in one "IPLS", texts re-encoded. Frames ID3v2.3 does not know
+// keep their id (its readers skip them).
+void ConvertV24Frames(TId3FrameMap& frames, QList<QByteArray>& pictures)
+{
+  ConvertId3v24TimeStamps(frames);
+  QByteArray people;
+  for (char const* id : {"IPLS", "TIPL", "TMCL"})
+  {
+    for (auto it = frames.constFind(id); it != frames.constEnd() && it.key() == id; ++it)
+    {
+      QByteArray const body = ConvertV24Body("IPLS", it.value());
+      if (body.size() < 2)
+        continue;
+      // Several lists become one, in the encoding the first gave when it suffices.
+      if (people.isEmpty())
+        people = body;
+      else if (people[0] == body[0])
+        people.append(body.mid(1));
+      else
+      {
+        QStringList values = SplitValues(uint8_t(people[0]), people.mid(1));
+        values += SplitValues(uint8_t(body[0]), body.mid(1));
+        people = QByteArray(1, char(1));
+        for (QString const& value : values)
+          people.append(EncodeId3Text(value, 1));
+      }
+    }
+    frames.remove(id);
+  }
+  if (!people.isEmpty())
+    frames.insert("IPLS", people);
+  for (auto it = frames.begin(); it != frames.end(); ++it)
+    it.value() = ConvertV24Body(it.key(), it.value());
+  for (QByteArray& picture : pictures)
+    picture = ConvertV24Body("APIC", picture);
 }
 
 QList<QByteArray> TakePictures(TId3FrameMap& frames)
@@ -185,8 +310,19 @@ void AppendId3v2Frame(QByteArray const& id, QByteArray const& body, QByteArray& 
   tag.append(header, 10).append(body);
 }
 
-QByteArray WriteId3v2Frames(TId3FrameMap const& frames, QList<QByteArray> const& pictures, int64_t limit)
+QByteArray WriteId3v2Frames(TId3FrameMap const& givenFrames, QList<QByteArray> const& givenPictures,
+                            int64_t limit, int sourceVersion)
 {
+  TId3FrameMap convertedFrames;
+  QList<QByteArray> convertedPictures;
+  if (sourceVersion >= 4)
+  {
+    convertedFrames = givenFrames;
+    convertedPictures = givenPictures;
+    ConvertV24Frames(convertedFrames, convertedPictures);
+  }
+  TId3FrameMap const& frames = sourceVersion >= 4 ? convertedFrames : givenFrames;
+  QList<QByteArray> const& pictures = sourceVersion >= 4 ? convertedPictures : givenPictures;
   // What the tag would hold; frames past the limit are left out so that the size field stays true.
   int64_t frameBytes = 0;
   QList<bool> keepFrame;
@@ -251,7 +387,7 @@ QByteArray WriteId3v2Frames(TId3FrameMap const& frames, QList<QByteArray> const&
 QByteArray SerialiseId3v2Tag(TId3v2Tag const& tag)
 {
   return WriteId3v2Frames(WorkFrames(tag.knownFrames, tag.lyricsAndMainComment, tag.otherFrames),
-                          tag.pictures);
+                          tag.pictures, kId3v2MaxTagSize, tag.version);
 }
 
 bool MergeId3Template(QByteArray& fileData, QByteArray const& templateData)
@@ -332,6 +468,8 @@ bool MergeId3Template(QByteArray& fileData, QByteArray const& templateData)
 
   if (!changed)
     return false;
-  fileData = WriteId3v2Frames(WorkFrames(fileKnown, fileLyrics, fileOther), filePictures);
+  int const version = std::max(Id3v2MajorVersion(fileData), Id3v2MajorVersion(templateData));
+  fileData =
+      WriteId3v2Frames(WorkFrames(fileKnown, fileLyrics, fileOther), filePictures, kId3v2MaxTagSize, version);
   return true;
 }

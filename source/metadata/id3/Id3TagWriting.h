@@ -43,8 +43,9 @@ QByteArray BuildId3FrameBody(QByteArray const& id, QString const& description, Q
 void AppendId3v2Frame(QByteArray const& id, QByteArray const& body, QByteArray& tag);
 // Pictures first, then the frames by id; empty when no frame is written. Frames that would take the
 // tag past the limit are left out, pictures first and the largest of them first, with one warning.
+// Frames read from an ID3v2.4 tag (source version 4) are converted to the ID3v2.3 forms first.
 QByteArray WriteId3v2Frames(TId3FrameMap const& frames, QList<QByteArray> const& pictures,
-                            int64_t limit = kId3v2MaxTagSize);
+                            int64_t limit = kId3v2MaxTagSize, int sourceVersion = 3);
 QByteArray SerialiseId3v2Tag(TId3v2Tag const& tag);
 
 // Merges the template tag into the file's tag; true when the file data was replaced (an unchanged file

@@ -4,10 +4,14 @@
 // dialog, accepts both dialogs and sees the FLAC name and format on the page, saves, and flac tests
 // and decodes the encoded copy; then picks a 24-bit AIFF in the dialog and saves, and soxi reads the
 // file written. The screenshot FormatDialogOnXvfb.png shows the format dialog with FLAC chosen,
-// FormatDialogOnXvfb-saved.png the window after the FLAC save. Skipped on other platforms.
+// FormatDialogOnXvfb-saved.png the window after the FLAC save. Further walks save an MP3 copy at a
+// constant 192 kbit/s and an Ogg copy of a tagged FLAC that inherits its comments. Skipped on other
+// platforms.
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
+#include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
+#include "source/documents/TWave.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
@@ -21,15 +25,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
 {
 constexpr int kFlac = 33;
+constexpr int kMp3 = 8;
 using TStep = TMainWindowHarness::TStep;
 
 class FormatDialogOnXvfb : public ::testing::Test
@@ -91,7 +98,11 @@ protected:
   // click on the entry (after a double-click interval, which the list ignores) picks it.
   static std::vector<TStep> ChooseInDialogCombo(QComboBox* Ui::AudioFileFormat::*box, int value)
   {
-    auto const combo = [box]() -> QComboBox* { return FormatDialog() ? FormatDialog()->*box : nullptr; };
+    return ChooseInModalCombo(
+        [box]() -> QComboBox* { return FormatDialog() ? FormatDialog()->*box : nullptr; }, value);
+  }
+  static std::vector<TStep> ChooseInModalCombo(std::function<QComboBox*()> const& combo, int value)
+  {
     TStep const open{[combo] { return combo() ? TMainWindowHarness::ClickOn(combo()) : QStringList(); },
                      [combo] { return combo() && combo()->view()->isVisible(); }};
     TStep const wait{[] { return QStringList{"sleep", "0.6"}; }, [] { return true; }};
@@ -108,6 +119,31 @@ protected:
                        return !combo()->view()->isVisible() && ComboBox::GetSelectedInt(combo(), -1) == value;
                      }};
     return {open, wait, pick};
+  }
+
+  // The Save As page shown from the File button with the mouse, its name field and format box seen;
+  // with a name, the name field's text replaced by it from the keyboard.
+  void ShowSaveAsPage(QLineEdit*& title, TPresetBox*& selector, QString const& name = QString())
+  {
+    QToolButton* const fileButton = m_harness->Window().GetRibbon()->GetMainButton();
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return Backstage().isVisible(); }));
+    QToolButton* page = nullptr;
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return (page = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), "Save As")); }));
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page, QPoint(12, page->height() / 2)));
+    // The Save As page's own: the Export page has fields of the same names.
+    title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+    selector = Backstage().PageOfKind(EBackstageSaveAs)->findChild<TPresetBox*>("m_audioFormatSelector");
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return TMainWindowHarness::IsSeenAt(title) && TMainWindowHarness::IsSeenAt(selector); }));
+    if (name.isEmpty())
+      return;
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+    m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+    m_harness->Type(name);
   }
 
   QTemporaryDir m_folder;
@@ -268,5 +304,159 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
   EXPECT_EQ(Soxi("-b", written), "24");
   EXPECT_EQ(Soxi("-r", written), "44100");
   EXPECT_EQ(Soxi("-c", written), "2");
+}
+
+// MP3 at a constant 192 kbit/s chosen in the format dialog and its MP3 encoding dialog: the copy
+// saved from the Save As page starts with its Info frame and decodes, in ffmpeg and lame, to exactly
+// the document's frames; the program opens it at that length again.
+TEST_F(FormatDialogOnXvfb, AConstantRateMp3CopyKeepsTheDocumentsLength)
+{
+  for (char const* tool : {"ffmpeg", "lame"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: " << tool << " missing";
+  QString const source = m_folder.filePath("odd.wav");
+  // Not a whole number of MP3 frames.
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth",
+                                      "1.3", "sine", "440"}),
+            0);
+  int64_t const frames = 57330;
+  ASSERT_NE(m_harness->OpenFiles({source}), nullptr);
+  QLineEdit* title = nullptr;
+  TPresetBox* selector = nullptr;
+  ShowSaveAsPage(title, selector, "cbr192");
+  ASSERT_FALSE(HasFatalFailure());
+
+  auto const mp3Dialog = [] { return qobject_cast<TMp3EncodingDialog*>(ModalOfClass("TMp3EncodingDialog")); };
+  bool shot = false;
+  std::vector<TStep> steps =
+      MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
+  std::vector<TStep> const type = ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, kMp3);
+  steps.insert(steps.end(), type.begin(), type.end());
+  std::vector<TStep> const encoding =
+      MenuEntry([] { return FormatDialog() ? FormatDialog()->m_encodingBox : nullptr; }, "Edit...",
+                [mp3Dialog] { return mp3Dialog() != nullptr; });
+  steps.insert(steps.end(), encoding.begin(), encoding.end());
+  std::vector<TStep> const rate =
+      ChooseInModalCombo([mp3Dialog] { return mp3Dialog() ? mp3Dialog()->m_cbrType : nullptr; }, 192000);
+  steps.insert(steps.end(), rate.begin(), rate.end());
+  steps.push_back({[mp3Dialog, &shot]
+                   {
+                     shot = !TMainWindowHarness::Screenshot("FormatDialogOnXvfb-mp3.png").isEmpty();
+                     return TMainWindowHarness::ClickOn(
+                         mp3Dialog()->m_buttonBox->button(QDialogButtonBox::Ok));
+                   },
+                   [] { return FormatDialog() != nullptr; }});
+  steps.push_back(
+      {[] { return TMainWindowHarness::ClickOn(FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }});
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-mp3-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(title->text(), "cbr192.mp3");
+
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_Return);
+  QString const mp3 = m_folder.filePath("cbr192.mp3");
+  auto const decodedFrames = [&mp3]
+  {
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", mp3, "-f", "s16le", "-ac", "2", "-"});
+    decode.waitForFinished(60000);
+    return decode.exitCode() == 0 ? int64_t(decode.readAllStandardOutput().size() / 4) : -1;
+  };
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::WaitUntilFilesRead() && decodedFrames() == frames; }))
+      << decodedFrames();
+  QFile written(mp3);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  QByteArray const start = written.read(200);
+  EXPECT_GE(start.indexOf("Info"), 0) << start.toHex().toStdString();
+  QProcess probe;
+  probe.start("ffprobe",
+              {"-v", "error", "-show_entries", "stream=bit_rate", "-of", "default=nw=1:nk=1", mp3});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("192000"));
+  QString const byLame = m_folder.filePath("lame.wav");
+  ASSERT_EQ(QProcess::execute("lame", {"--quiet", "--decode", mp3, byLame}), 0);
+  EXPECT_EQ(Soxi("-s", byLame), QString::number(frames));
+  // Opened right after the save: as the file is now, not as the save wrote it.
+  ASSERT_NE(m_harness->OpenFiles({mp3}), nullptr);
+  auto* const reopened = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetFileName().qString(), mp3);
+  // The decoded copy grows while the file decodes.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return reopened->GetLength() == frames; }))
+      << reopened->GetLength();
+  EXPECT_TRUE(reopened->GetAudioFile()->IsDecodedCopy());
+}
+
+// Ogg Vorbis with "Inherit from Source File" chosen in the format dialog for a FLAC document that
+// metaflac tagged: vorbiscomment lists the same comments, in order, on the copy saved from the Save
+// As page (the tag set keeps one value of a repeated name, the later one).
+TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
+{
+  for (char const* tool : {"metaflac", "vorbiscomment"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: " << tool << " missing";
+  QString const flac = m_folder.filePath("tagged.flac");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  QStringList const comments = {"TITLE=Caf\u00e9", "ARTIST=S\u00e4ngerin", "ARTIST=Zweite", "ALBUM=\u00dcber",
+                                "DATE=2024",       "GENRE=Ambient",        "TRACKNUMBER=3", "COMMENT=line"};
+  QStringList tagging = {"--remove-all-tags"};
+  for (QString const& comment : comments)
+    tagging << "--set-tag=" + comment;
+  ASSERT_EQ(QProcess::execute("metaflac", tagging << flac), 0);
+  ASSERT_NE(m_harness->OpenFiles({flac}), nullptr);
+  QLineEdit* title = nullptr;
+  TPresetBox* selector = nullptr;
+  ShowSaveAsPage(title, selector);
+  ASSERT_FALSE(HasFatalFailure());
+
+  bool shot = false;
+  std::vector<TStep> steps =
+      MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
+  std::vector<TStep> const type =
+      ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, EFileTypeOggVorbis);
+  steps.insert(steps.end(), type.begin(), type.end());
+  std::vector<TStep> const inherit = MenuEntry(
+      [] { return FormatDialog() ? FormatDialog()->m_metaDataBox : nullptr; }, "Inherit from Source File",
+      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_metaDataMode == 2; });
+  steps.insert(steps.end(), inherit.begin(), inherit.end());
+  steps.push_back({[&shot]
+                   {
+                     shot = !TMainWindowHarness::Screenshot("FormatDialogOnXvfb-ogg.png").isEmpty();
+                     return TMainWindowHarness::ClickOn(
+                         FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok));
+                   },
+                   [] { return QApplication::activeModalWidget() == nullptr; }});
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-ogg-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(title->text(), "tagged.ogg");
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_Return);
+  QString const ogg = m_folder.filePath("tagged.ogg");
+  QStringList kept = comments;
+  kept[1] = kept[2];
+  kept.removeAt(2);
+  QString listed;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        QProcess list;
+        list.start("vorbiscomment", {"-l", ogg});
+        list.waitForFinished(60000);
+        listed = QString::fromUtf8(list.readAllStandardOutput()).trimmed();
+        return list.exitCode() == 0 && !listed.isEmpty() && TMainWindowHarness::WaitUntilFilesRead();
+      }));
+  EXPECT_EQ(listed.toStdString(), kept.join('\n').toStdString());
 }
 } // namespace

@@ -3,7 +3,8 @@
 // other programs tag (INFO, bext, iXML, cart, ID3v2.3), runs "Meta-data..." by its key, walks the
 // editor's pages with the keyboard and closes it with Cancel. The pages show the file's values and
 // the file's bytes stay as they were. The screenshot MetaDataEditorOnXvfb.png shows the BWF page.
-// Then a title typed into the RIFF page, accepted and saved is what exiftool reads from the file.
+// Then a title typed into the RIFF page, accepted and saved is what exiftool reads from the file, and a
+// title typed into an MP3 file's ID3v2.4 tag gives a valid ID3v2.3 tag in mutagen.
 // Skipped on other platforms.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "support/MainWindowHarness.h"
@@ -11,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -18,6 +20,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -202,4 +206,101 @@ TEST(MetaDataEditorOnXvfb, ATitleTypedOnTheRiffPageIsSavedIntoTheFile)
   reader.start(exiftool, {"-s3", "-RIFF:Title", path});
   ASSERT_TRUE(reader.waitForFinished(60000));
   EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), QStringLiteral("New title"));
+}
+
+// The user opens an MP3 file whose ID3v2.4 tag mutagen wrote, runs "Meta-data..." by its key, sees the
+// time stamp's year in the Year row, types a new title, presses OK and updates the file now: mutagen
+// reads a clean ID3v2.3 tag with every other value as it was, and the audio stays byte for byte (the
+// screenshot MetaDataEditorOnXvfb-id3v24.png shows the edited table).
+TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTag)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  for (char const* tool : {"sox", "lame"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: package " << tool << " missing";
+  QString const fixture = QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/id3v24_fixture.py");
+  QTemporaryDir folder;
+  QString const wave = folder.filePath("sine.wav");
+  QString const path = folder.filePath("tagged.mp3");
+  QString const original = folder.filePath("original.mp3");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "2", wave, "synth",
+                                      "1", "sine", "440"}),
+            0);
+  ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "128", wave, path}), 0);
+  ASSERT_EQ(QProcess::execute("/usr/bin/python3", {fixture, "tag", path}), 0);
+  ASSERT_TRUE(QFile::copy(path, original));
+  ASSERT_EQ(ReadAll(path).left(4), QByteArray("ID3\x04", 4));
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  auto const rowOf = [](char const* id)
+  {
+    QTableWidget* const table = Editor()->m_id3v2Table;
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->item(row, 0)->text().startsWith(QLatin1String(id)))
+        return row;
+    return -1;
+  };
+  QString year;
+  bool shot = false;
+  std::vector<TStep> steps = {
+      {[] {
+         return QStringList{"key", "--clearmodifiers", "shift+a"};
+       },
+       // An MP3 file's editor shows its ID3 page alone.
+       [&year, rowOf]
+       {
+         if (!Editor() || !TMainWindowHarness::IsSeenAt(Editor()->m_id3v2Table))
+           return false;
+         year = Editor()->m_id3v2Table->item(rowOf("TYER"), 2)->text();
+         return true;
+       }},
+      {[rowOf]
+       {
+         QTableWidget* const table = Editor()->m_id3v2Table;
+         table->scrollToItem(table->item(rowOf("TIT2"), 2));
+         TMainWindowHarness::ClickWithMouse(table->viewport(),
+                                            table->visualItemRect(table->item(rowOf("TIT2"), 2)).center(), 2);
+         return QStringList{"sleep", "0.1"};
+       },
+       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
+      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       []
+       {
+         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+         return box && box->text().contains("update the meta-data in the MP3 file now") &&
+                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
+       }},
+      {[]
+       {
+         return TMainWindowHarness::ClickOn(
+             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
+       },
+       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
+      QStringLiteral("New title"),
+      [rowOf, &shot]
+      {
+        if (!Editor() || Editor()->m_id3v2Table->item(rowOf("TIT2"), 2)->text() != QLatin1String("New title"))
+          return false;
+        shot = !TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24.png").isEmpty();
+        return true;
+      });
+  // Typed once the cell's editor has the focus, before OK.
+  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(year, QStringLiteral("2024"));
+  QProcess judge;
+  judge.start("/usr/bin/python3", {fixture, "judge", path, original});
+  ASSERT_TRUE(judge.waitForFinished(60000));
+  std::string const said = judge.readAllStandardOutput().toStdString();
+  EXPECT_EQ(said, "as expected\n") << said << judge.readAllStandardError().toStdString();
 }

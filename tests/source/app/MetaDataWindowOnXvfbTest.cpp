@@ -139,7 +139,7 @@ TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFile
     QTableWidget* const table = Editor()->m_infoTable;
     return table->visualItemRect(table->item(0, 2)).center();
   };
-  std::vector<TStep> const steps = {
+  std::vector<TStep> steps = {
       {[edit] { return TMainWindowHarness::ClickOn(edit); },
        [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
       {[cell]
@@ -148,28 +148,13 @@ TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFile
          return QStringList{"sleep", "0.1"};
        },
        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] {
-         return QStringList{"key", "ctrl+a"};
-       },
-       []
-       {
-         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-         return field && field->selectedText() == field->text();
-       }},
-      {[] {
-         return QStringList{"type", "--delay", "20", "New title"};
-       },
-       []
-       {
-         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-         return field && field->text() == QLatin1String("New title");
-       }},
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [] { return Editor() && Editor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title"); }},
       {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
        [] { return QApplication::activeModalWidget() == nullptr; }}};
+  // Typed once the cell's editor has the focus, before OK.
+  std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
+      QStringLiteral("New title"),
+      [] { return Editor() && Editor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title"); });
+  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-stopped.png");
@@ -277,7 +262,7 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
     return -1;
   };
   auto const titleCell = [] { return Editor() ? Editor()->m_id3v2Table : nullptr; };
-  std::vector<TStep> const steps = {
+  std::vector<TStep> steps = {
       {[edit] { return TMainWindowHarness::ClickOn(edit); },
        [titleCell] { return titleCell() && TMainWindowHarness::IsSeenAt(titleCell()); }},
       {[titleRow]
@@ -289,28 +274,6 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
          return QStringList{"sleep", "0.1"};
        },
        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] {
-         return QStringList{"key", "ctrl+a"};
-       },
-       []
-       {
-         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-         return field && field->selectedText() == field->text();
-       }},
-      {[] {
-         return QStringList{"type", "--delay", "20", "New title"};
-       },
-       []
-       {
-         auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-         return field && field->text() == QLatin1String("New title");
-       }},
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [titleRow] {
-         return Editor() && Editor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
-       }},
       {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
        []
        {
@@ -325,6 +288,13 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
              qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
        },
        [] { return QApplication::activeModalWidget() == nullptr; }}};
+  // Typed once the cell's editor has the focus, before OK.
+  std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
+      QStringLiteral("New title"),
+      [titleRow] {
+        return Editor() && Editor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
+      });
+  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-mp3-stopped.png");

@@ -159,7 +159,8 @@ TEST_F(Mp3EncoderAdapterTest, OpenFlagsAndFormatFillTheConfiguration)
     TLameEncoderConfig const& format = *LameEncoderConfigOf(state.get());
     EXPECT_EQ(format.outSampleRate, static_cast<uint32_t>(c.format.sampleRate));
     EXPECT_EQ(format.enableVbr, c.vbr);
-    EXPECT_EQ(format.writeVbrHeader, c.vbr);
+    // Constant rate too: the Info frame carries the delay and padding.
+    EXPECT_EQ(format.writeVbrHeader, 1);
     EXPECT_EQ(format.vbrQuality, c.vbrQuality) << c.format.vbrQuality;
     EXPECT_EQ(format.bitRate, c.bitRate) << c.format.vbrQuality;
     EXPECT_EQ(format.mode, c.mode) << c.format.stereoMode;
@@ -335,9 +336,11 @@ TEST_F(Mp3EncoderRealTest, LameAdapterWritesWhatLameDecodes)
     char const* name;
     int32_t channels;
     TMp3EncoderFormat format;
-  } const cases[] = {{"cbr", 2, {44100, 2, 2, 128000, 0}},
-                     {"vbr", 2, {44100, 3, 2, 0, 80}},
-                     {"mono from stereo", 2, {44100, 1, 2, 96000, 0}}};
+    bool omitHeader;
+  } const cases[] = {{"cbr", 2, {44100, 2, 2, 128000, 0}, false},
+                     {"vbr", 2, {44100, 3, 2, 0, 80}, false},
+                     {"mono from stereo", 2, {44100, 1, 2, 96000, 0}, false},
+                     {"cbr without header", 2, {44100, 2, 2, 128000, 0}, true}};
   int const rate = 44100;
   int64_t const frames = rate * 2;
   for (TCase const& c : cases)
@@ -349,6 +352,8 @@ TEST_F(Mp3EncoderRealTest, LameAdapterWritesWhatLameDecodes)
     TMp3EncoderOptions const none;
     LameEncoderSetFlags(state.get(), &none, 0);
     LameEncoderSetFormat(state.get(), &c.format);
+    if (c.omitHeader)
+      LameEncoderOmitVbrHeader(state.get());
     int32_t const size = LameEncoderFinishInit(state.get());
     ASSERT_GT(size, 0);
     std::vector<uint8_t> output(static_cast<size_t>(size));
@@ -373,31 +378,31 @@ TEST_F(Mp3EncoderRealTest, LameAdapterWritesWhatLameDecodes)
     stream.append(reinterpret_cast<char const*>(output.data()), last);
     uint8_t frame[4096];
     int32_t const headerSize = LameEncoderVbrHeader(state.get(), frame, sizeof frame);
-    EXPECT_EQ(headerSize > 0, c.format.vbrQuality > 0);
+    EXPECT_EQ(headerSize > 0, !c.omitHeader);
     int channels = 0;
     std::vector<float> const decoded =
         Judge(stream, QByteArray(reinterpret_cast<char const*>(frame), std::max(headerSize, 0)), &channels);
     ASSERT_FALSE(decoded.empty());
     EXPECT_EQ(channels, c.format.stereoMode == 1 ? 1 : 2);
     int64_t const decodedFrames = static_cast<int64_t>(decoded.size()) / channels;
+    // Mono from stereo holds the average of the two channels.
+    std::vector<float> judged = source;
+    if (channels == 1)
+    {
+      judged.resize(source.size() / 2);
+      for (size_t k = 0; k < judged.size(); ++k)
+        judged[k] = (source[2 * k] + source[2 * k + 1]) * 0.5f;
+    }
     if (headerSize > 0)
     {
       // The filled header tells the decoder the delay and padding: the source's length exactly.
       EXPECT_EQ(decodedFrames, frames);
-      EXPECT_GT(Correlation(source, decoded, c.channels, 0, 0), 0.99);
+      EXPECT_GT(Correlation(judged, decoded, channels, 0, 0), 0.99);
     }
     else
     {
       EXPECT_GE(decodedFrames, frames);
       EXPECT_LE(decodedFrames, frames + 1152 + 2 * 1152);
-      // Mono from stereo holds the average of the two channels.
-      std::vector<float> judged = source;
-      if (channels == 1)
-      {
-        judged.resize(source.size() / 2);
-        for (size_t k = 0; k < judged.size(); ++k)
-          judged[k] = (source[2 * k] + source[2 * k + 1]) * 0.5f;
-      }
       EXPECT_GT(BestCorrelation(judged, decoded, channels), 0.99);
     }
   }
@@ -418,8 +423,11 @@ TEST_F(Mp3EncoderRealTest, MpfhEncoderWritesWhatLameDecodes)
     int32_t channels;
     int32_t bitRate;
     int32_t vbrQuality;
-  } const cases[] = {
-      {"cbr stereo", 44100, 2, 128000, 0}, {"vbr stereo", 44100, 2, 0, 70}, {"cbr mono", 22050, 1, 64000, 0}};
+    bool omitHeader;
+  } const cases[] = {{"cbr stereo", 44100, 2, 128000, 0, false},
+                     {"vbr stereo", 44100, 2, 0, 70, false},
+                     {"cbr mono", 22050, 1, 64000, 0, false},
+                     {"cbr without header", 44100, 2, 192000, 0, true}};
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -427,6 +435,11 @@ TEST_F(Mp3EncoderRealTest, MpfhEncoderWritesWhatLameDecodes)
     std::vector<float> const source = TestToneSamples(c.rate, c.channels, frames);
     void* encoder = g_mpfhEncoder.Mp3EncOpen2(c.rate, c.bitRate, c.channels, 1, c.vbrQuality);
     ASSERT_NE(encoder, nullptr);
+    if (c.omitHeader)
+    {
+      ASSERT_NE(g_mpfhEncoder.Mp3EncOmitVbrHeader2, nullptr);
+      g_mpfhEncoder.Mp3EncOmitVbrHeader2(encoder);
+    }
     int32_t rate = c.rate;
     int32_t channels = c.channels;
     int32_t const size = g_mpfhEncoder.Mp3FinalizeInitEncoding2(encoder, &rate, &channels);
@@ -456,7 +469,7 @@ TEST_F(Mp3EncoderRealTest, MpfhEncoderWritesWhatLameDecodes)
     uint8_t frame[4096];
     int32_t const headerSize = g_mpfhEncoder.Mp3EncGetVbrHeader2(encoder, frame, sizeof frame);
     g_mpfhEncoder.Mp3EncClose2(encoder);
-    EXPECT_EQ(headerSize > 0, c.vbrQuality > 0);
+    EXPECT_EQ(headerSize > 0, !c.omitHeader);
     int judged = 0;
     std::vector<float> const decoded =
         Judge(stream, QByteArray(reinterpret_cast<char const*>(frame), std::max(headerSize, 0)), &judged);

@@ -15,6 +15,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/codecs/CodecDialogs.h"
+#include "source/codecs/Mp3EncoderBinding.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/mp3/Mp3Module.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
@@ -804,6 +805,212 @@ TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)
     }
   }
   made.reset();
+  DeleteCondemnedAudioFiles();
+}
+
+namespace
+{
+// Interleaved 16-bit samples of a file as ffmpeg or lame decodes it, in the source's channels.
+std::vector<int16_t> FfmpegSamples(QString const& path, int channels)
+{
+  TToolResult const decoded =
+      RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", QString::number(channels), "-"});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
+  std::vector<int16_t> values(size_t(decoded.out.size()) / 2);
+  std::memcpy(values.data(), decoded.out.constData(), values.size() * 2);
+  return values;
+}
+
+// The shift of the decoded signal against the source with the highest correlation (channel 0).
+int BestLag(std::vector<int16_t> const& source, std::vector<int16_t> const& decoded, int channels)
+{
+  int64_t const frames = int64_t(std::min(source.size(), decoded.size())) / channels;
+  int best = 0;
+  double bestScore = -1;
+  for (int lag = -2400; lag <= 2400; ++lag)
+  {
+    double dot = 0;
+    double a = 0;
+    double b = 0;
+    for (int64_t k = 4096; k < std::min<int64_t>(frames, 4096 + 8192); ++k)
+    {
+      int64_t const j = k + lag;
+      if (j < 0 || j >= frames)
+        continue;
+      double const x = source[size_t(k * channels)];
+      double const y = decoded[size_t(j * channels)];
+      dot += x * y;
+      a += x * x;
+      b += y * y;
+    }
+    double const score = a > 0 && b > 0 ? dot / std::sqrt(a * b) : 0;
+    if (score > bestScore)
+    {
+      bestScore = score;
+      best = lag;
+    }
+  }
+  EXPECT_GT(bestScore, 0.95);
+  return best;
+}
+} // namespace
+
+// An MP3 copy, constant rate or variable, decodes to exactly the document's frames with its first
+// sample in place, in ffmpeg, lame and the program itself: the first frame carries the header that
+// tells the decoders the encoder's delay and padding.
+TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
+{
+  TCodecModules const modules;
+  struct TCase
+  {
+    char const* name;
+    int encoder;
+    bool constant;
+    int bitRate;
+    int rate;
+    int channels;
+    char const* header;
+  } const cases[] = {
+      {"lame-cbr-128", KMp3EncoderLame, true, 128000, 44100, 2, "Info"},
+      {"lame-cbr-192", KMp3EncoderLame, true, 192000, 44100, 2, "Info"},
+      {"mpfh-cbr-192", KMp3EncoderMpfh, true, 192000, 44100, 2, "Info"},
+      {"lame-vbr", KMp3EncoderLame, false, 128000, 44100, 2, "Xing"},
+      {"lame-cbr-mono-22050", KMp3EncoderLame, true, 64000, 22050, 1, "Info"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    s_warnings.clear();
+    QString const source = folder.filePath(QStringLiteral("%1.wav").arg(c.name));
+    // An odd length, not a whole number of MP3 frames.
+    TToolResult const made =
+        RunTool("sox", {"-R", "-D", "-n", "-r", QString::number(c.rate), "-c", QString::number(c.channels),
+                        "-b", "16", source, "synth", "3.65", "sine", "300-1200", "gain", "-6"});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+    std::vector<int16_t> const samples = SoxSamples(source);
+    int64_t const frames = int64_t(samples.size()) / c.channels;
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(source), &isNew, false, true);
+    ASSERT_NE(file, nullptr);
+    auto wave = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    ASSERT_EQ(wave->GetLength(), frames);
+    TAudioFileFormatConfig format = CodecFormat(EFileTypeMpeg3, "mp3");
+    TMp3EncoderSettings settings;
+    settings.encoder = c.encoder;
+    settings.constantBitRate = c.constant ? 1 : 0;
+    settings.bitRate = c.bitRate;
+    settings.vbrQuality = c.constant ? 100 : 70;
+    settings.sampleRate = c.rate;
+    settings.channels = c.channels;
+    settings.stereoMode = c.channels == 1 ? 1 : 3;
+    format.SetEncoderSettings(settings.ToBlock());
+    format.Refresh();
+    TFileName target(folder.filePath(QStringLiteral("%1.mp3").arg(c.name)));
+    TSaveMode mode(2);
+    ASSERT_TRUE(wave->SaveToFile(nullptr, &format, target, mode, QString()))
+        << s_warnings.join('\n').toStdString();
+    QString const path = target.qString();
+    QByteArray const bytes = ReadAll(path);
+    ASSERT_GT(bytes.size(), 200);
+    EXPECT_EQ(uint8_t(bytes[0]), 0xFF);
+    EXPECT_GE(bytes.left(200).indexOf(c.header), 0) << bytes.left(64).toHex().toStdString();
+
+    std::vector<int16_t> const byFfmpeg = FfmpegSamples(path, c.channels);
+    EXPECT_EQ(int64_t(byFfmpeg.size()) / c.channels, frames);
+    EXPECT_EQ(BestLag(samples, byFfmpeg, c.channels), 0);
+    QString const byLame = folder.filePath(QStringLiteral("%1-lame.wav").arg(c.name));
+    TToolResult const lame = RunTool("lame", {"--quiet", "--decode", path, byLame});
+    ASSERT_EQ(lame.exitCode, 0) << lame.err.constData();
+    std::vector<int16_t> const lameSamples = SoxSamples(byLame);
+    EXPECT_EQ(int64_t(lameSamples.size()) / c.channels, frames);
+    EXPECT_EQ(BestLag(samples, lameSamples, c.channels), 0);
+
+    // Opened as the user opens a document, right after the save: the save's own object on the file
+    // is not the one read.
+    TWaveFactory factory;
+    std::unique_ptr<TWave> reopenedDocument(static_cast<TWave*>(
+        factory.CreateFromFile(nullptr, target, nullptr, false, 0, false, nullptr, nullptr, false)));
+    ASSERT_NE(reopenedDocument, nullptr) << s_warnings.join('\n').toStdString();
+    {
+      EXPECT_TRUE(reopenedDocument->GetAudioFile()->IsDecodedCopy());
+      EXPECT_EQ(reopenedDocument->GetLength(), frames);
+      EXPECT_EQ(reopenedDocument->m_channelCount, c.channels);
+      EXPECT_EQ(BestLag(samples, ReadDocument(*reopenedDocument), c.channels), 0);
+    }
+  }
+  DeleteCondemnedAudioFiles();
+}
+
+// Save As between FLAC and Ogg Vorbis with "Inherit from Source File" keeps the comments, in order,
+// judged by metaflac and vorbiscomment; a Wave target takes none of them, as before.
+TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
+{
+  TCodecModules const modules;
+  QString const flac = folder.filePath("tagged.flac");
+  TToolResult const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", flac,
+                                           "synth", "1", "sine", "440", "gain", "-6"});
+  ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+  QStringList const comments = {"TITLE=Café del Mar", "ARTIST=Sängerin",   "ARTIST=Zweite Stimme",
+                                "ALBUM=Ünïcode ✓",    "DATE=2024",         "GENRE=Ambient",
+                                "TRACKNUMBER=3",      "COMMENT=first line"};
+  QStringList setting = {"--remove-all-tags"};
+  for (QString const& comment : comments)
+    setting << "--set-tag=" + comment;
+  setting << flac;
+  TToolResult const tagged = RunTool("metaflac", setting);
+  ASSERT_EQ(tagged.exitCode, 0) << tagged.err.constData();
+  auto const listed = [](TToolResult const& result)
+  {
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    return QString::fromUtf8(result.out).trimmed().toStdString();
+  };
+  ASSERT_EQ(listed(RunTool("metaflac", {"--export-tags-to=-", flac})), comments.join('\n').toStdString());
+  // The tag set holds one value per name, the later one in the place of the first.
+  QStringList kept = comments;
+  kept[1] = kept[2];
+  kept.removeAt(2);
+  std::string const expected = kept.join('\n').toStdString();
+
+  struct TStep
+  {
+    QString source;
+    int32_t kind;
+    char const* extension;
+  };
+  TStep const steps[] = {{flac, EFileTypeOggVorbis, "ogg"}, {folder.filePath("tagged.ogg"), 33, "flac"}};
+  for (TStep const& step : steps)
+  {
+    SCOPED_TRACE(step.extension);
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(step.source), &isNew, false, true);
+    ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+    auto wave = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    QSharedPointer<TAudioFileFormatConfig> format(
+        new TAudioFileFormatConfig(CodecFormat(step.kind, step.extension)));
+    format->m_metaDataMode = 2;
+    TAudioFileFormatConfig::ResolveMatchSource(*format, wave.get(), true);
+    TFileName target(folder.filePath(QStringLiteral("tagged.") + step.extension));
+    if (step.kind == 33)
+      target = TFileName(folder.filePath("back.flac"));
+    TSaveMode mode(2);
+    ASSERT_TRUE(SaveAudioDocument(*wave, nullptr, format, target, mode, nullptr, nullptr, false))
+        << s_warnings.join('\n').toStdString();
+    if (step.kind == 33)
+      EXPECT_EQ(listed(RunTool("metaflac", {"--export-tags-to=-", target.qString()})), expected);
+    else
+      EXPECT_EQ(listed(RunTool("vorbiscomment", {"-l", target.qString()})), expected);
+  }
+
+  // FLAC to Wave: the comments block is not a Wave's.
+  bool isNew = false;
+  TAudioFile* const file = GetOrOpenAudioFile(TFileName(flac), &isNew, false, true);
+  ASSERT_NE(file, nullptr);
+  auto wave = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+  TAudioFileFormatConfig toWave = WaveFormat();
+  toWave.m_metaDataMode = 2;
+  TAudioFileFormatConfig::ResolveMatchSource(toWave, wave.get(), true);
+  EXPECT_TRUE(toWave.GetMetaData().isEmpty());
+  wave.reset();
   DeleteCondemnedAudioFiles();
 }
 

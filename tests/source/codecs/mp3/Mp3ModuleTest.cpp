@@ -816,6 +816,11 @@ TEST_F(Mp3ModuleTest, MpegAudioWrittenIntoAWaveFileCarriesTheModulesFormatRecord
   auto const u16 = [&bytes](int at) { return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
   EXPECT_EQ(u16(format + 8), 80);     // MPEG
   EXPECT_EQ(u16(format + 8 + 18), 4); // Layer 3
+  // The Wave file holds the length: its constant-rate stream starts with audio, no header frame.
+  int const data = bytes.indexOf("data", format);
+  ASSERT_GT(data, 0);
+  EXPECT_EQ(uint8_t(bytes[data + 8]), 0xFF);
+  EXPECT_LT(bytes.mid(data + 8, 200).indexOf("Info"), 0);
   TAudioFile* const file =
       OpenAudioFileDecoding(nullptr, name, nullptr, true, nullptr, 0, EOpenNormal, false, false, false, true);
   ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();

@@ -137,13 +137,175 @@ TEST(Id3TagWritingTest, AnEmptyUndescribedCommentDoesNotTakeTheMainPlace)
   EXPECT_EQ(SerialiseId3v2Tag(TId3v2Tag(once)), once);
 }
 
-TEST(Id3TagWritingTest, VersionFourFramesKeepTheirBodies)
+// A tag read as ID3v2.4 is written as ID3v2.3 defines it: encodings 0 and 1 only, several values
+// joined by "/", the time stamps and involved people in their ID3v2.3 frames; frames it does not
+// know keep their id and bytes.
+TEST(Id3TagWritingTest, VersionFourFramesComeOutInTheirVersionThreeForms)
 {
-  QByteArray const utf8Body = QByteArray(1, '\x03') + kAccented;
-  QByteArray const v24 =
-      Tag(Frame("TIT2", utf8Body, 4) + Frame("PRIV", "owner\0data", 4) + QByteArray(30, '\0'), 4);
-  QByteArray const written = SerialiseId3v2Tag(TId3v2Tag(v24));
-  EXPECT_EQ(written, Tag(Frame("PRIV", "owner\0data") + Frame("TIT2", utf8Body)));
+  auto const b = [](char const* bytes, int size) { return QByteArray(bytes, size); };
+  QByteArray const utf16be = b("\x02\x00\xE9\x00x\x00\x00", 7);
+  struct
+  {
+    char const* name;
+    QByteArray frames;   // ID3v2.4 frames
+    QByteArray expected; // ID3v2.3 frames, in written order
+  } const cases[] = {
+      {"UTF-8 text", Frame("TIT2", "\x03" + kAccented, 4), Frame("TIT2", b("\x01\xFF\xFE\xE9\0\0\0", 7))},
+      {"UTF-8 text that Latin-1 holds",
+       Frame("TPE1",
+             b("\x03"
+               "Band\0",
+               6),
+             4),
+       Frame("TPE1", b("\0Band\0", 6))},
+      {"UTF-16 big-endian", Frame("TALB", utf16be, 4), Frame("TALB", b("\x01\xFF\xFE\xE9\0x\0\0\0", 9))},
+      {"two values", Frame("TCON", b("\x03Rock\0Pop\0", 10), 4), Frame("TCON", b("\0Rock/Pop\0", 10))},
+      {"two Latin-1 values", Frame("TCOM", b("\0A\0B", 5), 4), Frame("TCOM", b("\0A/B\0", 5))},
+      {"a time stamp",
+       Frame("TDRC",
+             b("\x03"
+               "2024-05-06T07:08",
+               17),
+             4),
+       Frame("TDAT", b("\0"
+                       "0605\0",
+                       6)) +
+           Frame("TIME", b("\0"
+                           "0708\0",
+                           6)) +
+           Frame("TYER", b("\0"
+                           "2024\0",
+                           6))},
+      {"a year",
+       Frame("TDRC",
+             b("\0"
+               "2026",
+               5),
+             4),
+       Frame("TYER", b("\0"
+                       "2026\0",
+                       6))},
+      {"a date out of range",
+       Frame("TDRC",
+             b("\0"
+               "2026-13-40T99:99",
+               17),
+             4),
+       Frame("TYER", b("\0"
+                       "2026\0",
+                       6))},
+      {"no year", Frame("TDRC", b("\0junk", 5), 4), Frame("TDRC", b("\0junk", 5))},
+      {"an empty time stamp", Frame("TDRC", b("\x03", 1), 4), Frame("TDRC", b("\0\0", 2))},
+      {"a year beside",
+       Frame("TDRC",
+             b("\0"
+               "2024-05",
+               8),
+             4) +
+           Frame("TYER",
+                 b("\0"
+                   "1999",
+                   5),
+                 4),
+       Frame("TYER", b("\0"
+                       "1999",
+                       5))},
+      {"the original date",
+       Frame("TDOR",
+             b("\0"
+               "1970-01-01",
+               11),
+             4),
+       Frame("TORY", b("\0"
+                       "1970\0",
+                       6))},
+      {"involved people",
+       Frame("TIPL", b("\x03producer\0Ann\0", 15), 4) + Frame("TMCL", b("\0bass\0Bo\0", 9), 4),
+       Frame("IPLS", b("\0producer\0Ann\0bass\0Bo\0", 22))},
+      {"a described text",
+       Frame("TXXX",
+             b("\x03"
+               "d\0"
+               "\xC3\xA9",
+               5),
+             4),
+       Frame("TXXX", b("\x01\xFF\xFE"
+                       "d\0\0\0\xFF\xFE\xE9\0\0\0",
+                       13))},
+      {"a comment keeps its language",
+       Frame("COMM",
+             b("\x03"
+               "deu"
+               "\0"
+               "Gr\xC3\xBC\xC3\x9F"
+               "e",
+               12),
+             4),
+       Frame("COMM", b("\x01"
+                       "deu"
+                       "\xFF\xFE\0\0\xFF\xFE"
+                       "G\0r\0\xFC\0\xDF\0e\0\0\0",
+                       22))},
+      {"a frame it does not know",
+       Frame("PRIV",
+             b("owner\0\x03"
+               "data",
+               11),
+             4),
+       Frame("PRIV", b("owner\0\x03"
+                       "data",
+                       11))},
+      {"a text frame it does not know",
+       Frame("TSOP",
+             b("\x03"
+               "Band",
+               5),
+             4),
+       Frame("TSOP", b("\0Band\0", 6))},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QByteArray const v24 = Tag(c.frames + QByteArray(30, '\0'), 4);
+    EXPECT_EQ(SerialiseId3v2Tag(TId3v2Tag(v24)).toHex().toStdString(), Tag(c.expected).toHex().toStdString());
+    // The template merge rewrites it the same way.
+    QByteArray merged = v24;
+    ASSERT_TRUE(MergeId3Template(merged, Tag(Frame("TENC", Text("enc")))));
+    QByteArray const tenc = Frame("TENC", b("\0enc\0", 5));
+    QByteArray expected = c.expected;
+    // Frames come out by id: TENC goes in front of the first later id.
+    QList<QByteArray> const ids = FrameIds(Tag(c.expected));
+    int at = 0;
+    for (QByteArray const& id : ids)
+    {
+      if (id > "TENC")
+        break;
+      at += 10 + int(uint8_t(expected[at + 7]) | uint8_t(expected[at + 6]) << 8);
+    }
+    expected.insert(at, tenc);
+    EXPECT_EQ(merged.toHex().toStdString(), Tag(expected).toHex().toStdString());
+  }
+  // The picture's description is re-encoded; its image bytes stay.
+  QByteArray const picture = b("\x03image/png\0\x03"
+                               "d\xC3\xA9\0PNGDATA",
+                               23);
+  TId3v2Tag const object(Tag(Frame("APIC", picture, 4), 4));
+  EXPECT_EQ(
+      SerialiseId3v2Tag(object),
+      Tag(Frame("APIC", BuildId3PictureBody("image/png", 3, QString::fromUtf8("d\xC3\xA9"), "PNGDATA"))));
+  // The year row of the editor reads the time stamp's year.
+  TId3v2Tag const dated(Tag(Frame("TDRC",
+                                  b("\x03"
+                                    "2024-05-06T07:08",
+                                    17),
+                                  4),
+                            4));
+  EXPECT_EQ(dated.version, 4);
+  EXPECT_EQ(DecodeId3FrameText("TYER", dated.knownFrames.value("TYER")), "2024");
+  EXPECT_FALSE(dated.otherFrames.contains("TDRC"));
+  // A tag read as ID3v2.3 is written as it was.
+  QByteArray const v23 = Tag(Frame("TCON", b("\0Rock\0Pop", 9)));
+  EXPECT_EQ(SerialiseId3v2Tag(TId3v2Tag(v23)), v23);
 }
 
 TEST(Id3TagWritingTest, TooLargeTagsLeaveOutPicturesLargestFirst)

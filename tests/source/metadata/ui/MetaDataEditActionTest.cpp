@@ -16,6 +16,7 @@
 #include "source/montage/TMontage.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -91,6 +93,28 @@ std::unique_ptr<TWave> OpenDocument(QString const& path)
       factory.CreateFromFile(nullptr, TFileName(path), nullptr, false, 0, false, nullptr, nullptr, false)));
 }
 
+// The package a test of MP3 files lacks (sox, lame or python3-mutagen); empty when none.
+QString MissingMp3Tool()
+{
+  for (char const* tool : {"sox", "lame"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      return QString::fromLatin1(tool);
+  return RunTool(kPython, {"-c", "import mutagen"}) ? QString() : QStringLiteral("python3-mutagen");
+}
+
+// The editor answers the codec dialogs' edit hook while it lives.
+struct TEditorAsHook
+{
+  TEditorAsHook() : saved(CodecDialogs().editMetaData)
+  {
+    CodecDialogs().editMetaData = &EditMetaDataOfWindow;
+  }
+  ~TEditorAsHook() { CodecDialogs().editMetaData = saved; }
+  TEditorAsHook(TEditorAsHook const&) = delete;
+  TEditorAsHook& operator=(TEditorAsHook const&) = delete;
+  decltype(TCodecDialogs::editMetaData) saved;
+};
+
 TAudioObject* s_active = nullptr;
 TAudioObject* ActiveForTest()
 {
@@ -100,16 +124,11 @@ TAudioObject* ActiveForTest()
 
 TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCancel)
 {
-  for (char const* tool : {"sox", "lame"})
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-      GTEST_SKIP() << "skipped: package " << tool << " missing";
-  if (!RunTool(kPython, {"-c", "import mutagen"}))
-    GTEST_SKIP() << "skipped: package python3-mutagen missing";
+  QString const missing = MissingMp3Tool();
+  if (!missing.isEmpty())
+    GTEST_SKIP() << "skipped: package " << missing.toStdString() << " missing";
   RegisterMp3Plugin();
-  TCodecDialogs& dialogs = CodecDialogs();
-  auto const savedHook = dialogs.editMetaData;
-  dialogs.editMetaData = &EditMetaDataOfWindow;
-
+  TEditorAsHook const hook;
   QTemporaryDir folder;
   QString const wave = folder.filePath("sine.wav");
   ASSERT_TRUE(RunTool(
@@ -159,7 +178,82 @@ TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCance
     document.reset();
   }
   DeleteCondemnedAudioFiles();
-  dialogs.editMetaData = savedHook;
+}
+
+namespace
+{
+QString const kId3v24Fixture = QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/id3v24_fixture.py");
+} // namespace
+
+// A title edited in an ID3v2.4 tag gives a valid ID3v2.3 tag: mutagen reads version 2.3, every text
+// in Latin-1 or UTF-16, the time stamp in TYER, TDAT and TIME, the rest as it was; the audio and the
+// picture stay. Without an edit the tag keeps its bytes.
+TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
+{
+  QString const missing = MissingMp3Tool();
+  if (!missing.isEmpty())
+    GTEST_SKIP() << "skipped: package " << missing.toStdString() << " missing";
+  RegisterMp3Plugin();
+  TEditorAsHook const hook;
+  QTemporaryDir folder;
+  QString const wave = folder.filePath("sine.wav");
+  ASSERT_TRUE(RunTool(
+      "sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth", "0.5", "sine", "440"}));
+  QString const original = folder.filePath("original.mp3");
+  ASSERT_TRUE(RunTool("lame", {"--quiet", "-b", "128", wave, original}));
+  ASSERT_TRUE(RunTool(kPython, {kId3v24Fixture, "tag", original}));
+  auto const readAll = [](QString const& path)
+  {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QByteArray const originalBytes = readAll(original);
+  ASSERT_EQ(originalBytes.mid(0, 4), QByteArray("ID3\x04", 4));
+
+  struct TCase
+  {
+    char const* name;
+    bool edit;
+  } const cases[] = {{"unchanged", false}, {"edited", true}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString const mp3 = folder.filePath(QStringLiteral("%1.mp3").arg(c.name));
+    ASSERT_TRUE(QFile::copy(original, mp3));
+    std::unique_ptr<TWave> document = OpenDocument(mp3);
+    ASSERT_NE(document, nullptr);
+    QString year;
+    bool const edit = c.edit;
+    WhenEditorShows(
+        [&year, edit](TRiffMetaDataDialog& dialog)
+        {
+          QTableWidget* const table = dialog.m_id3v2Table;
+          for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text().startsWith("TYER"))
+              year = table->item(row, 2)->text();
+          if (edit)
+            SetId3Title(dialog, QStringLiteral("New title"));
+          dialog.accept();
+        });
+    TMessageRecorder recorder(0);
+    EditMetaDataOfDocument(nullptr, document.get());
+    // The Year row shows the time stamp's year.
+    EXPECT_EQ(year, "2024");
+    document.reset();
+    if (!c.edit)
+    {
+      EXPECT_TRUE(recorder.texts.isEmpty());
+      EXPECT_EQ(readAll(mp3), originalBytes);
+      continue;
+    }
+    ASSERT_EQ(recorder.texts.size(), 1);
+    QProcess judge;
+    judge.start(kPython, {kId3v24Fixture, "judge", mp3, original});
+    ASSERT_TRUE(judge.waitForFinished(60000));
+    std::string const said = judge.readAllStandardOutput().toStdString();
+    EXPECT_EQ(said, "as expected\n") << said << judge.readAllStandardError().toStdString();
+  }
+  DeleteCondemnedAudioFiles();
 }
 
 TEST(MetaDataEditAction, AMontagesEditGoesIntoItsOutputFormatAndMarksItModified)
