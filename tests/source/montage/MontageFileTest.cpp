@@ -523,7 +523,7 @@ TEST_F(MontageFileTest, KilledSaveChild)
   TMontage& montage = TwoTracks();
   for (int i = 2; i < 100; ++i)
     montage.CreateClip(i * kRate, TMediaReference(static_cast<TAbstractMedia*>(m_waves[i % 2])),
-                       QString("Clip %1").arg(i), 3, TFrameRange{0, kRate - 1}, i % 2, false);
+                       QString("Clip %1").arg(i), 3, TFrameRange{0, kRate - 1}, i % 2, false, false);
   ASSERT_EQ(montage.GetClips().size(), 100u);
   QString const path = QString::fromUtf8(folder) + "/work/show.mon";
   montage.UpdateFileNameList(TFileName(path), 0);
