@@ -383,7 +383,12 @@ TEST_F(MontageFileTest, EditsAfterASaveCountAsChangesUntilUndoneToTheSavedPositi
        {
          TClipEnvelope const before = kept.m_envelopes[0];
          TManualFades const fades = TManualFades::Of(kept);
-         kept.m_envelopes[0].MutablePoint(0).value *= 0.5f;
+         // The level envelope's first point is its fade-in's silent start: halve the first audible one.
+         TClipEnvelope& envelope = kept.m_envelopes[0];
+         int index = 0;
+         while (index + 1 < envelope.PointCount() && envelope.Point(index).value == 0.0f)
+           ++index;
+         envelope.MutablePoint(index).value *= 0.5f;
          return montage.ModifyEnvelope(1, kept, 0, before, fades, kept.m_cuePoint, 0, false, nullptr);
        },
        true},
