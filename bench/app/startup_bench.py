@@ -15,6 +15,10 @@ Measures, over several runs (median, min and max in ms):
     - the reference: a bare QMainWindow with a menu bar and a status bar as large as the program's
       window, shown, that quits once its event loop runs (bench/app/BareApplication.cpp, built beside
       the benchmarks as bare_qapplication); the ratio of the start to it (goal: at most 2);
+    - the first start with a fresh settings root, once, on a row of its own: it scans the plug-in
+      modules (with the Debian VST packages, 163 of them) and writes the plug-in scan cache; every
+      other start gets a fresh settings root holding only that cache, so that it measures the start
+      and not the first scan;
     - a start with a 1 h 48 kHz stereo 24-bit file on the command line (its peak file present) to the
       first waveform frame painted on the screen (the "Bench.FirstWaveform" line "First waveform frame
       painted"), and its ratio to the bare window to idle (goal: at most 2.5). Without --file the
@@ -66,12 +70,22 @@ def environment(home, display=None, quit_when_idle=False):
     return env
 
 
+# The plug-in scan cache of the first start, copied into the settings root of every later start.
+seed_cache = None
+
+
 def run_once(arguments, first_line=None, on_stderr=False, display=None, quit_when_idle=False, rules=None,
-             end_at_line=False):
+             end_at_line=False, keep_cache=False):
     """Seconds to the first line holding first_line (None without one) and to the end of the process."""
+    global seed_cache
     with tempfile.TemporaryDirectory() as home:
         os.makedirs(os.path.join(home, "config"))
         os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+        cache = os.path.join(home, "config", "varnelo", "Cache")
+        if seed_cache:
+            os.makedirs(cache)
+            for name in os.listdir(seed_cache):
+                shutil.copy(os.path.join(seed_cache, name), cache)
         env = environment(home, display, quit_when_idle)
         if rules:
             env["QT_LOGGING_RULES"] = rules
@@ -92,6 +106,11 @@ def run_once(arguments, first_line=None, on_stderr=False, display=None, quit_whe
                 sys.exit("%s never said %r" % (" ".join(arguments), first_line))
         elif code != 0:
             sys.exit("%s ended with %d" % (" ".join(arguments), code))
+        if keep_cache and os.path.isdir(cache):
+            seed_cache = tempfile.mkdtemp()
+            for name in os.listdir(cache):
+                if name.startswith("plugin-cache-"):
+                    shutil.copy(os.path.join(cache, name), seed_cache)
         return first, whole
 
 
@@ -186,6 +205,10 @@ try:
         peak_time = os.path.getmtime(peak)
     quitting = "Log.Quitting.info=true"
     run_once([reference], b"Idle", True, display)
+    fresh = run_once([program], b"] - Quitting", True, display, True, quitting, keep_cache=True)
+    report("first start, fresh settings root, to idle", [fresh[0]])
+    if not seed_cache:
+        print("note: the first start wrote no plug-in scan cache")
     run_once([program], b"] - Quitting", True, display, True, quitting)
     ours_idle, ours, bare_idle, bare, ours_file = [], [], [], [], []
     for _ in range(runs):
@@ -213,5 +236,8 @@ finally:
     server.terminate()
     server.wait()
     shutil.rmtree(scratch, ignore_errors=True)
+    if seed_cache:
+        shutil.rmtree(seed_cache, ignore_errors=True)
+        seed_cache = None
 report("/bin/true (process start alone)", [run_once(["/bin/true"])[1] for _ in range(runs)])
 print(load())

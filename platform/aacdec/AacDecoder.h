@@ -35,3 +35,12 @@ void* AAC_InitDecoding(TAacFileAccess const& access, TAacStreamProperties const*
 // negative on a decoding error. The progress goes from 0 to 1.
 int32_t AAC_Decode(void* decoder, void* out, uint32_t frames, double* progress, int32_t maxBytes);
 void AAC_EndDecoding(void* decoder);
+
+// The four functions above as "System/libAacdec.so" hands them out ("GetAacDecoderFunctions").
+struct TAacDecoderFunctions
+{
+  bool (*getFileProperties)(TAacFileAccess const&, TAacStreamProperties*, TAacTags*);
+  void* (*initDecoding)(TAacFileAccess const&, TAacStreamProperties const*);
+  int32_t (*decode)(void*, void*, uint32_t, double*, int32_t);
+  void (*endDecoding)(void*);
+};

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QRegExp>
@@ -17,10 +18,62 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace
 {
+// libcurl is loaded by the first upload: a start does not load it and the libraries it brings.
+struct TCurlFunctions
+{
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_easy_reset) easyReset = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_strerror) easyStrerror = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_slist_append) slistAppend = nullptr;
+  decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+  bool available = false;
+};
+
+TCurlFunctions const& Curl()
+{
+  static TCurlFunctions const functions = []
+  {
+    TCurlFunctions f;
+    // Kept loaded until the process ends; a worker may still run at quit.
+    static QLibrary* const library = new QLibrary(QStringLiteral("curl"), 4);
+    if (!library->load())
+    {
+      qCWarning(LogFtp()).noquote() << "FTP uploads cannot run:" << library->errorString()
+                                    << "(it needs the package libcurl4)";
+      return f;
+    }
+    auto bind = [](auto& slot, char const* name)
+    { slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->resolve(name)); };
+    bind(f.globalInit, "curl_global_init");
+    bind(f.easyInit, "curl_easy_init");
+    bind(f.easyCleanup, "curl_easy_cleanup");
+    bind(f.easyReset, "curl_easy_reset");
+    bind(f.easySetopt, "curl_easy_setopt");
+    bind(f.easyStrerror, "curl_easy_strerror");
+    bind(f.easyPerform, "curl_easy_perform");
+    bind(f.easyGetinfo, "curl_easy_getinfo");
+    bind(f.slistAppend, "curl_slist_append");
+    bind(f.slistFreeAll, "curl_slist_free_all");
+    f.available = f.globalInit && f.easyInit && f.easyCleanup && f.easyReset && f.easySetopt &&
+                  f.easyStrerror && f.easyPerform && f.easyGetinfo && f.slistAppend && f.slistFreeAll;
+    if (!f.available)
+      qCWarning(LogFtp()).noquote() << "FTP uploads cannot run:" << library->fileName()
+                                    << "lacks functions the upload needs";
+    return f;
+  }();
+  return functions;
+}
+
 // No progress for this long (connecting, a server answer, data moving) ends the upload.
 constexpr long kTimeoutSeconds = 20;
 
@@ -104,11 +157,14 @@ bool HasControlCharacters(QString const& text)
 class TUploadConnection
 {
 public:
-  explicit TUploadConnection(TUploadFileSet const& set) : m_set(set), m_curl(curl_easy_init()) {}
+  explicit TUploadConnection(TUploadFileSet const& set)
+      : m_set(set), m_curl(Curl().available ? Curl().easyInit() : nullptr)
+  {
+  }
   ~TUploadConnection()
   {
     if (m_curl != nullptr)
-      curl_easy_cleanup(m_curl);
+      Curl().easyCleanup(m_curl);
   }
   TUploadConnection(TUploadConnection const&) = delete;
   TUploadConnection& operator=(TUploadConnection const&) = delete;
@@ -187,31 +243,31 @@ private:
 
   void Prepare(QByteArray const& url)
   {
-    curl_easy_reset(m_curl);
+    Curl().easyReset(m_curl);
     m_errorBuffer[0] = '\0';
-    curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl().easySetopt(m_curl, CURLOPT_URL, url.constData());
+    Curl().easySetopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    Curl().easySetopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
     // What a probe of a remote file answers is read through getinfo, not written anywhere.
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &TUploadConnection::Discard);
-    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &TUploadConnection::Discard);
+    Curl().easySetopt(m_curl, CURLOPT_WRITEFUNCTION, &TUploadConnection::Discard);
+    Curl().easySetopt(m_curl, CURLOPT_HEADERFUNCTION, &TUploadConnection::Discard);
     QByteArray const user = m_set.m_userName.toLatin1();
     QByteArray const password = m_set.m_password.toLatin1();
-    curl_easy_setopt(m_curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, kTimeoutSeconds * 1000);
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
+    Curl().easySetopt(m_curl, CURLOPT_USERNAME, user.constData());
+    Curl().easySetopt(m_curl, CURLOPT_PASSWORD, password.constData());
+    Curl().easySetopt(m_curl, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+    Curl().easySetopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
+    Curl().easySetopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, kTimeoutSeconds * 1000);
+    Curl().easySetopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easySetopt(m_curl, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
     if (!m_set.m_passiveMode)
-      curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
+      Curl().easySetopt(m_curl, CURLOPT_FTPPORT, "-");
   }
 
   QString ErrorText(CURLcode code) const
   {
-    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    QString text = QString::fromUtf8(Curl().easyStrerror(code));
     QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
     if (!detail.isEmpty() && detail != text)
       text += QStringLiteral(": ") + detail;
@@ -223,14 +279,14 @@ private:
   bool IsOnServer(QString const& name, QFileInfo const& local)
   {
     Prepare(m_base + QUrl::toPercentEncoding(name));
-    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_FILETIME, 1L);
-    if (curl_easy_perform(m_curl) != CURLE_OK)
+    Curl().easySetopt(m_curl, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(m_curl, CURLOPT_FILETIME, 1L);
+    if (Curl().easyPerform(m_curl) != CURLE_OK)
       return false;
     curl_off_t size = -1;
     curl_off_t time = -1;
-    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time);
+    Curl().easyGetinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    Curl().easyGetinfo(m_curl, CURLINFO_FILETIME_T, &time);
     return size >= 0 && size == local.size() && time >= 0 && time >= local.lastModified().toSecsSinceEpoch();
   }
 
@@ -254,19 +310,19 @@ private:
     }
     QString partName = task.m_remoteName + QStringLiteral(".part");
     Prepare(m_base + QUrl::toPercentEncoding(partName));
-    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
-    curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &TUploadConnection::ReadLocal);
-    curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
-    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(local.size()));
+    Curl().easySetopt(m_curl, CURLOPT_UPLOAD, 1L);
+    Curl().easySetopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+    Curl().easySetopt(m_curl, CURLOPT_READFUNCTION, &TUploadConnection::ReadLocal);
+    Curl().easySetopt(m_curl, CURLOPT_READDATA, &file);
+    Curl().easySetopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(local.size()));
     QByteArray renameFrom = "RNFR " + partName.toUtf8();
     QByteArray renameTo = "RNTO " + task.m_remoteName.toUtf8();
-    curl_slist* rename = curl_slist_append(nullptr, renameFrom.constData());
-    rename = curl_slist_append(rename, renameTo.constData());
-    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, rename);
-    CURLcode code = curl_easy_perform(m_curl);
-    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
-    curl_slist_free_all(rename);
+    curl_slist* rename = Curl().slistAppend(nullptr, renameFrom.constData());
+    rename = Curl().slistAppend(rename, renameTo.constData());
+    Curl().easySetopt(m_curl, CURLOPT_POSTQUOTE, rename);
+    CURLcode code = Curl().easyPerform(m_curl);
+    Curl().easySetopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
+    Curl().slistFreeAll(rename);
     if (code != CURLE_OK)
     {
       m_error = ErrorText(code);
@@ -324,7 +380,12 @@ TUploadReportHook SetUploadReportHook(TUploadReportHook hook)
 void UploadFiles(TUploadFileSet const& set)
 {
   static std::once_flag initialised;
-  std::call_once(initialised, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(initialised,
+                 []()
+                 {
+                   if (Curl().available)
+                     Curl().globalInit(CURL_GLOBAL_DEFAULT);
+                 });
   {
     TRunning& running = Running();
     std::lock_guard<std::mutex> lock(running.mutex);

@@ -15,6 +15,7 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
+#include "source/remote/MidiPorts.h"
 #include "source/workspace/CommandLine.h"
 #include "source/workspace/NativeViews.h"
 #include "source/workspace/ReopenHandler.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv)
         app->PossiblyImportOldAppSettings(OldVersionNames());
       }
 
+      // The MIDI service is asked on a thread of its own: a JACK probe without a server waits.
+      if (HasGui())
+        StartMidiProbeInBackground();
       TFileName const settingsRoot = TAppSettings::GetRootPath(ESettingScopeActive);
       TString<char16_t> const settingsFile(kSharedSettingsFile);
       CreateGlobalObjects(settingsRoot, settingsFile);

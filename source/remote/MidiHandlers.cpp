@@ -379,6 +379,33 @@ QString FindMidiOutputPortFor(QString const& inputPortName)
   return contained;
 }
 
+namespace
+{
+// The first scan: every slot of usage 1 gets the next known controller found among the ports.
+void ScanMidiPortsOnce()
+{
+  if (g_midiPortsScanned)
+    return;
+  QList<QByteArray> used;
+  for (TMidiPortSetting& setting : g_midiPortSettings)
+  {
+    if (setting.usage != 1)
+      continue;
+    QString portName;
+    QByteArray key;
+    setting.inputPort = FindFreeKnownControllerPort(portName, key, used);
+    if (setting.inputPort.isEmpty())
+      continue;
+    setting.active = true;
+    for (char const* text : kInactiveModelTexts)
+      if (portName.contains(QLatin1String(text), Qt::CaseInsensitive))
+        setting.active = false;
+    setting.outputPort = FindMidiOutputPortFor(portName);
+  }
+  g_midiPortsScanned = true;
+}
+} // namespace
+
 void ReadMidiDevicesSetting(TTaggedInputStream& stream)
 {
   g_midiPortSettings.clear();
@@ -422,26 +449,10 @@ void ReadMidiDevicesSetting(TTaggedInputStream& stream)
       g_midiPortSettings[0].active = stream.GetValue(false, "Enabled");
     }
   }
+  // At start-up the ports are listed once the probe made on its own thread answers, after the
+  // window is up.
   if (!g_midiPortsScanned)
-  {
-    QList<QByteArray> used;
-    for (TMidiPortSetting& setting : g_midiPortSettings)
-    {
-      if (setting.usage != 1)
-        continue;
-      QString portName;
-      QByteArray key;
-      setting.inputPort = FindFreeKnownControllerPort(portName, key, used);
-      if (setting.inputPort.isEmpty())
-        continue;
-      setting.active = true;
-      for (char const* text : kInactiveModelTexts)
-        if (portName.contains(QLatin1String(text), Qt::CaseInsensitive))
-          setting.active = false;
-      setting.outputPort = FindMidiOutputPortFor(portName);
-    }
-    g_midiPortsScanned = true;
-  }
+    WhenMidiProbed(&ScanMidiPortsOnce);
 }
 
 void WriteMidiDevicesSetting(TTaggedOutputStream& stream)

@@ -18,8 +18,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <future>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +88,18 @@ char const* MidiErrorName(int status)
   }
 }
 
+// One probe of a service: the port lists' RtMidi objects and the error slots their callbacks write.
+struct TMidiProbes
+{
+  EMidiService service = EMidiService::None;
+  std::unique_ptr<TMidiErrorSlot> sourceErrors = std::make_unique<TMidiErrorSlot>();
+  std::unique_ptr<TMidiErrorSlot> destinationErrors = std::make_unique<TMidiErrorSlot>();
+  std::unique_ptr<RtMidiIn> sources;
+  std::unique_ptr<RtMidiOut> destinations;
+  // Whether the ALSA sequencer could be opened when the probe ran.
+  bool sequencer = false;
+};
+
 struct TMidiClient
 {
   EMidiService service = EMidiService::None;
@@ -92,10 +109,16 @@ struct TMidiClient
   bool missingLogged = false;
   std::string name;
   // The probes that list the sources and destinations; the client's presence.
-  std::unique_ptr<RtMidiIn> sources;
-  std::unique_ptr<RtMidiOut> destinations;
-  TMidiErrorSlot sourceErrors;
-  TMidiErrorSlot destinationErrors;
+  std::unique_ptr<TMidiProbes> probes;
+  // A failed probe is not repeated until the port lists are asked for again, the service is chosen
+  // anew or the sequencer's presence changes: every failed JACK open waits for a server.
+  bool failed = false;
+  bool sequencerWhenFailed = false;
+  int probeCount = 0;
+  // The probe made on a thread of its own at start-up, and what waits for its answer.
+  std::future<std::unique_ptr<TMidiProbes>> pending;
+  bool inBackground = false;
+  std::vector<std::function<void()>> whenProbed;
 };
 
 TMidiClient& Client()
@@ -126,29 +149,66 @@ bool SequencerOpens()
   return true;
 }
 
-// Makes both probes on the service; false (nothing kept) when either fails or, for JACK, when no
-// server answers.
-bool MakeProbes(TMidiClient& client, EMidiService service)
+// Asked before any JACK RtMidi object is made: RtMidi's constructor writes its "JACK server not
+// running?" to the standard error before an error callback can be set.
+bool JackServerAnswers(std::string const& name)
 {
-  client.sourceErrors = {};
-  client.destinationErrors = {};
+  jack_status_t status{};
+  jack_client_t* const client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+  if (!client)
+    return false;
+  jack_client_close(client);
+  return true;
+}
+
+// What RtMidi still writes to std::cerr while one of its objects is made goes to the MIDI log.
+// Nothing else in the program writes to std::cerr.
+class TMidiLibraryTextToLog
+{
+public:
+  TMidiLibraryTextToLog() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
+  ~TMidiLibraryTextToLog()
+  {
+    std::cerr.rdbuf(m_previous);
+    QString const text = QString::fromStdString(m_text.str()).trimmed();
+    if (!text.isEmpty())
+      qCInfo(LogMidi()).noquote() << text;
+  }
+  TMidiLibraryTextToLog(TMidiLibraryTextToLog const&) = delete;
+  TMidiLibraryTextToLog& operator=(TMidiLibraryTextToLog const&) = delete;
+
+private:
+  std::ostringstream m_text;
+  std::streambuf* m_previous;
+};
+
+// Makes both probes on the service; false (nothing kept) when either fails or, for JACK, when no
+// server answers. Touches no shared state: it also runs on the start-up probe's thread.
+bool MakeProbes(TMidiProbes& probes, EMidiService service, std::string const& name)
+{
+  *probes.sourceErrors = {};
+  *probes.destinationErrors = {};
+  if (service == EMidiService::Jack && !JackServerAnswers(name))
+    return false;
   try
   {
-    auto sources = std::make_unique<RtMidiIn>(ApiOf(service), client.name);
-    sources->setErrorCallback(&RecordMidiError, &client.sourceErrors);
+    TMidiLibraryTextToLog const quiet;
+    auto sources = std::make_unique<RtMidiIn>(ApiOf(service), name);
+    sources->setErrorCallback(&RecordMidiError, probes.sourceErrors.get());
     // JACK connects on the first query and only warns when no server runs. The output side is
     // asked only once the input side got through: RtMidi's JACK output keeps its buffers when
     // the server does not answer.
     sources->getPortCount();
-    if (client.sourceErrors.type != 0)
+    if (probes.sourceErrors->type != 0)
       return false;
-    auto destinations = std::make_unique<RtMidiOut>(ApiOf(service), client.name);
-    destinations->setErrorCallback(&RecordMidiError, &client.destinationErrors);
+    auto destinations = std::make_unique<RtMidiOut>(ApiOf(service), name);
+    destinations->setErrorCallback(&RecordMidiError, probes.destinationErrors.get());
     destinations->getPortCount();
-    if (client.destinationErrors.type != 0)
+    if (probes.destinationErrors->type != 0)
       return false;
-    client.sources = std::move(sources);
-    client.destinations = std::move(destinations);
+    probes.sources = std::move(sources);
+    probes.destinations = std::move(destinations);
+    probes.service = service;
     return true;
   }
   catch (RtMidiError const& error)
@@ -157,6 +217,84 @@ bool MakeProbes(TMidiClient& client, EMidiService service)
     CheckMidiStatus(int(error.getType()) + 1, "MIDIClientCreate");
     return false;
   }
+}
+
+// The ALSA sequencer when it opens, else a running JACK server; only the wanted one when chosen.
+std::unique_ptr<TMidiProbes> Probe(bool chosen, EMidiService wanted, std::string const& name)
+{
+  auto probes = std::make_unique<TMidiProbes>();
+  probes->sequencer = SequencerOpens();
+  if (chosen)
+  {
+    if (wanted != EMidiService::AlsaSequencer || probes->sequencer)
+      MakeProbes(*probes, wanted, name);
+  }
+  else if (!(probes->sequencer && MakeProbes(*probes, EMidiService::AlsaSequencer, name)))
+    MakeProbes(*probes, EMidiService::Jack, name);
+  return probes;
+}
+
+void PrepareClientName(TMidiClient& client)
+{
+  if (!client.name.empty())
+    return;
+  client.name = TFileName::GetAppUniqueHexKey(false).toStdString();
+  jack_set_error_function(&LogJackMessage);
+  jack_set_info_function(&LogJackMessage);
+}
+
+bool TakeProbes(TMidiClient& client, std::unique_ptr<TMidiProbes> probes)
+{
+  ++client.probeCount;
+  client.service = probes->service;
+  CheckMidiStatus(client.service == EMidiService::None ? 1 : 0, "MIDIClientCreate");
+  if (client.service == EMidiService::None)
+  {
+    client.failed = true;
+    client.sequencerWhenFailed = probes->sequencer;
+    // A machine without MIDI is the usual case, said once.
+    if (!client.missingLogged)
+      qCInfo(LogMidi()).noquote()
+          << (probes->sequencer
+                  ? "No MIDI ports: the ALSA sequencer (/dev/snd/seq) cannot be used"
+                  : "No MIDI ports: no ALSA sequencer (/dev/snd/seq) and no JACK server answers");
+    client.missingLogged = true;
+    return false;
+  }
+  client.failed = false;
+  client.probes = std::move(probes);
+  return true;
+}
+
+void RunWhenProbed(TMidiClient& client)
+{
+  client.inBackground = false;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(client.whenProbed);
+  for (auto const& call : waiting)
+    call();
+}
+
+// On the main thread once the start-up probe answered.
+void FinishBackgroundProbe()
+{
+  TMidiClient& client = Client();
+  if (!client.inBackground)
+    return;
+  EnsureMidiClient();
+  RunWhenProbed(client);
+}
+
+RtMidiIn* Sources()
+{
+  TMidiClient& client = Client();
+  return client.probes ? client.probes->sources.get() : nullptr;
+}
+
+RtMidiOut* Destinations()
+{
+  TMidiClient& client = Client();
+  return client.probes ? client.probes->destinations.get() : nullptr;
 }
 
 bool IsListed(QString const& portName, bool inputs)
@@ -195,53 +333,73 @@ void ReadMidi(double, std::vector<unsigned char>* message, void* user)
 void ChooseMidiService(EMidiService wanted)
 {
   TMidiClient& client = Client();
-  client.sources.reset();
-  client.destinations.reset();
+  if (client.pending.valid())
+    client.pending.get();
+  client.probes.reset();
   client.service = EMidiService::None;
   client.wanted = wanted;
   client.chosen = wanted != EMidiService::None;
   client.ended = false;
+  client.failed = false;
   client.missingLogged = false;
+}
+
+void RescanMidiPorts()
+{
+  Client().failed = false;
+}
+
+void StartMidiProbeInBackground()
+{
+  TMidiClient& client = Client();
+  if (client.probes || client.ended || client.failed || client.pending.valid() ||
+      !QCoreApplication::instance())
+    return;
+  PrepareClientName(client);
+  client.inBackground = true;
+  client.pending = std::async(std::launch::async,
+                              [chosen = client.chosen, wanted = client.wanted, name = client.name]
+                              {
+                                auto probes = Probe(chosen, wanted, name);
+                                QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                          &FinishBackgroundProbe, Qt::QueuedConnection);
+                                return probes;
+                              });
+}
+
+bool IsMidiProbeInBackground()
+{
+  return Client().inBackground;
+}
+
+void WhenMidiProbed(std::function<void()> call)
+{
+  TMidiClient& client = Client();
+  if (client.inBackground)
+    client.whenProbed.push_back(std::move(call));
+  else
+    call();
+}
+
+int GetMidiProbeCount()
+{
+  return Client().probeCount;
 }
 
 bool EnsureMidiClient()
 {
   TMidiClient& client = Client();
-  if (client.sources)
+  if (client.probes)
     return true;
   if (client.ended)
     return false;
-  if (client.name.empty())
-  {
-    client.name = TFileName::GetAppUniqueHexKey(false).toStdString();
-    jack_set_error_function(&LogJackMessage);
-    jack_set_info_function(&LogJackMessage);
-  }
-
-  bool const sequencer = SequencerOpens();
-  EMidiService service = EMidiService::None;
-  if (client.chosen)
-  {
-    if ((client.wanted != EMidiService::AlsaSequencer || sequencer) && MakeProbes(client, client.wanted))
-      service = client.wanted;
-  }
-  else if (sequencer && MakeProbes(client, EMidiService::AlsaSequencer))
-    service = EMidiService::AlsaSequencer;
-  else if (MakeProbes(client, EMidiService::Jack))
-    service = EMidiService::Jack;
-
-  client.service = service;
-  CheckMidiStatus(service == EMidiService::None ? 1 : 0, "MIDIClientCreate");
-  if (service == EMidiService::None)
-  {
-    if (!client.missingLogged)
-      qCWarning(LogMidi()).noquote()
-          << (sequencer ? "No MIDI ports: the ALSA sequencer (/dev/snd/seq) cannot be used"
-                        : "No MIDI ports: no ALSA sequencer (/dev/snd/seq) and no JACK server answers");
-    client.missingLogged = true;
+  // The start-up probe's answer is taken here when somebody needs it before it was delivered.
+  if (client.pending.valid())
+    return TakeProbes(client, client.pending.get());
+  if (client.failed && SequencerOpens() == client.sequencerWhenFailed)
     return false;
-  }
-  return true;
+  PrepareClientName(client);
+  return TakeProbes(client, Probe(client.chosen, client.wanted, client.name));
 }
 
 EMidiService GetMidiService()
@@ -254,10 +412,13 @@ void EndMidi()
   if (g_diagWhenQuitting)
     qCInfo(LogQuitting()) << "EndMidi";
   TMidiClient& client = Client();
-  if (client.sources)
+  if (client.pending.valid())
+    client.pending.get();
+  client.inBackground = false;
+  client.whenProbed.clear();
+  if (client.probes)
     CheckMidiStatus(0, "MIDIClientDispose");
-  client.sources.reset();
-  client.destinations.reset();
+  client.probes.reset();
   client.service = EMidiService::None;
   client.ended = true;
 }
@@ -286,12 +447,14 @@ QString GetMidiEndpointDisplayName(QString const& servicePortName)
 namespace
 {
 template<class TProbe>
-void ListPorts(std::unique_ptr<TProbe> const& probe, QStringList& names, QStringList& identifiers,
-               char const* heading)
+void ListPorts(TProbe* (*probeOf)(), QStringList& names, QStringList& identifiers, char const* heading)
 {
   names.clear();
   identifiers.clear();
-  if (!EnsureMidiClient() || !probe)
+  if (!EnsureMidiClient())
+    return;
+  TProbe* const probe = probeOf();
+  if (!probe)
     return;
   unsigned int const n = probe->getPortCount();
   if (g_diagMidi)
@@ -311,12 +474,12 @@ void ListPorts(std::unique_ptr<TProbe> const& probe, QStringList& names, QString
 
 void ListMidiInputPorts(QStringList& names, QStringList& identifiers)
 {
-  ListPorts(Client().sources, names, identifiers, "Reading Midi in ports (%d devices)");
+  ListPorts(&Sources, names, identifiers, "Reading Midi in ports (%d devices)");
 }
 
 void ListMidiOutputPorts(QStringList& names, QStringList& identifiers)
 {
-  ListPorts(Client().destinations, names, identifiers, "Reading Midi out ports (%d devices)");
+  ListPorts(&Destinations, names, identifiers, "Reading Midi out ports (%d devices)");
 }
 
 uint32_t MakeMidiWord(unsigned char const* bytes, size_t count)
@@ -367,7 +530,7 @@ bool TMidiInputHandler::Open(bool showError)
   bool opened = false;
   if (EnsureMidiClient())
   {
-    int const endpoint = FindEndpoint(*client.sources, m_portName);
+    int const endpoint = FindEndpoint(*Sources(), m_portName);
     if (endpoint >= 0)
     {
       auto record = std::make_unique<TMidiPortRecord>();
@@ -375,6 +538,7 @@ bool TMidiInputHandler::Open(bool showError)
       auto errors = std::make_unique<TMidiErrorSlot>();
       try
       {
+        TMidiLibraryTextToLog const quiet;
         auto port = std::make_unique<RtMidiIn>(ApiOf(client.service), client.name);
         port->setErrorCallback(&RecordMidiError, errors.get());
         port->ignoreTypes(true, true, true);
@@ -440,7 +604,7 @@ bool TMidiOutputHandler::Open()
   TMidiClient& client = Client();
   if (!EnsureMidiClient())
     return false;
-  int const endpoint = FindEndpoint(*client.destinations, m_portName);
+  int const endpoint = FindEndpoint(*Destinations(), m_portName);
   if (endpoint < 0)
     return false;
   if (g_diagMidi)
@@ -450,6 +614,7 @@ bool TMidiOutputHandler::Open()
   TMidiErrorSlot errors;
   try
   {
+    TMidiLibraryTextToLog const quiet;
     auto port = std::make_unique<RtMidiOut>(ApiOf(client.service), client.name);
     port->setErrorCallback(&RecordMidiError, &errors);
     if (GetMidiEndpointDisplayName(QString::fromStdString(port->getPortName(unsigned(endpoint)))) !=

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class TMidiInputHandler;
 class TMidiOutputHandler;
@@ -34,9 +35,20 @@ struct TMidiPortRecord
   std::atomic<bool> active{false};
 };
 
-// True when the client exists (made on the first call that finds a service; retried after a
-// failure).
+// True when the client exists (made on the first call that finds a service). A failed probe is
+// remembered until RescanMidiPorts, ChooseMidiService or the ALSA sequencer appearing or going.
 bool EnsureMidiClient();
+// The next EnsureMidiClient probes again after a failure: the user asks for the port lists.
+void RescanMidiPorts();
+// Start-up: probes the service on a thread of its own; the main thread takes the answer at the
+// next EnsureMidiClient (waiting for it when needed) or once the probe posts it back.
+void StartMidiProbeInBackground();
+// True from StartMidiProbeInBackground until its answer was delivered on the main thread.
+bool IsMidiProbeInBackground();
+// Calls at once, or on the main thread after the start-up probe's answer when it is out.
+void WhenMidiProbed(std::function<void()> call);
+// How many probes were made in the process (each asks ALSA and, failing that, JACK).
+int GetMidiProbeCount();
 EMidiService GetMidiService();
 // Drops the client; the next EnsureMidiClient uses only the wanted service (None: the usual
 // choice). For the tests that run the same ports on either service.

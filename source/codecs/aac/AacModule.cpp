@@ -1,14 +1,21 @@
 #include "source/codecs/aac/AacModule.h"
 
+#include "core/files/FileNameDisplay.h"
+#include "core/files/TFileName.h"
 #include "platform/aacdec/AacDecoder.h"
+#include "platform/ambrel/LibraryLoading.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/metadata/id3/Mp4AtomTags.h"
 
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -22,6 +29,34 @@ TFioPlugin* s_module = nullptr;
 
 uint32_t const kFlags = 0x2001;
 char const kExtensions[] = "aac|mp4|m4a|m4b|m4r|3gp|latm|adts";
+
+// Shared libraries carry the "lib" prefix on this platform.
+char const kLibraryName[] = "libAacdec";
+
+// Loaded on the first AAC file, once (decoding runs on several threads); null when it cannot be.
+TAacDecoderFunctions const* Decoder()
+{
+  static TAacDecoderFunctions const* const functions = []() -> TAacDecoderFunctions const*
+  {
+    TString<char> const relative = SystemLibraryRelPath(kLibraryName);
+    TFileName const name = OsLibraryFileName(relative.c_str(), BReleaseVersion, BNoLibFolder);
+    TFileName const file = TFileName::CreateApplicationRelative(name.qString().toUtf8().constData());
+    // Kept loaded until the process ends.
+    static std::unique_ptr<QLibrary> const library(LoadQLibrary(file));
+    using TGetFunctions = TAacDecoderFunctions const* (*)();
+    auto const get =
+        library ? reinterpret_cast<TGetFunctions>(library->resolve("GetAacDecoderFunctions")) : nullptr;
+    if (!get)
+    {
+      qCWarning(LogAudioFileFormat()).noquote()
+          << "AAC files cannot be read:" << file.qString()
+          << "cannot be loaded (it needs the packages libavformat59 and libavcodec59)";
+      return nullptr;
+    }
+    return get();
+  }();
+  return functions;
+}
 
 TAacFileAccess AccessOf(void* file)
 {
@@ -95,7 +130,8 @@ int32_t AacGetProperties(void* file, TFIO_FileProperties* properties, TFIO_Sourc
     return -1;
   TAacStreamProperties stream;
   TAacTags tags;
-  if (!AAC_GetFileProperties(AccessOf(file), &stream, &tags))
+  TAacDecoderFunctions const* const decoder = Decoder();
+  if (!decoder || !decoder->getFileProperties(AccessOf(file), &stream, &tags))
     return -1;
   properties->channels = stream.channels;
   properties->sampleRate = stream.sampleRate;
@@ -120,17 +156,20 @@ void* AacOpenInput(void* file, TFIO_FileProperties* properties, int32_t)
     stream.sampleRate = properties->sampleRate;
     stream.frames = properties->frameCount;
   }
-  return AAC_InitDecoding(AccessOf(file), &stream);
+  TAacDecoderFunctions const* const decoder = Decoder();
+  return decoder ? decoder->initDecoding(AccessOf(file), &stream) : nullptr;
 }
 
 int32_t AacRead(void* decoder, void* out, uint32_t frames, double* progress, int32_t maxBytes)
 {
-  return AAC_Decode(decoder, out, frames, progress, maxBytes);
+  TAacDecoderFunctions const* const functions = decoder ? Decoder() : nullptr;
+  return functions ? functions->decode(decoder, out, frames, progress, maxBytes) : -1;
 }
 
 int32_t AacCloseInput(void* decoder)
 {
-  AAC_EndDecoding(decoder);
+  if (decoder)
+    Decoder()->endDecoding(decoder);
   return 0;
 }
 

@@ -74,19 +74,56 @@ double TLevelSliderHost::GainOfPosition(int position) const
   return m_gains[size_t(std::clamp(position, 0, kFaderMaximum))];
 }
 
+namespace
+{
+// The dB at which the fader law reaches the exact position (its inverse), for the bin edges.
+double DbOfFaderExactPosition(double position)
+{
+  double const y = position * 126.0 / kFaderMaximum - 96.0;
+  if (y < 0)
+    return -96.0 * (y / 96.0) * (y / 96.0);
+  return 30.0 * (y / 30.0) * (y / 30.0) / 3.0;
+}
+} // namespace
+
 void TLevelSliderHost::BuildGainTable()
 {
   // Each position takes the gain whose exact position lies nearest to it, so that a gain read back
-  // from the table lands on the position it came from.
+  // from the table lands on the position it came from. The candidates of a position span the dB
+  // steps of the walk below that fall on it, from the first to the last; the walk only compares
+  // with the inverse law's next bin edge and evaluates the law itself close to that edge.
   std::vector<double> largest(kFaderPositions, DbToGain(kFaderMinDb));
   std::vector<double> smallest(kFaderPositions, DbToGain(kFaderMaxDb));
+  // Far wider than the rounding of the law and its inverse, narrower than a step of the walk.
+  constexpr double kEdgeMargin = 1e-7;
+  int current = FaderPositionOfDb(kFaderMinDb);
+  double first = kFaderMinDb;
+  double last = kFaderMinDb;
+  double edge = DbOfFaderExactPosition(current + 0.5) - kEdgeMargin;
+  auto close = [&](int position, double from, double to)
+  {
+    smallest[size_t(position)] = std::min(smallest[size_t(position)], DbToGain(from));
+    largest[size_t(position)] = std::max(largest[size_t(position)], DbToGain(to));
+  };
   for (double d = kFaderMinDb; d <= kFaderMaxDb; d += std::max(1e-6, std::fabs(d) * 1e-5))
   {
-    size_t const p = size_t(FaderPositionOfDb(d));
-    double const g = DbToGain(d);
-    largest[p] = std::max(largest[p], g);
-    smallest[p] = std::min(smallest[p], g);
+    if (d < edge)
+    {
+      last = d;
+      continue;
+    }
+    int const p = FaderPositionOfDb(d);
+    if (p != current)
+    {
+      close(current, first, last);
+      current = p;
+      first = d;
+      edge = current < kFaderMaximum ? DbOfFaderExactPosition(current + 0.5) - kEdgeMargin
+                                     : std::numeric_limits<double>::max();
+    }
+    last = d;
   }
+  close(current, first, last);
   m_gains.assign(kFaderPositions, 0.0);
   for (int p = 0; p < kFaderPositions; ++p)
   {

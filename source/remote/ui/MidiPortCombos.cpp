@@ -32,6 +32,9 @@ void FillMidiInPortCombo(QComboBox* comboBox, QString const& wantedPort, bool*, 
 {
   QStringList names;
   QStringList identifiers;
+  // The user asks for the ports: a service that failed before is probed again (the output combo
+  // that is filled next reuses the answer).
+  RescanMidiPorts();
   ListMidiInputPorts(names, identifiers);
   FillPortCombo(comboBox, names, identifiers, wantedPort, withUnusedItem);
 }

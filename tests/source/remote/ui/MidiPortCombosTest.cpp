@@ -2,12 +2,14 @@
 // own with the controller stand-in on it, and from no service at all.
 #include "source/remote/ui/MidiPortCombos.h"
 
+#include "source/documents/base/AppLogCategories.h"
 #include "source/remote/MidiPorts.h"
 #include "tests/support/JackMidiPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -39,6 +41,11 @@ TEST(MidiPortCombos, WithoutAServiceOnlyUnusedIsListed)
   qputenv("JACK_DEFAULT_SERVER",
           QByteArray("varnelo-no-server-") + QByteArray::number(QCoreApplication::applicationPid()));
   ChooseMidiService(EMidiService::Jack);
+  // The note of a machine without MIDI is at info level.
+  auto& midiLog = const_cast<QLoggingCategory&>(LogMidi());
+  bool const infoWasOn = midiLog.isInfoEnabled();
+  midiLog.setEnabled(QtInfoMsg, true);
+  int const probesBefore = GetMidiProbeCount();
   QComboBox combo;
   combo.addItem(QStringLiteral("old"));
   bool changed = false;
@@ -49,7 +56,10 @@ TEST(MidiPortCombos, WithoutAServiceOnlyUnusedIsListed)
   FillMidiOutPortCombo(&combo, QString(), &changed, false);
   EXPECT_EQ(combo.count(), 0);
   EXPECT_FALSE(EnsureMidiClient());
+  // Filling the dialog's combos asks the service once; the failure is kept after that.
+  EXPECT_EQ(GetMidiProbeCount() - probesBefore, 1);
   qInstallMessageHandler(s_previousHandler);
+  midiLog.setEnabled(QtInfoMsg, infoWasOn);
   // Every attempt failed, and the log says so once.
   EXPECT_EQ(s_logLines.filter(QStringLiteral("No MIDI ports")).size(), 1)
       << s_logLines.join('\n').toStdString();
