@@ -5,7 +5,9 @@
 // whole file, saved, against "sox in out gain -6" (at most 1.0x). The machine is shared, so each
 // benchmark runs ours and the references in interleaved rounds (VARNELO_BENCH_ROUNDS, default 5) and
 // reports the medians, their ratios and the growth of the resident set's high-water mark during our
-// save (VmHWM, reset before each save).
+// save (VmHWM, reset before each save). The whole-file edits (gain, normalize, reverse, resample to
+// 44.1 kHz) report the process's VmHWM after each edit against the goal of 200 MB, with the growth
+// during the edit.
 #include "../audiofile/BenchWaveFile.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/TAudioFile.h"
@@ -13,6 +15,9 @@
 #include "source/documents/TWave.h"
 #include "source/documents/base/LevelUnits.h"
 #include "source/waveeditor/GainChange.h"
+#include "source/waveeditor/LevelNormalizer.h"
+#include "source/waveeditor/Resample.h"
+#include "source/waveeditor/SampleOperations.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -226,4 +231,82 @@ void BM_GainMinus6dBSavedAgainstSox(benchmark::State& state)
   RunRounds(state, 24, -6.0, {"IN", "OUT", "gain", "-6"}, false);
 }
 BENCHMARK(BM_GainMinus6dBSavedAgainstSox)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The process's high-water mark after one whole-file edit of a freshly opened document.
+void RunEdit(benchmark::State& state, std::function<bool(TWave&)> const& edit)
+{
+  std::vector<double> times;
+  int64_t peak = 0;
+  int64_t growth = 0;
+  for (auto _ : state)
+  {
+    for (int round = 0; round < Rounds(); ++round)
+    {
+      std::unique_ptr<TWave> document = OpenSource();
+      if (!document)
+      {
+        state.SkipWithError("the source does not open");
+        return;
+      }
+      ResetHighWaterMark();
+      int64_t const before = StatusKiB("VmRSS");
+      bool done = false;
+      times.push_back(TimedMs([&] { done = edit(*document); }));
+      peak = std::max(peak, StatusKiB("VmHWM"));
+      growth = std::max(growth, StatusKiB("VmHWM") - before);
+      document.reset();
+      DeleteCondemnedAudioFiles();
+      if (!done)
+      {
+        state.SkipWithError("the edit failed");
+        return;
+      }
+    }
+  }
+  state.counters["edit_ms"] = Median(times);
+  state.counters["VmHWM_MiB"] = double(peak) / 1024.0;
+  state.counters["VmHWM_growth_MiB"] = double(growth) / 1024.0;
+  state.counters["goal_MiB"] = 200.0 * 1000 * 1000 / 1024 / 1024;
+}
+
+void BM_EditMemoryGain(benchmark::State& state)
+{
+  RunEdit(state,
+          [](TWave& document)
+          {
+            return ChangeGain(document, nullptr, document.GetChannelMask(), 0, document.GetLength() - 1, 0,
+                              float(DbToGain(-6.0)));
+          });
+}
+BENCHMARK(BM_EditMemoryGain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_EditMemoryNormalize(benchmark::State& state)
+{
+  RunEdit(state,
+          [](TWave& document)
+          {
+            TNormalizerConfig config;
+            config.m_level = float(DbToGain(-1));
+            return NormalizeLevel(document, nullptr, document.GetChannelMask(), 0, document.GetLength() - 1,
+                                  config, 0);
+          });
+}
+BENCHMARK(BM_EditMemoryNormalize)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_EditMemoryReverse(benchmark::State& state)
+{
+  RunEdit(state,
+          [](TWave& document)
+          {
+            frame_t const length = document.GetLength();
+            ReverseAudio(document, nullptr, document.GetChannelMask(), 0, length - 1, true);
+            return document.GetLength() == length;
+          });
+}
+BENCHMARK(BM_EditMemoryReverse)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_EditMemoryResample(benchmark::State& state)
+{
+  RunEdit(state, [](TWave& document) { return ResampleAudioFileTo(document, 44100, nullptr); });
+}
+BENCHMARK(BM_EditMemoryResample)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace

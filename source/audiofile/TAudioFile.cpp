@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -743,6 +744,24 @@ TFileObject const* TAudioFile::GetSampleMap()
 {
   TScopedCriticalSection const lock(m_mutex);
   return m_sampleMap.get();
+}
+
+void TAudioFile::ReleaseMappedFrames(frame_t first, frame_t count)
+{
+  TScopedCriticalSection const lock(m_mutex);
+  if (!m_sampleMap || count <= 0 || first < 0)
+    return;
+  auto* const base = static_cast<char*>(m_sampleMap->GetStart());
+  int64_t const size = m_sampleMap->GetSize();
+  int64_t const frame = int64_t(WaveBytesPerSample(m_formatFlags)) * m_channelCount;
+  if (!base || size <= 0 || frame <= 0)
+    return;
+  // Outward to whole pages: a page shared with the next block is only read in again.
+  int64_t const page = ::sysconf(_SC_PAGESIZE);
+  int64_t const from = std::min(size, m_dataOffset + first * frame) / page * page;
+  int64_t const to = std::min(size, (m_dataOffset + (first + count) * frame + page - 1) / page * page);
+  if (to > from)
+    ::madvise(base + from, size_t(to - from), MADV_DONTNEED);
 }
 
 // ---- factories ----

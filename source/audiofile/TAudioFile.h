@@ -76,6 +76,10 @@ public:
   void RefuseSampleMap();
   // The map's file object as the read buffers know its windows; null without a map.
   TFileObject const* GetSampleMap();
+  // Gives the map's pages of these frames back to the system once a reader is done with them: a
+  // whole-file pass then keeps only what it reads now resident. They are read again from the page
+  // cache when touched. Nothing happens without a map.
+  void ReleaseMappedFrames(frame_t first, frame_t count);
 
   void SetLength(frame_t frames) { m_length = frames; }
   int64_t GetDataOffset() const { return m_dataOffset; }

@@ -487,3 +487,65 @@ int64_t ReadThroughCollector(TWave& document, float* const* rows, frame_t start,
     return -1;
   }
 }
+
+namespace
+{
+// Frames held back before their pages are released: a few hundred kilobytes of a stereo file.
+constexpr int64_t kReleaseStepFrames = 65536;
+// A fault maps the whole cached folio around the page it reads, pages already given back included:
+// each release covers this much on both sides again.
+constexpr int64_t kReleaseOverlapFrames = 8 * kReleaseStepFrames;
+} // namespace
+
+void TReadBehindRelease::Read(frame_t start, int64_t count)
+{
+  if (count <= 0)
+    return;
+  if (m_to > m_from && start == m_to)
+    m_to += count;
+  else if (m_to > m_from && start + count == m_from)
+    m_from = start;
+  else
+  {
+    Release();
+    m_from = start;
+    m_to = start + count;
+  }
+  if (m_to - m_from >= kReleaseStepFrames)
+    Release();
+}
+
+void TReadBehindRelease::Release()
+{
+  if (m_to <= m_from)
+    return;
+  frame_t const from = std::max<frame_t>(0, m_from - kReleaseOverlapFrames);
+  frame_t const to = m_to + kReleaseOverlapFrames;
+  m_from = m_to = 0;
+  QVector<TVirtualWave> const& channels = m_document.GetChannels();
+  TAudioFile const* lastFile = nullptr;
+  frame_t lastFirst = -1;
+  for (int c = 0; c < channels.size() && c < 64; ++c)
+  {
+    if (!((m_mask >> c) & 1))
+      continue;
+    for (TAbstractAudioFileSegment const* segment = channels[c].GetHead(); segment; segment = segment->next)
+    {
+      frame_t const a = std::max(from, segment->start);
+      frame_t const b = std::min(to, segment->start + segment->length);
+      if (segment->start >= to)
+        break;
+      if (b <= a || !segment->source)
+        continue;
+      auto const* const part = dynamic_cast<TAudioFileSegment const*>(segment);
+      TAudioFile* const file = part ? part->GetAudioFile() : nullptr;
+      frame_t const first = segment->sourceStart + (a - segment->start);
+      // The channels of one interleaved file share their pages.
+      if (!file || (file == lastFile && first == lastFirst))
+        continue;
+      file->ReleaseMappedFrames(first, b - a);
+      lastFile = file;
+      lastFirst = first;
+    }
+  }
+}

@@ -111,6 +111,25 @@ TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& 
 int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float* const* rows, int64_t column,
                        frame_t start, int64_t count, bool expectFrames, TSampleReadOptions const& options,
                        int midSideMode, bool invert);
+// A pass through the document hands the map pages of what it has read back to the system behind it,
+// a few hundred kilobytes at a time and in whichever direction it walks, so that a whole-file edit
+// keeps little of the file resident. The caller holds the document mutex around Read.
+class TReadBehindRelease
+{
+public:
+  TReadBehindRelease(TWave const& document, uint64_t channelMask) : m_document(document), m_mask(channelMask)
+  {
+  }
+  // The frames just read.
+  void Read(frame_t start, int64_t count);
+
+private:
+  void Release();
+  TWave const& m_document;
+  uint64_t m_mask;
+  frame_t m_from = 0;
+  frame_t m_to = 0;
+};
 // count frames from the iterator's position into row bufferIndex from column; the frames read.
 int64_t ReadIteratorFrames(TWaveInputCachedIterator& iterator, float* const* rows, int64_t column,
                            int64_t count, bool invert);

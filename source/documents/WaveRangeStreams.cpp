@@ -56,6 +56,7 @@ TRangeBlockReader::TRangeBlockReader(TWave& document, uint64_t channelMask, fram
   }
   TSampleReadOptions const options;
   m_agent.reset(CreateReadAgent(document, TChannelSet(m_channels, m_mask, 0, 0), options));
+  m_release = std::make_unique<TReadBehindRelease>(document, m_mask);
 }
 
 TRangeBlockReader::~TRangeBlockReader() = default;
@@ -88,6 +89,7 @@ void TRangeBlockReader::Fill(TSampleFifo& block)
       TScopedWaveLock const lock(m_document);
       ReadFloatBlock(m_document, *m_agent, block.channels, filled, m_readStart + fileDone, count, true,
                      TSampleReadOptions(), m_midSide, false);
+      m_release->Read(m_readStart + fileDone, count);
     }
     filled += count;
     m_delivered += count;

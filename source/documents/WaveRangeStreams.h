@@ -14,6 +14,7 @@
 
 class QObject;
 class TWave;
+class TReadBehindRelease;
 class TWaveSampleReadAgent;
 
 constexpr int kRangeBlockFrames = 2048;
@@ -69,6 +70,7 @@ private:
   int64_t m_postRoll;
   int64_t m_delivered = 0;
   std::unique_ptr<TWaveSampleReadAgent> m_agent;
+  std::unique_ptr<TReadBehindRelease> m_release;
 };
 
 // Scanning: the callback gets each block (kind 0) and the end of the input (kind 2, no frames) and

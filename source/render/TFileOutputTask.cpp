@@ -341,7 +341,7 @@ void TSubTask::FinishPeakFile()
     m_peakDisk->FlushBuffers();
     delete m_peakDisk;
     m_peakDisk = nullptr;
-    if (!SyncFileToDisk(m_peakName))
+    if (!m_temporaryName && !SyncFileToDisk(m_peakName))
       DropPeakFile();
   }
   catch (TException const&)
@@ -422,6 +422,9 @@ bool TSubTask::Flush()
 
 void TSubTask::StartWriteBack()
 {
+  // A temporary goes with its last user and never has to survive a crash: it stays in the page cache.
+  if (m_temporaryName)
+    return;
   // The disk starts on what is written while the rest comes: the flush at the end has little left.
   int64_t const end = m_file->GetDataOffset() + m_framesOnDisk * m_output.GetBytesPerFrame();
   if (end - m_writeBackStart >= kWriteBackBytes)
@@ -1319,7 +1322,7 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
           info.md5 = m_md5->result();
         CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
       }
-      if (!SyncFileToDisk(m_outputName))
+      if (!m_temporaryName && !SyncFileToDisk(m_outputName))
         TExceptionThrower(false).SetAndThrow(WriteErrorText());
       FinishPeakFile();
       if (m_task.m_toCache)

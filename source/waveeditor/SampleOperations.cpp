@@ -38,7 +38,8 @@ TAutoSetting s_audioProcessMisc("AudioProcessMisc", &LoadAudioProcessMisc, &Save
 class TChannelReader
 {
 public:
-  TChannelReader(TWave& document, uint64_t mask) : m_document(document), m_channels(CountChannels(mask))
+  TChannelReader(TWave& document, uint64_t mask)
+      : m_document(document), m_channels(CountChannels(mask)), m_release(document, mask)
   {
     m_agent.reset(CreateReadAgent(document, TChannelSet(m_channels, mask, 0, 0), TSampleReadOptions()));
     m_rows.assign(size_t(m_channels), std::vector<float>(size_t(kRangeBlockFrames)));
@@ -50,6 +51,7 @@ public:
     TScopedWaveLock const lock(m_document);
     ReadFloatBlock(m_document, *m_agent, m_pointers.data(), 0, start, count, true, TSampleReadOptions(), 0,
                    false);
+    m_release.Read(start, count);
     return m_pointers.data();
   }
   int GetChannelCount() const { return m_channels; }
@@ -58,6 +60,7 @@ private:
   TWave& m_document;
   int m_channels;
   std::unique_ptr<TWaveSampleReadAgent> m_agent;
+  TReadBehindRelease m_release;
   std::vector<std::vector<float>> m_rows;
   std::vector<float*> m_pointers;
 };

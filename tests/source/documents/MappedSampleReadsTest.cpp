@@ -6,6 +6,7 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveRangeStreams.h"
 #include "source/documents/support/FileSegments.h"
 
 #include <QFile>
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -61,6 +65,25 @@ QByteArray WaveBytes(TFormat const& format, int frames)
   QByteArray file = "RIFF";
   Riff::AppendU32(file, uint32_t(body.size()));
   return file + body;
+}
+
+// The kilobytes of the process's mappings of the file that are resident (their "Rss" in smaps).
+int64_t ResidentKiB(QString const& path)
+{
+  std::ifstream smaps("/proc/self/smaps");
+  std::string const name = path.toStdString();
+  std::string line;
+  bool inside = false;
+  int64_t total = 0;
+  while (std::getline(smaps, line))
+  {
+    // A mapping's header: an address range first, the path last.
+    if (!line.empty() && line.find('-') < line.find(' ') && line.find(':') > line.find(' '))
+      inside = line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0;
+    else if (inside && line.compare(0, 4, "Rss:") == 0)
+      total += std::atoll(line.c_str() + 4);
+  }
+  return total;
 }
 
 bool ReadsMapped(TWaveSampleReadAgent const& agent)
@@ -215,5 +238,58 @@ TEST_F(MappedSampleReadsTest, AFileTruncatedUnderItsMapReadsAsSilenceBeyondItsEn
     EXPECT_FALSE(ReadsMapped(*document.agent));
     for (int i = 0; i < 2000; ++i)
       ASSERT_EQ(again[size_t(i)], i < 1000 ? whole[size_t(9000 + i)] : 0.0f) << i;
+  }
+}
+
+TEST_F(MappedSampleReadsTest, APassGivesBackThePagesItHasReadWhicheverWayItWalks)
+{
+  // About 12 MB of stereo 24-bit, far more than what a pass keeps.
+  int const frames = 2000000;
+  int64_t const fileKiB = int64_t(frames) * 6 / 1024;
+  QString const path = Write({2, 24, false}, frames);
+  // The samples as buffered reads give them, read before any map exists: one row after the other.
+  std::vector<float> const expected = TOpenDocument(path, TFile::kReadWrite).Read(0, frames);
+  auto expectSamples = [&](float const* const* rows, frame_t start, int count)
+  {
+    for (int c = 0; c < 2; ++c)
+      if (std::memcmp(rows[c], expected.data() + size_t(c) * frames + size_t(start),
+                      size_t(count) * sizeof(float)))
+        return false;
+    return true;
+  };
+  {
+    // Forwards through the range reader of the edits.
+    TOpenDocument document(path, TFile::kReadOnly);
+    TRangeBlockReader reader(*document.wave, 3, 0, frames - 1, 0, 0);
+    TSampleFifo rows;
+    MakeRangeBlock(rows, 2);
+    int64_t position = 0;
+    for (reader.Fill(rows); rows.first > 0; reader.Fill(rows))
+    {
+      ASSERT_TRUE(expectSamples(rows.channels, position, rows.first)) << position;
+      position += rows.first;
+    }
+    EXPECT_EQ(position, frames);
+    ASSERT_NE(document.file->GetSampleMap(), nullptr);
+    EXPECT_LT(ResidentKiB(path), fileKiB / 3);
+  }
+  {
+    // Backwards, block by block, as the reversing edit reads.
+    TOpenDocument document(path, TFile::kReadOnly);
+    TReadBehindRelease release(*document.wave, 3);
+    for (frame_t end = frames; end > 0; end -= kRangeBlockFrames)
+    {
+      int const count = int(std::min<frame_t>(kRangeBlockFrames, end));
+      std::vector<float> const block = document.Read(end - count, count);
+      float const* const rows[2] = {block.data(), block.data() + count};
+      ASSERT_TRUE(expectSamples(rows, end - count, count)) << end;
+      release.Read(end - count, count);
+    }
+    ASSERT_TRUE(ReadsMapped(*document.agent));
+    EXPECT_LT(ResidentKiB(path), fileKiB / 3);
+    // What was given back reads the same again.
+    std::vector<float> const again = document.Read(123456, 5000);
+    float const* const rows[2] = {again.data(), again.data() + 5000};
+    EXPECT_TRUE(expectSamples(rows, 123456, 5000));
   }
 }
