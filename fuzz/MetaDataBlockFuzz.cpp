@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   TBextRecord record;
   QByteArray const bext = FindMetaDataChunk(block, "bext");
   ReadBextRecord(bext, record);
-  (void)GetBextCodingHistory(bext);
+  (void)GetCodingHistory(bext);
   (void)BextHasLoudness(record);
   (void)GetBextTimeReference(block);
   TCartChunk cart;

@@ -56,13 +56,13 @@ QByteArray const& BenchBlock()
       info.insert(id, "The value of " + id);
     QByteArray out = BuildMetaDataChunk(BuildInfoListData(info), "LIST", "INFO");
     TBextRecord record;
-    InitBextRecord(record);
+    DefaultBextRecord(record);
     CopyToFixedField(QByteArray("A take"), record.Description(), 256);
     CopyToFixedField(QByteArray("2026-12-30"), record.OriginationDate(), 10);
     CopyToFixedField(QByteArray("10:11:12"), record.OriginationTime(), 8);
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, int16_t(-2000 + 100 * i));
-    out += BuildMetaDataChunk(BuildBextChunkData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
+    out += BuildMetaDataChunk(MakeBextData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
     out += BuildMetaDataChunk(QByteArray(16, '\x5a'), "MD5 ");
     out += BuildMetaDataChunk("<BWFXML><PROJECT>p</PROJECT><USER>u</USER></BWFXML>", "iXML");
     out += BuildMetaDataChunk("<axml/>", "axml");

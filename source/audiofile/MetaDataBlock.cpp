@@ -223,13 +223,13 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     TBextRecord record, other;
     ReadBextRecord(baseBext, record);
     ReadBextRecord(incomingBext, other);
-    QByteArray history = GetBextCodingHistory(baseBext);
+    QByteArray history = GetCodingHistory(baseBext);
     bool changed = MergeFixedField(record.Description(), other.Description(), 256);
     changed |= MergeFixedField(record.Originator(), other.Originator(), 32);
     changed |= MergeFixedField(record.OriginatorReference(), other.OriginatorReference(), 32);
-    changed |= MergeTextBlock(history, GetBextCodingHistory(incomingBext));
+    changed |= MergeTextBlock(history, GetCodingHistory(incomingBext));
     if (changed)
-      PutMetaDataChunk(BuildBextChunkData(record, history), result, "bext");
+      PutMetaDataChunk(MakeBextData(record, history), result, "bext");
   }
 
   QByteArray incomingAxml = FindMetaDataChunk(incoming, "axml");
@@ -577,8 +577,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     if (created)
     {
       TBextRecord record;
-      InitBextRecord(record);
-      map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, {})));
+      DefaultBextRecord(record);
+      map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, {})));
     }
     QByteArray const old = chunkData("bext");
     TBextRecord record;
@@ -614,7 +614,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         record.SetLoudness(i, 0);
     }
     // Nothing measured: a stored record keeps its version and loudness.
-    map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, GetBextCodingHistory(old))));
+    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetCodingHistory(old))));
   }
 
   if (options.Get(TMetaDataOptions::EIxml) && map.contains("bext"))
@@ -622,7 +622,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     QByteArray const bext = chunkData("bext");
     TBextRecord record;
     ReadBextRecord(bext, record);
-    UpdateIxml(map, record, GetBextCodingHistory(bext));
+    UpdateIxml(map, record, GetCodingHistory(bext));
   }
 
   if (info.sampler)

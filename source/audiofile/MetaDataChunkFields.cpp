@@ -41,7 +41,7 @@ void TBextRecord::SetLoudness(int index, int16_t value)
   Riff::WriteU16(bytes + 412 + 2 * index, uint16_t(value));
 }
 
-void InitBextRecord(TBextRecord& record)
+void DefaultBextRecord(TBextRecord& record)
 {
   std::memset(record.bytes, 0, sizeof record.bytes);
   record.SetVersion(2);
@@ -52,12 +52,12 @@ void InitBextRecord(TBextRecord& record)
 void ReadBextRecord(QByteArray const& data, TBextRecord& record)
 {
   if (data.size() < TBextRecord::kSize)
-    InitBextRecord(record);
+    DefaultBextRecord(record);
   else
     std::memcpy(record.bytes, data.constData(), TBextRecord::kSize);
 }
 
-QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codingHistory)
+QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHistory)
 {
   QByteArray data(record.bytes, TBextRecord::kSize);
   data.append(codingHistory);
@@ -66,7 +66,7 @@ QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codin
   return data;
 }
 
-QByteArray GetBextCodingHistory(QByteArray const& data)
+QByteArray GetCodingHistory(QByteArray const& data)
 {
   if (data.size() <= TBextRecord::kSize)
     return {};
@@ -105,7 +105,7 @@ bool SetBextTimeReference(QByteArray& block, int64_t value)
   if (record.TimeReference() == uint64_t(value))
     return false;
   record.SetTimeReference(uint64_t(value));
-  PutMetaDataChunk(BuildBextChunkData(record, GetBextCodingHistory(data)), block, "bext");
+  PutMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
   return true;
 }
 

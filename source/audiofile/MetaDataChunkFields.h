@@ -37,10 +37,10 @@ struct TBextRecord
   int16_t Loudness(int index) const;
   void SetLoudness(int index, int16_t value);
 };
-void InitBextRecord(TBextRecord& record);
+void DefaultBextRecord(TBextRecord& record);
 void ReadBextRecord(QByteArray const& data, TBextRecord& record);
-QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codingHistory);
-QByteArray GetBextCodingHistory(QByteArray const& data);
+QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHistory);
+QByteArray GetCodingHistory(QByteArray const& data);
 bool BextHasLoudness(TBextRecord const& record);
 int64_t GetBextTimeReference(QByteArray const& block);
 bool SetBextTimeReference(QByteArray& block, int64_t value);

@@ -97,7 +97,7 @@ bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& tex
     if (!date.isEmpty() || !time.isEmpty())
       AppendSummaryRow(text, Label("Origination Date / Time"), date + QStringLiteral("  ") + time, colour);
     AppendSummaryRow(text, Label("Time Reference"), TimeText(record.TimeReference(), sampleRate), colour);
-    AppendSummaryRow(text, Label("Coding History"), QString::fromUtf8(GetBextCodingHistory(bext)), colour);
+    AppendSummaryRow(text, Label("Coding History"), QString::fromUtf8(GetCodingHistory(bext)), colour);
     AppendSummaryRow(text, Label("Loudness"), LoudnessRowText(record, 0, 0), colour);
     AppendSummaryRow(text, Label("Loudness range"), LoudnessRowText(record, 1, 1), colour);
     AppendSummaryRow(text, Label("Maximum short-term loudness"), LoudnessRowText(record, 4, 0), colour);

@@ -47,7 +47,7 @@ void SplitIxmlUserText(TMetaDataMembers& members)
 
 TMetaDataMembers::TMetaDataMembers()
 {
-  InitBextRecord(m_bextRecord);
+  DefaultBextRecord(m_bextRecord);
 }
 
 void LoadMetaDataMembers(QByteArray const& block, TMetaDataMembers& members)

@@ -814,9 +814,9 @@ void TRiffMetaDataDialog::ShowInfoList(bool resizeColumns)
 void TRiffMetaDataDialog::ShowBwf()
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   ReadBextRecord(m_bext, record);
-  m_codingHistoryAtLoad = GetBextCodingHistory(m_bext);
+  m_codingHistoryAtLoad = GetCodingHistory(m_bext);
   m_ebuCodingHistory->setPlainText(TextUpToZero(m_codingHistoryAtLoad));
   m_codingHistoryShown = m_ebuCodingHistory->toPlainText();
   m_ebuDesc->setPlainText(FixedFieldToString(record.Description(), 256));
@@ -1127,7 +1127,7 @@ QByteArray TRiffMetaDataDialog::CommitInfoList()
 QByteArray TRiffMetaDataDialog::CommitBext()
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   bool content = false;
   content |=
       StringToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
@@ -1186,7 +1186,7 @@ QByteArray TRiffMetaDataDialog::CommitBext()
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, 0);
   }
-  m_bext = content || hasUmid ? BuildBextChunkData(record, history) : QByteArray();
+  m_bext = content || hasUmid ? MakeBextData(record, history) : QByteArray();
   return m_bext;
 }
 

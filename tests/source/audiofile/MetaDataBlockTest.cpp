@@ -114,11 +114,11 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_EQ(GetBextTimeReference(QByteArray()), -1);
   EXPECT_EQ(GetBextTimeReference(Entry("bext", QByteArray(601, '\0'))), 0);
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   EXPECT_EQ(record.Version(), 2);
   EXPECT_EQ(record.Loudness(4), 0x7FFF);
   record.SetTimeReference((uint64_t(1) << 32) + 5);
-  QByteArray block = Entry("bext", BuildBextChunkData(record, {}));
+  QByteArray block = Entry("bext", MakeBextData(record, {}));
   EXPECT_EQ(GetBextTimeReference(block), (int64_t(1) << 32) + 5);
   EXPECT_FALSE(SetBextTimeReference(block, (int64_t(1) << 32) + 5));
 
@@ -128,10 +128,10 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_TRUE(SetBextTimeReference(empty, 5));
   EXPECT_EQ(GetBextTimeReference(empty), 5);
 
-  QByteArray const withHistory = BuildBextChunkData(record, "A=P");
+  QByteArray const withHistory = MakeBextData(record, "A=P");
   EXPECT_EQ(withHistory.size(), 606);
-  EXPECT_EQ(GetBextCodingHistory(withHistory), QByteArray("A=P"));
-  EXPECT_EQ(GetBextCodingHistory(QByteArray(602, 'x')), QByteArray());
+  EXPECT_EQ(GetCodingHistory(withHistory), QByteArray("A=P"));
+  EXPECT_EQ(GetCodingHistory(QByteArray(602, 'x')), QByteArray());
 }
 
 TEST(MetaDataBlockTest, CartDefaultsAndEmptiness)
@@ -235,14 +235,14 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
   EXPECT_EQ(result.value("ICMT"), QByteArray("new"));
 
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("desc"), record.Description(), 256);
   TBextRecord other;
-  InitBextRecord(other);
+  DefaultBextRecord(other);
   CopyToFixedField(QByteArray("#Source# 2"), other.Description(), 256);
   CopyToFixedField(QByteArray("me"), other.Originator(), 32);
-  QByteArray const bext = MergeMetaData(Entry("bext", BuildBextChunkData(record, {})),
-                                        Entry("bext", BuildBextChunkData(other, {})));
+  QByteArray const bext = MergeMetaData(Entry("bext", MakeBextData(record, {})),
+                                        Entry("bext", MakeBextData(other, {})));
   TBextRecord mergedRecord;
   ReadBextRecord(FindMetaDataChunk(bext, "bext"), mergedRecord);
   EXPECT_EQ(FixedFieldToString(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
@@ -292,8 +292,8 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
 {
   TMetaDataChunkList chunks;
   TBextRecord record;
-  InitBextRecord(record);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, "hist")));
+  DefaultBextRecord(record);
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "hist")));
   chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), QByteArray(10, 'x')));
   QByteArray info("INFO");
   info += BuildInfoListData({{"INAM", "Song"}});
@@ -328,7 +328,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   EXPECT_EQ(bext.Version(), 2);
   EXPECT_EQ(bext.Loudness(0), -2346);
   EXPECT_EQ(bext.Loudness(2), 0x7FFF);
-  EXPECT_EQ(GetBextCodingHistory(bextData), QByteArray("hist"));
+  EXPECT_EQ(GetCodingHistory(bextData), QByteArray("hist"));
   TCartChunk cart;
   GetCartChunk(FindMetaDataChunk(appended, "cart"), cart);
   EXPECT_EQ(cart.LevelReference(), 0x800000);
@@ -342,14 +342,14 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   // Without loudness values a stored record keeps its version and loudness, also when the USID is
   // renewed; a record made for the USID alone is version 1 with zero fields.
   TBextRecord measured;
-  InitBextRecord(measured);
+  DefaultBextRecord(measured);
   for (int i = 0; i < 5; ++i)
     measured.SetLoudness(i, int16_t(-2300 + 100 * i));
   for (bool usid : {false, true})
   {
     SCOPED_TRACE(usid);
     TMetaDataChunkList again;
-    again.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(measured, "hist")));
+    again.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(measured, "hist")));
     TMetaDataWriteInfo plain;
     plain.chunks = &again;
     TMetaDataOptions kept = options;
@@ -360,7 +360,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
     EXPECT_EQ(bext.Version(), 2);
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(bext.Loudness(i), -2300 + 100 * i);
-    EXPECT_EQ(GetBextCodingHistory(data), QByteArray("hist"));
+    EXPECT_EQ(GetCodingHistory(data), QByteArray("hist"));
   }
   TMetaDataWriteInfo none;
   TMetaDataOptions usidOnly;
@@ -383,8 +383,8 @@ TEST(MetaDataBlockTest, ForeignChunksFollowTheKnownOnesInTheirOrder)
   chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("\x01\x02\x03\x04\x05", 5)));
   chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("ab")));
   TBextRecord record;
-  InitBextRecord(record);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
+  DefaultBextRecord(record);
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
   TMetaDataWriteInfo write;
   write.chunks = &chunks;
   QByteArray const appended = BuildPostWriteChunks(write, MakePattern(0x8105, 2), TMetaDataOptions());
@@ -400,9 +400,9 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
 {
   TMetaDataChunkList chunks;
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("DE"), record.OriginatorReference(), 32);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
   TMetaDataWriteInfo write;
   write.chunks = &chunks;
   TMetaDataOptions options;
@@ -426,13 +426,13 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
 
   TMetaDataChunkList chunks;
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("A description"), record.Description(), 256);
   CopyToFixedField(QByteArray("varnelo"), record.Originator(), 32);
   CopyToFixedField(QByteArray("2024-05-06"), record.OriginationDate(), 10);
   CopyToFixedField(QByteArray("07:08:09"), record.OriginationTime(), 8);
   record.SetTimeReference(123456);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, "A=PCM,F=44100")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "A=PCM,F=44100")));
   TCartChunk cart;
   std::memcpy(cart.bytes, "0101", 4);
   CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
@@ -521,11 +521,11 @@ TEST(MetaDataBlockTest, ReplayGainPlaceholdersKeepTheTagLength)
 TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(1);
   CopyToFixedField(QByteArray("Desc <1>"), record.Description(), 256);
   record.SetTimeReference(48000 * 61);
-  QByteArray block = Entry("bext", BuildBextChunkData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
+  QByteArray block = Entry("bext", MakeBextData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
                      Entry("MD5 ", QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
   TCartChunk cart;
   block += Entry("cart", BuildCartChunkData(cart, {}));
@@ -575,14 +575,14 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
 TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(2);
   // Loudness, range, true peak, maximum momentary, maximum short-term; the last one unset.
   int16_t const values[] = {-2000, 750, -150, -1800, 0x7FFF};
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, values[i]);
   QString text;
-  EXPECT_TRUE(DescribeMetaDataBlock(Entry("bext", BuildBextChunkData(record, {})), 48000, text,
+  EXPECT_TRUE(DescribeMetaDataBlock(Entry("bext", MakeBextData(record, {})), 48000, text,
                                     QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();

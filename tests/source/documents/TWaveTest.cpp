@@ -159,9 +159,9 @@ TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
 {
   QByteArray full;
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetTimeReference(uint64_t(1) << 33);
-  PutMetaDataChunk(BuildBextChunkData(record, QByteArray()), full, "bext");
+  PutMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
   QByteArray shortChunk;
   PutMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
   QByteArray other;

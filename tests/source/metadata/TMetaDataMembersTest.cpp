@@ -39,10 +39,10 @@ QByteArray SubChunk(char const* id, QByteArray const& data)
 QByteArray Bext(int size, char const* date = "", int version = 2)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(uint16_t(version));
   CopyToFixedField(QByteArray(date), record.OriginationDate(), 10);
-  QByteArray data = BuildBextChunkData(record, "A=PCM\r\n");
+  QByteArray data = MakeBextData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
 }
@@ -348,7 +348,7 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
   EXPECT_EQ(QString::number(record.Version()), tag("RIFF:BWFVersion"));
   EXPECT_EQ(QByteArray(reinterpret_cast<char const*>(record.Umid()), 32).toHex().toUpper(),
             tag("RIFF:BWF_UMID"));
-  EXPECT_EQ(QString::fromUtf8(GetBextCodingHistory(members.m_bext)), tag("RIFF:CodingHistory"));
+  EXPECT_EQ(QString::fromUtf8(GetCodingHistory(members.m_bext)), tag("RIFF:CodingHistory"));
   int16_t const loudness[] = {-2300, 450, -105, -1800, -2000};
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(record.Loudness(i), loudness[i]) << i;

@@ -75,9 +75,9 @@ int InfoRow(TRiffMetaDataDialog& d, QString const& id)
 QByteArray BextWith(std::function<void(TBextRecord&)> const& fill, QByteArray const& history = {})
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   fill(record);
-  return BuildBextChunkData(record, history);
+  return MakeBextData(record, history);
 }
 } // namespace
 
@@ -463,9 +463,9 @@ namespace
 QByteArray BlockARebuildWouldChange()
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("Take one"), record.Description(), 256);
-  QByteArray const bext = BuildBextChunkData(record, "A=PCM\r\n") + QByteArray("\0tail", 5);
+  QByteArray const bext = MakeBextData(record, "A=PCM\r\n") + QByteArray("\0tail", 5);
   TCartChunk image;
   CopyToFixedField(QByteArray("Cart song"), image.Field(TCartChunk::kTitle), 64);
   return BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +

@@ -56,13 +56,13 @@ QByteArray InfoBlock(QByteArray const& entries)
 QByteArray Bext(int size, QByteArray const& reference = {}, int version = 2)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(uint16_t(version));
   CopyToFixedField(QByteArray("Desc"), record.Description(), 256);
   CopyToFixedField(reference, record.OriginatorReference(), 32);
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, int16_t(-2300 + i));
-  QByteArray data = BuildBextChunkData(record, "A=PCM\r\n");
+  QByteArray data = MakeBextData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
 }
