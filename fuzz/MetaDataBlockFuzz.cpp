@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   (void)GetBextTimeReference(block);
   TCartChunk cart;
   GetCartChunk(FindMetaDataChunk(block, "cart"), cart);
-  (void)CartIsEmpty(cart);
+  (void)IsCartEmpty(cart);
   (void)GetCartTagText(block);
 
   (void)ReadIxmlVendorValues(FindMetaDataChunk(block, "iXML"));

@@ -68,7 +68,7 @@ QByteArray const& BenchBlock()
     out += BuildMetaDataChunk("<axml/>", "axml");
     TCartChunk cart;
     CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
-    out += BuildMetaDataChunk(BuildCartChunkData(cart, "Tags"), "cart");
+    out += BuildMetaDataChunk(MakeCartData(cart, "Tags"), "cart");
     TId3v2Tag tag;
     for (int i = 0; i < 40; ++i)
       tag.knownFrames.insert("TXXX",

@@ -272,7 +272,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     QByteArray tag = GetCartTagText(baseCart);
     changed |= MergeTextBlock(tag, GetCartTagText(incomingCart));
     if (changed)
-      PutMetaDataChunk(BuildCartChunkData(image, tag), result, "cart");
+      PutMetaDataChunk(MakeCartData(image, tag), result, "cart");
   }
 
   QByteArray const incomingId3 = GetId3Chunk(incoming);
@@ -654,7 +654,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         image.SetTimer(timer++, usage, uint32_t(marker.second));
       }
     }
-    map.insert("cart", ChunkBytes(Id("cart"), BuildCartChunkData(image, GetCartTagText(old))));
+    map.insert("cart", ChunkBytes(Id("cart"), MakeCartData(image, GetCartTagText(old))));
   }
 
   if (!info.md5.isEmpty())

@@ -156,7 +156,7 @@ void GetCartChunk(QByteArray const& data, TCartChunk& image)
     std::memcpy(image.bytes, data.constData(), TCartChunk::kSize);
 }
 
-QByteArray BuildCartChunkData(TCartChunk const& image, QByteArray const& tagText)
+QByteArray MakeCartData(TCartChunk const& image, QByteArray const& tagText)
 {
   QByteArray data(image.bytes, TCartChunk::kSize);
   data.append(tagText);
@@ -174,7 +174,7 @@ QByteArray GetCartTagText(QByteArray const& data)
   return zero >= 0 ? text.left(zero) : text;
 }
 
-bool CartIsEmpty(TCartChunk const& image)
+bool IsCartEmpty(TCartChunk const& image)
 {
   for (int i = 0; i < TCartChunk::kSize; ++i)
   {

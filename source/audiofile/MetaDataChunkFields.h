@@ -84,9 +84,9 @@ struct TCartChunk
   };
 };
 void GetCartChunk(QByteArray const& data, TCartChunk& image);
-QByteArray BuildCartChunkData(TCartChunk const& image, QByteArray const& tagText);
+QByteArray MakeCartData(TCartChunk const& image, QByteArray const& tagText);
 QByteArray GetCartTagText(QByteArray const& data);
-bool CartIsEmpty(TCartChunk const& image);
+bool IsCartEmpty(TCartChunk const& image);
 
 // INFO entries by id, each value up to its first zero byte. Entries whose header or size reach past
 // the data end the reading.

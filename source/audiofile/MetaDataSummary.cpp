@@ -125,7 +125,7 @@ bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& tex
   {
     TCartChunk cart;
     GetCartChunk(cartData, cart);
-    if (!CartIsEmpty(cart))
+    if (!IsCartEmpty(cart))
     {
       AppendHeading(text, "CART");
       static struct

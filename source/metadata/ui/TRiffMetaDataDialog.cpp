@@ -1262,7 +1262,7 @@ QByteArray TRiffMetaDataDialog::CommitCart()
   QString tags = m_cartTags->toPlainText();
   EnsureCrLf(tags);
   QByteArray const tagText = tags.toUtf8();
-  m_cart = CartIsEmpty(image) && tagText.isEmpty() ? QByteArray() : BuildCartChunkData(image, tagText);
+  m_cart = IsCartEmpty(image) && tagText.isEmpty() ? QByteArray() : MakeCartData(image, tagText);
   SetOption(TMetaDataOptions::ECmk, m_generateCartMarkers->isChecked());
   return m_cart;
 }

@@ -141,10 +141,10 @@ TEST(MetaDataBlockTest, CartDefaultsAndEmptiness)
   EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
   image.bytes[0] = '0';
   image.SetLevelReference(0x8000);
-  EXPECT_TRUE(CartIsEmpty(image));
+  EXPECT_TRUE(IsCartEmpty(image));
   CopyToFixedField(QByteArray("Title"), image.Field(TCartChunk::kTitle), 64);
-  EXPECT_FALSE(CartIsEmpty(image));
-  QByteArray const data = BuildCartChunkData(image, "tag");
+  EXPECT_FALSE(IsCartEmpty(image));
+  QByteArray const data = MakeCartData(image, "tag");
   EXPECT_EQ(data.size(), 2048 + 4);
   EXPECT_EQ(GetCartTagText(data), QByteArray("tag"));
   TCartChunk fromShort;
@@ -437,7 +437,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
   std::memcpy(cart.bytes, "0101", 4);
   CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
   CopyToFixedField(QByteArray("Cart artist"), cart.Field(TCartChunk::kArtist), 64);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), BuildCartChunkData(cart, "cart tag")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), MakeCartData(cart, "cart tag")));
   QByteArray info("INFO");
   info += BuildInfoListData({{"INAM", "The name"}, {"IART", "The artist"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
@@ -528,7 +528,7 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   QByteArray block = Entry("bext", MakeBextData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
                      Entry("MD5 ", QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
   TCartChunk cart;
-  block += Entry("cart", BuildCartChunkData(cart, {}));
+  block += Entry("cart", MakeCartData(cart, {}));
   QString text;
   EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(

@@ -236,7 +236,7 @@ TEST(RiffMetaDataCommitTest, CartDatesAloneWriteNothingAndPostTimersStay)
   TCartChunk image;
   CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
   image.SetTimer(0, "SEG1", 4410);
-  TEditor timers(BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart"));
+  TEditor timers(BuildMetaDataChunk(MakeCartData(image, {}), "cart"));
   timers.d().m_cartArtist->setText("Someone");
   QByteArray const cart = FindMetaDataChunk(timers.d().CommitMetaDataDialog(), "cart");
   ASSERT_GE(cart.size(), TCartChunk::kSize);
@@ -431,7 +431,7 @@ TEST(RiffMetaDataCommitTest, ClearAllResetsTheShownPageOrEveryPage)
   TCartChunk image;
   CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
   CopyToFixedField(QByteArray("2001-02-03"), image.Field(TCartChunk::kStartDate), 10);
-  QByteArray const block = BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart") +
+  QByteArray const block = BuildMetaDataChunk(MakeCartData(image, {}), "cart") +
                            BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
   TAudioFileFormatConfig config;
   QByteArray edited = block;
@@ -469,7 +469,7 @@ QByteArray BlockARebuildWouldChange()
   TCartChunk image;
   CopyToFixedField(QByteArray("Cart song"), image.Field(TCartChunk::kTitle), 64);
   return BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
-         BuildMetaDataChunk(bext, "bext") + BuildMetaDataChunk(BuildCartChunkData(image, "a\nb"), "cart") +
+         BuildMetaDataChunk(bext, "bext") + BuildMetaDataChunk(MakeCartData(image, "a\nb"), "cart") +
          BuildMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") +
          BuildMetaDataChunk("<axml/>", "axml");
 }
@@ -535,7 +535,7 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
 {
   TCartChunk image;
   CopyToFixedField(QByteArray("Preset song"), image.Field(TCartChunk::kTitle), 64);
-  QByteArray const preset = BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart") +
+  QByteArray const preset = BuildMetaDataChunk(MakeCartData(image, {}), "cart") +
                             BuildMetaDataChunk("<axml>preset</axml>", "axml");
   QByteArray const entry = BlockARebuildWouldChange();
   for (bool const reset : {false, true})

@@ -518,7 +518,7 @@ TEST(RiffMetaDataShowTest, EveryRiffPageShowsItsChunk)
   QByteArray const block =
       BuildMetaDataChunk("<AXML-lower/>", "axml") + BuildMetaDataChunk("<AXML-upper/>", "aXML") +
       BuildMetaDataChunk("<X><USER>a</USER><P/><USER>b</USER></X>", "iXML") +
-      BuildMetaDataChunk(md5, "MD5 ") + BuildMetaDataChunk(BuildCartChunkData(cart, "tags"), "cart");
+      BuildMetaDataChunk(md5, "MD5 ") + BuildMetaDataChunk(MakeCartData(cart, "tags"), "cart");
   TEditor editor(block);
   TRiffMetaDataDialog& d = *editor.dialog;
   EXPECT_EQ(d.m_aXmlTextEditor->toPlainText(), QStringLiteral("<AXML-lower/>"));
