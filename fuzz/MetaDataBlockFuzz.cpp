@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   QMap<QByteArray, QByteArray> entries;
   ParseInfoList(FindMetaDataChunk(block, "LIST", "INFO"), entries);
   ParseInfoList(block, entries);
-  (void)BuildInfoListData(entries);
+  (void)BuildInfoList(entries);
 
   TBextRecord record;
   QByteArray const bext = FindMetaDataChunk(block, "bext");
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   (void)GetIsrcFromMetaData(block);
   (void)GetId3Isrc(block);
 
-  QByteArray const small = BuildMetaDataChunk(BuildInfoListData({{"INAM", "#Source# x"}}), "LIST", "INFO");
+  QByteArray const small = BuildMetaDataChunk(BuildInfoList({{"INAM", "#Source# x"}}), "LIST", "INFO");
   (void)MergeMetaData(block, block);
   (void)MergeMetaData(small, block);
   (void)MergeMetaData(block, small);

@@ -54,7 +54,7 @@ QByteArray const& BenchBlock()
     QMap<QByteArray, QByteArray> info;
     for (QByteArray const& id : InfoChunkFieldOrder())
       info.insert(id, "The value of " + id);
-    QByteArray out = BuildMetaDataChunk(BuildInfoListData(info), "LIST", "INFO");
+    QByteArray out = BuildMetaDataChunk(BuildInfoList(info), "LIST", "INFO");
     TBextRecord record;
     DefaultBextRecord(record);
     CopyToFixedField(QByteArray("A take"), record.Description(), 256);

@@ -213,7 +213,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     for (auto it = added.constBegin(); it != added.constEnd(); ++it)
       changed |= MergeTextBlock(entries[it.key()], it.value());
     if (changed)
-      PutMetaDataChunk(BuildInfoListData(entries), result, "LIST", "INFO");
+      PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   }
 
   QByteArray const incomingBext = FindMetaDataChunk(incoming, "bext");
@@ -316,7 +316,7 @@ QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray c
   if (!changed)
     return block;
   QByteArray result = block;
-  PutMetaDataChunk(BuildInfoListData(entries), result, "LIST", "INFO");
+  PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   return result;
 }
 

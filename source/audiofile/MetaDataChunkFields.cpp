@@ -218,7 +218,7 @@ void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries
   }
 }
 
-QByteArray BuildInfoListData(QMap<QByteArray, QByteArray> const& entries)
+QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries)
 {
   QByteArray data;
   for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)

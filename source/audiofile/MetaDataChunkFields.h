@@ -93,7 +93,7 @@ bool IsCartEmpty(TCartChunk const& image);
 void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries);
 // The same entries in the order of the data, each with its data as read.
 void ReadInfoSubChunks(QByteArray const& data, QList<QPair<QByteArray, QByteArray>>& subChunks);
-QByteArray BuildInfoListData(QMap<QByteArray, QByteArray> const& entries);
+QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries);
 
 // The process-wide settings the UMIDs are made from.
 class TUmidSettings

@@ -27,6 +27,6 @@ void SetFormatMetaDataFromMap(TAudioFileFormatConfig& config, TFormatMetaDataMap
   }
   if (!changed)
     return;
-  PutMetaDataChunk(BuildInfoListData(entries), block, "LIST", "INFO");
+  PutMetaDataChunk(BuildInfoList(entries), block, "LIST", "INFO");
   config.SetMetaData(block);
 }

@@ -1118,7 +1118,7 @@ QByteArray TRiffMetaDataDialog::CommitInfoList()
       continue;
     entries.insert(key->text().toUtf8(), value->text().toUtf8());
   }
-  QByteArray data = BuildInfoListData(entries);
+  QByteArray data = BuildInfoList(entries);
   for (auto const& unknown : m_unknownInfo)
     data += BuildMetaDataChunk(unknown.second, unknown.first.constData());
   return data;

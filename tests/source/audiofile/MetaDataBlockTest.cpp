@@ -30,7 +30,7 @@ QByteArray Entry(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QMap<QByteArray, QByteArray> const& entries)
 {
-  return BuildMetaDataChunk(BuildInfoListData(entries), "LIST", "INFO");
+  return BuildMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
 }
 } // namespace
 
@@ -90,11 +90,11 @@ TEST(MetaDataBlockTest, InfoListsAreBuiltInIdOrderAndReadWithinTheirData)
 {
   QMap<QByteArray, QByteArray> entries;
   entries["INAM"] = "Song";
-  EXPECT_EQ(BuildInfoListData(entries).toHex(), QByteArray("494e414d05000000536f6e670000"));
+  EXPECT_EQ(BuildInfoList(entries).toHex(), QByteArray("494e414d05000000536f6e670000"));
   entries["IART"] = "";
-  EXPECT_EQ(BuildInfoListData(entries).size(), 14);
+  EXPECT_EQ(BuildInfoList(entries).size(), 14);
   entries["ICMT"] = "ab";
-  QByteArray const data = BuildInfoListData(entries);
+  QByteArray const data = BuildInfoList(entries);
   EXPECT_TRUE(data.startsWith("ICMT"));
   QMap<QByteArray, QByteArray> read;
   ParseInfoList(data, read);
@@ -296,7 +296,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "hist")));
   chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), QByteArray(10, 'x')));
   QByteArray info("INFO");
-  info += BuildInfoListData({{"INAM", "Song"}});
+  info += BuildInfoList({{"INAM", "Song"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"),
                                 "<BWFXML>\n<BEXT>\n<BWF_VERSION>1</BWF_VERSION>\n</BEXT>\n</BWFXML>"));
@@ -378,7 +378,7 @@ TEST(MetaDataBlockTest, ForeignChunksFollowTheKnownOnesInTheirOrder)
   TMetaDataChunkList chunks;
   chunks.Append(new Riff::Chunk(Riff::FourCC("umid"), QByteArray(24, 'u')));
   QByteArray info("INFO");
-  info += BuildInfoListData({{"INAM", "Song"}});
+  info += BuildInfoList({{"INAM", "Song"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("\x01\x02\x03\x04\x05", 5)));
   chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("ab")));
@@ -439,7 +439,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
   CopyToFixedField(QByteArray("Cart artist"), cart.Field(TCartChunk::kArtist), 64);
   chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), MakeCartData(cart, "cart tag")));
   QByteArray info("INFO");
-  info += BuildInfoListData({{"INAM", "The name"}, {"IART", "The artist"}});
+  info += BuildInfoList({{"INAM", "The name"}, {"IART", "The artist"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"), "<?xml version=\"1.0\"?>\n<BWFXML>\n</BWFXML>"));
   TMetaDataWriteInfo write;
