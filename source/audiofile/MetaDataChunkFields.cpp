@@ -242,7 +242,7 @@ QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries)
 
 TUmidSettings::TUmidSettings() : dateTime(QDateTime::currentDateTime()) {}
 
-void TUmidSettings::WriteUmidSettings(TTaggedOutputStream& stream, char const* section, int index) const
+void TUmidSettings::WriteState(TTaggedOutputStream& stream, char const* section, int index) const
 {
   TTaggedOutputStream::TScopedGroup const group(stream, section, index);
   stream.SetValue(int(altitude), "alt");
@@ -255,7 +255,7 @@ void TUmidSettings::WriteUmidSettings(TTaggedOutputStream& stream, char const* s
   stream.SetValue(extended, "sig");
 }
 
-bool TUmidSettings::ReadUmidSettings(TTaggedInputStream& stream, char const* section, int index)
+bool TUmidSettings::RestoreState(TTaggedInputStream& stream, char const* section, int index)
 {
   TTaggedInputStream::TScopedGroup const group(stream, section, index);
   if (!group.Exists())

@@ -100,8 +100,8 @@ class TUmidSettings
 {
 public:
   TUmidSettings();
-  void WriteUmidSettings(TTaggedOutputStream& stream, char const* section, int index) const;
-  bool ReadUmidSettings(TTaggedInputStream& stream, char const* section, int index);
+  void WriteState(TTaggedOutputStream& stream, char const* section, int index) const;
+  bool RestoreState(TTaggedInputStream& stream, char const* section, int index);
 
   int32_t altitude = 0;
   double longitude = 0;

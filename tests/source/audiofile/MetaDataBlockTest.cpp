@@ -185,18 +185,18 @@ TEST(MetaDataBlockTest, UmidSettingsSurviveTheTaggedStream)
   settings.instance = 77;
   settings.extended = true;
   TTaggedOutputStream out(ETaggedMode, "Test", EAutoDeleteItems);
-  settings.WriteUmidSettings(out, "Umid", 0);
+  settings.WriteState(out, "Umid", 0);
   QByteArray const bytes = out.GetAsByteArray();
   TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   TUmidSettings read;
-  ASSERT_TRUE(read.ReadUmidSettings(in, "Umid", 0));
+  ASSERT_TRUE(read.RestoreState(in, "Umid", 0));
   EXPECT_EQ(read.altitude, 120);
   EXPECT_EQ(read.longitude, 7.5);
   EXPECT_EQ(read.countryCode, QByteArray("FR"));
   EXPECT_EQ(read.instance, 77u);
   EXPECT_TRUE(read.extended);
   TUmidSettings missing;
-  EXPECT_FALSE(missing.ReadUmidSettings(in, "Other", 0));
+  EXPECT_FALSE(missing.RestoreState(in, "Other", 0));
 }
 
 TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
