@@ -515,11 +515,11 @@ void UpdateIxml(QMap<QByteArray, QByteArray>& map, TBextRecord& record, QByteArr
   lines.append(QStringLiteral("<BEXT>"));
   auto field = [&](char const* name, QByteArray const& value)
   { AddIxmlElement(lines, name, QString::fromUtf8(value), text); };
-  field("BWF_DESCRIPTION", FixedFieldToString(record.Description(), 256).toUtf8());
-  field("BWF_ORIGINATOR", FixedFieldToString(record.Originator(), 32).toUtf8());
-  field("BWF_ORIGINATOR_REFERENCE", FixedFieldToString(record.OriginatorReference(), 32).toUtf8());
-  field("BWF_ORIGINATION_DATE", FixedFieldToString(record.OriginationDate(), 10).toUtf8());
-  field("BWF_ORIGINATION_TIME", FixedFieldToString(record.OriginationTime(), 8).toUtf8());
+  field("BWF_DESCRIPTION", FixedFieldToText(record.Description(), 256).toUtf8());
+  field("BWF_ORIGINATOR", FixedFieldToText(record.Originator(), 32).toUtf8());
+  field("BWF_ORIGINATOR_REFERENCE", FixedFieldToText(record.OriginatorReference(), 32).toUtf8());
+  field("BWF_ORIGINATION_DATE", FixedFieldToText(record.OriginationDate(), 10).toUtf8());
+  field("BWF_ORIGINATION_TIME", FixedFieldToText(record.OriginationTime(), 8).toUtf8());
   field("BWF_TIME_REFERENCE_LOW", QByteArray::number(uint32_t(record.TimeReference())));
   field("BWF_TIME_REFERENCE_HIGH", QByteArray::number(uint32_t(record.TimeReference() >> 32)));
   field("BWF_VERSION", QByteArray::number(record.Version()));
@@ -594,7 +594,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     }
     if (options.Get(TMetaDataOptions::EUsid))
     {
-      StringToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
+      CopyToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
                          8);
       CopyToFixedField(MakeUsid(record.OriginatorReference()), record.OriginatorReference(), 32);
     }

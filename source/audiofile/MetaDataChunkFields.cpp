@@ -115,8 +115,8 @@ TCartChunk::TCartChunk()
 {
   std::memset(bytes, 0, sizeof bytes);
   QDateTime const now = QDateTime::currentDateTime();
-  StringToFixedField(now.toString(QStringLiteral("yyyy-MM-dd")), bytes + kStartDate, 10);
-  StringToFixedField(now.toString(QStringLiteral("hh:mm:ss")), bytes + kStartTime, 8);
+  CopyToFixedField(now.toString(QStringLiteral("yyyy-MM-dd")), bytes + kStartDate, 10);
+  CopyToFixedField(now.toString(QStringLiteral("hh:mm:ss")), bytes + kStartTime, 8);
   CopyToFixedField(QByteArray("2099-12-31"), bytes + kEndDate, 10);
   CopyToFixedField(QByteArray("23:59:59"), bytes + kEndTime, 8);
 }

@@ -137,8 +137,8 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
 TEST(MetaDataBlockTest, CartDefaultsAndEmptiness)
 {
   TCartChunk image;
-  EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndDate), 10), QStringLiteral("2099-12-31"));
-  EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
+  EXPECT_EQ(FixedFieldToText(image.Field(TCartChunk::kEndDate), 10), QStringLiteral("2099-12-31"));
+  EXPECT_EQ(FixedFieldToText(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
   image.bytes[0] = '0';
   image.SetLevelReference(0x8000);
   EXPECT_TRUE(IsCartEmpty(image));
@@ -245,8 +245,8 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
                                         Entry("bext", MakeBextData(other, {})));
   TBextRecord mergedRecord;
   ReadBextRecord(FindMetaDataChunk(bext, "bext"), mergedRecord);
-  EXPECT_EQ(FixedFieldToString(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
-  EXPECT_EQ(FixedFieldToString(mergedRecord.Originator(), 32), QStringLiteral("me"));
+  EXPECT_EQ(FixedFieldToText(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
+  EXPECT_EQ(FixedFieldToText(mergedRecord.Originator(), 32), QStringLiteral("me"));
 }
 
 TEST(MetaDataBlockTest, IxmlHelpers)
@@ -410,7 +410,7 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
   TBextRecord out;
   ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(write, MakePattern(0x8105, 2), options), "bext"),
                  out);
-  QString const usid = FixedFieldToString(out.OriginatorReference(), 32);
+  QString const usid = FixedFieldToText(out.OriginatorReference(), 32);
   ASSERT_EQ(usid.size(), 32);
   EXPECT_TRUE(usid.startsWith(QLatin1String("DEOOONNNNNNNNNNNN")));
   EXPECT_TRUE(usid.mid(17).contains(QRegularExpression(QStringLiteral("^[0-9]{15}$"))));
@@ -496,7 +496,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
                   .contains("<BWF_DESCRIPTION>A description</BWF_DESCRIPTION>"));
   TCartChunk readCart;
   GetCartChunk(FindMetaDataChunk(read.metaDataBlock, "cart"), readCart);
-  EXPECT_EQ(FixedFieldToString(readCart.Field(TCartChunk::kTitle), 64), QStringLiteral("Cart title"));
+  EXPECT_EQ(FixedFieldToText(readCart.Field(TCartChunk::kTitle), 64), QStringLiteral("Cart title"));
   ASSERT_TRUE(read.sampler);
   EXPECT_EQ(read.sampler->unityNote, 61);
   EXPECT_EQ(read.sampler->loops[0].start, 50);

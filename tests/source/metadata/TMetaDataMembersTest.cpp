@@ -147,13 +147,13 @@ TEST(MetaDataMembersTest, ShortChunksReadAsAbsentAndFullOnesGiveTheirDates)
       EXPECT_EQ(members.m_bextRecord.Version(), 2);
       for (int i = 0; i < 5; ++i)
         EXPECT_EQ(members.m_bextRecord.Loudness(i), 0x7FFF);
-      EXPECT_EQ(FixedFieldToString(members.m_bextRecord.Description(), 256), QString());
+      EXPECT_EQ(FixedFieldToText(members.m_bextRecord.Description(), 256), QString());
     }
     EXPECT_EQ(members.m_cartStartDateAtLoad, c.cartStart);
     EXPECT_EQ(members.m_cartEndDateAtLoad, c.cartEnd);
     if (c.cartStart == defaultStart)
     {
-      EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kStartDate), 10), today);
+      EXPECT_EQ(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kStartDate), 10), today);
     }
   }
 }
@@ -335,12 +335,12 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
 
   // bext, version 2 with loudness (which exiftool does not read: the fixture's values).
   TBextRecord& record = members.m_bextRecord;
-  EXPECT_EQ(FixedFieldToString(record.Description(), 256), tag("RIFF:Description"));
-  EXPECT_EQ(FixedFieldToString(record.Originator(), 32), tag("RIFF:Originator"));
-  EXPECT_EQ(FixedFieldToString(record.OriginatorReference(), 32), tag("RIFF:OriginatorReference"));
+  EXPECT_EQ(FixedFieldToText(record.Description(), 256), tag("RIFF:Description"));
+  EXPECT_EQ(FixedFieldToText(record.Originator(), 32), tag("RIFF:Originator"));
+  EXPECT_EQ(FixedFieldToText(record.OriginatorReference(), 32), tag("RIFF:OriginatorReference"));
   EXPECT_EQ(QString("%1 %2")
-                .arg(FixedFieldToString(record.OriginationDate(), 10),
-                     FixedFieldToString(record.OriginationTime(), 8))
+                .arg(FixedFieldToText(record.OriginationDate(), 10),
+                     FixedFieldToText(record.OriginationTime(), 8))
                 .replace('-', ':'),
             tag("RIFF:DateTimeOriginal"));
   EXPECT_EQ(members.m_bextDateAtLoad, QDate(2026, 12, 30));
@@ -359,8 +359,8 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
   EXPECT_FALSE(members.m_iXmlText.contains("USER"));
 
   // cart (read by neither tool: the fixture's values).
-  EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kTitle), 64), "Cart title");
-  EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kUrl), 1024), "http://example.org/cart");
+  EXPECT_EQ(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kTitle), 64), "Cart title");
+  EXPECT_EQ(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kUrl), 1024), "http://example.org/cart");
   EXPECT_EQ(members.m_cartImage.LevelReference(), 32768);
   EXPECT_EQ(members.m_cartStartDateAtLoad, QDate(2026, 1, 2));
   EXPECT_EQ(members.m_cartEndDateAtLoad, QDate(2027, 6, 7));

@@ -169,12 +169,12 @@ TEST(RiffMetaDataCommitTest, SlashDateStaysUntilTheDateChanges)
   editor.d().m_ebuOriginator->setText("changed");
   TBextRecord record;
   ReadBextRecord(editor.Bext(), record);
-  EXPECT_EQ(FixedFieldToString(record.OriginationDate(), 10), "2020/05/17");
-  EXPECT_EQ(FixedFieldToString(record.OriginationTime(), 8), "10:11:12");
+  EXPECT_EQ(FixedFieldToText(record.OriginationDate(), 10), "2020/05/17");
+  EXPECT_EQ(FixedFieldToText(record.OriginationTime(), 8), "10:11:12");
 
   editor.d().m_ebuDate->setDate(QDate(2021, 6, 1));
   ReadBextRecord(editor.Bext(), record);
-  EXPECT_EQ(FixedFieldToString(record.OriginationDate(), 10), "2021-06-01");
+  EXPECT_EQ(FixedFieldToText(record.OriginationDate(), 10), "2021-06-01");
 }
 
 TEST(RiffMetaDataCommitTest, OddHistoryAndTagTextArePaddedAndTagTextGetsCrLf)
@@ -241,7 +241,7 @@ TEST(RiffMetaDataCommitTest, CartDatesAloneWriteNothingAndPostTimersStay)
   QByteArray const cart = FindMetaDataChunk(timers.d().CommitMetaDataDialog(), "cart");
   ASSERT_GE(cart.size(), TCartChunk::kSize);
   EXPECT_EQ(cart.mid(TCartChunk::kTimers, 64), QByteArray(image.Field(TCartChunk::kTimers), 64));
-  EXPECT_EQ(FixedFieldToString(cart.constData() + TCartChunk::kArtist, 64), "Someone");
+  EXPECT_EQ(FixedFieldToText(cart.constData() + TCartChunk::kArtist, 64), "Someone");
 
   TEditor noTimers;
   noTimers.d().m_cartTitle->setText("t");
@@ -324,7 +324,7 @@ TEST(RiffMetaDataCommitTest, GeneratedUsidAndUmid)
       << d.m_usidData->text().toStdString();
   TBextRecord record;
   ReadBextRecord(editor.Bext(), record);
-  EXPECT_EQ(FixedFieldToString(record.OriginatorReference(), 32).left(23), "DEABC123456789012131415");
+  EXPECT_EQ(FixedFieldToText(record.OriginatorReference(), 32).left(23), "DEABC123456789012131415");
 
   d.m_autoUuid->setChecked(true);
   d._GenerateUmid();
@@ -559,7 +559,7 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
     EXPECT_EQ(FindMetaDataChunk(committed, "axml"), reset ? QByteArray() : QByteArray("<axml>preset</axml>"));
     TCartChunk shown;
     GetCartChunk(FindMetaDataChunk(committed, "cart"), shown);
-    EXPECT_EQ(FixedFieldToString(shown.Field(TCartChunk::kTitle), 64),
+    EXPECT_EQ(FixedFieldToText(shown.Field(TCartChunk::kTitle), 64),
               reset ? QString() : QString("Preset song"));
     // The bext the preset lacks goes as the preset has it, not as the file had it.
     EXPECT_TRUE(FindMetaDataChunk(committed, "bext").isEmpty());
