@@ -59,7 +59,7 @@ void AppendSummaryRow(QString& summary, QString const& label, QString const& val
   AddMetaDataLine(summary, label, value, colourName, QString(), nullptr);
 }
 
-bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& text, QString const& colour,
+bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text, QString const& colour,
                            QImage* picture, TMetaDataVariables* variables)
 {
   if (block.isEmpty())

@@ -530,7 +530,7 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   TCartChunk cart;
   block += Entry("cart", MakeCartData(cart, {}));
   QString text;
-  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(
       text.contains(QLatin1String("<b>INFO</b><br><font color=\"blue\">Engineer</font>: Someone<br>")));
   EXPECT_TRUE(text.contains(QLatin1String("Description</font>: Desc &lt;1&gt;<br>")));
@@ -540,7 +540,7 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   EXPECT_FALSE(text.contains(QLatin1String("CART")));     // an empty image
   EXPECT_TRUE(text.contains(QLatin1String("<b>MD5</b><br>000102030405060708090a0b0c0d0e0f<br>")));
   QString none;
-  EXPECT_FALSE(DescribeMetaDataBlock(QByteArray(), 48000, none, QStringLiteral("blue")));
+  EXPECT_FALSE(MetaDataSummaryText(QByteArray(), 48000, none, QStringLiteral("blue")));
 }
 
 TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
@@ -555,7 +555,7 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
   QString text;
   QImage picture;
   TMetaDataVariables variables;
-  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue"), &picture));
+  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue"), &picture));
   int const info = text.indexOf(QLatin1String("<b>INFO</b>"));
   int const v1 =
       text.indexOf(QLatin1String("<b>ID3v1</b><br><font color=\"blue\">Title</font>: Old title<br>"));
@@ -563,12 +563,12 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
       text.indexOf(QLatin1String("<b>ID3v2</b><br><font color=\"blue\">Title</font>: New title<br>"));
   EXPECT_TRUE(info >= 0 && v1 > info && v2 > v1) << text.toStdString();
   QString withTable;
-  DescribeMetaDataBlock(block, 48000, withTable, QStringLiteral("blue"), &picture, &variables);
+  MetaDataSummaryText(block, 48000, withTable, QStringLiteral("blue"), &picture, &variables);
   EXPECT_EQ(variables.value("@Id3v1_Title@"), QStringLiteral("Old title"));
   EXPECT_EQ(variables.value("@Id3v2_TIT2@"), QStringLiteral("New title"));
   // A cut ID3v1 record counts as absent.
   QString cut;
-  DescribeMetaDataBlock(Entry("id31", QByteArray(record.bytes, 100)), 48000, cut, QStringLiteral("blue"));
+  MetaDataSummaryText(Entry("id31", QByteArray(record.bytes, 100)), 48000, cut, QStringLiteral("blue"));
   EXPECT_FALSE(cut.contains(QLatin1String("ID3v1")));
 }
 
@@ -582,7 +582,7 @@ TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, values[i]);
   QString text;
-  EXPECT_TRUE(DescribeMetaDataBlock(Entry("bext", MakeBextData(record, {})), 48000, text,
+  EXPECT_TRUE(MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text,
                                     QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();
