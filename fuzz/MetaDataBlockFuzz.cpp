@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   (void)GetIsrcFromMetaData(block);
   (void)GetId3Isrc(block);
 
-  QByteArray const small = BuildMetaDataChunk(BuildInfoList({{"INAM", "#Source# x"}}), "LIST", "INFO");
+  QByteArray const small = MakeMetaDataChunk(BuildInfoList({{"INAM", "#Source# x"}}), "LIST", "INFO");
   (void)MergeMetaData(block, block);
   (void)MergeMetaData(small, block);
   (void)MergeMetaData(block, small);
   QByteArray edited = block;
-  PutMetaDataChunk("abc", edited, "id3 ");
-  PutMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
+  SetMetaDataChunk("abc", edited, "id3 ");
+  SetMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
   TInfoTextExpansion const expansion = [](QByteArray& text) { return !text.isEmpty() && (text[0] = 'x'); };
   (void)ExpandInfoVariables(expansion, block);
   QByteArray configuration = block;

@@ -99,7 +99,7 @@ QByteArray FindMetaDataChunk(QByteArray const& block, char const* id, char const
   return found;
 }
 
-QByteArray BuildMetaDataChunk(QByteArray const& data, char const* id, char const* listType)
+QByteArray MakeMetaDataChunk(QByteArray const& data, char const* id, char const* listType)
 {
   QByteArray entry;
   entry.append(id, 4);
@@ -113,7 +113,7 @@ QByteArray BuildMetaDataChunk(QByteArray const& data, char const* id, char const
   return entry;
 }
 
-void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id, char const* listType)
+void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id, char const* listType)
 {
   bool const id3 = IsId3Id(Id(id));
   char const* const writtenId = id3 ? "id3 " : id;
@@ -129,7 +129,7 @@ void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                  return false;
                });
   QByteArray const replacement =
-      data.isEmpty() ? QByteArray() : BuildMetaDataChunk(data, writtenId, listType);
+      data.isEmpty() ? QByteArray() : MakeMetaDataChunk(data, writtenId, listType);
   if (at >= 0)
     block.replace(at, next - at, replacement);
   else
@@ -161,7 +161,7 @@ QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks con
   for (TEditedChunk const& chunk : chunks)
   {
     if (!chunk.data.isEmpty())
-      result += BuildMetaDataChunk(chunk.data, chunk.id.constData(),
+      result += MakeMetaDataChunk(chunk.data, chunk.id.constData(),
                                    chunk.listType.isEmpty() ? nullptr : chunk.listType.constData());
   }
   // The editor read its ID3 tag and its aXML from one entry each, maybe under another spelling; that
@@ -213,7 +213,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     for (auto it = added.constBegin(); it != added.constEnd(); ++it)
       changed |= MergeTextBlock(entries[it.key()], it.value());
     if (changed)
-      PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
+      SetMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   }
 
   QByteArray const incomingBext = FindMetaDataChunk(incoming, "bext");
@@ -229,7 +229,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     changed |= MergeFixedField(record.OriginatorReference(), other.OriginatorReference(), 32);
     changed |= MergeTextBlock(history, GetCodingHistory(incomingBext));
     if (changed)
-      PutMetaDataChunk(MakeBextData(record, history), result, "bext");
+      SetMetaDataChunk(MakeBextData(record, history), result, "bext");
   }
 
   QByteArray incomingAxml = FindMetaDataChunk(incoming, "axml");
@@ -241,7 +241,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     if (text.isEmpty())
       text = FindMetaDataChunk(base, "aXML");
     if (MergeTextBlock(text, incomingAxml))
-      PutMetaDataChunk(text, result, "axml");
+      SetMetaDataChunk(text, result, "axml");
   }
 
   QByteArray const incomingCart = FindMetaDataChunk(incoming, "cart");
@@ -272,7 +272,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     QByteArray tag = GetCartTagText(baseCart);
     changed |= MergeTextBlock(tag, GetCartTagText(incomingCart));
     if (changed)
-      PutMetaDataChunk(MakeCartData(image, tag), result, "cart");
+      SetMetaDataChunk(MakeCartData(image, tag), result, "cart");
   }
 
   QByteArray const incomingId3 = GetId3Chunk(incoming);
@@ -280,7 +280,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
   {
     QByteArray id3 = GetId3Chunk(base);
     if (MergeId3Template(id3, incomingId3))
-      PutMetaDataChunk(id3, result, "id3 ");
+      SetMetaDataChunk(id3, result, "id3 ");
   }
 
   QByteArray const incomingV1 = GetId3v1Chunk(incoming);
@@ -295,7 +295,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
       for (int offset : {3, 33, 63, 97})
         changed |= MergeFixedField(record.bytes + offset, other.bytes + offset, 30);
       if (changed)
-        PutMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), result, "id31");
+        SetMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), result, "id31");
     }
   }
   return result;
@@ -316,7 +316,7 @@ QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray c
   if (!changed)
     return block;
   QByteArray result = block;
-  PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
+  SetMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   return result;
 }
 
@@ -352,7 +352,7 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
         for (char const* name : {zidProjectPath, zidAssetLength, zidAssetStartTime})
           RemoveIxmlAttribute(ixml, text, QLatin1String(name));
         if (text.toUtf8() != ixml)
-          PutMetaDataChunk(text.toUtf8(), block, "iXML");
+          SetMetaDataChunk(text.toUtf8(), block, "iXML");
       }
     }
     // Without a variable set the texts are written as they are: the block is split all the same, so

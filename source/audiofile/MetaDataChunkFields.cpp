@@ -105,7 +105,7 @@ bool SetBextTimeReference(QByteArray& block, int64_t value)
   if (record.TimeReference() == uint64_t(value))
     return false;
   record.SetTimeReference(uint64_t(value));
-  PutMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
+  SetMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
   return true;
 }
 

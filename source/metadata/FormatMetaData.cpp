@@ -27,6 +27,6 @@ void SetFormatMetaDataFromMap(TAudioFileFormatConfig& config, TFormatMetaDataMap
   }
   if (!changed)
     return;
-  PutMetaDataChunk(BuildInfoList(entries), block, "LIST", "INFO");
+  SetMetaDataChunk(BuildInfoList(entries), block, "LIST", "INFO");
   config.SetMetaData(block);
 }

@@ -1120,7 +1120,7 @@ QByteArray TRiffMetaDataDialog::CommitInfoList()
   }
   QByteArray data = BuildInfoList(entries);
   for (auto const& unknown : m_unknownInfo)
-    data += BuildMetaDataChunk(unknown.second, unknown.first.constData());
+    data += MakeMetaDataChunk(unknown.second, unknown.first.constData());
   return data;
 }
 

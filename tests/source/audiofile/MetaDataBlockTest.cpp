@@ -30,7 +30,7 @@ QByteArray Entry(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QMap<QByteArray, QByteArray> const& entries)
 {
-  return BuildMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
+  return MakeMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
 }
 } // namespace
 
@@ -67,20 +67,20 @@ TEST(MetaDataBlockTest, SearchesCheckEveryEntryAndStopAtTheFirstThatDoesNotFit)
 
 TEST(MetaDataBlockTest, ListEntriesAreFoundByTypeAndReplacedOrRemoved)
 {
-  QByteArray const made = BuildMetaDataChunk("abcde", "LIST", "INFO");
+  QByteArray const made = MakeMetaDataChunk("abcde", "LIST", "INFO");
   EXPECT_EQ(made.size(), 12 + 5 + 1);
   EXPECT_EQ(Riff::ReadU32(made.constData() + 4), 9u);
   QByteArray block = Entry("LIST", QByteArray("adtlxxxx")) + made;
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("abcde"));
 
-  PutMetaDataChunk("xy", block, "LIST", "INFO");
+  SetMetaDataChunk("xy", block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("xy"));
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "adtl"), QByteArray("xxxx"));
-  PutMetaDataChunk(QByteArray(), block, "LIST", "INFO");
+  SetMetaDataChunk(QByteArray(), block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray());
 
   QByteArray id3 = Entry("bext", "b") + Entry("ID32", "old");
-  PutMetaDataChunk("new", id3, "id3 ");
+  SetMetaDataChunk("new", id3, "id3 ");
   EXPECT_EQ(FindMetaDataChunk(id3, "ID32"), QByteArray());
   EXPECT_EQ(GetId3Chunk(id3), QByteArray("new"));
   EXPECT_TRUE(id3.contains("id3 "));
@@ -551,7 +551,7 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
   frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), QStringLiteral("New title")));
   QByteArray const tag = WriteId3v2Frames(frames, {});
   QByteArray const block = InfoBlock({{"IENG", "Someone"}}) + Entry("id31", QByteArray(record.bytes, 128)) +
-                           BuildMetaDataChunk(tag, "id3 ");
+                           MakeMetaDataChunk(tag, "id3 ");
   QString text;
   QImage picture;
   TMetaDataVariables variables;
@@ -614,12 +614,12 @@ TEST(MetaDataBlockTest, Id3TemplateMergesAndReplayGainIsPatchedInPlace)
       map.insert(frame.first, BuildId3FrameBody(frame.first, frame.second.first, frame.second.second));
     return WriteId3v2Frames(map, {});
   };
-  QByteArray block = BuildMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
+  QByteArray block = MakeMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
                                                {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
                                                {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
                                         "id3 ");
   QByteArray const templ =
-      BuildMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
+      MakeMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
   TWaveMetaDataTarget target;
   target.metaDataMode = 3;
   target.block = &block;

@@ -94,7 +94,7 @@ TEST(MetaDataMembersTest, InfoListKeepsUnknownIdsInTheirOrderAndTheLaterOfTwoVal
   QByteArray cut("IKEY", 4);
   Riff::AppendU32(cut, 1000);
   list += cut + "abc";
-  TMetaDataMembers const members = Load(BuildMetaDataChunk(list, "LIST", "INFO"));
+  TMetaDataMembers const members = Load(MakeMetaDataChunk(list, "LIST", "INFO"));
 
   EXPECT_EQ(members.m_infoList, list);
   EXPECT_EQ(members.m_infoValues.value("INAM"), QByteArray("second"));
@@ -125,15 +125,15 @@ TEST(MetaDataMembersTest, ShortChunksReadAsAbsentAndFullOnesGiveTheirDates)
   QDate const defaultStart = QDate::currentDate(), defaultEnd(2099, 12, 31);
   TCase const cases[] = {
       {"nothing", QByteArray(), false, QDate(), defaultStart, defaultEnd},
-      {"bext of 601 bytes", BuildMetaDataChunk(Bext(601, "2024-05-06"), "bext"), false, QDate(), defaultStart,
+      {"bext of 601 bytes", MakeMetaDataChunk(Bext(601, "2024-05-06"), "bext"), false, QDate(), defaultStart,
        defaultEnd},
-      {"bext of 602 bytes", BuildMetaDataChunk(Bext(602, "2024-05-06"), "bext"), true, QDate(2024, 5, 6),
+      {"bext of 602 bytes", MakeMetaDataChunk(Bext(602, "2024-05-06"), "bext"), true, QDate(2024, 5, 6),
        defaultStart, defaultEnd},
-      {"bext with an unreadable date", BuildMetaDataChunk(Bext(610, "yesterday"), "bext"), true, QDate(),
+      {"bext with an unreadable date", MakeMetaDataChunk(Bext(610, "yesterday"), "bext"), true, QDate(),
        defaultStart, defaultEnd},
-      {"cart of 2047 bytes", BuildMetaDataChunk(cart.left(2047), "cart"), false, QDate(), defaultStart,
+      {"cart of 2047 bytes", MakeMetaDataChunk(cart.left(2047), "cart"), false, QDate(), defaultStart,
        defaultEnd},
-      {"cart of 2048 bytes", BuildMetaDataChunk(cart, "cart"), false, QDate(), QDate(2020, 1, 2),
+      {"cart of 2048 bytes", MakeMetaDataChunk(cart, "cart"), false, QDate(), QDate(2020, 1, 2),
        QDate(2021, 3, 4)},
   };
   for (TCase const& c : cases)
@@ -160,9 +160,9 @@ TEST(MetaDataMembersTest, ShortChunksReadAsAbsentAndFullOnesGiveTheirDates)
 
 TEST(MetaDataMembersTest, AxmlIsTakenBeforeTheOtherSpelling)
 {
-  QByteArray const both = BuildMetaDataChunk("<upper/>", "aXML") + BuildMetaDataChunk("<lower/>", "axml");
+  QByteArray const both = MakeMetaDataChunk("<upper/>", "aXML") + MakeMetaDataChunk("<lower/>", "axml");
   EXPECT_EQ(Load(both).m_axml, QByteArray("<lower/>"));
-  EXPECT_EQ(Load(BuildMetaDataChunk("<upper/>", "aXML")).m_axml, QByteArray("<upper/>"));
+  EXPECT_EQ(Load(MakeMetaDataChunk("<upper/>", "aXML")).m_axml, QByteArray("<upper/>"));
   EXPECT_EQ(Load(QByteArray()).m_axml, QByteArray());
 }
 
@@ -189,7 +189,7 @@ TEST(MetaDataMembersTest, IxmlUserSectionsAreSplitOffTheText)
   {
     SCOPED_TRACE(c.name);
     TMetaDataMembers const members =
-        Load(c.chunk.isEmpty() ? QByteArray() : BuildMetaDataChunk(c.chunk, "iXML"));
+        Load(c.chunk.isEmpty() ? QByteArray() : MakeMetaDataChunk(c.chunk, "iXML"));
     EXPECT_EQ(members.m_iXml, c.chunk);
     EXPECT_EQ(members.m_iXmlText, c.text);
     EXPECT_EQ(members.m_iXmlUserText, c.user);
@@ -220,7 +220,7 @@ TEST(MetaDataMembersTest, OptionsAreReadOnlyFromAProcessOptionsStream)
   {
     SCOPED_TRACE(c.name);
     TMetaDataOptions options = mine;
-    QByteArray const block = c.chunk.isEmpty() ? QByteArray() : BuildMetaDataChunk(c.chunk, "$mp$");
+    QByteArray const block = c.chunk.isEmpty() ? QByteArray() : MakeMetaDataChunk(c.chunk, "$mp$");
     Load(block, &options);
     EXPECT_TRUE(options == c.want);
     Load(block); // no options record: nothing to write
@@ -232,11 +232,11 @@ TEST(MetaDataMembersTest, AReloadReplacesEveryMemberOfTheEarlierBlock)
   TId3FrameMap frames;
   frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), "Title"));
   QByteArray const v2 = WriteId3v2Frames(frames, {});
-  QByteArray const first = BuildMetaDataChunk(SubChunk("IDIT", "x") + SubChunk("INAM", "n"), "LIST", "INFO") +
-                           BuildMetaDataChunk(Bext(602), "bext") +
-                           BuildMetaDataChunk("<USER>u</USER>", "iXML") +
-                           BuildMetaDataChunk(QByteArray(16, '\1'), "MD5 ") + BuildMetaDataChunk(v2, "id3 ") +
-                           BuildMetaDataChunk(QByteArray(128, 'T'), "id31");
+  QByteArray const first = MakeMetaDataChunk(SubChunk("IDIT", "x") + SubChunk("INAM", "n"), "LIST", "INFO") +
+                           MakeMetaDataChunk(Bext(602), "bext") +
+                           MakeMetaDataChunk("<USER>u</USER>", "iXML") +
+                           MakeMetaDataChunk(QByteArray(16, '\1'), "MD5 ") + MakeMetaDataChunk(v2, "id3 ") +
+                           MakeMetaDataChunk(QByteArray(128, 'T'), "id31");
   TMetaDataMembers members;
   LoadMetaDataMembers(first, members);
   EXPECT_EQ(members.m_unknownInfo.size(), 1);
@@ -244,7 +244,7 @@ TEST(MetaDataMembersTest, AReloadReplacesEveryMemberOfTheEarlierBlock)
   EXPECT_EQ(members.m_id3v1, QByteArray(128, 'T'));
   EXPECT_EQ(members.m_id3v2, v2);
   EXPECT_EQ(DecodeId3FrameText("TIT2", members.m_id3Tag.knownFrames.values("TIT2").value(0)), "Title");
-  LoadMetaDataMembers(BuildMetaDataChunk("<P/>", "iXML"), members);
+  LoadMetaDataMembers(MakeMetaDataChunk("<P/>", "iXML"), members);
   EXPECT_TRUE(members.m_unknownInfo.isEmpty());
   EXPECT_TRUE(members.m_infoValues.isEmpty());
   EXPECT_TRUE(members.m_bext.isEmpty());

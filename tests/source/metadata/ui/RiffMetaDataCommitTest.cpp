@@ -148,7 +148,7 @@ TEST(RiffMetaDataCommitTest, UmidAndLoudnessChooseTheBextVersion)
         for (int i = 0; i < 5; ++i)
           r.SetLoudness(i, int16_t(-2300 + i));
       });
-  TEditor kept(BuildMetaDataChunk(stored, "bext"));
+  TEditor kept(MakeMetaDataChunk(stored, "bext"));
   kept.d().m_ebuOriginator->setText("changed");
   ReadBextRecord(kept.Bext(), record);
   EXPECT_EQ(record.Version(), 2);
@@ -165,7 +165,7 @@ TEST(RiffMetaDataCommitTest, SlashDateStaysUntilTheDateChanges)
         CopyToFixedField(QByteArray("2020/05/17"), r.OriginationDate(), 10);
         CopyToFixedField(QByteArray("10:11:12"), r.OriginationTime(), 8);
       });
-  TEditor editor(BuildMetaDataChunk(stored, "bext"));
+  TEditor editor(MakeMetaDataChunk(stored, "bext"));
   editor.d().m_ebuOriginator->setText("changed");
   TBextRecord record;
   ReadBextRecord(editor.Bext(), record);
@@ -219,7 +219,7 @@ TEST(RiffMetaDataCommitTest, UserIxmlTextGoesIntoTheSkeletonOrBeforeAnyClosingTa
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.expected.constData());
-    TEditor editor(c.stored ? BuildMetaDataChunk(c.stored, "iXML") : QByteArray());
+    TEditor editor(c.stored ? MakeMetaDataChunk(c.stored, "iXML") : QByteArray());
     editor.d().m_iXmlUserTextControl->setPlainText("\r\nnote & more\n");
     EXPECT_EQ(FindMetaDataChunk(editor.d().CommitMetaDataDialog(), "iXML"), c.expected);
   }
@@ -236,7 +236,7 @@ TEST(RiffMetaDataCommitTest, CartDatesAloneWriteNothingAndPostTimersStay)
   TCartChunk image;
   CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
   image.SetTimer(0, "SEG1", 4410);
-  TEditor timers(BuildMetaDataChunk(MakeCartData(image, {}), "cart"));
+  TEditor timers(MakeMetaDataChunk(MakeCartData(image, {}), "cart"));
   timers.d().m_cartArtist->setText("Someone");
   QByteArray const cart = FindMetaDataChunk(timers.d().CommitMetaDataDialog(), "cart");
   ASSERT_GE(cart.size(), TCartChunk::kSize);
@@ -251,7 +251,7 @@ TEST(RiffMetaDataCommitTest, CartDatesAloneWriteNothingAndPostTimersStay)
 
 TEST(RiffMetaDataCommitTest, Id3OnlyModeWritesOnlyId3AndOptions)
 {
-  TEditor editor(BuildMetaDataChunk("<X/>", "iXML"), true);
+  TEditor editor(MakeMetaDataChunk("<X/>", "iXML"), true);
   editor.d().m_title->setText("New title");
   editor.d()._Id3v1Changed();
   editor.d().m_id3v2Comment->setPlainText("c");
@@ -274,10 +274,10 @@ TEST(RiffMetaDataCommitTest, UneditedBlocksComeBackByteForByte)
   TextToId3v1Field("Old", v1.bytes + TId3v1Tag::kTitle, 30);
   // Out of the editor's order, with chunks it does not write, an odd INFO sub-chunk and a slash date.
   QByteArray const block =
-      SubChunk("chna", "abc") + BuildMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31") +
-      BuildMetaDataChunk(id3, "ID3 ") +
-      BuildMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
-      BuildMetaDataChunk(BextWith([](TBextRecord& r)
+      SubChunk("chna", "abc") + MakeMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31") +
+      MakeMetaDataChunk(id3, "ID3 ") +
+      MakeMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
+      MakeMetaDataChunk(BextWith([](TBextRecord& r)
                                   { CopyToFixedField(QByteArray("2020/01/02"), r.OriginationDate(), 10); }),
                          "bext");
   TEditor editor(block);
@@ -293,22 +293,22 @@ TEST(RiffMetaDataCommitTest, AnEditKeepsForeignChunksInOrderAndUnknownInfoAfterT
   QByteArray const id3 = SerialiseId3v2Tag(tag);
   QByteArray const umid = SubChunk("umid", QByteArray(24, 'u'));
   QByteArray const chna = SubChunk("chna", "abc");
-  QByteArray const adtl = BuildMetaDataChunk(SubChunk("labl", "x"), "LIST", "adtl");
+  QByteArray const adtl = MakeMetaDataChunk(SubChunk("labl", "x"), "LIST", "adtl");
   QByteArray const priv = SubChunk("XPRV", "private");
-  QByteArray const id3Other = BuildMetaDataChunk(id3, "ID32");
+  QByteArray const id3Other = MakeMetaDataChunk(id3, "ID32");
   QByteArray const block =
-      umid + BuildMetaDataChunk(id3, "id3 ") + chna +
-      BuildMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
+      umid + MakeMetaDataChunk(id3, "id3 ") + chna +
+      MakeMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
       adtl + id3Other + priv;
   TEditor editor(block);
   TRiffMetaDataDialog& d = editor.d();
   d.m_infoTable->item(InfoRow(d, "IART"), 2)->setText("Artist");
   d.accept();
   QByteArray const expected =
-      BuildMetaDataChunk(SubChunk("IART", QByteArray("Artist", 7)) + SubChunk("INAM", QByteArray("N", 2)) +
+      MakeMetaDataChunk(SubChunk("IART", QByteArray("Artist", 7)) + SubChunk("INAM", QByteArray("N", 2)) +
                              SubChunk("IXYZ", "odd"),
                          "LIST", "INFO") +
-      BuildMetaDataChunk(id3, "id3 ") + umid + chna + adtl + id3Other + priv;
+      MakeMetaDataChunk(id3, "id3 ") + umid + chna + adtl + id3Other + priv;
   EXPECT_EQ(editor.block, expected);
 }
 
@@ -381,7 +381,7 @@ protected:
 TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChanged)
 {
   QByteArray const entry =
-      SubChunk("chna", "abc") + BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
+      SubChunk("chna", "abc") + MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
   struct TCase
   {
     char const* name;
@@ -389,7 +389,7 @@ TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChang
     bool changed;
     QByteArray block;
   };
-  QByteArray const preset = BuildMetaDataChunk(SubChunk("IART", QByteArray("P", 2)), "LIST", "INFO");
+  QByteArray const preset = MakeMetaDataChunk(SubChunk("IART", QByteArray("P", 2)), "LIST", "INFO");
   TCase const cases[] = {{"OK unchanged", [](TRiffMetaDataDialog& d) { d.accept(); }, false, entry},
                          {"an option only",
                           [](TRiffMetaDataDialog& d)
@@ -397,7 +397,7 @@ TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChang
                             d.m_generateMd5->setChecked(true);
                             d.accept();
                           },
-                          true, BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO")},
+                          true, MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO")},
                          {"cancel after a preset",
                           [preset](TRiffMetaDataDialog& d)
                           {
@@ -431,8 +431,8 @@ TEST(RiffMetaDataCommitTest, ClearAllResetsTheShownPageOrEveryPage)
   TCartChunk image;
   CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
   CopyToFixedField(QByteArray("2001-02-03"), image.Field(TCartChunk::kStartDate), 10);
-  QByteArray const block = BuildMetaDataChunk(MakeCartData(image, {}), "cart") +
-                           BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
+  QByteArray const block = MakeMetaDataChunk(MakeCartData(image, {}), "cart") +
+                           MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
   TAudioFileFormatConfig config;
   QByteArray edited = block;
   TMetaDataOptions options;
@@ -468,10 +468,10 @@ QByteArray BlockARebuildWouldChange()
   QByteArray const bext = MakeBextData(record, "A=PCM\r\n") + QByteArray("\0tail", 5);
   TCartChunk image;
   CopyToFixedField(QByteArray("Cart song"), image.Field(TCartChunk::kTitle), 64);
-  return BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
-         BuildMetaDataChunk(bext, "bext") + BuildMetaDataChunk(MakeCartData(image, "a\nb"), "cart") +
-         BuildMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") +
-         BuildMetaDataChunk("<axml/>", "axml");
+  return MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
+         MakeMetaDataChunk(bext, "bext") + MakeMetaDataChunk(MakeCartData(image, "a\nb"), "cart") +
+         MakeMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") +
+         MakeMetaDataChunk("<axml/>", "axml");
 }
 } // namespace
 
@@ -535,8 +535,8 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
 {
   TCartChunk image;
   CopyToFixedField(QByteArray("Preset song"), image.Field(TCartChunk::kTitle), 64);
-  QByteArray const preset = BuildMetaDataChunk(MakeCartData(image, {}), "cart") +
-                            BuildMetaDataChunk("<axml>preset</axml>", "axml");
+  QByteArray const preset = MakeMetaDataChunk(MakeCartData(image, {}), "cart") +
+                            MakeMetaDataChunk("<axml>preset</axml>", "axml");
   QByteArray const entry = BlockARebuildWouldChange();
   for (bool const reset : {false, true})
   {
