@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QPalette>
+#include <QPixmap>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -96,17 +98,22 @@ void Ui_TransportBar::CreateTimeDisplay(QHBoxLayout* frame)
 {
   m_time = new TLabelWithPixmapBackground(m_buttons);
   m_time->setObjectName("m_time");
-  m_time->SetBackgroundPixmap(Pixmap(QStringLiteral("Controls/LabelBackground1")));
+  QPixmap const background = Pixmap(QStringLiteral("Controls/LabelBackground1"));
+  m_time->SetBackgroundPixmap(background);
   QFont const font = TCommonFontSet::Font(6, 1);
   m_time->setFont(font);
   m_time->setFrameShape(QFrame::NoFrame);
   m_time->setMargin(5);
   m_time->setAlignment(Qt::AlignCenter);
-  QPalette palette = m_time->palette();
-  QColor const bright = palette.color(QPalette::BrightText);
-  for (QPalette::ColorGroup colourGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    palette.setColor(colourGroup, QPalette::WindowText, bright);
-  m_time->setPalette(palette);
+  // The bright text is made for the dark picture; on the bar's own background it would not be read.
+  if (!background.isNull())
+  {
+    QPalette palette = m_time->palette();
+    QColor const bright = palette.color(QPalette::BrightText);
+    for (QPalette::ColorGroup colourGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      palette.setColor(colourGroup, QPalette::WindowText, bright);
+    m_time->setPalette(palette);
+  }
   m_time->setMinimumWidth(140);
   m_time->setFixedHeight(kButtonHeight);
   m_time->setFixedWidth(QFontMetrics(font).horizontalAdvance(QLatin1String(kWidestTime)));

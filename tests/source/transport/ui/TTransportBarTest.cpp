@@ -831,7 +831,15 @@ TEST(TTransportBarWorkspaceTest, TheFrameShowsNamedIconsActionHelpAndAFixedTimeD
   EXPECT_EQ(ui.m_time->maximumWidth(), width);
   EXPECT_EQ(ui.m_time->height(), 25);
   EXPECT_EQ(ui.m_time->margin(), 5);
-  EXPECT_EQ(ui.m_time->palette().color(QPalette::Inactive, QPalette::WindowText),
-            ui.m_time->palette().color(QPalette::BrightText));
+  // Bright text over the background picture; without one the text keeps the colour the bar shows.
+  QPalette const palette = ui.m_time->palette();
+  if (ui.m_time->GetBackgroundPixmap().isNull())
+  {
+    EXPECT_EQ(palette.color(QPalette::WindowText), ui.m_buttons->palette().color(QPalette::WindowText));
+  }
+  else
+  {
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::WindowText), palette.color(QPalette::BrightText));
+  }
   GetTransportSettings() = saved;
 }
