@@ -240,18 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     // Reading never changes the file.
     QFile check(path);
     Check(check.open(QIODevice::ReadOnly) && check.readAll() == bytes);
-  }
-
-  // The same bytes as the CD import's template: read or refused, never trusted.
-  QString const cdImport = folder.filePath(QStringLiteral("CdImport.dat"));
-  QFile templateFile(cdImport);
-  if (templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-  {
-    templateFile.write(bytes);
-    templateFile.close();
+    // The same file as the CD import's template: read or refused, never trusted.
     TAudioFileFormatConfig config;
     ApplyCdImportMetaData(config, {{"title", QStringLiteral("T")}, {"album", QStringLiteral("%Title%")}},
-                          TFileName(cdImport));
+                          TFileName(path));
     (void)config.GetMetaData();
   }
   return 0;
