@@ -69,8 +69,8 @@ void BM_DefaultMetaDataFrom8ThreadsAgainstMutexCopy(benchmark::State& state)
   config.m_fileType = EFileTypeWave;
   QByteArray const block =
       MakeMetaDataChunk(MakeMetaDataChunk(QByteArray("Default title of the studio") + '\0', "INAM") +
-                             MakeMetaDataChunk(QByteArray("Default engineer") + '\0', "IENG"),
-                         "LIST", "INFO");
+                            MakeMetaDataChunk(QByteArray("Default engineer") + '\0', "IENG"),
+                        "LIST", "INFO");
   {
     TPseudoConfig preset(&config, TPseudoConfig::EMetaData);
     preset.UpdatePresetLocation();

@@ -128,8 +128,7 @@ void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                  next = std::min(entry.Next(), int(block.size()));
                  return false;
                });
-  QByteArray const replacement =
-      data.isEmpty() ? QByteArray() : MakeMetaDataChunk(data, writtenId, listType);
+  QByteArray const replacement = data.isEmpty() ? QByteArray() : MakeMetaDataChunk(data, writtenId, listType);
   if (at >= 0)
     block.replace(at, next - at, replacement);
   else
@@ -162,7 +161,7 @@ QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks con
   {
     if (!chunk.data.isEmpty())
       result += MakeMetaDataChunk(chunk.data, chunk.id.constData(),
-                                   chunk.listType.isEmpty() ? nullptr : chunk.listType.constData());
+                                  chunk.listType.isEmpty() ? nullptr : chunk.listType.constData());
   }
   // The editor read its ID3 tag and its aXML from one entry each, maybe under another spelling; that
   // entry is replaced by what it writes, the others are not its own.
@@ -595,7 +594,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     if (options.Get(TMetaDataOptions::EUsid))
     {
       CopyToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
-                         8);
+                       8);
       CopyToFixedField(MakeUsid(record.OriginatorReference()), record.OriginatorReference(), 32);
     }
     if (loudness)

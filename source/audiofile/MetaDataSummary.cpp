@@ -60,7 +60,7 @@ void AppendSummaryRow(QString& summary, QString const& label, QString const& val
 }
 
 bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text, QString const& colour,
-                           QImage* picture, TMetaDataVariables* variables)
+                         QImage* picture, TMetaDataVariables* variables)
 {
   if (block.isEmpty())
     return !text.isEmpty();

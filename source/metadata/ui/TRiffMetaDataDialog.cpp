@@ -952,8 +952,7 @@ void TRiffMetaDataDialog::ShowCart()
       {&Ui::WaveAttributesCartPage::m_cartUserText, TCartChunk::kUserDefined, 64},
       {&Ui::WaveAttributesCartPage::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
-    (this->*field.control)
-        ->SetText5(FixedFieldToText(image.Field(field.offset), field.width), 0, true, true);
+    (this->*field.control)->SetText5(FixedFieldToText(image.Field(field.offset), field.width), 0, true, true);
   m_cartCategory->setEditText(FixedFieldToText(image.Field(TCartChunk::kCategory), 64));
   m_levelReference->setText(QString::number(static_cast<uint32_t>(image.LevelReference())));
   m_cartTags->setPlainText(TextUpToZero(GetCartTagText(m_cart)));
@@ -1129,8 +1128,7 @@ QByteArray TRiffMetaDataDialog::CommitBext()
   TBextRecord record;
   DefaultBextRecord(record);
   bool content = false;
-  content |=
-      CopyToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
+  content |= CopyToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
   content |= CopyToFixedField(m_ebuOriginator->text(), record.Originator(), 32) && record.Originator()[0];
   content |= CopyToFixedField(ComposeBwfReference(false, false).toUtf8(), record.OriginatorReference(), 32) &&
              record.OriginatorReference()[0];
@@ -1138,8 +1136,8 @@ QByteArray TRiffMetaDataDialog::CommitBext()
   // A cleared date control stands for no date at all.
   QDateTime const dateTime = m_ebuDate->text().isEmpty() ? QDateTime() : m_ebuDate->dateTime();
   if (dateTime.date() == m_bextDateAtLoad)
-    CopyToFixedField(FixedFieldToText(m_bextRecord.OriginationDate(), 10).toUtf8(),
-                     record.OriginationDate(), 10);
+    CopyToFixedField(FixedFieldToText(m_bextRecord.OriginationDate(), 10).toUtf8(), record.OriginationDate(),
+                     10);
   else if (dateTime.isValid())
     CopyToFixedField(dateTime.date().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(),
                      record.OriginationDate(), 10);

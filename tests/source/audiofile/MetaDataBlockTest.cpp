@@ -241,8 +241,8 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
   DefaultBextRecord(other);
   CopyToFixedField(QByteArray("#Source# 2"), other.Description(), 256);
   CopyToFixedField(QByteArray("me"), other.Originator(), 32);
-  QByteArray const bext = MergeMetaData(Entry("bext", MakeBextData(record, {})),
-                                        Entry("bext", MakeBextData(other, {})));
+  QByteArray const bext =
+      MergeMetaData(Entry("bext", MakeBextData(record, {})), Entry("bext", MakeBextData(other, {})));
   TBextRecord mergedRecord;
   ReadBextRecord(FindMetaDataChunk(bext, "bext"), mergedRecord);
   EXPECT_EQ(FixedFieldToText(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
@@ -582,8 +582,8 @@ TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, values[i]);
   QString text;
-  EXPECT_TRUE(MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text,
-                                    QStringLiteral("blue")));
+  EXPECT_TRUE(
+      MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("Loudness range</font>: +7.5 LU<br>")));
@@ -615,9 +615,9 @@ TEST(MetaDataBlockTest, Id3TemplateMergesAndReplayGainIsPatchedInPlace)
     return WriteId3v2Frames(map, {});
   };
   QByteArray block = MakeMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
-                                               {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
-                                               {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
-                                        "id3 ");
+                                              {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
+                                              {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
+                                       "id3 ");
   QByteArray const templ =
       MakeMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
   TWaveMetaDataTarget target;

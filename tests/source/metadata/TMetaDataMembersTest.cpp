@@ -338,11 +338,11 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
   EXPECT_EQ(FixedFieldToText(record.Description(), 256), tag("RIFF:Description"));
   EXPECT_EQ(FixedFieldToText(record.Originator(), 32), tag("RIFF:Originator"));
   EXPECT_EQ(FixedFieldToText(record.OriginatorReference(), 32), tag("RIFF:OriginatorReference"));
-  EXPECT_EQ(QString("%1 %2")
-                .arg(FixedFieldToText(record.OriginationDate(), 10),
-                     FixedFieldToText(record.OriginationTime(), 8))
-                .replace('-', ':'),
-            tag("RIFF:DateTimeOriginal"));
+  EXPECT_EQ(
+      QString("%1 %2")
+          .arg(FixedFieldToText(record.OriginationDate(), 10), FixedFieldToText(record.OriginationTime(), 8))
+          .replace('-', ':'),
+      tag("RIFF:DateTimeOriginal"));
   EXPECT_EQ(members.m_bextDateAtLoad, QDate(2026, 12, 30));
   EXPECT_EQ(QString::number(record.TimeReference()), tag("RIFF:TimeReference"));
   EXPECT_EQ(QString::number(record.Version()), tag("RIFF:BWFVersion"));

@@ -278,8 +278,8 @@ TEST(RiffMetaDataCommitTest, UneditedBlocksComeBackByteForByte)
       MakeMetaDataChunk(id3, "ID3 ") +
       MakeMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
       MakeMetaDataChunk(BextWith([](TBextRecord& r)
-                                  { CopyToFixedField(QByteArray("2020/01/02"), r.OriginationDate(), 10); }),
-                         "bext");
+                                 { CopyToFixedField(QByteArray("2020/01/02"), r.OriginationDate(), 10); }),
+                        "bext");
   TEditor editor(block);
   EXPECT_EQ(editor.d().CommitMetaDataDialog(), block);
   editor.d().accept();
@@ -306,8 +306,8 @@ TEST(RiffMetaDataCommitTest, AnEditKeepsForeignChunksInOrderAndUnknownInfoAfterT
   d.accept();
   QByteArray const expected =
       MakeMetaDataChunk(SubChunk("IART", QByteArray("Artist", 7)) + SubChunk("INAM", QByteArray("N", 2)) +
-                             SubChunk("IXYZ", "odd"),
-                         "LIST", "INFO") +
+                            SubChunk("IXYZ", "odd"),
+                        "LIST", "INFO") +
       MakeMetaDataChunk(id3, "id3 ") + umid + chna + adtl + id3Other + priv;
   EXPECT_EQ(editor.block, expected);
 }
@@ -470,8 +470,7 @@ QByteArray BlockARebuildWouldChange()
   CopyToFixedField(QByteArray("Cart song"), image.Field(TCartChunk::kTitle), 64);
   return MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
          MakeMetaDataChunk(bext, "bext") + MakeMetaDataChunk(MakeCartData(image, "a\nb"), "cart") +
-         MakeMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") +
-         MakeMetaDataChunk("<axml/>", "axml");
+         MakeMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") + MakeMetaDataChunk("<axml/>", "axml");
 }
 } // namespace
 
@@ -535,8 +534,8 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
 {
   TCartChunk image;
   CopyToFixedField(QByteArray("Preset song"), image.Field(TCartChunk::kTitle), 64);
-  QByteArray const preset = MakeMetaDataChunk(MakeCartData(image, {}), "cart") +
-                            MakeMetaDataChunk("<axml>preset</axml>", "axml");
+  QByteArray const preset =
+      MakeMetaDataChunk(MakeCartData(image, {}), "cart") + MakeMetaDataChunk("<axml>preset</axml>", "axml");
   QByteArray const entry = BlockARebuildWouldChange();
   for (bool const reset : {false, true})
   {

@@ -517,8 +517,8 @@ TEST(RiffMetaDataShowTest, EveryRiffPageShowsItsChunk)
   std::memset(cart.Field(TCartChunk::kStartTime), 0, 8);
   QByteArray const block =
       MakeMetaDataChunk("<AXML-lower/>", "axml") + MakeMetaDataChunk("<AXML-upper/>", "aXML") +
-      MakeMetaDataChunk("<X><USER>a</USER><P/><USER>b</USER></X>", "iXML") +
-      MakeMetaDataChunk(md5, "MD5 ") + MakeMetaDataChunk(MakeCartData(cart, "tags"), "cart");
+      MakeMetaDataChunk("<X><USER>a</USER><P/><USER>b</USER></X>", "iXML") + MakeMetaDataChunk(md5, "MD5 ") +
+      MakeMetaDataChunk(MakeCartData(cart, "tags"), "cart");
   TEditor editor(block);
   TRiffMetaDataDialog& d = *editor.dialog;
   EXPECT_EQ(d.m_aXmlTextEditor->toPlainText(), QStringLiteral("<AXML-lower/>"));
