@@ -21,17 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   QMap<QByteArray, QByteArray> entries;
   ParseInfoList(FindMetaDataChunk(block, "LIST", "INFO"), entries);
   ParseInfoList(block, entries);
-  (void)BuildInfoListData(entries);
+  (void)BuildInfoList(entries);
 
   TBextRecord record;
   QByteArray const bext = FindMetaDataChunk(block, "bext");
   ReadBextRecord(bext, record);
-  (void)GetBextCodingHistory(bext);
+  (void)GetCodingHistory(bext);
   (void)BextHasLoudness(record);
   (void)GetBextTimeReference(block);
   TCartChunk cart;
   GetCartChunk(FindMetaDataChunk(block, "cart"), cart);
-  (void)CartIsEmpty(cart);
+  (void)IsCartEmpty(cart);
   (void)GetCartTagText(block);
 
   (void)ReadIxmlVendorValues(FindMetaDataChunk(block, "iXML"));
@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   (void)GetIsrcFromMetaData(block);
   (void)GetId3Isrc(block);
 
-  QByteArray const small = BuildMetaDataChunk(BuildInfoListData({{"INAM", "#Source# x"}}), "LIST", "INFO");
+  QByteArray const small = MakeMetaDataChunk(BuildInfoList({{"INAM", "#Source# x"}}), "LIST", "INFO");
   (void)MergeMetaData(block, block);
   (void)MergeMetaData(small, block);
   (void)MergeMetaData(block, small);
   QByteArray edited = block;
-  PutMetaDataChunk("abc", edited, "id3 ");
-  PutMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
+  SetMetaDataChunk("abc", edited, "id3 ");
+  SetMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
   TInfoTextExpansion const expansion = [](QByteArray& text) { return !text.isEmpty() && (text[0] = 'x'); };
   (void)ExpandInfoVariables(expansion, block);
   QByteArray configuration = block;

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   TEditedChunks edited = loaded;
   QMap<QByteArray, QByteArray> values = members.m_infoValues;
   values.insert("INAM", "edited");
-  edited[0].data = BuildInfoListData(values);
+  edited[0].data = BuildInfoList(values);
   QByteArray const result = AssembleEditedMetaData(edited, loaded, block);
-  QByteArray const list = BuildMetaDataChunk(edited[0].data, "LIST", "INFO");
+  QByteArray const list = MakeMetaDataChunk(edited[0].data, "LIST", "INFO");
   if (!result.startsWith(list))
     __builtin_trap();
   return 0;

@@ -1,11 +1,11 @@
 // Feeds outside bytes to the preset readers of the output formats: a stored output format, an
 // encoding or attribute preset, a multi-format list and a format set (each under the tags the program
 // stores them with, in the tagged and the XML form), the meta-data options' byte form and the
-// template file reader, and the presets of the silence generator, the gain, the level normalizer, the
-// audio properties of files and montages, the headerless-file settings, the level envelope, and plug-in
-// presets (their "opc" block applied to a VST2 plug-in's block, a VST3 preset's raw bytes). Nothing may crash
-// or read past the input, and what is read must be safe to use: subfolders stay relative, suffixes and
-// extensions hold no separator. CI budget: 6000 runs
+// template file reader, the CD import's meta-data template, and the presets of the silence generator, the
+// gain, the level normalizer, the audio properties of files and montages, the headerless-file settings, the
+// level envelope, and plug-in presets (their "opc" block applied to a VST2 plug-in's block, a VST3 preset's
+// raw bytes). Nothing may crash or read past the input, and what is read must be safe to use: subfolders stay
+// relative, suffixes and extensions hold no separator. CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/TPseudoConfig.h"
@@ -16,6 +16,7 @@
 #include "source/documents/base/TSpecialAudioFileConfig.h"
 #include "source/mastersection/SlotPresetContent.h"
 #include "source/mastersection/TPluginPreset.h"
+#include "source/metadata/FormatMetaData.h"
 #include "source/montage/LevelEnvelope.h"
 #include "source/montage/TAudioClipEnvelopeConfig.h"
 #include "source/vst/TVstInstance.h"
@@ -239,6 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     // Reading never changes the file.
     QFile check(path);
     Check(check.open(QIODevice::ReadOnly) && check.readAll() == bytes);
+    // The same file as the CD import's template: read or refused, never trusted.
+    TAudioFileFormatConfig config;
+    ApplyCdImportMetaData(config, {{"title", QStringLiteral("T")}, {"album", QStringLiteral("%Title%")}},
+                          TFileName(path));
+    (void)config.GetMetaData();
   }
   return 0;
 }

@@ -68,9 +68,9 @@ void BM_DefaultMetaDataFrom8ThreadsAgainstMutexCopy(benchmark::State& state)
   TAudioFileFormatConfig config;
   config.m_fileType = EFileTypeWave;
   QByteArray const block =
-      BuildMetaDataChunk(BuildMetaDataChunk(QByteArray("Default title of the studio") + '\0', "INAM") +
-                             BuildMetaDataChunk(QByteArray("Default engineer") + '\0', "IENG"),
-                         "LIST", "INFO");
+      MakeMetaDataChunk(MakeMetaDataChunk(QByteArray("Default title of the studio") + '\0', "INAM") +
+                            MakeMetaDataChunk(QByteArray("Default engineer") + '\0', "IENG"),
+                        "LIST", "INFO");
   {
     TPseudoConfig preset(&config, TPseudoConfig::EMetaData);
     preset.UpdatePresetLocation();

@@ -54,33 +54,33 @@ QByteArray const& BenchBlock()
     QMap<QByteArray, QByteArray> info;
     for (QByteArray const& id : InfoChunkFieldOrder())
       info.insert(id, "The value of " + id);
-    QByteArray out = BuildMetaDataChunk(BuildInfoListData(info), "LIST", "INFO");
+    QByteArray out = MakeMetaDataChunk(BuildInfoList(info), "LIST", "INFO");
     TBextRecord record;
-    InitBextRecord(record);
+    DefaultBextRecord(record);
     CopyToFixedField(QByteArray("A take"), record.Description(), 256);
     CopyToFixedField(QByteArray("2026-12-30"), record.OriginationDate(), 10);
     CopyToFixedField(QByteArray("10:11:12"), record.OriginationTime(), 8);
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, int16_t(-2000 + 100 * i));
-    out += BuildMetaDataChunk(BuildBextChunkData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
-    out += BuildMetaDataChunk(QByteArray(16, '\x5a'), "MD5 ");
-    out += BuildMetaDataChunk("<BWFXML><PROJECT>p</PROJECT><USER>u</USER></BWFXML>", "iXML");
-    out += BuildMetaDataChunk("<axml/>", "axml");
+    out += MakeMetaDataChunk(MakeBextData(record, "A=PCM,F=48000,W=24,M=stereo\r\n"), "bext");
+    out += MakeMetaDataChunk(QByteArray(16, '\x5a'), "MD5 ");
+    out += MakeMetaDataChunk("<BWFXML><PROJECT>p</PROJECT><USER>u</USER></BWFXML>", "iXML");
+    out += MakeMetaDataChunk("<axml/>", "axml");
     TCartChunk cart;
     CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
-    out += BuildMetaDataChunk(BuildCartChunkData(cart, "Tags"), "cart");
+    out += MakeMetaDataChunk(MakeCartData(cart, "Tags"), "cart");
     TId3v2Tag tag;
     for (int i = 0; i < 40; ++i)
       tag.knownFrames.insert("TXXX",
                              BuildId3FrameBody("TXXX", QStringLiteral("field %1").arg(i),
                                                QStringLiteral("value of the field number %1").arg(i)));
     tag.pictures.append(BuildId3PictureBody("image/png", 3, QStringLiteral("front"), NoisePicture()));
-    out += BuildMetaDataChunk(SerialiseId3v2Tag(tag), "id3 ");
+    out += MakeMetaDataChunk(SerialiseId3v2Tag(tag), "id3 ");
     TId3v1Tag v1;
-    out += BuildMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31");
+    out += MakeMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31");
     TMetaDataOptions options;
     options.Set(TMetaDataOptions::EMd5, true);
-    out += BuildMetaDataChunk(SerializeMetaDataProcessOptions(options), "$mp$");
+    out += MakeMetaDataChunk(SerializeMetaDataProcessOptions(options), "$mp$");
     return out;
   }();
   return block;

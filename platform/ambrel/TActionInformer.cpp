@@ -1,8 +1,11 @@
 #include "platform/ambrel/TActionInformer.h"
 
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/ToolTips.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
 
@@ -75,4 +78,17 @@ TActionInformer const& GetActionInformer()
   if (g_app && g_app->GetActionInformer())
     return *g_app->GetActionInformer();
   return framework;
+}
+
+void TActionGerm::SetButtonHelp(QAbstractButton* button, TAction const& action,
+                                QString const& helpTopic) const
+{
+  if (!button)
+    return;
+  QString tip = text;
+  if (!action.GetKeys().isEmpty())
+    tip += QLatin1Char('\n') + action.GetKeys().toString(QKeySequence::NativeText);
+  button->setToolTip(tip);
+  button->setWhatsThis(action.whatsThis());
+  AddHelpLinkToWhatsThis(button, helpTopic);
 }

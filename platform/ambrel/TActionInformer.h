@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QAbstractButton;
 class QIcon;
 class TAction;
 class TActionRegistry;
@@ -16,6 +17,10 @@ struct TActionGerm
 {
   TActionSeed const* seed = nullptr;
   QString text;
+
+  // A button standing for the action: the text and the action's key (when it has one) as its tip,
+  // the action's What's-This with the link to the help topic as its own.
+  void SetButtonHelp(QAbstractButton* button, TAction const& action, QString const& helpTopic) const;
 };
 
 class TActionInformer

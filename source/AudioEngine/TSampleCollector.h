@@ -6,6 +6,7 @@
 #pragma once
 
 #include "source/audiofile/TVirtualFileIterator.h"
+#include "source/documents/base/TPlayRegion.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class TSampleCollector;
-struct TPlayRegion;
 
 // A document's read agent; deleted through its virtual destructor.
 class TSampleReadAgent
@@ -162,7 +162,7 @@ public:
   // the list's previous position, 3 alternativeStart. In playback the end is marked as the stop;
   // otherwise the list holds exactly the planned span. The position the list is set to (0 for an
   // empty list). Never reads outside [0, playable length).
-  static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& request, int64_t position,
+  static int64_t BuildRanges(TSampleCollector* collector, TPlayRangeRequest const& request, int64_t position,
                              int64_t alternativeStart, int64_t currentPosition, bool useAlternativeStart,
                              int positionChoice, bool resetLoops, bool playback);
 

@@ -60,12 +60,12 @@ namespace
 // The UMID page's values last from one run to the next (the signature date and time do not).
 void LoadRiffEditorSetting(TTaggedInputStream& stream)
 {
-  GetUmidSettings().ReadUmidSettings(stream, "Umid", 0);
+  GetUmidSettings().RestoreState(stream, "Umid", 0);
 }
 
 void SaveRiffEditorSetting(TTaggedOutputStream& stream)
 {
-  GetUmidSettings().WriteUmidSettings(stream, "Umid", 0);
+  GetUmidSettings().WriteState(stream, "Umid", 0);
 }
 
 TAutoSetting s_riffEditorSetting("RiffEditor", &LoadRiffEditorSetting, &SaveRiffEditorSetting);

@@ -38,10 +38,10 @@ QString FirstValue(TIxmlAttributeList const& list, QString const& name)
 
 bool MergeMetaTextField(char* target, char const* source, int width)
 {
-  QString text = FixedFieldToString(target, width);
-  if (!MergeTemplateText(text, FixedFieldToString(source, width)))
+  QString text = FixedFieldToText(target, width);
+  if (!MergeTemplateText(text, FixedFieldToText(source, width)))
     return false;
-  StringToFixedField(text, target, width);
+  CopyToFixedField(text, target, width);
   return true;
 }
 

@@ -99,7 +99,7 @@ QByteArray FindMetaDataChunk(QByteArray const& block, char const* id, char const
   return found;
 }
 
-QByteArray BuildMetaDataChunk(QByteArray const& data, char const* id, char const* listType)
+QByteArray MakeMetaDataChunk(QByteArray const& data, char const* id, char const* listType)
 {
   QByteArray entry;
   entry.append(id, 4);
@@ -113,7 +113,7 @@ QByteArray BuildMetaDataChunk(QByteArray const& data, char const* id, char const
   return entry;
 }
 
-void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id, char const* listType)
+void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id, char const* listType)
 {
   bool const id3 = IsId3Id(Id(id));
   char const* const writtenId = id3 ? "id3 " : id;
@@ -128,8 +128,7 @@ void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                  next = std::min(entry.Next(), int(block.size()));
                  return false;
                });
-  QByteArray const replacement =
-      data.isEmpty() ? QByteArray() : BuildMetaDataChunk(data, writtenId, listType);
+  QByteArray const replacement = data.isEmpty() ? QByteArray() : MakeMetaDataChunk(data, writtenId, listType);
   if (at >= 0)
     block.replace(at, next - at, replacement);
   else
@@ -161,8 +160,8 @@ QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks con
   for (TEditedChunk const& chunk : chunks)
   {
     if (!chunk.data.isEmpty())
-      result += BuildMetaDataChunk(chunk.data, chunk.id.constData(),
-                                   chunk.listType.isEmpty() ? nullptr : chunk.listType.constData());
+      result += MakeMetaDataChunk(chunk.data, chunk.id.constData(),
+                                  chunk.listType.isEmpty() ? nullptr : chunk.listType.constData());
   }
   // The editor read its ID3 tag and its aXML from one entry each, maybe under another spelling; that
   // entry is replaced by what it writes, the others are not its own.
@@ -213,7 +212,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     for (auto it = added.constBegin(); it != added.constEnd(); ++it)
       changed |= MergeTextBlock(entries[it.key()], it.value());
     if (changed)
-      PutMetaDataChunk(BuildInfoListData(entries), result, "LIST", "INFO");
+      SetMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   }
 
   QByteArray const incomingBext = FindMetaDataChunk(incoming, "bext");
@@ -223,13 +222,13 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     TBextRecord record, other;
     ReadBextRecord(baseBext, record);
     ReadBextRecord(incomingBext, other);
-    QByteArray history = GetBextCodingHistory(baseBext);
+    QByteArray history = GetCodingHistory(baseBext);
     bool changed = MergeFixedField(record.Description(), other.Description(), 256);
     changed |= MergeFixedField(record.Originator(), other.Originator(), 32);
     changed |= MergeFixedField(record.OriginatorReference(), other.OriginatorReference(), 32);
-    changed |= MergeTextBlock(history, GetBextCodingHistory(incomingBext));
+    changed |= MergeTextBlock(history, GetCodingHistory(incomingBext));
     if (changed)
-      PutMetaDataChunk(BuildBextChunkData(record, history), result, "bext");
+      SetMetaDataChunk(MakeBextData(record, history), result, "bext");
   }
 
   QByteArray incomingAxml = FindMetaDataChunk(incoming, "axml");
@@ -241,7 +240,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     if (text.isEmpty())
       text = FindMetaDataChunk(base, "aXML");
     if (MergeTextBlock(text, incomingAxml))
-      PutMetaDataChunk(text, result, "axml");
+      SetMetaDataChunk(text, result, "axml");
   }
 
   QByteArray const incomingCart = FindMetaDataChunk(incoming, "cart");
@@ -272,7 +271,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     QByteArray tag = GetCartTagText(baseCart);
     changed |= MergeTextBlock(tag, GetCartTagText(incomingCart));
     if (changed)
-      PutMetaDataChunk(BuildCartChunkData(image, tag), result, "cart");
+      SetMetaDataChunk(MakeCartData(image, tag), result, "cart");
   }
 
   QByteArray const incomingId3 = GetId3Chunk(incoming);
@@ -280,7 +279,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
   {
     QByteArray id3 = GetId3Chunk(base);
     if (MergeId3Template(id3, incomingId3))
-      PutMetaDataChunk(id3, result, "id3 ");
+      SetMetaDataChunk(id3, result, "id3 ");
   }
 
   QByteArray const incomingV1 = GetId3v1Chunk(incoming);
@@ -295,7 +294,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
       for (int offset : {3, 33, 63, 97})
         changed |= MergeFixedField(record.bytes + offset, other.bytes + offset, 30);
       if (changed)
-        PutMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), result, "id31");
+        SetMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), result, "id31");
     }
   }
   return result;
@@ -316,7 +315,7 @@ QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray c
   if (!changed)
     return block;
   QByteArray result = block;
-  PutMetaDataChunk(BuildInfoListData(entries), result, "LIST", "INFO");
+  SetMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   return result;
 }
 
@@ -352,7 +351,7 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
         for (char const* name : {zidProjectPath, zidAssetLength, zidAssetStartTime})
           RemoveIxmlAttribute(ixml, text, QLatin1String(name));
         if (text.toUtf8() != ixml)
-          PutMetaDataChunk(text.toUtf8(), block, "iXML");
+          SetMetaDataChunk(text.toUtf8(), block, "iXML");
       }
     }
     // Without a variable set the texts are written as they are: the block is split all the same, so
@@ -515,11 +514,11 @@ void UpdateIxml(QMap<QByteArray, QByteArray>& map, TBextRecord& record, QByteArr
   lines.append(QStringLiteral("<BEXT>"));
   auto field = [&](char const* name, QByteArray const& value)
   { AddIxmlElement(lines, name, QString::fromUtf8(value), text); };
-  field("BWF_DESCRIPTION", FixedFieldToString(record.Description(), 256).toUtf8());
-  field("BWF_ORIGINATOR", FixedFieldToString(record.Originator(), 32).toUtf8());
-  field("BWF_ORIGINATOR_REFERENCE", FixedFieldToString(record.OriginatorReference(), 32).toUtf8());
-  field("BWF_ORIGINATION_DATE", FixedFieldToString(record.OriginationDate(), 10).toUtf8());
-  field("BWF_ORIGINATION_TIME", FixedFieldToString(record.OriginationTime(), 8).toUtf8());
+  field("BWF_DESCRIPTION", FixedFieldToText(record.Description(), 256).toUtf8());
+  field("BWF_ORIGINATOR", FixedFieldToText(record.Originator(), 32).toUtf8());
+  field("BWF_ORIGINATOR_REFERENCE", FixedFieldToText(record.OriginatorReference(), 32).toUtf8());
+  field("BWF_ORIGINATION_DATE", FixedFieldToText(record.OriginationDate(), 10).toUtf8());
+  field("BWF_ORIGINATION_TIME", FixedFieldToText(record.OriginationTime(), 8).toUtf8());
   field("BWF_TIME_REFERENCE_LOW", QByteArray::number(uint32_t(record.TimeReference())));
   field("BWF_TIME_REFERENCE_HIGH", QByteArray::number(uint32_t(record.TimeReference() >> 32)));
   field("BWF_VERSION", QByteArray::number(record.Version()));
@@ -577,8 +576,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     if (created)
     {
       TBextRecord record;
-      InitBextRecord(record);
-      map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, {})));
+      DefaultBextRecord(record);
+      map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, {})));
     }
     QByteArray const old = chunkData("bext");
     TBextRecord record;
@@ -594,8 +593,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     }
     if (options.Get(TMetaDataOptions::EUsid))
     {
-      StringToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
-                         8);
+      CopyToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
+                       8);
       CopyToFixedField(MakeUsid(record.OriginatorReference()), record.OriginatorReference(), 32);
     }
     if (loudness)
@@ -614,7 +613,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         record.SetLoudness(i, 0);
     }
     // Nothing measured: a stored record keeps its version and loudness.
-    map.insert("bext", ChunkBytes(Id("bext"), BuildBextChunkData(record, GetBextCodingHistory(old))));
+    map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetCodingHistory(old))));
   }
 
   if (options.Get(TMetaDataOptions::EIxml) && map.contains("bext"))
@@ -622,7 +621,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     QByteArray const bext = chunkData("bext");
     TBextRecord record;
     ReadBextRecord(bext, record);
-    UpdateIxml(map, record, GetBextCodingHistory(bext));
+    UpdateIxml(map, record, GetCodingHistory(bext));
   }
 
   if (info.sampler)
@@ -654,7 +653,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         image.SetTimer(timer++, usage, uint32_t(marker.second));
       }
     }
-    map.insert("cart", ChunkBytes(Id("cart"), BuildCartChunkData(image, GetCartTagText(old))));
+    map.insert("cart", ChunkBytes(Id("cart"), MakeCartData(image, GetCartTagText(old))));
   }
 
   if (!info.md5.isEmpty())

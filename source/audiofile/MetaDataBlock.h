@@ -23,10 +23,10 @@ bool IsValidMetaDataBlock(QByteArray const& block);
 // Entries that do not fit the block end the search.
 QByteArray FindMetaDataChunk(QByteArray const& block, char const* id, char const* listType = nullptr);
 // One complete entry.
-QByteArray BuildMetaDataChunk(QByteArray const& data, char const* id, char const* listType = nullptr);
+QByteArray MakeMetaDataChunk(QByteArray const& data, char const* id, char const* listType = nullptr);
 // Replaces the first matching entry (removes it for empty data) or appends a new one; "id3 " stands for
 // any of "id3 ", "ID3 ", "ID32" and is always written as "id3 ".
-void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
+void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                       char const* listType = nullptr);
 QByteArray GetId3Chunk(QByteArray const& block);
 QByteArray GetId3v1Chunk(QByteArray const& block);

@@ -41,7 +41,7 @@ void TBextRecord::SetLoudness(int index, int16_t value)
   Riff::WriteU16(bytes + 412 + 2 * index, uint16_t(value));
 }
 
-void InitBextRecord(TBextRecord& record)
+void DefaultBextRecord(TBextRecord& record)
 {
   std::memset(record.bytes, 0, sizeof record.bytes);
   record.SetVersion(2);
@@ -52,12 +52,12 @@ void InitBextRecord(TBextRecord& record)
 void ReadBextRecord(QByteArray const& data, TBextRecord& record)
 {
   if (data.size() < TBextRecord::kSize)
-    InitBextRecord(record);
+    DefaultBextRecord(record);
   else
     std::memcpy(record.bytes, data.constData(), TBextRecord::kSize);
 }
 
-QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codingHistory)
+QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHistory)
 {
   QByteArray data(record.bytes, TBextRecord::kSize);
   data.append(codingHistory);
@@ -66,7 +66,7 @@ QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codin
   return data;
 }
 
-QByteArray GetBextCodingHistory(QByteArray const& data)
+QByteArray GetCodingHistory(QByteArray const& data)
 {
   if (data.size() <= TBextRecord::kSize)
     return {};
@@ -105,7 +105,7 @@ bool SetBextTimeReference(QByteArray& block, int64_t value)
   if (record.TimeReference() == uint64_t(value))
     return false;
   record.SetTimeReference(uint64_t(value));
-  PutMetaDataChunk(BuildBextChunkData(record, GetBextCodingHistory(data)), block, "bext");
+  SetMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
   return true;
 }
 
@@ -115,8 +115,8 @@ TCartChunk::TCartChunk()
 {
   std::memset(bytes, 0, sizeof bytes);
   QDateTime const now = QDateTime::currentDateTime();
-  StringToFixedField(now.toString(QStringLiteral("yyyy-MM-dd")), bytes + kStartDate, 10);
-  StringToFixedField(now.toString(QStringLiteral("hh:mm:ss")), bytes + kStartTime, 8);
+  CopyToFixedField(now.toString(QStringLiteral("yyyy-MM-dd")), bytes + kStartDate, 10);
+  CopyToFixedField(now.toString(QStringLiteral("hh:mm:ss")), bytes + kStartTime, 8);
   CopyToFixedField(QByteArray("2099-12-31"), bytes + kEndDate, 10);
   CopyToFixedField(QByteArray("23:59:59"), bytes + kEndTime, 8);
 }
@@ -156,7 +156,7 @@ void GetCartChunk(QByteArray const& data, TCartChunk& image)
     std::memcpy(image.bytes, data.constData(), TCartChunk::kSize);
 }
 
-QByteArray BuildCartChunkData(TCartChunk const& image, QByteArray const& tagText)
+QByteArray MakeCartData(TCartChunk const& image, QByteArray const& tagText)
 {
   QByteArray data(image.bytes, TCartChunk::kSize);
   data.append(tagText);
@@ -174,7 +174,7 @@ QByteArray GetCartTagText(QByteArray const& data)
   return zero >= 0 ? text.left(zero) : text;
 }
 
-bool CartIsEmpty(TCartChunk const& image)
+bool IsCartEmpty(TCartChunk const& image)
 {
   for (int i = 0; i < TCartChunk::kSize; ++i)
   {
@@ -218,7 +218,7 @@ void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries
   }
 }
 
-QByteArray BuildInfoListData(QMap<QByteArray, QByteArray> const& entries)
+QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries)
 {
   QByteArray data;
   for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
@@ -242,7 +242,7 @@ QByteArray BuildInfoListData(QMap<QByteArray, QByteArray> const& entries)
 
 TUmidSettings::TUmidSettings() : dateTime(QDateTime::currentDateTime()) {}
 
-void TUmidSettings::WriteUmidSettings(TTaggedOutputStream& stream, char const* section, int index) const
+void TUmidSettings::WriteState(TTaggedOutputStream& stream, char const* section, int index) const
 {
   TTaggedOutputStream::TScopedGroup const group(stream, section, index);
   stream.SetValue(int(altitude), "alt");
@@ -255,7 +255,7 @@ void TUmidSettings::WriteUmidSettings(TTaggedOutputStream& stream, char const* s
   stream.SetValue(extended, "sig");
 }
 
-bool TUmidSettings::ReadUmidSettings(TTaggedInputStream& stream, char const* section, int index)
+bool TUmidSettings::RestoreState(TTaggedInputStream& stream, char const* section, int index)
 {
   TTaggedInputStream::TScopedGroup const group(stream, section, index);
   if (!group.Exists())

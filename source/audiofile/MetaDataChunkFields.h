@@ -37,10 +37,10 @@ struct TBextRecord
   int16_t Loudness(int index) const;
   void SetLoudness(int index, int16_t value);
 };
-void InitBextRecord(TBextRecord& record);
+void DefaultBextRecord(TBextRecord& record);
 void ReadBextRecord(QByteArray const& data, TBextRecord& record);
-QByteArray BuildBextChunkData(TBextRecord const& record, QByteArray const& codingHistory);
-QByteArray GetBextCodingHistory(QByteArray const& data);
+QByteArray MakeBextData(TBextRecord const& record, QByteArray const& codingHistory);
+QByteArray GetCodingHistory(QByteArray const& data);
 bool BextHasLoudness(TBextRecord const& record);
 int64_t GetBextTimeReference(QByteArray const& block);
 bool SetBextTimeReference(QByteArray& block, int64_t value);
@@ -84,24 +84,24 @@ struct TCartChunk
   };
 };
 void GetCartChunk(QByteArray const& data, TCartChunk& image);
-QByteArray BuildCartChunkData(TCartChunk const& image, QByteArray const& tagText);
+QByteArray MakeCartData(TCartChunk const& image, QByteArray const& tagText);
 QByteArray GetCartTagText(QByteArray const& data);
-bool CartIsEmpty(TCartChunk const& image);
+bool IsCartEmpty(TCartChunk const& image);
 
 // INFO entries by id, each value up to its first zero byte. Entries whose header or size reach past
 // the data end the reading.
 void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries);
 // The same entries in the order of the data, each with its data as read.
 void ReadInfoSubChunks(QByteArray const& data, QList<QPair<QByteArray, QByteArray>>& subChunks);
-QByteArray BuildInfoListData(QMap<QByteArray, QByteArray> const& entries);
+QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries);
 
 // The process-wide settings the UMIDs are made from.
 class TUmidSettings
 {
 public:
   TUmidSettings();
-  void WriteUmidSettings(TTaggedOutputStream& stream, char const* section, int index) const;
-  bool ReadUmidSettings(TTaggedInputStream& stream, char const* section, int index);
+  void WriteState(TTaggedOutputStream& stream, char const* section, int index) const;
+  bool RestoreState(TTaggedInputStream& stream, char const* section, int index);
 
   int32_t altitude = 0;
   double longitude = 0;

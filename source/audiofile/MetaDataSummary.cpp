@@ -59,8 +59,8 @@ void AppendSummaryRow(QString& summary, QString const& label, QString const& val
   AddMetaDataLine(summary, label, value, colourName, QString(), nullptr);
 }
 
-bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& text, QString const& colour,
-                           QImage* picture, TMetaDataVariables* variables)
+bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text, QString const& colour,
+                         QImage* picture, TMetaDataVariables* variables)
 {
   if (block.isEmpty())
     return !text.isEmpty();
@@ -85,19 +85,19 @@ bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& tex
     AppendHeading(text, "BWF");
     TBextRecord record;
     ReadBextRecord(bext, record);
-    AppendSummaryRow(text, Label("Description"), FixedFieldToString(record.Description(), 256), colour);
-    AppendSummaryRow(text, Label("Originator"), FixedFieldToString(record.Originator(), 32), colour);
+    AppendSummaryRow(text, Label("Description"), FixedFieldToText(record.Description(), 256), colour);
+    AppendSummaryRow(text, Label("Originator"), FixedFieldToText(record.Originator(), 32), colour);
     AppendSummaryRow(text, Label("Originator reference (USID)"),
-                     FixedFieldToString(record.OriginatorReference(), 32), colour);
+                     FixedFieldToText(record.OriginatorReference(), 32), colour);
     QByteArray const umid(reinterpret_cast<char const*>(record.Umid()), 64);
     if (umid.count('\0') != umid.size())
       AppendSummaryRow(text, QStringLiteral("UMID"), QString::fromLatin1(umid.toHex()), colour);
-    QString const date = FixedFieldToString(record.OriginationDate(), 10);
-    QString const time = FixedFieldToString(record.OriginationTime(), 8);
+    QString const date = FixedFieldToText(record.OriginationDate(), 10);
+    QString const time = FixedFieldToText(record.OriginationTime(), 8);
     if (!date.isEmpty() || !time.isEmpty())
       AppendSummaryRow(text, Label("Origination Date / Time"), date + QStringLiteral("  ") + time, colour);
     AppendSummaryRow(text, Label("Time Reference"), TimeText(record.TimeReference(), sampleRate), colour);
-    AppendSummaryRow(text, Label("Coding History"), QString::fromUtf8(GetBextCodingHistory(bext)), colour);
+    AppendSummaryRow(text, Label("Coding History"), QString::fromUtf8(GetCodingHistory(bext)), colour);
     AppendSummaryRow(text, Label("Loudness"), LoudnessRowText(record, 0, 0), colour);
     AppendSummaryRow(text, Label("Loudness range"), LoudnessRowText(record, 1, 1), colour);
     AppendSummaryRow(text, Label("Maximum short-term loudness"), LoudnessRowText(record, 4, 0), colour);
@@ -125,7 +125,7 @@ bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& tex
   {
     TCartChunk cart;
     GetCartChunk(cartData, cart);
-    if (!CartIsEmpty(cart))
+    if (!IsCartEmpty(cart))
     {
       AppendHeading(text, "CART");
       static struct
@@ -149,7 +149,7 @@ bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& tex
                           {"Free text", TCartChunk::kUserDefined, 64},
                           {"URL", TCartChunk::kUrl, 1024}};
       for (auto const& field : fields)
-        AppendSummaryRow(text, Label(field.label), FixedFieldToString(cart.Field(field.offset), field.width),
+        AppendSummaryRow(text, Label(field.label), FixedFieldToText(cart.Field(field.offset), field.width),
                          colour);
       AppendSummaryRow(text, QCoreApplication::translate("Comment", "Comment"),
                        QString::fromUtf8(GetCartTagText(cartData)), colour);

@@ -15,5 +15,5 @@ void AppendSummaryRow(QString& summary, QString const& label, QString const& val
                       QString const& colourName);
 // Appends the summary of the block; true when the text is not empty afterwards. The picture gets the
 // first attached ID3 picture; with variables, the ID3 fields go there instead of into ID3v2 lines.
-bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& text, QString const& labelColour,
-                           QImage* picture = nullptr, TMetaDataVariables* variables = nullptr);
+bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text, QString const& labelColour,
+                         QImage* picture = nullptr, TMetaDataVariables* variables = nullptr);

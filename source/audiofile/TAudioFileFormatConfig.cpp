@@ -251,7 +251,7 @@ bool TAudioFileFormatConfig::RestoreState(TTaggedInputStream& stream, long conte
   QByteArray metaData = stream.GetBinary(QByteArray(), "att");
   // Older versions kept an MP3 file's ID3v1 tag as the bare block.
   if (m_formatKind == EFileTypeMpeg3 && metaData.size() > 2 && metaData.startsWith("TAG"))
-    metaData = BuildMetaDataChunk(metaData, "id31");
+    metaData = MakeMetaDataChunk(metaData, "id31");
   m_metaData = metaData;
   if (intoViews && m_metaDataView)
   {

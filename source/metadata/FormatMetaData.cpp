@@ -1,32 +1,128 @@
 #include "source/metadata/FormatMetaData.h"
 
+#include "core/files/TFile.h"
+#include "platform/ambrel/TAppSettings.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TPseudoConfig.h"
+
+namespace
+{
+struct TCdTextVariable
+{
+  char const* key;
+  char const* code;
+};
+constexpr TCdTextVariable kCdTextVariables[] = {
+    {"title", "%Title%"},
+    {"genre", "%Genre%"},
+    {"artist", "%Artist%"},
+    {"performer", "%Performer%"},
+    {"songWriter", "%SongWriter%"},
+    {"composer", "%Composer%"},
+    {"arranger", "%Arranger%"},
+    {"message", "%Message%"},
+    {"track", "%Track%"},
+    {"album", "%Album%"},
+    {"ISRC", "%ISRC%"},
+};
+
+// The entries the CD import has always written, for machines without a template file.
+constexpr char const* kBuiltInTemplate[][2] = {
+    {"INAM", "%Title%"},    {"IART", "%Performer%"}, {"IWRI", "%SongWriter%"},
+    {"IMUS", "%Composer%"}, {"IARR", "%Arranger%"},  {"ICMT", "%Message%"},
+    {"ISRC", "%ISRC%"},     {"IPRD", "%Album%"},     {"ITRK", "%Track%"},
+};
+
+// One pass over the text, so that a CD-Text value holding a code stays as it is.
+bool ExpandCdTextVariables(QByteArray& text, TFormatMetaDataMap const& values)
+{
+  QString const source = QString::fromUtf8(text);
+  QString expanded;
+  int i = 0;
+  while (i < source.size())
+  {
+    bool replaced = false;
+    if (source.at(i) == QLatin1Char('%'))
+      for (TCdTextVariable const& variable : kCdTextVariables)
+      {
+        QLatin1String const code(variable.code);
+        if (source.midRef(i).startsWith(code))
+        {
+          expanded += values.value(QByteArray(variable.key));
+          i += code.size();
+          replaced = true;
+          break;
+        }
+      }
+    if (!replaced)
+      expanded += source.at(i++);
+  }
+  QByteArray const bytes = expanded.toUtf8();
+  if (bytes == text)
+    return false;
+  text = bytes;
+  return true;
+}
+
+TFileName CdImportTemplateFile()
+{
+  return TFileName(TAppSettings::GetRootPath(ESettingScopeActive), u"Presets/Intern/CdImport.dat");
+}
+} // namespace
 
 void SetFormatMetaDataFromMap(TAudioFileFormatConfig& config, TFormatMetaDataMap const& map)
 {
   if (config.m_fileType != EFileTypeWave || config.m_formatKind != EFileTypeWave)
     return;
-  static char const* const ids[][2] = {
-      {"title", "INAM"},    {"performer", "IART"}, {"songWriter", "IWRI"},
-      {"composer", "IMUS"}, {"arranger", "IARR"},  {"message", "ICMT"},
-      {"ISRC", "ISRC"},     {"album", "IPRD"},     {"track", "ITRK"},
-  };
-  QByteArray block = config.GetMetaData();
-  QMap<QByteArray, QByteArray> entries;
-  ParseInfoList(FindMetaDataChunk(block, "LIST", "INFO"), entries);
-  bool changed = false;
-  for (auto const& id : ids)
+  ApplyCdImportMetaData(config, map);
+}
+
+void ApplyCdImportMetaData(TAudioFileFormatConfig& config, TFormatMetaDataMap const& values)
+{
+  ApplyCdImportMetaData(config, values, CdImportTemplateFile());
+}
+
+void ApplyCdImportMetaData(TAudioFileFormatConfig& config, TFormatMetaDataMap const& values,
+                           TFileName const& templateFile)
+{
+  bool const hasTemplate = !templateFile.IsEmpty() && TFile::Exist(templateFile);
+  QByteArray templateBlock;
+  if (hasTemplate)
   {
-    QString const text = map.value(QByteArray(id[0]));
-    if (text.isEmpty())
-      continue;
-    entries[QByteArray(id[1])] = text.toUtf8();
-    changed = true;
+    TAudioFileFormatConfig copy(config);
+    TPseudoConfig preset(&copy, TPseudoConfig::EMetaData);
+    preset.SetBlock(QByteArray());
+    if (!preset.Load(templateFile, false, 0, false))
+      return;
+    templateBlock = preset.GetBlock();
   }
-  if (!changed)
+  if (values.value(QByteArrayLiteral("title")).isEmpty())
     return;
-  PutMetaDataChunk(BuildInfoListData(entries), block, "LIST", "INFO");
+  TInfoTextExpansion const expansion = [&values](QByteArray& text)
+  { return ExpandCdTextVariables(text, values); };
+
+  QByteArray block = config.GetMetaData();
+  if (hasTemplate)
+    block = ExpandInfoVariables(expansion, MergeMetaData(block, templateBlock));
+  else
+  {
+    QMap<QByteArray, QByteArray> entries;
+    ParseInfoList(FindMetaDataChunk(block, "LIST", "INFO"), entries);
+    bool changed = false;
+    for (auto const& entry : kBuiltInTemplate)
+    {
+      QByteArray text(entry[1]);
+      expansion(text);
+      if (text.isEmpty())
+        continue;
+      entries[QByteArray(entry[0])] = text;
+      changed = true;
+    }
+    if (!changed)
+      return;
+    SetMetaDataChunk(BuildInfoList(entries), block, "LIST", "INFO");
+  }
   config.SetMetaData(block);
 }

@@ -47,7 +47,7 @@ void SplitIxmlUserText(TMetaDataMembers& members)
 
 TMetaDataMembers::TMetaDataMembers()
 {
-  InitBextRecord(m_bextRecord);
+  DefaultBextRecord(m_bextRecord);
 }
 
 void LoadMetaDataMembers(QByteArray const& block, TMetaDataMembers& members)
@@ -66,12 +66,12 @@ void LoadMetaDataMembers(QByteArray const& block, TMetaDataMembers& members)
 
   GetCartChunk(members.m_cart, members.m_cartImage);
   members.m_cartStartDateAtLoad =
-      DateFromString(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kStartDate), 10));
+      DateFromString(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kStartDate), 10));
   members.m_cartEndDateAtLoad =
-      DateFromString(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kEndDate), 10));
+      DateFromString(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kEndDate), 10));
 
   ReadBextRecord(members.m_bext, members.m_bextRecord);
-  members.m_bextDateAtLoad = DateFromString(FixedFieldToString(members.m_bextRecord.OriginationDate(), 10));
+  members.m_bextDateAtLoad = DateFromString(FixedFieldToText(members.m_bextRecord.OriginationDate(), 10));
 
   members.m_iXml = FindMetaDataChunk(block, "iXML");
   members.m_iXmlText = TextUpToZero(members.m_iXml);

@@ -318,7 +318,7 @@ template<class TProbe> int FindEndpoint(TProbe& probe, QString const& portName)
   return -1;
 }
 
-void ReadMidi(double, std::vector<unsigned char>* message, void* user)
+void MidiReadProc(double, std::vector<unsigned char>* message, void* user)
 {
   auto* const record = static_cast<TMidiPortRecord*>(user);
   if (!record->active.load(std::memory_order_acquire) || !message)
@@ -547,7 +547,7 @@ bool TMidiInputHandler::Open(bool showError)
             GetMidiEndpointDisplayName(QString::fromStdString(port->getPortName(unsigned(endpoint)))) ==
                 m_portName)
         {
-          port->setCallback(&ReadMidi, record.get());
+          port->setCallback(&MidiReadProc, record.get());
           port->openPort(unsigned(endpoint), "in");
           if (CheckMidiStatus(errors->type, "MonitorMacMidi") == 0 && port->isPortOpen())
           {

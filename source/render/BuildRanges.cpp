@@ -72,7 +72,7 @@ int64_t MarkerAfter(TPlanningView const& view, int64_t position, int type)
 }
 } // namespace
 
-int64_t TSampleCollector::BuildRanges(TSampleCollector* collector, TPlayRegion const& request,
+int64_t TSampleCollector::BuildRanges(TSampleCollector* collector, TPlayRangeRequest const& request,
                                       int64_t position, int64_t alternativeStart, int64_t currentPosition,
                                       bool useAlternativeStart, int positionChoice, bool resetLoops,
                                       bool playback)

@@ -142,7 +142,7 @@ int32_t AacGetProperties(void* file, TFIO_FileProperties* properties, TFIO_Sourc
   QByteArray const id3 = BuildId3ChunkFromTags(tags);
   QByteArray block;
   if (!id3.isEmpty())
-    PutMetaDataChunk(id3, block, "id3 ");
+    SetMetaDataChunk(id3, block, "id3 ");
   properties->metaData = block;
   return 0;
 }

@@ -78,10 +78,10 @@ int32_t Mp3MetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t 
     int const offset = field ? TextFieldOffset(field->key) : -1;
     if (offset < 0)
       return -1;
-    StringToFixedField(field->text, record.bytes + offset, 30);
+    CopyToFixedField(field->text, record.bytes + offset, 30);
     // Only the ID3v1 record changes: the ID3v2 tag, the processing options and every other chunk
     // of the block stay.
-    PutMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), block, "id31");
+    SetMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), block, "id31");
     return 0;
   }
   case 4:

@@ -326,8 +326,8 @@ int32_t Mp3GetProperties(void* handle, TFIO_FileProperties* properties, TFIO_Sou
         id3v2 += tag;
     }
     QByteArray block;
-    PutMetaDataChunk(id3v2, block, "id3 ");
-    PutMetaDataChunk(id3v1, block, "id31");
+    SetMetaDataChunk(id3v2, block, "id3 ");
+    SetMetaDataChunk(id3v1, block, "id31");
     properties->metaData = block;
     for (QByteArray& text : properties->tagTexts)
       text.clear();

@@ -46,3 +46,6 @@ struct TPlayRegion
   int32_t markerIndex = -1;
   int32_t fromTransportRange = 0;
 };
+
+// The same record under the name the range planner's callers use for what they ask it to play.
+using TPlayRangeRequest = TPlayRegion;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-QString FixedFieldToString(char const* field, int width)
+QString FixedFieldToText(char const* field, int width)
 {
   int length = 0;
   while (length < width && field[length])
@@ -18,7 +18,7 @@ bool CopyToFixedField(QByteArray const& bytes, char* field, int width)
   return field[0] != 0;
 }
 
-bool StringToFixedField(QString const& text, char* field, int width)
+bool CopyToFixedField(QString const& text, char* field, int width)
 {
   return CopyToFixedField(text.toUtf8(), field, width);
 }

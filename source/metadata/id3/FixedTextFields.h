@@ -6,9 +6,9 @@
 #include <QString>
 
 // The bytes up to the first zero byte (at most the width), read as UTF-8.
-QString FixedFieldToString(char const* field, int width);
+QString FixedFieldToText(char const* field, int width);
 // The bytes copied, cut at the width (also inside a multi-byte character), the rest zero-filled;
 // true when the field's first byte is not zero.
 bool CopyToFixedField(QByteArray const& bytes, char* field, int width);
 // The text's UTF-8, as CopyToFixedField.
-bool StringToFixedField(QString const& text, char* field, int width);
+bool CopyToFixedField(QString const& text, char* field, int width);

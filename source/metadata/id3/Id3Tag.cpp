@@ -266,7 +266,7 @@ QString Id3v1FieldToText(char const* field, int width)
 
 void TextToId3v1Field(QString const& text, char* field, int width)
 {
-  StringToFixedField(text, field, width);
+  CopyToFixedField(text, field, width);
 }
 
 // ---- ID3v2 reading ----

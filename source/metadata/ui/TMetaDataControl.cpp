@@ -177,7 +177,7 @@ void TMetaDataControl::UpdateMetaDataPreview(TAudioFileType const* type, int sam
   QImage picture;
   QString const colour = GetModernStyleData().Color(EStyleAccent).name();
   if (type && type->type == EFileTypeWave)
-    DescribeMetaDataBlock(type->properties.metaData, sampleRate, text, colour, &picture);
+    MetaDataSummaryText(type->properties.metaData, sampleRate, text, colour, &picture);
   else if (type && type->module && type->module->EditMetaData)
   {
     TFIO_FileProperties properties = type->properties;

@@ -814,15 +814,15 @@ void TRiffMetaDataDialog::ShowInfoList(bool resizeColumns)
 void TRiffMetaDataDialog::ShowBwf()
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   ReadBextRecord(m_bext, record);
-  m_codingHistoryAtLoad = GetBextCodingHistory(m_bext);
+  m_codingHistoryAtLoad = GetCodingHistory(m_bext);
   m_ebuCodingHistory->setPlainText(TextUpToZero(m_codingHistoryAtLoad));
   m_codingHistoryShown = m_ebuCodingHistory->toPlainText();
-  m_ebuDesc->setPlainText(FixedFieldToString(record.Description(), 256));
-  m_ebuOriginator->SetText5(FixedFieldToString(record.Originator(), 32), 0, true, true);
+  m_ebuDesc->setPlainText(FixedFieldToText(record.Description(), 256));
+  m_ebuOriginator->SetText5(FixedFieldToText(record.Originator(), 32), 0, true, true);
 
-  QString const reference = FixedFieldToString(record.OriginatorReference(), 32);
+  QString const reference = FixedFieldToText(record.OriginatorReference(), 32);
   if (reference.size() == 32)
   {
     bool digits = true;
@@ -835,9 +835,9 @@ void TRiffMetaDataDialog::ShowBwf()
   ShowUmidBytes(QByteArray(reinterpret_cast<char const*>(record.Umid()), 64));
   m_ebuTimeRef->SetInitValueInt64(static_cast<long long>(record.TimeReference()));
 
-  QString const dateText = FixedFieldToString(record.OriginationDate(), 10);
+  QString const dateText = FixedFieldToText(record.OriginationDate(), 10);
   QDate const date = dateText.isEmpty() ? QDate() : DateFromString(dateText);
-  QString const timeText = FixedFieldToString(record.OriginationTime(), 8);
+  QString const timeText = FixedFieldToText(record.OriginationTime(), 8);
   QTime time;
   if (!timeText.isEmpty())
   {
@@ -952,9 +952,8 @@ void TRiffMetaDataDialog::ShowCart()
       {&Ui::WaveAttributesCartPage::m_cartUserText, TCartChunk::kUserDefined, 64},
       {&Ui::WaveAttributesCartPage::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
-    (this->*field.control)
-        ->SetText5(FixedFieldToString(image.Field(field.offset), field.width), 0, true, true);
-  m_cartCategory->setEditText(FixedFieldToString(image.Field(TCartChunk::kCategory), 64));
+    (this->*field.control)->SetText5(FixedFieldToText(image.Field(field.offset), field.width), 0, true, true);
+  m_cartCategory->setEditText(FixedFieldToText(image.Field(TCartChunk::kCategory), 64));
   m_levelReference->setText(QString::number(static_cast<uint32_t>(image.LevelReference())));
   m_cartTags->setPlainText(TextUpToZero(GetCartTagText(m_cart)));
   if (m_options)
@@ -962,12 +961,12 @@ void TRiffMetaDataDialog::ShowCart()
 
   auto const date = [&](int offset, QDate fallback)
   {
-    QString const text = FixedFieldToString(image.Field(offset), 10);
+    QString const text = FixedFieldToText(image.Field(offset), 10);
     return text.isEmpty() ? fallback : DateFromString(text);
   };
   auto const time = [&](int offset, QTime fallback)
   {
-    QString const text = FixedFieldToString(image.Field(offset), 8);
+    QString const text = FixedFieldToText(image.Field(offset), 8);
     return text.isEmpty() ? fallback : TimeFromString(text);
   };
   m_cartStartDate->setDate(date(TCartChunk::kStartDate, QDate(1900, 1, 1)));
@@ -1118,28 +1117,27 @@ QByteArray TRiffMetaDataDialog::CommitInfoList()
       continue;
     entries.insert(key->text().toUtf8(), value->text().toUtf8());
   }
-  QByteArray data = BuildInfoListData(entries);
+  QByteArray data = BuildInfoList(entries);
   for (auto const& unknown : m_unknownInfo)
-    data += BuildMetaDataChunk(unknown.second, unknown.first.constData());
+    data += MakeMetaDataChunk(unknown.second, unknown.first.constData());
   return data;
 }
 
 QByteArray TRiffMetaDataDialog::CommitBext()
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   bool content = false;
-  content |=
-      StringToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
-  content |= StringToFixedField(m_ebuOriginator->text(), record.Originator(), 32) && record.Originator()[0];
+  content |= CopyToFixedField(m_ebuDesc->toPlainText(), record.Description(), 256) && record.Description()[0];
+  content |= CopyToFixedField(m_ebuOriginator->text(), record.Originator(), 32) && record.Originator()[0];
   content |= CopyToFixedField(ComposeBwfReference(false, false).toUtf8(), record.OriginatorReference(), 32) &&
              record.OriginatorReference()[0];
 
   // A cleared date control stands for no date at all.
   QDateTime const dateTime = m_ebuDate->text().isEmpty() ? QDateTime() : m_ebuDate->dateTime();
   if (dateTime.date() == m_bextDateAtLoad)
-    CopyToFixedField(FixedFieldToString(m_bextRecord.OriginationDate(), 10).toUtf8(),
-                     record.OriginationDate(), 10);
+    CopyToFixedField(FixedFieldToText(m_bextRecord.OriginationDate(), 10).toUtf8(), record.OriginationDate(),
+                     10);
   else if (dateTime.isValid())
     CopyToFixedField(dateTime.date().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(),
                      record.OriginationDate(), 10);
@@ -1186,7 +1184,7 @@ QByteArray TRiffMetaDataDialog::CommitBext()
     for (int i = 0; i < 5; ++i)
       record.SetLoudness(i, 0);
   }
-  m_bext = content || hasUmid ? BuildBextChunkData(record, history) : QByteArray();
+  m_bext = content || hasUmid ? MakeBextData(record, history) : QByteArray();
   return m_bext;
 }
 
@@ -1233,12 +1231,12 @@ QByteArray TRiffMetaDataDialog::CommitCart()
       {&Ui::WaveAttributesCartPage::m_cartUserText, TCartChunk::kUserDefined, 64},
       {&Ui::WaveAttributesCartPage::m_cartUrl, TCartChunk::kUrl, 1024}};
   for (TCartTextField const& field : fields)
-    StringToFixedField((this->*field.control)->text(), image.Field(field.offset), field.width);
-  StringToFixedField(m_cartCategory->currentText(), image.Field(TCartChunk::kCategory), 64);
+    CopyToFixedField((this->*field.control)->text(), image.Field(field.offset), field.width);
+  CopyToFixedField(m_cartCategory->currentText(), image.Field(TCartChunk::kCategory), 64);
 
   auto const putDate = [&](int offset, QDate date, QDate atLoad)
   {
-    QString const text = date == atLoad ? FixedFieldToString(m_cartImage.Field(offset), 10)
+    QString const text = date == atLoad ? FixedFieldToText(m_cartImage.Field(offset), 10)
                                         : date.toString(QStringLiteral("yyyy-MM-dd"));
     std::memset(image.Field(offset), 0, 10);
     CopyToFixedField(text.toUtf8(), image.Field(offset), 10);
@@ -1262,7 +1260,7 @@ QByteArray TRiffMetaDataDialog::CommitCart()
   QString tags = m_cartTags->toPlainText();
   EnsureCrLf(tags);
   QByteArray const tagText = tags.toUtf8();
-  m_cart = CartIsEmpty(image) && tagText.isEmpty() ? QByteArray() : BuildCartChunkData(image, tagText);
+  m_cart = IsCartEmpty(image) && tagText.isEmpty() ? QByteArray() : MakeCartData(image, tagText);
   SetOption(TMetaDataOptions::ECmk, m_generateCartMarkers->isChecked());
   return m_cart;
 }

@@ -86,13 +86,6 @@ QString Tr(char const* text)
   return QCoreApplication::translate("TTransportBar", text);
 }
 
-// The program's own icon when it has one, else the style's.
-QIcon TransportIcon(QString const& name, QIcon const& fallback)
-{
-  QString const file = QStringLiteral(":/icons/%1.png").arg(name);
-  return QFile::exists(file) ? QIcon(file) : fallback;
-}
-
 QIcon NumberedIcon(QIcon const& icon, int number)
 {
   QPixmap pixmap = icon.pixmap(16, 16);
@@ -209,7 +202,8 @@ void TTransportBar::BuildUi(QWidget* mainWindow)
   m_mainWindow = mainWindow;
   // The built bar is the one whose configuration overrides the documents' play regions.
   SetTransportBarConfig(&m_current);
-  m_ui.setupUi(this);
+  auto* workspace = qobject_cast<TMainWorkspace*>(mainWindow);
+  m_ui.SetupUi(this, workspace ? &workspace->GetActionRegistry() : nullptr);
   connect(m_ui.m_gotoStart, SIGNAL(clicked()), this, SLOT(_GotoStart()));
   connect(m_ui.m_gotoEnd, SIGNAL(clicked()), this, SLOT(_GotoEnd()));
   connect(m_ui.m_rewind, SIGNAL(pressed()), this, SLOT(_StartRewind()));
@@ -220,7 +214,6 @@ void TTransportBar::BuildUi(QWidget* mainWindow)
   connect(m_ui.m_play, SIGNAL(clicked()), this, SLOT(_Play()));
   connect(m_ui.m_stop, SIGNAL(clicked()), this, SLOT(_Stop()));
   connect(m_ui.m_loop, SIGNAL(clicked(bool)), this, SLOT(_LoopModeSelected(bool)));
-  m_ui.m_playRange->setIcon(TransportIcon("play_range 16", m_ui.m_playRange->icon()));
   BuildRangeMenu();
   BuildAnchorMenu();
   BuildLoopMenu();
@@ -335,8 +328,9 @@ void TTransportBar::Refresh()
   m_cycleAction->setChecked(m_current->wrapAnchors);
   bool const looped = m_current->wrapAnchors && m_current->anchorKind != 0;
   m_ui.m_forward->setIcon(
-      looped ? TransportIcon("next_looped 16", style()->standardIcon(QStyle::SP_MediaSkipForward))
-             : style()->standardIcon(QStyle::SP_MediaSeekForward));
+      looped
+          ? TransportIcon("next_looped 16", style()->standardIcon(QStyle::SP_MediaSkipForward))
+          : TransportIcon(Ui_TransportBar::kForwardIcon, style()->standardIcon(QStyle::SP_MediaSeekForward)));
   for (QAction* action : m_anchorActions)
     action->setChecked(action->data().toInt() == m_current->anchorKind);
   m_refreshing = false;
@@ -406,7 +400,8 @@ void TTransportBar::SetLoopMode(int count)
     return;
   for (QAction* action : m_loopActions)
     action->setChecked(action->data().toInt() == count);
-  QIcon const plain = TransportIcon("loop 16", style()->standardIcon(QStyle::SP_BrowserReload));
+  QIcon const plain =
+      TransportIcon(Ui_TransportBar::kLoopIcon, style()->standardIcon(QStyle::SP_BrowserReload));
   m_ui.m_loop->setIcon(count == 0 ? plain : NumberedIcon(plain, count));
   m_ui.m_loop->setProperty("_loopCount", count);
 }

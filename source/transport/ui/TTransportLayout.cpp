@@ -1,5 +1,7 @@
 #include "source/transport/ui/TTransportLayout.h"
 
+#include "platform/ambrel/WidgetVisibility.h"
+
 #include <QStyle>
 #include <QWidget>
 
@@ -7,13 +9,6 @@
 
 namespace
 {
-// Hidden widgets take no room; one whose parent is not shown yet but would show with it does.
-bool TakesRoom(QLayoutItem* item)
-{
-  QWidget const* const widget = item->widget();
-  return !widget || widget->isVisible() || !widget->isHidden();
-}
-
 // From the leftmost left edge to the rightmost right edge, QRect's inclusive one.
 int Span(QList<QLayoutItem*> const& row, int* left)
 {
@@ -137,7 +132,8 @@ int TTransportLayout::DoLayout(QRect const& rect, bool testOnly) const
   QList<QLayoutItem*> row;
   for (QLayoutItem* item : m_items)
   {
-    if (!TakesRoom(item))
+    // Hidden widgets take no room; one that would show with its parent does, as do spacers.
+    if (item->widget() && !IsWidgetVisibleOrPotentiallyVisible(item->widget()))
       continue;
     QWidget* const widget = item->widget();
     int spaceX = HorizontalSpacing();

@@ -212,7 +212,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     int64_t length;
     int64_t first; // of the frames played; -1 none
     int64_t last;  // exclusive
-    int32_t loops = TPlayRegion::kEndlessLoops;
+    int32_t loops = TPlayRangeRequest::kEndlessLoops;
   };
   // The position handed to the builder is 1000.
   Case const cases[] = {
@@ -231,7 +231,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     SCOPED_TRACE(c.name);
     TReader r;
     r.document.playableLength = c.length;
-    TPlayRegion region;
+    TPlayRangeRequest region;
     region.mode = c.mode;
     region.subMode = c.subMode;
     region.start = c.start;
@@ -263,14 +263,14 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
       {"three passes", 200, 300, 2, 3},
       {"one repetition from the document's start", 0, 150, 1, 2},
       {"no repetition", 200, 300, 0, 1},
-      {"endless", 1400, 1500, TPlayRegion::kEndlessLoops, -1},
+      {"endless", 1400, 1500, TPlayRangeRequest::kEndlessLoops, -1},
   };
   for (LoopCase const& c : loops)
   {
     SCOPED_TRACE(c.name);
     TReader r;
     r.document.playableLength = 1500;
-    TPlayRegion region;
+    TPlayRangeRequest region;
     region.mode = 0;
     region.subMode = 8;
     region.start = c.start;
@@ -303,7 +303,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
 
   // A source that cannot tell its length plays on until stopped.
   TReader r;
-  TPlayRegion region;
+  TPlayRangeRequest region;
   region.mode = 1;
   EXPECT_EQ(1000, TSampleCollector::BuildRanges(&r.collector, region, 1000, -1, -1, false, 0, true, true));
   ASSERT_EQ(1u, r.List().GetSlots().size());

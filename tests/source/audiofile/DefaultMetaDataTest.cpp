@@ -41,7 +41,7 @@ struct TDefaultPreset
 
 QByteArray Title(char const* text)
 {
-  return BuildMetaDataChunk(BuildMetaDataChunk(QByteArray(text) + '\0', "INAM"), "LIST", "INFO");
+  return MakeMetaDataChunk(MakeMetaDataChunk(QByteArray(text) + '\0', "INAM"), "LIST", "INFO");
 }
 } // namespace
 

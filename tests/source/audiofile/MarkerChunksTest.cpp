@@ -256,7 +256,7 @@ TEST(MarkerChunks, CartTimers)
   image.SetTimer(1, "MRK ", 1000);
   image.SetTimer(2, "ENDe", 96000);
   TMetaDataChunkList chunks;
-  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), BuildCartChunkData(image, QByteArray())));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), MakeCartData(image, QByteArray())));
   TMarkerSequence markers;
   ASSERT_TRUE(ReadMarkersFromChunks(chunks, markers));
   ASSERT_EQ(markers.GetCount(), 3);

@@ -30,7 +30,7 @@ QByteArray Entry(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QMap<QByteArray, QByteArray> const& entries)
 {
-  return BuildMetaDataChunk(BuildInfoListData(entries), "LIST", "INFO");
+  return MakeMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
 }
 } // namespace
 
@@ -67,20 +67,20 @@ TEST(MetaDataBlockTest, SearchesCheckEveryEntryAndStopAtTheFirstThatDoesNotFit)
 
 TEST(MetaDataBlockTest, ListEntriesAreFoundByTypeAndReplacedOrRemoved)
 {
-  QByteArray const made = BuildMetaDataChunk("abcde", "LIST", "INFO");
+  QByteArray const made = MakeMetaDataChunk("abcde", "LIST", "INFO");
   EXPECT_EQ(made.size(), 12 + 5 + 1);
   EXPECT_EQ(Riff::ReadU32(made.constData() + 4), 9u);
   QByteArray block = Entry("LIST", QByteArray("adtlxxxx")) + made;
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("abcde"));
 
-  PutMetaDataChunk("xy", block, "LIST", "INFO");
+  SetMetaDataChunk("xy", block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("xy"));
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "adtl"), QByteArray("xxxx"));
-  PutMetaDataChunk(QByteArray(), block, "LIST", "INFO");
+  SetMetaDataChunk(QByteArray(), block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray());
 
   QByteArray id3 = Entry("bext", "b") + Entry("ID32", "old");
-  PutMetaDataChunk("new", id3, "id3 ");
+  SetMetaDataChunk("new", id3, "id3 ");
   EXPECT_EQ(FindMetaDataChunk(id3, "ID32"), QByteArray());
   EXPECT_EQ(GetId3Chunk(id3), QByteArray("new"));
   EXPECT_TRUE(id3.contains("id3 "));
@@ -90,11 +90,11 @@ TEST(MetaDataBlockTest, InfoListsAreBuiltInIdOrderAndReadWithinTheirData)
 {
   QMap<QByteArray, QByteArray> entries;
   entries["INAM"] = "Song";
-  EXPECT_EQ(BuildInfoListData(entries).toHex(), QByteArray("494e414d05000000536f6e670000"));
+  EXPECT_EQ(BuildInfoList(entries).toHex(), QByteArray("494e414d05000000536f6e670000"));
   entries["IART"] = "";
-  EXPECT_EQ(BuildInfoListData(entries).size(), 14);
+  EXPECT_EQ(BuildInfoList(entries).size(), 14);
   entries["ICMT"] = "ab";
-  QByteArray const data = BuildInfoListData(entries);
+  QByteArray const data = BuildInfoList(entries);
   EXPECT_TRUE(data.startsWith("ICMT"));
   QMap<QByteArray, QByteArray> read;
   ParseInfoList(data, read);
@@ -114,11 +114,11 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_EQ(GetBextTimeReference(QByteArray()), -1);
   EXPECT_EQ(GetBextTimeReference(Entry("bext", QByteArray(601, '\0'))), 0);
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   EXPECT_EQ(record.Version(), 2);
   EXPECT_EQ(record.Loudness(4), 0x7FFF);
   record.SetTimeReference((uint64_t(1) << 32) + 5);
-  QByteArray block = Entry("bext", BuildBextChunkData(record, {}));
+  QByteArray block = Entry("bext", MakeBextData(record, {}));
   EXPECT_EQ(GetBextTimeReference(block), (int64_t(1) << 32) + 5);
   EXPECT_FALSE(SetBextTimeReference(block, (int64_t(1) << 32) + 5));
 
@@ -128,23 +128,23 @@ TEST(MetaDataBlockTest, BroadcastExtensionFields)
   EXPECT_TRUE(SetBextTimeReference(empty, 5));
   EXPECT_EQ(GetBextTimeReference(empty), 5);
 
-  QByteArray const withHistory = BuildBextChunkData(record, "A=P");
+  QByteArray const withHistory = MakeBextData(record, "A=P");
   EXPECT_EQ(withHistory.size(), 606);
-  EXPECT_EQ(GetBextCodingHistory(withHistory), QByteArray("A=P"));
-  EXPECT_EQ(GetBextCodingHistory(QByteArray(602, 'x')), QByteArray());
+  EXPECT_EQ(GetCodingHistory(withHistory), QByteArray("A=P"));
+  EXPECT_EQ(GetCodingHistory(QByteArray(602, 'x')), QByteArray());
 }
 
 TEST(MetaDataBlockTest, CartDefaultsAndEmptiness)
 {
   TCartChunk image;
-  EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndDate), 10), QStringLiteral("2099-12-31"));
-  EXPECT_EQ(FixedFieldToString(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
+  EXPECT_EQ(FixedFieldToText(image.Field(TCartChunk::kEndDate), 10), QStringLiteral("2099-12-31"));
+  EXPECT_EQ(FixedFieldToText(image.Field(TCartChunk::kEndTime), 8), QStringLiteral("23:59:59"));
   image.bytes[0] = '0';
   image.SetLevelReference(0x8000);
-  EXPECT_TRUE(CartIsEmpty(image));
+  EXPECT_TRUE(IsCartEmpty(image));
   CopyToFixedField(QByteArray("Title"), image.Field(TCartChunk::kTitle), 64);
-  EXPECT_FALSE(CartIsEmpty(image));
-  QByteArray const data = BuildCartChunkData(image, "tag");
+  EXPECT_FALSE(IsCartEmpty(image));
+  QByteArray const data = MakeCartData(image, "tag");
   EXPECT_EQ(data.size(), 2048 + 4);
   EXPECT_EQ(GetCartTagText(data), QByteArray("tag"));
   TCartChunk fromShort;
@@ -185,18 +185,18 @@ TEST(MetaDataBlockTest, UmidSettingsSurviveTheTaggedStream)
   settings.instance = 77;
   settings.extended = true;
   TTaggedOutputStream out(ETaggedMode, "Test", EAutoDeleteItems);
-  settings.WriteUmidSettings(out, "Umid", 0);
+  settings.WriteState(out, "Umid", 0);
   QByteArray const bytes = out.GetAsByteArray();
   TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   TUmidSettings read;
-  ASSERT_TRUE(read.ReadUmidSettings(in, "Umid", 0));
+  ASSERT_TRUE(read.RestoreState(in, "Umid", 0));
   EXPECT_EQ(read.altitude, 120);
   EXPECT_EQ(read.longitude, 7.5);
   EXPECT_EQ(read.countryCode, QByteArray("FR"));
   EXPECT_EQ(read.instance, 77u);
   EXPECT_TRUE(read.extended);
   TUmidSettings missing;
-  EXPECT_FALSE(missing.ReadUmidSettings(in, "Other", 0));
+  EXPECT_FALSE(missing.RestoreState(in, "Other", 0));
 }
 
 TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
@@ -235,18 +235,18 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
   EXPECT_EQ(result.value("ICMT"), QByteArray("new"));
 
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("desc"), record.Description(), 256);
   TBextRecord other;
-  InitBextRecord(other);
+  DefaultBextRecord(other);
   CopyToFixedField(QByteArray("#Source# 2"), other.Description(), 256);
   CopyToFixedField(QByteArray("me"), other.Originator(), 32);
-  QByteArray const bext = MergeMetaData(Entry("bext", BuildBextChunkData(record, {})),
-                                        Entry("bext", BuildBextChunkData(other, {})));
+  QByteArray const bext =
+      MergeMetaData(Entry("bext", MakeBextData(record, {})), Entry("bext", MakeBextData(other, {})));
   TBextRecord mergedRecord;
   ReadBextRecord(FindMetaDataChunk(bext, "bext"), mergedRecord);
-  EXPECT_EQ(FixedFieldToString(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
-  EXPECT_EQ(FixedFieldToString(mergedRecord.Originator(), 32), QStringLiteral("me"));
+  EXPECT_EQ(FixedFieldToText(mergedRecord.Description(), 256), QStringLiteral("desc 2"));
+  EXPECT_EQ(FixedFieldToText(mergedRecord.Originator(), 32), QStringLiteral("me"));
 }
 
 TEST(MetaDataBlockTest, IxmlHelpers)
@@ -292,11 +292,11 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
 {
   TMetaDataChunkList chunks;
   TBextRecord record;
-  InitBextRecord(record);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, "hist")));
+  DefaultBextRecord(record);
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "hist")));
   chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), QByteArray(10, 'x')));
   QByteArray info("INFO");
-  info += BuildInfoListData({{"INAM", "Song"}});
+  info += BuildInfoList({{"INAM", "Song"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"),
                                 "<BWFXML>\n<BEXT>\n<BWF_VERSION>1</BWF_VERSION>\n</BEXT>\n</BWFXML>"));
@@ -328,7 +328,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   EXPECT_EQ(bext.Version(), 2);
   EXPECT_EQ(bext.Loudness(0), -2346);
   EXPECT_EQ(bext.Loudness(2), 0x7FFF);
-  EXPECT_EQ(GetBextCodingHistory(bextData), QByteArray("hist"));
+  EXPECT_EQ(GetCodingHistory(bextData), QByteArray("hist"));
   TCartChunk cart;
   GetCartChunk(FindMetaDataChunk(appended, "cart"), cart);
   EXPECT_EQ(cart.LevelReference(), 0x800000);
@@ -342,14 +342,14 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   // Without loudness values a stored record keeps its version and loudness, also when the USID is
   // renewed; a record made for the USID alone is version 1 with zero fields.
   TBextRecord measured;
-  InitBextRecord(measured);
+  DefaultBextRecord(measured);
   for (int i = 0; i < 5; ++i)
     measured.SetLoudness(i, int16_t(-2300 + 100 * i));
   for (bool usid : {false, true})
   {
     SCOPED_TRACE(usid);
     TMetaDataChunkList again;
-    again.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(measured, "hist")));
+    again.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(measured, "hist")));
     TMetaDataWriteInfo plain;
     plain.chunks = &again;
     TMetaDataOptions kept = options;
@@ -360,7 +360,7 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
     EXPECT_EQ(bext.Version(), 2);
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(bext.Loudness(i), -2300 + 100 * i);
-    EXPECT_EQ(GetBextCodingHistory(data), QByteArray("hist"));
+    EXPECT_EQ(GetCodingHistory(data), QByteArray("hist"));
   }
   TMetaDataWriteInfo none;
   TMetaDataOptions usidOnly;
@@ -378,13 +378,13 @@ TEST(MetaDataBlockTest, ForeignChunksFollowTheKnownOnesInTheirOrder)
   TMetaDataChunkList chunks;
   chunks.Append(new Riff::Chunk(Riff::FourCC("umid"), QByteArray(24, 'u')));
   QByteArray info("INFO");
-  info += BuildInfoListData({{"INAM", "Song"}});
+  info += BuildInfoList({{"INAM", "Song"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("\x01\x02\x03\x04\x05", 5)));
   chunks.Append(new Riff::Chunk(Riff::FourCC("XPRV"), QByteArray("ab")));
   TBextRecord record;
-  InitBextRecord(record);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
+  DefaultBextRecord(record);
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
   TMetaDataWriteInfo write;
   write.chunks = &chunks;
   QByteArray const appended = BuildPostWriteChunks(write, MakePattern(0x8105, 2), TMetaDataOptions());
@@ -400,9 +400,9 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
 {
   TMetaDataChunkList chunks;
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("DE"), record.OriginatorReference(), 32);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, {})));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
   TMetaDataWriteInfo write;
   write.chunks = &chunks;
   TMetaDataOptions options;
@@ -410,7 +410,7 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
   TBextRecord out;
   ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(write, MakePattern(0x8105, 2), options), "bext"),
                  out);
-  QString const usid = FixedFieldToString(out.OriginatorReference(), 32);
+  QString const usid = FixedFieldToText(out.OriginatorReference(), 32);
   ASSERT_EQ(usid.size(), 32);
   EXPECT_TRUE(usid.startsWith(QLatin1String("DEOOONNNNNNNNNNNN")));
   EXPECT_TRUE(usid.mid(17).contains(QRegularExpression(QStringLiteral("^[0-9]{15}$"))));
@@ -426,20 +426,20 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
 
   TMetaDataChunkList chunks;
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("A description"), record.Description(), 256);
   CopyToFixedField(QByteArray("varnelo"), record.Originator(), 32);
   CopyToFixedField(QByteArray("2024-05-06"), record.OriginationDate(), 10);
   CopyToFixedField(QByteArray("07:08:09"), record.OriginationTime(), 8);
   record.SetTimeReference(123456);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), BuildBextChunkData(record, "A=PCM,F=44100")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, "A=PCM,F=44100")));
   TCartChunk cart;
   std::memcpy(cart.bytes, "0101", 4);
   CopyToFixedField(QByteArray("Cart title"), cart.Field(TCartChunk::kTitle), 64);
   CopyToFixedField(QByteArray("Cart artist"), cart.Field(TCartChunk::kArtist), 64);
-  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), BuildCartChunkData(cart, "cart tag")));
+  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), MakeCartData(cart, "cart tag")));
   QByteArray info("INFO");
-  info += BuildInfoListData({{"INAM", "The name"}, {"IART", "The artist"}});
+  info += BuildInfoList({{"INAM", "The name"}, {"IART", "The artist"}});
   chunks.Append(new Riff::Chunk(Riff::FourCC("LIST"), info));
   chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"), "<?xml version=\"1.0\"?>\n<BWFXML>\n</BWFXML>"));
   TMetaDataWriteInfo write;
@@ -496,7 +496,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
                   .contains("<BWF_DESCRIPTION>A description</BWF_DESCRIPTION>"));
   TCartChunk readCart;
   GetCartChunk(FindMetaDataChunk(read.metaDataBlock, "cart"), readCart);
-  EXPECT_EQ(FixedFieldToString(readCart.Field(TCartChunk::kTitle), 64), QStringLiteral("Cart title"));
+  EXPECT_EQ(FixedFieldToText(readCart.Field(TCartChunk::kTitle), 64), QStringLiteral("Cart title"));
   ASSERT_TRUE(read.sampler);
   EXPECT_EQ(read.sampler->unityNote, 61);
   EXPECT_EQ(read.sampler->loops[0].start, 50);
@@ -521,16 +521,16 @@ TEST(MetaDataBlockTest, ReplayGainPlaceholdersKeepTheTagLength)
 TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(1);
   CopyToFixedField(QByteArray("Desc <1>"), record.Description(), 256);
   record.SetTimeReference(48000 * 61);
-  QByteArray block = Entry("bext", BuildBextChunkData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
+  QByteArray block = Entry("bext", MakeBextData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
                      Entry("MD5 ", QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
   TCartChunk cart;
-  block += Entry("cart", BuildCartChunkData(cart, {}));
+  block += Entry("cart", MakeCartData(cart, {}));
   QString text;
-  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(
       text.contains(QLatin1String("<b>INFO</b><br><font color=\"blue\">Engineer</font>: Someone<br>")));
   EXPECT_TRUE(text.contains(QLatin1String("Description</font>: Desc &lt;1&gt;<br>")));
@@ -540,7 +540,7 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   EXPECT_FALSE(text.contains(QLatin1String("CART")));     // an empty image
   EXPECT_TRUE(text.contains(QLatin1String("<b>MD5</b><br>000102030405060708090a0b0c0d0e0f<br>")));
   QString none;
-  EXPECT_FALSE(DescribeMetaDataBlock(QByteArray(), 48000, none, QStringLiteral("blue")));
+  EXPECT_FALSE(MetaDataSummaryText(QByteArray(), 48000, none, QStringLiteral("blue")));
 }
 
 TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
@@ -551,11 +551,11 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
   frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), QStringLiteral("New title")));
   QByteArray const tag = WriteId3v2Frames(frames, {});
   QByteArray const block = InfoBlock({{"IENG", "Someone"}}) + Entry("id31", QByteArray(record.bytes, 128)) +
-                           BuildMetaDataChunk(tag, "id3 ");
+                           MakeMetaDataChunk(tag, "id3 ");
   QString text;
   QImage picture;
   TMetaDataVariables variables;
-  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue"), &picture));
+  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue"), &picture));
   int const info = text.indexOf(QLatin1String("<b>INFO</b>"));
   int const v1 =
       text.indexOf(QLatin1String("<b>ID3v1</b><br><font color=\"blue\">Title</font>: Old title<br>"));
@@ -563,27 +563,27 @@ TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
       text.indexOf(QLatin1String("<b>ID3v2</b><br><font color=\"blue\">Title</font>: New title<br>"));
   EXPECT_TRUE(info >= 0 && v1 > info && v2 > v1) << text.toStdString();
   QString withTable;
-  DescribeMetaDataBlock(block, 48000, withTable, QStringLiteral("blue"), &picture, &variables);
+  MetaDataSummaryText(block, 48000, withTable, QStringLiteral("blue"), &picture, &variables);
   EXPECT_EQ(variables.value("@Id3v1_Title@"), QStringLiteral("Old title"));
   EXPECT_EQ(variables.value("@Id3v2_TIT2@"), QStringLiteral("New title"));
   // A cut ID3v1 record counts as absent.
   QString cut;
-  DescribeMetaDataBlock(Entry("id31", QByteArray(record.bytes, 100)), 48000, cut, QStringLiteral("blue"));
+  MetaDataSummaryText(Entry("id31", QByteArray(record.bytes, 100)), 48000, cut, QStringLiteral("blue"));
   EXPECT_FALSE(cut.contains(QLatin1String("ID3v1")));
 }
 
 TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(2);
   // Loudness, range, true peak, maximum momentary, maximum short-term; the last one unset.
   int16_t const values[] = {-2000, 750, -150, -1800, 0x7FFF};
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, values[i]);
   QString text;
-  EXPECT_TRUE(DescribeMetaDataBlock(Entry("bext", BuildBextChunkData(record, {})), 48000, text,
-                                    QStringLiteral("blue")));
+  EXPECT_TRUE(
+      MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("Loudness range</font>: +7.5 LU<br>")));
@@ -614,12 +614,12 @@ TEST(MetaDataBlockTest, Id3TemplateMergesAndReplayGainIsPatchedInPlace)
       map.insert(frame.first, BuildId3FrameBody(frame.first, frame.second.first, frame.second.second));
     return WriteId3v2Frames(map, {});
   };
-  QByteArray block = BuildMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
-                                               {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
-                                               {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
-                                        "id3 ");
+  QByteArray block = MakeMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
+                                              {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
+                                              {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
+                                       "id3 ");
   QByteArray const templ =
-      BuildMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
+      MakeMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
   TWaveMetaDataTarget target;
   target.metaDataMode = 3;
   target.block = &block;

@@ -106,7 +106,7 @@ TEST_F(TAudioFileFormatConfigTest, DefaultsAndStoredFormsInBothModes)
   stored.m_matchChannels = stored.m_matchSampleRate = stored.m_matchResolution = false;
   stored.m_metaDataMode = 3;
   stored.SetEncoderSettings("settings");
-  stored.SetMetaData(BuildMetaDataChunk("text", "ICMT"));
+  stored.SetMetaData(MakeMetaDataChunk("text", "ICMT"));
   stored.m_options.Set(TMetaDataOptions::EMd5, true);
   stored.m_contextName = "CdReader";
   stored.Refresh();
@@ -160,7 +160,7 @@ TEST_F(TAudioFileFormatConfigTest, RestoringOlderForms)
                           }),
                       ETaggedMode));
   EXPECT_EQ(FindMetaDataChunk(config.GetMetaData(), "id31"), tag);
-  EXPECT_EQ(config.GetMetaData(), BuildMetaDataChunk(tag, "id31"));
+  EXPECT_EQ(config.GetMetaData(), MakeMetaDataChunk(tag, "id31"));
 
   // An extension from a shared file never carries a path.
   ASSERT_TRUE(Restore(config,
@@ -423,7 +423,7 @@ TEST_F(TAudioFileFormatConfigTest, WaveChunksComeFromTheConfiguration)
 {
   TAudioFileFormatConfig config;
   config.m_metaDataMode = 3;
-  config.SetMetaData(BuildMetaDataChunk("abc", "abcd"));
+  config.SetMetaData(MakeMetaDataChunk("abc", "abcd"));
   std::function<bool(QByteArray&)> const expansion = [](QByteArray&) { return false; };
   TMetaDataChunkList header, other;
   PrepareWaveMetaDataChunks(config, header, other, &expansion, false, QByteArray());

@@ -5,12 +5,16 @@
 #include "source/cdgrabber/CdTrackSaving.h"
 
 #include "platform/cdaudio/CdAudioDisc.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TPseudoConfig.h"
 #include "source/cdgrabber/CdImportSettings.h"
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/TCdGrabber.h"
 #include "source/render/TFileOutputTask.h"
 #include "support/SmallTmpfs.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -398,6 +402,38 @@ TEST_F(CdTrackSavingTest, CdTextBecomesTheFilesTagsOnlyWhenAsked)
       EXPECT_FALSE(tags.contains(key)) << tags.toStdString();
     QFile::remove(QString::fromUtf8(m_table.currentOutputName));
   }
+}
+
+// A template preset in the settings root decides the INFO texts the CD-Text becomes.
+TEST_F(CdTrackSavingTest, TheCdImportTemplateShapesTheSavedTags)
+{
+  if (QStandardPaths::findExecutable("ffprobe").isEmpty())
+    GTEST_SKIP() << "skipped: package ffmpeg missing";
+  TScopedConfigHome home;
+  ASSERT_TRUE(home.IsValid());
+  QString const folder = home.Path() + "/varnelo/Presets/Intern";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QByteArray templateBlock;
+  SetMetaDataChunk(BuildInfoList({{"INAM", "%Album% - %Title%"}, {"IART", "%Genre%"}}), templateBlock, "LIST",
+                   "INFO");
+  TPseudoConfig preset(&m_config, TPseudoConfig::EMetaData);
+  preset.SetBlock(templateBlock);
+  ASSERT_TRUE(preset.Save(TFileName(folder + "/CdImport.dat")));
+
+  TCdDescription cd;
+  cd.trackCount = 3;
+  qstrncpy(cd.discTitle, "Disc One", sizeof cd.discTitle);
+  qstrncpy(cd.tracks[1].title, "Song", sizeof cd.tracks[1].title);
+  qstrncpy(cd.tracks[1].performer, "Cy", sizeof cd.tracks[1].performer);
+  m_context.cdDescription = &cd;
+  CdGrabbingSettings().convertToAttributes = true;
+  AddEntry(1, 225, 10);
+  ASSERT_EQ(Read(), 0);
+  QString const tags = ProbeTags(QString::fromUtf8(m_table.currentOutputName));
+  EXPECT_TRUE(tags.contains("TAG:title=Disc One - Song")) << tags.toStdString();
+  // The CD import hands over no genre, so the template's artist text is empty and left out.
+  EXPECT_FALSE(tags.contains("TAG:artist")) << tags.toStdString();
+  EXPECT_FALSE(tags.contains("TAG:track")) << tags.toStdString();
 }
 
 // Each track's output task carries the track's variable context: its title as the file's meta-data

@@ -159,13 +159,13 @@ TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
 {
   QByteArray full;
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetTimeReference(uint64_t(1) << 33);
-  PutMetaDataChunk(BuildBextChunkData(record, QByteArray()), full, "bext");
+  SetMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
   QByteArray shortChunk;
-  PutMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
+  SetMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
   QByteArray other;
-  PutMetaDataChunk(QByteArray("text"), other, "IKEY", "INFO");
+  SetMetaDataChunk(QByteArray("text"), other, "IKEY", "INFO");
 
   struct TCase
   {

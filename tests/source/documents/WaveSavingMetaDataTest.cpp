@@ -208,7 +208,7 @@ TEST_P(WaveSavingMetaDataTest, WhatTheSourceCarriedIsWrittenBackWithTheEdit)
   ParseInfoList(FindMetaDataChunk(block, "LIST", "INFO"), entries);
   ASSERT_EQ(entries.value("IART"), "An Artist");
   entries["IART"] = "Another Artist";
-  PutMetaDataChunk(BuildInfoListData(entries), block, "LIST", "INFO");
+  SetMetaDataChunk(BuildInfoList(entries), block, "LIST", "INFO");
   file->SetMetaDataBlock(block);
 
   TSaveCase const& c = GetParam();

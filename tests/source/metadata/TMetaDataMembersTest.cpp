@@ -39,10 +39,10 @@ QByteArray SubChunk(char const* id, QByteArray const& data)
 QByteArray Bext(int size, char const* date = "", int version = 2)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(uint16_t(version));
   CopyToFixedField(QByteArray(date), record.OriginationDate(), 10);
-  QByteArray data = BuildBextChunkData(record, "A=PCM\r\n");
+  QByteArray data = MakeBextData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
 }
@@ -94,7 +94,7 @@ TEST(MetaDataMembersTest, InfoListKeepsUnknownIdsInTheirOrderAndTheLaterOfTwoVal
   QByteArray cut("IKEY", 4);
   Riff::AppendU32(cut, 1000);
   list += cut + "abc";
-  TMetaDataMembers const members = Load(BuildMetaDataChunk(list, "LIST", "INFO"));
+  TMetaDataMembers const members = Load(MakeMetaDataChunk(list, "LIST", "INFO"));
 
   EXPECT_EQ(members.m_infoList, list);
   EXPECT_EQ(members.m_infoValues.value("INAM"), QByteArray("second"));
@@ -125,15 +125,15 @@ TEST(MetaDataMembersTest, ShortChunksReadAsAbsentAndFullOnesGiveTheirDates)
   QDate const defaultStart = QDate::currentDate(), defaultEnd(2099, 12, 31);
   TCase const cases[] = {
       {"nothing", QByteArray(), false, QDate(), defaultStart, defaultEnd},
-      {"bext of 601 bytes", BuildMetaDataChunk(Bext(601, "2024-05-06"), "bext"), false, QDate(), defaultStart,
+      {"bext of 601 bytes", MakeMetaDataChunk(Bext(601, "2024-05-06"), "bext"), false, QDate(), defaultStart,
        defaultEnd},
-      {"bext of 602 bytes", BuildMetaDataChunk(Bext(602, "2024-05-06"), "bext"), true, QDate(2024, 5, 6),
+      {"bext of 602 bytes", MakeMetaDataChunk(Bext(602, "2024-05-06"), "bext"), true, QDate(2024, 5, 6),
        defaultStart, defaultEnd},
-      {"bext with an unreadable date", BuildMetaDataChunk(Bext(610, "yesterday"), "bext"), true, QDate(),
+      {"bext with an unreadable date", MakeMetaDataChunk(Bext(610, "yesterday"), "bext"), true, QDate(),
        defaultStart, defaultEnd},
-      {"cart of 2047 bytes", BuildMetaDataChunk(cart.left(2047), "cart"), false, QDate(), defaultStart,
+      {"cart of 2047 bytes", MakeMetaDataChunk(cart.left(2047), "cart"), false, QDate(), defaultStart,
        defaultEnd},
-      {"cart of 2048 bytes", BuildMetaDataChunk(cart, "cart"), false, QDate(), QDate(2020, 1, 2),
+      {"cart of 2048 bytes", MakeMetaDataChunk(cart, "cart"), false, QDate(), QDate(2020, 1, 2),
        QDate(2021, 3, 4)},
   };
   for (TCase const& c : cases)
@@ -147,22 +147,22 @@ TEST(MetaDataMembersTest, ShortChunksReadAsAbsentAndFullOnesGiveTheirDates)
       EXPECT_EQ(members.m_bextRecord.Version(), 2);
       for (int i = 0; i < 5; ++i)
         EXPECT_EQ(members.m_bextRecord.Loudness(i), 0x7FFF);
-      EXPECT_EQ(FixedFieldToString(members.m_bextRecord.Description(), 256), QString());
+      EXPECT_EQ(FixedFieldToText(members.m_bextRecord.Description(), 256), QString());
     }
     EXPECT_EQ(members.m_cartStartDateAtLoad, c.cartStart);
     EXPECT_EQ(members.m_cartEndDateAtLoad, c.cartEnd);
     if (c.cartStart == defaultStart)
     {
-      EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kStartDate), 10), today);
+      EXPECT_EQ(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kStartDate), 10), today);
     }
   }
 }
 
 TEST(MetaDataMembersTest, AxmlIsTakenBeforeTheOtherSpelling)
 {
-  QByteArray const both = BuildMetaDataChunk("<upper/>", "aXML") + BuildMetaDataChunk("<lower/>", "axml");
+  QByteArray const both = MakeMetaDataChunk("<upper/>", "aXML") + MakeMetaDataChunk("<lower/>", "axml");
   EXPECT_EQ(Load(both).m_axml, QByteArray("<lower/>"));
-  EXPECT_EQ(Load(BuildMetaDataChunk("<upper/>", "aXML")).m_axml, QByteArray("<upper/>"));
+  EXPECT_EQ(Load(MakeMetaDataChunk("<upper/>", "aXML")).m_axml, QByteArray("<upper/>"));
   EXPECT_EQ(Load(QByteArray()).m_axml, QByteArray());
 }
 
@@ -189,7 +189,7 @@ TEST(MetaDataMembersTest, IxmlUserSectionsAreSplitOffTheText)
   {
     SCOPED_TRACE(c.name);
     TMetaDataMembers const members =
-        Load(c.chunk.isEmpty() ? QByteArray() : BuildMetaDataChunk(c.chunk, "iXML"));
+        Load(c.chunk.isEmpty() ? QByteArray() : MakeMetaDataChunk(c.chunk, "iXML"));
     EXPECT_EQ(members.m_iXml, c.chunk);
     EXPECT_EQ(members.m_iXmlText, c.text);
     EXPECT_EQ(members.m_iXmlUserText, c.user);
@@ -220,7 +220,7 @@ TEST(MetaDataMembersTest, OptionsAreReadOnlyFromAProcessOptionsStream)
   {
     SCOPED_TRACE(c.name);
     TMetaDataOptions options = mine;
-    QByteArray const block = c.chunk.isEmpty() ? QByteArray() : BuildMetaDataChunk(c.chunk, "$mp$");
+    QByteArray const block = c.chunk.isEmpty() ? QByteArray() : MakeMetaDataChunk(c.chunk, "$mp$");
     Load(block, &options);
     EXPECT_TRUE(options == c.want);
     Load(block); // no options record: nothing to write
@@ -232,11 +232,11 @@ TEST(MetaDataMembersTest, AReloadReplacesEveryMemberOfTheEarlierBlock)
   TId3FrameMap frames;
   frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), "Title"));
   QByteArray const v2 = WriteId3v2Frames(frames, {});
-  QByteArray const first = BuildMetaDataChunk(SubChunk("IDIT", "x") + SubChunk("INAM", "n"), "LIST", "INFO") +
-                           BuildMetaDataChunk(Bext(602), "bext") +
-                           BuildMetaDataChunk("<USER>u</USER>", "iXML") +
-                           BuildMetaDataChunk(QByteArray(16, '\1'), "MD5 ") + BuildMetaDataChunk(v2, "id3 ") +
-                           BuildMetaDataChunk(QByteArray(128, 'T'), "id31");
+  QByteArray const first = MakeMetaDataChunk(SubChunk("IDIT", "x") + SubChunk("INAM", "n"), "LIST", "INFO") +
+                           MakeMetaDataChunk(Bext(602), "bext") +
+                           MakeMetaDataChunk("<USER>u</USER>", "iXML") +
+                           MakeMetaDataChunk(QByteArray(16, '\1'), "MD5 ") + MakeMetaDataChunk(v2, "id3 ") +
+                           MakeMetaDataChunk(QByteArray(128, 'T'), "id31");
   TMetaDataMembers members;
   LoadMetaDataMembers(first, members);
   EXPECT_EQ(members.m_unknownInfo.size(), 1);
@@ -244,7 +244,7 @@ TEST(MetaDataMembersTest, AReloadReplacesEveryMemberOfTheEarlierBlock)
   EXPECT_EQ(members.m_id3v1, QByteArray(128, 'T'));
   EXPECT_EQ(members.m_id3v2, v2);
   EXPECT_EQ(DecodeId3FrameText("TIT2", members.m_id3Tag.knownFrames.values("TIT2").value(0)), "Title");
-  LoadMetaDataMembers(BuildMetaDataChunk("<P/>", "iXML"), members);
+  LoadMetaDataMembers(MakeMetaDataChunk("<P/>", "iXML"), members);
   EXPECT_TRUE(members.m_unknownInfo.isEmpty());
   EXPECT_TRUE(members.m_infoValues.isEmpty());
   EXPECT_TRUE(members.m_bext.isEmpty());
@@ -335,20 +335,20 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
 
   // bext, version 2 with loudness (which exiftool does not read: the fixture's values).
   TBextRecord& record = members.m_bextRecord;
-  EXPECT_EQ(FixedFieldToString(record.Description(), 256), tag("RIFF:Description"));
-  EXPECT_EQ(FixedFieldToString(record.Originator(), 32), tag("RIFF:Originator"));
-  EXPECT_EQ(FixedFieldToString(record.OriginatorReference(), 32), tag("RIFF:OriginatorReference"));
-  EXPECT_EQ(QString("%1 %2")
-                .arg(FixedFieldToString(record.OriginationDate(), 10),
-                     FixedFieldToString(record.OriginationTime(), 8))
-                .replace('-', ':'),
-            tag("RIFF:DateTimeOriginal"));
+  EXPECT_EQ(FixedFieldToText(record.Description(), 256), tag("RIFF:Description"));
+  EXPECT_EQ(FixedFieldToText(record.Originator(), 32), tag("RIFF:Originator"));
+  EXPECT_EQ(FixedFieldToText(record.OriginatorReference(), 32), tag("RIFF:OriginatorReference"));
+  EXPECT_EQ(
+      QString("%1 %2")
+          .arg(FixedFieldToText(record.OriginationDate(), 10), FixedFieldToText(record.OriginationTime(), 8))
+          .replace('-', ':'),
+      tag("RIFF:DateTimeOriginal"));
   EXPECT_EQ(members.m_bextDateAtLoad, QDate(2026, 12, 30));
   EXPECT_EQ(QString::number(record.TimeReference()), tag("RIFF:TimeReference"));
   EXPECT_EQ(QString::number(record.Version()), tag("RIFF:BWFVersion"));
   EXPECT_EQ(QByteArray(reinterpret_cast<char const*>(record.Umid()), 32).toHex().toUpper(),
             tag("RIFF:BWF_UMID"));
-  EXPECT_EQ(QString::fromUtf8(GetBextCodingHistory(members.m_bext)), tag("RIFF:CodingHistory"));
+  EXPECT_EQ(QString::fromUtf8(GetCodingHistory(members.m_bext)), tag("RIFF:CodingHistory"));
   int16_t const loudness[] = {-2300, 450, -105, -1800, -2000};
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(record.Loudness(i), loudness[i]) << i;
@@ -359,8 +359,8 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
   EXPECT_FALSE(members.m_iXmlText.contains("USER"));
 
   // cart (read by neither tool: the fixture's values).
-  EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kTitle), 64), "Cart title");
-  EXPECT_EQ(FixedFieldToString(members.m_cartImage.Field(TCartChunk::kUrl), 1024), "http://example.org/cart");
+  EXPECT_EQ(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kTitle), 64), "Cart title");
+  EXPECT_EQ(FixedFieldToText(members.m_cartImage.Field(TCartChunk::kUrl), 1024), "http://example.org/cart");
   EXPECT_EQ(members.m_cartImage.LevelReference(), 32768);
   EXPECT_EQ(members.m_cartStartDateAtLoad, QDate(2026, 1, 2));
   EXPECT_EQ(members.m_cartEndDateAtLoad, QDate(2027, 6, 7));

@@ -90,7 +90,7 @@ struct TRow
 void Check(TRow const& row, TPlanner& planner, int64_t position, bool playback = true)
 {
   SCOPED_TRACE(row.name);
-  TPlayRegion request;
+  TPlayRangeRequest request;
   request.mode = row.mode;
   request.subMode = row.subMode;
   request.skipMode = row.skipMode;

@@ -125,9 +125,9 @@ TEST_F(AacModuleTest, MetaDataIsTestedHereAndEditedOnlyInTheEditor)
 
   TFIO_FileProperties properties;
   EXPECT_EQ(AacMetaData(0, &properties, 1, 0, nullptr), 1);
-  PutMetaDataChunk(QByteArray(128, 'T'), properties.metaData, "id31");
+  SetMetaDataChunk(QByteArray(128, 'T'), properties.metaData, "id31");
   EXPECT_EQ(AacMetaData(0, &properties, 1, 0, nullptr), 1);
-  PutMetaDataChunk(QByteArray("ID3 bytes"), properties.metaData, "id3 ");
+  SetMetaDataChunk(QByteArray("ID3 bytes"), properties.metaData, "id3 ");
   EXPECT_EQ(AacMetaData(0, &properties, 1, 0, nullptr), 0);
 
   QByteArray const before = properties.metaData;
@@ -153,7 +153,7 @@ TEST_F(AacModuleTest, MetaDataIsTestedHereAndEditedOnlyInTheEditor)
   {
     s_type = id3Only && config->m_fileType == config->m_formatKind ? config->m_fileType : -1;
     s_kinds = kinds;
-    PutMetaDataChunk(QByteArray("edited"), *block, "id3 ");
+    SetMetaDataChunk(QByteArray("edited"), *block, "id3 ");
     return s_accept;
   };
   EXPECT_EQ(AacMetaData(0, &properties, 0, 0, nullptr), 1);

@@ -28,8 +28,8 @@ QByteArray Record(char const* title, char const* artist, char const* comment, ui
 TFIO_FileProperties WithRecord(QByteArray const& record, QByteArray const& id3v2 = {})
 {
   TFIO_FileProperties properties;
-  PutMetaDataChunk(id3v2, properties.metaData, "id3 ");
-  PutMetaDataChunk(record, properties.metaData, "id31");
+  SetMetaDataChunk(id3v2, properties.metaData, "id3 ");
+  SetMetaDataChunk(record, properties.metaData, "id31");
   return properties;
 }
 
@@ -83,21 +83,21 @@ TEST(Mp3MetaDataTest, SettingAFieldReplacesOnlyTheId3v1ChunkAndKeepsEveryOtherCh
 {
   QByteArray const id3v2("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
   QByteArray block;
-  PutMetaDataChunk(id3v2, block, "id3 ");
-  PutMetaDataChunk(QByteArray("IART\x04\x00\x00\x00"
+  SetMetaDataChunk(id3v2, block, "id3 ");
+  SetMetaDataChunk(QByteArray("IART\x04\x00\x00\x00"
                               "Band",
                               12),
                    block, "LIST", "INFO");
-  PutMetaDataChunk(Record("Old", "Band", "", 255), block, "id31");
-  PutMetaDataChunk(QByteArray("options"), block, "$mp$");
-  PutMetaDataChunk(QByteArray("private"), block, "zzzz");
+  SetMetaDataChunk(Record("Old", "Band", "", 255), block, "id31");
+  SetMetaDataChunk(QByteArray("options"), block, "$mp$");
+  SetMetaDataChunk(QByteArray("private"), block, "zzzz");
   TFIO_FileProperties properties;
   properties.metaData = block;
 
   TVorbisCommentField title{"title", QStringLiteral("New title")};
   ASSERT_EQ(Mp3MetaData(0, &properties, 3, 0, &title), 0);
   QByteArray expected = block;
-  PutMetaDataChunk(Record("New title", "Band", "", 255), expected, "id31");
+  SetMetaDataChunk(Record("New title", "Band", "", 255), expected, "id31");
   EXPECT_EQ(properties.metaData, expected);
   EXPECT_EQ(properties.metaData.size(), block.size());
   EXPECT_EQ(FindMetaDataChunk(properties.metaData, "$mp$"), QByteArray("options"));
@@ -135,7 +135,7 @@ TEST(Mp3MetaDataTest, SettingAFieldReplacesOnlyTheId3v1ChunkAndKeepsEveryOtherCh
 
   // A block without a record gets one with "TAG" and genre 255.
   TFIO_FileProperties bare;
-  PutMetaDataChunk(QByteArray("options"), bare.metaData, "$mp$");
+  SetMetaDataChunk(QByteArray("options"), bare.metaData, "$mp$");
   ASSERT_EQ(Mp3MetaData(0, &bare, 3, 0, &title), 0);
   EXPECT_EQ(FindMetaDataChunk(bare.metaData, "$mp$"), QByteArray("options"));
   EXPECT_EQ(GetId3v1Chunk(bare.metaData), Record("New title", "", "", 255));
@@ -216,7 +216,7 @@ bool FakeEditor(quintptr windowId, TAudioFileFormatConfig* config, QByteArray* b
     block->append("x");
     return false;
   }
-  PutMetaDataChunk(Record("Edited", "", "", 255), *block, "id31");
+  SetMetaDataChunk(Record("Edited", "", "", 255), *block, "id31");
   return true;
 }
 } // namespace

@@ -99,8 +99,8 @@ TMp3EncoderSettings Settings(int encoder, bool constant, int bitRate, int vbrQua
 QByteArray TagBlock(QByteArray const& id3v2, QByteArray const& id3v1)
 {
   QByteArray block;
-  PutMetaDataChunk(id3v2, block, "id3 ");
-  PutMetaDataChunk(id3v1, block, "id31");
+  SetMetaDataChunk(id3v2, block, "id3 ");
+  SetMetaDataChunk(id3v1, block, "id31");
   return block;
 }
 

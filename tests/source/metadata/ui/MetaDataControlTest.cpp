@@ -70,7 +70,7 @@ TEST(MetaDataControl, AnEmptyViewHasItsButtonTopLeftAndADescribedBlockShowsItsTe
   EXPECT_FALSE(panel.GetPictureLabel()->isVisible());
 
   // A title: the text, the button at the bottom right.
-  PutMetaDataChunk(TitleInfo("A title"), type.properties.metaData, "LIST", "INFO");
+  SetMetaDataChunk(TitleInfo("A title"), type.properties.metaData, "LIST", "INFO");
   panel.UpdateMetaDataPreview(&type, 44100);
   EXPECT_FALSE(preview->IsEmpty());
   EXPECT_TRUE(preview->toPlainText().contains("A title")) << preview->toPlainText().toStdString();
@@ -93,7 +93,7 @@ TEST(MetaDataControl, ATallPictureTakesAtMostHalfTheToolWindowsWidth)
   QByteArray const tag =
       WriteId3v2Frames({}, {BuildId3PictureBody("image/png", 3, QString(), PngOf(400, 800))});
   ASSERT_FALSE(tag.isEmpty());
-  PutMetaDataChunk(tag, type.properties.metaData, "id3 ");
+  SetMetaDataChunk(tag, type.properties.metaData, "id3 ");
   panel.UpdateMetaDataPreview(&type, 44100);
   ASSERT_FALSE(panel.GetPixmap().isNull());
   QSize const hint = panel.GetPictureLabel()->m_sizeHint;

@@ -285,7 +285,7 @@ TEST(MetaDataEditAction, AMontagesEditGoesIntoItsOutputFormatAndMarksItModified)
     QByteArray const after = montage.GetRenderFormat().GetMetaData();
     if (c.modified)
       EXPECT_EQ(FindMetaDataChunk(after, "LIST", "INFO"),
-                BuildMetaDataChunk(QByteArray("Montage title", 14), "INAM"));
+                MakeMetaDataChunk(QByteArray("Montage title", 14), "INAM"));
     else
       EXPECT_EQ(after, before);
   }

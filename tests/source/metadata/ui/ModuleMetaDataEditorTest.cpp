@@ -56,8 +56,8 @@ TEST(ModuleMetaDataEditor, Mp3AndAacOpenTheId3PageAloneAndACancelKeepsTheBlock)
   TId3v1Tag record;
   std::memcpy(record.bytes + TId3v1Tag::kTitle, "Song", 4);
   TFIO_FileProperties properties;
-  PutMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), properties.metaData, "id31");
-  PutMetaDataChunk(QByteArray("options"), properties.metaData, "$mp$");
+  SetMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), properties.metaData, "id31");
+  SetMetaDataChunk(QByteArray("options"), properties.metaData, "$mp$");
   QByteArray const before = properties.metaData;
 
   auto const id3Only = [](TRiffMetaDataDialog& editor)
@@ -88,7 +88,7 @@ bool ChangeOneChunk(quintptr, TAudioFileFormatConfig*, QByteArray* block, int, b
 {
   if (!s_changedChunk)
     return false;
-  PutMetaDataChunk(QByteArray(TId3v1Tag::kSize, 'c'), *block, s_changedChunk);
+  SetMetaDataChunk(QByteArray(TId3v1Tag::kSize, 'c'), *block, s_changedChunk);
   return true;
 }
 } // namespace
@@ -116,7 +116,7 @@ TEST(ModuleMetaDataEditor, FileTypesOfModulesCountOnlyTheChangesTheirFilesKeep)
   {
     TAudioFileType type(c.type, c.type);
     ASSERT_TRUE(type.module && type.module->EditMetaData) << c.type;
-    PutMetaDataChunk(QByteArray("options"), type.properties.metaData, "$mp$");
+    SetMetaDataChunk(QByteArray("options"), type.properties.metaData, "$mp$");
     QByteArray const before = type.properties.metaData;
     s_changedChunk = c.changed;
     EXPECT_EQ(EditMetaDataOfFileType(nullptr, type, 44100, nullptr), c.result)

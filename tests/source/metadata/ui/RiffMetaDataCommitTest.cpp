@@ -75,9 +75,9 @@ int InfoRow(TRiffMetaDataDialog& d, QString const& id)
 QByteArray BextWith(std::function<void(TBextRecord&)> const& fill, QByteArray const& history = {})
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   fill(record);
-  return BuildBextChunkData(record, history);
+  return MakeBextData(record, history);
 }
 } // namespace
 
@@ -148,7 +148,7 @@ TEST(RiffMetaDataCommitTest, UmidAndLoudnessChooseTheBextVersion)
         for (int i = 0; i < 5; ++i)
           r.SetLoudness(i, int16_t(-2300 + i));
       });
-  TEditor kept(BuildMetaDataChunk(stored, "bext"));
+  TEditor kept(MakeMetaDataChunk(stored, "bext"));
   kept.d().m_ebuOriginator->setText("changed");
   ReadBextRecord(kept.Bext(), record);
   EXPECT_EQ(record.Version(), 2);
@@ -165,16 +165,16 @@ TEST(RiffMetaDataCommitTest, SlashDateStaysUntilTheDateChanges)
         CopyToFixedField(QByteArray("2020/05/17"), r.OriginationDate(), 10);
         CopyToFixedField(QByteArray("10:11:12"), r.OriginationTime(), 8);
       });
-  TEditor editor(BuildMetaDataChunk(stored, "bext"));
+  TEditor editor(MakeMetaDataChunk(stored, "bext"));
   editor.d().m_ebuOriginator->setText("changed");
   TBextRecord record;
   ReadBextRecord(editor.Bext(), record);
-  EXPECT_EQ(FixedFieldToString(record.OriginationDate(), 10), "2020/05/17");
-  EXPECT_EQ(FixedFieldToString(record.OriginationTime(), 8), "10:11:12");
+  EXPECT_EQ(FixedFieldToText(record.OriginationDate(), 10), "2020/05/17");
+  EXPECT_EQ(FixedFieldToText(record.OriginationTime(), 8), "10:11:12");
 
   editor.d().m_ebuDate->setDate(QDate(2021, 6, 1));
   ReadBextRecord(editor.Bext(), record);
-  EXPECT_EQ(FixedFieldToString(record.OriginationDate(), 10), "2021-06-01");
+  EXPECT_EQ(FixedFieldToText(record.OriginationDate(), 10), "2021-06-01");
 }
 
 TEST(RiffMetaDataCommitTest, OddHistoryAndTagTextArePaddedAndTagTextGetsCrLf)
@@ -219,7 +219,7 @@ TEST(RiffMetaDataCommitTest, UserIxmlTextGoesIntoTheSkeletonOrBeforeAnyClosingTa
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.expected.constData());
-    TEditor editor(c.stored ? BuildMetaDataChunk(c.stored, "iXML") : QByteArray());
+    TEditor editor(c.stored ? MakeMetaDataChunk(c.stored, "iXML") : QByteArray());
     editor.d().m_iXmlUserTextControl->setPlainText("\r\nnote & more\n");
     EXPECT_EQ(FindMetaDataChunk(editor.d().CommitMetaDataDialog(), "iXML"), c.expected);
   }
@@ -236,12 +236,12 @@ TEST(RiffMetaDataCommitTest, CartDatesAloneWriteNothingAndPostTimersStay)
   TCartChunk image;
   CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
   image.SetTimer(0, "SEG1", 4410);
-  TEditor timers(BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart"));
+  TEditor timers(MakeMetaDataChunk(MakeCartData(image, {}), "cart"));
   timers.d().m_cartArtist->setText("Someone");
   QByteArray const cart = FindMetaDataChunk(timers.d().CommitMetaDataDialog(), "cart");
   ASSERT_GE(cart.size(), TCartChunk::kSize);
   EXPECT_EQ(cart.mid(TCartChunk::kTimers, 64), QByteArray(image.Field(TCartChunk::kTimers), 64));
-  EXPECT_EQ(FixedFieldToString(cart.constData() + TCartChunk::kArtist, 64), "Someone");
+  EXPECT_EQ(FixedFieldToText(cart.constData() + TCartChunk::kArtist, 64), "Someone");
 
   TEditor noTimers;
   noTimers.d().m_cartTitle->setText("t");
@@ -251,7 +251,7 @@ TEST(RiffMetaDataCommitTest, CartDatesAloneWriteNothingAndPostTimersStay)
 
 TEST(RiffMetaDataCommitTest, Id3OnlyModeWritesOnlyId3AndOptions)
 {
-  TEditor editor(BuildMetaDataChunk("<X/>", "iXML"), true);
+  TEditor editor(MakeMetaDataChunk("<X/>", "iXML"), true);
   editor.d().m_title->setText("New title");
   editor.d()._Id3v1Changed();
   editor.d().m_id3v2Comment->setPlainText("c");
@@ -274,12 +274,12 @@ TEST(RiffMetaDataCommitTest, UneditedBlocksComeBackByteForByte)
   TextToId3v1Field("Old", v1.bytes + TId3v1Tag::kTitle, 30);
   // Out of the editor's order, with chunks it does not write, an odd INFO sub-chunk and a slash date.
   QByteArray const block =
-      SubChunk("chna", "abc") + BuildMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31") +
-      BuildMetaDataChunk(id3, "ID3 ") +
-      BuildMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
-      BuildMetaDataChunk(BextWith([](TBextRecord& r)
-                                  { CopyToFixedField(QByteArray("2020/01/02"), r.OriginationDate(), 10); }),
-                         "bext");
+      SubChunk("chna", "abc") + MakeMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31") +
+      MakeMetaDataChunk(id3, "ID3 ") +
+      MakeMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
+      MakeMetaDataChunk(BextWith([](TBextRecord& r)
+                                 { CopyToFixedField(QByteArray("2020/01/02"), r.OriginationDate(), 10); }),
+                        "bext");
   TEditor editor(block);
   EXPECT_EQ(editor.d().CommitMetaDataDialog(), block);
   editor.d().accept();
@@ -293,22 +293,22 @@ TEST(RiffMetaDataCommitTest, AnEditKeepsForeignChunksInOrderAndUnknownInfoAfterT
   QByteArray const id3 = SerialiseId3v2Tag(tag);
   QByteArray const umid = SubChunk("umid", QByteArray(24, 'u'));
   QByteArray const chna = SubChunk("chna", "abc");
-  QByteArray const adtl = BuildMetaDataChunk(SubChunk("labl", "x"), "LIST", "adtl");
+  QByteArray const adtl = MakeMetaDataChunk(SubChunk("labl", "x"), "LIST", "adtl");
   QByteArray const priv = SubChunk("XPRV", "private");
-  QByteArray const id3Other = BuildMetaDataChunk(id3, "ID32");
+  QByteArray const id3Other = MakeMetaDataChunk(id3, "ID32");
   QByteArray const block =
-      umid + BuildMetaDataChunk(id3, "id3 ") + chna +
-      BuildMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
+      umid + MakeMetaDataChunk(id3, "id3 ") + chna +
+      MakeMetaDataChunk(SubChunk("IXYZ", "odd") + SubChunk("INAM", QByteArray("N", 2)), "LIST", "INFO") +
       adtl + id3Other + priv;
   TEditor editor(block);
   TRiffMetaDataDialog& d = editor.d();
   d.m_infoTable->item(InfoRow(d, "IART"), 2)->setText("Artist");
   d.accept();
   QByteArray const expected =
-      BuildMetaDataChunk(SubChunk("IART", QByteArray("Artist", 7)) + SubChunk("INAM", QByteArray("N", 2)) +
-                             SubChunk("IXYZ", "odd"),
-                         "LIST", "INFO") +
-      BuildMetaDataChunk(id3, "id3 ") + umid + chna + adtl + id3Other + priv;
+      MakeMetaDataChunk(SubChunk("IART", QByteArray("Artist", 7)) + SubChunk("INAM", QByteArray("N", 2)) +
+                            SubChunk("IXYZ", "odd"),
+                        "LIST", "INFO") +
+      MakeMetaDataChunk(id3, "id3 ") + umid + chna + adtl + id3Other + priv;
   EXPECT_EQ(editor.block, expected);
 }
 
@@ -324,7 +324,7 @@ TEST(RiffMetaDataCommitTest, GeneratedUsidAndUmid)
       << d.m_usidData->text().toStdString();
   TBextRecord record;
   ReadBextRecord(editor.Bext(), record);
-  EXPECT_EQ(FixedFieldToString(record.OriginatorReference(), 32).left(23), "DEABC123456789012131415");
+  EXPECT_EQ(FixedFieldToText(record.OriginatorReference(), 32).left(23), "DEABC123456789012131415");
 
   d.m_autoUuid->setChecked(true);
   d._GenerateUmid();
@@ -381,7 +381,7 @@ protected:
 TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChanged)
 {
   QByteArray const entry =
-      SubChunk("chna", "abc") + BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
+      SubChunk("chna", "abc") + MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
   struct TCase
   {
     char const* name;
@@ -389,7 +389,7 @@ TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChang
     bool changed;
     QByteArray block;
   };
-  QByteArray const preset = BuildMetaDataChunk(SubChunk("IART", QByteArray("P", 2)), "LIST", "INFO");
+  QByteArray const preset = MakeMetaDataChunk(SubChunk("IART", QByteArray("P", 2)), "LIST", "INFO");
   TCase const cases[] = {{"OK unchanged", [](TRiffMetaDataDialog& d) { d.accept(); }, false, entry},
                          {"an option only",
                           [](TRiffMetaDataDialog& d)
@@ -397,7 +397,7 @@ TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChang
                             d.m_generateMd5->setChecked(true);
                             d.accept();
                           },
-                          true, BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO")},
+                          true, MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO")},
                          {"cancel after a preset",
                           [preset](TRiffMetaDataDialog& d)
                           {
@@ -431,8 +431,8 @@ TEST(RiffMetaDataCommitTest, ClearAllResetsTheShownPageOrEveryPage)
   TCartChunk image;
   CopyToFixedField(QByteArray("Song"), image.Field(TCartChunk::kTitle), 64);
   CopyToFixedField(QByteArray("2001-02-03"), image.Field(TCartChunk::kStartDate), 10);
-  QByteArray const block = BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart") +
-                           BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
+  QByteArray const block = MakeMetaDataChunk(MakeCartData(image, {}), "cart") +
+                           MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO");
   TAudioFileFormatConfig config;
   QByteArray edited = block;
   TMetaDataOptions options;
@@ -463,15 +463,14 @@ namespace
 QByteArray BlockARebuildWouldChange()
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   CopyToFixedField(QByteArray("Take one"), record.Description(), 256);
-  QByteArray const bext = BuildBextChunkData(record, "A=PCM\r\n") + QByteArray("\0tail", 5);
+  QByteArray const bext = MakeBextData(record, "A=PCM\r\n") + QByteArray("\0tail", 5);
   TCartChunk image;
   CopyToFixedField(QByteArray("Cart song"), image.Field(TCartChunk::kTitle), 64);
-  return BuildMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
-         BuildMetaDataChunk(bext, "bext") + BuildMetaDataChunk(BuildCartChunkData(image, "a\nb"), "cart") +
-         BuildMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") +
-         BuildMetaDataChunk("<axml/>", "axml");
+  return MakeMetaDataChunk(SubChunk("INAM", QByteArray("Name", 5)), "LIST", "INFO") +
+         MakeMetaDataChunk(bext, "bext") + MakeMetaDataChunk(MakeCartData(image, "a\nb"), "cart") +
+         MakeMetaDataChunk("<BWFXML><USER>u</USER></BWFXML>", "iXML") + MakeMetaDataChunk("<axml/>", "axml");
 }
 } // namespace
 
@@ -535,8 +534,8 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
 {
   TCartChunk image;
   CopyToFixedField(QByteArray("Preset song"), image.Field(TCartChunk::kTitle), 64);
-  QByteArray const preset = BuildMetaDataChunk(BuildCartChunkData(image, {}), "cart") +
-                            BuildMetaDataChunk("<axml>preset</axml>", "axml");
+  QByteArray const preset =
+      MakeMetaDataChunk(MakeCartData(image, {}), "cart") + MakeMetaDataChunk("<axml>preset</axml>", "axml");
   QByteArray const entry = BlockARebuildWouldChange();
   for (bool const reset : {false, true})
   {
@@ -559,7 +558,7 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
     EXPECT_EQ(FindMetaDataChunk(committed, "axml"), reset ? QByteArray() : QByteArray("<axml>preset</axml>"));
     TCartChunk shown;
     GetCartChunk(FindMetaDataChunk(committed, "cart"), shown);
-    EXPECT_EQ(FixedFieldToString(shown.Field(TCartChunk::kTitle), 64),
+    EXPECT_EQ(FixedFieldToText(shown.Field(TCartChunk::kTitle), 64),
               reset ? QString() : QString("Preset song"));
     // The bext the preset lacks goes as the preset has it, not as the file had it.
     EXPECT_TRUE(FindMetaDataChunk(committed, "bext").isEmpty());

@@ -49,20 +49,20 @@ QByteArray SubChunk(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QByteArray const& entries)
 {
-  return BuildMetaDataChunk(entries, "LIST", "INFO");
+  return MakeMetaDataChunk(entries, "LIST", "INFO");
 }
 
 // A bext chunk of the size given, from the default record with the fields set.
 QByteArray Bext(int size, QByteArray const& reference = {}, int version = 2)
 {
   TBextRecord record;
-  InitBextRecord(record);
+  DefaultBextRecord(record);
   record.SetVersion(uint16_t(version));
   CopyToFixedField(QByteArray("Desc"), record.Description(), 256);
   CopyToFixedField(reference, record.OriginatorReference(), 32);
   for (int i = 0; i < 5; ++i)
     record.SetLoudness(i, int16_t(-2300 + i));
-  QByteArray data = BuildBextChunkData(record, "A=PCM\r\n");
+  QByteArray data = MakeBextData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
 }
@@ -333,7 +333,7 @@ TEST(RiffMetaDataDialogTest, OkCommitsTheEditAndCancelLeavesTheBlock)
 
 TEST(RiffMetaDataDialogTest, Id3OnlyModeShowsTheId3PageFirstAndDisablesTheOthers)
 {
-  TEditor editor(BuildMetaDataChunk("<X/>", "iXML"), MetaDataPageSet, true);
+  TEditor editor(MakeMetaDataChunk("<X/>", "iXML"), MetaDataPageSet, true);
   TRiffMetaDataDialog& d = *editor.dialog;
   EXPECT_EQ(d.GetKinds(), EMetaDataId3);
   d.show();
@@ -351,7 +351,7 @@ TEST(RiffMetaDataDialogTest, Id3OnlyModeShowsTheId3PageFirstAndDisablesTheOthers
 TEST(RiffMetaDataDialogTest, AMaskWithoutAKindLeavesItsPagePresentDisabledAndEmpty)
 {
   QByteArray const block =
-      BuildMetaDataChunk("<X/><USER>u</USER>", "iXML") + BuildMetaDataChunk("<A/>", "axml");
+      MakeMetaDataChunk("<X/><USER>u</USER>", "iXML") + MakeMetaDataChunk("<A/>", "axml");
   TEditor editor(block, MetaDataPageSet & ~EMetaDataIXml);
   TRiffMetaDataDialog& d = *editor.dialog;
   EXPECT_EQ(d.m_tabs->count(), 7);
@@ -365,9 +365,9 @@ TEST(RiffMetaDataDialogTest, AMaskWithoutAKindLeavesItsPagePresentDisabledAndEmp
 
 TEST(RiffMetaDataDialogTest, TheResetEmptiesThePagesButKeepsLevelMarkersAndUsid)
 {
-  QByteArray const block = InfoBlock(SubChunk("INAM", "Name")) + BuildMetaDataChunk(Bext(700), "bext") +
-                           BuildMetaDataChunk("<X/>", "iXML") +
-                           BuildMetaDataChunk(QByteArray(16, '\1'), "MD5 ");
+  QByteArray const block = InfoBlock(SubChunk("INAM", "Name")) + MakeMetaDataChunk(Bext(700), "bext") +
+                           MakeMetaDataChunk("<X/>", "iXML") +
+                           MakeMetaDataChunk(QByteArray(16, '\1'), "MD5 ");
   TEditor editor(block);
   TRiffMetaDataDialog& d = *editor.dialog;
   d.m_levelReference->setText("32768");
@@ -516,9 +516,9 @@ TEST(RiffMetaDataShowTest, EveryRiffPageShowsItsChunk)
   CopyToFixedField(QByteArray("Cart"), cart.Field(TCartChunk::kTitle), 64);
   std::memset(cart.Field(TCartChunk::kStartTime), 0, 8);
   QByteArray const block =
-      BuildMetaDataChunk("<AXML-lower/>", "axml") + BuildMetaDataChunk("<AXML-upper/>", "aXML") +
-      BuildMetaDataChunk("<X><USER>a</USER><P/><USER>b</USER></X>", "iXML") +
-      BuildMetaDataChunk(md5, "MD5 ") + BuildMetaDataChunk(BuildCartChunkData(cart, "tags"), "cart");
+      MakeMetaDataChunk("<AXML-lower/>", "axml") + MakeMetaDataChunk("<AXML-upper/>", "aXML") +
+      MakeMetaDataChunk("<X><USER>a</USER><P/><USER>b</USER></X>", "iXML") + MakeMetaDataChunk(md5, "MD5 ") +
+      MakeMetaDataChunk(MakeCartData(cart, "tags"), "cart");
   TEditor editor(block);
   TRiffMetaDataDialog& d = *editor.dialog;
   EXPECT_EQ(d.m_aXmlTextEditor->toPlainText(), QStringLiteral("<AXML-lower/>"));
@@ -554,7 +554,7 @@ TEST(RiffMetaDataShowTest, TheOriginatorReferenceShowsAsFiveGroups)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.reference);
-    TEditor editor(BuildMetaDataChunk(Bext(610, c.reference), "bext"));
+    TEditor editor(MakeMetaDataChunk(Bext(610, c.reference), "bext"));
     EXPECT_EQ(editor.dialog->m_usid->isChecked(), c.usid);
     EXPECT_EQ(editor.dialog->m_usidData->text(), QString(c.shown));
   }
@@ -578,7 +578,7 @@ TEST(RiffMetaDataShowTest, BextFieldsShowOnlyFromAWholeRecordAndLoudnessFromVers
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
-    TEditor editor(BuildMetaDataChunk(Bext(c.size, {}, c.version), "bext"));
+    TEditor editor(MakeMetaDataChunk(Bext(c.size, {}, c.version), "bext"));
     TRiffMetaDataDialog& d = *editor.dialog;
     EXPECT_EQ(d.m_ebuDesc->toPlainText().isEmpty(), !c.desc);
     for (QLineEdit const* field : {d.m_loudnessValue, d.m_loudnessRange, d.m_maxShortTermLoudness,

@@ -41,7 +41,7 @@ QByteArray Picture(int type, QString const& description, Qt::GlobalColor colour 
 
 QByteArray Id3Block(TId3FrameMap const& frames, QList<QByteArray> const& pictures = {})
 {
-  return BuildMetaDataChunk(WriteId3v2Frames(frames, pictures), "id3 ");
+  return MakeMetaDataChunk(WriteId3v2Frames(frames, pictures), "id3 ");
 }
 
 class RiffMetaDataId3PageTest : public testing::Test
@@ -145,7 +145,7 @@ TEST_F(RiffMetaDataId3PageTest, TheId3v1RecordFillsItsFieldsAndAShortOneIsAbsent
   {
     SCOPED_TRACE(c.name);
     v1.bytes[TId3v1Tag::kGenre] = char(c.genre);
-    TRiffMetaDataDialog& dialog = Open(BuildMetaDataChunk(QByteArray(v1.bytes, c.size), "id31"));
+    TRiffMetaDataDialog& dialog = Open(MakeMetaDataChunk(QByteArray(v1.bytes, c.size), "id31"));
     EXPECT_EQ(dialog.m_title->text(), c.title);
     EXPECT_EQ(dialog.m_year->text(), c.title.isEmpty() ? "" : "1999");
     EXPECT_EQ(dialog.m_genre->currentIndex(), c.genreIndex);

@@ -162,7 +162,7 @@ TEST(RiffMetaDataRoundTripTest, EditingADocumentMarksItModifiedOnlyWhenTheBlockC
     EXPECT_EQ(document->IsChanged(), c.modified);
     QByteArray const after = document->GetAudioFile(0)->GetMetaDataBlock();
     if (c.modified)
-      EXPECT_EQ(FindMetaDataChunk(after, "LIST", "INFO"), BuildMetaDataChunk(QByteArray("Title", 6), "INAM"));
+      EXPECT_EQ(FindMetaDataChunk(after, "LIST", "INFO"), MakeMetaDataChunk(QByteArray("Title", 6), "INAM"));
     else
       EXPECT_EQ(after, before);
   }

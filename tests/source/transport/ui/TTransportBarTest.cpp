@@ -2,6 +2,9 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TMenu.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
@@ -12,10 +15,13 @@
 #include "source/transport/PlaybackRequests.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFontMetrics>
 #include <QSignalSpy>
 
 #include <memory>
@@ -756,6 +762,84 @@ TEST(TTransportBarWorkspaceTest, TheExtensionToggleShowsAndHidesBothAreas)
     EXPECT_EQ(GetTransportSettings().showTransportExtension, shown);
     EXPECT_EQ(!ui.m_extension1->isHidden(), shown);
     EXPECT_EQ(!ui.m_extension2->isHidden(), shown);
+  }
+  GetTransportSettings() = saved;
+}
+
+// The frame as the window builds it: the buttons carry the program's named icons and their actions'
+// help, and the time display its fixed width in its own font.
+TEST(TTransportBarWorkspaceTest, TheFrameShowsNamedIconsActionHelpAndAFixedTimeDisplay)
+{
+  RegisterProgramActionSeedTables();
+  TTransportSettings const saved = GetTransportSettings();
+  TMainWorkspace workspace;
+  AttachWorkspaceTransport(workspace);
+  TTransportBar* bar = FindTransportBar(&workspace);
+  ASSERT_NE(bar, nullptr);
+  Ui_TransportBar& ui = bar->GetUi();
+
+  auto sameImage = [](QIcon const& icon, char const* name)
+  {
+    QString const file = QStringLiteral(":/icons/%1.png").arg(QLatin1String(name));
+    return QFile::exists(file) && icon.pixmap(16, 16).toImage() == QIcon(file).pixmap(16, 16).toImage();
+  };
+  struct
+  {
+    QToolButton* button;
+    char const* icon;
+  } const icons[] = {
+      {ui.m_rewind, "fast_rewind 16"},
+      {ui.m_forward, "fast_forward 16"},
+      {ui.m_loop, "loop 16"},
+      {ui.m_stop, "stop 16"},
+      {ui.m_play, "play 16"},
+      {ui.m_record, "record 16"},
+      {ui.m_playRange, "play_range 16"},
+  };
+  for (auto const& c : icons)
+    EXPECT_TRUE(sameImage(c.button->icon(), c.icon)) << c.icon;
+
+  struct
+  {
+    QToolButton* button;
+    char const* action;
+  } const helped[] = {
+      {ui.m_gotoStart, "ActMoveCursorToStart"},
+      {ui.m_gotoEnd, "ActMoveCursorToEnd"},
+      {ui.m_loop, "ActLoop"},
+      {ui.m_record, "ActRecord"},
+  };
+  for (auto const& c : helped)
+  {
+    SCOPED_TRACE(c.action);
+    auto const* action = qobject_cast<TAction const*>(workspace.GetActionRegistry().GetAction(c.action));
+    ASSERT_NE(action, nullptr);
+    QString tip = action->GetGerm().text;
+    if (!action->GetKeys().isEmpty())
+      tip += QLatin1Char('\n') + action->GetKeys().toString(QKeySequence::NativeText);
+    EXPECT_EQ(c.button->toolTip(), tip);
+    EXPECT_TRUE(c.button->whatsThis().contains(QStringLiteral("help:Transport")));
+  }
+  EXPECT_TRUE(ui.m_gotoStart->toolTip().contains(QLatin1Char('\n'))) << "the start button shows its key";
+  EXPECT_TRUE(ui.m_play->toolTip().startsWith(QStringLiteral("Start Playback from Cursor\n")));
+  EXPECT_TRUE(ui.m_play->whatsThis().contains(QStringLiteral("help:Transport")));
+
+  QFont const font = TCommonFontSet::Font(6, 1);
+  EXPECT_EQ(ui.m_time->font().toString(), font.toString());
+  int const width = QFontMetrics(font).horizontalAdvance(QStringLiteral("00shs00smns00sss000sms"));
+  EXPECT_EQ(ui.m_time->minimumWidth(), width);
+  EXPECT_EQ(ui.m_time->maximumWidth(), width);
+  EXPECT_EQ(ui.m_time->height(), 25);
+  EXPECT_EQ(ui.m_time->margin(), 5);
+  // Bright text over the background picture; without one the text keeps the colour the bar shows.
+  QPalette const palette = ui.m_time->palette();
+  if (ui.m_time->GetBackgroundPixmap().isNull())
+  {
+    EXPECT_EQ(palette.color(QPalette::WindowText), ui.m_buttons->palette().color(QPalette::WindowText));
+  }
+  else
+  {
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::WindowText), palette.color(QPalette::BrightText));
   }
   GetTransportSettings() = saved;
 }

@@ -335,7 +335,7 @@ TEST_F(BackstageInfoPageTest, TheEmbeddedMetaDataFormFollowsTheAudioFile)
   TAudioFile* const file = wave->GetAudioFile();
   ASSERT_NE(file, nullptr);
   QByteArray block = file->GetMetaDataBlock();
-  PutMetaDataChunk(BuildMetaDataChunk(QByteArray("Form title", 11), "INAM"), block, "LIST", "INFO");
+  SetMetaDataChunk(MakeMetaDataChunk(QByteArray("Form title", 11), "INAM"), block, "LIST", "INFO");
   file->SetMetaDataBlock(block);
   emit m_workspace->SignalMetaDataChanged();
   EXPECT_FALSE(preview->IsEmpty());
