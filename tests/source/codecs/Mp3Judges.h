@@ -22,7 +22,7 @@ inline bool HasTool(char const* name)
 }
 
 // Whether the program ran and ended with 0.
-inline bool RunTool(QString const& program, QStringList const& arguments)
+inline bool ToolSucceeds(QString const& program, QStringList const& arguments)
 {
   QProcess process;
   process.start(program, arguments);
@@ -82,7 +82,8 @@ inline bool WriteWave16(QString const& path, std::vector<float> const& samples, 
 // What lame --decode makes of the file, as floats; empty on failure.
 inline std::vector<float> DecodeWithLame(QString const& mp3, QString const& wave, int* channels)
 {
-  if (!RunTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--decode"), mp3, wave}))
+  if (!ToolSucceeds(QStringLiteral("lame"),
+                    {QStringLiteral("--quiet"), QStringLiteral("--decode"), mp3, wave}))
     return {};
   std::vector<int32_t> const words = SndfileWords(wave, channels);
   std::vector<float> samples(words.size());

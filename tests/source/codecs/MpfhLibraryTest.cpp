@@ -97,8 +97,8 @@ TEST_F(MpfhLibraryTest, DecoderGivesWhatLameDecodes)
     int64_t const frames = c.rate * 3;
     ASSERT_TRUE(
         WriteWave16(Path("source.wav"), TestToneSamples(c.rate, c.channels, frames), c.rate, c.channels));
-    ASSERT_TRUE(
-        RunTool("lame", QStringList{"--quiet"} + c.options + QStringList{Path("source.wav"), Path("x.mp3")}));
+    ASSERT_TRUE(ToolSucceeds("lame", QStringList{"--quiet"} + c.options +
+                                         QStringList{Path("source.wav"), Path("x.mp3")}));
     int judgeChannels = 0;
     std::vector<float> const judged = DecodeWithLame(Path("x.mp3"), Path("judge.wav"), &judgeChannels);
     ASSERT_FALSE(judged.empty());

@@ -20,7 +20,7 @@ inline QString SystemPython()
 
 inline bool HasPythonModule(char const* module)
 {
-  return RunTool(SystemPython(), {QStringLiteral("-c"), QStringLiteral("import ") + module});
+  return ToolSucceeds(SystemPython(), {QStringLiteral("-c"), QStringLiteral("import ") + module});
 }
 
 // What the program wrote to its standard output; a failure fails the calling test.
@@ -40,15 +40,15 @@ inline QByteArray ToolOutput(QString const& program, QStringList const& argument
 // A sine of the seconds at the rate and channel count, as a 16-bit Wave file.
 inline bool MakeSine(QString const& wave, int rate, int channels, double seconds)
 {
-  return RunTool(QStringLiteral("sox"),
-                 {"-R", "-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16", wave,
-                  "synth", QString::number(seconds), "sine", "440", "gain", "-6"});
+  return ToolSucceeds(QStringLiteral("sox"),
+                      {"-R", "-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b", "16",
+                       wave, "synth", QString::number(seconds), "sine", "440", "gain", "-6"});
 }
 
 // lame over the Wave file with the options given; no tags of its own.
 inline bool LameEncode(QString const& wave, QString const& mp3, QStringList const& options)
 {
-  return RunTool(QStringLiteral("lame"), QStringList{"--quiet"} + options + QStringList{wave, mp3});
+  return ToolSucceeds(QStringLiteral("lame"), QStringList{"--quiet"} + options + QStringList{wave, mp3});
 }
 
 // An ID3v2.3 tag holding one "TIT2" frame with the title.

@@ -537,8 +537,8 @@ TEST_F(Mp3ModuleTest, AWaveFileHoldingMpegAudioOpensThroughItsDecodedCopy)
   SetTempPathRoot(TFileName(Path("temp")));
   ASSERT_TRUE(MakeSine(Path("source.wav"), 44100, 2, 1.0));
   QString const packed = Path("packed.wav");
-  ASSERT_TRUE(RunTool("ffmpeg", {"-v", "error", "-y", "-i", Path("source.wav"), "-c:a", "libmp3lame", "-b:a",
-                                 "128k", "-f", "wav", packed}));
+  ASSERT_TRUE(ToolSucceeds("ffmpeg", {"-v", "error", "-y", "-i", Path("source.wav"), "-c:a", "libmp3lame",
+                                      "-b:a", "128k", "-f", "wav", packed}));
   QByteArray const head = ReadAll(packed).left(64);
   ASSERT_EQ(u_int16_t(uint8_t(head[20]) | uint8_t(head[21]) << 8), 0x55) << "ffmpeg wrote MPEG Layer-3";
   TAudioFile* const file = OpenAudioFileDecoding(nullptr, TFileName(packed), nullptr, true, nullptr, 0,

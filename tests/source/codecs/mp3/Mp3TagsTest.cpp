@@ -270,7 +270,7 @@ QByteArray BlockOf(QByteArray const& id3v2, QByteArray const& id3v1)
 
 bool SameBytes(QString const& a, QString const& b)
 {
-  return RunTool(QStringLiteral("cmp"), {a, b});
+  return ToolSucceeds(QStringLiteral("cmp"), {a, b});
 }
 } // namespace
 
@@ -283,8 +283,8 @@ TEST_F(Mp3TagsTest, AnUpdateWritesTheNewTagsAroundTheUnchangedAudioAndKeepsThePe
   ASSERT_FALSE(mp3.isEmpty());
   QByteArray const audio = ReadAll(mp3);
   WriteAll(Path("audio.bin"), audio);
-  ASSERT_TRUE(RunTool(SystemPython(),
-                      {"-c",
+  ASSERT_TRUE(ToolSucceeds(
+      SystemPython(), {"-c",
                        "import sys\nfrom mutagen.id3 import ID3, TIT2\nt = ID3()\n"
                        "t.add(TIT2(encoding=3, text='Old title'))\nt.save(sys.argv[1], v1=2, v2_version=3)\n",
                        mp3}));
