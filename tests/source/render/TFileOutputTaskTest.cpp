@@ -326,7 +326,7 @@ QByteArray OldFileBytes()
 {
   QByteArray bytes(300000, '\0');
   for (int i = 0; i < bytes.size(); ++i)
-    bytes[i] = char((i * 7919) >> 3);
+    bytes[i] = char((uint32_t(i) * 7919u) >> 3);
   return bytes;
 }
 } // namespace

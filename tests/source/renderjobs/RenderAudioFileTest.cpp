@@ -653,8 +653,19 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
     EWaveAndFlac,
     ECancelled
   };
-  if (!FindFioPlugin(33))
-    RegisterFioPlugin(&InitFlacPlugin);
+  // The FLAC module registered here goes with the test, so the leak checker finds no record left.
+  struct TFlacRegistration
+  {
+    bool const own = !FindFioPlugin(33) && RegisterFioPlugin(&InitFlacPlugin);
+    ~TFlacRegistration()
+    {
+      if (own)
+      {
+        DestroyFioPlugins();
+        EndFlacLibrary();
+      }
+    }
+  } const flac;
   for (ECase const which : {ETwoWaveFormats, EDualMono, EWaveAndFlac, ECancelled})
   {
     SCOPED_TRACE(int(which));
