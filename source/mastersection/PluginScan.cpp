@@ -89,21 +89,27 @@ void CollectModules(QString const& folder, int depth, int bundleDepth, QList<TSc
   QDir const dir(folder);
   QFileInfoList const entries =
       dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  int const ownDepth = bundleDepth > 0 ? bundleDepth : depth;
+  // The folder's own modules first, so that a copy beside the searched folder wins over one further
+  // down; a ".vst" bundle's library counts as one of them.
+  QStringList subFolders;
   for (QFileInfo const& entry : entries)
   {
     QString const name = entry.fileName();
     if (entry.isDir())
     {
       if (name.endsWith(QLatin1String(".vst3"), Qt::CaseInsensitive))
-        found.append({entry.absoluteFilePath(), bundleDepth > 0 ? bundleDepth : depth});
+        found.append({entry.absoluteFilePath(), ownDepth});
       else if (name.endsWith(QLatin1String(".vst"), Qt::CaseInsensitive))
-        CollectModules(entry.absoluteFilePath(), depth + 1, bundleDepth > 0 ? bundleDepth : depth, found);
+        CollectModules(entry.absoluteFilePath(), depth + 1, ownDepth, found);
       else
-        CollectModules(entry.absoluteFilePath(), depth + 1, bundleDepth, found);
+        subFolders << entry.absoluteFilePath();
     }
     else if (name.endsWith(QLatin1String(".so"), Qt::CaseInsensitive))
-      found.append({entry.absoluteFilePath(), bundleDepth > 0 ? bundleDepth : depth});
+      found.append({entry.absoluteFilePath(), ownDepth});
   }
+  for (QString const& subFolder : subFolders)
+    CollectModules(subFolder, depth + 1, bundleDepth, found);
 }
 
 void RegisterBuiltIns()

@@ -109,6 +109,37 @@ TEST_F(PluginScanTest, TheFolderScanFindsBundlesAndLibrariesOnceEach)
   EXPECT_TRUE(files.value(1).path.startsWith(user));
 }
 
+// A folder's own modules come before those of its sub-folders, so the copy nearest the searched
+// folder is kept whatever its sub-folders are called.
+TEST_F(PluginScanTest, TheCopyNearestTheSearchedFolderIsKept)
+{
+  struct Case
+  {
+    QStringList files;
+    QString kept;
+    int depth;
+  };
+  Case const cases[] = {
+      {{"dup/Echo.so", "dup/Acme/Echo.so"}, "dup/Echo.so", 1},
+      {{"dup/Echo.so", "dup/Zed/Echo.so"}, "dup/Echo.so", 1},
+      {{"dup/A/Echo.so", "dup/B/C/Echo.so"}, "dup/A/Echo.so", 2},
+      {{"dup/Verb.vst/Contents/Verb.so", "dup/Acme/Verb.so"}, "dup/Verb.vst/Contents/Verb.so", 1},
+      {{"dup/Acme/Echo.so", "sys/Echo.so"}, "dup/Acme/Echo.so", 2},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(qPrintable(c.files.join(' ')));
+    QDir(m_dir.filePath("dup")).removeRecursively();
+    QDir(m_dir.filePath("sys")).removeRecursively();
+    for (QString const& file : c.files)
+      Make(file);
+    QList<TScanFile> const files = FindPluginModules({m_dir.filePath("dup"), m_dir.filePath("sys")});
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].path, QFileInfo(m_dir.filePath(c.kept)).absoluteFilePath());
+    EXPECT_EQ(files[0].depth, c.depth);
+  }
+}
+
 TEST_F(PluginScanTest, WithoutTheSharedFoldersOnlyTheProgramsAndTheExtraFoldersAreSearched)
 {
   g_useSharedVstFolder = false;
