@@ -263,7 +263,7 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
   else
   {
     context.dialogOpen.exchange(1);
-    if (now - context.timerStart > 30000 && context.probeCount.load() != context.skippedProbe.load())
+    if (now - context.timerStart > 30000 && context.oldestProbe.load() != context.skippedProbe.load())
     {
       IPluginFramework& framework = GetPluginFramework();
       QString const fileName = QFileInfo(module).fileName();
@@ -291,7 +291,7 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
         context.timerStart = now;
       else
       {
-        context.skippedProbe = context.probeCount.load();
+        context.skippedProbe = context.oldestProbe.load();
         QString const ignore =
             PlainAsRichText(
                 QCoreApplication::translate("Audio", "Do you want this plug-in to be ignored permanently?")) +
@@ -353,6 +353,7 @@ void InitPlugIns()
   context.crashGuardFile = GetPluginCrashGuardFile().qString();
   context.total = std::max(1, int(files.size()));
   context.readOnly = !canWrite;
+  context.parallelProbes = DefaultParallelProbes();
   context.timerStart = MonotonicMs();
   if (g_audioEngine)
     context.registerPlugin = [](TPluginRef const& ref, QString const& path, QString const& vendor,

@@ -9,8 +9,10 @@
 #include "source/PlugIns/TPluginRef.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -48,7 +50,13 @@ struct TPluginScanContext
   std::atomic<int> done{0};
   int total = 1;
   std::atomic<int> probeCount{0};
+  // The probe the watchdog asks about: the running one that started first (its probeCount value).
+  std::atomic<int> oldestProbe{0};
   std::atomic<int> skippedProbe{-1};
+  std::atomic<int> runningProbes{0};
+  // How many checker programs may run at once in process mode (the program takes the cores); the
+  // results are applied in the list's order all the same. In-process probes run one at a time.
+  int parallelProbes = 1;
   bool readOnly = false;
   std::atomic<unsigned> dialogOpen{0};
 
@@ -66,9 +74,12 @@ struct TPluginScanContext
   void SetModule(QString const& module);
   QString GetText() const;
   QString GetModule() const;
-  void SetChecker(TPluginSecureChecker* checker);
-  // Ends the current probe: the checker's wait fails, or an in-process probe is abandoned.
+  // The checker of a running probe (null when it ends); a probe asked to end before its checker
+  // existed ends at once.
+  void SetChecker(int probe, TPluginSecureChecker* checker);
+  // Ends the oldest running probe: its checker's wait fails, or an in-process probe is abandoned.
   void KillCurrentProbe();
+  void KillProbe(int probe);
   bool IsProbeKilled() const { return probeKilled.load(); }
 
   std::atomic<bool> probeKilled{false};
@@ -77,8 +88,12 @@ private:
   mutable QMutex m_mutex;
   QString m_text;
   QString m_module;
-  TPluginSecureChecker* m_checker = nullptr;
+  QHash<int, TPluginSecureChecker*> m_checkers;
+  QSet<int> m_killed;
 };
+
+// The number of checker programs a scan runs at once: one per core.
+int DefaultParallelProbes();
 
 class TPluginScanner
 {
