@@ -1,8 +1,11 @@
 // TPluginScanner: evaluates the module files of the start-up scan against the scan cache and the
 // ignore list, probes the ones the cache cannot answer for through the plug-in checker, registers
-// what is accepted and updates the cache. TPluginScanContext is shared by the evaluation (its work
-// thread) and the watchdog (the user-interface thread): counters and flags are atomic, texts and the
-// current checker are behind the context's own lock.
+// what is accepted and updates the cache. In process mode several checker programs run at once, each
+// probe on a thread of its own; what they found is applied on the evaluation's thread in the list's
+// order, so the cache, the registrations and the module records are those of one probe at a time.
+// TPluginScanContext is shared by the evaluation (its work thread), the probes and the watchdog (the
+// user-interface thread): counters and flags are atomic, texts and the running checkers are behind
+// the context's own lock.
 #pragma once
 
 #include "source/PlugIns/PluginScanCache.h"
