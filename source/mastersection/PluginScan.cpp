@@ -250,8 +250,9 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
   QString const module = context.GetModule();
   int const done = context.done.load();
   qint64 const now = context.clock ? context.clock() : MonotonicMs();
+  int const ended = context.endedProbes.load();
   bool const stalled = text == context.lastText && module == context.lastModule && done == context.lastDone &&
-                       context.total == context.lastTotal;
+                       context.total == context.lastTotal && ended == context.lastEnded;
   if (!stalled)
   {
     context.timerStart = now;
@@ -259,6 +260,7 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
     context.lastModule = module;
     context.lastDone = done;
     context.lastTotal = context.total;
+    context.lastEnded = ended;
   }
   else
   {

@@ -448,6 +448,7 @@ public:
       {
         it->thread.join();
         it = m_running.erase(it);
+        ++m_context.endedProbes;
         changed = true;
       }
       else

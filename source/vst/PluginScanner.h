@@ -57,6 +57,8 @@ struct TPluginScanContext
   std::atomic<int> oldestProbe{0};
   std::atomic<int> skippedProbe{-1};
   std::atomic<int> runningProbes{0};
+  // Probes run at once that ended: each end is progress for the watchdog.
+  std::atomic<int> endedProbes{0};
   // How many checker programs may run at once in process mode (the program takes the cores); the
   // results are applied in the list's order all the same. In-process probes run one at a time.
   int parallelProbes = 1;
@@ -66,6 +68,7 @@ struct TPluginScanContext
   // The watchdog's view of the previous tick.
   int lastDone = -1;
   int lastTotal = -1;
+  int lastEnded = -1;
   QString lastText;
   QString lastModule;
   // The watchdog's clock in milliseconds (monotonic; tests drive their own) and when the values last

@@ -323,6 +323,33 @@ TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
   EXPECT_FALSE(QFile::exists(context.crashGuardFile));
 }
 
+// Another probe ending is progress: the oldest one is asked about 30 s after the last one ended.
+TEST_F(PluginScanTest, TheWatchdogWaitsForTheOtherProbesToEnd)
+{
+  qint64 now = 0;
+  TPluginScanContext context;
+  context.clock = [&] { return now; };
+  context.SetModule(QStringLiteral("/plugins/Hang.so"));
+  context.SetProgress(QStringLiteral("/plugins/Hang.so"));
+  context.done = 5;
+  context.total = 5;
+  context.runningProbes = 2;
+  QString progress;
+  CheckScanProgress(context, &progress);
+  now = 20000;
+  ++context.endedProbes;
+  context.runningProbes = 1;
+  CheckScanProgress(context, &progress);
+  now = 49000;
+  CheckScanProgress(context, &progress);
+  EXPECT_TRUE(m_answering.questions.isEmpty());
+  now = 51000;
+  CheckScanProgress(context, &progress);
+  ASSERT_EQ(m_answering.questions.size(), 1);
+  EXPECT_TRUE(m_answering.questions[0].contains("Hang.so"));
+  EXPECT_EQ(progress, QStringLiteral("/plugins/Hang.so\n5 / 5"));
+}
+
 TEST_F(PluginScanTest, AnEmptyScanShowsNoneOfOne)
 {
   TPluginScanContext context;
