@@ -248,6 +248,8 @@ TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
 // "Skip" ends its probe alone. While the question is on screen no probe starts.
 TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
 {
+  if (kTestProbesAtOnce == 1)
+    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
   TPluginSecureChecker::SetCheckerProgram(QStringLiteral(VARNELO_PLUGIN_CHECKER));
   QString const folder = m_dir.filePath("modules");
   QDir().mkpath(folder + "/HangTwo.vst3/Contents/x86_64-linux");
@@ -270,7 +272,7 @@ TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
   context.ignoreList = &ignore;
   context.crashGuardFile = m_dir.filePath("try.txt");
   context.total = int(files.size());
-  context.parallelProbes = 8;
+  context.parallelProbes = kTestProbesAtOnce;
   context.clock = [&] { return now; };
   QStringList registered;
   context.registerPlugin = [&](TPluginRef const& ref, QString const&, QString const&, QString const&,

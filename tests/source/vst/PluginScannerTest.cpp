@@ -336,7 +336,7 @@ TEST_F(ParallelScanTest, ProbesAtOnceGiveTheCacheRegistrationsAndRecordsOfOneAtA
   Write(QStringLiteral("Garbage.so"), garbage);
   List();
   TResult const serial = Scan(1);
-  TResult const parallel = Scan(8);
+  TResult const parallel = Scan(kTestProbesAtOnce);
   EXPECT_EQ(parallel.cache, serial.cache);
   EXPECT_EQ(parallel.registered, serial.registered);
   EXPECT_EQ(parallel.moduleRecords, serial.moduleRecords);
@@ -361,7 +361,7 @@ TEST_F(ParallelScanTest, WithoutTheCheckerEveryModuleIsLeftToTheNextStart)
   Link(TestVst3Module("TestGain"), QStringLiteral("TestGain.vst3"));
   Link(TestVst2Module("TestVst2"), QStringLiteral("TestVst2.so"));
   List();
-  TResult const parallel = Scan(8);
+  TResult const parallel = Scan(kTestProbesAtOnce);
   EXPECT_TRUE(parallel.registered.isEmpty());
   for (TScanFile const& file : m_files)
     EXPECT_TRUE(m_cache.Find(file.path)->mustCheck);
@@ -371,6 +371,8 @@ TEST_F(ParallelScanTest, WithoutTheCheckerEveryModuleIsLeftToTheNextStart)
 // once the others ended, and "Skip" ends that probe alone.
 TEST_F(ParallelScanTest, AHangingModuleIsAskedAboutAloneAfterTheOthers)
 {
+  if (kTestProbesAtOnce == 1)
+    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
   Link(TestVst3Module("HangInEntry"), QStringLiteral("HangInEntry.vst3"));
   // A second bundle of the same library, under its own name.
   QDir().mkpath(m_modules + "/HangTwo.vst3/Contents/x86_64-linux");

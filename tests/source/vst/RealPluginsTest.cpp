@@ -48,7 +48,7 @@ TEST_F(RealPluginsTest, AScanRegistersTheDebianEffectsAndRefusesTheSynth)
   context.ignoreList = &ignore;
   context.crashGuardFile = m_dir.filePath(QStringLiteral("try.txt"));
   // Checkers at once, as the program runs them.
-  context.parallelProbes = 8;
+  context.parallelProbes = kTestProbesAtOnce;
   QList<TRegistered> registered;
   context.registerPlugin = [&](TPluginRef const& ref, QString const& path, QString const& vendor,
                                QString const&, QString const&, bool, bool) {

@@ -48,7 +48,7 @@ TEST_F(DebianPluginMenu, AScanOfTheDebianModulesGivesEachPackagesVendorsTheirFol
   context.ignoreList = &ignore;
   context.crashGuardFile = m_dir.filePath(QStringLiteral("try.txt"));
   // Checkers at once, as the program runs them.
-  context.parallelProbes = 8;
+  context.parallelProbes = kTestProbesAtOnce;
   TPluginRegistry registry;
   context.registerPlugin = [&registry](TPluginRef const& ref, QString const& path, QString const& vendor,
                                        QString const& category, QString const& group, bool shellMember,
