@@ -3,7 +3,8 @@
 // stats every file (target: at most 3x). Cold: one module probed through the checker program, against
 // one fork and exec of a program that only loads and unloads it (target: at most 3x), and, to show
 // where the time goes, against the same program opening the effect as a probe must, and the checker
-// program's start alone and the crash guard's file; the same pair over the whole folder. Each pair runs in
+// program's start alone and the crash guard's file; the same pair over the whole folder, whose scan runs
+// as many checkers at once as the program does (against one at a time too). Each pair runs in
 // the same process and prints its ratio; so does the VST element's pair (VstElementBench.cpp).
 #include "source/PlugIns/PluginFramework.h"
 #include "source/PlugIns/PluginIgnoreList.h"
@@ -79,6 +80,7 @@ bool Prepare(TSetup& s)
     context.files = &files;
     context.cache = &cache;
     context.crashGuardFile = s.dir.filePath(QStringLiteral("try.txt"));
+    context.parallelProbes = DefaultParallelProbes();
     TPluginScanner::EvaluateModules(context);
     s.warmCache = cache.ToText();
     s.ok = s.modules > 1;
@@ -112,6 +114,7 @@ void WarmStartOurs(benchmark::State& state)
     context.files = &files;
     context.cache = &cache;
     context.flags = 3; // no module records: the list is a global object of the program
+    context.parallelProbes = DefaultParallelProbes();
     context.registerPlugin = [](TPluginRef const&, QString const&, QString const&, QString const&,
                                 QString const&, bool, bool) {};
     TPluginScanner::EvaluateModules(context);
@@ -227,9 +230,10 @@ void ColdProbeCheckerStart(benchmark::State& state)
   }
 }
 
-// A cold scan of the whole folder in process mode: every module probed, nothing cached. Its pair runs
-// the reference program once per module; the ratio is the per-module one over every kind of module.
-void ColdScanOurs(benchmark::State& state)
+// A cold scan of the whole folder in process mode: every module probed, nothing cached, as many
+// checkers at once as the program runs (or one at a time). Its pair runs the reference program once
+// per module, one after another; the ratio is the per-module one over every kind of module.
+void ColdScan(benchmark::State& state, int probes)
 {
   TSetup& s = Setup();
   if (!s.ok)
@@ -246,12 +250,24 @@ void ColdScanOurs(benchmark::State& state)
     context.cache = &cache;
     context.flags = 3;
     context.crashGuardFile = s.dir.filePath(QStringLiteral("try.txt"));
+    context.parallelProbes = probes;
     context.registerPlugin = [](TPluginRef const&, QString const&, QString const&, QString const&,
                                 QString const&, bool, bool) {};
     TPluginScanner::EvaluateModules(context);
     benchmark::DoNotOptimize(cache.Records().size());
   }
   state.counters["modules"] = s.modules;
+  state.counters["probes"] = probes;
+}
+
+void ColdScanOurs(benchmark::State& state)
+{
+  ColdScan(state, DefaultParallelProbes());
+}
+
+void ColdScanOneAtATime(benchmark::State& state)
+{
+  ColdScan(state, 1);
 }
 
 void RunOncePerModule(benchmark::State& state, bool open)
@@ -298,6 +314,7 @@ BENCHMARK(ColdProbeOpenReference)->Unit(benchmark::kMillisecond)->Iterations(20)
 BENCHMARK(ColdProbeCheckerStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdProbeCrashGuard)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdScanOurs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ColdScanOneAtATime)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ColdScanReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ColdScanOpenReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -326,6 +343,8 @@ public:
     ratio("ColdProbeCrashGuard/iterations:20", "ColdProbeReference/iterations:20");
     ratio("ColdScanOurs/iterations:2", "ColdScanReference/iterations:2");
     ratio("ColdScanOurs/iterations:2", "ColdScanOpenReference/iterations:2");
+    ratio("ColdScanOurs/iterations:2", "WarmStartReference");
+    ratio("ColdScanOurs/iterations:2", "ColdScanOneAtATime/iterations:2");
     ratio("ElementOurs", "ElementReference");
     ratio("Vst3GainOurs", "Vst3GainReferenceLeveler");
   }

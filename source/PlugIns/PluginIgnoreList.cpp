@@ -161,3 +161,11 @@ bool WritePluginCrashGuard(TFileName const& file, QString const& modulePath)
 {
   return WriteWhole(file, modulePath.toUtf8() + "\r\n");
 }
+
+bool WritePluginCrashGuard(TFileName const& file, QStringList const& modulePaths)
+{
+  QByteArray bytes;
+  for (QString const& path : modulePaths)
+    bytes += path.toUtf8() + "\r\n";
+  return WriteWhole(file, bytes);
+}

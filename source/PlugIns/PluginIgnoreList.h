@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 constexpr int kIgnoreListReadLimit = 1024 * 1024;
 constexpr int kIgnoreEntryLimit = 127;
@@ -36,3 +37,5 @@ bool IsModuleIgnored(QList<QByteArray> const& entries, QString const& moduleName
 
 // The crash guard names the module being probed: its path and CR LF.
 bool WritePluginCrashGuard(TFileName const& file, QString const& modulePath);
+// The modules being probed at once, one line each in the order given.
+bool WritePluginCrashGuard(TFileName const& file, QStringList const& modulePaths);

@@ -89,21 +89,27 @@ void CollectModules(QString const& folder, int depth, int bundleDepth, QList<TSc
   QDir const dir(folder);
   QFileInfoList const entries =
       dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  int const ownDepth = bundleDepth > 0 ? bundleDepth : depth;
+  // The folder's own modules first, so that a copy beside the searched folder wins over one further
+  // down; a ".vst" bundle's library counts as one of them.
+  QStringList subFolders;
   for (QFileInfo const& entry : entries)
   {
     QString const name = entry.fileName();
     if (entry.isDir())
     {
       if (name.endsWith(QLatin1String(".vst3"), Qt::CaseInsensitive))
-        found.append({entry.absoluteFilePath(), bundleDepth > 0 ? bundleDepth : depth});
+        found.append({entry.absoluteFilePath(), ownDepth});
       else if (name.endsWith(QLatin1String(".vst"), Qt::CaseInsensitive))
-        CollectModules(entry.absoluteFilePath(), depth + 1, bundleDepth > 0 ? bundleDepth : depth, found);
+        CollectModules(entry.absoluteFilePath(), depth + 1, ownDepth, found);
       else
-        CollectModules(entry.absoluteFilePath(), depth + 1, bundleDepth, found);
+        subFolders << entry.absoluteFilePath();
     }
     else if (name.endsWith(QLatin1String(".so"), Qt::CaseInsensitive))
-      found.append({entry.absoluteFilePath(), bundleDepth > 0 ? bundleDepth : depth});
+      found.append({entry.absoluteFilePath(), ownDepth});
   }
+  for (QString const& subFolder : subFolders)
+    CollectModules(subFolder, depth + 1, bundleDepth, found);
 }
 
 void RegisterBuiltIns()
@@ -244,8 +250,9 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
   QString const module = context.GetModule();
   int const done = context.done.load();
   qint64 const now = context.clock ? context.clock() : MonotonicMs();
+  int const ended = context.endedProbes.load();
   bool const stalled = text == context.lastText && module == context.lastModule && done == context.lastDone &&
-                       context.total == context.lastTotal;
+                       context.total == context.lastTotal && ended == context.lastEnded;
   if (!stalled)
   {
     context.timerStart = now;
@@ -253,11 +260,12 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
     context.lastModule = module;
     context.lastDone = done;
     context.lastTotal = context.total;
+    context.lastEnded = ended;
   }
   else
   {
     context.dialogOpen.exchange(1);
-    if (now - context.timerStart > 30000 && context.probeCount.load() != context.skippedProbe.load())
+    if (now - context.timerStart > 30000 && context.oldestProbe.load() != context.skippedProbe.load())
     {
       IPluginFramework& framework = GetPluginFramework();
       QString const fileName = QFileInfo(module).fileName();
@@ -285,7 +293,7 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
         context.timerStart = now;
       else
       {
-        context.skippedProbe = context.probeCount.load();
+        context.skippedProbe = context.oldestProbe.load();
         QString const ignore =
             PlainAsRichText(
                 QCoreApplication::translate("Audio", "Do you want this plug-in to be ignored permanently?")) +
@@ -347,6 +355,7 @@ void InitPlugIns()
   context.crashGuardFile = GetPluginCrashGuardFile().qString();
   context.total = std::max(1, int(files.size()));
   context.readOnly = !canWrite;
+  context.parallelProbes = DefaultParallelProbes();
   context.timerStart = MonotonicMs();
   if (g_audioEngine)
     context.registerPlugin = [](TPluginRef const& ref, QString const& path, QString const& vendor,

@@ -258,9 +258,15 @@ TPluginSecureChecker::TPluginSecureChecker(TFileName const& modulePath, bool pro
   m_requestReadyFile = TFileName(base + QStringLiteral(".req_ready"));
   DeleteExchangeFiles();
   m_watch = std::make_unique<TExchangeFolderWatch>(folder);
-  m_process = new QProcess;
   QString const program = GetCheckerProgram();
   qCInfo(LogPluginScanning()).noquote() << "Will run:" << program;
+  // A checker that is not there is not forked for: every probe would only learn the same.
+  if (!QFileInfo(program).isExecutable())
+  {
+    qCInfo(LogPluginScanning()) << "Can't run!!!";
+    throw TPluginCheckerFailure();
+  }
+  m_process = new QProcess;
   // What a module prints is none of the program's output.
   m_process->setStandardOutputFile(QProcess::nullDevice());
   m_process->setStandardErrorFile(QProcess::nullDevice());

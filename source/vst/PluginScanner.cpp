@@ -17,10 +17,26 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
+#include <condition_variable>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 int g_pluginScanMode = 0;
+
+int DefaultParallelProbes()
+{
+#if defined(__SANITIZE_THREAD__)
+  // Under ThreadSanitizer a checker forked while other probes' threads run can stay stuck before its
+  // program starts: that build probes one module at a time.
+  return 1;
+#else
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+}
 
 void TPluginScanContext::SetProgress(QString const& text)
 {
@@ -46,18 +62,32 @@ QString TPluginScanContext::GetModule() const
   return m_module;
 }
 
-void TPluginScanContext::SetChecker(TPluginSecureChecker* checker)
+void TPluginScanContext::SetChecker(int probe, TPluginSecureChecker* checker)
 {
   QMutexLocker lock(&m_mutex);
-  m_checker = checker;
+  if (!checker)
+  {
+    m_checkers.remove(probe);
+    m_killed.remove(probe);
+    return;
+  }
+  m_checkers.insert(probe, checker);
+  if (m_killed.contains(probe))
+    checker->RequestKill();
 }
 
 void TPluginScanContext::KillCurrentProbe()
 {
-  QMutexLocker lock(&m_mutex);
   probeKilled = true;
-  if (m_checker)
-    m_checker->RequestKill();
+  KillProbe(oldestProbe.load());
+}
+
+void TPluginScanContext::KillProbe(int probe)
+{
+  QMutexLocker lock(&m_mutex);
+  m_killed.insert(probe);
+  if (TPluginSecureChecker* const checker = m_checkers.value(probe))
+    checker->RequestKill();
 }
 
 namespace
@@ -86,6 +116,9 @@ struct TProbe
   QString path;
   QString name;
   QString folderName;
+  int id = 0;
+  // Several run at once: the scan's texts show the oldest probe, not this one's shell members.
+  bool parallel = false;
   uint32_t flags = 7;
   bool processMode = true;
   QString internalName;
@@ -164,9 +197,9 @@ void AskPlugin(TPluginSecureChecker& checker, TProbe& probe, TPluginScanContext*
           continue;
         Log("Found shell plugin: %s", memberName);
         record.subPlugins.append({memberName, memberCategory, memberId});
-        if (live)
+        if (live && !probe.parallel)
           live->SetProgress(memberName);
-        if (++count == 10 && live)
+        if (++count == 10 && live && !probe.parallel)
           live->busyDisplay = true;
         if (probe.flags & 4)
           probe.moduleRecords.append({true, memberName, memberId});
@@ -174,7 +207,7 @@ void AskPlugin(TPluginSecureChecker& checker, TProbe& probe, TPluginScanContext*
           probe.registrations.append(
               {TPluginRef::Create(memberName, kind, memberId), vendor, memberCategory, QString(), true});
       }
-      if (live)
+      if (live && !probe.parallel)
         live->busyDisplay = false;
     }
     g_currentShellMemberId = 0;
@@ -249,7 +282,7 @@ void RunProbe(TProbe& probe, TPluginScanContext* live)
   {
     TPluginSecureChecker checker(TFileName(probe.path), probe.processMode, probe.internalName);
     if (live)
-      live->SetChecker(&checker);
+      live->SetChecker(probe.id, &checker);
     qCInfo(LogPluginScanning()) << "Checking if module really loaded, then  if it is really a plugin...";
     try
     {
@@ -276,7 +309,7 @@ void RunProbe(TProbe& probe, TPluginScanContext* live)
     }
     Log("Unloading plugimn...");
     if (live)
-      live->SetChecker(nullptr);
+      live->SetChecker(probe.id, nullptr);
   }
   catch (...)
   {
@@ -293,10 +326,20 @@ void AddModuleRecord(TModuleRecord const& record, QString const& path)
   else
     AddPluginDll(TFileName(path), record.id);
 }
-} // namespace
 
-void TPluginScanner::Check1VstPlugin(TPluginScanContext& context, TScanFile const& file, TDllInFolder* record,
-                                     bool)
+TDllInFolder NewRecord(QString const& path)
+{
+  TDllInFolder created;
+  created.file = path;
+  qint64 time = 0;
+  created.dateTime = ModuleModificationTime(path, &time) ? time : 0;
+  created.isPlugin = true;
+  created.isNew = true;
+  return created;
+}
+
+std::shared_ptr<TProbe> MakeProbe(TPluginScanContext& context, TScanFile const& file,
+                                  TDllInFolder const& record)
 {
   auto probe = std::make_shared<TProbe>();
   QFileInfo const info(file.path);
@@ -315,11 +358,212 @@ void TPluginScanner::Check1VstPlugin(TPluginScanContext& context, TScanFile cons
   probe->processMode = g_pluginScanMode == 0;
   if (file.path.contains(QLatin1String("InternalPlugin")))
     probe->internalName = info.fileName();
-  ++context.probeCount;
+  probe->id = ++context.probeCount;
+  probe->record = record;
+  probe->record.mustCheck = false;
+  return probe;
+}
+
+// What a finished probe found goes to the cache, the registry and the module records.
+void ApplyProbe(TPluginScanContext& context, TScanFile const& file, TDllInFolder* record, TProbe const& probe)
+{
+  record->mustCheck = false;
+  context.cache->MarkChanged();
+  if (probe.checkerMissing)
+  {
+    record->mustCheck = true;
+    return;
+  }
+  *record = probe.record;
+  if (probe.cacheChanged)
+    context.cache->MarkChanged();
+  for (TRegistration const& registration : probe.registrations)
+    if (context.registerPlugin)
+      context.registerPlugin(registration.ref, file.path, registration.vendor, registration.category,
+                             registration.group, registration.shellMember, true);
+  for (TModuleRecord const& moduleRecord : probe.moduleRecords)
+    AddModuleRecord(moduleRecord, file.path);
+  // Rejected even when an earlier probe accepted it, so the next start does not register it from the
+  // cache; a changed file or the retest list brings it back.
+  if (probe.failed || !probe.accepted)
+    context.cache->RecordProbeFailed(*record);
+}
+
+// Whether the evaluation of the file will come to a probe in the checker program: the same decision as
+// the evaluation's, made ahead on a copy so that probes can start before their turn.
+bool NeedsCheckerProbe(TPluginScanContext const& context, QString const& path)
+{
+  if (context.readOnly || path.contains(QLatin1String("InternalPlugin")))
+    return false;
+  QString const name = QFileInfo(path).completeBaseName();
+  TDllInFolder const* record = context.cache->Find(path);
+  if (record && !record->mustCheck && !record->isPlugin)
+    return false;
+  if ((context.ignoreList && IsModuleIgnored(*context.ignoreList, name)) || IsHardwiredRejectedModule(name))
+    return false;
+  if (!record)
+    return true;
+  QByteArray const& cls = record->cls;
+  bool const classOk =
+      cls.isEmpty() || ((context.flags & 5) && cls == "AE") || ((context.flags & 2) && cls == "OL");
+  if (!classOk)
+    return false;
+  if (record->mustCheck)
+    return true;
+  return !record->realTime && !(record->offline && (context.flags & 2));
+}
+
+// Runs the checker programs of upcoming probes, at most context.parallelProbes at once, each on a
+// thread of its own. Only the evaluation's thread calls it; the probes touch nothing shared but the
+// context's checker table.
+class TProbeRunner
+{
+public:
+  // Probes start from the file first, the ones before it being evaluated already.
+  TProbeRunner(TPluginScanContext& context, int first)
+      : m_context(context), m_started(context.files->size()), m_next(first)
+  {
+  }
+  ~TProbeRunner()
+  {
+    for (TRunning& running : m_running)
+      running.thread.join();
+  }
+
+  // Whether the file is probed here: started already, or started as soon as the watchdog's question
+  // is off the screen. False for a probe that runs in this process.
+  bool Started(int index)
+  {
+    if (!m_started[size_t(index)] && NeedsCheckerProbe(m_context, (*m_context.files)[index].path))
+      while (!m_started[size_t(index)])
+      {
+        Pump(true);
+        if (!m_started[size_t(index)])
+          QThread::msleep(1);
+      }
+    return m_started[size_t(index)] != nullptr;
+  }
+
+  // Starts what may start and notes what ended; the crash guard and the watchdog's texts follow.
+  void Pump(bool mayStart)
+  {
+    bool changed = false;
+    for (auto it = m_running.begin(); it != m_running.end();)
+    {
+      if (it->probe->finished.load())
+      {
+        it->thread.join();
+        it = m_running.erase(it);
+        ++m_context.endedProbes;
+        changed = true;
+      }
+      else
+        ++it;
+    }
+    QList<TScanFile> const& files = *m_context.files;
+    while (mayStart && int(m_running.size()) < m_context.parallelProbes && m_next < files.size() &&
+           m_context.dialogOpen.load() != 1)
+    {
+      int const index = m_next++;
+      TScanFile const& file = files[index];
+      if (!NeedsCheckerProbe(m_context, file.path))
+        continue;
+      TDllInFolder const* cached = m_context.cache->Find(file.path);
+      auto probe = MakeProbe(m_context, file, cached ? *cached : NewRecord(file.path));
+      probe->parallel = true;
+      m_started[size_t(index)] = probe;
+      TPluginScanContext* const context = &m_context;
+      TRunning running{probe, std::thread(
+                                  [this, probe, context]
+                                  {
+                                    RunProbe(*probe, context);
+                                    {
+                                      std::lock_guard<std::mutex> lock(m_mutex);
+                                      probe->finished = true;
+                                    }
+                                    m_ended.notify_all();
+                                  })};
+      m_running.push_back(std::move(running));
+      int const done = std::min(index + 1, std::max(1, int(files.size())));
+      if (m_context.done.load() < done)
+        m_context.done = done;
+      changed = true;
+    }
+    if (!changed)
+      return;
+    // The watchdog's view first: whoever sees the new guard sees the probe it names.
+    if (!m_running.empty())
+    {
+      TProbe const& oldest = *m_running.front().probe;
+      m_context.oldestProbe = oldest.id;
+      m_context.SetModule(oldest.path);
+      m_context.SetProgress(oldest.path);
+    }
+    m_context.runningProbes = int(m_running.size());
+    QStringList paths;
+    for (TRunning const& running : m_running)
+      paths << running.probe->path;
+    if (paths.isEmpty())
+      QFile::remove(m_context.crashGuardFile);
+    else
+      WritePluginCrashGuard(TFileName(m_context.crashGuardFile), paths);
+  }
+
+  // The probe of that file once it ended, the others going on meanwhile.
+  std::shared_ptr<TProbe> Take(int index)
+  {
+    std::shared_ptr<TProbe> probe = m_started[size_t(index)];
+    for (;;)
+    {
+      Pump(true);
+      if (probe->finished.load())
+        break;
+      std::unique_lock<std::mutex> lock(m_mutex);
+      // The bound keeps the watchdog's question noticed when it closes.
+      m_ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return probe->finished.load(); });
+    }
+    Pump(true);
+    m_started[size_t(index)].reset();
+    return probe;
+  }
+
+  // Waits until no probe runs, starting none.
+  void Drain()
+  {
+    while (!m_running.empty())
+    {
+      Pump(false);
+      if (m_running.empty())
+        break;
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_ended.wait_for(lock, std::chrono::milliseconds(5));
+    }
+  }
+
+private:
+  struct TRunning
+  {
+    std::shared_ptr<TProbe> probe;
+    std::thread thread;
+  };
+
+  TPluginScanContext& m_context;
+  std::vector<std::shared_ptr<TProbe>> m_started;
+  std::list<TRunning> m_running;
+  int m_next;
+  std::mutex m_mutex;
+  std::condition_variable m_ended;
+};
+} // namespace
+
+void TPluginScanner::Check1VstPlugin(TPluginScanContext& context, TScanFile const& file, TDllInFolder* record,
+                                     bool)
+{
+  auto probe = MakeProbe(context, file, *record);
+  context.oldestProbe = probe->id;
   context.SetModule(file.path);
   record->mustCheck = false;
   context.cache->MarkChanged();
-  probe->record = *record;
 
   if (probe->processMode && probe->internalName.isEmpty())
     RunProbe(*probe, &context);
@@ -347,35 +591,24 @@ void TPluginScanner::Check1VstPlugin(TPluginScanContext& context, TScanFile cons
     }
     worker.join();
   }
-
-  if (probe->checkerMissing)
-  {
-    record->mustCheck = true;
-    return;
-  }
-  *record = probe->record;
-  if (probe->cacheChanged)
-    context.cache->MarkChanged();
-  for (TRegistration const& registration : probe->registrations)
-    if (context.registerPlugin)
-      context.registerPlugin(registration.ref, file.path, registration.vendor, registration.category,
-                             registration.group, registration.shellMember, true);
-  for (TModuleRecord const& moduleRecord : probe->moduleRecords)
-    AddModuleRecord(moduleRecord, file.path);
-  // Rejected even when an earlier probe accepted it, so the next start does not register it from the
-  // cache; a changed file or the retest list brings it back.
-  if (probe->failed || !probe->accepted)
-    context.cache->RecordProbeFailed(*record);
+  ApplyProbe(context, file, record, *probe);
 }
 
 void TPluginScanner::EvaluateModules(TPluginScanContext& context)
 {
   if (!context.files || !context.cache)
     return;
-  for (TScanFile const& file : *context.files)
+  // Made at the first probe: a start the cache answers looks at nothing twice.
+  std::unique_ptr<TProbeRunner> runner;
+  bool const atOnce = g_pluginScanMode == 0 && context.parallelProbes > 1 && !context.readOnly;
+  for (int index = 0; index < context.files->size(); ++index)
   {
+    TScanFile const& file = (*context.files)[index];
+    if (runner)
+      runner->Pump(true);
     Log("Evaluating file : %s", file.path);
-    ++context.done;
+    if (context.done.load() < index + 1)
+      context.done = index + 1;
     g_answerShellCategory = true;
     QString const name = QFileInfo(file.path).completeBaseName();
     TDllInFolder* record = context.cache->Find(file.path);
@@ -393,11 +626,7 @@ void TPluginScanner::EvaluateModules(TPluginScanContext& context)
     }
     else
     {
-      created.file = file.path;
-      qint64 time = 0;
-      created.dateTime = ModuleModificationTime(file.path, &time) ? time : 0;
-      created.isPlugin = true;
-      created.isNew = true;
+      created = NewRecord(file.path);
       Log("This file was not previously evaluated.");
       record = &created;
     }
@@ -465,13 +694,26 @@ void TPluginScanner::EvaluateModules(TPluginScanContext& context)
           probe = true;
         if (probe && !context.readOnly)
         {
-          WritePluginCrashGuard(TFileName(context.crashGuardFile), file.path);
-          context.SetProgress(file.path);
+          // Started ahead among others, or alone: a probe in this process runs alone, as the crash
+          // guard then names one module.
+          if (atOnce && !runner)
+            runner = std::make_unique<TProbeRunner>(context, index);
+          bool const started = runner && runner->Started(index);
+          if (!started)
+          {
+            if (runner)
+              runner->Drain();
+            WritePluginCrashGuard(TFileName(context.crashGuardFile), file.path);
+            context.SetProgress(file.path);
+          }
           Log("Trying to load plugin : %s", file.path);
           context.probeKilled = false;
           try
           {
-            Check1VstPlugin(context, file, record, false);
+            if (started)
+              ApplyProbe(context, file, record, *runner->Take(index));
+            else
+              Check1VstPlugin(context, file, record, false);
           }
           catch (...)
           {
@@ -481,7 +723,8 @@ void TPluginScanner::EvaluateModules(TPluginScanContext& context)
           while (context.dialogOpen.load() == 1)
             QThread::msleep(1);
           Log("Plugin unloaded!");
-          QFile::remove(context.crashGuardFile);
+          if (!started)
+            QFile::remove(context.crashGuardFile);
         }
       }
     }

@@ -1,16 +1,21 @@
 // TPluginScanner: evaluates the module files of the start-up scan against the scan cache and the
 // ignore list, probes the ones the cache cannot answer for through the plug-in checker, registers
-// what is accepted and updates the cache. TPluginScanContext is shared by the evaluation (its work
-// thread) and the watchdog (the user-interface thread): counters and flags are atomic, texts and the
-// current checker are behind the context's own lock.
+// what is accepted and updates the cache. In process mode several checker programs run at once, each
+// probe on a thread of its own; what they found is applied on the evaluation's thread in the list's
+// order, so the cache, the registrations and the module records are those of one probe at a time.
+// TPluginScanContext is shared by the evaluation (its work thread), the probes and the watchdog (the
+// user-interface thread): counters and flags are atomic, texts and the running checkers are behind
+// the context's own lock.
 #pragma once
 
 #include "source/PlugIns/PluginScanCache.h"
 #include "source/PlugIns/TPluginRef.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -48,13 +53,22 @@ struct TPluginScanContext
   std::atomic<int> done{0};
   int total = 1;
   std::atomic<int> probeCount{0};
+  // The probe the watchdog asks about: the running one that started first (its probeCount value).
+  std::atomic<int> oldestProbe{0};
   std::atomic<int> skippedProbe{-1};
+  std::atomic<int> runningProbes{0};
+  // Probes run at once that ended: each end is progress for the watchdog.
+  std::atomic<int> endedProbes{0};
+  // How many checker programs may run at once in process mode (the program takes the cores); the
+  // results are applied in the list's order all the same. In-process probes run one at a time.
+  int parallelProbes = 1;
   bool readOnly = false;
   std::atomic<unsigned> dialogOpen{0};
 
   // The watchdog's view of the previous tick.
   int lastDone = -1;
   int lastTotal = -1;
+  int lastEnded = -1;
   QString lastText;
   QString lastModule;
   // The watchdog's clock in milliseconds (monotonic; tests drive their own) and when the values last
@@ -66,9 +80,12 @@ struct TPluginScanContext
   void SetModule(QString const& module);
   QString GetText() const;
   QString GetModule() const;
-  void SetChecker(TPluginSecureChecker* checker);
-  // Ends the current probe: the checker's wait fails, or an in-process probe is abandoned.
+  // The checker of a running probe (null when it ends); a probe asked to end before its checker
+  // existed ends at once.
+  void SetChecker(int probe, TPluginSecureChecker* checker);
+  // Ends the oldest running probe: its checker's wait fails, or an in-process probe is abandoned.
   void KillCurrentProbe();
+  void KillProbe(int probe);
   bool IsProbeKilled() const { return probeKilled.load(); }
 
   std::atomic<bool> probeKilled{false};
@@ -77,8 +94,12 @@ private:
   mutable QMutex m_mutex;
   QString m_text;
   QString m_module;
-  TPluginSecureChecker* m_checker = nullptr;
+  QHash<int, TPluginSecureChecker*> m_checkers;
+  QSet<int> m_killed;
 };
+
+// The number of checker programs a scan runs at once: one per core.
+int DefaultParallelProbes();
 
 class TPluginScanner
 {

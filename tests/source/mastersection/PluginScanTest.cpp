@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <thread>
 
@@ -107,6 +108,37 @@ TEST_F(PluginScanTest, TheFolderScanFindsBundlesAndLibrariesOnceEach)
   EXPECT_EQ(names, QStringList({"Echo.so:2", "Delay.so:1", "Gain.vst3:1", "Verb.so:1", "PluginSet-1002:1"}));
   QList<TScanFile> const files = FindPluginModules({user, system});
   EXPECT_TRUE(files.value(1).path.startsWith(user));
+}
+
+// A folder's own modules come before those of its sub-folders, so the copy nearest the searched
+// folder is kept whatever its sub-folders are called.
+TEST_F(PluginScanTest, TheCopyNearestTheSearchedFolderIsKept)
+{
+  struct Case
+  {
+    QStringList files;
+    QString kept;
+    int depth;
+  };
+  Case const cases[] = {
+      {{"dup/Echo.so", "dup/Acme/Echo.so"}, "dup/Echo.so", 1},
+      {{"dup/Echo.so", "dup/Zed/Echo.so"}, "dup/Echo.so", 1},
+      {{"dup/A/Echo.so", "dup/B/C/Echo.so"}, "dup/A/Echo.so", 2},
+      {{"dup/Verb.vst/Contents/Verb.so", "dup/Acme/Verb.so"}, "dup/Verb.vst/Contents/Verb.so", 1},
+      {{"dup/Acme/Echo.so", "sys/Echo.so"}, "dup/Acme/Echo.so", 2},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(qPrintable(c.files.join(' ')));
+    QDir(m_dir.filePath("dup")).removeRecursively();
+    QDir(m_dir.filePath("sys")).removeRecursively();
+    for (QString const& file : c.files)
+      Make(file);
+    QList<TScanFile> const files = FindPluginModules({m_dir.filePath("dup"), m_dir.filePath("sys")});
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].path, QFileInfo(m_dir.filePath(c.kept)).absoluteFilePath());
+    EXPECT_EQ(files[0].depth, c.depth);
+  }
 }
 
 TEST_F(PluginScanTest, WithoutTheSharedFoldersOnlyTheProgramsAndTheExtraFoldersAreSearched)
@@ -210,6 +242,114 @@ TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
   context.loopDone = true;
   EXPECT_TRUE(CheckScanProgress(context, &progress));
   g_yes = false;
+}
+
+// Several checkers at once: each hanging module is asked about once, after the others ended, and
+// "Skip" ends its probe alone. While the question is on screen no probe starts.
+TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
+{
+  if (kTestProbesAtOnce == 1)
+    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
+  TPluginSecureChecker::SetCheckerProgram(QStringLiteral(VARNELO_PLUGIN_CHECKER));
+  QString const folder = m_dir.filePath("modules");
+  QDir().mkpath(folder + "/HangTwo.vst3/Contents/x86_64-linux");
+  ASSERT_TRUE(QFile::link(TestVst3Module("HangInEntry"), folder + "/HangInEntry.vst3"));
+  ASSERT_TRUE(QFile::link(TestVst3Module("HangInEntry") + "/Contents/x86_64-linux/HangInEntry.so",
+                          folder + "/HangTwo.vst3/Contents/x86_64-linux/HangTwo.so"));
+  QList<TScanFile> files = {{folder + "/HangInEntry.vst3", 1}, {folder + "/HangTwo.vst3", 1}};
+  for (char const* name : {"Vst1", "Vst2", "Vst3", "Vst4", "Vst5", "Vst6"})
+  {
+    QString const path = folder + QLatin1Char('/') + QLatin1String(name) + ".so";
+    ASSERT_TRUE(QFile::link(TestVst2Module("TestVst2"), path));
+    files.append({path, 1});
+  }
+  qint64 now = 0;
+  TPluginScanCache cache;
+  QList<QByteArray> const ignore;
+  TPluginScanContext context;
+  context.files = &files;
+  context.cache = &cache;
+  context.ignoreList = &ignore;
+  context.crashGuardFile = m_dir.filePath("try.txt");
+  context.total = int(files.size());
+  context.parallelProbes = kTestProbesAtOnce;
+  context.clock = [&] { return now; };
+  QStringList registered;
+  context.registerPlugin = [&](TPluginRef const& ref, QString const&, QString const&, QString const&,
+                               QString const&, bool, bool) { registered << ref.GetName(); };
+  context.dialogOpen = 1;
+  std::thread scan(
+      [&]
+      {
+        TPluginScanner::EvaluateModules(context);
+        context.loopDone = true;
+      });
+  EXPECT_TRUE(ProcessUntil([&] { return context.done.load() == 1; }));
+  QThread::msleep(100);
+  EXPECT_EQ(context.probeCount.load(), 0);
+  context.dialogOpen = 0;
+  bool const settled = ProcessUntil(
+      [&] { return context.runningProbes.load() == 2 && context.done.load() == int(files.size()); }, 60000);
+  EXPECT_TRUE(settled);
+  QString progress;
+  if (settled)
+  {
+    m_answering.answer = 1;
+    g_yes = false;
+    CheckScanProgress(context, &progress);
+    EXPECT_EQ(progress, folder + "/HangInEntry.vst3\n8 / 8");
+    now = 29000;
+    CheckScanProgress(context, &progress);
+    EXPECT_TRUE(m_answering.questions.isEmpty());
+    now = 31000;
+    CheckScanProgress(context, &progress);
+    ASSERT_EQ(m_answering.questions.size(), 1);
+    EXPECT_TRUE(m_answering.questions[0].contains("HangInEntry.vst3"));
+    EXPECT_FALSE(m_answering.questions[0].contains("HangTwo"));
+    EXPECT_TRUE(ProcessUntil([&] { return context.runningProbes.load() == 1; }));
+    CheckScanProgress(context, &progress);
+    EXPECT_EQ(progress, folder + "/HangTwo.vst3\n8 / 8");
+    now = 62000;
+    CheckScanProgress(context, &progress);
+    ASSERT_EQ(m_answering.questions.size(), 2);
+    EXPECT_TRUE(m_answering.questions[1].contains("HangTwo.vst3"));
+  }
+  else
+    ReleaseHangs();
+  EXPECT_TRUE(ProcessUntil([&] { return context.loopDone.load(); }, 30000));
+  scan.join();
+  TPluginSecureChecker::SetCheckerProgram(QString());
+  EXPECT_EQ(registered.size(), 6);
+  EXPECT_FALSE(cache.Find(files[0].path)->isPlugin);
+  EXPECT_FALSE(cache.Find(files[1].path)->isPlugin);
+  EXPECT_FALSE(QFile::exists(context.crashGuardFile));
+}
+
+// Another probe ending is progress: the oldest one is asked about 30 s after the last one ended.
+TEST_F(PluginScanTest, TheWatchdogWaitsForTheOtherProbesToEnd)
+{
+  qint64 now = 0;
+  TPluginScanContext context;
+  context.clock = [&] { return now; };
+  context.SetModule(QStringLiteral("/plugins/Hang.so"));
+  context.SetProgress(QStringLiteral("/plugins/Hang.so"));
+  context.done = 5;
+  context.total = 5;
+  context.runningProbes = 2;
+  QString progress;
+  CheckScanProgress(context, &progress);
+  now = 20000;
+  ++context.endedProbes;
+  context.runningProbes = 1;
+  CheckScanProgress(context, &progress);
+  now = 49000;
+  CheckScanProgress(context, &progress);
+  EXPECT_TRUE(m_answering.questions.isEmpty());
+  now = 51000;
+  CheckScanProgress(context, &progress);
+  ASSERT_EQ(m_answering.questions.size(), 1);
+  EXPECT_TRUE(m_answering.questions[0].contains("Hang.so"));
+  EXPECT_EQ(progress, QStringLiteral("/plugins/Hang.so\n5 / 5"));
 }
 
 TEST_F(PluginScanTest, AnEmptyScanShowsNoneOfOne)

@@ -1,9 +1,15 @@
 #include "source/vst/PluginScanner.h"
+#include "core/files/TAutoSetting.h"
 #include "source/PlugIns/PluginIgnoreList.h"
+#include "source/PlugIns/TPlugInDLL.h"
 #include "source/vst/PluginChecker.h"
+#include "support/ProcessUntil.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <thread>
 
 namespace
 {
@@ -241,5 +247,181 @@ TEST_F(PluginScannerTest, ModulesThatCrashOrEndTheCheckerCostOnlyTheirEntry)
   EXPECT_FALSE(m_cache.Find(m_files[1].path)->isPlugin);
   EXPECT_TRUE(m_cache.Find(m_files[2].path)->realTime);
   EXPECT_EQ(QDir(TPluginSecureChecker::GetExchangeFolder().qString()).entryList(QDir::Files), QStringList());
+}
+// One folder of good and bad modules, two of them copies of one module under other names.
+class ParallelScanTest : public PluginScannerTest
+{
+protected:
+  void SetUp() override
+  {
+    PluginScannerTest::SetUp();
+    TPluginSecureChecker::SetCheckerProgram(QStringLiteral(VARNELO_PLUGIN_CHECKER));
+    if (!GetPluginDllList())
+      TAutoSetting::Load("PluginDllList");
+    m_modules = m_dir.filePath(QStringLiteral("modules"));
+    QDir().mkpath(m_modules);
+  }
+  void Link(QString const& target, QString const& name)
+  {
+    ASSERT_TRUE(QFile::link(target, m_modules + QLatin1Char('/') + name));
+  }
+  void Write(QString const& name, QByteArray const& bytes)
+  {
+    QFile file(m_modules + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  void List()
+  {
+    m_files.clear();
+    QDir const dir(m_modules);
+    for (QString const& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+      m_files.append({dir.filePath(name), 1});
+  }
+  struct TResult
+  {
+    QByteArray cache;
+    QStringList registered;
+    QStringList moduleRecords;
+  };
+  // A first scan with that many probes at once, from a fresh cache.
+  TResult Scan(int probes)
+  {
+    m_cache = TPluginScanCache();
+    m_registered.clear();
+    m_paths.clear();
+    TPluginScanContext context;
+    context.files = &m_files;
+    context.cache = &m_cache;
+    context.ignoreList = &m_ignore;
+    context.crashGuardFile = m_context.crashGuardFile;
+    context.parallelProbes = probes;
+    context.registerPlugin = [this](TPluginRef const& ref, QString const& path, QString const& vendor,
+                                    QString const& category, QString const&, bool shellMember, bool)
+    {
+      m_paths << path + QLatin1Char(' ') + ref.GetKey() + QLatin1Char(' ') + vendor + QLatin1Char(' ') +
+                     category + (shellMember ? " member" : "");
+    };
+    int const before = GetPluginDllList()->GetCount();
+    TPluginScanner::EvaluateModules(context);
+    TResult result{m_cache.ToText(), m_paths, {}};
+    for (int i = before; i < GetPluginDllList()->GetCount(); ++i)
+    {
+      TPlugInDLL const* record = (*GetPluginDllList())[i];
+      result.moduleRecords << record->file.qString() + QLatin1Char(' ') + record->name + QLatin1Char(' ') +
+                                  QString::fromUtf8(record->id);
+    }
+    EXPECT_EQ(context.done.load(), int(m_files.size()));
+    EXPECT_EQ(context.runningProbes.load(), 0);
+    EXPECT_FALSE(QFile::exists(context.crashGuardFile));
+    return result;
+  }
+
+  QString m_modules;
+  QStringList m_paths;
+};
+
+TEST_F(ParallelScanTest, ProbesAtOnceGiveTheCacheRegistrationsAndRecordsOfOneAtATime)
+{
+  for (char const* name :
+       {"TestGain", "CrashInEntry", "ExitInEntry", "NullFactory", "MissingSymbols", "EntryReturnsFalse"})
+    Link(TestVst3Module(name), QString::fromLatin1(name) + QStringLiteral(".vst3"));
+  Link(TestVst2Module("TestVst2"), QStringLiteral("TestVst2.so"));
+  Link(TestVst2Module("TestVst2"), QStringLiteral("CopyA.so"));
+  Link(TestVst2Module("TestVst2"), QStringLiteral("CopyB.so"));
+  Write(QStringLiteral("Text.so"), "not a module\n");
+  QByteArray garbage;
+  for (int i = 0; i < 4096; ++i)
+    garbage.append(char((i * 7919 + 13) & 0xFF));
+  Write(QStringLiteral("Garbage.so"), garbage);
+  List();
+  TResult const serial = Scan(1);
+  TResult const parallel = Scan(kTestProbesAtOnce);
+  EXPECT_EQ(parallel.cache, serial.cache);
+  EXPECT_EQ(parallel.registered, serial.registered);
+  EXPECT_EQ(parallel.moduleRecords, serial.moduleRecords);
+  // The good ones accepted, every bad one its own failed record.
+  EXPECT_EQ(serial.registered.size(), 4);
+  EXPECT_EQ(m_cache.Records().size(), m_files.size());
+  for (TScanFile const& file : m_files)
+  {
+    bool const good =
+        file.path.contains("TestGain") || file.path.endsWith("TestVst2.so") || file.path.contains("Copy");
+    SCOPED_TRACE(qPrintable(file.path));
+    EXPECT_EQ(m_cache.Find(file.path)->realTime, good);
+    EXPECT_EQ(m_cache.Find(file.path)->isPlugin, good);
+  }
+  EXPECT_EQ(QDir(TPluginSecureChecker::GetExchangeFolder().qString()).entryList(QDir::Files), QStringList());
+}
+
+// The checker program missing: every module is probed again at the next start.
+TEST_F(ParallelScanTest, WithoutTheCheckerEveryModuleIsLeftToTheNextStart)
+{
+  TPluginSecureChecker::SetCheckerProgram(m_dir.filePath(QStringLiteral("moved-away")));
+  Link(TestVst3Module("TestGain"), QStringLiteral("TestGain.vst3"));
+  Link(TestVst2Module("TestVst2"), QStringLiteral("TestVst2.so"));
+  List();
+  TResult const parallel = Scan(kTestProbesAtOnce);
+  EXPECT_TRUE(parallel.registered.isEmpty());
+  for (TScanFile const& file : m_files)
+    EXPECT_TRUE(m_cache.Find(file.path)->mustCheck);
+}
+
+// While several probes run the crash guard lists them all; the watchdog asks about a hanging one only
+// once the others ended, and "Skip" ends that probe alone.
+TEST_F(ParallelScanTest, AHangingModuleIsAskedAboutAloneAfterTheOthers)
+{
+  if (kTestProbesAtOnce == 1)
+    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
+  Link(TestVst3Module("HangInEntry"), QStringLiteral("HangInEntry.vst3"));
+  // A second bundle of the same library, under its own name.
+  QDir().mkpath(m_modules + "/HangTwo.vst3/Contents/x86_64-linux");
+  Link(TestVst3Module("HangInEntry") + "/Contents/x86_64-linux/HangInEntry.so",
+       "HangTwo.vst3/Contents/x86_64-linux/HangTwo.so");
+  for (char const* name : {"Vst1", "Vst2", "Vst3", "Vst4", "Vst5", "Vst6"})
+    Link(TestVst2Module("TestVst2"), QString::fromLatin1(name) + QStringLiteral(".so"));
+  List();
+  TPluginScanContext context;
+  context.files = &m_files;
+  context.cache = &m_cache;
+  context.ignoreList = &m_ignore;
+  context.crashGuardFile = m_context.crashGuardFile;
+  context.parallelProbes = 8;
+  context.registerPlugin = m_context.registerPlugin;
+  std::thread scan(
+      [&]
+      {
+        TPluginScanner::EvaluateModules(context);
+        context.loopDone = true;
+      });
+  // The good ones end; the two hanging ones stay, both in the crash guard.
+  auto const guard = [&]
+  {
+    QFile file(context.crashGuardFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QByteArray const both = (m_modules + "/HangInEntry.vst3\r\n" + m_modules + "/HangTwo.vst3\r\n").toUtf8();
+  bool const settled = ProcessUntil([&] { return guard() == both; }, 20000);
+  EXPECT_TRUE(settled);
+  EXPECT_EQ(context.GetModule(), m_modules + "/HangInEntry.vst3");
+  if (settled)
+  {
+    // The first one is killed: the guard names the other one alone, as a one-probe scan writes it.
+    context.KillCurrentProbe();
+    QByteArray const two = (m_modules + "/HangTwo.vst3\r\n").toUtf8();
+    EXPECT_TRUE(ProcessUntil([&] { return guard() == two; }, 30000));
+    EXPECT_EQ(context.GetModule(), m_modules + "/HangTwo.vst3");
+    EXPECT_EQ(context.runningProbes.load(), 1);
+    context.KillCurrentProbe();
+  }
+  else
+    ReleaseHangs();
+  EXPECT_TRUE(ProcessUntil([&] { return context.loopDone.load(); }, 30000));
+  scan.join();
+  EXPECT_FALSE(QFile::exists(context.crashGuardFile));
+  EXPECT_EQ(Keys().size(), 6);
+  EXPECT_FALSE(m_cache.Find(m_files[0].path)->isPlugin);
+  EXPECT_FALSE(m_cache.Find(m_files[1].path)->isPlugin);
+  EXPECT_EQ(context.done.load(), int(m_files.size()));
 }
 } // namespace

@@ -47,6 +47,8 @@ TEST_F(RealPluginsTest, AScanRegistersTheDebianEffectsAndRefusesTheSynth)
   context.cache = &cache;
   context.ignoreList = &ignore;
   context.crashGuardFile = m_dir.filePath(QStringLiteral("try.txt"));
+  // Checkers at once, as the program runs them.
+  context.parallelProbes = kTestProbesAtOnce;
   QList<TRegistered> registered;
   context.registerPlugin = [&](TPluginRef const& ref, QString const& path, QString const& vendor,
                                QString const&, QString const&, bool, bool) {

@@ -15,6 +15,14 @@
 
 #include <memory>
 
+// Checker programs at once in the tests' scans: one under ThreadSanitizer, where a checker forked
+// while other probes run can stay stuck before its program starts.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr int kTestProbesAtOnce = 1;
+#else
+inline constexpr int kTestProbesAtOnce = 8;
+#endif
+
 inline QString TestVst3Module(char const* name)
 {
   return QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/%1.vst3").arg(QLatin1String(name));

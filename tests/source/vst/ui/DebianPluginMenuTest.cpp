@@ -47,6 +47,8 @@ TEST_F(DebianPluginMenu, AScanOfTheDebianModulesGivesEachPackagesVendorsTheirFol
   context.cache = &cache;
   context.ignoreList = &ignore;
   context.crashGuardFile = m_dir.filePath(QStringLiteral("try.txt"));
+  // Checkers at once, as the program runs them.
+  context.parallelProbes = kTestProbesAtOnce;
   TPluginRegistry registry;
   context.registerPlugin = [&registry](TPluginRef const& ref, QString const& path, QString const& vendor,
                                        QString const& category, QString const& group, bool shellMember,
