@@ -35,6 +35,7 @@
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/render/RenderSettings.h"
 #include "source/render/ui/TBackstageExportPage.h"
+#include "source/renderjobs/RenderQueue.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -637,14 +638,22 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
     return TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(field); }) &&
            TMainWindowHarness::ClickWithMouse(field) &&
            TMainWindowHarness::WaitFor([&] { return field->hasFocus(); }) &&
-           TMainWindowHarness::RunSteps(
-               TMainWindowHarness::ReplaceFocusedText(text, [field, text] { return field->text() == text; }));
+           TMainWindowHarness::RunSteps({{[] {
+                                            return QStringList{"key", "ctrl+a"};
+                                          },
+                                          [field] { return field->selectedText() == field->text(); }},
+                                         {[text] {
+                                            return QStringList{"type", "--delay", "20", text};
+                                          },
+                                          [field, text] { return field->text() == text; }}});
   };
   ASSERT_TRUE(typeInto(exportPage->m_folderControl, output));
   std::printf("render title \"%s\", format \"%s\"\n", qPrintable(exportPage->m_fileTitle->text()),
               qPrintable(exportPage->m_audioFormatSelector->GetTitleText()));
   EXPECT_TRUE(exportPage->m_audioFormatSelector->GetTitleText().contains("Wav", Qt::CaseInsensitive))
       << exportPage->m_audioFormatSelector->GetTitleText().toStdString();
+  EXPECT_EQ(exportPage->m_what->currentText(), "Whole Montage");
+  ASSERT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
   EXPECT_FALSE(TMainWindowHarness::Screenshot("MontageKeepsWorkExportOnXvfb.png").isEmpty());
   QString rendered;
   {
@@ -655,8 +664,8 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
         {
           QStringList const files = QDir(output).entryList({"*.wav"}, QDir::Files);
           rendered = files.size() == 1 ? QDir(output).filePath(files.first()) : QString();
-          return !rendered.isEmpty() && !reopened->IsBeingProcessed() &&
-                 reopened->GetActiveRenderCopy() == nullptr;
+          return !rendered.isEmpty() && !ExistAudioQueuerControllerFor(reopened->GetId()) &&
+                 !reopened->IsBeingProcessed() && reopened->GetActiveRenderCopy() == nullptr;
         }));
     EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(" | ").toStdString();
   }
