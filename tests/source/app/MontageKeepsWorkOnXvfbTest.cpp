@@ -6,8 +6,8 @@
 // sinus fade-in from the Fade tab and drags the noise's volume line down to -6 dB by its hint
 // (MontageKeepsWorkVolumeOnXvfb.png, MontageKeepsWorkBeforeSaveOnXvfb.png); saved as "road" it is
 // "road.mon" (MontageKeepsWorkSaveAsOnXvfb.png), one more edit enables Save and marks the tab
-// (MontageKeepsWorkChangedOnXvfb.png), closing asks to save (answered No through the message
-// recorder: boxes are not shown in test runs) and the file stays as saved. In the program started
+// (MontageKeepsWorkChangedOnXvfb.png), closing asks to save (MontageKeepsWorkCloseQuestionOnXvfb.png,
+// answered No with the mouse) and the file stays as saved. In the program started
 // again, File > Open > Audio Montage > Browse lists it (MontageKeepsWorkOpenOnXvfb.png) and a double
 // click opens it; the Export page renders the whole montage to a WAV (MontageKeepsWorkExportOnXvfb.png)
 // that numpy judges against the sources at the reopened clips' places. Skipped on other platforms.
@@ -57,6 +57,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -534,13 +535,38 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetClips().size() == 5; }));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return saveCommand->isEnabled(); }));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return harness->IsTabInFront("road.mon*"); }));
+  // The box the File Browser pane shows for a missing folder closes itself first.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      []
+      {
+        for (QWidget* const shown : QApplication::topLevelWidgets())
+          if (qobject_cast<QMessageBox*>(shown) && shown->isVisible())
+            return false;
+        return true;
+      }));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("MontageKeepsWorkChangedOnXvfb.png").isEmpty());
-  {
-    TMessageRecorder answer(EAnswerNo);
-    ASSERT_TRUE(harness->PressKeyOf("ActCloseWindow"));
-    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !montage; }));
-    EXPECT_EQ(answer.texts, QStringList{"\"road.mon\"\nDo you want to save the changes before closing it?"});
-  }
+  QAction* const closeCommand = window->GetActionRegistry().GetAction("ActCloseWindow");
+  ASSERT_TRUE(closeCommand && !closeCommand->shortcut().isEmpty());
+  QString const closeKey = closeCommand->shortcut().toString().toLower();
+  QMessageBox* question = nullptr;
+  QString asked;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[closeKey] {
+          return QStringList{"key", "--clearmodifiers", closeKey};
+        },
+        [&]
+        {
+          question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!question || !TMainWindowHarness::IsSeenAt(question->button(QMessageBox::No)))
+            return false;
+          asked = question->text();
+          TMainWindowHarness::Screenshot("MontageKeepsWorkCloseQuestionOnXvfb.png");
+          return true;
+        }},
+       {[&] { return TMainWindowHarness::ClickOn(question->button(QMessageBox::No)); },
+        [&] { return !montage; }}}))
+      << closeKey.toStdString();
+  EXPECT_EQ(asked, "\"road.mon\"\nDo you want to save the changes before closing it?");
   EXPECT_EQ(Md5(road), saved);
   QStringList const recent = TFileHistorian::GetRecentFiles(g_montageFactory->GetDocType());
   EXPECT_EQ(recent.value(0), road);
