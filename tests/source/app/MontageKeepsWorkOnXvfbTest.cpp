@@ -228,8 +228,17 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
-  TFadeEditorSettings const keptFades = FadeEditorSettings();
-  TRenderSettings const keptRender = GetRenderSettings(2);
+  // The fade times and render choices the road changes, put back however it ends.
+  struct TSettingsScope
+  {
+    TFadeEditorSettings fades = FadeEditorSettings();
+    TRenderSettings render = GetRenderSettings(2);
+    ~TSettingsScope()
+    {
+      FadeEditorSettings() = fades;
+      GetRenderSettings(2) = render;
+    }
+  } const settingsScope;
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   // A 440 Hz tone, white noise from sox's repeatable seed, a 1000 Hz sine, and one more for the
@@ -466,11 +475,6 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   TMoveWatcher moves(area);
   ASSERT_TRUE(TMainWindowHarness::Xdo(TMainWindowHarness::MouseMoveTo(area, line)));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return moves.last == line; }));
-  {
-    TTrackArea::THitResult const hit = area->HitTest(line, false, Qt::NoModifier);
-    std::printf("over the line: hint \"%s\", tool %d, envelope %d, point %d\n",
-                qPrintable(area->GetLastHintText()), hit.tool, hit.envelope, hit.point);
-  }
   done = steps();
   ASSERT_TRUE(TMainWindowHarness::Xdo({"mousedown", "1"}));
   double decibels = 0;
@@ -727,6 +731,4 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
 
   reopened->_SetChangedStatus(false);
   reopened->DeleteSelf();
-  FadeEditorSettings() = keptFades;
-  GetRenderSettings(2) = keptRender;
 }
