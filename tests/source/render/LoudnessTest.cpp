@@ -759,8 +759,13 @@ TAllResults MeasureThroughHelper(std::vector<std::vector<float>>& rows, bool wit
 
 TEST(Loudness, ThePoolReadsBitForBitAsOneThread)
 {
-  // Three minutes of stereo noise of a fixed generator whose level walks.
+  // Three minutes of stereo noise of a fixed generator whose level walks; under ThreadSanitizer,
+  // whose every load and store is checked, 45 s still spans two whole runs of blocks and a part.
+#if defined(__SANITIZE_THREAD__)
+  size_t const frames = size_t(48000) * 45;
+#else
   size_t const frames = size_t(48000) * 180;
+#endif
   std::vector<std::vector<float>> rows(2, std::vector<float>(frames));
   uint32_t noise = 4711;
   for (size_t i = 0; i < frames; ++i)

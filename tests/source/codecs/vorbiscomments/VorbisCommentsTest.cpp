@@ -105,8 +105,11 @@ TEST(VorbisComments, StoreVorbisCommentsReplacesBytesThatAreNotUtf8)
 }
 
 // A quadratic store takes tens of seconds here; the sanitizers' allocator alone makes a linear one
-// several times slower than the program's own build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// several times slower than the program's own build, ThreadSanitizer's beside every other test
+// program of its run up to seven times.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 kOneSecond = 20000;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kOneSecond = 5000;
 #else
 constexpr qint64 kOneSecond = 1000;
