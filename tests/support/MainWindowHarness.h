@@ -8,6 +8,7 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "source/app/TVarneloApplication.h"
@@ -45,6 +46,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -353,6 +355,28 @@ public:
         return {};
     }
     return paths;
+  }
+  // A widget of the ribbon's band scrolled into the band's view with its arrows, clicked by the real
+  // mouse, as a user brings in a panel the band cannot show whole; false when the arrows cannot.
+  static bool ScrollIntoRibbonBand(QWidget const* widget)
+  {
+    TRibbonBand* band = nullptr;
+    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up && !band; up = up->parentWidget())
+      band = qobject_cast<TRibbonBand*>(up);
+    if (!band)
+      return false;
+    for (int clicks = 0; clicks < 30; ++clicks)
+    {
+      QRect const place(widget->mapTo(band->Viewport(), QPoint(0, 0)), widget->size());
+      if (band->Viewport()->rect().contains(place))
+        return true;
+      QToolButton* const arrow = place.left() < 0 ? band->LeftArrow() : band->RightArrow();
+      int const before = band->ScrollOffset();
+      if (!arrow->isVisible() || !arrow->isEnabled() || !ClickWithMouse(arrow) ||
+          !WaitFor([band, before] { return band->ScrollOffset() != before; }))
+        return false;
+    }
+    return false;
   }
   // Clicks the tab of that text in the window's shown tab bars with the mouse, as a user does, and
   // waits until it is in front; false when no shown tab bar has it.
