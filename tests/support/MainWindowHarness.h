@@ -372,7 +372,11 @@ public:
         return true;
       QToolButton* const arrow = place.left() < 0 ? band->LeftArrow() : band->RightArrow();
       int const before = band->ScrollOffset();
-      if (!arrow->isVisible() || !arrow->isEnabled() || !ClickWithMouse(arrow) ||
+      // Each click a few pixels from the last: xdotool's synced move waits for a motion that a
+      // pointer already in place never makes.
+      static int alternate = 0;
+      QPoint const at(arrow->width() / 2, arrow->height() / 2 + (++alternate % 2 ? 4 : -4));
+      if (!arrow->isVisible() || !arrow->isEnabled() || !ClickWithMouse(arrow, at) ||
           !WaitFor([band, before] { return band->ScrollOffset() != before; }))
         return false;
     }
