@@ -85,10 +85,39 @@ QString TAmbrelText::GetTitle(ETitle title)
   return title >= 0 && title < kTitleCount ? texts.titles[title] : QString();
 }
 
+namespace
+{
+struct TWordToken
+{
+  char const* name;
+  char const* value;
+};
+
+// The platform's words for what the texts name generically.
+TWordToken const kWords[] = {
+    {"$theExplorer$", QT_TRANSLATE_NOOP("Ambrel", "the file manager")},
+    {"$Explorer$", QT_TRANSLATE_NOOP("Ambrel", "File Manager")},
+#ifdef Q_OS_MACOS
+    {"$CtrlKey$", QT_TRANSLATE_NOOP("Ambrel", "Command key")},
+    {"$AltKey$", QT_TRANSLATE_NOOP("Ambrel", "Option key")},
+    {"$WinKey$", QT_TRANSLATE_NOOP("Ambrel", "Control key")},
+#else
+    {"$CtrlKey$", QT_TRANSLATE_NOOP("Ambrel", "Ctrl key")},
+    {"$AltKey$", QT_TRANSLATE_NOOP("Ambrel", "Alt key")},
+    {"$WinKey$", QT_TRANSLATE_NOOP("Ambrel", "Meta key")},
+#endif
+    {"$ShiftKey$", QT_TRANSLATE_NOOP("Ambrel", "Shift key")},
+};
+} // namespace
+
 void TAmbrelText::ReplaceTokenVariables(QString& text)
 {
   if (!text.contains(u'$'))
     return;
+  // Translated before the lock: the translator itself replaces tokens.
+  for (TWordToken const& word : kWords)
+    if (text.contains(QLatin1String(word.name)))
+      text.replace(QLatin1String(word.name), QCoreApplication::translate("Ambrel", word.value));
   TTexts& texts = Texts();
   QMutexLocker const lock(&texts.mutex);
   QString const appName =

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -345,6 +346,196 @@ QAction* TQuickAccessBar::FindAction(QByteArray const& name) const
   return nullptr;
 }
 
+TRibbonBand::TRibbonBand(QStackedWidget* stack, QWidget* parent) : QWidget(parent), m_stack(stack)
+{
+  setObjectName("RibbonBand");
+  // Sideways the band takes the room it is given, so the widest section never widens the window
+  // past the screen; it scrolls instead.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  m_viewport = new QWidget(this);
+  m_viewport->setObjectName("RibbonBandViewport");
+  m_stack->setParent(m_viewport);
+  auto makeArrow = [this](Qt::ArrowType type, char const* name)
+  {
+    auto* const arrow = new QToolButton(this);
+    arrow->setObjectName(name);
+    arrow->setArrowType(type);
+    arrow->setAutoRaise(true);
+    arrow->setAutoRepeat(true);
+    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->hide();
+    return arrow;
+  };
+  m_left = makeArrow(Qt::LeftArrow, "RibbonScrollLeft");
+  m_right = makeArrow(Qt::RightArrow, "RibbonScrollRight");
+  connect(m_left, &QToolButton::clicked, this, &TRibbonBand::_ScrollLeft);
+  connect(m_right, &QToolButton::clicked, this, &TRibbonBand::_ScrollRight);
+  connect(m_stack, &QStackedWidget::currentChanged, this,
+          [this]
+          {
+            m_offset = 0;
+            PostRelayout();
+          });
+  // A panel shown or hidden, or a section added, changes what the band needs.
+  m_stack->installEventFilter(this);
+  m_viewport->installEventFilter(this);
+}
+
+TRibbonBand::~TRibbonBand() = default;
+
+int TRibbonBand::BandHeight() const
+{
+  int height = 0;
+  for (int i = 0; i < m_stack->count(); ++i)
+    height = std::max(height, m_stack->widget(i)->sizeHint().height());
+  return height;
+}
+
+int TRibbonBand::ContentWidth() const
+{
+  QWidget const* const section = m_stack->currentWidget();
+  return section ? std::max(section->sizeHint().width(), section->minimumSizeHint().width()) : 0;
+}
+
+QSize TRibbonBand::sizeHint() const
+{
+  return QSize(ContentWidth(), BandHeight());
+}
+
+QSize TRibbonBand::minimumSizeHint() const
+{
+  return QSize(0, BandHeight());
+}
+
+void TRibbonBand::PostRelayout()
+{
+  if (m_relayoutPosted)
+    return;
+  m_relayoutPosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        m_relayoutPosted = false;
+        updateGeometry();
+        Relayout();
+      },
+      Qt::QueuedConnection);
+}
+
+bool TRibbonBand::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::LayoutRequest && watched != this)
+    PostRelayout();
+  // Each section added to the stack is watched as well.
+  if (event->type() == QEvent::ChildAdded && watched == m_stack)
+    if (auto* const child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+    {
+      child->installEventFilter(this);
+      PostRelayout();
+    }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TRibbonBand::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+void TRibbonBand::Relayout()
+{
+  int const content = ContentWidth();
+  bool const scrolls = content > width();
+  int arrowWidth = 0;
+  if (scrolls)
+  {
+    arrowWidth = std::max(m_left->sizeHint().width(), 12);
+    m_left->setGeometry(0, 0, arrowWidth, this->height());
+    m_right->setGeometry(width() - arrowWidth, 0, arrowWidth, this->height());
+  }
+  m_left->setVisible(scrolls);
+  m_right->setVisible(scrolls);
+  int const room = std::max(0, width() - 2 * arrowWidth);
+  m_viewport->setGeometry(arrowWidth, 0, room, this->height());
+  int const shown = std::max(content, room);
+  m_offset = std::clamp(m_offset, 0, shown - room);
+  m_left->setEnabled(m_offset > 0);
+  m_right->setEnabled(m_offset < shown - room);
+  m_stack->setGeometry(-m_offset, 0, shown, this->height());
+}
+
+void TRibbonBand::EnsurePanelVisible(QWidget const* panel)
+{
+  if (!panel || !m_stack->isAncestorOf(panel))
+    return;
+  Relayout();
+  int const left = panel->mapTo(m_stack, QPoint(0, 0)).x();
+  int const right = left + panel->width();
+  int const room = m_viewport->width();
+  if (right - m_offset > room)
+    m_offset = right - room;
+  if (left < m_offset)
+    m_offset = left;
+  Relayout();
+}
+
+namespace
+{
+// The panels of the band's current section, left to right.
+QList<TRibbonPanel*> ShownPanels(QStackedWidget const* stack)
+{
+  QList<TRibbonPanel*> panels;
+  if (auto const* const section = qobject_cast<TRibbonSection const*>(stack->currentWidget()))
+    for (TRibbonPanel* const panel : section->Panels())
+      if (panel->isVisibleTo(stack))
+        panels.append(panel);
+  std::sort(panels.begin(), panels.end(),
+            [](TRibbonPanel const* a, TRibbonPanel const* b) { return a->x() < b->x(); });
+  return panels;
+}
+} // namespace
+
+void TRibbonBand::_ScrollLeft()
+{
+  // The last panel cut at the left end comes in whole.
+  QList<TRibbonPanel*> const panels = ShownPanels(m_stack);
+  for (int i = panels.size() - 1; i >= 0; --i)
+    if (panels.at(i)->x() < m_offset)
+    {
+      EnsurePanelVisible(panels.at(i));
+      return;
+    }
+  m_offset = 0;
+  Relayout();
+}
+
+void TRibbonBand::_ScrollRight()
+{
+  // The first panel cut at the right end comes in whole; one wider than the band moves on by the
+  // band's width.
+  int const room = m_viewport->width();
+  int const end = m_offset + room;
+  QList<TRibbonPanel*> const panels = ShownPanels(m_stack);
+  for (TRibbonPanel* const panel : panels)
+  {
+    int const right = panel->x() + panel->width();
+    if (right <= end)
+      continue;
+    int target = panel->width() <= room ? right - room : panel->x();
+    if (target <= m_offset)
+      target = m_offset + room;
+    // The last panel goes to the band's very end, margin included.
+    if (panel == panels.last() && panel->width() <= room)
+      target = ContentWidth();
+    m_offset = target;
+    Relayout();
+    return;
+  }
+  m_offset = ContentWidth();
+  Relayout();
+}
+
 TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
 {
   setObjectName("TRibbon");
@@ -365,14 +556,11 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
   layout->addLayout(top);
   m_stack = new QStackedWidget(this);
   m_stack->setObjectName("RibbonSections");
-  // A band of buttons: its height is the buttons', never the document area's; the widest section
-  // must not widen the window past the screen (a narrow window clips the band's end).
-  m_stack->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
-  m_stack->setMaximumHeight(110);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  m_band = new TRibbonBand(m_stack, this);
   auto* band = new QHBoxLayout;
   band->setSpacing(0);
-  band->addWidget(m_stack, 1);
+  band->addWidget(m_band, 1);
   m_logoLabel = new QLabel(this);
   m_logoLabel->setObjectName("RibbonLogo");
   m_logoLabel->setAlignment(Qt::AlignCenter);
@@ -558,7 +746,7 @@ void TRibbon::SetMinimized(bool minimized)
   if (minimized == m_minimized)
     return;
   m_minimized = minimized;
-  m_stack->setVisible(!minimized);
+  m_band->setVisible(!minimized);
   m_logoLabel->setVisible(m_logoShown && !m_logo.isNull() && !minimized);
   emit SignalMinimizeChanged(minimized);
 }

@@ -158,6 +158,50 @@ private:
   QAction* m_customize = nullptr;
 };
 
+// The band under the tabs: the current section at its size hint, scrolled sideways with an arrow at
+// each end when it is wider than the band. Its height is the tallest section's, so it keeps its
+// height when the tab changes.
+class TRibbonBand : public QWidget
+{
+  Q_OBJECT
+
+public:
+  TRibbonBand(QStackedWidget* stack, QWidget* parent);
+  ~TRibbonBand() override;
+
+  // How far the section is scrolled to the left, in pixels.
+  int ScrollOffset() const { return m_offset; }
+  // Scrolls so that the panel lies whole inside the band (as far as the band allows).
+  void EnsurePanelVisible(QWidget const* panel);
+  QToolButton* LeftArrow() const { return m_left; }
+  QToolButton* RightArrow() const { return m_right; }
+  // The part of the band the section shows through.
+  QWidget* Viewport() const { return m_viewport; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+public slots:
+  void _ScrollLeft();
+  void _ScrollRight();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QStackedWidget* m_stack;
+  QWidget* m_viewport;
+  QToolButton* m_left;
+  QToolButton* m_right;
+  int m_offset = 0;
+  bool m_relayoutPosted = false;
+
+  int BandHeight() const;
+  int ContentWidth() const;
+  void PostRelayout();
+  void Relayout();
+};
+
 class TRibbon : public QWidget
 {
   Q_OBJECT
@@ -185,6 +229,7 @@ public:
   // The titles of the tabs, in order.
   QStringList TabTitles() const;
   QTabBar* GetTabBar() const { return m_tabs; }
+  TRibbonBand* GetBand() const { return m_band; }
   // The height of the row of the File button and the tabs, from the ribbon's top.
   int TabRowHeight() const;
 
@@ -249,6 +294,7 @@ private:
 
   QTabBar* m_tabs = nullptr;
   QStackedWidget* m_stack = nullptr;
+  TRibbonBand* m_band = nullptr;
   QToolButton* m_mainButton = nullptr;
   QMetaObject::Connection m_backstageConnection;
   QMetaObject::Connection m_backstageTabConnection;

@@ -9,6 +9,7 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "source/app/TVarneloApplication.h"
@@ -355,6 +356,32 @@ public:
         return {};
     }
     return paths;
+  }
+  // A widget of the ribbon's band scrolled into the band's view with its arrows, clicked by the real
+  // mouse, as a user brings in a panel the band cannot show whole; false when the arrows cannot.
+  static bool ScrollIntoRibbonBand(QWidget const* widget)
+  {
+    TRibbonBand* band = nullptr;
+    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up && !band; up = up->parentWidget())
+      band = qobject_cast<TRibbonBand*>(up);
+    if (!band)
+      return false;
+    for (int clicks = 0; clicks < 30; ++clicks)
+    {
+      QRect const place(widget->mapTo(band->Viewport(), QPoint(0, 0)), widget->size());
+      if (band->Viewport()->rect().contains(place))
+        return true;
+      QToolButton* const arrow = place.left() < 0 ? band->LeftArrow() : band->RightArrow();
+      int const before = band->ScrollOffset();
+      // Each click a few pixels from the last: xdotool's synced move waits for a motion that a
+      // pointer already in place never makes.
+      static int alternate = 0;
+      QPoint const at(arrow->width() / 2, arrow->height() / 2 + (++alternate % 2 ? 4 : -4));
+      if (!arrow->isVisible() || !arrow->isEnabled() || !ClickWithMouse(arrow, at) ||
+          !WaitFor([band, before] { return band->ScrollOffset() != before; }))
+        return false;
+    }
+    return false;
   }
   // Clicks the tab of that text in the window's shown tab bars with the mouse, as a user does, and
   // waits until it is in front; false when no shown tab bar has it.

@@ -317,6 +317,7 @@ void TMontageView::SetupStatusBar()
   GetProgressControl().Init(m_statusBar);
   m_mousePositionLabel = new QLabel(m_statusBar);
   m_mousePositionLabel->setText(QStringLiteral(" "));
+  m_mousePositionLabel->installEventFilter(this);
   connect(m_trackArea, &TTrackArea::SignalMouseFramePosition, this,
           &TMontageView::_ChangedMouseFramePosition);
 
@@ -488,6 +489,10 @@ void TMontageView::OnNotification(int event, long, double, void*, TEventPublishe
 
 bool TMontageView::eventFilter(QObject* watched, QEvent* event)
 {
+  // The mouse position's text moves as the status bar lays it out: the hint follows.
+  if (watched == m_mousePositionLabel && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      m_hintLabel && m_hintLabel->isVisible())
+    PlaceHintLabel();
   if (watched == m_trackArea && event->type() == QEvent::Resize)
   {
     int const width = static_cast<QResizeEvent*>(event)->size().width();
@@ -534,27 +539,110 @@ QPixmap TMontageView::GrabThumbnail()
   return m_trackArea->grab();
 }
 
+namespace
+{
+// Where the label draws its text, in its parent's coordinates.
+int TextLeft(QLabel const* label)
+{
+  QRect const box = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+  int const advance = label->fontMetrics().horizontalAdvance(label->text());
+  Qt::Alignment const alignment = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+  int left = box.left();
+  if (alignment & Qt::AlignRight)
+    left = box.right() + 1 - advance;
+  else if (alignment & Qt::AlignHCenter)
+    left = box.left() + (box.width() - advance) / 2;
+  return label->x() + std::max(box.left(), left);
+}
+
+// The rich text cut into what shows one after the other: a character, an entity or an image; the
+// tags in between stay with the piece after them.
+QStringList VisiblePieces(QString const& html)
+{
+  QStringList pieces;
+  QString pending;
+  for (int i = 0; i < html.size();)
+  {
+    QChar const c = html.at(i);
+    int end = i + 1;
+    if (c == u'<' || c == u'&')
+    {
+      int const close = html.indexOf(c == u'<' ? u'>' : u';', i);
+      end = close < 0 ? html.size() : close + 1;
+    }
+    QString const piece = html.mid(i, end - i);
+    i = end;
+    if (c == u'<' && !piece.startsWith(QLatin1String("<img"), Qt::CaseInsensitive))
+      pending += piece;
+    else
+    {
+      pieces << pending + piece;
+      pending.clear();
+    }
+  }
+  if (!pending.isEmpty())
+    pieces << pending;
+  return pieces;
+}
+} // namespace
+
 void TMontageView::ShowHint(QString const& text)
 {
   if (GetProgressControl().GetBar() && GetProgressControl().GetBar()->isVisible())
     return;
+  m_hintText = text;
   if (text.isEmpty())
   {
     m_hintLabel->hide();
     return;
   }
-  m_hintLabel->setText(text);
-  int width = m_hintLabel->sizeHint().width();
+  PlaceHintLabel();
+  m_hintLabel->lower();
+  m_hintLabel->show();
+}
+
+void TMontageView::PlaceHintLabel()
+{
+  constexpr int kLeft = 4;
+  constexpr int kGap = 6;
+  m_hintLabel->setText(m_hintText);
+  int const whole = m_hintLabel->sizeHint().width();
+  int width = whole;
   if (m_montage)
   {
     QString const longest = m_montage->GetTimeRulerFormatRecord().LengthToString(m_montage->GetLength());
     width = std::min(width, m_mousePositionLabel->x() -
                                 m_mousePositionLabel->fontMetrics().horizontalAdvance(longest));
   }
+  // Never over the mouse position's text, wherever that label draws it now.
+  int const room = TextLeft(m_mousePositionLabel) - kGap - kLeft;
+  width = std::max(0, std::min(width, room));
+  if (whole > width)
+  {
+    // The longest start that fits with the ellipsis; the whole text is the tooltip.
+    QStringList const pieces = VisiblePieces(m_hintText);
+    QString const ellipsis(QChar(0x2026));
+    int low = 0;
+    int high = pieces.size();
+    while (low < high)
+    {
+      int const middle = (low + high + 1) / 2;
+      m_hintLabel->setText(pieces.mid(0, middle).join(QString()) + ellipsis);
+      if (m_hintLabel->sizeHint().width() <= width)
+        low = middle;
+      else
+        high = middle - 1;
+    }
+    QString shown = pieces.mid(0, low).join(QString());
+    while (shown.endsWith(u' '))
+      shown.chop(1);
+    m_hintLabel->setText(shown + ellipsis);
+    m_hintLabel->setToolTip(m_hintText);
+  }
+  else
+    m_hintLabel->setToolTip(QString());
   int const height = m_hintLabel->sizeHint().height();
-  m_hintLabel->setGeometry(4, (m_statusBar->height() - height) / 2, std::max(0, width), height);
-  m_hintLabel->lower();
-  m_hintLabel->show();
+  m_hintLabel->setGeometry(kLeft, (m_statusBar->height() - height) / 2, width, height);
 }
 
 void TMontageView::UpdateTrackHeaderButton(int track, int kind)

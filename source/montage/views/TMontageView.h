@@ -50,6 +50,8 @@ public:
   TTrackHeaders* GetTrackHeaders() const { return m_trackHeader; }
   TTrackLayout& GetTrackLayout() { return m_trackLayout; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
+  QLabel* GetHintLabel() const { return m_hintLabel; }
+  QLabel* GetMousePositionLabel() const { return m_mousePositionLabel; }
   QToolButton* GetMasterSectionButton() const override { return m_bypassButton; }
   TMontageViewDelayedMemento const& GetDelayedMemento() const { return m_memento; }
   // The unique id of the montage's focused marker (0: none), kept for the marker nudges.
@@ -511,6 +513,9 @@ private:
   int m_focusedMarkerId = 0;
   bool m_rangeGrew = false;
   QLabel* m_hintLabel = nullptr;
+  // The hint's whole text; the label may show it cut.
+  QString m_hintText;
+  void PlaceHintLabel();
   // Guarded: a montage deleted before its window (its document's end deletes the views) reads as none.
   QPointer<TMontage> m_montage;
   TSubscriptionGroup m_subscriptions;

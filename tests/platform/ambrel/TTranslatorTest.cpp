@@ -120,3 +120,32 @@ TEST_F(TTranslatorTest, InstalledTranslatorReachesQtTranslations)
   EXPECT_EQ(QCoreApplication::translate("QFile", "Plain"), "Plain");
   QCoreApplication::removeTranslator(&translator);
 }
+
+TEST_F(TTranslatorTest, TokenWordsAreReplacedAndUnknownTokensStayAsTyped)
+{
+  struct TCase
+  {
+    char const* text;
+    char const* expected;
+  };
+  TCase const cases[] = {
+      {"Reveal in $Explorer$", "Reveal in File Manager"},
+      {"If you copy files from $theExplorer$, you can open them in $APP_NAME$ with this button",
+       "If you copy files from the file manager, you can open them in Varnelo Bavo with this button"},
+      {"Press the $CtrlKey$ and $ShiftKey$; the $AltKey$ or $WinKey$.",
+       "Press the Ctrl key and Shift key; the Alt key or Meta key."},
+      {"$Unknown$ {X} costs $5", "$Unknown$ {X} costs $5"},
+      {"$Explorer", "$Explorer"},
+  };
+  // An installed translator answers the words too; it replaces tokens itself.
+  TTranslator translator(nullptr, true);
+  QCoreApplication::installTranslator(&translator);
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    QString text = QString::fromUtf8(c.text);
+    TAmbrelText::ReplaceTokenVariables(text);
+    EXPECT_EQ(text, QString::fromUtf8(c.expected));
+  }
+  QCoreApplication::removeTranslator(&translator);
+}

@@ -107,6 +107,9 @@ TEST(MontageFadeSectionOnXvfb, TheUserPicksAFadeShapeAndSetsTheFadeOutTime)
   // 3. The sinus item of the fade-in gallery gives the clip's fade-in that shape, as one step.
   QWidget* const sinus = fade->FadeInPart().gallery->ItemWidget(1);
   ASSERT_TRUE(sinus);
+  // A band narrower than the section scrolls with its arrows.
+  ASSERT_TRUE(TMainWindowHarness::IsStill(sinus));
+  ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(sinus));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([sinus] { return TMainWindowHarness::IsSeenAt(sinus); }));
   int const steps = montage->GetHistory().GetNumUndoableOperations();
   ASSERT_TRUE(ClickAt(sinus));
@@ -121,6 +124,10 @@ TEST(MontageFadeSectionOnXvfb, TheUserPicksAFadeShapeAndSetsTheFadeOutTime)
   ASSERT_TRUE(editFadeOut);
   ASSERT_TRUE(ClickAt(editFadeOut));
   TTimeEditControl* const field = fade->TimeField(true);
+  // The fade-out's part shows, and the band lays it out, before the user scrolls to it.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([field] { return field->isVisible(); }));
+  ASSERT_TRUE(TMainWindowHarness::IsStill(field));
+  ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(field));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([field] { return TMainWindowHarness::IsSeenAt(field); }));
   ASSERT_TRUE(ClickAt(field));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([field] { return field->hasFocus(); }));

@@ -201,6 +201,59 @@ TEST_F(MontageViewTest, TheHintShowsInTheStatusBarUntilEditingStops)
   EXPECT_FALSE(hint->isVisible());
 }
 
+TEST_F(MontageViewTest, TheHintEndsLeftOfTheMousePositionTextAndALongOneIsCutWithItsWholeTextAsTooltip)
+{
+  TMontageView view(m_montage.get());
+  view.resize(1000, 400);
+  view.show();
+  QCoreApplication::processEvents();
+  QLabel* const hint = view.GetHintLabel();
+  QLabel* const position = view.GetMousePositionLabel();
+  view.GetTrackArea()->SignalMouseFramePosition(view.GetTrackArea(), 148000, 0);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(position->text().trimmed().isEmpty());
+  int const positionTextLeft = position->x() + position->contentsRect().left();
+
+  QString const placeholder = QStringLiteral("<b>H</b>");
+  struct TCase
+  {
+    QString text;
+    bool cut;
+  };
+  TCase const cases[] = {
+      {placeholder + QStringLiteral(" Resize left edge"), false},
+      {placeholder + QStringLiteral(" Resize left edge of clip -- source remains fixed ").repeated(6) +
+           QStringLiteral("<b>C</b> | <b>A</b>"),
+       true},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.text.toStdString());
+    view.ShowHint(c.text);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_LE(hint->geometry().right(), positionTextLeft);
+    // What the label shows fits the label.
+    EXPECT_LE(hint->sizeHint().width(), hint->width());
+    if (c.cut)
+    {
+      EXPECT_TRUE(hint->text().endsWith(QChar(0x2026)));
+      EXPECT_TRUE(c.text.startsWith(hint->text().chopped(1).trimmed()));
+      EXPECT_EQ(c.text, hint->toolTip());
+    }
+    else
+    {
+      EXPECT_EQ(c.text, hint->text());
+      EXPECT_TRUE(hint->toolTip().isEmpty());
+    }
+  }
+  // A longer position text moves the label: the hint follows it.
+  view.ShowHint(cases[1].text);
+  view.GetTrackArea()->SignalMouseFramePosition(view.GetTrackArea(), 44100 * 3600, 0);
+  QCoreApplication::processEvents();
+  EXPECT_LE(hint->geometry().right(), position->x() + position->contentsRect().left());
+}
+
 TEST(MontageAttachView, ControlHeldStartsFromTheDefaultAndDropsTheStoredMemento)
 {
   TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");

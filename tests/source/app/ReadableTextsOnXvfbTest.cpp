@@ -1,0 +1,150 @@
+// What a user reads on a laptop's screen (run by "ReadableTexts1280OnXvfb" and
+// "ReadableTexts1366OnXvfb" under xvfb-run on 1280x800 and 1366x768 screens, without GL), with a WAV
+// made by sox: on each ribbon tab every panel, once its arrows scroll it into the band, lies whole
+// inside the band and its title and button texts fit; the Open page is shown, and the Info page
+// reveals the file in the file manager. The screenshots
+// ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
+#include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TRibbonControl.h"
+#include "source/workspace/Backstage.h"
+#include "support/MainWindowHarness.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+QString ScreenName()
+{
+  QSize const size = QGuiApplication::primaryScreen()->size();
+  return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QRect RectIn(QWidget const* widget, QWidget const* ancestor)
+{
+  return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// Every text of the panel fits the widget that shows it.
+void ExpectPanelReadsWhole(TRibbonPanel* panel)
+{
+  SCOPED_TRACE(panel->GetTitle().toStdString());
+  EXPECT_GE(panel->width(), panel->sizeHint().width());
+  for (QLabel* label : panel->findChildren<QLabel*>())
+  {
+    if (label->isVisible() && label->textFormat() != Qt::RichText)
+    {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << label->text().toStdString();
+    }
+  }
+  // The panel's own buttons (a line edit's buttons inside it have the size the edit gives them).
+  for (QToolButton* button : panel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    if (button->isVisible())
+    {
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+      if (button->toolButtonStyle() != Qt::ToolButtonIconOnly)
+      {
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
+            << button->text().toStdString();
+      }
+    }
+}
+} // namespace
+
+TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 2);
+  ASSERT_FALSE(files.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(nullptr, harness.OpenFiles(files));
+
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  TRibbonBand* const band = ribbon->GetBand();
+  QTabBar* const tabs = ribbon->GetTabBar();
+  QStringList visited;
+  for (QString const title : {"View", "Edit", "Insert", "Process", "Fade", "Envelope"})
+  {
+    int const tab = ribbon->TabTitles().indexOf(title);
+    if (tab < 0)
+      continue;
+    SCOPED_TRACE(title.toStdString());
+    visited << title;
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(tabs, tabs->tabRect(tab).center()));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return tabs->currentIndex() == tab; }));
+    TRibbonSection* const section = ribbon->CurrentSection();
+    ASSERT_NE(nullptr, section);
+    EXPECT_FALSE(TMainWindowHarness::Screenshot(
+                     QStringLiteral("ReadableTextsOnXvfb-%1-%2.png").arg(ScreenName(), title))
+                     .isEmpty());
+    for (TRibbonPanel* panel : section->Panels())
+    {
+      if (!panel->isVisible())
+        continue;
+      EXPECT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(panel)) << panel->GetTitle().toStdString();
+      EXPECT_TRUE(band->rect().contains(RectIn(panel, band))) << panel->GetTitle().toStdString();
+      ExpectPanelReadsWhole(panel);
+    }
+    // The window never grows past the screen.
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(harness.Window().frameGeometry()));
+  }
+  EXPECT_TRUE(visited.contains("View") && visited.contains("Edit")) << visited.join(' ').toStdString();
+
+  // The Open page, its Audio File kind open.
+  TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(ribbon->GetMainButton()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
+  for (QString const text : {"Open", "Audio File"})
+  {
+    QToolButton* button = nullptr;
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text);
+          return button && TMainWindowHarness::IsStill(button);
+        }))
+        << qPrintable(text);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
+  }
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Recent Files") != nullptr; }));
+  EXPECT_FALSE(
+      TMainWindowHarness::Screenshot(QStringLiteral("ReadableTextsOnXvfb-%1-Open.png").arg(ScreenName()))
+          .isEmpty());
+
+  // The Info page names the file manager.
+  QToolButton* info = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        info = TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Info");
+        return info && TMainWindowHarness::IsStill(info);
+      }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(info, QPoint(12, info->height() / 2)));
+  QPushButton* reveal = nullptr;
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        reveal = TMainWindowHarness::ShownButton<QPushButton>(&backstage, "Reveal in File Manager");
+        return reveal != nullptr;
+      }));
+  EXPECT_FALSE(
+      TMainWindowHarness::Screenshot(QStringLiteral("ReadableTextsOnXvfb-%1-Info.png").arg(ScreenName()))
+          .isEmpty());
+  if (reveal)
+  {
+    EXPECT_LE(reveal->fontMetrics().horizontalAdvance(reveal->text()), reveal->contentsRect().width());
+  }
+}
