@@ -429,6 +429,10 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   TMontageFadeSection* const fade = FindMontageFadeSection(*ribbon);
   ASSERT_TRUE(fade);
   TTimeEditControl* const fadeInTime = fade->TimeField(false);
+  // A band narrower than the section scrolls with its arrows to what the user clicks.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fadeInTime->isVisible(); }));
+  ASSERT_TRUE(TMainWindowHarness::IsStill(fadeInTime));
+  ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(fadeInTime));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(fadeInTime); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fadeInTime));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fadeInTime->hasFocus(); }));
@@ -440,6 +444,8 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   EXPECT_EQ(first->GetFadeInLength(), 0) << "the time alone makes no fade";
   QWidget* const sinus = fade->FadeInPart().gallery->ItemWidget(1);
   ASSERT_TRUE(sinus);
+  ASSERT_TRUE(TMainWindowHarness::IsStill(sinus));
+  ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(sinus));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([sinus] { return TMainWindowHarness::IsSeenAt(sinus); }));
   done = steps();
   {
