@@ -1,9 +1,11 @@
 #include "source/montage/ClipRendering.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TCriticalSection.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveSaving.h"
@@ -19,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -225,6 +229,10 @@ void TMontage::RenderSelectedClips(TRenderSettings const& source)
     m_history.StartMacroRecording(g_kindResetClips, true);
   bool replaced = true;
   TOutputNameCheck check;
+  QSet<QString> existedBefore;
+  for (QString const& output : outputNames)
+    if (QFileInfo::exists(output))
+      existedBefore.insert(output);
   if (CheckOutputFileNames(check, outputNames, nullptr, 5))
     for (size_t k = 0; k < clips.size(); ++k)
     {
@@ -235,8 +243,22 @@ void TMontage::RenderSelectedClips(TRenderSettings const& source)
         break;
       bool const ran = Progress() ? Progress()(*this, *job) : true;
       if (!ran)
+      {
         job->Cancel();
-      if (!job->Finish() || !ran)
+        // A render that ended before the cancel reached it has written its files: the user cancelled
+        // them too. Only files it made go; one it replaced is not there to give back.
+        job->Finish();
+        QStringList own;
+        CollectOutputFileNames(clipNames[int(k) * formatCount], own, *this, settings.formats, -1);
+        for (QString const& output : own)
+          if (!existedBefore.contains(output) && QFileInfo::exists(output))
+          {
+            TFile::Delete(TFileName(output), ENoException, TFile::EDeleteReadOnlyToo);
+            TFile::Delete(GetPeakFileName(-1, TFileName(output)), ENoException, TFile::EDeleteReadOnlyToo);
+          }
+        break;
+      }
+      if (!job->Finish())
         break;
       QStringList const& written = job->GetWrittenFiles();
       TFileName const file(written.contains(name.qString()) || written.isEmpty() ? name.qString()

@@ -353,6 +353,32 @@ TEST_F(ClipRenderingTest, CancellingTheSecondClipKeepsTheFirstReplaced)
   EXPECT_TRUE(std::find(now.begin(), now.end(), old[0]) == now.end());
 }
 
+// The same cancel after the second clip's render already ended (a short clip on a busy machine): the
+// file it wrote goes too.
+TEST_F(ClipRenderingTest, ACancelAfterTheSecondRenderEndedLeavesNoFileOfIt)
+{
+  TMontage& montage = TwoClips();
+  QString const folder = RenderFolder();
+  std::vector<TClip*> const old = montage.GetClips();
+  int shown = 0;
+  SetClipRenderProgress(
+      [&](TMontage&, TClipRenderJob& job)
+      {
+        if (++shown == 1)
+          return true;
+        EXPECT_TRUE(job.Finish());
+        EXPECT_FALSE(job.GetWrittenFiles().isEmpty());
+        return false;
+      });
+  montage.RenderSelectedClips(Settings(folder, true));
+
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(QDir(folder).entryList({"*.wav"}, QDir::Files), QStringList{"low.wav"});
+  std::vector<TClip*> const now = montage.GetClips();
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_TRUE(std::find(now.begin(), now.end(), old[1]) != now.end());
+}
+
 // A render without the envelopes: the clip keeps them and plays the rendered file in its place.
 TEST_F(ClipRenderingTest, BypassedEnvelopesStayOnTheClipThatPlaysTheFile)
 {
