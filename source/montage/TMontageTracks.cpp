@@ -367,16 +367,17 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
   }
   size_t const first = target.size();
   std::vector<TMarker*> addedMarkers;
-  struct TRebound
-  {
-    TMarker* marker;
-    TClip* clip;
-    int32_t clipId;
-    frame_t offset;
-  };
-  std::vector<TRebound> rebound;
+  std::vector<int32_t> sourceIds;
+  std::vector<TClip*> copies;
+  std::vector<int32_t> copyIds;
   try
   {
+    if (targetMarkers && rebindMarkers)
+    {
+      sourceIds.reserve(chosen.size());
+      copies.reserve(chosen.size());
+      copyIds.reserve(chosen.size());
+    }
     for (TClip const* clip : chosen)
     {
       target.emplace_back(clip->CloneInto(targetMontage, keepGroup, nameMap));
@@ -385,12 +386,9 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
         continue;
       if (rebindMarkers)
       {
-        for (TMarker* marker : *targetMarkers)
-          if (marker->GetClipId() == clip->m_uid)
-          {
-            rebound.push_back({marker, marker->GetClip(), marker->GetClipId(), marker->GetClipOffset()});
-            marker->SetClipBinding(&copy, copy.m_uid, marker->GetClipOffset());
-          }
+        sourceIds.push_back(clip->m_uid);
+        copies.push_back(&copy);
+        copyIds.push_back(copy.m_uid);
       }
       else if (source.m_options.m_fma)
       {
@@ -409,8 +407,6 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
     for (TMarker* marker : addedMarkers)
       if (targetMarkers->Detach(marker))
         delete marker;
-    for (auto at = rebound.rbegin(); at != rebound.rend(); ++at)
-      at->marker->SetClipBinding(at->clip, at->clipId, at->offset);
     while (target.size() > first)
     {
       target.back().release()->DeleteSelf();
@@ -418,6 +414,9 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
     }
     throw;
   }
+  // Once every copy exists, so that a failed copy leaves the markers as they were.
+  if (targetMarkers && rebindMarkers)
+    targetMarkers->RebindToClipCopies(sourceIds, copies, copyIds);
   if (!normalise || target.size() == first)
     return;
   int32_t lowestTrack = INT32_MAX;

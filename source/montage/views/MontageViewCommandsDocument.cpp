@@ -109,7 +109,7 @@ bool RefreshAutomaticClipColors(TMontage& montage)
     return false;
   bool changed = false;
   for (TClip* const clip : montage.GetClips())
-    changed = SelectConditionalClipColor(*clip, *g_montageStyle) || changed;
+    changed = clip->UpdateConditionalColour() || changed;
   if (changed)
     if (auto* const view = dynamic_cast<TMontageView*>(montage.GetWindow()))
       view->GetTrackArea()->SetDirty(true);
