@@ -31,6 +31,7 @@
 #include <vector>
 
 class IMontageWindow;
+class IMontageRenderMeasuring;
 class QWidget;
 class TAbstractMedia;
 class TAudioFile;
@@ -518,6 +519,9 @@ public:
   TClip* FindLastClipOnTrack(int track) const;
   // The largest end + 1 of the audible clips, with their plug-in tails when asked; 0 when none.
   frame_t GetEndOfLastClip(bool withTail) const;
+  frame_t GetEndWithTails() const { return GetEndOfLastClip(true); }
+  // The larger of the length and the last montage marker's position.
+  frame_t GetLengthWithMarkers() const;
   bool IsAutoCreateFades() const;
   frame_t GetDfmInSamples() const;
   int32_t GetAutoCrossfadeMode() const;
@@ -952,8 +956,13 @@ public:
   // False while a clip plays an untitled audio document; with warn the user is told and every such
   // document comes forward at the clip position under the montage cursor.
   bool CanBeSaved(bool warn) override;
-  bool ReferencesUntitledAudio() const;
-  void ShowUntitledAudio();
+  bool HasUntitledMedia() const;
+  // Every untitled audio document that a clip plays comes forward once, at the clip's source
+  // position under the cursor (ShowClipMedia with no range, flag on, the default placement).
+  void ShowUntitledMedia();
+  // The clip's media in its editor: the source range selected when it is not empty, the cursor at
+  // the clip's source position under the montage cursor (the source start before the clip).
+  void ShowClipMedia(TClip const& clip, TFrameRange range, bool flag, int placement, double zoom = 0);
   // The existing folder of the most real files (placeholders left out) that clips play; ties go to
   // the first in path order regardless of case. Empty when there is none.
   QString GetPreferredFolder() const override;
@@ -1045,10 +1054,20 @@ private:
 
 public:
   // ---- streaming: the montage streamer's services (MontageStreamer.cpp) ----
-  // Under the document mutex. Clears every clip's pass mark, then marks the single clip, else in
-  // playback every clip (of the track when one is given), else in a render the clips overlapping
-  // the range (only selected ones with selectedOnly).
-  void MarkClipsForStream(TClip const* single, int track, bool render, TFrameRange range, bool selectedOnly);
+  // Under the document mutex. Clears every clip's pass mark, then marks the single clip, else with
+  // region flag 2 (playback) every clip of the track (all of them for a negative track), else the
+  // audible clips overlapping the range on the track (only selected ones with mode 1).
+  void MarkClipsToPlay(int region, TFrameRange range, int mode, TClip const* clip, int track);
+  // Every media file of the montage hears that the stream of the value ended (its read state for
+  // that id goes).
+  void NotifyMediaOfStreamEnd(int value);
+  // Every audio clip, then every audio track: an open effect window is closed, else every plug-in
+  // editor but the kept slot's is torn down (canSaveParams lets it keep its parameters).
+  void ClosePluginEditors(bool canSaveParams, int keptSlot);
+  // Under the document mutex: every marked audio clip gets the loudness finder the installed factory
+  // makes for the job (none without a factory); and all of them go.
+  void CreateLoudnessFinders(IMontageRenderMeasuring const& settings);
+  void DeleteLoudnessFinders();
   // Under the document mutex: every marked clip's chain and every audio track's chain prepared for
   // 2048-frame blocks (with reset, from scratch); and all of them back to silence.
   void PrepareEffectChains(bool reset);

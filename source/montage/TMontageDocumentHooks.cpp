@@ -38,16 +38,15 @@ bool TMontage::CanAddToFileHistory(QString const& entry) const
          extension.compare(QLatin1String("cli"), Qt::CaseInsensitive) != 0;
 }
 
-bool TMontage::ReferencesUntitledAudio() const
+bool TMontage::HasUntitledMedia() const
 {
   return std::any_of(m_clips.begin(), m_clips.end(),
                      [](auto const& clip)
                      { return clip->m_mediaType == 0 && clip->m_media && clip->m_media->IsUntitled(); });
 }
 
-void TMontage::ShowUntitledAudio()
+void TMontage::ShowUntitledMedia()
 {
-  frame_t const cursor = GetCursorPosition();
   std::vector<TAbstractMedia*> shown;
   for (auto const& clip : m_clips)
   {
@@ -56,15 +55,30 @@ void TMontage::ShowUntitledAudio()
         std::find(shown.begin(), shown.end(), media) != shown.end())
       continue;
     shown.push_back(media);
-    frame_t const position =
-        std::clamp(clip->m_sourceStart + cursor - clip->m_start, clip->m_sourceStart, clip->m_sourceEnd);
-    media->ShowInEditor(-1, -1, position, true, 0, 0);
+    ShowClipMedia(*clip, TFrameRange{0, -1}, true, 0);
   }
+}
+
+void TMontage::ShowClipMedia(TClip const& clip, TFrameRange range, bool flag, int placement, double zoom)
+{
+  if (!clip.m_media)
+    return;
+  frame_t const cursor = GetCursorPosition();
+  frame_t const position =
+      std::min(clip.m_sourceStart + std::max<frame_t>(cursor - clip.m_start, 0), clip.m_sourceEnd);
+  bool const whole = range.last < range.first;
+  clip.m_media->ShowInEditor(whole ? -1 : range.first, whole ? -1 : range.last, position, flag, placement,
+                             zoom);
+}
+
+frame_t TMontage::GetLengthWithMarkers() const
+{
+  return std::max(GetLength(), m_markers.GetLastPosition());
 }
 
 bool TMontage::CanBeSaved(bool warn)
 {
-  if (!ReferencesUntitledAudio())
+  if (!HasUntitledMedia())
     return true;
   if (warn)
   {
@@ -74,7 +88,7 @@ bool TMontage::CanBeSaved(bool warn)
                  "windows...")
             .replace(QLatin1String("$APP_NAME$"), QCoreApplication::applicationName()),
         QString());
-    ShowUntitledAudio();
+    ShowUntitledMedia();
   }
   return false;
 }
