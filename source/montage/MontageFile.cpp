@@ -560,6 +560,12 @@ void TMontage::DeleteSelf()
     }
     m_closingSaveRunning = false;
   }
+  // The views go before the clips, so that none paints a montage half taken down.
+  DeleteViews(false);
+  {
+    TScopedCriticalSection const lock(GetCriticalSection());
+    OnClipsChanged();
+  }
   TAudioObject::DeleteSelf();
 }
 

@@ -957,6 +957,26 @@ public:
   // document comes forward at the clip position under the montage cursor.
   bool CanBeSaved(bool warn) override;
   bool HasUntitledMedia() const;
+  bool HasNoClips() const { return m_clips.empty(); }
+  // An audio document a clip plays changed: the montage is changed, and event 96 carries the media of
+  // its entry when it has one.
+  void OnUsedDocumentChanged(TAudioObject* document);
+  // CreateCopy, joining the project visibly (through the framework's view opener); null when no copy
+  // was made or it could not be shown (the copy is deleted then).
+  TMontage* OpenCopy(int mode);
+  // Every clip's media keeps its file when the montage is discarded.
+  void KeepClipMediaFiles();
+  // Appends the folders of every media entry's files, placeholders left out, without duplicates.
+  void CollectMediaFolders(TFileNameList& folders) const;
+  // Event 13 (the cursor moved) when moved; value 1 when the user moved it.
+  void NotifyCursorMoved(bool moved, bool byUser = false);
+  // Event 57 with the position and the value.
+  void NotifyPositionValue(frame_t position, double value);
+  // Empty when a user file name is required and there is none; else the title with the options and
+  // decorations (2).
+  QString GetTitleForText(int options, bool requireUserFileName) const;
+  // The clip list changed: the focus goes and the selection counts are counted again.
+  void OnClipsChanged();
   // Every untitled audio document that a clip plays comes forward once, at the clip's source
   // position under the cursor (ShowClipMedia with no range, flag on, the default placement).
   void ShowUntitledMedia();

@@ -3,6 +3,7 @@
 
 #include "source/AudioEngine/TPluginUiWindow.h"
 
+#include "platform/ambrel/TDocFactory.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 
@@ -25,6 +26,12 @@ QString HookText(char const* text)
 {
   return QCoreApplication::translate("AudioMontage", text);
 }
+} // namespace
+
+namespace
+{
+constexpr int kPositionValue = 57;
+constexpr int kUsedMediaChanged = 96;
 } // namespace
 
 bool TMontage::CanAddToFileHistory(QString const& entry) const
@@ -69,6 +76,77 @@ void TMontage::ShowClipMedia(TClip const& clip, TFrameRange range, bool flag, in
   bool const whole = range.last < range.first;
   clip.m_media->ShowInEditor(whole ? -1 : range.first, whole ? -1 : range.last, position, flag, placement,
                              zoom);
+}
+
+void TMontage::OnUsedDocumentChanged(TAudioObject* document)
+{
+  TMediaFileEntry const* const entry = FindMediaFileOfWave(document);
+  TAbstractMedia* const media = entry ? entry->m_reference.GetMedia() : nullptr;
+  _SetChangedStatus(true);
+  if (media)
+    SendNotification(kUsedMediaChanged, 0, 0, media);
+}
+
+TMontage* TMontage::OpenCopy(int mode)
+{
+  TMontage* const copy = CreateCopy(mode);
+  if (!copy)
+    return nullptr;
+  if (!TDocFactory::OpenNewView(nullptr, *copy))
+  {
+    copy->DeleteSelf();
+    return nullptr;
+  }
+  return copy;
+}
+
+void TMontage::KeepClipMediaFiles()
+{
+  for (auto const& clip : m_clips)
+    if (clip->m_media)
+      clip->m_media->ClearFlag();
+}
+
+void TMontage::CollectMediaFolders(TFileNameList& folders) const
+{
+  auto add = [&folders](TFileName const& name)
+  {
+    QString const folder = QFileInfo(name.qString()).absolutePath();
+    for (QString const& known : folders.ToQStringList())
+      if (TFileName(known).IsEqual(TFileName(folder), 0))
+        return;
+    folders.Append(new TFileName(folder));
+  };
+  for (auto const& entry : m_mediaFiles)
+  {
+    TFileName name;
+    TFileName second;
+    entry->m_reference.GetFileNames(*this, 1, &name, &second, nullptr, nullptr);
+    if (name.IsEmpty() || IsPlaceholderFileName(name))
+      continue;
+    add(name);
+    if (!second.IsEmpty() && !second.IsEqual(name, 0))
+      add(second);
+  }
+}
+
+void TMontage::NotifyPositionValue(frame_t position, double value)
+{
+  SendNotification(kPositionValue, long(position), value);
+}
+
+QString TMontage::GetTitleForText(int options, bool requireUserFileName) const
+{
+  if (requireUserFileName && !HasUserFileName())
+    return QString();
+  return GetTitle(options | 2);
+}
+
+void TMontage::OnClipsChanged()
+{
+  m_focusedClip = nullptr;
+  m_selectionCountsStale = true;
+  m_firstSelectedClipStale = true;
 }
 
 frame_t TMontage::GetLengthWithMarkers() const
