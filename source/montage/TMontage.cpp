@@ -262,7 +262,7 @@ void TMontage::RefreshMediaFileUse()
   }
 }
 
-void TMontage::CollectBackupFiles(TFileNameList& files, bool* unsaved)
+void TMontage::CollectBackupMediaFiles(TFileNameList& files, bool* unsaved)
 {
   RefreshMediaFileUse();
   for (auto const& entry : m_mediaFiles)

@@ -438,7 +438,7 @@ public:
   void RefreshMediaFileUse();
   // After RefreshMediaFileUse, every marked entry whose media has a file: its names (and second
   // names) for the backup; unsaved (may be null) is set when such a media has no file or unsaved changes.
-  void CollectBackupFiles(TFileNameList& files, bool* unsaved);
+  void CollectBackupMediaFiles(TFileNameList& files, bool* unsaved);
   // The names of the reference's file for this montage (a placeholder in its new-files folder).
   void ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name, TFileName* secondName,
                         TFileName const* montageFileName, QString* compact) const;
