@@ -292,23 +292,24 @@ public:
   // map (may be null) names clips by file, the positions (may be null) start each group of documents.
   // Channel part 1 takes the left channel alone, 2 the right one. The documents that do not fit are
   // listed to the user and left to the caller. Whether clips were inserted.
-  bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
-                           std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
-                           bool addGap, int trackKind, int channelPart);
+  bool InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                            std::vector<frame_t> const* positions, frame_t position, int track,
+                            int rippleMode, bool addGap, int trackKind, int channelPart);
   // The same, adding the names of the documents that do not fit to the refused list instead.
-  bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
-                           std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
-                           bool addGap, int trackKind, int channelPart, QStringList& refused);
+  bool InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                            std::vector<frame_t> const* positions, frame_t position, int track,
+                            int rippleMode, bool addGap, int trackKind, int channelPart,
+                            QStringList& refused);
   // Every clip of the montage, to tell the clips a call added.
   std::vector<TClip*> CollectClipSet() const { return GetClips(); }
   // The first track of the mid/side pair (roles 4 and 5 in a row) the track belongs to; -1 when none.
   int FindMidSidePair(int track) const;
   // The audio file documents of the files, in order: those that cannot be opened and this montage's
-  // own file go to the refused names, the documents open before the call to openBefore.
-  QList<TWave*> OpenFilesForClips(QStringList const& names, QStringList& refused,
-                                  QSet<TWave const*>& openBefore) const;
-  // The documents that were not open before and that no clip plays are deleted.
-  static void CloseUnusedFiles(QList<TWave*> const& documents, QSet<TWave const*> const& openBefore);
+  // own file go to the refused names. The documents open before count as already open
+  // (TDocManager::MarkDocumentsAsAlreadyOpen).
+  QList<TWave*> OpenAudioDocuments(QStringList const& names, QStringList& refused) const;
+  // The documents that were not already open and that no clip plays are deleted.
+  static void CloseUnusedFiles(QList<TWave*> const& documents);
   // The list of the files not inserted, when there is one.
   static void WarnNotInserted(QStringList const& refused);
 
@@ -773,6 +774,16 @@ public:
   // automatic fades is set), placed with AddClip (show on).
   TClip* CreateClip(frame_t position, TMediaReference const& reference, QString const& name,
                     uint64_t channels, TFrameRange source, int track, bool automaticFades, bool notify);
+  // CreateClip for a clip of the media that tells its views (notify on); the clip or null.
+  TClip* InsertClipForMedia(frame_t position, TMediaReference const& reference, QString const& name,
+                            uint64_t channels, TFrameRange source, int track, bool automaticFades);
+  // Copies of the clips (of any montage, in their order), the first on firstTrack and the others
+  // as far from it as they were from the first; names mapped through the mapping. The copies.
+  std::vector<TClip*> InsertClipsFrom(std::vector<TClip const*> const& clips, int firstTrack,
+                                      QHash<QString, QString> const* mapping);
+  // Everything at or after the position goes: clips starting there, the part of clips reaching
+  // it, markers there.
+  void CutFrom(frame_t position);
   // Mode 4 moves a range ending past the last frame with margin left to end there; other modes move
   // a range starting before 0 right and cut its end. Whether the range changed.
   bool ClampRange(TFrameRange& range, int mode) const;

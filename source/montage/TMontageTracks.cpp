@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace
 {
@@ -214,6 +215,57 @@ TClip* TMontage::CreateClip(frame_t position, TMediaReference const& given, QStr
   clip->m_sourceEnd = clip->m_manualRangeEnd = source.last;
   clip->EnsureLevelEnvelope(automaticFades, false);
   return AddClip(std::move(clip), nullptr, position, track, notify, true);
+}
+
+TClip* TMontage::InsertClipForMedia(frame_t position, TMediaReference const& reference, QString const& name,
+                                    uint64_t channels, TFrameRange source, int track, bool automaticFades)
+{
+  return CreateClip(position, reference, name, channels, source, track, automaticFades, true);
+}
+
+std::vector<TClip*> TMontage::InsertClipsFrom(std::vector<TClip const*> const& clips, int firstTrack,
+                                              QHash<QString, QString> const* mapping)
+{
+  std::vector<TClip*> inserted;
+  if (clips.empty() || !clips.front())
+    return inserted;
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int const offset = firstTrack - clips.front()->m_track;
+  inserted.reserve(clips.size());
+  for (TClip const* clip : clips)
+  {
+    if (!clip)
+      continue;
+    std::unique_ptr<TClip> copy(clip->CloneInto(this, true, mapping));
+    copy->m_track += offset;
+    inserted.push_back(AddClip(std::move(copy)));
+  }
+  UpdateEndPosition();
+  return inserted;
+}
+
+void TMontage::CutFrom(frame_t position)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  std::vector<TClip*> gone;
+  for (TClip* clip : GetClips())
+  {
+    if (clip->m_start >= position)
+      gone.push_back(clip);
+    else if (clip->m_end >= position)
+    {
+      // The source keeps its start; the clip ends on the frame before the position.
+      clip->m_sourceEnd -= clip->m_end - (position - 1);
+      clip->m_end = position - 1;
+      clip->FitEnvelopesToLength(false, true);
+    }
+  }
+  for (TClip* clip : gone)
+    if (std::unique_ptr<TClip> taken = RemoveClip(clip, true, false))
+      taken.release()->DeleteSelf();
+  TFrameRange const after{position, std::numeric_limits<frame_t>::max()};
+  m_markers.DeleteMarkers(kAllMarkerTypes, false, &after);
+  UpdateEndPosition();
 }
 
 std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool withMarkers, bool notify)
