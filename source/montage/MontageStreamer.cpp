@@ -159,7 +159,13 @@ TMontageStreamer::~TMontageStreamer()
     m_montage->ResetEffectChains();
   m_readers.clear();
   m_readIterator.reset();
-  m_montage->NotifyMediaOfStreamEnd(m_id);
+  m_montage->ReleaseReader(m_id);
+}
+
+void TMontageStreamer::AnalyseOutputLoudness(float** buffers, int offset, int channelCount, int frames)
+{
+  if (m_measureOutput && m_measuring && frames > 0)
+    m_measuring->MeasureAtOffset(buffers, offset, channelCount, frames);
 }
 
 bool TMontageStreamer::Takes(TClip const& clip) const
@@ -239,7 +245,7 @@ void TMontageStreamer::Prepare(TRenderingOpcodes* job)
   Prepare();
   if (m_measuring && m_measuring->GetPassesDone() == 0 && m_measuring->IsClipStageActive())
   {
-    m_montage->CreateLoudnessFinders(*m_measuring);
+    m_montage->CreateClipLoudnessFinders(*m_measuring);
   }
 }
 
@@ -816,8 +822,8 @@ int TMontageStreamer::ReadSamples(float** buffers, int offset, int n, TReadPosit
         TakeFromRing(ring, m_outputRingFrames, m_mixed + skip,
                      buffers[c] ? buffers[c] + offset + have : nullptr, length - skip);
       }
-      if (m_measureOutput && length > skip)
-        m_measuring->MeasureAtOffset(buffers, offset + have, m_outputChannels, length - skip);
+      if (length > skip)
+        AnalyseOutputLoudness(buffers, offset + have, m_outputChannels, length - skip);
       m_toDiscard -= skip;
       m_mixed += length;
       have += length - skip;
@@ -894,11 +900,21 @@ void TMontage::MarkClipsToPlay(int region, TFrameRange range, int mode, TClip co
     each->m_inPass |= 1;
 }
 
-void TMontage::NotifyMediaOfStreamEnd(int value)
+void TMontage::ReleaseReader(int readerId)
 {
   for (auto const& entry : m_mediaFiles)
     if (entry && entry->m_reference.GetMedia())
-      entry->m_reference.GetMedia()->EndStream(value);
+      entry->m_reference.GetMedia()->EndStream(readerId);
+}
+
+void TMontage::NotifyMediaOfStreamEnd(int value)
+{
+  ReleaseReader(value);
+}
+
+void TMontage::CreateClipLoudnessFinders(IMontageRenderMeasuring const& settings)
+{
+  CreateLoudnessFinders(settings);
 }
 
 void TMontage::ClosePluginEditors(bool canSaveParams, int keptSlot)

@@ -1089,8 +1089,9 @@ public:
   // region flag 2 (playback) every clip of the track (all of them for a negative track), else the
   // audible clips overlapping the range on the track (only selected ones with mode 1).
   void MarkClipsToPlay(int region, TFrameRange range, int mode, TClip const* clip, int track);
-  // Every media file of the montage hears that the stream of the value ended (its read state for
-  // that id goes).
+  // Every media file of the montage drops the read state it keeps for the reader id.
+  void ReleaseReader(int readerId);
+  // The media's end-of-stream hook for the stream of the value: their read state for it goes.
   void NotifyMediaOfStreamEnd(int value);
   // Every audio clip, then every audio track: an open effect window is closed, else every plug-in
   // editor but the kept slot's is torn down (canSaveParams lets it keep its parameters).
@@ -1098,6 +1099,8 @@ public:
   // Under the document mutex: every marked audio clip gets the loudness finder the installed factory
   // makes for the job (none without a factory); and all of them go.
   void CreateLoudnessFinders(IMontageRenderMeasuring const& settings);
+  // The streamer's first analysis pass: CreateLoudnessFinders for the clips marked for its stream.
+  void CreateClipLoudnessFinders(IMontageRenderMeasuring const& settings);
   void DeleteLoudnessFinders();
   // Under the document mutex: every marked clip's chain and every audio track's chain prepared for
   // 2048-frame blocks (with reset, from scratch); and all of them back to silence.
