@@ -40,6 +40,8 @@ double Ours(TMontage& montage)
   settings.m_clipStage.Pk = 1;
   settings.m_montageStage.Active = false;
   auto job = CreateMontageMetaNormalizerJob(montage, settings);
+  // The streamer makes each clip's finder through the factory the job installs at start-up.
+  InstallMontageMetaNormalizerOutput();
   TSampleReadOptions options;
   options.flags = kMontageRenderReadFlags;
   frame_t const end = montage.GetEndOfLastClip(true);
@@ -57,7 +59,7 @@ double Ours(TMontage& montage)
     TScopedCriticalSection const lock(montage.GetCriticalSection());
     ComputeClipStage(montage, job->m_settings, nullptr);
   }
-  RemoveClipFinders(montage);
+  montage.DeleteLoudnessFinders();
   return double(timer.nsecsElapsed()) * 1e-9;
 }
 

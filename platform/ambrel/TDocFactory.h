@@ -84,6 +84,8 @@ public:
   QStringList GetFileExtensions() const;
   // Whether the file's extension is one of them (case-insensitive).
   bool IsSupportedFile(TFileName const& name) const;
+  // Whether the file may be inserted into a document of the kind; by default the files it opens.
+  virtual bool IsInsertableFileName(TFileName const& name) const { return IsSupportedFile(name); }
   // Whether some living factory opens each of the local files the URLs name.
   static bool AreSupportedUrls(QList<QUrl> const& urls);
   // The oldest living factory that opens the file, or null.

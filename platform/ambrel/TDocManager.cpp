@@ -141,6 +141,26 @@ void TDocManager::_DeleteDoc(QByteArray const& id)
   }
 }
 
+void TDocManager::MarkDocumentsAsAlreadyOpen(TDocFactory const* factory) const
+{
+  m_alreadyOpen.removeAll(QPointer<TDocument>());
+  ForEachDocument(factory,
+                  [this](TDocument* document)
+                  {
+                    if (!IsMarkedAlreadyOpen(document))
+                      m_alreadyOpen.append(document);
+                    return true;
+                  });
+}
+
+bool TDocManager::IsMarkedAlreadyOpen(TDocument const* document) const
+{
+  for (QPointer<TDocument> const& open : m_alreadyOpen)
+    if (document && open.data() == document)
+      return true;
+  return false;
+}
+
 void TDocManager::Condemn(TDocument& document)
 {
   if (IsListed(&document) && !IsCondemned(&document))

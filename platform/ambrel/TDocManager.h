@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -37,6 +38,11 @@ public:
   TDocument* FindDocument(QUuid const& id, bool alsoCondemned) const;
   // Every open document's views show their titles again (after a change of how titles are written).
   void UpdateAllViewTitles() const;
+
+  // The documents of that kind open now (any kind for a null factory) count as already open: whoever
+  // opens documents for a moment closes only those it opened itself.
+  void MarkDocumentsAsAlreadyOpen(TDocFactory const* factory) const;
+  bool IsMarkedAlreadyOpen(TDocument const* document) const;
 
   // Marks a listed document for deletion by the next DeleteCondemned; once.
   void Condemn(TDocument& document);
@@ -84,6 +90,7 @@ private:
   void Remove(TDocument* document);
 
   QList<TDocument*> m_documents;
+  mutable QList<QPointer<TDocument>> m_alreadyOpen;
   QList<TDocument*> m_condemned;
   QList<QByteArray> m_kindNames;
 };

@@ -215,6 +215,28 @@ void TDocument::ActivateAnyViewAsync()
       Qt::QueuedConnection);
 }
 
+namespace
+{
+TDocument::TViewDeleter s_viewDeleter = nullptr;
+} // namespace
+
+void TDocument::DeleteViews(bool ask)
+{
+  if (s_viewDeleter)
+    s_viewDeleter(*this, ask);
+}
+
+void TDocument::SetViewDeleter(TViewDeleter deleter)
+{
+  s_viewDeleter = deleter;
+}
+
+void TDocument::SetIsMounted(QStringList const& files, bool mounted)
+{
+  m_mounted = mounted;
+  m_unmountedFiles = mounted ? QStringList() : files;
+}
+
 void TDocument::SetViewActivator(TViewActivator activator)
 {
   s_viewActivator = activator;

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 class QWidget;
@@ -98,6 +99,16 @@ public:
   void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);
 
   virtual void DeleteSelf();
+  // The document's views go now rather than with the document (the widget side installs how; ask is
+  // its question flag). Nothing without an installed deleter.
+  void DeleteViews(bool ask);
+  using TViewDeleter = void (*)(TDocument& document, bool ask);
+  static void SetViewDeleter(TViewDeleter deleter);
+  // Whether the document is mounted on the files it was made for; an unmounted one keeps their names
+  // (GetUnmountedFiles) and changes nothing else.
+  void SetIsMounted(QStringList const& files, bool mounted);
+  bool IsMounted() const { return m_mounted; }
+  QStringList const& GetUnmountedFiles() const { return m_unmountedFiles; }
   // Whether another document (other than except) uses this one, as a montage plays its clips' media;
   // such a document must outlive its own views.
   virtual bool IsReferenced(TDocument const* except) const
@@ -250,6 +261,8 @@ private:
   QList<TFileName> m_fileNames;
   QString m_title;
   bool m_changed = false;
+  bool m_mounted = true;
+  QStringList m_unmountedFiles;
   // The answer of IsChanged the last SignalChangedStatus carried.
   bool m_reportedChanged = false;
   bool m_limitedLife = false;

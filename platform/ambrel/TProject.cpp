@@ -75,6 +75,14 @@ TOwnWindowFilter& OwnWindowFilter()
 bool const s_activatorInstalled =
     (TDocument::SetViewActivator([](TDocument& document) { return GetProject().ActivateViewOf(&document); }),
      true);
+// Lets a closing document (which knows no widget) take its views down before its own clean-up.
+bool const s_viewDeleterInstalled = (TDocument::SetViewDeleter(
+                                         [](TDocument& document, bool)
+                                         {
+                                           for (TView* view : GetViewsOf(&document))
+                                             delete view;
+                                         }),
+                                     true);
 // Lets the factories (which know no widget) open a new view of a document: a document outside the
 // project joins it visibly, one inside gets a view where it has none.
 bool const s_viewOpenerInstalled =

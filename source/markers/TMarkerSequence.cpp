@@ -385,6 +385,25 @@ void TMarkerSequence::CopyMarkersOfClip(TMarkerSequence const& source, int32_t c
   }
 }
 
+void TMarkerSequence::RebindToClipCopies(std::vector<int32_t> const& sourceIds,
+                                         std::vector<TClip*> const& copies,
+                                         std::vector<int32_t> const& copyIds)
+{
+  size_t const count = std::min(sourceIds.size(), std::min(copies.size(), copyIds.size()));
+  for (TMarker* marker : *this)
+  {
+    int32_t const id = marker->GetClipId();
+    if (id == 0)
+      continue;
+    for (size_t i = 0; i < count; ++i)
+      if (sourceIds[i] == id)
+      {
+        marker->SetClipBinding(copies[i], copyIds[i], marker->GetClipOffset());
+        break;
+      }
+  }
+}
+
 // --- Adding and removing ---------------------------------------------------------------------
 
 int TMarkerSequence::UpperBound(frame_t position, int type) const

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TAudioObject;
 class TClip;
@@ -238,6 +239,10 @@ public:
   void CopyMarkersForClip(TMarkerSequence const& source, bool before, frame_t position, TClip* clip,
                           int32_t clipId);
   void CopyMarkersOfClip(TMarkerSequence const& source, int32_t clipId);
+  // Every marker bound to the clip of sourceIds[i] is bound to copies[i] (uid copyIds[i]), keeping its
+  // reference kind and offset; the lists have one length. Allocates nothing.
+  void RebindToClipCopies(std::vector<int32_t> const& sourceIds, std::vector<TClip*> const& copies,
+                          std::vector<int32_t> const& copyIds);
 
   // Adding and removing. The list owns every marker it holds.
   int Insert(TMarker* marker);

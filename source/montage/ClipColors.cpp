@@ -62,22 +62,22 @@ int ChooseColor(TMontageStyle const& style, TClip const& clip)
 }
 } // namespace
 
-bool SelectConditionalClipColor(TClip& clip, TMontageStyle const& style)
+bool TClip::UpdateConditionalColour()
 {
-  if (clip.m_flags & kUserClipColorFlag)
+  if ((m_flags & kUserClipColorFlag) || !g_montageStyle)
     return false;
-  int32_t const before = clip.m_color;
-  if (int const color = ChooseColor(style, clip))
+  int32_t const before = m_color;
+  if (int const color = ChooseColor(*g_montageStyle, *this))
   {
-    clip.m_color = color;
-    clip.m_flags |= kConditionalClipColorFlag;
+    m_color = color;
+    m_flags |= kConditionalClipColorFlag;
   }
-  else if (clip.m_flags & kConditionalClipColorFlag)
+  else if (m_flags & kConditionalClipColorFlag)
   {
-    clip.m_flags &= ~kConditionalClipColorFlag;
-    clip.m_color = 0;
+    m_flags &= ~kConditionalClipColorFlag;
+    m_color = 0;
   }
-  return clip.m_color != before;
+  return m_color != before;
 }
 
 bool SetUserClipColor(TClip& clip, int color)
@@ -90,7 +90,7 @@ bool SetUserClipColor(TClip& clip, int color)
     clip.m_flags &= ~(kUserClipColorFlag | kConditionalClipColorFlag);
     clip.m_color = 0;
     if (g_montageStyle)
-      SelectConditionalClipColor(clip, *g_montageStyle);
+      clip.UpdateConditionalColour();
   }
   else
   {
@@ -116,7 +116,7 @@ void RefreshMontageClipColors()
       continue;
     bool changed = false;
     for (TClip* clip : montage->GetClips())
-      changed = SelectConditionalClipColor(*clip, *g_montageStyle) || changed;
+      changed = clip->UpdateConditionalColour() || changed;
     if (changed && montage->GetWindow())
       montage->GetWindow()->Redraw(false);
     if (changed)

@@ -10,10 +10,6 @@ class TMontageStyle;
 constexpr int kUserClipColorFlag = 0x200;
 constexpr int kConditionalClipColorFlag = 0x040;
 
-// A clip of the user's colour stays; else it takes the first of the colours 1 .. 20 whose enabled
-// conditions hold (the keywords judge every clip, the others only audio clips of an audio
-// document), or drops back to 0 when a condition had chosen its colour. Whether the number changed.
-bool SelectConditionalClipColor(TClip& clip, TMontageStyle const& style);
 // The user's colour number (1 .. 20), or 0: the conditions choose again. Whether it changed.
 bool SetUserClipColor(TClip& clip, int color);
 // Every open montage chooses its clips' conditional colours again from g_montageStyle; those that

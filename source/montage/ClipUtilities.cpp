@@ -1,5 +1,6 @@
 #include "source/montage/ClipUtilities.h"
 
+#include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
@@ -48,32 +49,86 @@ int CompareClipsByComment(TClip const& a, TClip const& b)
   return CompareOrByPosition(QString::compare(a.m_comment, b.m_comment, Qt::CaseInsensitive), a, b);
 }
 
-TFrameRange GetClipFadeInRange(TClip const& clip)
+TFrameRange TClip::GetFadeInRange() const
 {
-  frame_t const length = clip.m_mediaType == 0 ? clip.GetFadeInLength() : 0;
-  return length > 0 ? TFrameRange{clip.m_start, clip.m_start + length - 1} : TFrameRange{0, -1};
+  frame_t const length = m_mediaType == 0 ? GetFadeInLength() : 0;
+  return length > 0 ? TFrameRange{m_start, m_start + length - 1} : TFrameRange{0, -1};
 }
 
-TFrameRange GetClipFadeOutRange(TClip const& clip)
+TFrameRange TClip::GetFadeOutRange() const
 {
-  frame_t const length = clip.m_mediaType == 0 ? clip.GetFadeOutLength() : 0;
-  return length > 0 ? TFrameRange{clip.m_end - length + 1, clip.m_end} : TFrameRange{0, -1};
+  frame_t const length = m_mediaType == 0 ? GetFadeOutLength() : 0;
+  return length > 0 ? TFrameRange{m_end - length + 1, m_end} : TFrameRange{0, -1};
 }
 
-TFrameRange GetClipSourceRangeInTimeSelection(TClip const& clip)
+TFrameRange TClip::GetSourceRangeInTimeSelection() const
 {
-  TFrameRange const whole{clip.m_sourceStart, clip.m_sourceEnd};
-  if (!clip.m_montage)
+  TFrameRange const whole{m_sourceStart, m_sourceEnd};
+  if (!m_montage)
     return whole;
-  frame_t const s1 = clip.m_montage->GetSelectionStart();
-  frame_t const s2 = clip.m_montage->GetSelectionEnd();
-  if (s2 < s1 || s2 < clip.m_start || s1 > clip.m_end)
+  frame_t const s1 = m_montage->GetSelectionStart();
+  frame_t const s2 = m_montage->GetSelectionEnd();
+  if (s2 < s1 || s2 < m_start || s1 > m_end)
     return whole;
-  frame_t const a = std::max(s1, clip.m_start);
-  frame_t const b = std::min(s2, clip.m_end);
-  TFrameRange const part{std::min(whole.first + a - clip.m_start, whole.last),
-                         std::min(whole.first + b - clip.m_start, whole.last)};
+  frame_t const a = std::max(s1, m_start);
+  frame_t const b = std::min(s2, m_end);
+  TFrameRange const part{std::min(whole.first + a - m_start, whole.last),
+                         std::min(whole.first + b - m_start, whole.last)};
   return part.last < part.first ? whole : part;
+}
+
+frame_t TClip::FindNextSelectedEnvelopePoint(frame_t position) const
+{
+  double const from = double(position - m_start);
+  double best = -1;
+  for (TClipEnvelope const& envelope : m_envelopes.m_envelopes)
+  {
+    if (!(envelope.m_flags & 1))
+      continue;
+    std::vector<TEnvelopePoint> const& points = envelope.Points();
+    auto at = std::upper_bound(points.begin(), points.end(), from,
+                               [](double p, TEnvelopePoint const& point) { return p < point.position; });
+    for (; at != points.end(); ++at)
+      if (at->flags & EnvPointSelected)
+      {
+        if (best < 0 || at->position < best)
+          best = at->position;
+        break;
+      }
+  }
+  return best < 0 ? -1 : m_start + frame_t(best);
+}
+
+frame_t TClip::FindPreviousSelectedEnvelopePoint(frame_t position) const
+{
+  double const before = double(position - m_start);
+  double best = -1;
+  for (TClipEnvelope const& envelope : m_envelopes.m_envelopes)
+  {
+    if (!(envelope.m_flags & 1))
+      continue;
+    std::vector<TEnvelopePoint> const& points = envelope.Points();
+    auto at = std::lower_bound(points.begin(), points.end(), before,
+                               [](TEnvelopePoint const& point, double p) { return point.position < p; });
+    while (at != points.begin())
+    {
+      --at;
+      if (at->flags & EnvPointSelected)
+      {
+        if (at->position > best)
+          best = at->position;
+        break;
+      }
+    }
+  }
+  return best < 0 ? -1 : m_start + frame_t(best);
+}
+
+bool TClip::SourceEndsInsideMedia() const
+{
+  if (!m_media || !m_montage)
+    return false;
+  return m_sourceEnd < m_media->GetMediaLength(m_montage->m_sampleRate);
 }
 
 TClipGroup::TClipGroup(TClip* clip) : m_clips(std::make_shared<QList<TClip*>>())

@@ -20,14 +20,6 @@ int CompareClipsByName(TClip const& a, TClip const& b);
 int CompareClipsByEnd(TClip const& a, TClip const& b);
 int CompareClipsByLength(TClip const& a, TClip const& b);
 int CompareClipsByComment(TClip const& a, TClip const& b);
-// The frames of an audio clip's fade-in (from its start) or fade-out (to its end); 0 .. -1 without
-// one.
-TFrameRange GetClipFadeInRange(TClip const& clip);
-TFrameRange GetClipFadeOutRange(TClip const& clip);
-// The part of the clip's source range under the montage's time selection; the whole source range
-// when the selection is empty or misses the clip.
-TFrameRange GetClipSourceRangeInTimeSelection(TClip const& clip);
-
 // Clips grouped together, with the track they all lie on (-1 when they do not, or for no clip).
 // Copies share the list.
 class TClipGroup

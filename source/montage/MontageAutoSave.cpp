@@ -26,7 +26,7 @@ void AutoSaveMontages()
   {
     if (!montage || !montage->HasUserFileName())
       continue;
-    if (montage->ReferencesUntitledAudio())
+    if (montage->HasUntitledMedia())
     {
       untitled = true;
       continue;

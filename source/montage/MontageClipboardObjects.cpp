@@ -277,7 +277,6 @@ void TMontage::PasteAudioClipboard(int track, frame_t position)
   bool const ownDocument =
       source.fileName.qString().isEmpty() || source.fileName.IsEqual(clipboard->GetFileName(0), 0);
   QList<TWave*> opened;
-  QSet<TWave const*> openBefore;
   TAbstractMedia* media = nullptr;
   if (ownDocument)
   {
@@ -300,7 +299,7 @@ void TMontage::PasteAudioClipboard(int track, frame_t position)
   else
   {
     QStringList refused;
-    opened = OpenFilesForClips({source.fileName.qString()}, refused, openBefore);
+    opened = OpenAudioDocuments({source.fileName.qString()}, refused);
     if (opened.isEmpty())
     {
       WarnNotInserted(refused);
@@ -313,9 +312,8 @@ void TMontage::PasteAudioClipboard(int track, frame_t position)
   struct TRelease
   {
     QList<TWave*> const& opened;
-    QSet<TWave const*> const& openBefore;
-    ~TRelease() { CloseUnusedFiles(opened, openBefore); }
-  } const release{opened, openBefore};
+    ~TRelease() { CloseUnusedFiles(opened); }
+  } const release{opened};
 
   TSamplePattern pattern;
   if (!media || !media->GetSamplePattern(pattern))

@@ -1,5 +1,6 @@
 #include "source/montage/MontageCreation.h"
 
+#include "source/montage/ClipUtilities.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageFile.h"
 #include "source/montage/TAudioTrack.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -86,8 +88,8 @@ void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& r
     if (document.GetMediaLength(montage.m_sampleRate) != 0)
     {
       QString const name = options.clipNames ? options.clipNames->value(i) : QString();
-      TClip* const clip = montage.CreateClip(position, TMediaReference(document.GetMedia()), name,
-                                             document.m_channelMask, range, 0, fades, true);
+      TClip* const clip = montage.InsertClipForMedia(position, TMediaReference(document.GetMedia()), name,
+                                                     document.m_channelMask, range, 0, fades);
       if (clip && options.importMarkers)
         montage.ImportClipMediaMarkers(*clip, false);
     }
@@ -99,23 +101,21 @@ void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& r
 void FillFromFiles(TMontage& montage, TFileNameList const& files, TMontageFromFilesOptions const& options)
 {
   QStringList refused;
-  QSet<TWave const*> openBefore;
-  QList<TWave*> const documents =
-      montage.OpenFilesForClips(StringListFromFileNameList(files), refused, openBefore);
+  QList<TWave*> const documents = montage.OpenAudioDocuments(StringListFromFileNameList(files), refused);
   if (!documents.isEmpty())
   {
     EnsureFirstTrackChannels(montage, documents.first()->m_channelCount);
     uint8_t const autoFades = montage.GetOptions().m_autoCreateFades;
     montage.GetOptions().m_autoCreateFades = 0;
     bool const inserted =
-        montage.InsertFileDocuments(documents, nullptr, nullptr, 0, 0, montage.GetRippleMode(),
-                                    options.insertionFlag != 0, -1, 0, refused);
+        montage.InsertAudioDocuments(documents, nullptr, nullptr, 0, 0, montage.GetRippleMode(),
+                                     options.insertionFlag != 0, -1, 0, refused);
     montage.GetOptions().m_autoCreateFades = autoFades;
     // Every clip is one of the files: a template's clips went before.
     if (inserted && options.importMarkers)
       for (TClip* const clip : montage.GetClips())
         montage.ImportClipMediaMarkers(*clip, false);
-    TMontage::CloseUnusedFiles(documents, openBefore);
+    TMontage::CloseUnusedFiles(documents);
     FinishFilling(montage);
   }
   TMontage::WarnNotInserted(refused);
@@ -312,5 +312,26 @@ TMontage* NewMontageFromTemplateFile(QObject* parent, TFileName const& file)
   }
   montage->UpdateViewTitles();
   montage->SendNotification(kMontageCreated);
+  return montage;
+}
+
+TMontage* CreateMontageFromClips(TSamplePattern const& pattern, std::vector<TClip const*> const& clips,
+                                 QHash<QString, QString> const* mapping, frame_t length)
+{
+  auto* const montage = new TMontage(pattern, 0, QString());
+  montage->SetInitialised();
+  std::vector<TClip const*> ordered;
+  for (TClip const* clip : clips)
+    if (clip)
+      ordered.push_back(clip);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](TClip const* a, TClip const* b) { return CompareClipsByPosition(*a, *b) < 0; });
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  for (TClip const* clip : ordered)
+    while (clip->m_track >= 0 && montage->GetTrackCount() <= clip->m_track)
+      montage->InsertNewTrack(montage->GetTrackCount(), clip->m_channelCount == 1 ? 1 : 2, 0, dispatching);
+  if (!ordered.empty())
+    montage->InsertClipsFrom(ordered, std::max(ordered.front()->m_track, 0), mapping);
+  montage->CutFrom(std::max<frame_t>(length, 0));
   return montage;
 }

@@ -5,13 +5,16 @@
 #include "core/files/TFileNameList.h"
 #include "source/documents/base/FrameTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QObject;
 class QWidget;
+class TClip;
 class TFilePlacement;
 class TMarkerSequence;
 class TMontage;
@@ -54,6 +57,12 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
                                  TSamplePattern const* pattern, int channelType,
                                  TFilePlacement const& placement, QString const& name,
                                  TMontageFromFilesOptions const& options = TMontageFromFilesOptions());
+
+// A new montage of the pattern holding copies of the clips (in clip order, each on its own track
+// index, tracks added as needed) with everything from the length on cut away (a length of 0 or less
+// leaves no clip); names mapped through the mapping. The caller owns it.
+TMontage* CreateMontageFromClips(TSamplePattern const& pattern, std::vector<TClip const*> const& clips,
+                                 QHash<QString, QString> const* mapping, frame_t length);
 
 // How a montage made here joins the project, at the visibility and placement; false when it could not.
 // The main window installs it; without one the montage stays the caller's, in no project.

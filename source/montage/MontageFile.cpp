@@ -16,6 +16,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/markers/MarkerFile.h"
 #include "source/montage/MediaFileLinks.h"
@@ -560,6 +561,12 @@ void TMontage::DeleteSelf()
     }
     m_closingSaveRunning = false;
   }
+  // The views go before the clips, so that none paints a montage half taken down.
+  DeleteViews(false);
+  {
+    TScopedCriticalSection const lock(GetCriticalSection());
+    OnClipsChanged();
+  }
   TAudioObject::DeleteSelf();
 }
 
@@ -569,15 +576,15 @@ bool TMontage::GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn
     list.Append(new TFileName(GetFileName(0)));
   bool unsaved = false;
   RefreshMediaFileUse();
-  CollectBackupFiles(list, &unsaved);
-  QStringList markers;
+  CollectBackupMediaFiles(list, &unsaved);
+  QList<TFileName> markers;
   for (QString const& file : list.ToQStringList())
   {
-    QString const marker = MarkerFileNameFor(file);
-    if (IsKnownAudioExtension(QFileInfo(file).suffix()) && QFileInfo(marker).isFile())
+    TFileName const marker = GetMarkerFileOf(TFileName(file), true);
+    if (!marker.IsEmpty())
       markers << marker;
   }
-  for (QString const& marker : markers)
+  for (TFileName const& marker : markers)
     list.Append(new TFileName(marker));
   if (unsaved && warn)
   {

@@ -138,16 +138,15 @@ bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int trac
 
   TAutoFadesOverride const fades(*this, noAutoFades);
   QStringList refused;
-  QSet<TWave const*> openBefore;
   try
   {
-    QList<TWave*> const documents = OpenFilesForClips(names, refused, openBefore);
+    QList<TWave*> const documents = OpenAudioDocuments(names, refused);
     bool inserted = false;
     if (!documents.isEmpty())
       // The refused files are listed once, with those the insertion refuses.
-      inserted = InsertFileDocuments(documents, nullptr, nullptr, position, track, rippleMode, addGap, -1, 0,
-                                     refused);
-    CloseUnusedFiles(documents, openBefore);
+      inserted = InsertAudioDocuments(documents, nullptr, nullptr, position, track, rippleMode, addGap, -1, 0,
+                                      refused);
+    CloseUnusedFiles(documents);
     WarnNotInserted(refused);
     return inserted;
   }
@@ -230,7 +229,7 @@ bool TMontage::AddOpenedFiles(frame_t position, int track, QList<TWave*> const& 
       document->AddToMenuHistory(true);
   QStringList refused;
   bool const inserted =
-      InsertFileDocuments(documents, nullptr, nullptr, position, track, m_rippleMode, false, -1, 0, refused);
+      InsertAudioDocuments(documents, nullptr, nullptr, position, track, m_rippleMode, false, -1, 0, refused);
   WarnNotInserted(refused);
   // A document that gave no clip and that nothing else uses was opened for this call alone.
   QSet<TWave*> done;
@@ -243,12 +242,13 @@ bool TMontage::AddOpenedFiles(frame_t position, int track, QList<TWave*> const& 
   return inserted;
 }
 
-QList<TWave*> TMontage::OpenFilesForClips(QStringList const& names, QStringList& refused,
-                                          QSet<TWave const*>& openBefore) const
+QList<TWave*> TMontage::OpenAudioDocuments(QStringList const& names, QStringList& refused) const
 {
   QList<TWave*> documents;
   QString const own = HasUserFileName() ? CanonicalOrClean(GetFileName(0).qString()) : QString();
-  TDocManager const* const manager = GetApplicationDocManager();
+  // What is open now stays open when CloseUnusedFiles closes what this call opened.
+  if (TDocManager const* const manager = GetApplicationDocManager())
+    manager->MarkDocumentsAsAlreadyOpen(GetWaveKindFactory());
   for (QString const& name : names)
   {
     // A montage never becomes its own clip. Other montage files open as no audio document and are
@@ -258,27 +258,25 @@ QList<TWave*> TMontage::OpenFilesForClips(QStringList const& names, QStringList&
       refused << QFileInfo(name).fileName();
       continue;
     }
-    TFileName const file(name);
-    auto* const before = manager ? qobject_cast<TWave*>(manager->FindDocument(nullptr, file)) : nullptr;
     QList<TWave*> one;
-    if (OpenWaveDocuments({file}, one, false) != 1)
+    if (OpenWaveDocuments({TFileName(name)}, one, false) != 1)
     {
       refused << QFileInfo(name).fileName();
       continue;
     }
-    if (one.first() == before)
-      openBefore.insert(before);
     documents << one.first();
   }
   return documents;
 }
 
-void TMontage::CloseUnusedFiles(QList<TWave*> const& documents, QSet<TWave const*> const& openBefore)
+void TMontage::CloseUnusedFiles(QList<TWave*> const& documents)
 {
+  TDocManager const* const manager = GetApplicationDocManager();
   // A file listed twice is one document.
   QSet<TWave*> done;
   for (TWave* document : documents)
-    if (!done.contains(document) && !openBefore.contains(document) && !document->IsReferenced(nullptr))
+    if (!done.contains(document) && !(manager && manager->IsMarkedAlreadyOpen(document)) &&
+        !document->IsReferenced(nullptr))
     {
       done.insert(document);
       document->DeleteSelf();
@@ -304,21 +302,21 @@ int TMontage::FindMidSidePair(int track) const
   return -1;
 }
 
-bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
-                                   std::vector<frame_t> const* positions, frame_t position, int track,
-                                   int rippleMode, bool addGap, int trackKind, int channelPart)
+bool TMontage::InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                                    std::vector<frame_t> const* positions, frame_t position, int track,
+                                    int rippleMode, bool addGap, int trackKind, int channelPart)
 {
   QStringList refused;
-  bool const inserted = InsertFileDocuments(documents, nameMap, positions, position, track, rippleMode,
-                                            addGap, trackKind, channelPart, refused);
+  bool const inserted = InsertAudioDocuments(documents, nameMap, positions, position, track, rippleMode,
+                                             addGap, trackKind, channelPart, refused);
   WarnNotInserted(refused);
   return inserted;
 }
 
-bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
-                                   std::vector<frame_t> const* positions, frame_t position, int track,
-                                   int rippleMode, bool addGap, int trackKind, int channelPart,
-                                   QStringList& refused)
+bool TMontage::InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                                    std::vector<frame_t> const* positions, frame_t position, int track,
+                                    int rippleMode, bool addGap, int trackKind, int channelPart,
+                                    QStringList& refused)
 {
   if (documents.isEmpty())
     return false;
@@ -411,8 +409,8 @@ bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString
       int const part = mode == 4 ? (i % 2 == 0 ? 1 : 2) : 0;
       int const ripple = i < (mode == 4 ? 2 : perGroup) ? rippleMode : 0;
       std::vector<TClip*> const before = CollectClipSet();
-      if (InsertFileDocuments({document}, nameMap, nullptr, position, index, ripple, addGap, -1, part,
-                              refused))
+      if (InsertAudioDocuments({document}, nameMap, nullptr, position, index, ripple, addGap, -1, part,
+                               refused))
         inserted = true;
       if (mode == 4)
       {

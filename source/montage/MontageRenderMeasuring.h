@@ -4,7 +4,7 @@
 // thread that pulls the stream, with the montage's mutex held.
 #pragma once
 
-#include <vector>
+#include <memory>
 
 class TClip;
 class TMontage;
@@ -28,10 +28,15 @@ public:
   // Passes of the job already rendered; the first is 0.
   virtual int GetPassesDone() const = 0;
   virtual bool IsClipStageActive() const = 0;
-  // At the first pass: a processor for each clip of the stream that takes part.
-  virtual void AttachFinders(TMontage& montage, std::vector<TClip*> const& clips) = 0;
   // The gain a clip is mixed with in the later passes; not above 0 keeps the clip's own.
   virtual double GetNewClipGain(TClip const& clip) const = 0;
   // Each produced block of the mixdown (frames at channels[c] + offset).
   virtual void MeasureAtOffset(float** channels, int offset, int channelCount, int frames) = 0;
 };
+
+// Makes the loudness finder of a clip of the job's stream at the montage's rate; null when the clip
+// takes no part. The render jobs install theirs at start-up (the montage cannot see them).
+using FnCreateClipLoudnessFinder = std::unique_ptr<TAbstractProcessor> (*)(IMontageRenderMeasuring const& job,
+                                                                           TClip const& clip,
+                                                                           int montageRate);
+void InstallClipLoudnessFinderFactory(FnCreateClipLoudnessFinder factory);

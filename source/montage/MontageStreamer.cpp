@@ -8,6 +8,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/ClipEnvelope.h"
+#include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageRenderMeasuring.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -158,6 +159,13 @@ TMontageStreamer::~TMontageStreamer()
     m_montage->ResetEffectChains();
   m_readers.clear();
   m_readIterator.reset();
+  m_montage->ReleaseReader(m_id);
+}
+
+void TMontageStreamer::AnalyseOutputLoudness(float** buffers, int offset, int channelCount, int frames)
+{
+  if (m_measureOutput && m_measuring && frames > 0)
+    m_measuring->MeasureAtOffset(buffers, offset, channelCount, frames);
 }
 
 bool TMontageStreamer::Takes(TClip const& clip) const
@@ -181,7 +189,7 @@ void TMontageStreamer::Prepare()
   bool const render = (m_options.flags & 1) != 0;
   // Playback takes clips added while it runs; a render or a single clip or track only the marked ones.
   m_clipFilter = render || m_singleClip || m_singleTrack >= 0 ? 5 : 4;
-  m_montage->MarkClipsForStream(m_singleClip, m_singleTrack, render, m_range, false);
+  m_montage->MarkClipsToPlay(render ? 0 : 2, m_range, 0, m_singleClip, m_singleTrack);
   std::vector<TClip*> const clips = m_montage->GetClips();
   m_blockClips.reserve(clips.size() + 64);
   m_tailClips.reserve(clips.size() + 64);
@@ -237,11 +245,7 @@ void TMontageStreamer::Prepare(TRenderingOpcodes* job)
   Prepare();
   if (m_measuring && m_measuring->GetPassesDone() == 0 && m_measuring->IsClipStageActive())
   {
-    std::vector<TClip*> taking;
-    for (TClip* clip : m_montage->GetClips())
-      if ((clip->m_inPass & 1) != 0 && Takes(*clip))
-        taking.push_back(clip);
-    m_measuring->AttachFinders(*m_montage, taking);
+    m_montage->CreateClipLoudnessFinders(*m_measuring);
   }
 }
 
@@ -250,7 +254,7 @@ void TMontageStreamer::Reprepare()
   if (!m_montage || !m_prepared)
     return;
   TScopedCriticalSection const lock(m_montage->GetCriticalSection());
-  m_montage->MarkClipsForStream(m_singleClip, m_singleTrack, (m_options.flags & 1) != 0, m_range, false);
+  m_montage->MarkClipsToPlay((m_options.flags & 1) != 0 ? 0 : 2, m_range, 0, m_singleClip, m_singleTrack);
 }
 
 void TMontageStreamer::MeasureLatencies()
@@ -818,8 +822,8 @@ int TMontageStreamer::ReadSamples(float** buffers, int offset, int n, TReadPosit
         TakeFromRing(ring, m_outputRingFrames, m_mixed + skip,
                      buffers[c] ? buffers[c] + offset + have : nullptr, length - skip);
       }
-      if (m_measureOutput && length > skip)
-        m_measuring->MeasureAtOffset(buffers, offset + have, m_outputChannels, length - skip);
+      if (length > skip)
+        AnalyseOutputLoudness(buffers, offset + have, m_outputChannels, length - skip);
       m_toDiscard -= skip;
       m_mixed += length;
       have += length - skip;
@@ -869,30 +873,92 @@ bool TMontageStreamer::TakePeakRecord(int64_t delivered, std::vector<float>& pea
   return true;
 }
 
-void TMontage::MarkClipsForStream(TClip const* single, int track, bool render, TFrameRange range,
-                                  bool selectedOnly)
+void TMontage::MarkClipsToPlay(int region, TFrameRange range, int mode, TClip const* clip, int track)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (auto const& each : m_clips)
+    each->m_inPass &= ~1;
+  if (clip)
+  {
+    for (auto const& each : m_clips)
+      if (each.get() == clip)
+        each->m_inPass |= 1;
+    return;
+  }
+  if (region & 2)
+  {
+    for (auto const& each : m_clips)
+      if (track < 0 || each->m_track == track)
+        each->m_inPass |= 1;
+    return;
+  }
+  if (range.last < range.first)
+    return;
+  std::vector<TClip*> found;
+  GetClipsInRange(found, range.first, range.last, track, 4 + 8 * (mode == 1 ? 1 : 0), -1, false, false);
+  for (TClip* each : found)
+    each->m_inPass |= 1;
+}
+
+void TMontage::ReleaseReader(int readerId)
+{
+  for (auto const& entry : m_mediaFiles)
+    if (entry && entry->m_reference.GetMedia())
+      entry->m_reference.GetMedia()->EndStream(readerId);
+}
+
+void TMontage::NotifyMediaOfStreamEnd(int value)
+{
+  ReleaseReader(value);
+}
+
+void TMontage::CreateClipLoudnessFinders(IMontageRenderMeasuring const& settings)
+{
+  CreateLoudnessFinders(settings);
+}
+
+void TMontage::ClosePluginEditors(bool canSaveParams, int keptSlot)
+{
+  auto close = [&](TDspUnit& unit)
+  {
+    if (unit.m_effectWindow)
+      QMetaObject::invokeMethod(unit.m_effectWindow.data(), "close");
+    else
+      unit.CloseEditorsExcept(canSaveParams, keptSlot);
+  };
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaType == 0)
+      close(*clip);
+  for (TAudioTrack& track : m_tracks)
+    if (track.m_trackType == 0)
+      close(track);
+}
+
+namespace
+{
+FnCreateClipLoudnessFinder s_clipLoudnessFinderFactory = nullptr;
+} // namespace
+
+void InstallClipLoudnessFinderFactory(FnCreateClipLoudnessFinder factory)
+{
+  s_clipLoudnessFinderFactory = factory;
+}
+
+void TMontage::CreateLoudnessFinders(IMontageRenderMeasuring const& settings)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  if (!s_clipLoudnessFinderFactory)
+    return;
+  for (auto const& clip : m_clips)
+    if ((clip->m_inPass & 1) != 0 && clip->m_mediaType == 0 && clip->m_media)
+      clip->m_loudnessFinder = s_clipLoudnessFinderFactory(settings, *clip, int(m_sampleRate));
+}
+
+void TMontage::DeleteLoudnessFinders()
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   for (auto const& clip : m_clips)
-    clip->m_inPass &= ~1;
-  if (single)
-  {
-    for (auto const& clip : m_clips)
-      if (clip.get() == single)
-        clip->m_inPass |= 1;
-    return;
-  }
-  if (!render)
-  {
-    for (auto const& clip : m_clips)
-      if (track < 0 || clip->m_track == track)
-        clip->m_inPass |= 1;
-    return;
-  }
-  std::vector<TClip*> found;
-  GetClipsInRange(found, range.first, range.last, track, selectedOnly ? 4 + 8 : 4, -1, false, false);
-  for (TClip* clip : found)
-    clip->m_inPass |= 1;
+    clip->m_loudnessFinder.reset();
 }
 
 void TMontage::PrepareEffectChains(bool reset)

@@ -159,6 +159,8 @@ private:
   void GrowBuffers(int tracks);
   void PostError(QString const& text);
   bool Takes(TClip const& clip) const;
+  // The delivered frames go to the job's output loudness while it measures the output.
+  void AnalyseOutputLoudness(float** buffers, int offset, int channelCount, int frames);
 
   TMontage* m_montage;
   TSampleReadOptions m_options;

@@ -176,6 +176,26 @@ public:
   // An audio clip of an audio document that plays the whole of it.
   bool PlaysWholeMedia() const;
 
+  // ---- small questions (ClipUtilities.cpp, ClipColors.cpp) ----
+  // The frames of an audio clip's fade-in (from its start) or fade-out (to its end); 0 .. -1 without
+  // one.
+  TFrameRange GetFadeInRange() const;
+  TFrameRange GetFadeOutRange() const;
+  // The part of the source range under the montage's time selection; the whole source range when the
+  // selection is empty or misses the clip.
+  TFrameRange GetSourceRangeInTimeSelection() const;
+  // The montage position of the nearest selected point of an active envelope after (before) the
+  // position; -1 when there is none.
+  frame_t FindNextSelectedEnvelopePoint(frame_t position) const;
+  frame_t FindPreviousSelectedEnvelopePoint(frame_t position) const;
+  // The source ends before the end of the media (at the montage's rate).
+  bool SourceEndsInsideMedia() const;
+  // A clip of the user's colour stays; else it takes the first of the colours 1 .. 20 of
+  // g_montageStyle whose enabled conditions hold (the keywords judge every clip, the others only
+  // audio clips of an audio document), or drops back to 0 when a condition had chosen its colour.
+  // Whether the number changed; false without a style.
+  bool UpdateConditionalColour();
+
   // ---- automatic crossfades (AutoCrossfades.cpp) ----
   // Audio clips: the state of the memento back (mode 9 and 5 also the manual range start or end),
   // the own fades where the clip has no partner now.

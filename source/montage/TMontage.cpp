@@ -262,7 +262,7 @@ void TMontage::RefreshMediaFileUse()
   }
 }
 
-void TMontage::CollectBackupFiles(TFileNameList& files, bool* unsaved)
+void TMontage::CollectBackupMediaFiles(TFileNameList& files, bool* unsaved)
 {
   RefreshMediaFileUse();
   for (auto const& entry : m_mediaFiles)
@@ -1108,7 +1108,13 @@ void TMontage::SetCursor(frame_t position, BUserAction userIntent)
     return;
   SetCursorPosition(limited);
   SetPlayStartCursor(limited);
-  SendNotification(kCursorMoved, userIntent ? 1 : 0);
+  NotifyCursorMoved(true, userIntent);
+}
+
+void TMontage::NotifyCursorMoved(bool moved, bool byUser)
+{
+  if (moved)
+    SendNotification(kCursorMoved, byUser ? 1 : 0);
 }
 
 TMontage::TClipSpan TMontage::SpanOf(TClip const& clip)

@@ -31,6 +31,7 @@
 #include <vector>
 
 class IMontageWindow;
+class IMontageRenderMeasuring;
 class QWidget;
 class TAbstractMedia;
 class TAudioFile;
@@ -291,23 +292,24 @@ public:
   // map (may be null) names clips by file, the positions (may be null) start each group of documents.
   // Channel part 1 takes the left channel alone, 2 the right one. The documents that do not fit are
   // listed to the user and left to the caller. Whether clips were inserted.
-  bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
-                           std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
-                           bool addGap, int trackKind, int channelPart);
+  bool InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                            std::vector<frame_t> const* positions, frame_t position, int track,
+                            int rippleMode, bool addGap, int trackKind, int channelPart);
   // The same, adding the names of the documents that do not fit to the refused list instead.
-  bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
-                           std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
-                           bool addGap, int trackKind, int channelPart, QStringList& refused);
+  bool InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                            std::vector<frame_t> const* positions, frame_t position, int track,
+                            int rippleMode, bool addGap, int trackKind, int channelPart,
+                            QStringList& refused);
   // Every clip of the montage, to tell the clips a call added.
   std::vector<TClip*> CollectClipSet() const { return GetClips(); }
   // The first track of the mid/side pair (roles 4 and 5 in a row) the track belongs to; -1 when none.
   int FindMidSidePair(int track) const;
   // The audio file documents of the files, in order: those that cannot be opened and this montage's
-  // own file go to the refused names, the documents open before the call to openBefore.
-  QList<TWave*> OpenFilesForClips(QStringList const& names, QStringList& refused,
-                                  QSet<TWave const*>& openBefore) const;
-  // The documents that were not open before and that no clip plays are deleted.
-  static void CloseUnusedFiles(QList<TWave*> const& documents, QSet<TWave const*> const& openBefore);
+  // own file go to the refused names. The documents open before count as already open
+  // (TDocManager::MarkDocumentsAsAlreadyOpen).
+  QList<TWave*> OpenAudioDocuments(QStringList const& names, QStringList& refused) const;
+  // The documents that were not already open and that no clip plays are deleted.
+  static void CloseUnusedFiles(QList<TWave*> const& documents);
   // The list of the files not inserted, when there is one.
   static void WarnNotInserted(QStringList const& refused);
 
@@ -437,7 +439,7 @@ public:
   void RefreshMediaFileUse();
   // After RefreshMediaFileUse, every marked entry whose media has a file: its names (and second
   // names) for the backup; unsaved (may be null) is set when such a media has no file or unsaved changes.
-  void CollectBackupFiles(TFileNameList& files, bool* unsaved);
+  void CollectBackupMediaFiles(TFileNameList& files, bool* unsaved);
   // The names of the reference's file for this montage (a placeholder in its new-files folder).
   void ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name, TFileName* secondName,
                         TFileName const* montageFileName, QString* compact) const;
@@ -518,6 +520,9 @@ public:
   TClip* FindLastClipOnTrack(int track) const;
   // The largest end + 1 of the audible clips, with their plug-in tails when asked; 0 when none.
   frame_t GetEndOfLastClip(bool withTail) const;
+  frame_t GetEndWithTails() const { return GetEndOfLastClip(true); }
+  // The larger of the length and the last montage marker's position.
+  frame_t GetLengthWithMarkers() const;
   bool IsAutoCreateFades() const;
   frame_t GetDfmInSamples() const;
   int32_t GetAutoCrossfadeMode() const;
@@ -769,6 +774,16 @@ public:
   // automatic fades is set), placed with AddClip (show on).
   TClip* CreateClip(frame_t position, TMediaReference const& reference, QString const& name,
                     uint64_t channels, TFrameRange source, int track, bool automaticFades, bool notify);
+  // CreateClip for a clip of the media that tells its views (notify on); the clip or null.
+  TClip* InsertClipForMedia(frame_t position, TMediaReference const& reference, QString const& name,
+                            uint64_t channels, TFrameRange source, int track, bool automaticFades);
+  // Copies of the clips (of any montage, in their order), the first on firstTrack and the others
+  // as far from it as they were from the first; names mapped through the mapping. The copies.
+  std::vector<TClip*> InsertClipsFrom(std::vector<TClip const*> const& clips, int firstTrack,
+                                      QHash<QString, QString> const* mapping);
+  // Everything at or after the position goes: clips starting there, the part of clips reaching
+  // it, markers there.
+  void CutFrom(frame_t position);
   // Mode 4 moves a range ending past the last frame with margin left to end there; other modes move
   // a range starting before 0 right and cut its end. Whether the range changed.
   bool ClampRange(TFrameRange& range, int mode) const;
@@ -952,8 +967,33 @@ public:
   // False while a clip plays an untitled audio document; with warn the user is told and every such
   // document comes forward at the clip position under the montage cursor.
   bool CanBeSaved(bool warn) override;
-  bool ReferencesUntitledAudio() const;
-  void ShowUntitledAudio();
+  bool HasUntitledMedia() const;
+  bool HasNoClips() const { return m_clips.empty(); }
+  // An audio document a clip plays changed: the montage is changed, and event 96 carries the media of
+  // its entry when it has one.
+  void OnUsedDocumentChanged(TAudioObject* document);
+  // CreateCopy, joining the project visibly (through the framework's view opener); null when no copy
+  // was made or it could not be shown (the copy is deleted then).
+  TMontage* OpenCopy(int mode);
+  // Every clip's media keeps its file when the montage is discarded.
+  void KeepClipMediaFiles();
+  // Appends the folders of every media entry's files, placeholders left out, without duplicates.
+  void CollectMediaFolders(TFileNameList& folders) const;
+  // Event 13 (the cursor moved) when moved; value 1 when the user moved it.
+  void NotifyCursorMoved(bool moved, bool byUser = false);
+  // Event 57 with the position and the value.
+  void NotifyPositionValue(frame_t position, double value);
+  // Empty when a user file name is required and there is none; else the title with the options and
+  // decorations (2).
+  QString GetTitleForText(int options, bool requireUserFileName) const;
+  // The clip list changed: the focus goes and the selection counts are counted again.
+  void OnClipsChanged();
+  // Every untitled audio document that a clip plays comes forward once, at the clip's source
+  // position under the cursor (ShowClipMedia with no range, flag on, the default placement).
+  void ShowUntitledMedia();
+  // The clip's media in its editor: the source range selected when it is not empty, the cursor at
+  // the clip's source position under the montage cursor (the source start before the clip).
+  void ShowClipMedia(TClip const& clip, TFrameRange range, bool flag, int placement, double zoom = 0);
   // The existing folder of the most real files (placeholders left out) that clips play; ties go to
   // the first in path order regardless of case. Empty when there is none.
   QString GetPreferredFolder() const override;
@@ -1045,10 +1085,23 @@ private:
 
 public:
   // ---- streaming: the montage streamer's services (MontageStreamer.cpp) ----
-  // Under the document mutex. Clears every clip's pass mark, then marks the single clip, else in
-  // playback every clip (of the track when one is given), else in a render the clips overlapping
-  // the range (only selected ones with selectedOnly).
-  void MarkClipsForStream(TClip const* single, int track, bool render, TFrameRange range, bool selectedOnly);
+  // Under the document mutex. Clears every clip's pass mark, then marks the single clip, else with
+  // region flag 2 (playback) every clip of the track (all of them for a negative track), else the
+  // audible clips overlapping the range on the track (only selected ones with mode 1).
+  void MarkClipsToPlay(int region, TFrameRange range, int mode, TClip const* clip, int track);
+  // Every media file of the montage drops the read state it keeps for the reader id.
+  void ReleaseReader(int readerId);
+  // The media's end-of-stream hook for the stream of the value: their read state for it goes.
+  void NotifyMediaOfStreamEnd(int value);
+  // Every audio clip, then every audio track: an open effect window is closed, else every plug-in
+  // editor but the kept slot's is torn down (canSaveParams lets it keep its parameters).
+  void ClosePluginEditors(bool canSaveParams, int keptSlot);
+  // Under the document mutex: every marked audio clip gets the loudness finder the installed factory
+  // makes for the job (none without a factory); and all of them go.
+  void CreateLoudnessFinders(IMontageRenderMeasuring const& settings);
+  // The streamer's first analysis pass: CreateLoudnessFinders for the clips marked for its stream.
+  void CreateClipLoudnessFinders(IMontageRenderMeasuring const& settings);
+  void DeleteLoudnessFinders();
   // Under the document mutex: every marked clip's chain and every audio track's chain prepared for
   // 2048-frame blocks (with reset, from scratch); and all of them back to silence.
   void PrepareEffectChains(bool reset);

@@ -3,6 +3,7 @@
 
 #include "source/AudioEngine/TPluginUiWindow.h"
 
+#include "platform/ambrel/TDocFactory.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 
@@ -27,6 +28,12 @@ QString HookText(char const* text)
 }
 } // namespace
 
+namespace
+{
+constexpr int kPositionValue = 57;
+constexpr int kUsedMediaChanged = 96;
+} // namespace
+
 bool TMontage::CanAddToFileHistory(QString const& entry) const
 {
   TFileNameList names;
@@ -38,16 +45,15 @@ bool TMontage::CanAddToFileHistory(QString const& entry) const
          extension.compare(QLatin1String("cli"), Qt::CaseInsensitive) != 0;
 }
 
-bool TMontage::ReferencesUntitledAudio() const
+bool TMontage::HasUntitledMedia() const
 {
   return std::any_of(m_clips.begin(), m_clips.end(),
                      [](auto const& clip)
                      { return clip->m_mediaType == 0 && clip->m_media && clip->m_media->IsUntitled(); });
 }
 
-void TMontage::ShowUntitledAudio()
+void TMontage::ShowUntitledMedia()
 {
-  frame_t const cursor = GetCursorPosition();
   std::vector<TAbstractMedia*> shown;
   for (auto const& clip : m_clips)
   {
@@ -56,15 +62,101 @@ void TMontage::ShowUntitledAudio()
         std::find(shown.begin(), shown.end(), media) != shown.end())
       continue;
     shown.push_back(media);
-    frame_t const position =
-        std::clamp(clip->m_sourceStart + cursor - clip->m_start, clip->m_sourceStart, clip->m_sourceEnd);
-    media->ShowInEditor(-1, -1, position, true, 0, 0);
+    ShowClipMedia(*clip, TFrameRange{0, -1}, true, 0);
   }
+}
+
+void TMontage::ShowClipMedia(TClip const& clip, TFrameRange range, bool flag, int placement, double zoom)
+{
+  if (!clip.m_media)
+    return;
+  frame_t const cursor = GetCursorPosition();
+  frame_t const position =
+      std::min(clip.m_sourceStart + std::max<frame_t>(cursor - clip.m_start, 0), clip.m_sourceEnd);
+  bool const whole = range.last < range.first;
+  clip.m_media->ShowInEditor(whole ? -1 : range.first, whole ? -1 : range.last, position, flag, placement,
+                             zoom);
+}
+
+void TMontage::OnUsedDocumentChanged(TAudioObject* document)
+{
+  TMediaFileEntry const* const entry = FindMediaFileOfWave(document);
+  TAbstractMedia* const media = entry ? entry->m_reference.GetMedia() : nullptr;
+  _SetChangedStatus(true);
+  if (media)
+    SendNotification(kUsedMediaChanged, 0, 0, media);
+}
+
+TMontage* TMontage::OpenCopy(int mode)
+{
+  TMontage* const copy = CreateCopy(mode);
+  if (!copy)
+    return nullptr;
+  if (!TDocFactory::OpenNewView(nullptr, *copy))
+  {
+    copy->DeleteSelf();
+    return nullptr;
+  }
+  return copy;
+}
+
+void TMontage::KeepClipMediaFiles()
+{
+  for (auto const& clip : m_clips)
+    if (clip->m_media)
+      clip->m_media->ClearFlag();
+}
+
+void TMontage::CollectMediaFolders(TFileNameList& folders) const
+{
+  auto add = [&folders](TFileName const& name)
+  {
+    QString const folder = QFileInfo(name.qString()).absolutePath();
+    for (QString const& known : folders.ToQStringList())
+      if (TFileName(known).IsEqual(TFileName(folder), 0))
+        return;
+    folders.Append(new TFileName(folder));
+  };
+  for (auto const& entry : m_mediaFiles)
+  {
+    TFileName name;
+    TFileName second;
+    entry->m_reference.GetFileNames(*this, 1, &name, &second, nullptr, nullptr);
+    if (name.IsEmpty() || IsPlaceholderFileName(name))
+      continue;
+    add(name);
+    if (!second.IsEmpty() && !second.IsEqual(name, 0))
+      add(second);
+  }
+}
+
+void TMontage::NotifyPositionValue(frame_t position, double value)
+{
+  SendNotification(kPositionValue, long(position), value);
+}
+
+QString TMontage::GetTitleForText(int options, bool requireUserFileName) const
+{
+  if (requireUserFileName && !HasUserFileName())
+    return QString();
+  return GetTitle(options | 2);
+}
+
+void TMontage::OnClipsChanged()
+{
+  m_focusedClip = nullptr;
+  m_selectionCountsStale = true;
+  m_firstSelectedClipStale = true;
+}
+
+frame_t TMontage::GetLengthWithMarkers() const
+{
+  return std::max(GetLength(), m_markers.GetLastPosition());
 }
 
 bool TMontage::CanBeSaved(bool warn)
 {
-  if (!ReferencesUntitledAudio())
+  if (!HasUntitledMedia())
     return true;
   if (warn)
   {
@@ -74,7 +166,7 @@ bool TMontage::CanBeSaved(bool warn)
                  "windows...")
             .replace(QLatin1String("$APP_NAME$"), QCoreApplication::applicationName()),
         QString());
-    ShowUntitledAudio();
+    ShowUntitledMedia();
   }
   return false;
 }

@@ -152,9 +152,10 @@ TMontage* TMontageFactory::CreateEmpty(QObject* parent, TSamplePattern const* pa
   return montage;
 }
 
-TMontage* TMontageFactory::CreateUnMounted(QObject*, QStringList const&)
+TMontage* TMontageFactory::CreateUnMounted(QObject*, QStringList const& names)
 {
   auto* const montage = new TMontage(TSamplePattern::DefaultFloat(), 0, QString());
   montage->SetInitialised();
+  montage->SetIsMounted(names, false);
   return montage;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace
 {
@@ -216,6 +217,57 @@ TClip* TMontage::CreateClip(frame_t position, TMediaReference const& given, QStr
   return AddClip(std::move(clip), nullptr, position, track, notify, true);
 }
 
+TClip* TMontage::InsertClipForMedia(frame_t position, TMediaReference const& reference, QString const& name,
+                                    uint64_t channels, TFrameRange source, int track, bool automaticFades)
+{
+  return CreateClip(position, reference, name, channels, source, track, automaticFades, true);
+}
+
+std::vector<TClip*> TMontage::InsertClipsFrom(std::vector<TClip const*> const& clips, int firstTrack,
+                                              QHash<QString, QString> const* mapping)
+{
+  std::vector<TClip*> inserted;
+  if (clips.empty() || !clips.front())
+    return inserted;
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int const offset = firstTrack - clips.front()->m_track;
+  inserted.reserve(clips.size());
+  for (TClip const* clip : clips)
+  {
+    if (!clip)
+      continue;
+    std::unique_ptr<TClip> copy(clip->CloneInto(this, true, mapping));
+    copy->m_track += offset;
+    inserted.push_back(AddClip(std::move(copy)));
+  }
+  UpdateEndPosition();
+  return inserted;
+}
+
+void TMontage::CutFrom(frame_t position)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  std::vector<TClip*> gone;
+  for (TClip* clip : GetClips())
+  {
+    if (clip->m_start >= position)
+      gone.push_back(clip);
+    else if (clip->m_end >= position)
+    {
+      // The source keeps its start; the clip ends on the frame before the position.
+      clip->m_sourceEnd -= clip->m_end - (position - 1);
+      clip->m_end = position - 1;
+      clip->FitEnvelopesToLength(false, true);
+    }
+  }
+  for (TClip* clip : gone)
+    if (std::unique_ptr<TClip> taken = RemoveClip(clip, true, false))
+      taken.release()->DeleteSelf();
+  TFrameRange const after{position, std::numeric_limits<frame_t>::max()};
+  m_markers.DeleteMarkers(kAllMarkerTypes, false, &after);
+  UpdateEndPosition();
+}
+
 std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool withMarkers, bool notify)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
@@ -367,16 +419,17 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
   }
   size_t const first = target.size();
   std::vector<TMarker*> addedMarkers;
-  struct TRebound
-  {
-    TMarker* marker;
-    TClip* clip;
-    int32_t clipId;
-    frame_t offset;
-  };
-  std::vector<TRebound> rebound;
+  std::vector<int32_t> sourceIds;
+  std::vector<TClip*> copies;
+  std::vector<int32_t> copyIds;
   try
   {
+    if (targetMarkers && rebindMarkers)
+    {
+      sourceIds.reserve(chosen.size());
+      copies.reserve(chosen.size());
+      copyIds.reserve(chosen.size());
+    }
     for (TClip const* clip : chosen)
     {
       target.emplace_back(clip->CloneInto(targetMontage, keepGroup, nameMap));
@@ -385,12 +438,9 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
         continue;
       if (rebindMarkers)
       {
-        for (TMarker* marker : *targetMarkers)
-          if (marker->GetClipId() == clip->m_uid)
-          {
-            rebound.push_back({marker, marker->GetClip(), marker->GetClipId(), marker->GetClipOffset()});
-            marker->SetClipBinding(&copy, copy.m_uid, marker->GetClipOffset());
-          }
+        sourceIds.push_back(clip->m_uid);
+        copies.push_back(&copy);
+        copyIds.push_back(copy.m_uid);
       }
       else if (source.m_options.m_fma)
       {
@@ -409,8 +459,6 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
     for (TMarker* marker : addedMarkers)
       if (targetMarkers->Detach(marker))
         delete marker;
-    for (auto at = rebound.rbegin(); at != rebound.rend(); ++at)
-      at->marker->SetClipBinding(at->clip, at->clipId, at->offset);
     while (target.size() > first)
     {
       target.back().release()->DeleteSelf();
@@ -418,6 +466,9 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
     }
     throw;
   }
+  // Once every copy exists, so that a failed copy leaves the markers as they were.
+  if (targetMarkers && rebindMarkers)
+    targetMarkers->RebindToClipCopies(sourceIds, copies, copyIds);
   if (!normalise || target.size() == first)
     return;
   int32_t lowestTrack = INT32_MAX;

@@ -355,13 +355,6 @@ TClipLoudnessFinder* FinderOfClip(TClip const& clip)
   return dynamic_cast<TClipLoudnessFinder*>(clip.m_loudnessFinder.get());
 }
 
-void RemoveClipFinders(TMontage& montage)
-{
-  TScopedCriticalSection const lock(montage.GetCriticalSection());
-  for (TClip* clip : montage.GetClips())
-    clip->m_loudnessFinder.reset();
-}
-
 // ---- the stages ----
 
 void ComputeClipStage(TMontage& montage, TMontageMetaNormalizerConfig const& settings, QStringList* report)

@@ -117,8 +117,6 @@ public:
 
 // The finder attached to the clip, or null.
 TClipLoudnessFinder* FinderOfClip(TClip const& clip);
-// Deletes the finder of every clip of the montage (main thread, or with the montage's mutex).
-void RemoveClipFinders(TMontage& montage);
 
 // With the montage's mutex held: evaluates the finders and sets their new gains.
 void ComputeClipStage(TMontage& montage, TMontageMetaNormalizerConfig const& settings, QStringList* report);

@@ -68,14 +68,18 @@ TMontage* TMontageMetaNormalizerOpcodes::GetMontage() const
   return qobject_cast<TMontage*>(m_workingDocument.data());
 }
 
-void TMontageMetaNormalizerOpcodes::AttachFinders(TMontage& montage, std::vector<TClip*> const& clips)
+namespace
 {
-  TScopedCriticalSection const lock(montage.GetCriticalSection());
-  for (TClip* clip : clips)
-    if (!m_settings.Sel || clip->IsSelected())
-      clip->m_loudnessFinder =
-          std::make_unique<TClipLoudnessFinder>(m_settings.m_clipStage, int(montage.m_sampleRate));
+// The finder of a clip the job measures: with "Sel", selected clips only.
+std::unique_ptr<TAbstractProcessor> CreateClipFinder(IMontageRenderMeasuring const& job, TClip const& clip,
+                                                     int montageRate)
+{
+  auto const* opcodes = dynamic_cast<TMontageMetaNormalizerOpcodes const*>(&job);
+  if (!opcodes || (opcodes->m_settings.Sel && !clip.IsSelected()))
+    return nullptr;
+  return std::make_unique<TClipLoudnessFinder>(opcodes->m_settings.m_clipStage, montageRate);
 }
+} // namespace
 
 double TMontageMetaNormalizerOpcodes::GetNewClipGain(TClip const& clip) const
 {
@@ -306,7 +310,7 @@ void TMessOnMontageMetaNormalizerEnd::OnReception()
                              s_reopen(s_logWindow.data());
                          });
   }
-  RemoveClipFinders(*montage);
+  montage->DeleteLoudnessFinders();
 }
 
 QSharedPointer<TMontageMetaNormalizerOpcodes>
@@ -351,6 +355,7 @@ bool StartMontageMetaNormalizerJob(QWidget*, TMontage& montage, TMontageMetaNorm
 void InstallMontageMetaNormalizerOutput()
 {
   InstallAnalysisOutputFactory(RenderAnalysisOutputPluginRef(), &TMontageMetaNormalizerOutputPlugIn::Create);
+  InstallClipLoudnessFinderFactory(&CreateClipFinder);
 }
 
 void SetMetaNormalizerReportWindow(FnShowMetaNormalizerReport show)

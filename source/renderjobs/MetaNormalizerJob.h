@@ -29,7 +29,6 @@ public:
   bool ExcludesMontageEffects() const override { return m_settings.NoF; }
   int GetPassesDone() const override { return m_passesDone.load(); }
   bool IsClipStageActive() const override { return m_settings.m_clipStage.Active; }
-  void AttachFinders(TMontage& montage, std::vector<TClip*> const& clips) override;
   double GetNewClipGain(TClip const& clip) const override;
   void MeasureAtOffset(float** channels, int offset, int channelCount, int frames) override;
 

@@ -99,8 +99,8 @@ void InsertPickedFilesIntoActiveMontage(TPickedStuff const& picked)
     if (auto* const wave = qobject_cast<TWave*>(document))
       waves << wave;
   if (!waves.isEmpty())
-    montage->InsertFileDocuments(waves, nullptr, nullptr, montage->GetCursorPosition(),
-                                 montage->GetFocusedTrack(), montage->GetRippleMode(), false, 0, 0);
+    montage->InsertAudioDocuments(waves, nullptr, nullptr, montage->GetCursorPosition(),
+                                  montage->GetFocusedTrack(), montage->GetRippleMode(), false, 0, 0);
 }
 
 bool RefreshAutomaticClipColors(TMontage& montage)
@@ -109,7 +109,7 @@ bool RefreshAutomaticClipColors(TMontage& montage)
     return false;
   bool changed = false;
   for (TClip* const clip : montage.GetClips())
-    changed = SelectConditionalClipColor(*clip, *g_montageStyle) || changed;
+    changed = clip->UpdateConditionalColour() || changed;
   if (changed)
     if (auto* const view = dynamic_cast<TMontageView*>(montage.GetWindow()))
       view->GetTrackArea()->SetDirty(true);

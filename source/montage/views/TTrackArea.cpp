@@ -826,7 +826,7 @@ void TTrackArea::RefreshAutomaticClipColors()
   if (m_montage == nullptr || g_montageStyle == nullptr)
     return;
   for (TClip* clip : m_montage->GetClips())
-    SelectConditionalClipColor(*clip, *g_montageStyle);
+    clip->UpdateConditionalColour();
 }
 
 QRegion TTrackArea::TakeRequestedRepaint()

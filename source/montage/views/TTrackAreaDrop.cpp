@@ -361,8 +361,7 @@ void TTrackArea::PerformPostedDrop(QMimeData const* data, QPoint const& point)
       if (!GetAudioRangeFromMimeData(data, region, fileName) || fileName.isEmpty())
         return;
       QStringList refused;
-      QSet<TWave const*> openBefore;
-      QList<TWave*> const documents = m_montage->OpenFilesForClips({fileName}, refused, openBefore);
+      QList<TWave*> const documents = m_montage->OpenAudioDocuments({fileName}, refused);
       TWave* const wave = documents.isEmpty() ? nullptr : documents.first();
       if (!wave)
       {
@@ -378,7 +377,7 @@ void TTrackArea::PerformPostedDrop(QMimeData const* data, QPoint const& point)
         record.name = region.name;
       TDropableItem const item(nullptr, kRangeKind, &record);
       PerformDrop(item);
-      TMontage::CloseUnusedFiles(documents, openBefore);
+      TMontage::CloseUnusedFiles(documents);
       return;
     }
     if (isWave)

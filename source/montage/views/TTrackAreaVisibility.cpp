@@ -87,8 +87,5 @@ void TTrackArea::EditClipSource(TClip* clip)
       sourceLast = clip->m_sourceStart + (last - clip->m_start);
     }
   }
-  frame_t const position =
-      std::min(clip->m_sourceStart + std::max<frame_t>(m_montage->GetCursorPosition() - clip->m_start, 0),
-               clip->m_sourceEnd);
-  clip->m_media->ShowInEditor(sourceFirst, sourceLast, position, true, 0, m_zoom.m_factor);
+  m_montage->ShowClipMedia(*clip, TFrameRange{sourceFirst, sourceLast}, true, 0, m_zoom.m_factor);
 }

@@ -604,6 +604,20 @@ template<typename Offer> void OfferClipAnchors(TAudioObject* document, int mode,
       offer(clip->m_end + 1);
   }
 }
+
+// With the clip anchors, a clip's selected envelope points are stops too: the nearest after (before)
+// the position.
+template<typename Offer>
+void OfferSelectedEnvelopePoints(TAudioObject* document, int mode, frame_t position, bool forward,
+                                 Offer const& offer)
+{
+  auto* montage = qobject_cast<TMontage*>(document);
+  if (!montage || !(mode & (128 | 256)))
+    return;
+  for (TClip const* clip : montage->GetClips())
+    offer(forward ? clip->FindNextSelectedEnvelopePoint(position)
+                  : clip->FindPreviousSelectedEnvelopePoint(position));
+}
 } // namespace
 
 std::pair<frame_t, frame_t> TTransportBar::GetPlaybackRange(TAudioObject* document) const
@@ -692,6 +706,7 @@ bool TTransportBar::MoveToNextAnchor(frame_t a)
       offer(document->GetSelectionEnd() + 1);
   }
   OfferClipAnchors(document, mode, offer);
+  OfferSelectedEnvelopePoints(document, mode, a, true, offer);
   TMarkerSequence* markers = document->GetMarkers();
   auto firstAfter = [&](uint32_t mask) -> TMarker*
   { return markers ? markers->FindNext(std::max<frame_t>(a, -1), nullptr, true, mask) : nullptr; };
@@ -736,6 +751,7 @@ bool TTransportBar::MoveToPreviousAnchor(frame_t a)
       offer(document->GetSelectionEnd() + 1);
   }
   OfferClipAnchors(document, mode, offer);
+  OfferSelectedEnvelopePoints(document, mode, a, false, offer);
   TMarkerSequence* markers = document->GetMarkers();
   auto lastBefore = [&](uint32_t mask) -> TMarker*
   { return markers ? markers->FindPrevious(a, nullptr, true, mask) : nullptr; };

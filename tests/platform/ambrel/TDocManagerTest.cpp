@@ -78,3 +78,19 @@ TEST(TDocManagerTest, ForEachDocumentVisitsTheOpenDocuments)
   manager.DeleteCondemned();
   a->DeleteSelf();
 }
+
+TEST(TDocManagerTest, OnlyTheDocumentsOpenWhenMarkedCountAsAlreadyOpen)
+{
+  TDocManager manager;
+  auto* before = new TDocument(&manager);
+  manager.MarkDocumentsAsAlreadyOpen(nullptr);
+  auto* after = new TDocument(&manager);
+  EXPECT_TRUE(manager.IsMarkedAlreadyOpen(before));
+  EXPECT_FALSE(manager.IsMarkedAlreadyOpen(after));
+  EXPECT_FALSE(manager.IsMarkedAlreadyOpen(nullptr));
+  // A mark goes with its document.
+  before->DeleteSelf();
+  manager.MarkDocumentsAsAlreadyOpen(nullptr);
+  EXPECT_TRUE(manager.IsMarkedAlreadyOpen(after));
+  after->DeleteSelf();
+}

@@ -597,3 +597,29 @@ TEST_F(WaveDocumentServicesTest, DiscardingChangesUndoesEveryEdit)
   EXPECT_TRUE(document->GetUndoList().IsEmpty());
   EXPECT_TRUE(document->GetRedoList().IsEmpty());
 }
+
+TEST(MarkerFileOfTest, OnlyAudioFilesHaveOneAndTheExistenceTestNeedsTheFile)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const wave = folder.filePath("take.wav");
+  QString const marker = folder.filePath("take.mrk");
+  struct
+  {
+    QString name;
+    bool mustExist;
+    QString expected;
+  } const cases[] = {
+      {QString(), false, QString()},
+      {folder.filePath("take"), false, QString()},
+      {folder.filePath("notes.txt"), false, QString()},
+      {wave, false, marker},
+      {wave, true, QString()},
+  };
+  for (auto const& c : cases)
+    EXPECT_EQ(GetMarkerFileOf(TFileName(c.name), c.mustExist).qString(), c.expected) << c.name.toStdString();
+  QFile file(marker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_EQ(GetMarkerFileOf(TFileName(wave), true).qString(), marker);
+}

@@ -92,15 +92,15 @@ TEST_F(ClipColorsTest, TheBitDepthRangeTakesSixteenBitsAndNotTwentyFour)
   Condition(3).m_highestBits = 16;
   TClip& sixteen = AddClip(m_wav16, "a");
   TClip& twentyFour = AddClip(m_wav24, "b");
-  EXPECT_TRUE(SelectConditionalClipColor(sixteen, *g_montageStyle));
+  EXPECT_TRUE(sixteen.UpdateConditionalColour());
   EXPECT_EQ(sixteen.m_color, 3);
   EXPECT_NE(sixteen.m_flags & kConditionalClipColorFlag, 0);
-  EXPECT_FALSE(SelectConditionalClipColor(twentyFour, *g_montageStyle));
+  EXPECT_FALSE(twentyFour.UpdateConditionalColour());
   EXPECT_EQ(twentyFour.m_color, 0);
 
   // Matching nothing any more gives the colour back.
   Condition(3).m_highestBits = 8;
-  EXPECT_TRUE(SelectConditionalClipColor(sixteen, *g_montageStyle));
+  EXPECT_TRUE(sixteen.UpdateConditionalColour());
   EXPECT_EQ(sixteen.m_color, 0);
   EXPECT_EQ(sixteen.m_flags & kConditionalClipColorFlag, 0);
 }
@@ -115,15 +115,15 @@ TEST_F(ClipColorsTest, TheFirstMatchingColourWinsAndTheUsersChoiceStays)
   Condition(5).m_keywordText = "vocal";
   Condition(5).UpdateWordLists();
   TClip& take = AddClip(m_wav16, "Vocal take");
-  SelectConditionalClipColor(take, *g_montageStyle);
+  take.UpdateConditionalColour();
   EXPECT_EQ(take.m_color, 2);
   // The keyword alone judges a clip that plays no audio document.
   TClip& placeholder = AddClip(m_other, "vocal");
-  SelectConditionalClipColor(placeholder, *g_montageStyle);
+  placeholder.UpdateConditionalColour();
   EXPECT_EQ(placeholder.m_color, 5);
 
   EXPECT_TRUE(SetUserClipColor(take, 7));
-  EXPECT_FALSE(SelectConditionalClipColor(take, *g_montageStyle));
+  EXPECT_FALSE(take.UpdateConditionalColour());
   EXPECT_EQ(take.m_color, 7);
   // Colour 0 lets the conditions choose again.
   EXPECT_TRUE(SetUserClipColor(take, 0));

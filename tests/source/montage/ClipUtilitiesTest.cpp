@@ -74,11 +74,77 @@ TEST(ClipUtilitiesTest, TheSourceUnderTheTimeSelection)
   for (auto const& c : cases)
   {
     montage.SetSelection(c.s1, c.s2);
-    TFrameRange const range = GetClipSourceRangeInTimeSelection(clip);
+    TFrameRange const range = clip.GetSourceRangeInTimeSelection();
     EXPECT_EQ(range.first, c.expected.first) << c.s1;
     EXPECT_EQ(range.last, c.expected.last) << c.s1;
   }
   // Without fades, no fade range.
-  EXPECT_EQ(GetClipFadeInRange(clip).last, -1);
-  EXPECT_EQ(GetClipFadeOutRange(clip).last, -1);
+  EXPECT_EQ(clip.GetFadeInRange().last, -1);
+  EXPECT_EQ(clip.GetFadeOutRange().last, -1);
+}
+
+namespace
+{
+// An active or inactive envelope of points at the positions, those listed in selected selected.
+TClipEnvelope MakeEnvelope(std::vector<double> const& positions, std::vector<double> const& selected,
+                           bool active)
+{
+  TClipEnvelope envelope;
+  envelope.Clear();
+  for (double p : positions)
+  {
+    TEnvelopePoint point;
+    point.position = p;
+    for (double s : selected)
+      if (s == p)
+        point.flags |= EnvPointSelected;
+    envelope.AppendPoint(point);
+  }
+  envelope.m_flags = active ? 1 : 0;
+  return envelope;
+}
+} // namespace
+
+TEST(ClipUtilitiesTest, SelectedEnvelopePointsAreFoundBothWays)
+{
+  TClip clip = MakeClip(1, 0, 1000, 1000);
+  clip.m_envelopes.Clear();
+  // No selected point anywhere: no answer at any position.
+  clip.m_envelopes.Append(MakeEnvelope({0, 100, 999}, {}, true));
+  for (frame_t p : {frame_t(-5), frame_t(0), frame_t(1000), frame_t(1500), frame_t(1999), frame_t(5000)})
+  {
+    EXPECT_EQ(clip.FindNextSelectedEnvelopePoint(p), -1) << p;
+    EXPECT_EQ(clip.FindPreviousSelectedEnvelopePoint(p), -1) << p;
+  }
+  // One selected point at 1100; an inactive envelope's selected points are not looked at.
+  clip.m_envelopes.Clear();
+  clip.m_envelopes.Append(MakeEnvelope({0, 100, 999}, {100}, true));
+  clip.m_envelopes.Append(MakeEnvelope({0, 50, 999}, {0, 50, 999}, false));
+  struct
+  {
+    frame_t at, next, previous;
+  } const one[] = {
+      {0, 1100, -1}, {1099, 1100, -1}, {1100, -1, -1}, {1101, -1, 1100}, {1999, -1, 1100}, {3000, -1, 1100},
+  };
+  for (auto const& c : one)
+  {
+    EXPECT_EQ(clip.FindNextSelectedEnvelopePoint(c.at), c.next) << c.at;
+    EXPECT_EQ(clip.FindPreviousSelectedEnvelopePoint(c.at), c.previous) << c.at;
+  }
+  // Several selected points over two active envelopes: the nearest over both.
+  clip.m_envelopes.Clear();
+  clip.m_envelopes.Append(MakeEnvelope({0, 100, 300, 600, 999}, {100, 600}, true));
+  clip.m_envelopes.Append(MakeEnvelope({0, 200, 400, 999}, {200, 400, 999}, true));
+  struct
+  {
+    frame_t at, next, previous;
+  } const several[] = {
+      {500, 1100, -1},    {1100, 1200, -1},   {1150, 1200, 1100}, {1300, 1400, 1200}, {1400, 1600, 1200},
+      {1500, 1600, 1400}, {1600, 1999, 1400}, {1999, -1, 1600},   {2500, -1, 1999},
+  };
+  for (auto const& c : several)
+  {
+    EXPECT_EQ(clip.FindNextSelectedEnvelopePoint(c.at), c.next) << c.at;
+    EXPECT_EQ(clip.FindPreviousSelectedEnvelopePoint(c.at), c.previous) << c.at;
+  }
 }

@@ -357,7 +357,7 @@ TEST(MontageMediaUse, UseMarksBackupNamesAndTitlesFollowTheClips)
 
   TFileNameList files;
   bool unsaved = false;
-  montage.CollectBackupFiles(files, &unsaved);
+  montage.CollectBackupMediaFiles(files, &unsaved);
   EXPECT_EQ(files.ToQStringList(), QStringList{"/music/saved.wav"});
   EXPECT_TRUE(unsaved) << "the untitled media has no file";
   EXPECT_EQ(montage.GetMediaTitle(entry(savedUid)->m_reference, 3), "title 3");

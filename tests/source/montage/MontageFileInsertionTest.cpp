@@ -331,7 +331,7 @@ TEST_F(MontageFileInsertionTest, OneTrackPerFileMakesTheTracksItNeeds)
   ASSERT_EQ(OpenWaveDocuments({TFileName(mono), TFileName(stereo)}, documents, false), 2);
   int const tracks = montage.GetTrackCount();
   s_messages.clear();
-  ASSERT_TRUE(montage.InsertFileDocuments(documents, nullptr, nullptr, 500, 0, 0, false, 2, 0));
+  ASSERT_TRUE(montage.InsertAudioDocuments(documents, nullptr, nullptr, 500, 0, 0, false, 2, 0));
   // The mono file fits the mono track; the stereo one gets a new stereo track below it.
   std::vector<TPlaced> const expected{{0, 500, 500 + 66149, 1}, {1, 500, 500 + 66149, 3}};
   EXPECT_TRUE(Placed(montage) == expected);

@@ -1,5 +1,7 @@
 // The montage's play entry: the request each play type hands to StartPlayback (recorded in place of
 // the transport), the collector its agent builds, and the capability answers.
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageRenderMeasuring.h"
 #include "source/montage/MontageStreamer.h"
 #include "source/montage/TMontagePlaybackAgent.h"
 #include "tests/source/montage/MontageTestSupport.h"
@@ -216,3 +218,219 @@ TEST_F(MontagePlaybackEntryTest, APreRollStartsBeforeTheRequestUnlessItRestarts)
     EXPECT_EQ(4000 - c.expected, total) << "read on to the request's end";
   }
 }
+
+namespace
+{
+std::vector<TClip const*> Marked(TMontage const& montage)
+{
+  std::vector<TClip const*> marked;
+  for (TClip const* clip : montage.GetClips())
+    if (clip->m_inPass & 1)
+      marked.push_back(clip);
+  return marked;
+}
+} // namespace
+
+TEST_F(MontagePlaybackEntryTest, TheClipsToPlayFollowTheRegionTheRangeAndTheTrack)
+{
+  TClip* const a = AddAudioClip(*m_montage, &m_media, 0, 0, 0, 999);
+  TClip* const b = AddAudioClip(*m_montage, &m_media, 1, 500, 0, 999);
+  TClip* const c = AddAudioClip(*m_montage, &m_media, 0, 5000, 0, 999);
+  b->Select();
+  struct
+  {
+    char const* name;
+    int region;
+    TFrameRange range;
+    int mode;
+    TClip const* clip;
+    int track;
+    std::vector<TClip const*> expected;
+  } const cases[] = {
+      {"playback, every track", 2, {0, -1}, 0, nullptr, -1, {a, b, c}},
+      {"playback, one track", 2, {0, -1}, 0, nullptr, 0, {a, c}},
+      {"a range", 0, {900, 1200}, 0, nullptr, -1, {a, b}},
+      {"a range on a track", 0, {900, 1200}, 0, nullptr, 1, {b}},
+      {"selected only", 0, {0, 9000}, 1, nullptr, -1, {b}},
+      {"the one clip", 0, {0, -1}, 0, c, 1, {c}},
+      {"a reversed range", 0, {1200, 900}, 0, nullptr, -1, {}},
+      {"a negative range", 0, {-500, -1}, 0, nullptr, -1, {}},
+  };
+  for (auto const& row : cases)
+  {
+    m_montage->MarkClipsToPlay(row.region, row.range, row.mode, row.clip, row.track);
+    EXPECT_EQ(Marked(*m_montage), row.expected) << row.name;
+  }
+}
+
+namespace
+{
+// Media that records what the montage asks of it.
+class TRecordingMedia : public TFakeMedia
+{
+public:
+  using TFakeMedia::TFakeMedia;
+  bool IsUntitled() const override { return m_untitled; }
+  void EndStream(int readerId) override { m_endedStreams.push_back(readerId); }
+  void ShowInEditor(frame_t start, frame_t end, frame_t position, bool flag, int placement, double) override
+  {
+    m_shown.push_back({start, end, position, flag, placement});
+  }
+  struct TShown
+  {
+    frame_t start, end, position;
+    bool flag;
+    int placement;
+  };
+  bool m_untitled = false;
+  std::vector<int> m_endedStreams;
+  std::vector<TShown> m_shown;
+};
+} // namespace
+
+TEST_F(MontagePlaybackEntryTest, ADestroyedStreamerEndsItsStreamInEveryMedia)
+{
+  TMontage owner(&m_manager);
+  TRecordingMedia first(&owner, 10 * kRate);
+  TRecordingMedia second(&owner, 10 * kRate);
+  m_montage->AddMediaFile(TMediaReference(&first));
+  m_montage->AddMediaFile(TMediaReference(&second));
+  AddAudioClip(*m_montage, &first, 0, 0, 0, 999);
+  int id = 0;
+  {
+    TSampleReadOptions options;
+    TMontageStreamer streamer(m_montage.get(), options, TFrameRange{0, 999}, false, nullptr, -1, false);
+    streamer.Prepare();
+    id = streamer.GetId();
+    EXPECT_TRUE(first.m_endedStreams.empty());
+  }
+  EXPECT_EQ(first.m_endedStreams, std::vector<int>{id});
+  EXPECT_EQ(second.m_endedStreams, std::vector<int>{id});
+  m_montage.reset(); // before the media it holds
+}
+
+TEST_F(MontagePlaybackEntryTest, UntitledMediaComeForwardOnceAtTheSourceUnderTheCursor)
+{
+  TRecordingMedia untitled(nullptr, 10 * kRate);
+  untitled.m_untitled = true;
+  TRecordingMedia titled(nullptr, 10 * kRate);
+  AddAudioClip(*m_montage, &titled, 0, 0, 0, 999);
+  EXPECT_FALSE(m_montage->HasUntitledMedia());
+  TClip* const clip = AddAudioClip(*m_montage, &untitled, 0, 2000, 100, 1099);
+  AddAudioClip(*m_montage, &untitled, 1, 4000, 0, 999);
+  EXPECT_TRUE(m_montage->HasUntitledMedia());
+  m_montage->SetCursorPosition(2500);
+  m_montage->ShowUntitledMedia();
+  EXPECT_TRUE(titled.m_shown.empty());
+  ASSERT_EQ(untitled.m_shown.size(), 1u);
+  EXPECT_EQ(untitled.m_shown[0].start, -1);
+  EXPECT_EQ(untitled.m_shown[0].end, -1);
+  EXPECT_EQ(untitled.m_shown[0].position, 600);
+  EXPECT_TRUE(untitled.m_shown[0].flag);
+
+  // One clip with the caller's range and placement; before the clip, the source start; past it, the end.
+  struct
+  {
+    frame_t cursor;
+    TFrameRange range;
+    frame_t start, end, position;
+  } const cases[] = {
+      {1000, {200, 299}, 200, 299, 100},
+      {9000, {0, -1}, -1, -1, 1099},
+  };
+  for (auto const& row : cases)
+  {
+    untitled.m_shown.clear();
+    m_montage->SetCursorPosition(row.cursor);
+    m_montage->ShowClipMedia(*clip, row.range, false, 3);
+    ASSERT_EQ(untitled.m_shown.size(), 1u);
+    EXPECT_EQ(untitled.m_shown[0].start, row.start) << row.cursor;
+    EXPECT_EQ(untitled.m_shown[0].end, row.end) << row.cursor;
+    EXPECT_EQ(untitled.m_shown[0].position, row.position) << row.cursor;
+    EXPECT_FALSE(untitled.m_shown[0].flag);
+    EXPECT_EQ(untitled.m_shown[0].placement, 3);
+  }
+  m_montage.reset(); // before the media it holds
+}
+
+TEST_F(MontagePlaybackEntryTest, TheLengthWithMarkersReachesTheLastMarker)
+{
+  AddAudioClip(*m_montage, &m_media, 0, 0, 0, 999);
+  m_montage->UpdateEndPosition();
+  frame_t const length = m_montage->GetLength();
+  EXPECT_EQ(m_montage->GetLengthWithMarkers(), length);
+  m_montage->GetMontageMarkers().Insert(new TMarker(length / 2, "in", QString(), 0, 0, 0));
+  EXPECT_EQ(m_montage->GetLengthWithMarkers(), length);
+  m_montage->GetMontageMarkers().Insert(new TMarker(length + 5000, "after", QString(), 0, 0, 0));
+  EXPECT_EQ(m_montage->GetLengthWithMarkers(), length + 5000);
+  EXPECT_EQ(m_montage->GetEndWithTails(), 1000);
+}
+
+namespace
+{
+class TCountingFinder : public TAbstractProcessor
+{
+};
+std::unique_ptr<TAbstractProcessor> SelectedClipsFinder(IMontageRenderMeasuring const&, TClip const& clip,
+                                                        int)
+{
+  return clip.IsSelected() ? std::make_unique<TCountingFinder>() : nullptr;
+}
+class TNoMeasuring : public IMontageRenderMeasuring
+{
+public:
+  bool ExcludesMontageEffects() const override { return false; }
+  int GetPassesDone() const override { return 0; }
+  bool IsClipStageActive() const override { return true; }
+  double GetNewClipGain(TClip const&) const override { return -1; }
+  void MeasureAtOffset(float**, int, int, int) override {}
+};
+} // namespace
+
+TEST_F(MontagePlaybackEntryTest, LoudnessFindersComeFromTheInstalledFactoryForTheMarkedClips)
+{
+  TClip* const a = AddAudioClip(*m_montage, &m_media, 0, 0, 0, 999);
+  TClip* const b = AddAudioClip(*m_montage, &m_media, 0, 2000, 0, 999);
+  TClip* const c = AddAudioClip(*m_montage, &m_media, 0, 9000, 0, 999);
+  a->Select();
+  b->Select();
+  c->Select();
+  TNoMeasuring job;
+  m_montage->MarkClipsToPlay(0, TFrameRange{0, 3000}, 0, nullptr, -1);
+  m_montage->CreateLoudnessFinders(job);
+  EXPECT_FALSE(a->m_loudnessFinder); // no factory installed
+  InstallClipLoudnessFinderFactory(&SelectedClipsFinder);
+  b->Deselect();
+  m_montage->CreateLoudnessFinders(job);
+  InstallClipLoudnessFinderFactory(nullptr);
+  EXPECT_TRUE(a->m_loudnessFinder);
+  EXPECT_FALSE(b->m_loudnessFinder);
+  EXPECT_FALSE(c->m_loudnessFinder); // not marked
+  m_montage->DeleteLoudnessFinders();
+  EXPECT_FALSE(a->m_loudnessFinder);
+}
+
+namespace
+{
+class TEffectWindow : public QObject
+{
+  Q_OBJECT
+public:
+  Q_INVOKABLE void close() { ++m_closed; }
+  int m_closed = 0;
+};
+} // namespace
+
+TEST_F(MontagePlaybackEntryTest, ClosingPluginEditorsClosesTheEffectWindowsOfAudioClipsAndTracks)
+{
+  TClip* const clip = AddAudioClip(*m_montage, &m_media, 0, 0, 0, 999);
+  TEffectWindow clipWindow;
+  TEffectWindow trackWindow;
+  clip->m_effectWindow = &clipWindow;
+  m_montage->GetTrack(0)->m_effectWindow = &trackWindow;
+  m_montage->ClosePluginEditors(false, -1);
+  EXPECT_EQ(clipWindow.m_closed, 1);
+  EXPECT_EQ(trackWindow.m_closed, 1);
+}
+
+#include "MontagePlaybackEntryTest.moc"

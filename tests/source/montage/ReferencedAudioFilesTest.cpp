@@ -49,7 +49,7 @@ TEST_F(ReferencedAudioFilesTest, OnlyTheFilesClipsPlayAreReferenced)
 
   TFileNameList files;
   bool unsaved = false;
-  montage.CollectBackupFiles(files, &unsaved);
+  montage.CollectBackupMediaFiles(files, &unsaved);
   EXPECT_EQ(files.ToQStringList(), QStringList{Path("played.wav")});
   EXPECT_FALSE(unsaved);
   montage.ReleaseMediaFile(uid, false);

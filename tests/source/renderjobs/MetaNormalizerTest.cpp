@@ -67,7 +67,12 @@ double Ebur128Integrated(std::vector<float> const& left, std::vector<float> cons
 class MetaNormalizerTest : public EditFixture
 {
 protected:
-  MetaNormalizerTest() { SetApplicationDocManager(&m_manager); }
+  MetaNormalizerTest()
+  {
+    SetApplicationDocManager(&m_manager);
+    // As at start-up: the streamer makes the clips' finders through the jobs' factory.
+    InstallMontageMetaNormalizerOutput();
+  }
   ~MetaNormalizerTest() override { SetApplicationDocManager(nullptr); }
 
   std::unique_ptr<TMontage> NewMontage()
@@ -368,7 +373,7 @@ TEST_P(MetaNormalizerStageTest, NewGains)
   bool const anyChange =
       std::any_of(c.newGains.begin(), c.newGains.end(), [](double g) { return g > 0 && g != 1; });
   EXPECT_EQ(anyChange ? 1 : 0, montage->GetHistory().GetNumUndoableOperations());
-  RemoveClipFinders(*montage);
+  montage->DeleteLoudnessFinders();
 }
 
 INSTANTIATE_TEST_SUITE_P(

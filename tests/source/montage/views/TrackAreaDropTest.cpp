@@ -361,9 +361,8 @@ TEST_F(TrackAreaFileDropTest, FilesAndWholeFilesOfAnotherRateGoThroughFileInsert
   // A whole document of another rate is no plain clip: file insertion takes it, which lists a file
   // of another rate as not inserted.
   QStringList refused;
-  QSet<TWave const*> openBefore;
-  QList<TWave*> const opened = m_montage->OpenFilesForClips(
-      {Synth("other.wav", {"synth", "1", "sine", "440"}, 1, 48000)}, refused, openBefore);
+  QList<TWave*> const opened =
+      m_montage->OpenAudioDocuments({Synth("other.wav", {"synth", "1", "sine", "440"}, 1, 48000)}, refused);
   ASSERT_EQ(opened.size(), 1);
   TDocMimeData document(opened.first(), "Wave");
   ASSERT_TRUE(DragOver(*m_area, &document, InFirstTrack(200)));

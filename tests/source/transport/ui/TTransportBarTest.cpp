@@ -577,6 +577,33 @@ TEST(TTransportBarAnchorTest, ClipAnchorsAndTheFocusedClipsRange)
   EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(0, 441000));
 }
 
+TEST(TTransportBarAnchorTest, ClipAnchorsStopAtSelectedEnvelopePoints)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetDocumentType(2);
+  TAnchorMontage montage;
+  TActiveDocument const active(&montage);
+  TClip* clip = montage.Add(1000, 4999, 0);
+  TClipEnvelope envelope;
+  envelope.Clear();
+  for (double position : {0.0, 500.0, 1500.0, 3999.0})
+  {
+    TEnvelopePoint point;
+    point.position = position;
+    point.flags = position == 500.0 || position == 1500.0 ? EnvPointSelected : 0;
+    envelope.AppendPoint(point);
+  }
+  clip->m_envelopes.Append(envelope);
+  TAnchorCase const cases[] = {
+      {128, 0, 1000, -1},
+      {128, 1000, 1500, -1},
+      {128, 1500, 2500, 1000},
+      {128, 2500, -1, 1500},
+  };
+  CheckAnchors(bar, montage, cases);
+}
+
 TEST(TTransportBarAnchorTest, NothingMovesWithoutAnActiveDocument)
 {
   TBuiltBar built;
