@@ -591,7 +591,7 @@ TEST(TTransportBarAnchorTest, ClipAnchorsStopAtSelectedEnvelopePoints)
   {
     TEnvelopePoint point;
     point.position = position;
-    point.flags = position == 500.0 || position == 1500.0 ? EnvPointSelected : 0;
+    point.flags = position == 500.0 || position == 1500.0 ? decltype(point.flags)(EnvPointSelected) : 0;
     envelope.AppendPoint(point);
   }
   clip->m_envelopes.Append(envelope);
