@@ -600,6 +600,8 @@ TEST_F(WaveDocumentServicesTest, DiscardingChangesUndoesEveryEdit)
 
 TEST(MarkerFileOfTest, OnlyAudioFilesHaveOneAndTheExistenceTestNeedsTheFile)
 {
+  // The known extensions, as the program builds them at start (the program's own formats at least).
+  BuildOpenableExtensions();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QString const wave = folder.filePath("take.wav");
