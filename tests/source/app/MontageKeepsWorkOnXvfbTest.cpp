@@ -178,7 +178,7 @@ double HintDecibels(QString const& hint)
 }
 
 // numpy's verdict on the render (sox's float output) against the sources at the clips' places: one
-// clip per row of the spec: source, start, source start, length, fade-in, fade-out, kind ("plain":
+// clip per row of the layout: source, start, source start, length, fade-in, fade-out, kind ("plain":
 // equal outside the fades; "sinus": its fade-in is the sinus curve's 101 entries joined by straight
 // lines; "gain": outside the fades the source times one gain, equal on both channels, of the dB).
 char const kJudge[] = R"(
@@ -187,10 +187,10 @@ import numpy as np
 def f32(path):
   raw = subprocess.run(['sox', path, '-t', 'f32', '-'], check=True, capture_output=True).stdout
   return np.frombuffer(raw, dtype='<f4').reshape(-1, 2).astype(np.float64)
-spec = json.loads(sys.argv[1])
-out = f32(spec['render'])
+layout = json.loads(sys.argv[1])
+out = f32(layout['render'])
 bad = []
-for n, c in enumerate(spec['clips']):
+for n, c in enumerate(layout['clips']):
   src = f32(c['source'])[c['sourceStart']:c['sourceStart'] + c['length']]
   run = out[c['start']:c['start'] + c['length']]
   if len(run) != c['length'] or len(src) != c['length']:
@@ -723,13 +723,13 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
     row["db"] = decibels;
     rows.append(row);
   }
-  QJsonObject spec;
-  spec["render"] = rendered;
-  spec["clips"] = rows;
+  QJsonObject layout;
+  layout["render"] = rendered;
+  layout["clips"] = rows;
   QProcess judge;
   judge.setProcessChannelMode(QProcess::MergedChannels);
   judge.start("/usr/bin/python3",
-              {"-c", kJudge, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+              {"-c", kJudge, QString::fromUtf8(QJsonDocument(layout).toJson(QJsonDocument::Compact))});
   ASSERT_TRUE(judge.waitForFinished(300000));
   QString const verdict = QString::fromUtf8(judge.readAll());
   std::printf("%s", qPrintable(verdict));
