@@ -132,7 +132,7 @@ TDocument* OpenDocumentDefault(TFileName const& name, bool warn, bool* wasOpen)
 
 // ---- companions ----
 
-TFileName GetMarkerFileOf(TFileName const& audioFileName, bool mustExist)
+TFileName GetMarkerCompanionName(TFileName const& audioFileName, bool mustExist)
 {
   QString const path = audioFileName.qString();
   QString const extension = ExtensionOf(path);
@@ -791,7 +791,7 @@ void TWave::AddBackupMarkerFiles(QList<TFileName>& list) const
   QList<TFileName> const backups = list;
   for (TFileName const& backup : backups)
   {
-    TFileName const marker = GetMarkerFileOf(backup, true);
+    TFileName const marker = GetMarkerCompanionName(backup, true);
     if (!marker.IsEmpty())
       list.append(marker);
   }

@@ -580,7 +580,7 @@ bool TMontage::GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn
   QList<TFileName> markers;
   for (QString const& file : list.ToQStringList())
   {
-    TFileName const marker = GetMarkerFileOf(TFileName(file), true);
+    TFileName const marker = GetMarkerCompanionName(TFileName(file), true);
     if (!marker.IsEmpty())
       markers << marker;
   }

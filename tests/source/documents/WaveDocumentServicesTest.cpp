@@ -598,7 +598,7 @@ TEST_F(WaveDocumentServicesTest, DiscardingChangesUndoesEveryEdit)
   EXPECT_TRUE(document->GetRedoList().IsEmpty());
 }
 
-TEST(MarkerFileOfTest, OnlyAudioFilesHaveOneAndTheExistenceTestNeedsTheFile)
+TEST(MarkerCompanionNameTest, OnlyAudioFilesHaveOneAndTheExistenceTestNeedsTheFile)
 {
   // The known extensions, as the program builds them at start (the program's own formats at least).
   BuildOpenableExtensions();
@@ -614,14 +614,17 @@ TEST(MarkerFileOfTest, OnlyAudioFilesHaveOneAndTheExistenceTestNeedsTheFile)
   } const cases[] = {
       {QString(), false, QString()},
       {folder.filePath("take"), false, QString()},
+      // The dot of a folder is no extension of the file.
+      {folder.filePath("take.wav.d/take"), false, QString()},
       {folder.filePath("notes.txt"), false, QString()},
       {wave, false, marker},
       {wave, true, QString()},
   };
   for (auto const& c : cases)
-    EXPECT_EQ(GetMarkerFileOf(TFileName(c.name), c.mustExist).qString(), c.expected) << c.name.toStdString();
+    EXPECT_EQ(GetMarkerCompanionName(TFileName(c.name), c.mustExist).qString(), c.expected)
+        << c.name.toStdString();
   QFile file(marker);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  EXPECT_EQ(GetMarkerFileOf(TFileName(wave), true).qString(), marker);
+  EXPECT_EQ(GetMarkerCompanionName(TFileName(wave), true).qString(), marker);
 }
