@@ -969,6 +969,8 @@ public:
   bool CanBeSaved(bool warn) override;
   bool HasUntitledMedia() const;
   bool HasNoClips() const { return m_clips.empty(); }
+  // Whether the document, seen through its media interface, is the media some clip plays.
+  bool UsesDocument(TDocument* document) const;
   // An audio document a clip plays changed: the montage is changed, and event 96 carries the media of
   // its entry when it has one.
   void OnUsedDocumentChanged(TAudioObject* document);

@@ -78,6 +78,14 @@ void TMontage::ShowClipMedia(TClip const& clip, TFrameRange range, bool flag, in
                              zoom);
 }
 
+bool TMontage::UsesDocument(TDocument* document) const
+{
+  auto* const audio = qobject_cast<TAudioObject*>(document);
+  TAbstractMedia const* const media = audio ? audio->GetMedia() : nullptr;
+  return media && std::any_of(m_clips.begin(), m_clips.end(),
+                              [media](auto const& clip) { return clip->m_media == media; });
+}
+
 void TMontage::OnUsedDocumentChanged(TAudioObject* document)
 {
   TMediaFileEntry const* const entry = FindMediaFileOfWave(document);

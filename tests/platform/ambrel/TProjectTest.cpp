@@ -155,6 +155,24 @@ TEST_F(TProjectTest, MainWindowShowsViewsAsTabsAndClosingTheLastClosesTheDocumen
   EXPECT_EQ(area->count(), 0);
 }
 
+TEST_F(TProjectTest, DeletingADocumentsViewsLeavesTheDocumentAndOtherViews)
+{
+  auto* document = new TSheetDocument(&manager);
+  auto* other = new TSheetDocument(&manager);
+  ASSERT_TRUE(GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  ASSERT_TRUE(GetProject().InsertDoc(other, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  QPointer<TSheetDocument> const watched = document;
+  // A document that takes its views down asks no question and stays.
+  document->mayClose = false;
+  document->DeleteViews(false);
+  EXPECT_TRUE(GetViewsOf(document).isEmpty());
+  EXPECT_FALSE(watched.isNull());
+  EXPECT_EQ(GetViewsOf(other).size(), 1);
+  delete document;
+  delete other;
+  EXPECT_TRUE(GetViewList().isEmpty());
+}
+
 TEST_F(TProjectTest, ClosingAWindowOfItsOwnClosesTheDocumentAfterwards)
 {
   auto* document = new TSheetDocument(&manager);

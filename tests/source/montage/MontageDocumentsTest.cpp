@@ -1,6 +1,8 @@
-// The montage's document hooks around the files it plays: a changed audio document marks the montage
-// changed and tells its media once, copies join the project through the framework's view opener, and
-// the media folders leave placeholders and repeats out.
+// The montage's document hooks around the files it plays: only the documents its clips play count as
+// used, a changed audio document marks the montage changed and tells its media once, copies join the
+// project through the framework's view opener, the media folders leave placeholders and repeats out,
+// the clips' files survive a discard once kept, and a closing montage takes its views down while its
+// clips still exist.
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -31,6 +33,14 @@ public:
 
 std::vector<TDocument*> g_opened;
 
+struct TViewDeletion
+{
+  TDocument* document;
+  bool ask;
+  size_t clips;
+};
+std::vector<TViewDeletion> g_viewDeletions;
+
 class MontageDocumentsTest : public EditFixture
 {
 protected:
@@ -53,10 +63,11 @@ protected:
   {
     return m_montage->AddMediaFile(TMediaReference(static_cast<TAbstractMedia*>(&wave)));
   }
-  TClip* AddClip(int32_t mediaUid)
+  TClip* AddClip(int32_t mediaUid, TAbstractMedia* media = nullptr)
   {
     auto clip = std::make_unique<TClip>();
     clip->m_mediaUid = mediaUid;
+    clip->m_media = media;
     clip->m_end = 99;
     return m_montage->AddClip(std::move(clip));
   }
@@ -130,4 +141,50 @@ TEST_F(MontageDocumentsTest, MediaFoldersLeavePlaceholdersAndRepeatsOut)
   ASSERT_EQ(folders.ToQStringList().size(), 1);
   EXPECT_EQ(QFileInfo(folders.ToQStringList().first()).absoluteFilePath(),
             QFileInfo(first.GetFileName(0).qString()).absolutePath());
+}
+
+TEST_F(MontageDocumentsTest, KeptClipFilesLoseTheirDiscardMarkAndOtherFilesKeepIt)
+{
+  TWave& used = OpenWave("kept.wav");
+  TWave& unused = OpenWave("other.wav");
+  AddClip(AddMedia(used), &used);
+  AddMedia(unused);
+  for (TWave* wave : {&used, &unused})
+    wave->SetFlags(wave->GetFlags() | TWave::kRecordedForMontage);
+  m_montage->KeepClipMediaFiles();
+  EXPECT_EQ(used.GetFlags() & TWave::kRecordedForMontage, 0);
+  EXPECT_NE(unused.GetFlags() & TWave::kRecordedForMontage, 0);
+}
+
+TEST_F(MontageDocumentsTest, ClosingTakesTheViewsDownOnceWithoutAskingWhileTheClipsStillExist)
+{
+  TWave& wave = OpenWave("closing.wav");
+  AddClip(AddMedia(wave));
+  AddClip(AddMedia(wave));
+  g_viewDeletions.clear();
+  TDocument::SetViewDeleter(
+      [](TDocument& document, bool ask) {
+        g_viewDeletions.push_back({&document, ask, static_cast<TMontage&>(document).GetClips().size()});
+      });
+  TMontage* const closing = m_montage.release();
+  closing->DeleteSelf();
+  TDocument::SetViewDeleter(nullptr);
+  ASSERT_EQ(g_viewDeletions.size(), 1u);
+  EXPECT_EQ(g_viewDeletions[0].document, closing);
+  EXPECT_FALSE(g_viewDeletions[0].ask);
+  EXPECT_EQ(g_viewDeletions[0].clips, 2u);
+}
+
+TEST_F(MontageDocumentsTest, OnlyTheDocumentsItsClipsPlayAreUsed)
+{
+  TWave& played = OpenWave("played.wav");
+  TWave& listed = OpenWave("listed.wav");
+  AddClip(AddMedia(played), &played);
+  AddMedia(listed);
+  TDocument other(&m_manager);
+  EXPECT_TRUE(m_montage->UsesDocument(&played));
+  // A media entry that no clip plays, a document without media and none at all are not used.
+  EXPECT_FALSE(m_montage->UsesDocument(&listed));
+  EXPECT_FALSE(m_montage->UsesDocument(&other));
+  EXPECT_FALSE(m_montage->UsesDocument(nullptr));
 }

@@ -828,6 +828,9 @@ TEST(MontageFactory, ConvertibleTypesGoByExtensionAndOnlyXmlConverts)
   EXPECT_EQ(factory.GetDocType(), 2);
   EXPECT_EQ(factory.GetIdOrExtension(), "200");
   EXPECT_TRUE(factory.IsSupportedFile(TFileName(QString("/m/Song.MON"))));
+  // What may be inserted is the framework's default: the files the kind opens.
+  EXPECT_TRUE(factory.IsInsertableFileName(TFileName(QString("/m/Song.MON"))));
+  EXPECT_FALSE(factory.IsInsertableFileName(TFileName(QString("/m/take.wav"))));
   EXPECT_TRUE(TDocManager::EditableDocFactories().contains(&factory));
   TXmlDocFactory xml;
   EXPECT_EQ(xml.GetDocType(), 8192);
@@ -1050,6 +1053,8 @@ TEST(MontageFactory, AnUnmountedMontageIsFloatStereoWithoutAskingTheRate)
   EXPECT_TRUE(montage->IsInitialised());
   EXPECT_FALSE(montage->HasUserFileName());
   EXPECT_TRUE(montage->GetClips().empty());
+  EXPECT_FALSE(montage->IsMounted());
+  EXPECT_EQ(montage->GetUnmountedFiles(), QStringList({"/media/a.mon", "/media/b.wav"}));
 }
 
 TEST(MontageOwnedCopies, AnOwnedCopyRevertsEveryStepAndAnotherMontageNone)

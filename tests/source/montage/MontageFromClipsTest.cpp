@@ -25,11 +25,15 @@ protected:
 TEST_F(MontageFromClipsTest, TracksAreMadeTheClipsComeInOrderAndTheLengthCuts)
 {
   EnsureTracks(m_source, 3);
-  TClip* const late = AddAudioClip(m_source, &m_media, 2, 3000, 0, 1999);
+  TClip* const late = AddAudioClip(m_source, &m_media, 2, 3000, 0, 1999, 1);
   TClip* const early = AddAudioClip(m_source, &m_media, 0, 0, 100, 1099);
   std::unique_ptr<TMontage> const made(CreateMontageFromClips(m_pattern, {late, early}, nullptr, 4000));
   ASSERT_TRUE(made);
-  EXPECT_GE(made->GetTrackCount(), 3);
+  // The montage's own stereo track, then the tracks the mono clip needs, of its channel count.
+  ASSERT_EQ(made->GetTrackCount(), 3);
+  EXPECT_EQ(made->GetTrack(0)->m_channelCount, 2);
+  EXPECT_EQ(made->GetTrack(1)->m_channelCount, 1);
+  EXPECT_EQ(made->GetTrack(2)->m_channelCount, 1);
   std::vector<TClip*> const clips = made->GetClips();
   ASSERT_EQ(clips.size(), 2u);
   EXPECT_EQ(clips[0]->m_track, 0);
