@@ -69,6 +69,19 @@ TVstOpcodes::TVstOpcodes(TVstOpcodes const& source)
   CopyFrom(&source.refOpcodes);
 }
 
+void TVstOpcodes::TakeVst3State(TVst3Plugin& plugin)
+{
+  plugin.FlushParameterChanges();
+  QByteArray const processor = plugin.GetState(false);
+  if (processor.isEmpty() || processor.size() > kMaxStateBytes)
+    return;
+  bankCode = 0;
+  State() = processor;
+  QByteArray const controller = plugin.GetState(true);
+  if (controller.size() <= kMaxStateBytes)
+    ControllerState() = controller;
+}
+
 void TVstOpcodes::ReadPluginState()
 {
   TVstInstance* const instance = shell.instance;

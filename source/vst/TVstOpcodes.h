@@ -50,6 +50,10 @@ public:
   // the shell), which the Master Section's presets store; bankCode is the base's too.
   QByteArray& State() { return chunk; }
   QByteArray& ControllerState() { return editorState; }
+  // Flushes the VST3 plug-in's parameter changes and takes its processor and controller state (a
+  // program of its own: bankCode 0). A state that cannot be read, or is too large to keep, leaves the
+  // block's state as it was.
+  void TakeVst3State(TVst3Plugin& plugin);
 
   // The parameter values of a VST2 plug-in without state chunks; empty otherwise.
   QVector<float> values;

@@ -14,6 +14,7 @@
 #include "source/AudioEngine/TPlugin.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/preferences/ui/SampleRateCombo.h"
+#include "source/vst/ui/HostDrawnRow.h"
 #include "source/vst/ui/TPluginParameterValue.h"
 #include "source/workspace/WorkspaceApplication.h"
 
@@ -288,11 +289,7 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
   m_formatValue = format.layout;
   QGridLayout* const grid = BeginHostDrawnRows(view, m_rows.size());
 
-  QFont const font = TCommonFontSet::Font(2, 0);
-  int const nameWidth = HostDrawnNameWidth();
-  auto* const valueMapper = new QSignalMapper(view);
-  auto* const editMapper = new QSignalMapper(view);
-  auto* const resetMapper = new QSignalMapper(view);
+  THostDrawnRowBuilder rows(view);
 
   for (int i = 0; i < m_rows.size(); ++i)
   {
@@ -300,37 +297,7 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
     TParameterRange const range = RangeOf(m_block->opcodes, row.index);
     if (range.flagB != 0)
       continue;
-    auto* frame = new QFrame(view);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    auto* box = new QHBoxLayout(frame);
-    box->setContentsMargins(2, 2, 2, 2);
-    auto* const inner = new QGridLayout;
-    inner->setVerticalSpacing(0);
-    box->addLayout(inner);
-    row.nameLabel = new QLabel(frame);
-    row.nameLabel->setFont(font);
-    row.nameLabel->setMinimumWidth(nameWidth);
-    inner->addWidget(row.nameLabel, 0, 0, 1, 2);
-    if (row.readOnlyValue != 1)
-    {
-      row.valueButton = new QToolButton(frame);
-      row.valueButton->setAutoRaise(true);
-      row.valueButton->setFont(font);
-      connect(row.valueButton, &QToolButton::clicked, editMapper, qOverload<>(&QSignalMapper::map));
-      editMapper->setMapping(row.valueButton, i);
-      inner->addWidget(row.valueButton, 1, 0);
-    }
-    else
-    {
-      row.valueLabel = new QLabel(frame);
-      row.valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      row.valueLabel->setFont(font);
-      inner->addWidget(row.valueLabel, 1, 0);
-    }
-    row.unitLabel = new QLabel(frame);
-    row.unitLabel->setFont(font);
-    inner->addWidget(row.unitLabel, 1, 1);
+    rows.BeginRow(row, i, row.readOnlyValue != 1);
 
     row.control = ChooseControl(row);
     QWidget* control = nullptr;
@@ -339,18 +306,11 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
     {
     case ESlider:
     {
-      box->addItem(new QSpacerItem(80, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
-      row.slider = new TSlider(Qt::Horizontal, frame);
-      row.slider->setMinimumWidth(200);
-      row.slider->setTickPosition(QSlider::TicksBothSides);
+      rows.MakeSlider(row);
       row.slider->setRange(0, 1000);
       row.slider->setTickInterval(SliderTickInterval(row.minimum, row.maximum, row.step));
       row.slider->setSingleStep(10);
       row.slider->setPageStep(100);
-      connect(row.slider, &QSlider::valueChanged, valueMapper, qOverload<>(&QSignalMapper::map));
-      valueMapper->setMapping(row.slider, i);
-      connect(row.slider, &TSlider::SignalResetValueRequest, resetMapper, qOverload<>(&QSignalMapper::map));
-      resetMapper->setMapping(row.slider, i);
       control = row.slider;
       break;
     }
@@ -372,47 +332,24 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
       {
         row.control = ECheckBox;
         // The check box shows the name: the row keeps no name, value or unit widgets.
-        delete frame;
-        row.nameLabel = nullptr;
-        row.valueLabel = nullptr;
-        row.valueButton = nullptr;
-        row.unitLabel = nullptr;
-        frame = new QFrame(view);
-        frame->setFrameShape(QFrame::StyledPanel);
-        frame->setFrameShadow(QFrame::Sunken);
-        box = new QHBoxLayout(frame);
-        box->setContentsMargins(2, 2, 2, 2);
-        row.checkBox = new QCheckBox(frame);
-        connect(row.checkBox, &QCheckBox::clicked, valueMapper, qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(row.checkBox, i);
-        control = row.checkBox;
+        control = rows.MakeCheckBox(row, QString());
       }
       else
       {
         row.control = ERadioButtons;
-        box->addItem(new QSpacerItem(80, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        row.offButton = new QRadioButton(offText, frame);
-        row.onButton = new QRadioButton(onText, frame);
-        connect(row.offButton, &QRadioButton::clicked, valueMapper, qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(row.offButton, i);
-        connect(row.onButton, &QRadioButton::clicked, valueMapper, qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(row.onButton, i);
-        for (QWidget* w : {static_cast<QWidget*>(row.valueLabel), static_cast<QWidget*>(row.valueButton),
-                           static_cast<QWidget*>(row.unitLabel)})
-          if (w)
-            w->hide();
+        rows.MakeOnOffButtons(row, offText, onText);
         control = row.offButton;
         second = row.onButton;
       }
       break;
     }
     case EComboBox:
-      BuildCombo(row, i, box);
+      BuildCombo(row, i, rows.Box());
       if (!IsResampler() || i != 0)
       {
-        connect(row.comboBox, qOverload<int>(&QComboBox::currentIndexChanged), valueMapper,
+        connect(row.comboBox, qOverload<int>(&QComboBox::currentIndexChanged), rows.ValueMapper(),
                 qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(row.comboBox, i);
+        rows.ValueMapper()->setMapping(row.comboBox, i);
       }
       control = row.comboBox;
       break;
@@ -420,14 +357,14 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
       break;
     }
     if (control)
-      box->addWidget(control, 1);
+      rows.Box()->addWidget(control, 1);
     if (second)
-      box->addWidget(second, 1);
-    grid->addWidget(frame, i, 1);
+      rows.Box()->addWidget(second, 1);
+    grid->addWidget(rows.Frame(), i, 1);
   }
-  connect(valueMapper, &QSignalMapper::mappedInt, this, &TGenericPluginUi::_ValueChanged);
-  connect(editMapper, &QSignalMapper::mappedInt, this, &TGenericPluginUi::_EditValue);
-  connect(resetMapper, &QSignalMapper::mappedInt, this, &TGenericPluginUi::_SliderReset);
+  connect(rows.ValueMapper(), &QSignalMapper::mappedInt, this, &TGenericPluginUi::_ValueChanged);
+  connect(rows.EditMapper(), &QSignalMapper::mappedInt, this, &TGenericPluginUi::_EditValue);
+  connect(rows.ResetMapper(), &QSignalMapper::mappedInt, this, &TGenericPluginUi::_SliderReset);
   Display(-1, true);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "source/AudioEngine/TPluginUi.h"
+#include "source/vst/ui/HostDrawnRow.h"
 
 #include <QPointer>
 #include <QString>
@@ -39,7 +40,7 @@ public:
   };
 
   // One shown parameter.
-  struct TRow
+  struct TRow : THostDrawnRow
   {
     int kind = 2;
     int readOnlyValue = 0;
@@ -52,14 +53,6 @@ public:
     QString name;
     QString unit;
     EControl control = ENoControl;
-    QLabel* nameLabel = nullptr;
-    QLabel* valueLabel = nullptr;
-    QToolButton* valueButton = nullptr;
-    QLabel* unitLabel = nullptr;
-    TSlider* slider = nullptr;
-    QRadioButton* offButton = nullptr;
-    QRadioButton* onButton = nullptr;
-    QCheckBox* checkBox = nullptr;
     QComboBox* comboBox = nullptr;
   };
 

@@ -195,55 +195,14 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
   m_outputChannels = format.channels;
   m_formatWord = format.layout;
   QGridLayout* const grid = BeginHostDrawnRows(view, m_parameters.size());
-  QFont const font = TCommonFontSet::Font(2, 0);
-  int const nameWidth = HostDrawnNameWidth();
-  auto* const valueMapper = new QSignalMapper(view);
-  auto* const editMapper = new QSignalMapper(view);
-  auto* const resetMapper = new QSignalMapper(view);
+  THostDrawnRowBuilder rows(view);
   TVst3Plugin* const plugin = GetVst3Plugin();
   static QRegularExpression const nonDigit(QStringLiteral("[^0-9]"));
 
   for (int i = 0; i < m_parameters.size(); ++i)
   {
     TParameter& p = m_parameters[i];
-    auto* frame = new QFrame(view);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    auto* box = new QHBoxLayout(frame);
-    box->setContentsMargins(2, 2, 2, 2);
-    auto* const inner = new QGridLayout;
-    inner->setVerticalSpacing(0);
-    box->addLayout(inner);
-    p.nameLabel = new QLabel(frame);
-    p.nameLabel->setFont(font);
-    p.nameLabel->setMinimumWidth(nameWidth);
-    inner->addWidget(p.nameLabel, 0, 0, 1, 2);
-    if (plugin)
-    {
-      p.valueButton = new QToolButton(frame);
-      p.valueButton->setAutoRaise(true);
-      p.valueButton->setFont(font);
-      connect(p.valueButton, &QToolButton::clicked, editMapper, qOverload<>(&QSignalMapper::map));
-      editMapper->setMapping(p.valueButton, i);
-      inner->addWidget(p.valueButton, 1, 0);
-    }
-    else
-    {
-      p.valueLabel = new QLabel(frame);
-      p.valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      p.valueLabel->setFont(font);
-      inner->addWidget(p.valueLabel, 1, 0);
-    }
-    p.unitLabel = new QLabel(frame);
-    p.unitLabel->setFont(font);
-    inner->addWidget(p.unitLabel, 1, 1);
-    auto hideTexts = [&p]
-    {
-      for (QWidget* w : {static_cast<QWidget*>(p.valueLabel), static_cast<QWidget*>(p.valueButton),
-                         static_cast<QWidget*>(p.unitLabel)})
-        if (w)
-          w->hide();
-    };
+    rows.BeginRow(p, i, plugin != nullptr);
 
     QWidget* control = nullptr;
     QWidget* second = nullptr;
@@ -266,54 +225,31 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
       QString const onText = plugin->GetParameterValueText(p.id, 1.0, QStringLiteral("On"));
       if (IsOffText(offText) && IsOnText(onText))
       {
-        delete frame;
-        p.nameLabel = nullptr;
-        p.valueLabel = nullptr;
-        p.valueButton = nullptr;
-        p.unitLabel = nullptr;
-        frame = new QFrame(view);
-        frame->setFrameShape(QFrame::StyledPanel);
-        frame->setFrameShadow(QFrame::Sunken);
-        box = new QHBoxLayout(frame);
-        box->setContentsMargins(2, 2, 2, 2);
-        p.checkBox = new QCheckBox(p.name, frame);
-        connect(p.checkBox, &QCheckBox::clicked, valueMapper, qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(p.checkBox, i);
-        control = p.checkBox;
+        control = rows.MakeCheckBox(p, p.name);
       }
       else
       {
-        box->addItem(new QSpacerItem(80, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        p.offButton = new QRadioButton(offText, frame);
-        p.onButton = new QRadioButton(onText, frame);
-        connect(p.offButton, &QRadioButton::clicked, valueMapper, qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(p.offButton, i);
-        connect(p.onButton, &QRadioButton::clicked, valueMapper, qOverload<>(&QSignalMapper::map));
-        valueMapper->setMapping(p.onButton, i);
-        hideTexts();
+        rows.MakeOnOffButtons(p, offText, onText);
         control = p.offButton;
         second = p.onButton;
       }
     }
     else if (listTexts)
     {
-      box->addItem(new QSpacerItem(20, 10, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-      p.list = new QComboBox(frame);
+      rows.Box()->addItem(new QSpacerItem(20, 10, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+      p.list = new QComboBox(rows.Frame());
       p.list->setMaxVisibleItems(20);
       for (int j = 0; j < stepTexts.size(); ++j)
         p.list->addItem(stepTexts.at(j), j);
-      connect(p.list, qOverload<int>(&QComboBox::currentIndexChanged), valueMapper,
+      connect(p.list, qOverload<int>(&QComboBox::currentIndexChanged), rows.ValueMapper(),
               qOverload<>(&QSignalMapper::map));
-      valueMapper->setMapping(p.list, i);
-      hideTexts();
+      rows.ValueMapper()->setMapping(p.list, i);
+      HideHostDrawnTexts(p);
       control = p.list;
     }
     else
     {
-      box->addItem(new QSpacerItem(80, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
-      p.slider = new TSlider(Qt::Horizontal, frame);
-      p.slider->setTickPosition(QSlider::TicksBothSides);
-      p.slider->setMinimumWidth(200);
+      rows.MakeSlider(p);
       if (p.stepCount > 0)
       {
         p.slider->setRange(0, p.stepCount);
@@ -329,10 +265,6 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
         p.slider->setSingleStep(10);
         p.slider->setPageStep(100);
       }
-      connect(p.slider, &QSlider::valueChanged, valueMapper, qOverload<>(&QSignalMapper::map));
-      valueMapper->setMapping(p.slider, i);
-      connect(p.slider, &TSlider::SignalResetValueRequest, resetMapper, qOverload<>(&QSignalMapper::map));
-      resetMapper->setMapping(p.slider, i);
       control = p.slider;
     }
     for (QWidget* w : {control, second})
@@ -340,13 +272,13 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
       if (!w)
         continue;
       w->setProperty(kParamIdProperty, p.id);
-      box->addWidget(w, 1);
+      rows.Box()->addWidget(w, 1);
     }
-    grid->addWidget(frame, i, 1);
+    grid->addWidget(rows.Frame(), i, 1);
   }
-  connect(valueMapper, &QSignalMapper::mappedInt, this, &TGenericVstPluginUi::_ValueChanged);
-  connect(editMapper, &QSignalMapper::mappedInt, this, &TGenericVstPluginUi::_EditValue);
-  connect(resetMapper, &QSignalMapper::mappedInt, this, &TGenericVstPluginUi::_SliderReset);
+  connect(rows.ValueMapper(), &QSignalMapper::mappedInt, this, &TGenericVstPluginUi::_ValueChanged);
+  connect(rows.EditMapper(), &QSignalMapper::mappedInt, this, &TGenericVstPluginUi::_EditValue);
+  connect(rows.ResetMapper(), &QSignalMapper::mappedInt, this, &TGenericVstPluginUi::_SliderReset);
   UpdateControls(-1, true);
   SubscribeDisplay();
 }
@@ -568,17 +500,7 @@ void TGenericVstPluginUi::OnParametersChanged(TRefOpcodes* r)
   std::lock_guard<std::recursive_mutex> editorLock(GetMutex());
   if (TVst3Plugin* plugin = instance->vst3)
   {
-    plugin->FlushParameterChanges();
-    // A state that cannot be read, or is too large to keep, leaves the block's state as it was.
-    QByteArray const processor = plugin->GetState(false);
-    if (!processor.isEmpty() && processor.size() <= TVstOpcodes::kMaxStateBytes)
-    {
-      into->bankCode = 0;
-      into->State() = processor;
-      QByteArray const controller = plugin->GetState(true);
-      if (controller.size() <= TVstOpcodes::kMaxStateBytes)
-        into->ControllerState() = controller;
-    }
+    into->TakeVst3State(*plugin);
     if (Tolvarine::Vst::IEditController* controller = plugin->GetController())
       for (TParameter& p : m_parameters)
         p.value = controller->getParamNormalized(p.id);

@@ -8,6 +8,7 @@
 
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/vst/TVstInstance.h"
+#include "source/vst/ui/HostDrawnRow.h"
 
 #include <QString>
 #include <QVector>
@@ -27,7 +28,7 @@ class TGenericVstPluginUi : public TPluginUi
   Q_OBJECT
 
 public:
-  struct TParameter
+  struct TParameter : THostDrawnRow
   {
     // VST3: the parameter id; VST2: the parameter index.
     unsigned int id = 0;
@@ -39,14 +40,6 @@ public:
     QString title;
     QString name;
     QString unit;
-    QLabel* nameLabel = nullptr;
-    QLabel* valueLabel = nullptr;
-    QToolButton* valueButton = nullptr;
-    QLabel* unitLabel = nullptr;
-    TSlider* slider = nullptr;
-    QRadioButton* offButton = nullptr;
-    QRadioButton* onButton = nullptr;
-    QCheckBox* checkBox = nullptr;
     QComboBox* list = nullptr;
   };
 

@@ -454,16 +454,7 @@ void TVstPluginUi::ReadState(TVstOpcodes* into)
   {
     if (TVst3Plugin* plugin = instance->vst3)
     {
-      plugin->FlushParameterChanges();
-      QByteArray const processor = plugin->GetState(false);
-      if (!processor.isEmpty() && processor.size() <= TVstOpcodes::kMaxStateBytes)
-      {
-        into->bankCode = 0;
-        into->State() = processor;
-        QByteArray const controller = plugin->GetState(true);
-        if (controller.size() <= TVstOpcodes::kMaxStateBytes)
-          into->ControllerState() = controller;
-      }
+      into->TakeVst3State(*plugin);
       return;
     }
     if (!effect)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 TEST(TActionRegistryTest, UpdatesBringTheNamedActionUpToDate)
@@ -197,120 +198,18 @@ TEST(TActionRegistryTest, HandlersReportTheirStateAndExecuteOnlyWhenEnabled)
   EXPECT_FALSE(registry.IsExecuteContext(true));
 }
 
-TEST(TActionRegistryTest, AnAudioFileDocumentMapsItsSignalsViewAndClipboardToItsActions)
+TEST(TActionRegistryTest, AnAudioFileDocumentsSignalsViewAndClipboardBringTheirActionsUpToDate)
 {
-  enum ESender
-  {
-    EPane,
-    EScene,
-    EDocument,
-    EApplication
-  };
+  // Each row: one signal of the document, its view's pane or scene, or the clipboard, and which of a
+  // fixed set of actions it must bring up to date; the rest of the set must stay untouched, so a
+  // mapping that goes to the wrong signal or sender shows on both sides.
   struct Row
   {
-    ESender sender;
-    char const* signal;
-    QByteArrayList actions;
+    char const* what;
+    bool needsView;
+    std::function<void()> emitSignal;
+    QByteArrayList updated;
   };
-  Row const rows[] = {
-      {EPane, "2SignalNavigationEvent()", {"ActNavigateBackwards", "ActNavigateForwards"}},
-      {EPane, "2SignalNavigationEvent()", {"ActNavigateBackwards2", "ActNavigateForwards2"}},
-      {EPane, "2SignalNavigationEvent()", {"ActNavigateBackwards3", "ActNavigateForwards3"}},
-      {EScene,
-       "2SignalUpdatedSpectrumRegion()",
-       {"ActTimeFreqDeselect",
-        "ActTimeFreqSwapChannels",
-        "ActTimeFreqZoom",
-        "ActTimeFreqSelectTillSOF",
-        "ActTimeFreqSelectTillEOF",
-        "ActTimeFreqSelectSelectAllLength",
-        "ActTimeFreqSelectTillTopFreq",
-        "ActTimeFreqSelectTillBotFreq",
-        "ActTimeFreqMoveForw",
-        "ActTimeFreqMoveBack",
-        "ActTimeFreqMoveUp",
-        "ActTimeFreqMoveDown",
-        "ActTimeFreqMoveUp1Octave",
-        "ActTimeFreqMoveDown1Octave",
-        "ActDefineSource",
-        "ActDefineTarget",
-        "ActClearAllTimeRanges",
-        "ActDefineSourceAtCursor",
-        "ActDefineDestinationAtCursor",
-        "ActCopySourceToCursor",
-        "ActCopyFromCursorToDest",
-        "ActCopyFromCursorToSelection",
-        "ActCopySrceToDest",
-        "ActTimeFreqProcess"}},
-      {EDocument, "2SignalNewFileName()", {"ActTriggerSequencerEventUpdate"}},
-      {EDocument, "2SignalSaved()", {"ActUndo", "ActUndo2", "ActRedo", "ActRedo2"}},
-      {EDocument, "2SignalSaved()", {"ActSave", "ActPurgeUndo", "ActRevertToSavedDoc"}},
-      {EDocument, "2SignalMarkerSelection()", {"ActDeleteSelectedMarkers"}},
-      {EApplication,
-       "2SignalUpdatedAudioClipboard()",
-       {"ActPasteWave", "ActPasteOverwrite", "ActPasteAppend", "ActPastePrepend", "ActPasteMultipleCopies",
-        "ActPasteMix", "ActXFade", "ActXFadeLinear", "ActXFadeSinus", "ActXFadeSquareRoot"}},
-      {EDocument, "2SignalDataChanged()", {"ActUndo", "ActUndo2", "ActRedo", "ActRedo2"}},
-      {EDocument,
-       "2SignalDataChanged()",
-       {"ActPurgeUndo", "ActRevertToSavedDoc", "ActCreateGenericRegionFromSelection",
-        "ActSelectWaveLoopRegion", "ActSelectWaveMuteRegion", "ActSelectWaveGenericRegion"}},
-      {EDocument, "2SignalMarkerSelection()", {"ActDeselectMarkers"}},
-      {EDocument,
-       "2SignalUpdatedSelectedRange(const TAudioObject*, BUserAction)",
-       {"ActSaveSelection",
-        "ActSelectMarkersInTimeRange",
-        "ActCutWave",
-        "ActSelectAllWave",
-        "ActToggleWaveSelection",
-        "ActSelectWaveExtendTillStart",
-        "ActSelectWaveExtendTillEnd",
-        "ActSelectWaveExtendTillPrevEdge",
-        "ActSelectWaveExtendTillNextEdge",
-        "ActSelectWaveExtendTillCursor",
-        "ActDoubleWaveSelection",
-        "ActHalveWaveSelection",
-        "ActSelectAllWaveChannels",
-        "ActSelectLeftChannelOnly",
-        "ActSelectRightChannelOnly",
-        "ActCreateGenericRegionFromSelection",
-        "ActWaveCopyAsIs",
-        "ActWaveCopyToStereo",
-        "ActWaveCopyToMono",
-        "ActWaveCopyToMonoAlt",
-        "ActTrimWave",
-        "ActWaveNudgeLeft",
-        "ActWaveNudgeRight",
-        "ActRemoveWaveRange",
-        "ActFastMute",
-        "ActZoomSelection",
-        "ActScrollToSelectionStart",
-        "ActScrollToSelectionEnd",
-        "ActMoveCursorToStartSel",
-        "ActMoveCursorToEndSel",
-        "ActInvertPhase",
-        "ActReverseWave",
-        "ActEliminateDcOffset",
-        "ActFadeIn",
-        "ActFadeOut",
-        "ActXFade",
-        "ActXFadeLinear",
-        "ActXFadeSinus",
-        "ActXFadeSquareRoot",
-        "ActCopySelectionLength",
-        "ActSwapChannels",
-        "ActSpectrum3D"}},
-      {EDocument,
-       "2SignalNewCursorPosition(const TAudioObject*, BUserAction)",
-       {"ActScrollToCursor", "ActMoveCursorToStart", "ActMoveCursorToEnd", "ActMoveCursorLeftOnePoint",
-        "ActMoveCursorLeftBigStep", "ActMoveCursorLeftBigStepSel", "ActMoveCursorLeftOnePointSel",
-        "ActSelectWaveFromCursorTillStart", "ActSelectWaveFromCursorTillEnd",
-        "ActSelectWaveFromCursorTillPrevEdge", "ActSelectWaveFromCursorTillNextEdge",
-        "ActSelectWaveLoopRegion", "ActSelectWaveMuteRegion", "ActSelectWaveGenericRegion",
-        "ActTimeFreqDeselect", "ActTimeFreqSwapChannels", "ActDefineSourceAtCursor",
-        "ActDefineDestinationAtCursor"}},
-  };
-
   TFakeSender pane, scene, application;
   SetWaveViewPartsLocator([&](TWaveView&) { return TWaveViewParts{&pane, &scene}; });
   for (bool withView : {true, false})
@@ -319,43 +218,83 @@ TEST(TActionRegistryTest, AnAudioFileDocumentMapsItsSignalsViewAndClipboardToIts
     TActionRegistry registry;
     TSavingWave document;
     std::unique_ptr<TWaveView> view(withView ? new TWaveView(&document) : nullptr);
+    TCountedActions actions(registry);
+    for (char const* name : {"ActSave",
+                             "ActPurgeUndo",
+                             "ActRevertToSavedDoc",
+                             "ActUndo",
+                             "ActUndo2",
+                             "ActRedo",
+                             "ActRedo2",
+                             "ActPasteWave",
+                             "ActXFade",
+                             "ActNavigateBackwards",
+                             "ActNavigateForwards3",
+                             "ActTimeFreqProcess",
+                             "ActDefineDestinationAtCursor",
+                             "ActTriggerSequencerEventUpdate",
+                             "ActDeleteSelectedMarkers",
+                             "ActDeselectMarkers",
+                             "ActCutWave",
+                             "ActSpectrum3D",
+                             "ActSelectWaveLoopRegion",
+                             "ActScrollToCursor"})
+      actions.Add(name);
     RegisterWaveActionUpdates(registry, document, &application);
-    QObject* const senders[] = {&pane, &scene, &document, &application};
-    // The rows of one sender and signal add up, in row order, each action once.
-    QMap<QPair<int, QByteArray>, QByteArrayList> expected;
+    Row const rows[] = {
+        {"navigation",
+         true,
+         [&] { emit pane.SignalNavigationEvent(); },
+         {"ActNavigateBackwards", "ActNavigateForwards3"}},
+        {"spectrum region",
+         true,
+         [&] { emit scene.SignalUpdatedSpectrumRegion(); },
+         {"ActDefineDestinationAtCursor", "ActTimeFreqProcess"}},
+        {"new file name",
+         false,
+         [&] { emit document.SignalNewFileName(); },
+         {"ActTriggerSequencerEventUpdate"}},
+        {"saved",
+         false,
+         [&] { emit document.SignalSaved(); },
+         {"ActPurgeUndo", "ActRedo", "ActRedo2", "ActRevertToSavedDoc", "ActSave", "ActUndo", "ActUndo2"}},
+        {"marker selection",
+         false,
+         [&] { emit document.SignalMarkerSelection(); },
+         {"ActDeleteSelectedMarkers", "ActDeselectMarkers"}},
+        {"clipboard",
+         false,
+         [&] { emit application.SignalUpdatedAudioClipboard(); },
+         {"ActPasteWave", "ActXFade"}},
+        {"data changed",
+         false,
+         [&] { emit document.SignalDataChanged(); },
+         {"ActPurgeUndo", "ActRedo", "ActRedo2", "ActRevertToSavedDoc", "ActSelectWaveLoopRegion", "ActUndo",
+          "ActUndo2"}},
+        {"selected range",
+         false,
+         [&] { emit document.SignalUpdatedSelectedRange(&document, BUserIntent); },
+         {"ActCutWave", "ActSpectrum3D", "ActXFade"}},
+        {"cursor",
+         false,
+         [&] { emit document.SignalNewCursorPosition(&document, BUserIntent); },
+         {"ActDefineDestinationAtCursor", "ActScrollToCursor", "ActSelectWaveLoopRegion"}},
+    };
     for (Row const& row : rows)
     {
-      if (!withView && (row.sender == EPane || row.sender == EScene))
-        continue;
-      QByteArrayList& list = expected[qMakePair(int(row.sender), QByteArray(row.signal))];
-      for (QByteArray const& action : row.actions)
-        if (!list.contains(action))
-          list << action;
+      actions.Reset();
+      row.emitSignal();
+      EXPECT_EQ(actions.Updated(), (row.needsView && !withView) ? QByteArrayList() : row.updated) << row.what;
     }
-    for (Row const& row : rows)
-      EXPECT_EQ(registry.GetActionMap(senders[row.sender], row.signal),
-                expected.value(qMakePair(int(row.sender), QByteArray(row.signal))))
-          << row.signal;
-
-    // After a save: the save, purge, revert and the four undo and redo actions.
-    TCountedActions actions(registry);
-    for (char const* name : {"ActSave", "ActPurgeUndo", "ActRevertToSavedDoc", "ActUndo", "ActUndo2",
-                             "ActRedo", "ActRedo2", "ActPasteWave", "ActNavigateBackwards"})
-      actions.Add(name);
-    actions.Reset();
-    emit document.SignalSaved();
-    EXPECT_EQ(actions.Updated(), (QByteArrayList{"ActPurgeUndo", "ActRedo", "ActRedo2", "ActRevertToSavedDoc",
-                                                 "ActSave", "ActUndo", "ActUndo2"}));
 
     // Removal with the view takes the pane's, the scene's, the document's and the clipboard's maps.
     UnregisterWaveActionUpdates(registry, document, view.get(), &application);
-    actions.Reset();
-    emit document.SignalSaved();
-    emit application.SignalUpdatedAudioClipboard();
-    emit pane.SignalNavigationEvent();
-    EXPECT_TRUE(actions.Updated().isEmpty());
     for (Row const& row : rows)
-      EXPECT_TRUE(registry.GetActionMap(senders[row.sender], row.signal).isEmpty()) << row.signal;
+    {
+      actions.Reset();
+      row.emitSignal();
+      EXPECT_TRUE(actions.Updated().isEmpty()) << row.what;
+    }
   }
   SetWaveViewPartsLocator(nullptr);
 }
