@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""CPU time of an idle main window with a file open, against a bare window doing nothing.
+
+  idle_bench.py [program] [seconds]
+
+Starts the program on a virtual X display of its own (Xvfb, 1600x1000) with a fresh settings root and
+a 10 s stereo Wave file on the command line, waits until the start is over (the plug-in scan of a
+first start included: two seconds in a row below 5% of a core), then reads the process's CPU time
+(user + system, /proc/PID/stat) over the given seconds (default 20). The edit cursor blinks all that
+time; nothing else should run. Goal: at most 0.3% of a core.
+Use a release build without sanitizers: the benchmarks' own, build/bench (README).
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/bench/source/varnelo")
+seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+tick = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / tick
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                sys.exit("Xvfb did not start")
+            number += chunk
+    return server, ":" + number.decode().strip()
+
+
+def make_file(folder):
+    name = os.path.join(folder, "ten seconds.wav")
+    rate, channels, width = 44100, 2, 2
+    frames = 10 * rate
+    with open(name, "wb") as out:
+        data = frames * channels * width
+        out.write(b"RIFF" + struct.pack("<I", 36 + data) + b"WAVE")
+        out.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, channels, rate, rate * channels * width,
+                                        channels * width, 8 * width))
+        out.write(b"data" + struct.pack("<I", data))
+        # A saw, so that the panes have a waveform to draw.
+        out.write(b"".join(struct.pack("<hh", (i % 400) * 80 - 16000, 16000 - (i % 400) * 80) for i in range(frames)))
+    return name
+
+
+def measure(arguments, display, home):
+    env = dict(os.environ)
+    for name in ("WAYLAND_DISPLAY", "VARNELO_QUIT_WHEN_IDLE", "QT_LOGGING_RULES", "SESSION_MANAGER",
+                 "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
+    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_XCB_GL_INTEGRATION="none",
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    process = subprocess.Popen(arguments, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.time() + 180
+        quiet = 0
+        last = cpu_seconds(process.pid)
+        while quiet < 2:
+            if time.time() > deadline or process.poll() is not None:
+                sys.exit("%s never went idle" % arguments[0])
+            time.sleep(1.0)
+            now = cpu_seconds(process.pid)
+            quiet = quiet + 1 if now - last < 0.05 else 0
+            last = now
+        start_cpu, start = cpu_seconds(process.pid), time.perf_counter()
+        time.sleep(seconds)
+        used, wall = cpu_seconds(process.pid) - start_cpu, time.perf_counter() - start
+    finally:
+        process.terminate()
+        process.wait()
+    return 100.0 * used / wall
+
+
+if not os.access(program, os.X_OK):
+    sys.exit("no program at %s" % program)
+print("load average %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
+server, display = start_xvfb()
+try:
+    with tempfile.TemporaryDirectory() as scratch:
+        audio = make_file(scratch)
+        ours = measure([program, audio], display, os.path.join(scratch, "home"))
+        print("%-40s %6.2f%% of a core over %.0f s (goal: at most 0.3%%)" % ("idle window with a file open", ours, seconds))
+finally:
+    server.terminate()
+    server.wait()
