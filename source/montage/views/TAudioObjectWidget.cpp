@@ -6,11 +6,16 @@
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/ThemeFunctions.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/transport/Playback.h"
 #include "source/workspace/TMainWorkspace.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVariant>
 
@@ -72,6 +77,34 @@ void TAudioObjectWidget::OnBlinkTick(bool active)
 }
 
 void TAudioObjectWidget::RedrawContent(bool) {}
+
+TStatusBarLabel* TAudioObjectWidget::NewCursorLabel(QWidget* statusBar)
+{
+  auto* const label = new TStatusBarLabel(statusBar);
+  label->SetIconByName(QStringLiteral("edit_cursor 12"));
+  label->setToolTip(tr("Audio Information at Edit Cursor"));
+  label->setWhatsThis(EnsureRichText(
+      tr("Displays audio information where the mouse cursor hovers.") +
+      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
+          .arg(CommandWhatsThis("ActMoveCursorCustom"), CommandWhatsThis("ActScrollToCursor"))));
+  return label;
+}
+
+void TAudioObjectWidget::AddStatusBarGroups(QStatusBar* statusBar, QLabel* mousePosition,
+                                            std::initializer_list<QWidget*> labels, QToolButton* button)
+{
+  auto* const labelBox = new QWidget(statusBar);
+  auto* const labelRow = new TToolButtonGroup(labelBox, true);
+  for (QWidget* label : labels)
+    labelRow->addWidget(label);
+  auto* const buttonBox = new QWidget(statusBar);
+  auto* const buttonRow = new TToolButtonGroup(buttonBox);
+  buttonRow->addWidget(button);
+  buttonRow->addSpacing(2);
+  statusBar->addPermanentWidget(mousePosition);
+  statusBar->addPermanentWidget(labelBox);
+  statusBar->addPermanentWidget(buttonBox);
+}
 
 void TAudioObjectWidget::UpdateMasterSectionButton(bool phase)
 {

@@ -17,10 +17,15 @@
 #include <QByteArray>
 #include <QIcon>
 
+#include <initializer_list>
+
+class QLabel;
+class QStatusBar;
 class QToolButton;
 
 class TActionRegistry;
 class TAudioObject;
+class TStatusBarLabel;
 struct TTimeRulerFormat;
 
 class TAudioObjectWidget : public TView,
@@ -77,6 +82,14 @@ public:
   }
   // Puts the tab icon on the tab when it changed since the last call.
   void RefreshTabIcon();
+
+protected:
+  // The status bar's label of the edit cursor, with its picture and help; its clicks are the view's.
+  TStatusBarLabel* NewCursorLabel(QWidget* statusBar);
+  // The status bar's right end: the mouse-position label, then the labels in one group and the
+  // button (the Master Section bypass) in another.
+  static void AddStatusBarGroups(QStatusBar* statusBar, QLabel* mousePosition,
+                                 std::initializer_list<QWidget*> labels, QToolButton* button);
 
 signals:
   // The view's time format or time metrics changed (its cursor and range displays follow).

@@ -321,13 +321,7 @@ void TMontageView::SetupStatusBar()
   connect(m_trackArea, &TTrackArea::SignalMouseFramePosition, this,
           &TMontageView::_ChangedMouseFramePosition);
 
-  m_cursorLabel = new TStatusBarLabel(m_statusBar);
-  m_cursorLabel->SetIconByName(QStringLiteral("edit_cursor 12"));
-  m_cursorLabel->setToolTip(tr("Audio Information at Edit Cursor"));
-  m_cursorLabel->setWhatsThis(EnsureRichText(
-      tr("Displays audio information where the mouse cursor hovers.") +
-      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
-          .arg(CommandWhatsThis("ActMoveCursorCustom"), CommandWhatsThis("ActScrollToCursor"))));
+  m_cursorLabel = NewCursorLabel(m_statusBar);
   connect(m_cursorLabel, &TStatusBarLabel::SignalLeftClick, this,
           [this] { RunCommandSlot(this, "_ActMoveCursorCustom"); });
   connect(m_cursorLabel, &TStatusBarLabel::SignalRightClick, this,
@@ -376,19 +370,9 @@ void TMontageView::SetupStatusBar()
   connect(this, &TMontageView::SignalNewTimeFormat, this, &TMontageView::_UpdatedCursorPosition);
   connect(this, &TMontageView::SignalNewTimeFormat, this, &TMontageView::_UpdatedSelectionRange);
 
-  auto* const labels = new QWidget(m_statusBar);
-  auto* const labelRow = new TToolButtonGroup(labels, true);
-  for (QWidget* label : {static_cast<QWidget*>(m_cursorLabel), static_cast<QWidget*>(m_rangeLabel),
-                         static_cast<QWidget*>(m_zoomLabel), static_cast<QWidget*>(m_propertiesLabel)})
-    labelRow->addWidget(label);
   m_bypassButton = new QToolButton(m_statusBar);
-  auto* const buttons = new QWidget(m_statusBar);
-  auto* const buttonRow = new TToolButtonGroup(buttons);
-  buttonRow->addWidget(m_bypassButton);
-  buttonRow->addSpacing(2);
-  m_statusBar->addPermanentWidget(m_mousePositionLabel);
-  m_statusBar->addPermanentWidget(labels);
-  m_statusBar->addPermanentWidget(buttons);
+  AddStatusBarGroups(m_statusBar, m_mousePositionLabel,
+                     {m_cursorLabel, m_rangeLabel, m_zoomLabel, m_propertiesLabel}, m_bypassButton);
 
   _UpdatedCursorPosition();
   _UpdatedSelectionRange();
