@@ -90,6 +90,18 @@ TStatusBarLabel* TAudioObjectWidget::NewCursorLabel(QWidget* statusBar)
   return label;
 }
 
+TStatusBarLabel* TAudioObjectWidget::NewZoomLabel(QWidget* statusBar, QString const& leftClick,
+                                                  QString const& rightClick)
+{
+  auto* const label = new TStatusBarLabel(statusBar);
+  label->SetIconByName(QStringLiteral("zoom 12"));
+  label->setToolTip(tr("Zoom Indicator"));
+  label->setWhatsThis(EnsureRichText(
+      tr("Displays the zoom factor (pixels: samples)") +
+      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2").arg(leftClick, rightClick)));
+  return label;
+}
+
 void TAudioObjectWidget::AddStatusBarGroups(QStatusBar* statusBar, QLabel* mousePosition,
                                             std::initializer_list<QWidget*> labels, QToolButton* button)
 {

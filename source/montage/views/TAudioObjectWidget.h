@@ -86,6 +86,8 @@ public:
 protected:
   // The status bar's label of the edit cursor, with its picture and help; its clicks are the view's.
   TStatusBarLabel* NewCursorLabel(QWidget* statusBar);
+  // The status bar's zoom label, its help naming what the left and the right click do.
+  TStatusBarLabel* NewZoomLabel(QWidget* statusBar, QString const& leftClick, QString const& rightClick);
   // The status bar's right end: the mouse-position label, then the labels in one group and the
   // button (the Master Section bypass) in another.
   static void AddStatusBarGroups(QStatusBar* statusBar, QLabel* mousePosition,

@@ -334,14 +334,9 @@ void TMontageView::SetupStatusBar()
                      tr("<br><br><b>Left click:</b> %1.").arg(tr("Zoom to range"))));
   connect(m_rangeLabel, &TStatusBarLabel::SignalLeftClick, this, &TMontageView::_ZoomOutSelectionOrAll);
 
-  m_zoomLabel = new TStatusBarLabel(m_statusBar);
-  m_zoomLabel->SetIconByName(QStringLiteral("zoom 12"));
-  m_zoomLabel->setToolTip(tr("Zoom Indicator"));
   // The help says what the binding does: the left click opens the menu.
-  m_zoomLabel->setWhatsThis(EnsureRichText(
-      tr("Displays the zoom factor (pixels: samples)") +
-      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
-          .arg(tr("Menu with various zooming functions."), CommandWhatsThis("ActZoomCustom"))));
+  m_zoomLabel = NewZoomLabel(m_statusBar, tr("Menu with various zooming functions."),
+                             CommandWhatsThis("ActZoomCustom"));
   connect(m_zoomLabel, &TStatusBarLabel::SignalLeftClick, this, &TMontageView::_MontageZoomMenu);
   connect(m_zoomLabel, &TStatusBarLabel::SignalRightClick, this,
           [this] { RunCommandSlot(this, "_ActZoomCustom"); });

@@ -203,13 +203,8 @@ void TWaveView::SetupStatusBar()
                                            true);
           });
 
-  m_zoomLabel = new TStatusBarLabel(m_statusBar);
-  m_zoomLabel->SetIconByName(QStringLiteral("zoom 12"));
-  m_zoomLabel->setToolTip(tr("Zoom Indicator"));
-  m_zoomLabel->setWhatsThis(EnsureRichText(
-      tr("Displays the zoom factor (pixels: samples)") +
-      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
-          .arg(CommandWhatsThis("ActZoomCustom"), tr("Menu with various zooming functions."))));
+  m_zoomLabel = NewZoomLabel(m_statusBar, CommandWhatsThis("ActZoomCustom"),
+                             tr("Menu with various zooming functions."));
   connect(m_zoomLabel, &TStatusBarLabel::SignalLeftClick, m_mainWaveControl, &TWaveControl::_WaveZoomMenu);
   connect(m_zoomLabel, &TStatusBarLabel::SignalRightClick, this,
           [this] { RunCommandSlot(m_mainWaveControl, "_ActZoomCustom"); });
