@@ -13,7 +13,6 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "platform/ambrel/TTabGroupBar.h"
-#include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/ToolTips.h"
 #include "platform/ambrel/WidgetHelpers.h"
 #include "source/documents/base/LevelUnits.h"

@@ -13,7 +13,6 @@
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "platform/ambrel/TTabGroupBar.h"
-#include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/WidgetHelpers.h"
 #include "source/devices/TAudioStreamingConfig.h"
