@@ -10,6 +10,7 @@
 #include "source/montage/ClipSplitOperations.h"
 #include "source/montage/MagnetArray.h"
 #include "source/montage/MontageModels.h"
+#include "source/montage/MontageOptions.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TClipMoveState.h"
@@ -227,7 +228,7 @@ void TMoveClipAction::Restore()
     return;
   m_state->MoveToTrack(m_clipTrack);
   m_state->MoveTo(0);
-  m_montage->RestoreSelectionAfterEdit(true, false);
+  m_montage->EndLiveClipEdit(true, false);
   m_state.reset();
   if (Area())
   {
@@ -252,8 +253,10 @@ int TMoveClipAction::OnStartDrag(bool)
   Qt::KeyboardModifiers const keys = GetPressModifiers();
   m_keepTime = (m_clip->m_flags & 0x804) != 0 ||
                ((keys & Qt::ShiftModifier) && !(keys & (Qt::ControlModifier | Qt::AltModifier)));
-  m_state = std::make_unique<TClipMoveState>(*montage, montage->GetWindow(), *m_clip, 3, false, false, false,
-                                             m_keepTime, m_sourceFixed);
+  TGlobalMontageOptions const& options = GlobalMontageOptions();
+  m_state = std::make_unique<TClipMoveState>(*montage, montage->GetWindow(), *m_clip, 3,
+                                             options.snapXFadeToWaveform, options.snapXFadeToWaveformEx,
+                                             options.snapXFade, m_keepTime, m_sourceFixed);
   // What the user last touched is what a controller nudges next.
   montage->SetNudgeTarget(1, false);
   Area()->SetDraggedClipView(Area()->FindClipView(m_clip), true);
@@ -286,8 +289,7 @@ frame_t TMoveClipAction::Snap(frame_t offset)
                         (mask & 0x20) && Visible(*area, endCueX) ? int(kMagnetEndCue) : 0};
   int const xs[4] = {kinds[0] ? cueX : kNoReference, startX, lastX, kinds[3] ? endCueX : kNoReference};
   int edge = -1;
-  TMontageMagnet const* magnet =
-      magnets->FindNearestForClip(kinds, xs, m_clip, m_clip->m_track, kMagnetAll, &edge);
+  TMontageMagnet const* magnet = magnets->FindBest(kinds, xs, m_clip, m_clip->m_track, kMagnetAll, &edge);
   if (!magnet || magnet->position < 0)
   {
     ShowMagnetHint(GetPoint(), nullptr, 0);
