@@ -445,6 +445,8 @@ int TResizeClipAction::OnStartDrag(bool)
   if (!m_montage || !Area())
     return EKeep;
   m_pressPosition = PositionAt(GetPressPoint().x());
+  m_clipStart = m_clip->m_start;
+  m_clipEnd = m_clip->m_end;
   bool const alt = GetPressModifiers() & Qt::AltModifier;
   m_state = std::make_unique<TClipResizeState>(*m_montage, m_montage->GetWindow(), *m_clip, m_edgeMode, 3,
                                                false, alt);
@@ -462,12 +464,69 @@ int TResizeClipAction::OnMouseMove(TMouseRecord const& record)
   if (delta == m_lastDelta)
     return EKeep;
   m_lastDelta = delta;
+  delta = Snap(delta);
+  m_state->ClampOffset(delta, -1);
   m_state->MoveEdgeTo(delta);
   area->ShowRangeInfo(Tr("Clip from "), Tr(" to "), m_clip->m_start, m_clip->m_end - m_clip->m_start + 1);
   m_montage->SendNotification(53, m_clip->m_track, double(IsEndEdge() ? m_clip->m_end : m_clip->m_start),
                               area);
   TellClickedDocument();
   return EKeep;
+}
+
+frame_t TResizeClipAction::Snap(frame_t delta)
+{
+  TTrackArea* area = Area();
+  TMagnetArray const* magnets = area ? area->GetMagnets() : nullptr;
+  if (!magnets || !m_montage || !m_state)
+    return delta;
+  int32_t const mask = m_montage->GetOptions().m_magnetMask;
+  bool const startEdge = !IsEndEdge();
+  frame_t const start = startEdge ? m_clipStart + delta : m_clipStart;
+  frame_t const end = startEdge ? m_clipEnd : m_clipEnd + delta;
+  int const startX = area->PositionToPixel(start);
+  int const lastX = area->PositionToPixelEnd(end);
+  bool const startCounts = startEdge && Visible(*area, startX);
+  bool const lastCounts = !startEdge && Visible(*area, lastX);
+  if (!startCounts && !lastCounts)
+    return delta;
+  frame_t const cue = m_clip->GetCuePoint();
+  int const cueX = area->PositionToPixel(start + cue);
+  frame_t const endCue = m_clip->GetDfmInSamples();
+  int const endCueX = area->PositionToPixel(end + endCue);
+  int const kinds[4] = {startEdge && (mask & 0x400) && Visible(*area, cueX) ? int(kMagnetCue) : 0,
+                        startCounts ? int(kMagnetLeftClipEdge) : 0,
+                        lastCounts ? int(kMagnetRightClipEdge) : 0,
+                        !startEdge && (mask & 0x20) && Visible(*area, endCueX) ? int(kMagnetEndCue) : 0};
+  int const xs[4] = {kinds[0] ? cueX : kNoReference, startX, lastX, kinds[3] ? endCueX : kNoReference};
+  int edge = -1;
+  TMontageMagnet const* magnet = magnets->FindBest(kinds, xs, m_clip, m_clip->m_track, kMagnetAll, &edge);
+  if (!magnet || magnet->position < 0)
+  {
+    ShowMagnetHint(GetPoint(), nullptr, 0);
+    return delta;
+  }
+  frame_t snapped = delta;
+  switch (edge)
+  {
+  case 0:
+    snapped = magnet->position - m_clipStart - cue;
+    break;
+  case 1:
+    snapped = magnet->position - m_clipStart;
+    break;
+  case 2:
+    snapped = magnet->position - 1 - m_clipEnd;
+    break;
+  default:
+    snapped = magnet->position - 1 - m_clipEnd - endCue;
+    break;
+  }
+  frame_t limited = snapped;
+  if (m_state->ClampOffset(limited, -1))
+    return limited;
+  ShowMagnetHint(GetPoint(), magnet, edge == 0 ? 0 : 1);
+  return snapped;
 }
 
 int TResizeClipAction::OnKeyDown(int key)
