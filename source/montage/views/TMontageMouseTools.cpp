@@ -48,6 +48,23 @@ bool Visible(TTrackArea const& area, int x)
 }
 
 constexpr int kNoReference = -100000;
+
+// The offset that puts the reference point that won (0 cue point, 1 start, 2 last sample, 3 end cue
+// point, of a clip at start .. end before the offset) onto the magnet.
+frame_t OffsetOntoMagnet(int edge, frame_t magnet, frame_t start, frame_t end, frame_t cue, frame_t endCue)
+{
+  switch (edge)
+  {
+  case 0:
+    return magnet - start - cue;
+  case 1:
+    return magnet - start;
+  case 2:
+    return magnet - 1 - end;
+  default:
+    return magnet - 1 - end - endCue;
+  }
+}
 } // namespace
 
 // ---- the cursor tool ----
@@ -295,22 +312,9 @@ frame_t TMoveClipAction::Snap(frame_t offset)
     ShowMagnetHint(GetPoint(), nullptr, 0);
     return offset;
   }
-  frame_t snapped = offset;
-  switch (edge)
-  {
-  case 0:
-    snapped = magnet->position - m_clipStart - m_clip->m_cuePoint;
-    break;
-  case 1:
-    snapped = magnet->position - m_clipStart;
-    break;
-  case 2:
-    snapped = magnet->position - 1 - (m_clipStart + (m_clip->m_end - m_clip->m_start));
-    break;
-  default:
-    snapped = magnet->position - 1 - (m_clipStart + (m_clip->m_end - m_clip->m_start)) - endCue;
-    break;
-  }
+  frame_t const snapped =
+      OffsetOntoMagnet(edge, magnet->position, m_clipStart, m_clipStart + (m_clip->m_end - m_clip->m_start),
+                       m_clip->m_cuePoint, endCue);
   frame_t limited = snapped;
   if (m_state && m_state->ConstrainOffset(limited))
     return limited;
@@ -506,22 +510,7 @@ frame_t TResizeClipAction::Snap(frame_t delta)
     ShowMagnetHint(GetPoint(), nullptr, 0);
     return delta;
   }
-  frame_t snapped = delta;
-  switch (edge)
-  {
-  case 0:
-    snapped = magnet->position - m_clipStart - cue;
-    break;
-  case 1:
-    snapped = magnet->position - m_clipStart;
-    break;
-  case 2:
-    snapped = magnet->position - 1 - m_clipEnd;
-    break;
-  default:
-    snapped = magnet->position - 1 - m_clipEnd - endCue;
-    break;
-  }
+  frame_t const snapped = OffsetOntoMagnet(edge, magnet->position, m_clipStart, m_clipEnd, cue, endCue);
   frame_t limited = snapped;
   if (m_state->ClampOffset(limited, -1))
     return limited;

@@ -21,6 +21,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/SoxRead.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QDir>
@@ -77,18 +78,6 @@ else:
 print('\n'.join(bad) if bad else 'judged')
 sys.exit(1 if bad else 0)
 )";
-
-// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
-QString DifferencePeak(QString const& a, QString const& b)
-{
-  QProcess sox;
-  sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
-  sox.waitForFinished(120000);
-  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
-    if (line.startsWith("Pk lev dB"))
-      return line.split(' ', Qt::SkipEmptyParts).last();
-  return "no stats";
-}
 
 // The settings the test changes, put back however it ends.
 struct TSettingsScope
@@ -306,7 +295,7 @@ TEST(MontageAutoCrossfadeOnXvfb, MovedAndResizedClipsCrossfadeAndOneUndoGivesThe
   EXPECT_TRUE(hasCrossfade(moved));
   QString const undoneRender = render("undone");
   ASSERT_FALSE(undoneRender.isEmpty());
-  EXPECT_EQ("-inf", DifferencePeak(firstRender, undoneRender).toStdString());
+  EXPECT_EQ("-inf", SoxDifferencePeak(firstRender, undoneRender).toStdString());
 
   // 4. Back apart; the second clip has a cue point a tenth of a second in: dropped with its start
   // just after the first clip's end (the first clip's end magnet takes it), it snaps left by the cue
