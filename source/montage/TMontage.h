@@ -539,7 +539,7 @@ public:
   double FramesToMsReal(frame_t frames) const;
   frame_t GetFramesOf20Ms() const { return m_sampleRate / 50; }
   // The source frames an edge edit leaves a clip at least (a fiftieth of a second).
-  frame_t GetMinimumClipLength() const { return m_sampleRate / 50; }
+  frame_t GetMinimumClipLength() const { return GetFramesOf20Ms(); }
   // Each clip's m_gapBefore: the silence before it, or minus its smallest overlap with a clip that
   // holds its start; only the clips of its own track count unless allTracks.
   void ComputeClipGaps(bool allTracks);
