@@ -29,17 +29,6 @@ frame_t MediaLastFrame(TClip const& clip, int32_t rate)
 }
 } // namespace
 
-void RecomputeAutoCrossfades(TMontage& montage, std::vector<TClip*> const& dragged, int edgeMode,
-                             TClip* edited, bool reachMediaEnd)
-{
-  if (montage.GetAutoCrossfadeMode() == 0)
-    return;
-  montage.ClearCrossfadePartners();
-  for (TClip* clip : dragged)
-    montage.LinkCrossfadePartners(*clip, CrossfadeAnyClip, nullptr, true, true);
-  montage.ApplyAutoCrossfades(false, edgeMode, edited, reachMediaEnd);
-}
-
 bool TMontage::FindCrossfadeNeighbours(int mode, TClip const& c, int selectionFilter, bool trackFilter,
                                        TClip** left, TClip** right, TClip const* extended) const
 {
@@ -216,12 +205,34 @@ void TMontage::ApplyAutoCrossfades(bool skipApply, int edgeMode, TClip* edited, 
     TellFadeChanged(*this, *clip, kind);
 }
 
-void TMontage::ApplyAutoCrossfadeMode()
+void TMontage::SaveCrossfadeCopies()
 {
   int const mode = GetAutoCrossfadeMode();
   TScopedCriticalSection const lock(GetCriticalSection());
   for (auto const& clip : m_clips)
     clip->ApplyAutoCrossfadeMode(mode);
+}
+
+void TMontage::RestoreCrossfadeCopies()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (auto const& clip : m_clips)
+  {
+    clip->m_sourceStart = clip->m_savedSourceRange.first;
+    clip->m_sourceEnd = clip->m_savedSourceRange.last;
+    clip->m_start = clip->m_savedRange.first;
+    clip->m_end = clip->m_savedRange.last;
+  }
+}
+
+bool TMontage::ApplyAutoCrossfade(TClip& clip, int kind, TClip const* partner, bool startEdge, bool endEdge)
+{
+  return GetAutoCrossfadeMode() != 0 && LinkCrossfadePartners(clip, kind, partner, startEdge, endEdge);
+}
+
+void TMontage::UpdateCrossfadeMementos(bool begin, int edgeMode, TClip* clip, bool crossfadePair)
+{
+  ApplyAutoCrossfades(begin, edgeMode, clip, crossfadePair);
 }
 
 void TClip::RestoreFromCrossfadeMemento(int edgeMode, int mode, TCrossfadeMemento const& memento,

@@ -5,10 +5,6 @@
 // under the document mutex.
 #pragma once
 
-#include "source/documents/base/FrameTypes.h"
-
-#include <vector>
-
 class TClip;
 class TMontage;
 
@@ -19,9 +15,3 @@ enum ECrossfadeSelectionFilter : int
   CrossfadeSelectedClips = 1,
   CrossfadeUnselectedClips = 2
 };
-
-// One step of a drag: partners cleared, the dragged clips linked with their neighbours, then the
-// crossfades of every clip saved, restored and applied. The edge mode holds the bits of an edge drag
-// (0 for a move).
-void RecomputeAutoCrossfades(TMontage& montage, std::vector<TClip*> const& dragged, int edgeMode,
-                             TClip* edited, bool reachMediaEnd);

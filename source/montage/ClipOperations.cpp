@@ -124,25 +124,24 @@ TClipResizeEntry::TClipResizeEntry(TClip& clip)
   m_envelopes.FreeCurves();
 }
 
-bool TClipResizeEntry::ClampEdgeDelta(int mode, TClipResizeEntry const& entry, frame_t minimumLength,
-                                      frame_t& delta)
+bool TClip::ClampResizeOffset(int mode, TClipResizeEntry const& entry, frame_t minimumLength,
+                              frame_t& delta) const
 {
   frame_t const original = delta;
-  bool const right = (mode & kRightEdge) != 0;
+  bool const right = (mode & TClipResizeEntry::kRightEdge) != 0;
   frame_t const edge = right ? entry.m_end : entry.m_start;
   if (edge + delta < 0)
     delta = -edge;
 
-  TClip const& clip = *entry.m_clip;
-  frame_t last = clip.m_sourceEnd;
-  if (clip.m_media && clip.m_montage)
-    last = clip.m_media->GetMediaLength(clip.m_montage->m_sampleRate) - 1;
-  frame_t const highestStart = clip.m_sourceEnd - minimumLength + 1;
-  frame_t const lowestEnd = clip.m_sourceStart + minimumLength - 1;
+  frame_t last = m_sourceEnd;
+  if (m_media && m_montage)
+    last = m_media->GetMediaLength(m_montage->m_sampleRate) - 1;
+  frame_t const highestStart = m_sourceEnd - minimumLength + 1;
+  frame_t const lowestEnd = m_sourceStart + minimumLength - 1;
   auto const limit = [](frame_t value, frame_t low, frame_t high)
   { return std::min(std::max(value, low), high); };
 
-  if ((mode & kSourceEndFollows) == 0)
+  if ((mode & TClipResizeEntry::kSourceEndFollows) == 0)
   {
     frame_t const wanted = right ? entry.m_sourceStart - delta : entry.m_sourceStart + delta;
     frame_t const start = limit(wanted, 0, highestStart);
@@ -499,6 +498,12 @@ bool TMontage::MoveClips(TClipPositionList positions, TClip* slidClip, frame_t s
   return m_history.SubmitOperation(op, TChiefOperator::EExecute, 1, true, nullptr);
 }
 
+bool TMontage::SubmitClipMove(TClipPositionList records, TClip* sourceFixedClip, frame_t savedSourceStart,
+                              int mode)
+{
+  return MoveClips(std::move(records), sourceFixedClip, savedSourceStart, mode == 1);
+}
+
 bool TMontage::ResizeClips(std::vector<TClipResizeEntry> const& entries,
                            TClipPositionList const* ripplePositions, bool resetManualRanges, bool mergeAtOnce,
                            char const* context)
@@ -509,4 +514,10 @@ bool TMontage::ResizeClips(std::vector<TClipResizeEntry> const& entries,
   if (context)
     op->SetContext(context);
   return m_history.SubmitOperation(op, TChiefOperator::EExecute, 1, true, nullptr);
+}
+
+bool TMontage::SubmitResizeClip(std::vector<TClipResizeEntry> const& states, TClipPositionList const* ripple,
+                                bool commitFlag, int flag, char const* context)
+{
+  return ResizeClips(states, ripple, commitFlag, flag == 1, context);
 }

@@ -53,15 +53,12 @@ struct TManualFades
 class TClipResizeEntry
 {
 public:
-  // Mode bits of ClampEdgeDelta.
+  // Edge mode bits.
   static constexpr int kRightEdge = 0x2;
   static constexpr int kSourceEndFollows = 0x8;
 
   explicit TClipResizeEntry(TClip& clip);
 
-  // Limits the delta of an edge drag so that the clip keeps minimumLength frames and its source range
-  // stays inside its media; true when the delta changed.
-  static bool ClampEdgeDelta(int mode, TClipResizeEntry const& entry, frame_t minimumLength, frame_t& delta);
   // The clip's ranges, envelopes, fades and cue point and this entry's.
   void SwapWith(TClip& clip);
   // Something of the clip differs from this entry.

@@ -291,9 +291,8 @@ TMontageMagnet const* TMagnetArray::FindNearest(int kind0, int x0, int kind1, in
   return found;
 }
 
-TMontageMagnet const* TMagnetArray::FindNearestForClip(int const kinds[4], int const xs[4],
-                                                       void const* dragged, int trackSlot, int allowedKinds,
-                                                       int* edge) const
+TMontageMagnet const* TMagnetArray::FindBest(int const kinds[4], int const xs[4], void const* dragged,
+                                             int trackSlot, int allowedKinds, int* edge) const
 {
   if (!m_montage || !m_montage->GetOptions().m_snapToMagnets)
     return nullptr;

@@ -81,9 +81,11 @@ public:
   // One or two dragged edges (a dragged kind of 0 leaves that edge out); edge (when given) 0 or 1.
   TMontageMagnet const* FindNearest(int kind0, int x0, int kind1, int x1, void const* dragged, int trackSlot,
                                     int allowedKinds, int* edge) const;
-  // Four dragged edges of a clip (cue point, left edge, right edge, end cue point); edge 0 to 3.
-  TMontageMagnet const* FindNearestForClip(int const kinds[4], int const xs[4], void const* dragged,
-                                           int trackSlot, int allowedKinds, int* edge) const;
+  // The best magnet for up to four reference points of a dragged clip (cue point, left edge, right
+  // edge, end cue point; kind 0 leaves one out), each candidate asked of the window's snapping
+  // filter; edge tells which point reached it (0 to 3). None while the montage does not snap.
+  TMontageMagnet const* FindBest(int const kinds[4], int const xs[4], void const* dragged, int trackSlot,
+                                 int allowedKinds, int* edge) const;
 
   // The kinds that may attract a dragged kind.
   static int AttractingKinds(int draggedKind);

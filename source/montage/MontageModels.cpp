@@ -641,7 +641,7 @@ bool TClipListModel::dropMimeData(QMimeData const* data, Qt::DropAction action, 
   if (target == dragged || target->IsSelected())
     return false;
   TBlockReorder reorder;
-  if (m_montage->PrepareBlockReorder(*target, 0, reorder) == 0)
+  if (m_montage->PrepareClipReorder(*target, 0, reorder) == 0)
     return false;
   m_montage->ApplyBlockReorder(reorder);
   m_montage->MoveClips(reorder.positions, nullptr, -1, false);

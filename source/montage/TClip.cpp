@@ -274,9 +274,10 @@ void TClip::SetSelected(bool selected)
     m_montage->m_selectedAudioClipCount += step;
 }
 
-frame_t TClip::GetMinimumLength(int32_t sampleRate) const
+frame_t TClip::GetMinimumLength() const
 {
-  return std::min<frame_t>(m_sourceEnd - m_sourceStart + 1, sampleRate / 50);
+  frame_t const length = m_sourceEnd - m_sourceStart + 1;
+  return m_montage ? std::min(length, m_montage->GetMinimumClipLength()) : length;
 }
 
 frame_t TClip::GetDfmInSamples() const

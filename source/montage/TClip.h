@@ -19,6 +19,7 @@
 
 class TAbstractMedia;
 class TAbstractProcessor;
+class TClipResizeEntry;
 class TCrossfadeMemento;
 class TMontage;
 class TTaggedInputStream;
@@ -151,11 +152,21 @@ public:
   void Deselect() { SetSelected(false); }
   void SetSelected(bool selected);
 
-  // The smaller of the source length and a fiftieth of a second.
-  frame_t GetMinimumLength(int32_t sampleRate) const;
+  // The smaller of the source length and the montage's minimum clip length (the whole source
+  // without a montage).
+  frame_t GetMinimumLength() const;
   // Frames from one past the clip's end to its end cue point: its own gap with the custom end cue
   // (0x400), else the montage's default gap; 0 without a montage.
   frame_t GetDfmInSamples() const;
+  // The cue point's offset from the clip start and the end cue point's offset after its end (0 for
+  // clips other than audio ones).
+  frame_t GetCuePoint() const { return m_mediaType == 0 ? m_cuePoint : 0; }
+  frame_t GetEndCuePoint() const { return m_mediaType == 0 ? GetDfmInSamples() : 0; }
+  // Limits the offset of an edge edit (edge mode 5, 6, 9 or 10, the clip as saved before it) so that
+  // the edge stays at or after 0, the source range inside the media and at least minimumLength
+  // frames long (ClipOperations.cpp); true when the offset changed.
+  bool ClampResizeOffset(int edgeMode, TClipResizeEntry const& saved, frame_t minimumLength,
+                         frame_t& offset) const;
 
   // ---- transient values of lookups, ripple edits and crossfades (TMontageClipLookups.cpp) ----
   // The silence before the clip, or minus its overlap with a clip holding its start.

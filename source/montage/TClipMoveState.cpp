@@ -10,6 +10,7 @@
 #include "source/montage/TMontage.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,9 +31,10 @@ TClipMoveState::TClipMoveState(TMontage& montage, IMontageWindow* window, TClip&
                                bool snapWaveform, bool snapWaveformAdjacent, bool snapCrossfade,
                                bool verticalOnly, bool sourceFixed)
     : m_montage(montage), m_window(window), m_anchor(anchor), m_anchorStart(anchor.m_start),
-      m_anchorTrack(anchor.m_track), m_rippleMode(verticalOnly      ? 0
-                                                  : rippleMode == 3 ? montage.GetRippleMode()
-                                                                    : rippleMode),
+      m_anchorTrack(anchor.m_track), m_anchorLength(anchor.m_end - anchor.m_start + 1),
+      m_rippleMode(verticalOnly      ? 0
+                   : rippleMode == 3 ? montage.GetRippleMode()
+                                     : rippleMode),
       m_snapWaveform(snapWaveform), m_snapWaveformAdjacent(snapWaveformAdjacent),
       m_snapCrossfade(snapCrossfade), m_verticalOnly(verticalOnly), m_sourceFixed(sourceFixed)
 {
@@ -41,9 +43,11 @@ TClipMoveState::TClipMoveState(TMontage& montage, IMontageWindow* window, TClip&
     m_savedSourceStart = anchor.m_sourceStart;
     m_savedSourceEnd = anchor.m_sourceEnd;
   }
-  montage.SelectRippleClips(m_rippleMode, false, &m_singleTrack);
+  int const selected = montage.CountSelectedClips(-1);
+  int const count = selected + montage.ExtendSelectionForMove(m_rippleMode, false, &m_singleTrack);
   // A vertical-only move keeps every time, so locked and time-locked clips may change track with it.
-  m_moved = montage.SnapshotClipPositions(true, verticalOnly);
+  if (count != 0)
+    m_moved = montage.MakeMoveRecords(true, size_t(count), verticalOnly);
 }
 
 bool TClipMoveState::ConstrainOffset(frame_t& offset) const
@@ -76,15 +80,13 @@ void TClipMoveState::MoveTo(frame_t offset)
   bool markersMoved = false;
   {
     TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-    bool const crossfading = m_montage.GetAutoCrossfadeMode() != 0;
     if (!m_started)
     {
-      m_montage.SaveClipRanges();
-      if (crossfading)
-        m_montage.ApplyAutoCrossfadeMode();
+      m_montage.SaveClipPositions();
+      UpdateCrossfades(true);
     }
-    else if (crossfading)
-      m_montage.RestoreClipRanges();
+    else if (m_montage.GetAutoCrossfadeMode() != 0)
+      m_montage.RestoreCrossfadeCopies();
     for (TClipPosition const& position : m_moved)
     {
       TClip& clip = *position.clip;
@@ -94,22 +96,7 @@ void TClipMoveState::MoveTo(frame_t offset)
       clip.m_sourceStart = clip.m_editSourceRange.first;
       clip.m_sourceEnd = clip.m_editSourceRange.last;
     }
-    if (crossfading)
-    {
-      // Only the anchor crossfades unless every moved clip is to.
-      std::vector<TClip*> dragged = {&m_anchor};
-      if (GlobalMontageOptions().multiCrossfading)
-      {
-        dragged.clear();
-        for (TClipPosition const& position : m_moved)
-          dragged.push_back(position.clip);
-      }
-      RecomputeAutoCrossfades(m_montage, dragged, 0, nullptr, false);
-      for (TClip const* clip : m_montage.GetClips())
-        if ((clip->m_crossfadeLeft && clip->m_crossfadeLeft->m_track != clip->m_track) ||
-            (clip->m_crossfadeRight && clip->m_crossfadeRight->m_track != clip->m_track))
-          m_singleTrack = false;
-    }
+    UpdateCrossfades(false);
     if (m_sourceFixed)
     {
       frame_t const start = m_savedSourceStart + offset;
@@ -121,6 +108,29 @@ void TClipMoveState::MoveTo(frame_t offset)
   }
   m_started = true;
   Refresh(markersMoved);
+}
+
+void TClipMoveState::UpdateCrossfades(bool first)
+{
+  if (m_montage.GetAutoCrossfadeMode() == 0)
+    return;
+  TScopedCriticalSection const lock(m_montage.GetCriticalSection());
+  if (first)
+    m_montage.SaveCrossfadeCopies();
+  else
+    m_montage.ClearCrossfadePartners();
+  // Only the anchor crossfades unless every moved clip is to.
+  auto const apply = [this](TClip& clip)
+  {
+    if (m_montage.ApplyAutoCrossfade(clip, CrossfadeAnyClip, nullptr, true, true))
+      m_singleTrack = false;
+  };
+  if (GlobalMontageOptions().multiCrossfading)
+    for (TClipPosition const& position : m_moved)
+      apply(*position.clip);
+  else
+    apply(m_anchor);
+  m_montage.UpdateCrossfadeMementos(first, 0, nullptr, false);
 }
 
 void TClipMoveState::Refresh(bool markersMoved)
@@ -180,22 +190,29 @@ bool TClipMoveState::MoveToTrack(int track)
 
 bool TClipMoveState::AdjustOffset(int mode)
 {
-  m_montage.RestoreSelectionAfterEdit(true, false);
+  m_montage.EndLiveClipEdit(true, false);
   if (m_moved.empty() || (m_verticalOnly && m_anchor.m_track == m_anchorTrack))
     return false;
   bool const interTrack = GlobalMontageOptions().interTrackCrossfading;
   int const previousTrack = interTrack ? m_montage.GetFocusedTrack() : m_anchor.m_track;
   TClip* previous = m_montage.FindClipEndingAt(0, m_anchor.m_start - 1, previousTrack);
-  if (m_snapCrossfade && previous && m_anchor.m_cuePoint != 0)
-    MoveTo(m_anchor.m_start - m_anchor.m_cuePoint - m_anchorStart);
+  // Dropped right after a clip: the anchor's cue point lands after it, or the anchor overlaps it by
+  // that clip's end cue offset.
+  if (m_snapCrossfade && previous)
+  {
+    if (frame_t const cue = m_anchor.GetCuePoint(); cue != 0)
+      MoveTo(m_anchor.m_start - cue - m_anchorStart);
+    else if (frame_t const endCue = previous->GetEndCuePoint(); endCue > 0 && endCue < m_anchorLength / 2)
+      MoveTo(m_anchor.m_start - endCue - m_anchorStart);
+  }
   TClip* partner = m_snapWaveform ? m_montage.FindCrossfadePartner(m_anchor) : nullptr;
   if (!partner && m_snapWaveformAdjacent)
     partner = previous;
   if (partner)
     if (frame_t const best = FindCrossfadeWaveformMatch(m_montage, m_anchor, *partner); best >= 0)
       MoveTo(best - m_anchorStart);
-  bool const recorded =
-      m_montage.MoveClips(m_moved, m_sourceFixed ? &m_anchor : nullptr, m_savedSourceStart, mode == 1);
+  bool const recorded = m_montage.SubmitClipMove(std::move(m_moved), m_sourceFixed ? &m_anchor : nullptr,
+                                                 m_savedSourceStart, mode);
   m_moved.clear();
   if (m_markersMoved)
     m_montage.SendNotification(kMarkerMoved);

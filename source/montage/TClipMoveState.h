@@ -32,6 +32,10 @@ public:
   void MoveTo(frame_t offset);
   // Every moved clip so that the anchor lies on the track; false when a clip cannot go there.
   bool MoveToTrack(int track);
+  // Re-applies the automatic crossfades of the anchor (of every moved clip with "multiCrossfading");
+  // the first call, before the clips move, takes the crossfade copies and keeps the mementos of the
+  // crossfades the clips already have.
+  void UpdateCrossfades(bool first);
   // Ends the move: snaps by the options and records it (mergeAtOnce with mode 1). Whether a step
   // was recorded.
   bool AdjustOffset(int mode);
@@ -47,6 +51,7 @@ private:
   TClip& m_anchor;
   frame_t m_anchorStart;
   int32_t m_anchorTrack;
+  frame_t m_anchorLength;
   int m_rippleMode;
   frame_t m_savedSourceStart = -1;
   frame_t m_savedSourceEnd = 0;

@@ -38,14 +38,14 @@ TClipResizeState::TClipResizeState(TMontage& montage, IMontageWindow* window, TC
     each->m_groupMark = each->IsSelected();
   std::vector<TClip*> edited = montage.GetSelectedClipList(&clip);
   for (size_t i = 0, count = edited.size(); i < count; ++i)
-    for (TClip* sibling : montage.GetSiblingChain(*edited[i]))
+    for (TClip* sibling : montage.GetLinkedClips(*edited[i]))
       if (std::find(edited.begin(), edited.end(), sibling) == edited.end())
         edited.push_back(sibling);
   for (TClip* each : edited)
   {
     m_saved.emplace_back(*each);
     m_sourceEnds.push_back(each->m_media ? each->m_media->GetMediaLength(montage.m_sampleRate) - 1 : -1);
-    m_minimumLengths.push_back(each->GetMinimumLength(montage.m_sampleRate));
+    m_minimumLengths.push_back(each->GetMinimumLength());
   }
   // Only an end edge pushes the clips behind it.
   if (m_rippleMode != 0 && !IsStartEdge(edgeMode))
@@ -67,35 +67,8 @@ bool TClipResizeState::ClampOffset(frame_t& offset, int index) const
       changed = ClampOffset(offset, int(i)) || changed;
     return changed;
   }
-  frame_t const original = offset;
   TClipResizeEntry const& saved = m_saved[size_t(index)];
-  frame_t const minimum = m_minimumLengths[size_t(index)];
-  frame_t const mediaEnd = m_sourceEnds[size_t(index)];
-  frame_t const a = saved.m_sourceStart;
-  frame_t const b = saved.m_sourceEnd;
-  frame_t& v = offset;
-  switch (m_edgeMode)
-  {
-  case 5:
-    v = std::max(v, -saved.m_start);
-    v = a + v < 0 ? -a : std::min(v, b - minimum + 1 - a);
-    break;
-  case 9:
-    v = std::max(v, -saved.m_start);
-    v = b - std::clamp(b - v, a + minimum - 1, std::max(mediaEnd, a + minimum - 1));
-    break;
-  case 10:
-    v = std::max(v, -saved.m_end);
-    v = std::clamp(b + v, a + minimum - 1, std::max(mediaEnd, a + minimum - 1)) - b;
-    break;
-  case 6:
-    v = std::max(v, -saved.m_end);
-    v = a - v < 0 ? a : std::max(v, a - (b - minimum + 1));
-    break;
-  default:
-    break;
-  }
-  return offset != original;
+  return saved.m_clip->ClampResizeOffset(m_edgeMode, saved, m_minimumLengths[size_t(index)], offset);
 }
 
 void TClipResizeState::MoveEdgeTo(frame_t offset)
@@ -109,15 +82,13 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
   std::vector<TClip*> movedCues;
   {
     TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-    bool const crossfading = m_montage.GetAutoCrossfadeMode() != 0;
     if (!m_moved)
     {
-      m_montage.SaveClipRanges();
-      if (crossfading)
-        m_montage.ApplyAutoCrossfadeMode();
+      m_montage.SaveClipPositions();
+      UpdateCrossfades(true);
     }
-    else if (crossfading)
-      m_montage.RestoreClipRanges();
+    else if (m_montage.GetAutoCrossfadeMode() != 0)
+      m_montage.RestoreCrossfadeCopies();
     bool const fixedFades = GlobalMontageOptions().fixedFadePointsOnResize;
     for (size_t i = 0; i < m_saved.size(); ++i)
     {
@@ -162,16 +133,7 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
       clip.m_end += position.start + m_lastOffset - clip.m_start;
       clip.m_start = position.start + m_lastOffset;
     }
-    if (crossfading)
-    {
-      std::vector<TClip*> edited;
-      for (TClipResizeEntry const& saved : m_saved)
-        edited.push_back(saved.m_clip);
-      if (GlobalMontageOptions().multiCrossfading)
-        for (TClipPosition const& position : m_ripple)
-          edited.push_back(position.clip);
-      RecomputeAutoCrossfades(m_montage, edited, m_edgeMode, m_saved.front().m_clip, false);
-    }
+    UpdateCrossfades(false);
     // Cue points that follow a fade follow it; told after the mutex is let go.
     for (TClipResizeEntry const& saved : m_saved)
     {
@@ -205,14 +167,36 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
   m_moved = true;
 }
 
+void TClipResizeState::UpdateCrossfades(bool begin)
+{
+  if (m_saved.empty() || m_montage.GetAutoCrossfadeMode() == 0)
+    return;
+  TScopedCriticalSection const lock(m_montage.GetCriticalSection());
+  if (begin)
+    m_montage.SaveCrossfadeCopies();
+  else
+    m_montage.ClearCrossfadePartners();
+  auto const apply = [this](TClip& clip)
+  {
+    if (m_montage.ApplyAutoCrossfade(clip, CrossfadeAnyClip, nullptr, true, true))
+      m_sameTrack = false;
+  };
+  for (TClipResizeEntry const& saved : m_saved)
+    apply(*saved.m_clip);
+  if (GlobalMontageOptions().multiCrossfading)
+    for (TClipPosition const& position : m_ripple)
+      apply(*position.clip);
+  m_montage.UpdateCrossfadeMementos(begin, m_edgeMode, m_saved.front().m_clip, false);
+}
+
 bool TClipResizeState::Commit(int flag, char const* context)
 {
   if (m_saved.empty() || m_sourceEnds.front() < 0)
     return false;
   if (m_rippleMode != 0)
-    m_montage.RestoreSelectionAfterEdit(true, false);
-  bool const recorded = m_montage.ResizeClips(m_saved, m_ripple.empty() ? nullptr : &m_ripple,
-                                              m_resetManualRanges, flag == 1, context);
+    m_montage.EndLiveClipEdit(true, false);
+  bool const recorded = m_montage.SubmitResizeClip(m_saved, m_ripple.empty() ? nullptr : &m_ripple,
+                                                   m_resetManualRanges, flag, context);
   if (m_markersMoved)
     m_montage.SendNotification(kMarkerMoved);
   return recorded;

@@ -27,6 +27,10 @@ public:
   // Index >= 0 clamps for that edited clip, -1 for every one in turn; true when the offset changed.
   bool ClampOffset(frame_t& offset, int index) const;
   void MoveEdgeTo(frame_t offset);
+  // Keeps the automatic crossfades of the edited clips (and, with "multiCrossfading", of the rippled
+  // ones); the begin call, before the edge moves, takes the crossfade copies and keeps the mementos
+  // of the crossfades the clips already have.
+  void UpdateCrossfades(bool begin);
   // Records the edit (mergeAtOnce with flag 1; the context lets only edits of one context merge).
   bool Commit(int flag, char const* context);
 

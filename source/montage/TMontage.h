@@ -223,10 +223,16 @@ public:
                        TManualFades const& fadesBefore);
   bool MoveClips(std::vector<TClipPosition> positions, TClip* slidClip, frame_t slidSourceStart,
                  bool mergeAtOnce);
+  // The end of a live move: mode 1 merges with the previous step of the same clips.
+  bool SubmitClipMove(std::vector<TClipPosition> records, TClip* sourceFixedClip, frame_t savedSourceStart,
+                      int mode);
   // Without ripple positions (null) the resize shifted no other clip.
   bool ResizeClips(std::vector<TClipResizeEntry> const& entries,
                    std::vector<TClipPosition> const* ripplePositions, bool resetManualRanges,
                    bool mergeAtOnce, char const* context);
+  // The end of a live edge edit: flag 1 merges with the previous step of the same context.
+  bool SubmitResizeClip(std::vector<TClipResizeEntry> const& states, std::vector<TClipPosition> const* ripple,
+                        bool commitFlag, int flag, char const* context);
   // Around the deletion of operations: the process-wide montage deletion count.
   void BeginOperationDeletion();
   void EndOperationDeletion();
@@ -532,6 +538,8 @@ public:
   frame_t FramesToMs(frame_t frames, frame_t* remainder) const;
   double FramesToMsReal(frame_t frames) const;
   frame_t GetFramesOf20Ms() const { return m_sampleRate / 50; }
+  // The source frames an edge edit leaves a clip at least (a fiftieth of a second).
+  frame_t GetMinimumClipLength() const { return GetFramesOf20Ms(); }
   // Each clip's m_gapBefore: the silence before it, or minus its smallest overlap with a clip that
   // holds its start; only the clips of its own track count unless allTracks.
   void ComputeClipGaps(bool allTracks);
@@ -540,11 +548,11 @@ public:
   // Groups of touching clips (grouping 0 none, 1 on one track, 2 on any); groups with a fixed clip,
   // a clip off the track (track >= 0) or, with selectedOnly, an unselected clip are dropped.
   std::vector<std::vector<TClip*>> GroupTouchingClips(int grouping, int track, bool selectedOnly) const;
-  // The clips reached from the clip through their sibling uids.
-  std::vector<TClip*> GetSiblingChain(TClip const& clip) const;
-  // Adds to the selection what moves along with it (touching groups, ripple, siblings); how many
+  // The clips reached from the clip through their sibling uids (its link chain).
+  std::vector<TClip*> GetLinkedClips(TClip const& clip) const;
+  // Adds to the selection what moves along with it (touching groups, ripple, linked clips); how many
   // clips were added. singleTrack (may be null) tells whether the selection lies on one track.
-  int SelectRippleClips(int ripple, bool notify, bool* singleTrack);
+  int ExtendSelectionForMove(int ripple, bool notify, bool* singleTrack);
   // Selects the clip and, with ripple and flag 2, the clips behind it; how many besides the clip, -1
   // for a clip whose media has no length.
   int SelectForRipple(int ripple, TClip& clip, int flags, bool notify, bool* singleTrack,
@@ -552,14 +560,18 @@ public:
   // With save, each clip's selection goes to bit 1 of m_marks and the clip is deselected; without,
   // the selection comes back from it.
   void StashSelection(bool save);
-  void RestoreSelectionAfterEdit(bool restore, bool notifyAlways);
-  // The positions of the movable (and, when asked, selected) clips; empty when none qualifies. With
-  // withFixed, locked and time-locked clips count too (a move that only changes their track).
-  std::vector<TClipPosition> SnapshotClipPositions(bool selectedOnly, bool withFixed = false) const;
+  // Ends a live clip edit: with restore, the clips whose selection it changed get it back; the
+  // changed rows are repainted (all of them with notifyAlways).
+  void EndLiveClipEdit(bool restore, bool notifyAlways);
+  // The positions of the movable (and, when asked, selected) clips in clip list order, with room for
+  // at least capacity (and 20); empty when none qualifies. With withFixed, locked and time-locked
+  // clips count too (a move that only changes their track).
+  std::vector<TClipPosition> MakeMoveRecords(bool selectedOnly, size_t capacity,
+                                             bool withFixed = false) const;
   std::vector<TClipPosition> SnapshotSelectedClipsExcept(std::vector<TClipPosition> const& list) const;
   void ClearCrossfadePartners();
-  void SaveClipRanges();
-  void RestoreClipRanges();
+  // Every clip's position and source range into the copy a live edit recomputes its steps from.
+  void SaveClipPositions();
   void CollectSelectedMarkerIds(std::vector<int32_t>& ids) const;
   // Copies of the source clip's bound markers, with new ids, bound to the new clip.
   static void CopyClipBoundMarkers(TMarkerSequence const& source, TMarkerSequence& destination,
@@ -578,7 +590,7 @@ public:
   // Classifies the clips for dragging the selected block (grown by grouping) next to the target in
   // the clip list, selects every classified clip and keeps their positions and the three distances
   // in the reorder; how many clips it selected (0 when the target lies inside the block).
-  int PrepareBlockReorder(TClip const& target, frame_t gap, TBlockReorder& reorder);
+  int PrepareClipReorder(TClip const& target, frame_t gap, TBlockReorder& reorder);
   // Moves the clips of the reorder by the distance of their class (live; the caller records the move).
   void ApplyBlockReorder(TBlockReorder const& reorder);
   // Binds the markers to the clip an action takes (the focused one); without one the user is told.
@@ -734,8 +746,19 @@ public:
                              bool linkRight);
   // Saves, restores and (unless skipApply) applies the crossfades of every linked clip.
   void ApplyAutoCrossfades(bool skipApply, int edgeMode, TClip* edited, bool reachMediaEnd);
-  // Every clip takes the effective mode as a drag starts.
-  void ApplyAutoCrossfadeMode();
+  // As a live edit starts: every clip's position and source range into its crossfade copy, and the
+  // clip takes the effective mode (partners cleared).
+  void SaveCrossfadeCopies();
+  // Every clip's position and source range back from its crossfade copy.
+  void RestoreCrossfadeCopies();
+  // A live edit's crossfade of one clip: links it with its neighbours (kind is the selection filter,
+  // the partner counts as reaching its media end, the flags choose the sides); nothing with the mode
+  // off. Whether a partner lies on another track.
+  bool ApplyAutoCrossfade(TClip& clip, int kind, TClip const* partner, bool startEdge, bool endEdge);
+  // Ends a live edit's crossfade step: the mementos of the linked clips are kept or restored and,
+  // unless it begins the edit, the crossfades applied (a crossfade pair lets the earlier clip reach
+  // its media end).
+  void UpdateCrossfadeMementos(bool begin, int edgeMode, TClip* clip, bool crossfadePair);
 
   // ---- clip fades (TClipEnvelopes.cpp) ----
   // The shapes new fades and crossfades take: the montage's default envelopes ("dfi", "xfi", "dfo",

@@ -372,7 +372,7 @@ std::vector<std::vector<TClip*>> TMontage::GroupTouchingClips(int grouping, int 
   return groups;
 }
 
-std::vector<TClip*> TMontage::GetSiblingChain(TClip const& clip) const
+std::vector<TClip*> TMontage::GetLinkedClips(TClip const& clip) const
 {
   std::vector<TClip*> chain;
   for (int32_t uid = clip.m_siblingUid; uid != 0;)
@@ -406,7 +406,7 @@ int SingleSelectedTrack(std::vector<std::unique_ptr<TClip>> const& clips, bool* 
 }
 } // namespace
 
-int TMontage::SelectRippleClips(int ripple, bool notify, bool* singleTrack)
+int TMontage::ExtendSelectionForMove(int ripple, bool notify, bool* singleTrack)
 {
   if (ripple == 3)
     ripple = m_rippleMode;
@@ -460,7 +460,7 @@ int TMontage::SelectRippleClips(int ripple, bool notify, bool* singleTrack)
   }
   for (size_t i = 0; i < m_clips.size(); ++i)
     if (m_clips[i]->IsSelected() && m_clips[i]->m_siblingUid != 0)
-      for (TClip* sibling : GetSiblingChain(*m_clips[i]))
+      for (TClip* sibling : GetLinkedClips(*m_clips[i]))
         if (!sibling->IsSelected() && !sibling->IsFixed())
           counted += select(*sibling);
 
@@ -529,7 +529,7 @@ void TMontage::StashSelection(bool save)
   }
 }
 
-void TMontage::RestoreSelectionAfterEdit(bool restore, bool notifyAlways)
+void TMontage::EndLiveClipEdit(bool restore, bool notifyAlways)
 {
   bool changed = false;
   for (auto const& clip : m_clips)
@@ -553,10 +553,10 @@ void TMontage::RestoreSelectionAfterEdit(bool restore, bool notifyAlways)
   }
 }
 
-std::vector<TClipPosition> TMontage::SnapshotClipPositions(bool selectedOnly, bool withFixed) const
+std::vector<TClipPosition> TMontage::MakeMoveRecords(bool selectedOnly, size_t capacity, bool withFixed) const
 {
   std::vector<TClipPosition> positions;
-  positions.reserve(selectedOnly ? 20 : std::max<size_t>(20, m_clips.size()));
+  positions.reserve(std::max<size_t>(20, selectedOnly ? capacity : std::max(capacity, m_clips.size())));
   for (auto const& clip : m_clips)
     if ((withFixed || !clip->IsFixed()) && (!selectedOnly || clip->IsSelected()))
       positions.push_back({clip->m_start, clip->m_track, clip.get()});
@@ -579,23 +579,12 @@ void TMontage::ClearCrossfadePartners()
     clip->m_crossfadeLeft = clip->m_crossfadeRight = nullptr;
 }
 
-void TMontage::SaveClipRanges()
+void TMontage::SaveClipPositions()
 {
   for (auto const& clip : m_clips)
   {
     clip->m_editSourceRange = {clip->m_sourceStart, clip->m_sourceEnd};
     clip->m_editRange = {clip->m_start, clip->m_end};
-  }
-}
-
-void TMontage::RestoreClipRanges()
-{
-  for (auto const& clip : m_clips)
-  {
-    clip->m_sourceStart = clip->m_savedSourceRange.first;
-    clip->m_sourceEnd = clip->m_savedSourceRange.last;
-    clip->m_start = clip->m_savedRange.first;
-    clip->m_end = clip->m_savedRange.last;
   }
 }
 
@@ -667,7 +656,7 @@ QString TMontage::FormatTime(frame_t position, bool addOrigin) const
   return m_timeRulerFormat.PositionToString(position, addOrigin, 0);
 }
 
-int TMontage::PrepareBlockReorder(TClip const& target, frame_t gap, TBlockReorder& reorder)
+int TMontage::PrepareClipReorder(TClip const& target, frame_t gap, TBlockReorder& reorder)
 {
   reorder = TBlockReorder();
   std::vector<TClip*> block;
@@ -756,7 +745,7 @@ int TMontage::PrepareBlockReorder(TClip const& target, frame_t gap, TBlockReorde
       ++counted;
     }
   }
-  reorder.positions = SnapshotClipPositions(true);
+  reorder.positions = MakeMoveRecords(true, 0);
   return counted;
 }
 

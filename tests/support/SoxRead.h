@@ -10,6 +10,18 @@
 #include <cstring>
 #include <vector>
 
+// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
+inline QString SoxDifferencePeak(QString const& a, QString const& b)
+{
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {"-m", a, "-v", "-1", b, "-n", "stats"});
+  sox.waitForFinished(120000);
+  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
+    if (line.startsWith(QLatin1String("Pk lev dB")))
+      return line.split(' ', Qt::SkipEmptyParts).last();
+  return QStringLiteral("no stats");
+}
+
 // soxi's answer to one option ("-r", "-c", "-b", "-s", ...) about the file.
 inline QString Soxi(QString const& option, QString const& file)
 {

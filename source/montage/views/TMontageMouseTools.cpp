@@ -10,6 +10,7 @@
 #include "source/montage/ClipSplitOperations.h"
 #include "source/montage/MagnetArray.h"
 #include "source/montage/MontageModels.h"
+#include "source/montage/MontageOptions.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TClipMoveState.h"
@@ -47,6 +48,23 @@ bool Visible(TTrackArea const& area, int x)
 }
 
 constexpr int kNoReference = -100000;
+
+// The offset that puts the reference point that won (0 cue point, 1 start, 2 last sample, 3 end cue
+// point, of a clip at start .. end before the offset) onto the magnet.
+frame_t OffsetOntoMagnet(int edge, frame_t magnet, frame_t start, frame_t end, frame_t cue, frame_t endCue)
+{
+  switch (edge)
+  {
+  case 0:
+    return magnet - start - cue;
+  case 1:
+    return magnet - start;
+  case 2:
+    return magnet - 1 - end;
+  default:
+    return magnet - 1 - end - endCue;
+  }
+}
 } // namespace
 
 // ---- the cursor tool ----
@@ -227,7 +245,7 @@ void TMoveClipAction::Restore()
     return;
   m_state->MoveToTrack(m_clipTrack);
   m_state->MoveTo(0);
-  m_montage->RestoreSelectionAfterEdit(true, false);
+  m_montage->EndLiveClipEdit(true, false);
   m_state.reset();
   if (Area())
   {
@@ -252,8 +270,10 @@ int TMoveClipAction::OnStartDrag(bool)
   Qt::KeyboardModifiers const keys = GetPressModifiers();
   m_keepTime = (m_clip->m_flags & 0x804) != 0 ||
                ((keys & Qt::ShiftModifier) && !(keys & (Qt::ControlModifier | Qt::AltModifier)));
-  m_state = std::make_unique<TClipMoveState>(*montage, montage->GetWindow(), *m_clip, 3, false, false, false,
-                                             m_keepTime, m_sourceFixed);
+  TGlobalMontageOptions const& options = GlobalMontageOptions();
+  m_state = std::make_unique<TClipMoveState>(*montage, montage->GetWindow(), *m_clip, 3,
+                                             options.snapXFadeToWaveform, options.snapXFadeToWaveformEx,
+                                             options.snapXFade, m_keepTime, m_sourceFixed);
   // What the user last touched is what a controller nudges next.
   montage->SetNudgeTarget(1, false);
   Area()->SetDraggedClipView(Area()->FindClipView(m_clip), true);
@@ -286,29 +306,15 @@ frame_t TMoveClipAction::Snap(frame_t offset)
                         (mask & 0x20) && Visible(*area, endCueX) ? int(kMagnetEndCue) : 0};
   int const xs[4] = {kinds[0] ? cueX : kNoReference, startX, lastX, kinds[3] ? endCueX : kNoReference};
   int edge = -1;
-  TMontageMagnet const* magnet =
-      magnets->FindNearestForClip(kinds, xs, m_clip, m_clip->m_track, kMagnetAll, &edge);
+  TMontageMagnet const* magnet = magnets->FindBest(kinds, xs, m_clip, m_clip->m_track, kMagnetAll, &edge);
   if (!magnet || magnet->position < 0)
   {
     ShowMagnetHint(GetPoint(), nullptr, 0);
     return offset;
   }
-  frame_t snapped = offset;
-  switch (edge)
-  {
-  case 0:
-    snapped = magnet->position - m_clipStart - m_clip->m_cuePoint;
-    break;
-  case 1:
-    snapped = magnet->position - m_clipStart;
-    break;
-  case 2:
-    snapped = magnet->position - 1 - (m_clipStart + (m_clip->m_end - m_clip->m_start));
-    break;
-  default:
-    snapped = magnet->position - 1 - (m_clipStart + (m_clip->m_end - m_clip->m_start)) - endCue;
-    break;
-  }
+  frame_t const snapped =
+      OffsetOntoMagnet(edge, magnet->position, m_clipStart, m_clipStart + (m_clip->m_end - m_clip->m_start),
+                       m_clip->m_cuePoint, endCue);
   frame_t limited = snapped;
   if (m_state && m_state->ConstrainOffset(limited))
     return limited;
@@ -443,6 +449,8 @@ int TResizeClipAction::OnStartDrag(bool)
   if (!m_montage || !Area())
     return EKeep;
   m_pressPosition = PositionAt(GetPressPoint().x());
+  m_clipStart = m_clip->m_start;
+  m_clipEnd = m_clip->m_end;
   bool const alt = GetPressModifiers() & Qt::AltModifier;
   m_state = std::make_unique<TClipResizeState>(*m_montage, m_montage->GetWindow(), *m_clip, m_edgeMode, 3,
                                                false, alt);
@@ -460,12 +468,54 @@ int TResizeClipAction::OnMouseMove(TMouseRecord const& record)
   if (delta == m_lastDelta)
     return EKeep;
   m_lastDelta = delta;
+  delta = Snap(delta);
+  m_state->ClampOffset(delta, -1);
   m_state->MoveEdgeTo(delta);
   area->ShowRangeInfo(Tr("Clip from "), Tr(" to "), m_clip->m_start, m_clip->m_end - m_clip->m_start + 1);
   m_montage->SendNotification(53, m_clip->m_track, double(IsEndEdge() ? m_clip->m_end : m_clip->m_start),
                               area);
   TellClickedDocument();
   return EKeep;
+}
+
+frame_t TResizeClipAction::Snap(frame_t delta)
+{
+  TTrackArea* area = Area();
+  TMagnetArray const* magnets = area ? area->GetMagnets() : nullptr;
+  if (!magnets || !m_montage || !m_state)
+    return delta;
+  int32_t const mask = m_montage->GetOptions().m_magnetMask;
+  bool const startEdge = !IsEndEdge();
+  frame_t const start = startEdge ? m_clipStart + delta : m_clipStart;
+  frame_t const end = startEdge ? m_clipEnd : m_clipEnd + delta;
+  int const startX = area->PositionToPixel(start);
+  int const lastX = area->PositionToPixelEnd(end);
+  bool const startCounts = startEdge && Visible(*area, startX);
+  bool const lastCounts = !startEdge && Visible(*area, lastX);
+  if (!startCounts && !lastCounts)
+    return delta;
+  frame_t const cue = m_clip->GetCuePoint();
+  int const cueX = area->PositionToPixel(start + cue);
+  frame_t const endCue = m_clip->GetDfmInSamples();
+  int const endCueX = area->PositionToPixel(end + endCue);
+  int const kinds[4] = {startEdge && (mask & 0x400) && Visible(*area, cueX) ? int(kMagnetCue) : 0,
+                        startCounts ? int(kMagnetLeftClipEdge) : 0,
+                        lastCounts ? int(kMagnetRightClipEdge) : 0,
+                        !startEdge && (mask & 0x20) && Visible(*area, endCueX) ? int(kMagnetEndCue) : 0};
+  int const xs[4] = {kinds[0] ? cueX : kNoReference, startX, lastX, kinds[3] ? endCueX : kNoReference};
+  int edge = -1;
+  TMontageMagnet const* magnet = magnets->FindBest(kinds, xs, m_clip, m_clip->m_track, kMagnetAll, &edge);
+  if (!magnet || magnet->position < 0)
+  {
+    ShowMagnetHint(GetPoint(), nullptr, 0);
+    return delta;
+  }
+  frame_t const snapped = OffsetOntoMagnet(edge, magnet->position, m_clipStart, m_clipEnd, cue, endCue);
+  frame_t limited = snapped;
+  if (m_state->ClampOffset(limited, -1))
+    return limited;
+  ShowMagnetHint(GetPoint(), magnet, edge == 0 ? 0 : 1);
+  return snapped;
 }
 
 int TResizeClipAction::OnKeyDown(int key)

@@ -105,6 +105,9 @@ private:
   bool IsEndEdge() const { return (m_edgeMode & 2) != 0; }
   frame_t PositionAt(int x) const;
   void Restore();
+  // The delta that brings the edge's reference points (as at the press) onto the best magnet; the
+  // delta itself when none is in reach.
+  frame_t Snap(frame_t delta);
 
   TClip* m_clip;
   QPointer<TMontage> m_montage;
@@ -112,6 +115,8 @@ private:
   int m_edgeMode;
   frame_t m_pressPosition = 0;
   frame_t m_lastDelta = 0;
+  frame_t m_clipStart = 0;
+  frame_t m_clipEnd = 0;
 };
 
 // Slides the audio inside a clip: the clip stays, its source range follows the mouse.

@@ -19,6 +19,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/SoxRead.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QAbstractButton>
@@ -31,18 +32,6 @@
 
 namespace
 {
-// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
-QString DifferencePeak(QString const& a, QString const& b)
-{
-  QProcess sox;
-  sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
-  sox.waitForFinished(120000);
-  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
-    if (line.startsWith("Pk lev dB"))
-      return line.split(' ', Qt::SkipEmptyParts).last();
-  return "no stats";
-}
-
 // The montage's render settings as the render page leaves them, put back afterwards.
 struct TRenderSettingsScope
 {
@@ -144,7 +133,7 @@ TEST(MontageRenderClipsOnXvfb, TwoSelectedClipsRenderToTheirSourcesAndAreReplace
   ASSERT_EQ(now.size(), 2u);
   for (size_t i = 0; i < 2; ++i)
   {
-    EXPECT_EQ("-inf", DifferencePeak(paths[int(i)], rendered[int(i)]).toStdString());
+    EXPECT_EQ("-inf", SoxDifferencePeak(paths[int(i)], rendered[int(i)]).toStdString());
     TClip const& clip = *now[i];
     EXPECT_TRUE(clip.IsSelected());
     EXPECT_EQ(clip.m_start, first.clips[i].start);

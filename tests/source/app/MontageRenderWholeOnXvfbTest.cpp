@@ -15,6 +15,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/SoxRead.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QDir>
@@ -26,18 +27,6 @@
 
 namespace
 {
-// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
-QString DifferencePeak(QString const& a, QString const& b)
-{
-  QProcess sox;
-  sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
-  sox.waitForFinished(120000);
-  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
-    if (line.startsWith("Pk lev dB"))
-      return line.split(' ', Qt::SkipEmptyParts).last();
-  return "no stats";
-}
-
 // The montage's render settings as the render page leaves them, put back afterwards.
 struct TRenderSettingsScope
 {
@@ -133,7 +122,7 @@ TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesACli
   ASSERT_EQ(0, QProcess::execute("sox", QStringList{"-D"} << mix << "-b"
                                                           << "16" << reference << "trim"
                                                           << "0s" << QString("%1s").arg(end)));
-  EXPECT_EQ("-inf", DifferencePeak(reference, rendered).toStdString());
+  EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
   QProcess soxi;
   soxi.start("soxi", {"-s", rendered});
   soxi.waitForFinished(30000);

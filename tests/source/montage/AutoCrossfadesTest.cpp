@@ -50,7 +50,9 @@ protected:
     frame_t const shift = start - m_b->m_start;
     m_b->m_start += shift;
     m_b->m_end += shift;
-    RecomputeAutoCrossfades(m_montage, {m_b}, 0, nullptr, false);
+    m_montage.ClearCrossfadePartners();
+    m_montage.ApplyAutoCrossfade(*m_b, CrossfadeAnyClip, nullptr, true, true);
+    m_montage.UpdateCrossfadeMementos(false, 0, nullptr, false);
   }
 
   TMontage m_document;
@@ -77,7 +79,7 @@ TEST_P(AutoCrossfadeModes, TheModeChoosesHowTheOverlapBecomesACrossfade)
   m_montage.GetOptions().m_autoCrossfadeMode = c.mode;
   m_b->SetFadeInLength(c.laterManualFadeIn, true, nullptr, 4);
   m_a->SetFadeOutLength(c.earlierManualFadeOut, true, nullptr, 4);
-  m_montage.ApplyAutoCrossfadeMode();
+  m_montage.SaveCrossfadeCopies();
   DragLaterClipTo(8000);
   EXPECT_EQ(m_a->m_end, c.earlierEnd);
   EXPECT_EQ(m_b->m_start, c.laterStart);

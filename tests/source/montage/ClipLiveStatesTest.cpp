@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -99,8 +100,9 @@ TEST_F(ClipLiveStatesTest, AMoveDrivenStepByStepEqualsTheOneMoveItAddsUpTo)
     }
     if (autoCrossfade)
     {
-      m_montage.ApplyAutoCrossfadeMode();
-      RecomputeAutoCrossfades(m_montage, {m_a}, 0, nullptr, false);
+      m_montage.SaveCrossfadeCopies();
+      m_montage.ApplyAutoCrossfade(*m_a, CrossfadeAnyClip, nullptr, true, true);
+      m_montage.UpdateCrossfadeMementos(false, 0, nullptr, false);
     }
     ASSERT_TRUE(m_montage.MoveClips(positions, nullptr, -1, false));
     EXPECT_TRUE(Snapshot(m_montage) == live);
@@ -180,16 +182,77 @@ TEST_F(ClipLiveStatesTest, TrackChangesNeedAFittingTrackAndEndTheRipple)
   EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 1);
 }
 
-TEST_F(ClipLiveStatesTest, ACuePointSnapsAfterThePreviousClip)
+TEST_F(ClipLiveStatesTest, ACuePointOrThePreviousEndCueSnapsAfterThePreviousClip)
 {
-  m_b->m_cuePoint = 1000;
-  m_b->m_flags = 0;
+  // B (1000 frames) dropped right after A's end; A's own end cue gap in ms (flag 0x400) at 48 kHz.
+  struct TCase
+  {
+    char const* name;
+    frame_t cue;
+    int32_t endCueMs;
+    bool snap;
+    frame_t start;
+  } const cases[] = {
+      {"the cue point lands after A", 1000, 0, true, 1000},
+      {"without a cue, A's end cue (240 frames) under half B's length", 0, 5, true, 2000 - 240},
+      {"an end cue of 960 frames is not less than half", 0, 20, true, 2000},
+      {"A's default end cue (2 s) is too long", 0, -1, true, 2000},
+      {"without the option nothing snaps", 1000, 5, false, 2000},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TMontageState const start = Snapshot(m_montage);
+    m_b->m_cuePoint = c.cue;
+    m_b->m_flags = 0;
+    m_a->m_flags = c.endCueMs >= 0 ? 0x403 : 0x003;
+    m_a->m_gapMs = std::max(c.endCueMs, 0);
+    SelectOnly(*m_b);
+    TClipMoveState move(m_montage, nullptr, *m_b, 0, false, false, c.snap, false, false);
+    move.MoveTo(2000 - 5000);
+    ASSERT_EQ(m_b->m_start, 2000);
+    ASSERT_TRUE(move.AdjustOffset(0));
+    EXPECT_EQ(m_b->m_start, c.start);
+    EXPECT_EQ(m_b->m_end - m_b->m_start, 999);
+    ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+    m_montage.GetHistory().CleanupHistory(false);
+    m_a->m_flags = 0x003;
+    m_a->m_gapMs = 0;
+    m_b->m_cuePoint = 0;
+    m_b->m_flags = 0x003;
+    ASSERT_TRUE(Snapshot(m_montage) == start);
+  }
+}
+
+TEST_F(ClipLiveStatesTest, ClipsDraggedOutOfACrossfadeGetTheirOwnFadesBack)
+{
+  m_montage.GetOptions().m_autoCrossfadeMode = 3;
+  m_a->SetFadeOutLength(100, true, nullptr, 4);
+  m_b->SetFadeInLength(50, true, nullptr, 4);
+  TMontageState const apart = Snapshot(m_montage);
   SelectOnly(*m_b);
-  TClipMoveState move(m_montage, nullptr, *m_b, 0, false, false, true, false, false);
-  move.MoveTo(2000 - 5000); // right after A's end
-  ASSERT_EQ(m_b->m_start, 2000);
-  ASSERT_TRUE(move.AdjustOffset(0));
-  EXPECT_EQ(m_b->m_start, 1000);
+  {
+    TClipMoveState move(m_montage, nullptr, *m_b, 0, false, false, false, false, false);
+    move.MoveTo(1600 - 5000);
+    ASSERT_TRUE(move.AdjustOffset(0));
+  }
+  ASSERT_EQ(m_a->GetFadeOutLength(), 400) << "the overlap 1600 .. 1999";
+  ASSERT_EQ(m_b->GetFadeInLength(), 400);
+  TMontageState const crossfaded = Snapshot(m_montage);
+  // The clips start the next move crossfaded: dragged apart, each has its own fade again.
+  SelectOnly(*m_b);
+  {
+    TClipMoveState move(m_montage, nullptr, *m_b, 0, false, false, false, false, false);
+    move.MoveTo(3000);
+    ASSERT_TRUE(move.AdjustOffset(0));
+  }
+  EXPECT_EQ(m_b->m_start, 4600);
+  EXPECT_EQ(m_a->GetFadeOutLength(), 100);
+  EXPECT_EQ(m_b->GetFadeInLength(), 50);
+  ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+  EXPECT_TRUE(Snapshot(m_montage) == crossfaded);
+  ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+  EXPECT_TRUE(Snapshot(m_montage) == apart);
 }
 
 TEST_F(ClipLiveStatesTest, EdgeEditsKeepTheirLimitsAndRipple)

@@ -112,20 +112,20 @@ TEST_F(ClipLookupsTest, RippleSelectionTakesTouchingFollowingAndSiblingClips)
   m_montage.GetOptions().m_cag = 1;
   a.Select();
   bool single = false;
-  EXPECT_EQ(m_montage.SelectRippleClips(0, false, &single), 0) << "grouping is not counted";
+  EXPECT_EQ(m_montage.ExtendSelectionForMove(0, false, &single), 0) << "grouping is not counted";
   EXPECT_TRUE(touching.IsSelected());
   EXPECT_FALSE(later.IsSelected());
   EXPECT_TRUE(single);
 
   // Ripple on the track: the later clip and, through it, its sibling; never the locked one.
-  EXPECT_EQ(m_montage.SelectRippleClips(1, false, &single), 2);
+  EXPECT_EQ(m_montage.ExtendSelectionForMove(1, false, &single), 2);
   EXPECT_TRUE(later.IsSelected());
   EXPECT_TRUE(sibling.IsSelected());
   EXPECT_FALSE(locked.IsSelected());
   EXPECT_FALSE(otherTrack.IsSelected());
   EXPECT_FALSE(single);
 
-  m_montage.RestoreSelectionAfterEdit(true, false);
+  m_montage.EndLiveClipEdit(true, false);
   EXPECT_TRUE(a.IsSelected());
   EXPECT_FALSE(later.IsSelected());
 
@@ -266,7 +266,7 @@ TEST_F(ClipLookupsTest, ABlockReorderClassifiesMovesAndIsRecordedAsOneMove)
     c.selected->Select();
     montage_test::TMontageState const before = montage_test::Snapshot(m_montage);
     TBlockReorder reorder;
-    ASSERT_EQ(m_montage.PrepareBlockReorder(*c.target, c.gap, reorder), c.counted);
+    ASSERT_EQ(m_montage.PrepareClipReorder(*c.target, c.gap, reorder), c.counted);
     EXPECT_EQ(std::make_tuple(reorder.block, reorder.room, reorder.second),
               std::make_tuple(c.block, c.room, c.second));
     std::vector<int> classes;
@@ -296,7 +296,7 @@ TEST_F(ClipLookupsTest, ABlockReorderClassifiesMovesAndIsRecordedAsOneMove)
   y.Select();
   z.Select();
   TBlockReorder reorder;
-  EXPECT_EQ(m_montage.PrepareBlockReorder(y, 0, reorder), 0);
+  EXPECT_EQ(m_montage.PrepareClipReorder(y, 0, reorder), 0);
   EXPECT_TRUE(reorder.positions.empty());
   EXPECT_FALSE(x.IsSelected());
 }

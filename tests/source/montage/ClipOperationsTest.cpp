@@ -354,7 +354,7 @@ TEST(ClampMoveOffset, StopsTheEarliestClipAtZero)
   }
 }
 
-TEST(ClampEdgeDelta, KeepsTheMinimumLengthAndTheSourceInsideItsMedia)
+TEST(ClampResizeOffset, KeepsTheMinimumLengthAndTheSourceInsideItsMedia)
 {
   TMontage document;
   TFakeMedia media(&document); // 100000 frames: the last is 99999
@@ -366,7 +366,7 @@ TEST(ClampEdgeDelta, KeepsTheMinimumLengthAndTheSourceInsideItsMedia)
   clip.m_sourceStart = 500;
   clip.m_sourceEnd = 2499;
   TClipResizeEntry const entry(clip);
-  frame_t const minimum = clip.GetMinimumLength(48000);
+  frame_t const minimum = clip.GetMinimumLength();
   ASSERT_EQ(minimum, 960);
 
   int const left = 0, right = TClipResizeEntry::kRightEdge, endFollows = TClipResizeEntry::kSourceEndFollows;
@@ -394,7 +394,7 @@ TEST(ClampEdgeDelta, KeepsTheMinimumLengthAndTheSourceInsideItsMedia)
   for (TCase const& c : cases)
   {
     frame_t delta = c.delta;
-    EXPECT_EQ(TClipResizeEntry::ClampEdgeDelta(c.mode, entry, minimum, delta), c.delta != c.expected)
+    EXPECT_EQ(clip.ClampResizeOffset(c.mode, entry, minimum, delta), c.delta != c.expected)
         << c.mode << " " << c.delta;
     EXPECT_EQ(delta, c.expected) << c.mode << " " << c.delta;
   }

@@ -417,13 +417,13 @@ TEST_F(MagnetArrayTest, FourClipEdgesCombine)
   {
     // Edges at x 0 reach nothing: the fixed magnets are out of view.
     int edge = -1;
-    TMontageMagnet const* const m = m_magnets.FindNearestForClip(kinds, c.xs, nullptr, c.slot, -1, &edge);
+    TMontageMagnet const* const m = m_magnets.FindBest(kinds, c.xs, nullptr, c.slot, -1, &edge);
     ASSERT_NE(m, nullptr) << c.name;
     EXPECT_EQ(edge, c.winner) << c.name;
   }
   int const none[4] = {0, 0, 0, 0};
-  EXPECT_EQ(m_magnets.FindNearestForClip(none, none, nullptr, -1, -1, nullptr), nullptr);
+  EXPECT_EQ(m_magnets.FindBest(none, none, nullptr, -1, -1, nullptr), nullptr);
   m_montage.GetOptions().m_snapToMagnets = false;
   int const xs[4] = {100, 200, 300, 400};
-  EXPECT_EQ(m_magnets.FindNearestForClip(kinds, xs, nullptr, -1, -1, nullptr), nullptr);
+  EXPECT_EQ(m_magnets.FindBest(kinds, xs, nullptr, -1, -1, nullptr), nullptr);
 }

@@ -48,9 +48,13 @@ TEST(TClipRecord, NewClipsHaveTheirDefaultsAndLeastLength)
   EXPECT_EQ(clip.m_group, 0);
   clip.m_sourceStart = 100;
   clip.m_sourceEnd = 100 + 44100;
-  EXPECT_EQ(clip.GetMinimumLength(44100), 882);
+  EXPECT_EQ(clip.GetMinimumLength(), 44101) << "without a montage the whole source";
+  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  clip.m_montage = &montage;
+  EXPECT_EQ(clip.GetMinimumLength(), 882);
   clip.m_sourceEnd = 100 + 99;
-  EXPECT_EQ(clip.GetMinimumLength(44100), 100);
+  EXPECT_EQ(clip.GetMinimumLength(), 100);
+  clip.m_montage = nullptr;
 
   int32_t const first = TClip::NextClipId();
   EXPECT_EQ(TClip::NextClipId(), first + 1);

@@ -349,6 +349,37 @@ TEST_F(TrackAreaGesturesTest, TheRightEdgeTrimsTheClipAsOneStep)
   EXPECT_EQ(m_montage.GetNudgeTarget(), 2);
 }
 
+TEST_F(TrackAreaGesturesTest, AnEdgeDraggedNearAnotherClipsEdgeSnapsOntoIt)
+{
+  // The third clip (400 .. 699, a frame a pixel) and the end of the second one (599) on the track
+  // above: each drag ends two frames off that end's magnet at 600.
+  struct TCase
+  {
+    char const* name;
+    bool endEdge;
+    int pixels;
+    frame_t start, end;
+  } const cases[] = {
+      {"the start edge lands on it", false, 198, 600, 699},
+      {"the last sample lands before it", true, -97, 400, 599},
+      {"out of the magnets' reach nothing snaps", true, -90, 400, 609},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TMontageState const before = Snapshot(m_montage);
+    QPoint const from =
+        c.endEdge ? RightEdge(third) : QPoint(View(third)->m_fadeInX, View(third)->m_levelReference + 3);
+    Drag(from, from + QPoint(c.pixels, 0));
+    EXPECT_EQ(third->m_start, c.start);
+    EXPECT_EQ(third->m_end, c.end);
+    EXPECT_EQ(third->m_end - third->m_start, third->m_sourceEnd - third->m_sourceStart);
+    ExpectOneStep(before);
+    ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+    m_montage.GetHistory().CleanupHistory(false);
+  }
+}
+
 TEST_F(TrackAreaGesturesTest, SlidingTheSourceStopsAtTheFileStartAndItsLastFrame)
 {
   m_montage.GetOptions().m_baa = 3;
