@@ -318,6 +318,7 @@ TEST_F(ApplicationPixmapsTest, NamedPicturesAreThereAtTheirSizes)
     EXPECT_GT(drawn, 10);
   }
   // The meter area's backdrop is each theme's own.
+  ETheme const before = GetActiveTheme();
   std::set<QRgb> backdrops;
   for (ETheme const theme : {EThemeLight, EThemeDark, EThemeBlack})
   {
@@ -331,7 +332,7 @@ TEST_F(ApplicationPixmapsTest, NamedPicturesAreThereAtTheirSizes)
     backdrops.insert(backdrop.toImage().pixel(0, 0));
   }
   EXPECT_EQ(backdrops.size(), 3u);
-  SetActiveTheme(EThemeDark);
+  SetActiveTheme(before);
   EXPECT_EQ(TAmbrelImage::GetMissingResources().size(), missedBefore);
 }
 
