@@ -33,6 +33,12 @@ QLoggingCategory const& LogFtp()
   return category;
 }
 
+QLoggingCategory const& LogImages()
+{
+  static QLoggingCategory const category("Log.Images", QtWarningMsg);
+  return category;
+}
+
 namespace
 {
 [[maybe_unused]] int const s_ambrelCategoriesRegistered = []
@@ -40,6 +46,7 @@ namespace
   RegisterLogCategoryApi(LogAssistant);
   RegisterLogCategoryApi(LogShortcuts);
   RegisterLogCategoryApi(LogFtp);
+  RegisterLogCategoryApi(LogImages);
   return 0;
 }();
 } // namespace

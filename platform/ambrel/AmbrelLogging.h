@@ -17,6 +17,8 @@ extern std::atomic<bool> g_diagFTP;
 QLoggingCategory const& LogAssistant();
 QLoggingCategory const& LogShortcuts();
 QLoggingCategory const& LogFtp();
+// "Log.Images": image resources asked for and not found; warnings and above until rules say otherwise.
+QLoggingCategory const& LogImages();
 // "Bench.DocActivation": the steps of a document activation with their times, when info is on.
 QLoggingCategory const& BenchDocActivation();
 

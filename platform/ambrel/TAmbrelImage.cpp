@@ -1,13 +1,14 @@
 #include "platform/ambrel/TAmbrelImage.h"
 
+#include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TGuiApplication.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -36,7 +37,7 @@ void NoteMissing(QString const& address)
   if (MissingResources().contains(address))
     return;
   MissingResources().append(address);
-  qWarning().noquote() << "Missing image resource" << address;
+  qCWarning(LogImages).noquote() << "Missing image resource" << address;
 }
 
 // "@<name> <size>": the application draws it.
@@ -329,6 +330,11 @@ QIcon GetAllSizeIcon(QString const& name)
 
 QIcon LazyFileIcon(QString const& address)
 {
+  if (!QFile::exists(address))
+  {
+    NoteMissing(address);
+    return QIcon();
+  }
   return QIcon(new TResourceIconEngine({{address, 0, false}}));
 }
 

@@ -55,7 +55,8 @@ QIcon Icon(TIconColorKey const& key);
 // icon; a null icon when there is none. Each picture is read when first drawn, only the one a size
 // needs.
 QIcon GetAllSizeIcon(QString const& name);
-// The picture at the address as an icon, read when it is first drawn.
+// The picture at the address as an icon, read when it is first drawn; a null icon, logged and
+// remembered, when the resources hold no such picture.
 QIcon LazyFileIcon(QString const& address);
 
 class TAmbrelImage

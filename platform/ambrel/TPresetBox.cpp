@@ -1,6 +1,7 @@
 #include "platform/ambrel/TPresetBox.h"
 
 #include "platform/ambrel/TAbstractPreset.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDialog.h"
 
 #include <QDir>
@@ -85,8 +86,8 @@ void TPresetBox::Refresh()
 {
   QString const icon = property("RightIcon").toString();
   // An icon file that is not there leaves the button its text.
-  if (!icon.isEmpty() && m_menuButton->icon().isNull() && QFileInfo::exists(icon))
-    m_menuButton->setIcon(QIcon(icon));
+  if (!icon.isEmpty() && m_menuButton->icon().isNull())
+    m_menuButton->setIcon(LazyFileIcon(icon));
   m_title->setText(!m_ownTitle.isEmpty() ? m_ownTitle : m_preset ? m_preset->GetTitle(true) : QString());
 }
 

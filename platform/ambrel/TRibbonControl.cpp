@@ -6,6 +6,7 @@
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/THintMenu.h"
 #include "platform/ambrel/TLineEdit.h"
@@ -95,7 +96,7 @@ QIcon GroupIcon(int group)
 {
   if (group < 0 || group >= 7)
     return QIcon();
-  return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(kGroups[group].icon)));
+  return LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(kGroups[group].icon)));
 }
 } // namespace
 
@@ -150,8 +151,8 @@ TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TAct
   SetSkipLayout(true);
   if (EnvelopeStateFactory())
     m_envelopeRibbonState = EnvelopeStateFactory()(this);
-  QToolButton* main =
-      AddMainButton(QIcon(":/icons/Varnelo 16.png"), QCoreApplication::translate("TRibbonControl", "FILE"));
+  QToolButton* main = AddMainButton(LazyFileIcon(QStringLiteral(":/icons/Varnelo 16.png")),
+                                    QCoreApplication::translate("TRibbonControl", "FILE"));
   main->defaultAction()->setProperty("_ambrel_RelatedActionForShortcut",
                                      QByteArray("ActToggleBackstageView"));
   std::unique_ptr<TTaggedInputStream> const config = CreateConfigInputStream();

@@ -1,4 +1,5 @@
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TAmbrelImage.h"
 
 #include <QMouseEvent>
 
@@ -18,7 +19,7 @@ void TStatusBarLabel::SetIcon(QIcon const& icon)
 void TStatusBarLabel::SetIconByName(QString const& name)
 {
   m_iconName = name;
-  setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(name)));
+  setIcon(LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(name)));
 }
 
 void TStatusBarLabel::mouseReleaseEvent(QMouseEvent* event)

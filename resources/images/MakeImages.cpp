@@ -3254,6 +3254,448 @@ void MakeSeededIcons()
            });
 }
 
+// The hint line's key and mouse pictures, 12 pixels, all in the key colour: the hint draws them in
+// the theme's button text.
+void KeyCap(QPainter& p)
+{
+  p.setPen(QPen(kInk, 1.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 11, 11), 2, 2);
+}
+
+void MouseBody(QPainter& p, int filledButton)
+{
+  // filledButton: -1 left, 1 right, 0 none.
+  QRectF const body(2.5, 0.5, 7, 11);
+  p.setPen(QPen(kInk, 1.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(body, 3.2, 3.2);
+  p.drawLine(QPointF(2.5, 4.5), QPointF(9.5, 4.5));
+  p.drawLine(QPointF(6, 0.5), QPointF(6, 4.5));
+  if (filledButton == 0)
+    return;
+  QPainterPath button;
+  button.addRoundedRect(body, 3.2, 3.2);
+  QPainterPath half;
+  half.addRect(filledButton < 0 ? QRectF(2.5, 0.5, 3.5, 4) : QRectF(6, 0.5, 3.5, 4));
+  p.fillPath(button.intersected(half), kInk);
+}
+
+void HintArrow(QPainter& p, QPointF from, QPointF to, bool bothEnds)
+{
+  p.setPen(QPen(kInk, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawLine(from, to);
+  QLineF const back = QLineF(to, from).unitVector();
+  QPointF const d = (back.p2() - back.p1()) * 3.0;
+  QPointF const n(-d.y() * 0.8, d.x() * 0.8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawPolygon(Poly({to, to + d + n, to + d - n}));
+  if (bothEnds)
+    p.drawPolygon(Poly({from, from - d + n, from - d - n}));
+}
+
+void MakeHintIcons()
+{
+  SaveIcon(QStringLiteral("ctrl 12"), 12,
+           [](QPainter& p)
+           {
+             KeyCap(p);
+             p.setPen(QPen(kInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(Poly({{3, 7.5}, {6, 3.5}, {9, 7.5}}));
+           });
+  SaveIcon(QStringLiteral("shift 12"), 12,
+           [](QPainter& p)
+           {
+             KeyCap(p);
+             p.setPen(QPen(kInk, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolygon(Poly({{6, 2.5}, {9.5, 6}, {7.5, 6}, {7.5, 9.5}, {4.5, 9.5}, {4.5, 6}, {2.5, 6}}));
+           });
+  SaveIcon(QStringLiteral("alt 12"), 12,
+           [](QPainter& p)
+           {
+             KeyCap(p);
+             // The option key's switch: a line that forks off the straight one.
+             p.setPen(QPen(kInk, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+             p.drawPolyline(Poly({{2.5, 4}, {5, 4}, {7.5, 8.5}, {9.5, 8.5}}));
+             p.drawLine(QPointF(7, 4), QPointF(9.5, 4));
+           });
+  SaveIcon(QStringLiteral("click_left 12"), 12, [](QPainter& p) { MouseBody(p, -1); });
+  SaveIcon(QStringLiteral("click_right 12"), 12, [](QPainter& p) { MouseBody(p, 1); });
+  SaveIcon(QStringLiteral("click_double 12"), 12,
+           [](QPainter& p)
+           {
+             p.translate(-2, 0);
+             MouseBody(p, -1);
+             // Two dots beside the button: two clicks.
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawEllipse(QPointF(12, 2), 1.1, 1.1);
+             p.drawEllipse(QPointF(12, 5.5), 1.1, 1.1);
+           });
+  SaveIcon(QStringLiteral("drag_horizontal 12"), 12,
+           [](QPainter& p) { HintArrow(p, QPointF(1, 6), QPointF(11, 6), true); });
+  SaveIcon(QStringLiteral("drag_vertical 12"), 12,
+           [](QPainter& p) { HintArrow(p, QPointF(6, 1), QPointF(6, 11), true); });
+  SaveIcon(QStringLiteral("drag 12"), 12,
+           [](QPainter& p)
+           {
+             HintArrow(p, QPointF(1, 6), QPointF(11, 6), true);
+             HintArrow(p, QPointF(6, 1), QPointF(6, 11), true);
+           });
+  SaveIcon(QStringLiteral("drag_ex 12"), 12,
+           [](QPainter& p)
+           {
+             // Out of the window: an arrow leaving an open frame.
+             p.setPen(QPen(kInk, 1.0));
+             p.setBrush(Qt::NoBrush);
+             p.drawPolyline(Poly({{6.5, 0.5}, {0.5, 0.5}, {0.5, 11.5}, {11.5, 11.5}, {11.5, 6.5}}));
+             HintArrow(p, QPointF(3.5, 8.5), QPointF(11, 1), false);
+           });
+}
+
+// Flags of the languages the program offers, 16 by 11 on a 16-pixel square.
+void MakeFlagIcons()
+{
+  using TDraw = std::function<void(QPainter&, QRectF)>;
+  struct TFlag
+  {
+    char const* name;
+    TDraw draw;
+  };
+  auto stripes = [](std::vector<QColor> colours, bool vertical, std::vector<qreal> shares)
+  {
+    return [=](QPainter& p, QRectF r)
+    {
+      qreal total = 0;
+      for (qreal share : shares)
+        total += share;
+      qreal at = 0;
+      for (size_t i = 0; i < colours.size(); ++i)
+      {
+        qreal const part = shares[i] / total;
+        QRectF const band = vertical
+                                ? QRectF(r.left() + at * r.width(), r.top(), part * r.width(), r.height())
+                                : QRectF(r.left(), r.top() + at * r.height(), r.width(), part * r.height());
+        p.fillRect(band, colours[i]);
+        at += part;
+      }
+    };
+  };
+  QColor const red(206, 17, 38);
+  TFlag const flags[] = {
+      {"Flag England",
+       [red](QPainter& p, QRectF r)
+       {
+         p.fillRect(r, Qt::white);
+         p.fillRect(QRectF(r.center().x() - 1.25, r.top(), 2.5, r.height()), red);
+         p.fillRect(QRectF(r.left(), r.center().y() - 1.25, r.width(), 2.5), red);
+       }},
+      {"Flag France", stripes({QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)}, true, {1, 1, 1})},
+      {"Flag Germany", stripes({Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)}, false, {1, 1, 1})},
+      {"Flag Italy", stripes({QColor(0, 146, 70), Qt::white, QColor(206, 43, 55)}, true, {1, 1, 1})},
+      {"Flag Spain",
+       stripes({QColor(170, 21, 27), QColor(241, 191, 0), QColor(170, 21, 27)}, false, {1, 2, 1})},
+      {"Flag Japan",
+       [](QPainter& p, QRectF r)
+       {
+         p.fillRect(r, Qt::white);
+         p.setPen(Qt::NoPen);
+         p.setBrush(QColor(188, 0, 45));
+         p.drawEllipse(r.center(), r.height() * 0.3, r.height() * 0.3);
+       }},
+  };
+  for (TFlag const& flag : flags)
+    SaveIcon(QLatin1String(flag.name), 16,
+             [draw = flag.draw](QPainter& p)
+             {
+               QRectF const r(0, 2.5, 16, 11);
+               draw(p, r);
+               p.setBrush(Qt::NoBrush);
+               p.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
+               p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+             });
+}
+
+// The meter area's backdrop behind the faders of the Master Section, one per theme folder.
+void MakeThemedPixmaps()
+{
+  struct TTheme
+  {
+    char const* folder;
+    QColor top, bottom, line;
+  };
+  for (TTheme const& theme :
+       {TTheme{"Dark", QColor(58, 61, 66), QColor(40, 42, 46), QColor(255, 255, 255, 14)},
+        TTheme{"Black", QColor(30, 30, 32), QColor(12, 12, 14), QColor(255, 255, 255, 10)},
+        TTheme{"Light", QColor(214, 218, 224), QColor(190, 195, 203), QColor(0, 0, 0, 14)}})
+  {
+    QImage image(64, 256, QImage::Format_ARGB32_Premultiplied);
+    {
+      TPainter p(&image);
+      QLinearGradient back(0, 0, 0, 256);
+      back.setColorAt(0, theme.top);
+      back.setColorAt(1, theme.bottom);
+      p.fillRect(image.rect(), back);
+      // Faint scale lines, as on a meter bridge.
+      p.setPen(QPen(theme.line, 1.0));
+      for (int y = 8; y < 256; y += 16)
+        p.drawLine(QPointF(0, y + 0.5), QPointF(64, y + 0.5));
+    }
+    Save(image,
+         QStringLiteral("icons/%1/mastersection/background_dark.png").arg(QLatin1String(theme.folder)));
+  }
+}
+
+// Pictures of pages, dialogs and buttons that no other group draws.
+void MakePageAndDialogIcons()
+{
+  auto disk = [](QPainter& p, QPointF at, qreal s)
+  {
+    p.save();
+    p.translate(at);
+    p.scale(s, s);
+    p.setPen(QPen(kBlue.darker(160), 0.9 / s));
+    p.setBrush(kBlue);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 10, 10), 1.2, 1.2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 0.5, 6, 3.8));
+    p.setBrush(QColor(220, 228, 238));
+    p.drawRect(QRectF(2, 6.5, 7, 4));
+    p.restore();
+  };
+  for (int size : {16, 24})
+    SaveScaledIcon(QStringLiteral("save_all"), size,
+                   [disk](QPainter& p)
+                   {
+                     disk(p, QPointF(0, 0), 0.95);
+                     disk(p, QPointF(5, 5), 0.95);
+                   });
+  SaveScaledIcon(QStringLiteral("cue_point"), 16,
+                 [](QPainter& p)
+                 {
+                   // A position mark above a wave, with the snap line down through it.
+                   Wave(p, QRectF(1, 8, 14, 7));
+                   p.setPen(QPen(kTeal.darker(130), 1.2, Qt::DashLine, Qt::FlatCap));
+                   p.drawLine(QPointF(8, 5), QPointF(8, 15.5));
+                   p.setPen(QPen(kTeal.darker(150), 0.8));
+                   p.setBrush(kTeal);
+                   p.drawPolygon(Poly({{4, 0.5}, {12, 0.5}, {8, 6}}));
+                 });
+  SaveScaledIcon(QStringLiteral("shortcut"), 16,
+                 [](QPainter& p)
+                 {
+                   // A keyboard.
+                   p.setPen(QPen(kIconInk, 0.9));
+                   p.setBrush(QColor(235, 238, 242));
+                   p.drawRoundedRect(QRectF(0.5, 3.5, 15, 9), 1.5, 1.5);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kIconInk);
+                   for (int row = 0; row < 2; ++row)
+                     for (int key = 0; key < 5; ++key)
+                       p.drawRect(QRectF(2 + key * 2.6 + row * 1.2, 5 + row * 2.4, 1.6, 1.5));
+                   p.drawRect(QRectF(4, 10, 8, 1.4));
+                 });
+  SaveScaledIcon(QStringLiteral("variables"), 16,
+                 [](QPainter& p)
+                 { Text(p, QStringLiteral("{x}"), QRectF(0, 0, 16, 16), 10, kPurple.darker(130)); });
+  SaveScaledIcon(QStringLiteral("clip"), 12, [](QPainter& p) { Clip(p, QRectF(1, 3.5, 14, 9)); });
+  SaveScaledIcon(QStringLiteral("wave_montage"), 16,
+                 [](QPainter& p)
+                 {
+                   // A wave over a montage's two clips: for both document kinds.
+                   p.setPen(QPen(kIconInk, 0.8));
+                   p.setBrush(Qt::white);
+                   p.drawRoundedRect(QRectF(0.5, 0.5, 11, 7.5), 1.2, 1.2);
+                   Wave(p, QRectF(1.5, 1.5, 9, 5.5));
+                   p.setPen(QPen(kLogoBottom, 0.8));
+                   p.setBrush(QColor(150, 196, 240));
+                   p.drawRoundedRect(QRectF(2.5, 10, 6.5, 4.5), 1, 1);
+                   p.setBrush(QColor(170, 220, 150));
+                   p.drawRoundedRect(QRectF(9, 10, 6.5, 4.5), 1, 1);
+                 });
+  SaveScaledIcon(QStringLiteral("colors"), 32,
+                 [](QPainter& p)
+                 {
+                   // A painter's palette.
+                   QPainterPath board;
+                   board.addEllipse(QRectF(0.5, 2, 15, 12));
+                   QPainterPath thumb;
+                   thumb.addEllipse(QRectF(8.5, 9, 3.5, 3));
+                   p.setPen(QPen(QColor(120, 90, 50), 0.7));
+                   p.setBrush(QColor(225, 195, 150));
+                   p.drawPath(board.subtracted(thumb));
+                   p.setPen(Qt::NoPen);
+                   QColor const paints[] = {kRed, kAmber, kGreen, kBlue, kPurple};
+                   QPointF const spots[] = {{4, 6}, {7.5, 4.5}, {11.5, 5.5}, {3.5, 10}, {13, 9}};
+                   for (int i = 0; i < 5; ++i)
+                   {
+                     p.setBrush(paints[i]);
+                     p.drawEllipse(spots[i], 1.5, 1.5);
+                   }
+                 });
+  for (bool horizontal : {true, false})
+    SaveScaledIcon(horizontal ? QStringLiteral("zoom_horizontal") : QStringLiteral("zoom_vertical"), 24,
+                   [horizontal](QPainter& p)
+                   {
+                     // The lens, and the direction it stretches along the free edge.
+                     Lens(p, QPointF(5.5, 5.5), 3.8, 0);
+                     QColor const arrow = kBlue.darker(130);
+                     QPointF const middle = horizontal ? QPointF(8, 14.5) : QPointF(14.5, 8);
+                     QPointF const step = horizontal ? QPointF(7.5, 0) : QPointF(0, 7.5);
+                     ThickArrow(p, middle, middle + step, arrow, 1.4);
+                     ThickArrow(p, middle, middle - step, arrow, 1.4);
+                   });
+  SaveScaledIcon(
+      QStringLiteral("dither"), 16,
+      [](QPainter& p)
+      {
+        // Steps of a quantised wave with the noise that smooths them.
+        p.setPen(QPen(kWaveBlue, 1.3));
+        p.drawPolyline(Poly({{1, 12}, {4, 12}, {4, 8}, {8, 8}, {8, 4}, {12, 4}, {12, 8}, {15, 8}}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kIconInk);
+        QPointF const grains[] = {{2, 9},  {3, 14}, {5.5, 5.5}, {6.5, 10.5}, {9.5, 2},
+                                  {10, 6}, {13, 2}, {13.5, 11}, {11, 10.5},  {2.5, 5}};
+        for (QPointF const& grain : grains)
+          p.drawEllipse(grain, 0.7, 0.7);
+      });
+  SaveScaledIcon(QStringLiteral("postpro"), 16,
+                 [](QPainter& p)
+                 {
+                   // Headphones: processing heard on playback only.
+                   p.setPen(QPen(kIconInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(2, 2, 12, 12), 0, 180 * 16);
+                   p.setPen(QPen(kIconInk.darker(130), 0.8));
+                   p.setBrush(kTeal);
+                   p.drawRoundedRect(QRectF(1, 8, 4, 6.5), 1.2, 1.2);
+                   p.drawRoundedRect(QRectF(11, 8, 4, 6.5), 1.2, 1.2);
+                 });
+  SaveScaledIcon(QStringLiteral("microphone"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 0.9));
+                   p.setBrush(QColor(190, 196, 205));
+                   p.drawRoundedRect(QRectF(5, 0.5, 6, 9.5), 3, 3);
+                   p.setPen(QPen(kIconInk, 1.3, Qt::SolidLine, Qt::RoundCap));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(3, 3, 10, 9.5), 180 * 16, 180 * 16);
+                   p.drawLine(QPointF(8, 12.5), QPointF(8, 15));
+                   p.drawLine(QPointF(5, 15), QPointF(11, 15));
+                 });
+  SaveScaledIcon(QStringLiteral("record_red_highlight"), 16,
+                 [](QPainter& p)
+                 {
+                   // The record disc lit: brighter, with a glow round it.
+                   QRadialGradient glow(QPointF(8, 8), 8);
+                   glow.setColorAt(0.6, QColor(255, 60, 60, 160));
+                   glow.setColorAt(1, QColor(255, 60, 60, 0));
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(glow);
+                   p.drawEllipse(QRectF(0, 0, 16, 16));
+                   p.setPen(QPen(kRed.darker(130), 0.8));
+                   p.setBrush(QColor(255, 40, 40));
+                   p.drawEllipse(QRectF(3, 3, 10, 10));
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(QColor(255, 255, 255, 150));
+                   p.drawEllipse(QRectF(5, 4.5, 3.5, 2.5));
+                 });
+  SaveScaledIcon(QStringLiteral("send_receive"), 16,
+                 [](QPainter& p)
+                 {
+                   ThickArrow(p, QPointF(1, 5), QPointF(15, 5), kGreen.darker(120), 1.8);
+                   ThickArrow(p, QPointF(15, 11.5), QPointF(1, 11.5), kBlue.darker(120), 1.8);
+                 });
+  SaveScaledIcon(QStringLiteral("view"), 16,
+                 [](QPainter& p)
+                 {
+                   // An eye.
+                   QPainterPath eye;
+                   eye.moveTo(0.5, 8);
+                   eye.quadTo(8, 0, 15.5, 8);
+                   eye.quadTo(8, 16, 0.5, 8);
+                   p.setPen(QPen(kIconInk, 1.1));
+                   p.setBrush(Qt::white);
+                   p.drawPath(eye);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kBlue);
+                   p.drawEllipse(QPointF(8, 8), 3, 3);
+                   p.setBrush(kIconInk);
+                   p.drawEllipse(QPointF(8, 8), 1.3, 1.3);
+                 });
+  SaveScaledIcon(QStringLiteral("redo"), 16,
+                 [](QPainter& p) { CircleArrow(p, QRectF(2.5, 2.5, 11, 11), true, kBlue.darker(120)); });
+  SaveScaledIcon(QStringLiteral("next"), 16,
+                 [](QPainter& p)
+                 {
+                   Triangle(p, QRectF(2, 3, 9, 10), kGreen);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kIconInk);
+                   p.drawRect(QRectF(11.5, 3, 2.2, 10));
+                 });
+  SaveScaledIcon(QStringLiteral("back"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kGreen.darker(150), 0.8));
+                   p.setBrush(kGreen);
+                   p.drawPolygon(Poly({{14, 3}, {5, 8}, {14, 13}}));
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kIconInk);
+                   p.drawRect(QRectF(2.3, 3, 2.2, 10));
+                 });
+  // The transport bar's time display: a dark panel, stretched to the display, for its bright text.
+  {
+    QImage image(180, 25, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      TPainter p(&image);
+      QLinearGradient back(0, 0, 0, 25);
+      back.setColorAt(0, QColor(44, 50, 58));
+      back.setColorAt(1, QColor(22, 26, 32));
+      p.setPen(QPen(QColor(10, 12, 16), 1.0));
+      p.setBrush(back);
+      p.drawRoundedRect(QRectF(0.5, 0.5, 179, 24), 3, 3);
+      p.setPen(QPen(QColor(255, 255, 255, 28), 1.0));
+      p.drawLine(QPointF(3, 1.5), QPointF(177, 1.5));
+    }
+    Save(image, QStringLiteral("icons/Controls/LabelBackground1.png"));
+  }
+  SaveScaledIcon(QStringLiteral("cd_eject"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kIconInk);
+                   p.drawPolygon(Poly({{8, 2.5}, {14, 9}, {2, 9}}));
+                   p.drawRect(QRectF(2, 11, 12, 2.2));
+                 });
+  for (bool expand : {true, false})
+    SaveScaledIcon(expand ? QStringLiteral("tree_expand") : QStringLiteral("tree_collapse"), 16,
+                   [expand](QPainter& p)
+                   {
+                     // A tree's box with its sign, and the branches it opens or closes.
+                     p.setPen(QPen(kIconInk, 0.9));
+                     p.setBrush(Qt::white);
+                     p.drawRect(QRectF(1.5, 1.5, 7, 7));
+                     p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::FlatCap));
+                     p.drawLine(QPointF(3, 5), QPointF(7, 5));
+                     if (expand)
+                       p.drawLine(QPointF(5, 3), QPointF(5, 7));
+                     p.setPen(QPen(kIconInk, 0.9, Qt::DotLine));
+                     p.drawLine(QPointF(5, 8.5), QPointF(5, 14.5));
+                     p.drawLine(QPointF(5, 11.5), QPointF(15, 11.5));
+                     p.drawLine(QPointF(5, 14.5), QPointF(15, 14.5));
+                   });
+  // The small pointer of a button's drop-down menu.
+  SaveIcon(QStringLiteral("MenuPointerDownSmall"), 8,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawPolygon(Poly({{0.5, 2}, {7.5, 2}, {4, 6}}));
+           });
+}
+
 void MakeIcons()
 {
   MakeMarkerIcons();
@@ -3637,6 +4079,10 @@ void MakeIcons()
   MakeEditorTabIcons();
   MakeCommandIcons();
   MakeSeededIcons();
+  MakeHintIcons();
+  MakeFlagIcons();
+  MakeThemedPixmaps();
+  MakePageAndDialogIcons();
 }
 
 // The ribbon's menu buttons of the audio file editor: extending the time selection, and what snaps.

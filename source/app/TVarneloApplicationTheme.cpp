@@ -61,16 +61,16 @@ QColor BrightText()
   return QApplication::palette().brush(QPalette::Current, QPalette::BrightText).color();
 }
 
-// Credits of the about picture, one column each.
+// Credits of the about picture, one column each: the libraries the program links or loads.
 struct TCredits
 {
   char const* lines[4];
 };
 
 TCredits const kCredits[] = {
-    {{"Development", "Tolvarine", "Framework", "Ambrel on Qt 5"}},
-    {{"FFTW", "libsoxr", "libmpg123", "LAME"}},
-    {{"libFLAC", "libvorbis and libogg", "WavPack", "FAAD2"}},
+    {{"Qt 5", "libsoxr", "libmpg123", "LAME"}},
+    {{"libFLAC", "libogg and libvorbis", "WavPack", "FFmpeg"}},
+    {{"libcdio", "ALSA", "JACK", "RtMidi"}},
 };
 int const kCreditColumnsX[] = {88, 268, 448};
 int const kCreditsTop = 400;
@@ -82,13 +82,12 @@ void PaintAboutTexts(QPixmap& picture, QString const& versionText)
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setPen(QColor(50, 50, 50));
+  painter.setFont(TCommonFontSet::Font(kCreditsFont, 0));
   for (int column = 0; column < 3; ++column)
   {
     int line = 0;
     for (char const* text : kCredits[column].lines)
     {
-      bool const heading = column == 0 && (line == 0 || line == 2);
-      painter.setFont(TCommonFontSet::Font(kCreditsFont, heading ? 1 : 0));
       painter.drawText(QPoint(kCreditColumnsX[column], kCreditsTop + line * kCreditLineStep),
                        QString::fromUtf8(text));
       ++line;

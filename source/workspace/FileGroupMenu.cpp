@@ -1,5 +1,6 @@
 #include "source/workspace/FileGroupMenu.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TPopupWidgetHandler.h"
@@ -26,7 +27,7 @@ namespace
 QIcon EntryIcon(char const* name)
 {
   QString const address = QStringLiteral(":/icons/%1.png").arg(QLatin1String(name));
-  return QFile::exists(address) ? QIcon(address) : QIcon();
+  return LazyFileIcon(address);
 }
 
 // The group of the key, or null when it went while a menu or dialog was open.

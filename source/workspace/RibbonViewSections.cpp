@@ -180,22 +180,22 @@ void SetupZoomPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
   decoration->setAttribute(Qt::WA_TransparentForMouseEvents);
   decoration->setObjectName("ZoomDecoration");
   panel->PrepareGridInsert(0, 2);
-  QToolButton* time =
-      panel->AddMenu(QIcon(QStringLiteral(":/icons/zoom_horizontal 24.png")), Tr("TRibbonPanel", "Time"),
-                     NamedMenu(ribbon, panel,
-                               {"ActZoom_20MIN", "ActZoom_4MIN", "ActZoom_1MIN", nullptr, "ActZoom_30SEC",
-                                "ActZoom_10SEC", "ActZoom_2SEC", nullptr, "ActZoom_500MS", "ActZoom_100MS",
-                                "ActZoom_20MS", nullptr, "ActZoom1_1", "ActZoomCustom"}),
-                     Qt::ToolButtonIconOnly);
+  QToolButton* time = panel->AddMenu(
+      LazyFileIcon(QStringLiteral(":/icons/zoom_horizontal 24.png")), Tr("TRibbonPanel", "Time"),
+      NamedMenu(ribbon, panel,
+                {"ActZoom_20MIN", "ActZoom_4MIN", "ActZoom_1MIN", nullptr, "ActZoom_30SEC", "ActZoom_10SEC",
+                 "ActZoom_2SEC", nullptr, "ActZoom_500MS", "ActZoom_100MS", "ActZoom_20MS", nullptr,
+                 "ActZoom1_1", "ActZoomCustom"}),
+      Qt::ToolButtonIconOnly);
   time->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
   time->menu()->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Zoom to display a predefined time range"));
   panel->PrepareGridInsert(5, 2);
-  QToolButton* level =
-      panel->AddMenu(QIcon(QStringLiteral(":/icons/zoom_vertical 24.png")), Tr("TRibbonSection", "Level"),
-                     NamedMenu(ribbon, panel,
-                               {"ActZoomResetVertical", "ActZoom_6dB", "ActZoom_12dB", "ActZoom_24dB",
-                                "ActZoom_48dB", "ActZoom_96dB"}),
-                     Qt::ToolButtonIconOnly);
+  QToolButton* level = panel->AddMenu(LazyFileIcon(QStringLiteral(":/icons/zoom_vertical 24.png")),
+                                      Tr("TRibbonSection", "Level"),
+                                      NamedMenu(ribbon, panel,
+                                                {"ActZoomResetVertical", "ActZoom_6dB", "ActZoom_12dB",
+                                                 "ActZoom_24dB", "ActZoom_48dB", "ActZoom_96dB"}),
+                                      Qt::ToolButtonIconOnly);
   level->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
   level->menu()->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Predefined decibel values to zoom to"));
 }
@@ -280,7 +280,7 @@ void SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section)
                      menu->hide();
                    });
   QToolButton* const button =
-      panel->AddAction(QIcon(QStringLiteral(":/icons/colors 32.png")), Tr("TRibbonPanel", "Color"),
+      panel->AddAction(LazyFileIcon(QStringLiteral(":/icons/colors 32.png")), Tr("TRibbonPanel", "Color"),
                        Qt::ToolButtonTextUnderIcon, menu, 2);
   button->setObjectName(QLatin1String(kClipColorButton));
 }

@@ -8,6 +8,7 @@
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
@@ -324,7 +325,7 @@ void TEditArea::SetupCommandBar()
   auto made = [this, bar, tr](char const* name, char const* icon, char const* text, char const* whatsThis)
   {
     auto* action =
-        new QAction(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))), tr(text), this);
+        new QAction(LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))), tr(text), this);
     action->setWhatsThis(tr(whatsThis));
     bar->SetAction(name, action, false);
     return action;
@@ -400,7 +401,7 @@ void TEditArea::UpdateLogoPixmap()
   TDocFactory const* factory = TDocManager::FindFactory(m_currentDocType);
   QIcon icon = factory ? factory->GetIcon() : QIcon();
   if (icon.isNull())
-    icon = QIcon(QStringLiteral(":/icons/Varnelo 32.png"));
+    icon = LazyFileIcon(QStringLiteral(":/icons/Varnelo 32.png"));
   // An icon never grows past its largest image: a smaller one is scaled up to the logo's size.
   QPixmap logo = icon.pixmap(48, 48, QIcon::Normal, QIcon::Off);
   if (!logo.isNull() && logo.size() != QSize(48, 48))
@@ -1209,7 +1210,7 @@ void TEditArea::UpdateAffinityIndicators(TFileTabGroup& group)
   if (!icon.isEmpty())
   {
     group.CenterButton()->setProperty("_ambrel_IconName", icon);
-    group.CenterButton()->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)));
+    group.CenterButton()->setIcon(LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(icon)));
   }
 }
 

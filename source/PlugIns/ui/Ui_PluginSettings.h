@@ -2,6 +2,7 @@
 // General tab with every control's object name, text, What's This and the tab order. Main thread.
 #pragma once
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TFilePathControl.h"
 
 #include <QCheckBox>
@@ -76,7 +77,7 @@ public:
     gridLayout->addWidget(m_useSharedVstFolder, 0, 0);
     toolButton = new QToolButton(m_generalTab);
     toolButton->setObjectName(QStringLiteral("toolButton"));
-    toolButton->setIcon(QIcon(QStringLiteral(":/icons/info 16.png")));
+    toolButton->setIcon(LazyFileIcon(QStringLiteral(":/icons/info 16.png")));
     toolButton->setAutoRaise(true);
     gridLayout->addWidget(toolButton, 0, 1);
 
@@ -123,7 +124,7 @@ public:
 
     m_detectAgain = new QPushButton(m_generalTab);
     m_detectAgain->setObjectName(QStringLiteral("m_detectAgain"));
-    m_detectAgain->setIcon(QIcon(QStringLiteral(":/icons/refresh 16.png")));
+    m_detectAgain->setIcon(LazyFileIcon(QStringLiteral(":/icons/refresh 16.png")));
     gridLayout->addWidget(m_detectAgain, 4, 0, Qt::AlignLeft);
     m_keepUntilExit = new QCheckBox(m_generalTab);
     m_keepUntilExit->setObjectName(QStringLiteral("m_keepUntilExit"));

@@ -2,6 +2,7 @@
 
 #include "core/files/TFileName.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/TWaveTemplate.h"
@@ -74,7 +75,7 @@ void Ui::AudioFileTemplate::setupUi(QDialog* dialog)
   m_presetTitle = new QLabel(m_presetBox);
   presetLayout->addWidget(m_presetTitle, 1);
   m_presetEdit = new QToolButton(m_presetBox);
-  m_presetEdit->setIcon(QIcon(QStringLiteral(":/icons/cabinet 16.png")));
+  m_presetEdit->setIcon(LazyFileIcon(QStringLiteral(":/icons/cabinet 16.png")));
   presetLayout->addWidget(m_presetEdit);
   groupLayout->addWidget(m_presetBox);
   layout->addWidget(m_useDefFormat);

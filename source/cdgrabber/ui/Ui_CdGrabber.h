@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TScrollBar.h"
 #include "source/cdgrabber/ui/TCddaTreeWidget.h"
@@ -150,7 +151,7 @@ private:
     auto* const button = Make<QToolButton>(parent, name);
     button->setAutoRaise(true);
     if (icon)
-      button->setIcon(QIcon(QLatin1String(icon)));
+      button->setIcon(LazyFileIcon(QLatin1String(icon)));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
   }
@@ -158,7 +159,7 @@ private:
   {
     auto* const button = Make<QPushButton>(parent, name);
     if (icon)
-      button->setIcon(QIcon(QLatin1String(icon)));
+      button->setIcon(LazyFileIcon(QLatin1String(icon)));
     return button;
   }
   static void SetTimeProperties(TTimeEditControl* edit, int max, int format)

@@ -2,6 +2,8 @@
 // Main thread.
 #pragma once
 
+#include "platform/ambrel/TAmbrelImage.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -110,7 +112,7 @@ public:
 
     m_close = new QPushButton(CddaProgress);
     m_close->setObjectName(QStringLiteral("m_close"));
-    m_close->setIcon(QIcon(QStringLiteral(":/icons/cancel 16.png")));
+    m_close->setIcon(LazyFileIcon(QStringLiteral(":/icons/cancel 16.png")));
     gridLayout->addWidget(m_close, 5, 1, Qt::AlignRight | Qt::AlignBottom);
 
     retranslateUi(CddaProgress);

@@ -3,6 +3,7 @@
 // Built into the dialog, which owns every widget. Main thread.
 #pragma once
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TPresetBox.h"
 
 #include <QCheckBox>
@@ -89,7 +90,7 @@ public:
         Tr("Click here to open the ASIO control panel provided by the device manufacturer."));
     m_refresh = new QToolButton(dialog);
     m_refresh->setObjectName("m_refresh");
-    m_refresh->setIcon(QIcon(":/icons/refresh 16.png"));
+    m_refresh->setIcon(LazyFileIcon(QStringLiteral(":/icons/refresh 16.png")));
     m_refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_refresh->setText(Tr("Refresh"));
     m_refresh->setWhatsThis(Tr("This button causes audio devices to be evaluated again. This function is "

@@ -1,5 +1,6 @@
 #include "source/markers/ui/TMarkerCreationDialog.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TAutoHideChildToolWindow.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "source/documents/ActiveAudioObject.h"
@@ -55,7 +56,7 @@ void Ui::MarkerCreationDialog::setupUi(QDialog* dialog)
   m_autoNaming->setObjectName(QStringLiteral("m_autoNaming"));
   m_autoNaming->setCheckable(true);
   m_autoNaming->setAutoRaise(true);
-  m_autoNaming->setIcon(QIcon(QStringLiteral(":/icons/text_auto_naming 16.png")));
+  m_autoNaming->setIcon(LazyFileIcon(QStringLiteral(":/icons/text_auto_naming 16.png")));
   nameRow->addWidget(m_autoNaming);
   grid->addLayout(nameRow, 0, 1);
   m_labRegionType = new QLabel(dialog);
@@ -74,12 +75,12 @@ void Ui::MarkerCreationDialog::setupUi(QDialog* dialog)
   auto* const buttons = new QVBoxLayout;
   pushButton = new QPushButton(dialog);
   pushButton->setObjectName(QStringLiteral("pushButton"));
-  pushButton->setIcon(QIcon(QStringLiteral(":/icons/check 16.png")));
+  pushButton->setIcon(LazyFileIcon(QStringLiteral(":/icons/check 16.png")));
   pushButton->setDefault(true);
   buttons->addWidget(pushButton);
   m_create = new QPushButton(dialog);
   m_create->setObjectName(QStringLiteral("m_create"));
-  m_create->setIcon(QIcon(QStringLiteral(":/icons/arrow_act_down 16.png")));
+  m_create->setIcon(LazyFileIcon(QStringLiteral(":/icons/arrow_act_down 16.png")));
   m_create->setAutoDefault(false);
   buttons->addWidget(m_create);
   m_buttonBox = new QDialogButtonBox(Qt::Vertical, dialog);

@@ -5,6 +5,7 @@
 #include "core/text/LevelFormatting.h"
 #include "core/text/TimeFormatting.h"
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "source/documents/TWave.h"
@@ -645,7 +646,7 @@ TWaveEnvelopeControl::TWaveEnvelopeControl(QWidget* parent) : QWidget(parent)
     target = new QToolButton(this);
     target->setObjectName(name);
     target->setAutoRaise(true);
-    target->setIcon(QIcon(QString(":/icons/%1 16.png").arg(icon)));
+    target->setIcon(LazyFileIcon(QString(":/icons/%1 16.png").arg(icon)));
     target->setToolTip(Tr(tip));
     target->setWhatsThis(target->toolTip());
     row->addWidget(target);

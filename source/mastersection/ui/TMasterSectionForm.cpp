@@ -1,5 +1,6 @@
 #include "source/mastersection/ui/TMasterSectionForm.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TIconButton.h"
 #include "source/mastersection/ui/TMasterSectionKnob.h"
 #include "source/mastersection/ui/TMasterSectionSlot.h"
@@ -27,9 +28,8 @@ void SetLayout(QLayout* layout, char const* name, int spacing, int left, int top
 
 QIcon ResourceIcon(char const* off, char const* on = nullptr)
 {
-  QIcon icon;
-  icon.addFile(QLatin1String(off), QSize(), QIcon::Normal, QIcon::Off);
-  if (on)
+  QIcon icon = LazyFileIcon(QLatin1String(off));
+  if (on && !LazyFileIcon(QLatin1String(on)).isNull())
     icon.addFile(QLatin1String(on), QSize(), QIcon::Normal, QIcon::On);
   return icon;
 }

@@ -1,4 +1,5 @@
 // The tabs of the shared plug-in chain window: one per slot, named after the slot's element.
+#include "platform/ambrel/TAmbrelImage.h"
 #include "source/mastersection/TMasterSection.h"
 
 #include "source/AudioEngine/Dither.h"
@@ -35,8 +36,9 @@ void TMasterSection::UpdateTabs(QTabBar* bar) const
     }
     else
     {
-      bar->setTabIcon(i, i < kEffectSlots && i <= lastUsed ? QIcon(QStringLiteral(":/icons/plus 16.png"))
-                                                           : QIcon());
+      bar->setTabIcon(i, i < kEffectSlots && i <= lastUsed
+                             ? LazyFileIcon(QStringLiteral(":/icons/plus 16.png"))
+                             : QIcon());
       bar->setTabText(i, QString());
     }
   }

@@ -102,11 +102,11 @@ void Ui::MontageMissingFiles::setupUi(QDialog* dialog)
   column->addWidget(m_missingFiles, 1);
 
   auto* const buttons = new QHBoxLayout;
-  m_searchAll = new QPushButton(QIcon(QStringLiteral(":/icons/zoom 16.png")), QString(), dialog);
+  m_searchAll = new QPushButton(LazyFileIcon(QStringLiteral(":/icons/zoom 16.png")), QString(), dialog);
   m_searchAll->setObjectName(QStringLiteral("m_searchAll"));
-  m_replaceOne = new QPushButton(QIcon(QStringLiteral(":/icons/open 16.png")), QString(), dialog);
+  m_replaceOne = new QPushButton(LazyFileIcon(QStringLiteral(":/icons/open 16.png")), QString(), dialog);
   m_replaceOne->setObjectName(QStringLiteral("m_replaceOne"));
-  m_reset = new QPushButton(QIcon(QStringLiteral(":/icons/reset 16.png")), QString(), dialog);
+  m_reset = new QPushButton(LazyFileIcon(QStringLiteral(":/icons/reset 16.png")), QString(), dialog);
   m_reset->setObjectName(QStringLiteral("m_reset"));
   for (QPushButton* button : {m_searchAll, m_replaceOne, m_reset})
   {

@@ -3,6 +3,7 @@
 #include "core/files/TFileName.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TTemplateSelectionDialog.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
@@ -94,7 +95,7 @@ void Ui::AudioMontageTemplate::setupUi(QDialog* dialog)
   presetRow->addWidget(m_presetTitle, 1);
   m_presetEdit = new QToolButton(m_presetBox);
   m_presetEdit->setObjectName(QStringLiteral("m_presetEdit"));
-  m_presetEdit->setIcon(QIcon(QStringLiteral(":/icons/cabinet 16.png")));
+  m_presetEdit->setIcon(LazyFileIcon(QStringLiteral(":/icons/cabinet 16.png")));
   presetRow->addWidget(m_presetEdit);
   grid->addWidget(m_presetBox, 0, 0);
   layout->addWidget(m_useDefFormat);

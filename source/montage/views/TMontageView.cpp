@@ -63,7 +63,7 @@ QToolButton* MakeToolButton(QWidget* parent, char const* name, QString const& ic
   auto* const button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
-  button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)));
+  button->setIcon(LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(icon)));
   button->setToolTip(QCoreApplication::translate("MontageFrame", tip.toUtf8().constData()));
   int const size = button->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, button);
   button->setIconSize(QSize(size, size));

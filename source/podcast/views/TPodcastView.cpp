@@ -11,6 +11,7 @@
 #include "platform/ambrel/RevealInExplorer.h"
 #include "platform/ambrel/RichTexts.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TProject.h"
@@ -265,7 +266,7 @@ void TPodcastView::LoadItem(int row)
   RaiseLoadingDepth();
   m_description->SetRichTextEditMode(!feed);
   m_playMedia->setIcon(
-      QIcon(feed ? QStringLiteral(":/icons/view 16.png") : QStringLiteral(":/icons/play 16.png")));
+      LazyFileIcon(feed ? QStringLiteral(":/icons/view 16.png") : QStringLiteral(":/icons/play 16.png")));
   m_labMedia->setText(feed ? Tr("Picture") : Tr("Audio File"));
   m_mediaMenu->setVisible(!feed);
   m_asMostRecentEpisode->setVisible(feed);

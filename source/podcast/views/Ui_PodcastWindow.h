@@ -3,6 +3,7 @@
 // What's This. Main thread.
 #pragma once
 
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TFileNameControl.h"
 #include "platform/ambrel/TRichTextEditor.h"
 #include "platform/ambrel/TTableView.h"
@@ -93,7 +94,7 @@ public:
     mainLayout->addWidget(m_url, 5, 0, 1, 4);
     m_gotoUrl = new QToolButton(m_main);
     m_gotoUrl->setObjectName(QStringLiteral("m_gotoUrl"));
-    m_gotoUrl->setIcon(QIcon(QStringLiteral(":/icons/upload_update_sel 16.png")));
+    m_gotoUrl->setIcon(LazyFileIcon(QStringLiteral(":/icons/upload_update_sel 16.png")));
     mainLayout->addWidget(m_gotoUrl, 5, 4);
 
     m_labMedia = new QLabel(m_main);
@@ -105,12 +106,12 @@ public:
     mainLayout->addWidget(m_mediaFileName, 7, 0, 1, 3);
     m_mediaMenu = new QToolButton(m_main);
     m_mediaMenu->setObjectName(QStringLiteral("m_mediaMenu"));
-    m_mediaMenu->setIcon(QIcon(QStringLiteral(":/icons/list 16.png")));
+    m_mediaMenu->setIcon(LazyFileIcon(QStringLiteral(":/icons/list 16.png")));
     m_mediaMenu->setPopupMode(QToolButton::InstantPopup);
     mainLayout->addWidget(m_mediaMenu, 7, 3);
     m_playMedia = new QToolButton(m_main);
     m_playMedia->setObjectName(QStringLiteral("m_playMedia"));
-    m_playMedia->setIcon(QIcon(QStringLiteral(":/icons/play 16.png")));
+    m_playMedia->setIcon(LazyFileIcon(QStringLiteral(":/icons/play 16.png")));
     mainLayout->addWidget(m_playMedia, 7, 4);
 
     m_labDateTime = new QLabel(m_main);
@@ -124,7 +125,7 @@ public:
     dateRow->setObjectName(QStringLiteral("dateRow"));
     m_now = new QToolButton(m_main);
     m_now->setObjectName(QStringLiteral("m_now"));
-    m_now->setIcon(QIcon(QStringLiteral(":/icons/clock 16.png")));
+    m_now->setIcon(LazyFileIcon(QStringLiteral(":/icons/clock 16.png")));
     m_now->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     dateRow->addWidget(m_now);
     m_asMostRecentEpisode = new QCheckBox(m_main);

@@ -5,6 +5,7 @@
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -120,7 +121,7 @@ QToolButton* Tool(QWidget* parent, char const* name, char const* text, char cons
   auto* button = new QToolButton(parent);
   button->setObjectName(QLatin1String(name));
   button->setText(Tr(text));
-  button->setIcon(QIcon(QLatin1String(icon)));
+  button->setIcon(LazyFileIcon(QLatin1String(icon)));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   return button;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TLineEdit.h"
 
 #include <QCheckBox>
@@ -133,7 +134,7 @@ public:
     auto* options = new QVBoxLayout(m_tabOptions);
     pushButton = new QPushButton(m_tabOptions);
     pushButton->setObjectName(QStringLiteral("pushButton"));
-    pushButton->setIcon(QIcon(QStringLiteral(":/icons/reset 16.png")));
+    pushButton->setIcon(LazyFileIcon(QStringLiteral(":/icons/reset 16.png")));
     auto* resetRow = new QHBoxLayout();
     resetRow->addWidget(pushButton);
     resetRow->addStretch(1);

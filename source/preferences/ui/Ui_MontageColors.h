@@ -4,6 +4,7 @@
 
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/QtColorTriangle.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "source/preferences/ui/TMontageTreeColors.h"
 #include "source/preferences/ui/ValueEditControls.h"
 
@@ -265,7 +266,7 @@ private:
   {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIcon(LazyFileIcon(QLatin1String(icon)));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;

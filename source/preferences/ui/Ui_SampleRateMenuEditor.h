@@ -2,6 +2,8 @@
 // it: the common rates on the left, the menu on the right, the move buttons between them. Main thread.
 #pragma once
 
+#include "platform/ambrel/TAmbrelImage.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -112,7 +114,7 @@ private:
   {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setIcon(LazyFileIcon(QString::fromLatin1(icon)));
     return button;
   }
 };

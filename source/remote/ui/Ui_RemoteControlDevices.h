@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TMidiCatcher.h"
 
 #include <QCheckBox>
@@ -151,7 +152,7 @@ public:
     m_editButton->setObjectName(QStringLiteral("m_editButton"));
     m_editButton->setCheckable(true);
     m_editButton->setAutoDefault(false);
-    m_editButton->setIcon(QIcon(QStringLiteral(":/icons/settings 12.png")));
+    m_editButton->setIcon(LazyFileIcon(QStringLiteral(":/icons/settings 12.png")));
     editRow->addWidget(m_editButton);
     m_labModifMap = new QLabel(m_editBar);
     m_labModifMap->setObjectName(QStringLiteral("m_labModifMap"));
@@ -160,12 +161,12 @@ public:
     m_saveDevice = new QPushButton(m_editBar);
     m_saveDevice->setObjectName(QStringLiteral("m_saveDevice"));
     m_saveDevice->setEnabled(false);
-    m_saveDevice->setIcon(QIcon(QStringLiteral(":/icons/save 16.png")));
+    m_saveDevice->setIcon(LazyFileIcon(QStringLiteral(":/icons/save 16.png")));
     editRow->addWidget(m_saveDevice);
     m_undoDevice = new QPushButton(m_editBar);
     m_undoDevice->setObjectName(QStringLiteral("m_undoDevice"));
     m_undoDevice->setEnabled(false);
-    m_undoDevice->setIcon(QIcon(QStringLiteral(":/icons/undo 16.png")));
+    m_undoDevice->setIcon(LazyFileIcon(QStringLiteral(":/icons/undo 16.png")));
     editRow->addWidget(m_undoDevice);
     editRow->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_resetDevice = ToolButton(m_editBar, "m_resetDevice", ":/icons/delete 16.png");
@@ -356,7 +357,7 @@ private:
     auto* const button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIcon(LazyFileIcon(QLatin1String(icon)));
     return button;
   }
 
@@ -401,7 +402,7 @@ private:
       push->setObjectName(QLatin1String(name));
       push->setEnabled(false);
       push->setAutoDefault(false);
-      push->setIcon(QIcon(QLatin1String(icon)));
+      push->setIcon(LazyFileIcon(QLatin1String(icon)));
       return push;
     };
 

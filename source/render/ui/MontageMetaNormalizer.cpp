@@ -4,6 +4,7 @@
 #include "platform/ambrel/HtmlLogWindow.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/PresetLastUsed.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -220,7 +221,7 @@ void TMontageMetaNormalizerDialog::BuildForm()
   {
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(name));
-    label->setPixmap(QPixmap(QStringLiteral(":/icons/arrow_nav_right 16.png")));
+    label->setPixmap(TAmbrelImage::Load(QStringLiteral(":/icons/arrow_nav_right 16.png")));
     return label;
   };
   grid->addWidget(arrow("label"), 0, 1);

@@ -1,6 +1,7 @@
 #include "source/render/ui/RenderRibbonSection.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TRibbonControl.h"
@@ -164,14 +165,14 @@ TRenderSection::TRenderSection(TRibbonControl* ribbon)
 
   m_options = AddPanel(SectionText("Options"), 0);
   auto* const menu = new TMenu(QString(), m_options);
-  m_options->AddMenu(QIcon(QStringLiteral(":/icons/settings_ribbon 32.png")), SectionText("Options"), menu,
-                     Qt::ToolButtonTextUnderIcon);
+  m_options->AddMenu(LazyFileIcon(QStringLiteral(":/icons/settings_ribbon 32.png")), SectionText("Options"),
+                     menu, Qt::ToolButtonTextUnderIcon);
   helper.SetOptionsMenu(menu, false);
   helper.SetOptionsPanel(m_options);
 
   m_render = AddPanel(SectionText("Render"), 0);
-  m_start = m_render->AddAction(QIcon(QStringLiteral(":/icons/render_ribbon 32.png")), SectionText("Start"),
-                                Qt::ToolButtonTextUnderIcon, nullptr, 1);
+  m_start = m_render->AddAction(LazyFileIcon(QStringLiteral(":/icons/render_ribbon 32.png")),
+                                SectionText("Start"), Qt::ToolButtonTextUnderIcon, nullptr, 1);
   QAction* const start = m_start->defaultAction();
   // The button answers the program's render key.
   start->setProperty("_ambrel_RelatedActionForShortcut", QByteArray("ActStartRender"));

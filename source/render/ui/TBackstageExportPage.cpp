@@ -267,7 +267,7 @@ void Ui::Backstage_Export::setupUi(QWidget* page)
   m_start = new QPushButton(Tr("Start"), m_renderSpace);
   m_start->setObjectName(QStringLiteral("m_start"));
   m_start->setMinimumHeight(45);
-  m_start->setIcon(QIcon(QStringLiteral(":/icons/render 24.png")));
+  m_start->setIcon(LazyFileIcon(QStringLiteral(":/icons/render 24.png")));
   m_start->setIconSize(QSize(32, 32));
   startRow->addWidget(m_start);
   space->addLayout(startRow);

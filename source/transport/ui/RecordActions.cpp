@@ -47,7 +47,7 @@ void ApplySeed(QAction* action, TActionSeed const& seed)
 {
   action->setText(SeedText(seed.text));
   if (seed.icon)
-    action->setIcon(QIcon(QStringLiteral(":/icons/%1 16.png").arg(QLatin1String(seed.icon))));
+    action->setIcon(LazyFileIcon(QStringLiteral(":/icons/%1 16.png").arg(QLatin1String(seed.icon))));
   QKeySequence keys;
   if (!FindUserShortcut(QString::fromLatin1(kRecordRegistryName), QByteArray(seed.name), keys))
     keys = DecodeSeedKeys(seed);

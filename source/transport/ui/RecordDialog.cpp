@@ -8,6 +8,7 @@
 #include "core/text/TimeFormatting.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/PresetLastUsed.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/devices/KestroEngine.h"
@@ -281,7 +282,7 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   m_recorder = CreateRecordWindowRecorder();
   m_recorder->SetNotifyTarget(this);
   SetUpMeters();
-  setWindowIcon(QIcon(QStringLiteral(":/icons/microphone 16.png")));
+  setWindowIcon(LazyFileIcon(QStringLiteral(":/icons/microphone 16.png")));
   m_activator = new QTimer(this);
   m_activator->setObjectName(QStringLiteral("m_activator"));
   m_activator->setSingleShot(true);
@@ -310,9 +311,9 @@ TRecordDialog::TRecordDialog(QWidget* parent)
 
   {
     QSignalBlocker const b1(m_sourceType);
-    m_sourceType->addItem(QIcon(QStringLiteral(":/icons/microphone 16.png")), RecTr("Audio Input (Hardware)"),
-                          0);
-    m_sourceType->addItem(QIcon(QStringLiteral(":/icons/speaker 16.png")),
+    m_sourceType->addItem(LazyFileIcon(QStringLiteral(":/icons/microphone 16.png")),
+                          RecTr("Audio Input (Hardware)"), 0);
+    m_sourceType->addItem(LazyFileIcon(QStringLiteral(":/icons/speaker 16.png")),
                           RecTr("Playback's Output (Record what is Played Back)"), 1);
     SelectByValue(m_sourceType, 0);
     QSignalBlocker const b2(m_recordMeter);
@@ -899,18 +900,18 @@ void TRecordDialog::_UpdateRecordButton()
     bool const was = m_blinkPhase;
     m_blinkPhase = !m_blinkPhase;
     if (paused)
-      m_ActStartRecord->setIcon(QIcon(was ? QStringLiteral(":/icons/record_red_highlight 16.png")
-                                          : QStringLiteral(":/icons/pause 16.png")));
+      m_ActStartRecord->setIcon(LazyFileIcon(was ? QStringLiteral(":/icons/record_red_highlight 16.png")
+                                                 : QStringLiteral(":/icons/pause 16.png")));
     else
     {
-      m_ActStartRecord->setIcon(QIcon(was ? QStringLiteral(":/icons/record 16.png")
-                                          : QStringLiteral(":/icons/record_red_highlight 16.png")));
+      m_ActStartRecord->setIcon(LazyFileIcon(was ? QStringLiteral(":/icons/record 16.png")
+                                                 : QStringLiteral(":/icons/record_red_highlight 16.png")));
       p.setBrush(QPalette::Window, QColor(120, 20, 20));
     }
   }
   else if (m_blinkPhase)
   {
-    m_ActStartRecord->setIcon(QIcon(QStringLiteral(":/icons/record 16.png")));
+    m_ActStartRecord->setIcon(LazyFileIcon(QStringLiteral(":/icons/record 16.png")));
     m_blinkPhase = false;
   }
   m_ActStartRecord->setText(paused ? RecTr("Waiting") : RecTr("Record"));

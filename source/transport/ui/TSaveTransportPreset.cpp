@@ -1,6 +1,7 @@
 #include "source/transport/ui/TSaveTransportPreset.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TSavePresetBox.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -58,7 +59,7 @@ TSaveTransportPreset::TSaveTransportPreset(TTransportConfig* config, QWidget* pa
   grid->addWidget(m_presetSaveBox, 0, 0);
   m_shortcut = new QCheckBox(Tr("Create shortcut"), this);
   m_shortcut->setObjectName("m_shortcut");
-  m_shortcut->setIcon(QIcon(":/icons/shortcut 16.png"));
+  m_shortcut->setIcon(LazyFileIcon(QStringLiteral(":/icons/shortcut 16.png")));
   grid->addWidget(m_shortcut, 1, 0);
   grid->addItem(new QSpacerItem(20, 10), 2, 0);
   m_groupOnSelect = new QGroupBox(Tr("When a Preset Is Selected"), this);
@@ -82,7 +83,7 @@ TSaveTransportPreset::TSaveTransportPreset(TTransportConfig* config, QWidget* pa
   m_optionRestoreOnStop =
       new QCheckBox(Tr("When Playback Stops, Restore Previous Transport Settings"), m_groupOnSelect);
   m_optionRestoreOnStop->setObjectName("m_optionRestoreOnStop");
-  m_optionRestoreOnStop->setIcon(QIcon(":/icons/undo 16.png"));
+  m_optionRestoreOnStop->setIcon(LazyFileIcon(QStringLiteral(":/icons/undo 16.png")));
   m_optionRestoreOnStop->setWhatsThis(Tr(
       "If this option is activated, the settings are restored as they were prior to playback. This is useful "
       "to trigger a special play task, and automatically return to the standard settings after playback."));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "source/preferences/ui/ValueEditControls.h"
@@ -351,7 +352,7 @@ private:
   {
     auto* b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(QIcon(QLatin1String(icon)));
+    b->setIcon(LazyFileIcon(QLatin1String(icon)));
     b->setCheckable(checkable);
     return b;
   }
@@ -403,7 +404,7 @@ private:
     m_folder = Make<TFolderNameControl>(m_recordOutputGroup, "m_folder");
     m_recordOutputLayout->addWidget(m_folder, 2, 2);
     m_recPresetMenu = Make<QToolButton>(m_recordOutputGroup, "m_recPresetMenu");
-    m_recPresetMenu->setIcon(QIcon(QStringLiteral(":/icons/MenuPointerDownSmall.png")));
+    m_recPresetMenu->setIcon(LazyFileIcon(QStringLiteral(":/icons/MenuPointerDownSmall.png")));
     m_recPresetMenu->setPopupMode(QToolButton::InstantPopup);
     m_recPresetMenu->setAutoRaise(true);
     m_recordOutputLayout->addWidget(m_recPresetMenu, 3, 0);
@@ -665,7 +666,7 @@ private:
     grid->addLayout(name, 1, 0);
 
     m_ambrel_helpButton = Make<QToolButton>(groupBox_4, "m_ambrel_helpButton");
-    m_ambrel_helpButton->setIcon(QIcon(QStringLiteral(":/icons/help 16.png")));
+    m_ambrel_helpButton->setIcon(LazyFileIcon(QStringLiteral(":/icons/help 16.png")));
     m_ambrel_helpButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_ambrel_helpButton->setAutoRaise(true);
     grid->addWidget(m_ambrel_helpButton, 1, 2);
@@ -721,7 +722,7 @@ public:
     gridLayout_2->addWidget(m_name, 2, 0);
     m_autoNaming = new QToolButton(RecordConfirmMarker);
     m_autoNaming->setObjectName(QStringLiteral("m_autoNaming"));
-    m_autoNaming->setIcon(QIcon(QStringLiteral(":/icons/text_auto_naming 16.png")));
+    m_autoNaming->setIcon(LazyFileIcon(QStringLiteral(":/icons/text_auto_naming 16.png")));
     m_autoNaming->setCheckable(true);
     m_autoNaming->setAutoRaise(true);
     gridLayout_2->addWidget(m_autoNaming, 2, 1);

@@ -25,8 +25,8 @@ QString HelpTopic()
 
 QIcon TransportIcon(QString const& name, QIcon const& fallback)
 {
-  QString const file = QStringLiteral(":/icons/%1.png").arg(name);
-  return QFile::exists(file) ? QIcon(file) : fallback;
+  QIcon const icon = LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(name));
+  return icon.isNull() ? fallback : icon;
 }
 
 void Ui_TransportBar::SetupUi(QWidget* parent, TActionRegistry* registry)

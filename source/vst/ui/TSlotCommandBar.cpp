@@ -3,6 +3,7 @@
 #include "platform/ambrel/ActionServices.h"
 #include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TLabelBox.h"
 #include "platform/ambrel/ToolTips.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
@@ -48,7 +49,7 @@ QIcon BarIcon(QString const& name)
   static QHash<QString, QIcon> icons;
   auto found = icons.constFind(name);
   if (found == icons.constEnd())
-    found = icons.insert(name, QIcon(QStringLiteral(":/icons/%1.png").arg(name)));
+    found = icons.insert(name, LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(name)));
   return found.value();
 }
 } // namespace
@@ -70,7 +71,7 @@ QIcon ChannelProcessingIcon(int mode)
   {
     std::map<int, QIcon> made;
     for (int m = 0; !ChannelProcessingIconName(m).isEmpty(); ++m)
-      made[m] = QIcon(QStringLiteral(":/icons/%1.png").arg(ChannelProcessingIconName(m)));
+      made[m] = LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(ChannelProcessingIconName(m)));
     return made;
   }();
   auto const found = icons.find(mode);

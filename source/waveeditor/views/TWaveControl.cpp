@@ -2,6 +2,7 @@
 
 #include "core/runtime/NumericUtilities.h"
 #include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "source/documents/TTimeRulerFormat.h"
@@ -138,13 +139,13 @@ void TWaveControl::BuildForm()
   m_sceneSwitches->setMinimumWidth(50);
   m_viewSettings = new QToolButton(this);
   m_viewSettings->setObjectName(QStringLiteral("m_viewSettings"));
-  m_viewSettings->setIcon(QIcon(QStringLiteral(":/icons/settings 12.png")));
+  m_viewSettings->setIcon(LazyFileIcon(QStringLiteral(":/icons/settings 12.png")));
   m_viewSettings->setAutoRaise(true);
   m_viewSettings->setToolTip(tr("View settings"));
   m_viewSettings->setWhatsThis(tr("This opens a different dialog according to the selected display type."));
   m_sync = new QToolButton(this);
   m_sync->setObjectName(QStringLiteral("m_sync"));
-  m_sync->setIcon(QIcon(QStringLiteral(":/icons/switch_vertical 12.png")));
+  m_sync->setIcon(LazyFileIcon(QStringLiteral(":/icons/switch_vertical 12.png")));
   m_sync->setCheckable(true);
   m_sync->setAutoRaise(true);
   m_sync->setToolTip(tr("Synchronize top and bottom views"));

@@ -96,7 +96,7 @@ QLabel* ValueLabel(QWidget* parent, char const* name)
 
 QPushButton* IconButton(QWidget* parent, char const* name, char const* text, char const* icon)
 {
-  auto* const button = new QPushButton(QIcon(QString::fromLatin1(icon)), Tr(text), parent);
+  auto* const button = new QPushButton(LazyFileIcon(QString::fromLatin1(icon)), Tr(text), parent);
   button->setObjectName(QString::fromLatin1(name));
   return button;
 }

@@ -108,7 +108,7 @@ QPushButton* CreateButton(QWidget* parent, char const* name)
   auto* const button = new QPushButton(Tr("Create"), parent);
   button->setObjectName(QLatin1String(name));
   button->setMinimumHeight(45);
-  button->setIcon(QIcon(QStringLiteral(":/icons/new 24.png")));
+  button->setIcon(LazyFileIcon(QStringLiteral(":/icons/new 24.png")));
   return button;
 }
 

@@ -117,7 +117,7 @@ void Ui::Backstage_Open::setupUi(QWidget* page)
   auto* const searchRow = new QHBoxLayout;
   searchRow->addStretch(1);
   auto* const zoom = new QLabel(m_recentFilesPage);
-  zoom->setPixmap(QPixmap(QStringLiteral(":/icons/zoom 16.png")));
+  zoom->setPixmap(TAmbrelImage::Load(QStringLiteral(":/icons/zoom 16.png")));
   searchRow->addWidget(zoom);
   m_searchField = new QLineEdit(m_recentFilesPage);
   m_searchField->setObjectName(QStringLiteral("m_searchField"));

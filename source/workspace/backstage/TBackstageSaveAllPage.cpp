@@ -84,7 +84,7 @@ void Ui::Backstage_SaveAll::setupUi(QWidget* page)
   m_save = new QToolButton(page);
   m_save->setObjectName(QStringLiteral("m_save"));
   m_save->setText(Tr("Save"));
-  m_save->setIcon(QIcon(QStringLiteral(":/icons/save_all 24.png")));
+  m_save->setIcon(LazyFileIcon(QStringLiteral(":/icons/save_all 24.png")));
   m_save->setIconSize(QSize(32, 32));
   m_save->setMinimumHeight(45);
   m_save->setPopupMode(QToolButton::MenuButtonPopup);

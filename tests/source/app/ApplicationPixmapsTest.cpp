@@ -1,17 +1,27 @@
 // The application's pixmap record: every picture it names is in the resources, the marker arrays
 // follow the marker numbering, cursors carry their hot spots, and colour-keyed pictures follow the
-// theme.
+// theme; the pictures the windows name by hand are there, and a road through the main window meets
+// no missing one.
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
+#include "support/MainWindowHarness.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -231,6 +241,122 @@ TEST_F(ApplicationPixmapsTest, ColourKeyedPicturesTakeTheThemesInk)
     EXPECT_GT(inked, 0);
   }
 }
+
+// Pictures the windows name by hand: the page and button icons, the hint line's keys and mouse
+// buttons, the language flags and the themed backdrop of the meter area.
+TEST_F(ApplicationPixmapsTest, NamedPicturesAreThereAtTheirSizes)
+{
+  struct TCase
+  {
+    char const* name;
+    int width;
+    int height;
+  };
+  TCase const cases[] = {
+      {"cue_point 16", 16, 16},
+      {"save_all 16", 16, 16},
+      {"save_all 24", 24, 24},
+      {"shortcut 16", 16, 16},
+      {"variables 16", 16, 16},
+      {"clip 12", 12, 12},
+      {"wave_montage 16", 16, 16},
+      {"colors 32", 32, 32},
+      {"zoom_horizontal 24", 24, 24},
+      {"zoom_vertical 24", 24, 24},
+      {"dither 16", 16, 16},
+      {"postpro 16", 16, 16},
+      {"microphone 16", 16, 16},
+      {"record_red_highlight 16", 16, 16},
+      {"send_receive 16", 16, 16},
+      {"view 16", 16, 16},
+      {"redo 16", 16, 16},
+      {"next 16", 16, 16},
+      {"cd_eject 16", 16, 16},
+      {"tree_expand 16", 16, 16},
+      {"tree_collapse 16", 16, 16},
+      {"MenuPointerDownSmall", 8, 8},
+      {"ctrl 12", 12, 12},
+      {"shift 12", 12, 12},
+      {"alt 12", 12, 12},
+      {"click_right 12", 12, 12},
+      {"click_left 12", 12, 12},
+      {"click_double 12", 12, 12},
+      {"drag_horizontal 12", 12, 12},
+      {"drag_vertical 12", 12, 12},
+      {"drag 12", 12, 12},
+      {"drag_ex 12", 12, 12},
+      {"Flag England", 16, 16},
+      {"Flag France", 16, 16},
+      {"Flag Germany", 16, 16},
+      {"Flag Italy", 16, 16},
+      {"Flag Spain", 16, 16},
+      {"Flag Japan", 16, 16},
+  };
+  int const missedBefore = TAmbrelImage::GetMissingResources().size();
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QPixmap const pixmap = Pixmap(QString::fromLatin1(c.name));
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.size(), QSize(c.width, c.height));
+  }
+  // The hint line tints its key and mouse pictures: every drawn pixel is of the key colour.
+  for (char const* name :
+       {"ctrl 12", "shift 12", "alt 12", "click_right 12", "click_left 12", "click_double 12",
+        "drag_horizontal 12", "drag_vertical 12", "drag 12", "drag_ex 12"})
+  {
+    SCOPED_TRACE(name);
+    QImage const image = QImage(PixmapAdr(QString::fromLatin1(name))).convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) != 0)
+        {
+          ++drawn;
+          EXPECT_EQ(image.pixel(x, y) & 0xffffff, 0u) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 10);
+  }
+  // The meter area's backdrop is each theme's own.
+  ETheme const before = GetActiveTheme();
+  std::set<QRgb> backdrops;
+  for (ETheme const theme : {EThemeLight, EThemeDark, EThemeBlack})
+  {
+    SCOPED_TRACE(theme);
+    SetActiveTheme(theme);
+    QString const themed =
+        QStringLiteral(":/icons/%1/mastersection/background_dark.png").arg(GetModernStyleData(theme).name);
+    EXPECT_TRUE(QFile::exists(themed)) << qPrintable(themed);
+    QPixmap const backdrop = Pixmap(QStringLiteral("mastersection/background_dark"));
+    ASSERT_FALSE(backdrop.isNull());
+    backdrops.insert(backdrop.toImage().pixel(0, 0));
+  }
+  EXPECT_EQ(backdrops.size(), 3u);
+  SetActiveTheme(before);
+  EXPECT_EQ(TAmbrelImage::GetMissingResources().size(), missedBefore);
+}
+
+// A picture asked for by its address is read when first drawn, and one the resources do not hold is
+// logged on the framework's category and remembered once.
+TEST_F(ApplicationPixmapsTest, AMissingAddressIsLoggedOnceOnTheImagesCategory)
+{
+  static QStringList s_messages;
+  s_messages.clear();
+  QtMessageHandler const previous = qInstallMessageHandler(
+      [](QtMsgType type, QMessageLogContext const& context, QString const& text)
+      {
+        if (type == QtWarningMsg)
+          s_messages << QStringLiteral("%1: %2").arg(QLatin1String(context.category), text);
+      });
+  QString const missing = QStringLiteral(":/icons/NoSuchAddress 16.png");
+  EXPECT_TRUE(LazyFileIcon(missing).isNull());
+  EXPECT_TRUE(LazyFileIcon(missing).isNull());
+  EXPECT_TRUE(TAmbrelImage::Load(missing).isNull());
+  EXPECT_FALSE(LazyFileIcon(PixmapAdr(QStringLiteral("save_all 24"))).isNull());
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(s_messages, QStringList{QStringLiteral("Log.Images: Missing image resource ") + missing});
+  EXPECT_EQ(TAmbrelImage::GetMissingResources().count(missing), 1);
+}
 } // namespace
 
 TEST_F(ApplicationPixmapsTest, ThePanesShowTheApplicationsOwnCursorsAndIcons)
@@ -247,4 +373,61 @@ TEST_F(ApplicationPixmapsTest, ThePanesShowTheApplicationsOwnCursorsAndIcons)
   EXPECT_EQ(pictures.size(), size_t(EWaveSceneCursor::Count)) << "each kind has its own picture";
   for (char const* name : {"delete 16", "rename 16", "magnet 16"})
     EXPECT_FALSE(Pixmap(QString::fromLatin1(name)).isNull()) << name;
+}
+
+// A user's road through the real main window (run by "PicturesOnXvfb" under xvfb-run, without GL):
+// start-up with a file open, File > Save All, File > Preferences > Global. No window along it asks
+// for a picture the resources lack. Screenshots PicturesOnXvfb-*.png are kept.
+TEST(PicturesOnXvfb, TheStartAndThePagesAskForNoMissingPicture)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 1);
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles(files), nullptr);
+  TMainWindowHarness::Screenshot("PicturesOnXvfb-start.png");
+  // Save All offers itself once a file has changed: a cut by the program's key.
+  TDocument* const document = GetActiveDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  harness.Press(Qt::Key_Home);
+  harness.Press(Qt::Key_PageDown, Qt::ShiftModifier);
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  ASSERT_TRUE(harness.PressKeyOf("ActCutWave"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return document->IsChanged(); }));
+
+  TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(harness.Window().GetRibbon()->GetMainButton()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
+  auto clickPage = [&](QString const& text, int kind)
+  {
+    QToolButton* button = nullptr;
+    return TMainWindowHarness::WaitFor(
+               [&] { return (button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text)); }) &&
+           TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)) &&
+           TMainWindowHarness::WaitFor([&] { return backstage.PageOfKind(kind)->isVisible(); });
+  };
+  ASSERT_TRUE(clickPage("Save All", EBackstageSaveAll));
+  TMainWindowHarness::Screenshot("PicturesOnXvfb-saveall.png");
+  // The road ends in the preferences; the cut file is not kept.
+  document->_SetChangedStatus(false);
+
+  ASSERT_TRUE(clickPage("Preferences", EBackstagePreferences));
+  auto* const options = static_cast<TBackstageOptionsPage*>(backstage.PageOfKind(EBackstagePreferences));
+  TNavigatorMenu* const navigator = options->GetNavigator();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(navigator->ButtonOf(navigator->FindFolderAction("Global"))));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return navigator->GetActiveFolder() == "Global" && options->GetEditor() &&
+               options->GetEditor()->findChild<TMainPreferencesDialog*>() &&
+               options->GetEditor()->findChild<TMainPreferencesDialog*>()->isVisible();
+      }))
+      << qPrintable(TMainWindowHarness::Screenshot("PicturesOnXvfb-failed.png"));
+  TMainWindowHarness::Screenshot("PicturesOnXvfb-global.png");
+
+  EXPECT_EQ(TAmbrelImage::GetMissingResources(), QStringList());
 }

@@ -1,7 +1,8 @@
 // Runs the built program with its user interface on a virtual X display of its own (Xvfb): the main
 // window appears under the program's name, and closing it as a window manager would quits the program
-// cleanly, also with an audio file open. Skipped when Xvfb or the X utilities are not installed
-// (scripts/install-deps has them), except under CI=true, where that fails.
+// cleanly, also with an audio file open, and no picture it asks for is missing. Skipped when Xvfb or
+// the X utilities are not installed (scripts/install-deps has them), except under CI=true, where that
+// fails.
 #include "support/IsolatedPluginScan.h"
 #include "support/RequestWindowClose.h"
 
@@ -244,6 +245,8 @@ void RunTheProgramAndCloseIt(bool withAudioFile)
   EXPECT_EQ(0, program.exitCode()) << errors.toStdString();
   EXPECT_FALSE(errors.contains(QLatin1String("Sanitizer")) || errors.contains(QLatin1String("runtime error")))
       << errors.toStdString();
+  // Every picture the start-up and the main window ask for is in the resources.
+  EXPECT_FALSE(errors.contains(QLatin1String("Missing image resource"))) << errors.toStdString();
 }
 } // namespace
 

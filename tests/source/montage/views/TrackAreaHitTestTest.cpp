@@ -230,12 +230,24 @@ TEST_F(TrackAreaHitTest, TheHintLineDropsTheDotsSpacesTheKeysAndShowsAltBeforeCo
   QString const html = TTrackArea::HintToHtml(QStringLiteral("{H} Resize  {C}{A} | {S} ..."));
   EXPECT_FALSE(html.contains(QLatin1String("...")));
   QString const nbsp(QChar(0x00A0));
+  auto tag = [](char const* name, bool key)
+  {
+    return QStringLiteral("<img src=\":/icons/%1.png\" width=\"12\" height=\"12\"%2>")
+        .arg(QLatin1String(name), key ? QString() : QStringLiteral(" style=\"vertical-align: middle\""));
+  };
   // Four no-break spaces before the first key, Alt before Control, bars as " l ".
-  EXPECT_TRUE(html.contains(QString(4, QChar(0x00A0)) + QStringLiteral("<b>A</b><b>C</b>")));
+  EXPECT_TRUE(html.contains(QString(4, QChar(0x00A0)) + tag("alt 12", true) + tag("ctrl 12", true)))
+      << qPrintable(html);
   EXPECT_TRUE(html.contains(nbsp + QLatin1Char('l') + nbsp));
-  // The information icon is in the resources, the drag icons are not: they show their letters.
-  EXPECT_TRUE(html.contains(QLatin1String("<b>H</b>")));
-  EXPECT_TRUE(TTrackArea::HintToHtml(QStringLiteral("{I}  x")).contains(QLatin1String("info 12.png")));
+  // Every key and mouse picture is in the resources: no letter stands in for one.
+  EXPECT_TRUE(html.startsWith(tag("drag_horizontal 12", false))) << qPrintable(html);
+  EXPECT_TRUE(html.contains(tag("shift 12", true)));
+  EXPECT_FALSE(html.contains(QLatin1String("<b>")));
+  QString const all = TTrackArea::HintToHtml(QStringLiteral("{M}{1}{2}{V}{G}{X}{I}"));
+  for (char const* name : {"click_right 12", "click_left 12", "click_double 12", "drag_vertical 12",
+                           "drag 12", "drag_ex 12", "info 12"})
+    EXPECT_TRUE(all.contains(tag(name, false))) << name;
+  EXPECT_FALSE(all.contains(QLatin1String("<b>")));
 }
 
 TEST_F(TrackAreaHitTest, MouseMovesSetTheCursorAndTheHintOnlyWithTheInfoLine)
