@@ -16,7 +16,6 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,14 +80,10 @@ TEST(TransportEnvelopePointsOnXvfb, ForwardAndRewindStopAtClipStartsAndSelectedE
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
   TFileNameList files;
-  for (char const* name : {"one.wav", "two.wav", "three.wav"})
-  {
-    QString const path = folder.filePath(QString::fromLatin1(name));
-    ASSERT_EQ(QProcess::execute(
-                  "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "2", "sine", "440"}),
-              0);
+  for (QString const& path :
+       TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav", "three.wav"}, 2, 2))
     files.Append(new TFileName(path));
-  }
+  ASSERT_EQ(files.GetCount(), 3);
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
@@ -114,7 +109,7 @@ TEST(TransportEnvelopePointsOnXvfb, ForwardAndRewindStopAtClipStartsAndSelectedE
   ASSERT_EQ(view->GetMontage(), montage);
   TTrackArea* const area = view->GetTrackArea();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return TMainWindowHarness::IsSeenAt(area); }));
-  area->SetRange({0, 11 * 44100}, true, false);
+  area->SetRange({0, clips[2]->m_end + 44100}, true, false);
   area->UpdateClipViews();
   montage->SetCursorPosition(0);
 
