@@ -32,6 +32,13 @@ void TTransportToolButton::mousePressEvent(QMouseEvent* event)
       event->accept();
       return;
     }
+    // A button with a context menu of its own keeps the press, so that the bar's menu does not
+    // open over it.
+    if (contextMenuPolicy() == Qt::CustomContextMenu)
+    {
+      event->accept();
+      return;
+    }
   }
   QToolButton::mousePressEvent(event);
 }

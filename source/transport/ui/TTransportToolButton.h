@@ -1,5 +1,6 @@
 // TTransportToolButton: a transport bar button whose drop-down menu opens on a right click only,
-// above the button; a left click acts at once however long it is held. Main thread.
+// above the button; a left click acts at once however long it is held. A right press on a button
+// with a context menu of its own goes no further than the button. Main thread.
 #pragma once
 
 #include <QMenu>

@@ -148,3 +148,35 @@ TEST(ClipUtilitiesTest, SelectedEnvelopePointsAreFoundBothWays)
     EXPECT_EQ(clip.FindPreviousSelectedEnvelopePoint(c.at), c.previous) << c.at;
   }
 }
+
+namespace
+{
+// Two seconds of media at whatever rate it is asked in.
+class TTwoSecondsMedia : public montage_test::TFakeMedia
+{
+public:
+  using TFakeMedia::TFakeMedia;
+  frame_t GetMediaLength(int sampleRate) const override { return 2 * frame_t(sampleRate); }
+};
+} // namespace
+
+TEST(ClipUtilitiesTest, TheSourceEndsInsideTheMediaAtTheMontageRate)
+{
+  montage_test::TSelectingMontage montage(TSamplePattern(0x8105, 1, true, 48000), "M");
+  TTwoSecondsMedia media(nullptr);
+  struct
+  {
+    frame_t sourceEnd;
+    bool inside;
+  } const cases[] = {{0, true}, {95999, true}, {96000, false}, {200000, false}};
+  TClip clip = MakeClip(1, 0, 0, 10);
+  clip.m_montage = &montage;
+  EXPECT_FALSE(clip.SourceEndsInsideMedia()); // no media
+  clip.m_media = &media;
+  for (auto const& c : cases)
+  {
+    clip.m_sourceEnd = c.sourceEnd;
+    EXPECT_EQ(clip.SourceEndsInsideMedia(), c.inside) << c.sourceEnd;
+  }
+  clip.m_media = nullptr;
+}

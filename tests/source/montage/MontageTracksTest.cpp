@@ -333,6 +333,46 @@ TEST_F(MontageTracksTest, CopiesTheContentOfAnotherMontage)
   EXPECT_TRUE(target.GetMontageMarkers().IsEmpty());
 }
 
+// Markers bound by start, end and content follow the clip to its copy with their kind and offset;
+// those of clips not copied, and unbound ones, stay as they were.
+TEST_F(MontageTracksTest, CopiedClipsTakeOverTheirMarkersWithKindAndOffset)
+{
+  AddTracks(1);
+  TClip* const a = AddClip(0, 1000, 100);
+  TClip* const b = AddClip(0, 5000, 100);
+  std::vector<TMarker*> onA;
+  for (int kind : {1, 2, 3})
+  {
+    auto* marker = new TMarker(1000 + 10 * kind, "m", QString(), 0, 0, 0);
+    marker->SetClipReference(a, a->m_uid, kind, a->m_start, a->m_end, a->m_sourceStart, true);
+    m_montage.GetMontageMarkers().Insert(marker);
+    onA.push_back(marker);
+  }
+  TMarker* const onB = AddBoundMarker(*b, 5, "b");
+  m_montage.GetMontageMarkers().Insert(new TMarker(9000, "free", QString(), 0, 0, 0));
+  std::vector<std::pair<int, frame_t>> before;
+  for (TMarker const* marker : onA)
+    before.emplace_back(marker->GetClipReferenceKind(), marker->GetClipOffset());
+
+  TMontage::TClipOwnerList copies;
+  m_montage.CopyClipsInto(m_montage, copies, &m_montage, &m_montage.GetMontageMarkers(), false, 4, a, true,
+                          false, nullptr);
+  ASSERT_EQ(copies.size(), 1u);
+  TClip* const copy = copies[0].get();
+  ASSERT_NE(copy->m_uid, a->m_uid);
+  for (size_t k = 0; k < onA.size(); ++k)
+  {
+    EXPECT_EQ(onA[k]->GetClip(), copy) << k;
+    EXPECT_EQ(onA[k]->GetClipId(), copy->m_uid) << k;
+    EXPECT_EQ(onA[k]->GetClipReferenceKind(), before[k].first) << k;
+    EXPECT_EQ(onA[k]->GetClipOffset(), before[k].second) << k;
+  }
+  EXPECT_EQ(onB->GetClip(), b);
+  EXPECT_EQ(onB->GetClipId(), b->m_uid);
+  for (auto& each : copies)
+    each.release()->DeleteSelf();
+}
+
 // (audio tracks and their types, muted before, soloed before, command) -> muted, solo after.
 struct TTrackRuleCase
 {

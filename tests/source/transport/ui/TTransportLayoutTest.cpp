@@ -5,6 +5,7 @@
 
 #include "platform/ambrel/TMenu.h"
 
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -156,4 +157,42 @@ TEST(TTransportToolButtonTest, ALeftClickTogglesWithoutTheMenuARightClickOpensIt
   EXPECT_TRUE(button->isChecked());
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_FALSE(button->isChecked());
+}
+
+namespace
+{
+// Counts the right presses that reach it, as the transport bar opens its own menu on them.
+class TPressCountingWidget : public QWidget
+{
+public:
+  int m_rightPresses = 0;
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override
+  {
+    if (event->button() == Qt::RightButton)
+      ++m_rightPresses;
+    QWidget::mousePressEvent(event);
+  }
+};
+} // namespace
+
+TEST(TTransportToolButtonTest, ARightPressOnAButtonWithItsOwnContextMenuStaysWithTheButton)
+{
+  TPressCountingWidget window;
+  window.setGeometry(100, 300, 200, 100);
+  auto* plain = new TTransportToolButton(&window);
+  plain->setGeometry(10, 40, 38, 25);
+  auto* anchored = new TTransportToolButton(&window);
+  anchored->setGeometry(60, 40, 38, 25);
+  anchored->setContextMenuPolicy(Qt::CustomContextMenu);
+  window.show();
+
+  QTest::mousePress(plain, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(plain, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(window.m_rightPresses, 1);
+  QTest::mousePress(anchored, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(anchored, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(window.m_rightPresses, 1);
+  EXPECT_FALSE(anchored->isDown());
 }
