@@ -3,8 +3,9 @@
 // breakpoint every 10 frames over one minute, applied 60 times (the same work per sample as one
 // envelope of an hour, in a fraction of the memory); and 32 stereo clips of 10 s, each with a volume
 // envelope of fades and points and a pan envelope through pan law 1. Each benchmark runs both sides
-// in interleaved rounds (VARNELO_BENCH_ROUNDS, default 5) and reports the medians, their spreads and
-// their ratio (ours over the reference), and "mismatches": the samples whose bits differ between
+// in interleaved rounds (VARNELO_BENCH_ROUNDS, default 5), each side first in every other round, and
+// reports the medians of the thread's CPU time, their spreads and their ratio (ours over the
+// reference), and "mismatches": the samples whose bits differ between
 // the two sides' outputs after the same work (0 when the results are unchanged).
 #include "platform/fendrel/FendrelVector.h"
 #include "source/montage/ClipEnvelope.h"
@@ -13,12 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -255,43 +256,85 @@ int64_t const kBlock = 2048;
 int64_t const kMinute = 48000 * 60;
 int const kMinutes = 60;
 
-// Two channels of one block; values near 1 keep the samples normal over an hour of products.
+int const kPlacements = 8;
+
+// Two channels of one block, the pair at one of kPlacements places 512 bytes apart in a page: a
+// pass over every place meets each alignment to the stack once, so neither side's timing rests on
+// whether its factors happen to share their address bits with the samples. Values near 1 keep the
+// samples normal over an hour of products.
 struct TBlock
 {
-  std::vector<float> left = std::vector<float>(size_t(kBlock), 0.5f);
-  std::vector<float> right = std::vector<float>(size_t(kBlock), 0.5f);
-  float* buffers[2] = {left.data(), right.data()};
+  explicit TBlock(int placement)
+  {
+    // A page-aligned start within the storage, then the placement's offset.
+    auto const address = reinterpret_cast<uintptr_t>(storage.data());
+    size_t const skip = ((4096 - address % 4096) % 4096) / sizeof(float);
+    left = storage.data() + skip + size_t(placement) * 128;
+    right = left + kBlock;
+    std::fill(left, left + kBlock, 0.5f);
+    std::fill(right, right + kBlock, 0.5f);
+    buffers[0] = left;
+    buffers[1] = right;
+  }
+  std::vector<float> storage = std::vector<float>(size_t(2 * kBlock + kPlacements * 128 + 1024), 0.0f);
+  float* left = nullptr;
+  float* right = nullptr;
+  float* buffers[2] = {nullptr, nullptr};
 };
 
 using FnApply = void (*)(TEnvelopeList const&, int64_t, uint32_t, float* const*, int32_t, int64_t, int32_t,
                          float, int32_t);
 
-// The work of one round through the given application into the block.
+// The work of one pass through the given application into the block.
 using FnWork = std::function<void(FnApply, TBlock&)>;
+
+// The thread's CPU time: on a shared machine the wall clock also counts what other processes took.
+double ThreadMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One round of a side: a pass into its block at every placement.
+void Pass(FnWork const& work, FnApply apply, std::vector<TBlock>& blocks)
+{
+  for (TBlock& block : blocks)
+  {
+    work(apply, block);
+    benchmark::DoNotOptimize(block.left);
+  }
+}
 
 void SideBySide(benchmark::State& state, FnWork const& work)
 {
   std::vector<double> oursMs, referenceMs;
-  TBlock ours, landed;
+  std::vector<TBlock> ours, landed;
+  for (int k = 0; k < kPlacements; ++k)
+  {
+    ours.emplace_back(k);
+    landed.emplace_back(k);
+  }
   for (auto _ : state)
     for (int round = 0; round < bench::Rounds(); ++round)
     {
-      QElapsedTimer timer;
-      timer.start();
-      work(&ApplyEnvelope, ours);
-      oursMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-      timer.restart();
-      work(&reference::LandedApplyEnvelope, landed);
-      referenceMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-      benchmark::DoNotOptimize(ours.left.data());
-      benchmark::DoNotOptimize(landed.left.data());
+      // Each side goes first in every other round, so that neither always meets the caches the
+      // other left.
+      for (int turn = 0; turn < 2; ++turn)
+      {
+        bool const oursNow = (turn == 0) == (round % 2 == 0);
+        double const before = ThreadMs();
+        if (oursNow)
+          Pass(work, &ApplyEnvelope, ours);
+        else
+          Pass(work, &reference::LandedApplyEnvelope, landed);
+        (oursNow ? oursMs : referenceMs).push_back(ThreadMs() - before);
+      }
     }
   int mismatches = 0;
-  for (size_t k = 0; k < size_t(kBlock); ++k)
-  {
-    mismatches += std::memcmp(&ours.left[k], &landed.left[k], sizeof(float)) != 0;
-    mismatches += std::memcmp(&ours.right[k], &landed.right[k], sizeof(float)) != 0;
-  }
+  for (int k = 0; k < kPlacements; ++k)
+    for (size_t i = 0; i < size_t(2 * kBlock); ++i)
+      mismatches += std::memcmp(&ours[size_t(k)].left[i], &landed[size_t(k)].left[i], sizeof(float)) != 0;
   bench::ReportAgainst(state, oursMs, "landed", referenceMs);
   state.counters["mismatches"] = mismatches;
 }
@@ -366,8 +409,8 @@ void BM_StereoClipsWithVolumeAndPan(benchmark::State& state)
                for (TEnvelopeList const& clip : clips)
                {
                  // Fresh samples per clip, so that its fades never take them below the normal range.
-                 std::fill(block.left.begin(), block.left.end(), 0.5f);
-                 std::fill(block.right.begin(), block.right.end(), 0.5f);
+                 std::fill(block.left, block.left + kBlock, 0.5f);
+                 std::fill(block.right, block.right + kBlock, 0.5f);
                  for (int64_t start = 0; start < length; start += kBlock)
                  {
                    int32_t const n = int32_t(std::min(kBlock, length - start));

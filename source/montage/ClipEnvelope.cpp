@@ -1997,7 +1997,7 @@ struct TRamp
 constexpr TRamp kRamp;
 
 // The loops go by fours so that the compiler's block vectoriser takes them.
-void LayLine(float* out, int count, float first, float step)
+inline void LayLine(float* out, int count, float first, float step)
 {
   float const* const ramp = kRamp.steps;
   int k = 0;
@@ -2045,8 +2045,9 @@ void HoldLastValue(TEnvelopeCurveReader& reader)
   reader.m_constant = true;
 }
 
-// The line of the current segment and its constant state.
-template<bool panLaw> inline void StartSegment(TEnvelopeCurveReader& reader)
+// The line of the current segment and its constant state. knownGain, when given, is the gain of the
+// current entry already found (the end of the segment before it).
+template<bool panLaw> inline void StartSegment(TEnvelopeCurveReader& reader, float const* knownGain = nullptr)
 {
   TEnvelopeCurveEntry const& current = *reader.m_current;
   TEnvelopeCurveEntry const* const next = reader.m_next;
@@ -2069,7 +2070,8 @@ template<bool panLaw> inline void StartSegment(TEnvelopeCurveReader& reader)
       reader.m_factor = next->value * reader.m_gain;
     return;
   }
-  float const g0 = Gain(current.value, reader.m_panMode, reader.m_firstChannel, reader.m_gain);
+  float const g0 =
+      knownGain ? *knownGain : Gain(current.value, reader.m_panMode, reader.m_firstChannel, reader.m_gain);
   float const g1 = Gain(next->value, reader.m_panMode, reader.m_firstChannel, reader.m_gain);
   if (next->position == current.position)
     SetLine(line, double(current.position), 0,
@@ -2081,20 +2083,25 @@ template<bool panLaw> inline void StartSegment(TEnvelopeCurveReader& reader)
     SetLine(line, slope, g0, slope == 0 ? TStraightLine::eLineHorizontal : TStraightLine::eLineOblique);
   }
   reader.m_constant = line.kind != TStraightLine::eLineOblique;
-  if (reader.m_constant)
-    reader.m_factor = g1;
+  // On a sloped segment the factor is the gain at its end, which the next segment begins with.
+  reader.m_factor = g1;
 }
 
-// Steps to the segment that reaches the position; the reader has a next entry.
-template<bool panLaw> inline void StepTo(TEnvelopeCurveReader& reader, int64_t position)
+// Steps to the segment that reaches the position; the reader has a next entry. With reuse, a single
+// step takes the gain of the entry it lands on from the factor of the segment it leaves (which
+// StartSegment set), so that the pan law is evaluated once per entry.
+template<bool panLaw> inline void StepTo(TEnvelopeCurveReader& reader, int64_t position, bool reuse)
 {
+  float const landing = reader.m_factor;
+  int steps = 0;
   do
   {
     reader.m_current = reader.m_next;
     ++reader.m_index;
     reader.m_next = reader.m_index < reader.m_lastIndex ? reader.m_current + 1 : nullptr;
+    ++steps;
   } while (reader.m_next && reader.m_next->position < position);
-  StartSegment<panLaw>(reader);
+  StartSegment<panLaw>(reader, reuse && steps == 1 ? &landing : nullptr);
 }
 
 // The factors of the reader's current piece [x, x + count) into out.
@@ -2138,13 +2145,19 @@ void WalkWith(TEnvelopeCurveReader reader, float* const* buffers, int count, int
     int64_t const stretchEnd = std::min(to, start + kStretch);
     while (x < stretchEnd)
     {
-      TEnvelopeCurveEntry const* const next = reader.m_next;
-      int64_t const end = next ? std::min(stretchEnd, next->position + 1) : stretchEnd;
-      LayFactors<panLaw>(reader, factors + (x - start), x, int(end - x));
+      int64_t const entryEnd = reader.m_next ? reader.m_next->position + 1 : stretchEnd + 1;
+      if (entryEnd > stretchEnd)
+      {
+        // The segment goes on past the stretch, or holds to the end.
+        LayFactors<panLaw>(reader, factors + (x - start), x, int(stretchEnd - x));
+        x = stretchEnd;
+        break;
+      }
+      LayFactors<panLaw>(reader, factors + (x - start), x, int(entryEnd - x));
+      x = entryEnd;
       // A piece that reached the next entry steps on to the segment after it.
-      if (next && end == next->position + 1 && end < to)
-        StepTo<panLaw>(reader, end);
-      x = end;
+      if (x < to)
+        StepTo<panLaw>(reader, x, true);
     }
     int const length = int(stretchEnd - start);
     for (int c = 0; c < count; ++c)
@@ -2220,9 +2233,9 @@ bool TEnvelopeCurveReader::Advance(int64_t position)
   if (!m_valid || !m_next)
     return false;
   if (m_panMode == -1)
-    StepTo<false>(*this, position);
+    StepTo<false>(*this, position, false);
   else
-    StepTo<true>(*this, position);
+    StepTo<true>(*this, position, false);
   return true;
 }
 
