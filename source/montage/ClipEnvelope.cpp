@@ -1996,34 +1996,40 @@ struct TRamp
 
 constexpr TRamp kRamp;
 
-// The loops go by fours so that the compiler's block vectoriser takes them.
-inline void LayLine(float* out, int count, float first, float step)
+// Multiplies count frames of each buffer from offset on by the line first + step x k (k counted from
+// the piece's first frame, at most one stretch), each factor formed once for all the buffers.
+inline void MultiplyAlongLine(float* const* buffers, int channels, int64_t offset, int count, float first,
+                              float step)
 {
   float const* const ramp = kRamp.steps;
-  int k = 0;
-  for (; k + 4 <= count; k += 4)
+  if (channels == 2)
   {
-    out[k] = first + step * ramp[k];
-    out[k + 1] = first + step * ramp[k + 1];
-    out[k + 2] = first + step * ramp[k + 2];
-    out[k + 3] = first + step * ramp[k + 3];
+    float* const a = buffers[0] + offset;
+    float* const b = buffers[1] + offset;
+    for (int k = 0; k < count; ++k)
+    {
+      float const factor = first + step * ramp[k];
+      a[k] *= factor;
+      b[k] *= factor;
+    }
+    return;
   }
-  for (; k < count; ++k)
-    out[k] = first + step * ramp[k];
+  for (int c = 0; c < channels; ++c)
+  {
+    float* const data = buffers[c] + offset;
+    for (int k = 0; k < count; ++k)
+      data[k] *= first + step * ramp[k];
+  }
 }
 
-void MultiplyBy(float* data, float const* factors, int count)
+inline void MultiplyByConstant(float* const* buffers, int channels, int64_t offset, int count, float factor)
 {
-  int k = 0;
-  for (; k + 4 <= count; k += 4)
+  for (int c = 0; c < channels; ++c)
   {
-    data[k] *= factors[k];
-    data[k + 1] *= factors[k + 1];
-    data[k + 2] *= factors[k + 2];
-    data[k + 3] *= factors[k + 3];
+    float* const data = buffers[c] + offset;
+    for (int k = 0; k < count; ++k)
+      data[k] *= factor;
   }
-  for (; k < count; ++k)
-    data[k] *= factors[k];
 }
 
 void SetLine(TStraightLine& line, double slope, double intercept, int32_t kind)
@@ -2104,13 +2110,16 @@ template<bool panLaw> inline void StepTo(TEnvelopeCurveReader& reader, int64_t p
   StartSegment<panLaw>(reader, reuse && steps == 1 ? &landing : nullptr);
 }
 
-// The factors of the reader's current piece [x, x + count) into out.
+// Multiplies the reader's current piece, frames [x, x + count) of the clip at element x - origin of
+// each buffer, by its factors.
 template<bool panLaw>
-inline void LayFactors(TEnvelopeCurveReader const& reader, float* out, int64_t x, int count)
+inline void ApplyPiece(TEnvelopeCurveReader const& reader, float* const* buffers, int channels,
+                       int64_t origin, int64_t x, int count)
 {
+  int64_t const offset = x - origin;
   if (reader.m_constant)
   {
-    std::fill(out, out + count, reader.m_factor);
+    MultiplyByConstant(buffers, channels, offset, count, reader.m_factor);
     return;
   }
   TEnvelopeCurveEntry const& current = *reader.m_current;
@@ -2119,49 +2128,38 @@ inline void LayFactors(TEnvelopeCurveReader const& reader, float* out, int64_t x
     // The line's slope and intercept are the entry's own floats: taken from there, they need no
     // conversion. Within a segment the distance from its entry is exact enough in float.
     float const first = (current.value + current.slope * float(x - current.position)) * reader.m_gain;
-    LayLine(out, count, first, current.slope * reader.m_gain);
+    MultiplyAlongLine(buffers, channels, offset, count, first, current.slope * reader.m_gain);
     return;
   }
   // Anchored in double at the piece's first frame.
   double const slope = reader.m_line.slope;
   float const first = float(slope * (double(x) - double(current.position)) + reader.m_line.intercept);
-  LayLine(out, count, first, float(slope));
+  MultiplyAlongLine(buffers, channels, offset, count, first, float(slope));
 }
 
 // Multiplies [from, to) of the buffers (clip frames, buffer element = frame - origin) along the
-// curve of the reader, which Init placed at from. The factors of a stretch of frames are laid out
-// once, then every channel is multiplied by them.
-// The reader is the walk's own copy, which the compiler keeps in registers.
+// curve of the reader, which Init placed at from, piece by piece: a piece ends at the next entry or
+// at the end of a stretch of frames counted from from. The reader is the walk's own copy, which the
+// compiler keeps in registers.
 template<bool panLaw>
-void WalkWith(TEnvelopeCurveReader reader, float* const* buffers, int count, int64_t origin, int64_t from,
+void WalkWith(TEnvelopeCurveReader reader, float* const* buffers, int channels, int64_t origin, int64_t from,
               int64_t to)
 {
   StartSegment<panLaw>(reader);
-  float factors[kStretch];
   int64_t x = from;
   while (x < to)
   {
-    int64_t const start = x;
-    int64_t const stretchEnd = std::min(to, start + kStretch);
+    int64_t const stretchEnd = std::min(to, x + kStretch);
     while (x < stretchEnd)
     {
       int64_t const entryEnd = reader.m_next ? reader.m_next->position + 1 : stretchEnd + 1;
-      if (entryEnd > stretchEnd)
-      {
-        // The segment goes on past the stretch, or holds to the end.
-        LayFactors<panLaw>(reader, factors + (x - start), x, int(stretchEnd - x));
-        x = stretchEnd;
-        break;
-      }
-      LayFactors<panLaw>(reader, factors + (x - start), x, int(entryEnd - x));
-      x = entryEnd;
+      int64_t const end = std::min(stretchEnd, entryEnd);
+      ApplyPiece<panLaw>(reader, buffers, channels, origin, x, int(end - x));
+      x = end;
       // A piece that reached the next entry steps on to the segment after it.
-      if (x < to)
+      if (end == entryEnd && x < to)
         StepTo<panLaw>(reader, x, true);
     }
-    int const length = int(stretchEnd - start);
-    for (int c = 0; c < count; ++c)
-      MultiplyBy(buffers[c] + (start - origin), factors, length);
   }
 }
 

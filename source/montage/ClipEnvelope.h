@@ -234,6 +234,7 @@ public:
   float GainOf(float value) const;
 
   TStraightLine m_line;
+  // The factor of a constant segment; with a pan law also the gain at the end of a sloped one.
   float m_factor = 1.0f;
   float m_gain = 1.0f;
   TEnvelopeCurveEntry const* m_current = nullptr;
