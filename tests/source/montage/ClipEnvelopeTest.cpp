@@ -903,25 +903,32 @@ TEST(EnvelopePanLaws, GainsPerModeAndChannel)
   }
 }
 
-// The factor of one channel at a clip frame, straight from the curve in double.
-double ReferenceFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int32_t mode, bool first,
-                       float gain)
+// The straight line through the gains g of the entries around clip frame x (the last of several at
+// one position), the last entry's gain after it.
+template<class TGain>
+double LineThroughGains(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, TGain g)
 {
-  auto g = [&](float v)
-  {
-    if (mode != -1)
-      GetPanLawGain(v, mode, first);
-    return double(v) * gain;
-  };
   size_t j = 0;
   while (j + 1 < curve.size() && curve[j + 1].position <= x)
     ++j;
   if (j + 1 >= curve.size())
     return g(curve.back().value);
-  // Between entries: the line through the two (the last of several at one position).
   TEnvelopeCurveEntry const& a = curve[j];
   TEnvelopeCurveEntry const& b = curve[j + 1];
   return g(a.value) + (g(b.value) - g(a.value)) * double(x - a.position) / double(b.position - a.position);
+}
+
+// The factor of one channel at a clip frame, straight from the curve in double.
+double ReferenceFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int32_t mode, bool first,
+                       float gain)
+{
+  return LineThroughGains(curve, x,
+                          [&](float v)
+                          {
+                            if (mode != -1)
+                              GetPanLawGain(v, mode, first);
+                            return double(v) * gain;
+                          });
 }
 
 TEST(EnvelopeApplication, MatchesThePerSampleLine)
@@ -1363,14 +1370,7 @@ double RuleFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int6
     return 1;
   if (x >= length)
     return kind == 0x20002 ? 1 : g(curve.back().value);
-  size_t j = 0;
-  while (j + 1 < curve.size() && curve[j + 1].position <= x)
-    ++j;
-  if (j + 1 >= curve.size())
-    return g(curve.back().value);
-  TEnvelopeCurveEntry const& a = curve[j];
-  TEnvelopeCurveEntry const& b = curve[j + 1];
-  return g(a.value) + (g(b.value) - g(a.value)) * double(x - a.position) / double(b.position - a.position);
+  return LineThroughGains(curve, x, g);
 }
 
 // At the frame of a step (entries sharing its position) the factor is either side of the step: the
