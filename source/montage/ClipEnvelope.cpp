@@ -2025,11 +2025,7 @@ inline void MultiplyAlongLine(float* const* buffers, int channels, int64_t offse
 inline void MultiplyByConstant(float* const* buffers, int channels, int64_t offset, int count, float factor)
 {
   for (int c = 0; c < channels; ++c)
-  {
-    float* const data = buffers[c] + offset;
-    for (int k = 0; k < count; ++k)
-      data[k] *= factor;
-  }
+    VectorMul(factor, buffers[c] + offset, count);
 }
 
 void SetLine(TStraightLine& line, double slope, double intercept, int32_t kind)
