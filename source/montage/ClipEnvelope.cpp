@@ -2035,9 +2035,9 @@ void SetLine(TStraightLine& line, double slope, double intercept, int32_t kind)
   line.kind = kind;
 }
 
-// The reader's steps, here so that the walk below takes them inline (the members call them too).
-// panLaw tells whether the reader's pan mode is not -1, so that the walk without a pan law tests
-// nothing of it per segment.
+// The reader's steps follow, here so that the walk below takes them inline (the members call them
+// too). panLaw tells whether the reader's pan mode is not -1, so that the walk without a pan law
+// tests nothing of it per segment.
 
 // Past the last entry its value holds. Apart, so that the step of every segment stays small.
 void HoldLastValue(TEnvelopeCurveReader& reader)
@@ -2201,6 +2201,8 @@ float TEnvelopeCurveReader::GainOf(float value) const
 
 void TEnvelopeCurveReader::ComputeLine()
 {
+  if (!m_valid)
+    return;
   // The segment's line; the constant state of Start is kept as it was.
   bool const constant = m_constant;
   float const factor = m_factor;
