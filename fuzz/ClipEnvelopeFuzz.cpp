@@ -1,9 +1,8 @@
 // Feeds outside bytes, as a tagged and as an XML stream, to a clip envelope's reader, then builds
-// its curve, applies it to audio and fits it to other lengths. What was read must hold finite,
-// ordered points in range, write and read back equal, and nothing may crash. A first-channel level
-// envelope read is also made the level envelope of a clip, as older montages are read: it must
-// hold both fade junctions and ordered points within the clip.
-// CI budget: 3000 runs
+// its curve, walks it with the curve reader, applies it to audio and fits it to other lengths. What was read
+// must hold finite, ordered points in range, write and read back equal, and nothing may crash. A
+// first-channel level envelope read is also made the level envelope of a clip, as older montages are read: it
+// must hold both fade junctions and ordered points within the clip. CI budget: 3000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/montage/ClipEnvelope.h"
@@ -31,8 +30,44 @@ QByteArray Write(EStreamMode mode, TClipEnvelope const& envelope)
   return out.GetAsByteArray();
 }
 
+// A curve reader from several places to the curve's end: it stays on entries of the curve, each
+// segment reaching the position it was moved to, with finite factors.
+void Walk(TClipEnvelope const& envelope, uint8_t salt)
+{
+  std::vector<TEnvelopeCurveEntry> const& curve = envelope.Curve();
+  int64_t const first = curve.empty() ? 0 : curve.front().position;
+  int64_t const last = curve.empty() ? 0 : curve.back().position;
+  int32_t const panMode = int32_t(salt % 6) - 1;
+  for (int64_t start : {first - 1, first, first + (last - first) / 3, last, last + 1})
+  {
+    TEnvelopeCurveReader reader;
+    bool const placed = reader.Init(start, &envelope, panMode, 1.0f);
+    Check(placed == (!curve.empty() && start >= first));
+    if (!placed)
+      continue;
+    reader.m_firstChannel = salt & 1;
+    reader.Start();
+    int64_t position = start;
+    for (int steps = 0; steps <= int(curve.size()); ++steps)
+    {
+      Check(reader.m_index >= 0 && reader.m_index <= reader.m_lastIndex &&
+            reader.m_lastIndex == int32_t(curve.size()) - 1);
+      Check(reader.m_current == &curve[size_t(reader.m_index)]);
+      Check(reader.m_current->position <= position);
+      Check(!reader.m_next || reader.m_next->position >= position);
+      Check(!reader.m_constant || std::isfinite(reader.m_factor));
+      if (!reader.m_next)
+        break;
+      position = reader.m_next->position + 1 + salt % 3;
+      Check(reader.Advance(position));
+    }
+    Check(!reader.m_next && !reader.Advance(position + 1));
+  }
+}
+
 void Exercise(TClipEnvelope envelope, uint8_t salt)
 {
+  Walk(envelope, salt);
   TEnvelopeList list;
   list.Append(envelope);
   std::vector<float> left(512, 0.5f);

@@ -167,9 +167,9 @@ struct TFixture
     for (int i = 0; i < kClips; ++i)
     {
       frame_t const start = frame_t(i / kTracks) * 10 * kRate;
-      montage.CreateClip(start,
-                         TMediaReference(static_cast<TAbstractMedia*>(media[size_t(i % kMedia)].get())),
-                         QString("Clip %1").arg(i), 3, TFrameRange{0, 10 * kRate - 1}, i % kTracks, false);
+      montage.CreateClip(
+          start, TMediaReference(static_cast<TAbstractMedia*>(media[size_t(i % kMedia)].get())),
+          QString("Clip %1").arg(i), 3, TFrameRange{0, 10 * kRate - 1}, i % kTracks, false, true);
     }
     // The reference tree, from the XML form of the same content.
     TTaggedOutputStream xmlOut(EXmlMode, "AudioMontage", EAutoDeleteItems);

@@ -76,7 +76,7 @@ std::unique_ptr<TMontage> MakeMontage(TDocManager& manager, TWave* wave,
       return nullptr;
   for (int t = 0; t < kTracks; ++t)
     montage->CreateClip(t, TMediaReference(static_cast<TAbstractMedia*>(wave)), QStringLiteral("Clip"), 3,
-                        TFrameRange{0, wave->GetLength() - 1}, 0, false);
+                        TFrameRange{0, wave->GetLength() - 1}, 0, false, true);
   for (TClip* clip : montage->GetClips())
     clip->m_slots = chain;
   if (!chain.empty() && !montage->_InstantiateEffects(false))

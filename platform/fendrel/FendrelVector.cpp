@@ -220,6 +220,31 @@ void StereoMidSideTransformInPlace(float* const* rows, int count, int code)
   }
 }
 
+void StereoMidSideTransform(float const* const* source, float* const* destination, int count, int code)
+{
+  // Without overlap the compiler may keep both rows in vector registers.
+  float const* __restrict a = source[0];
+  float const* __restrict b = source[1];
+  float* __restrict first = destination[0];
+  float* __restrict second = destination[1];
+  if (code == EMidSideEncode)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      first[i] = (a[i] + b[i]) * 0.5f;
+      second[i] = (a[i] - b[i]) * 0.5f;
+    }
+  }
+  else if (code == EMidSideDecode)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      first[i] = a[i] + b[i];
+      second[i] = a[i] - b[i];
+    }
+  }
+}
+
 // --- Levels, gains and sums used by the audio engine -------------------------------------------
 
 float VectorFindMaxAbs(float const* data, int n, int* index)

@@ -68,6 +68,9 @@ void LeftRightToSide(float const* left, float const* right, float* destination, 
 // Code 3: left/right to mid/side; code 2: mid/side back to left/right (L = M + S, R = M - S); other
 // codes do nothing.
 void StereoMidSideTransformInPlace(float* const* rows, int count, int code);
+// The same transform from the two source rows into the two destination rows, which must not overlap
+// the sources; other codes leave the destinations as they are.
+void StereoMidSideTransform(float const* const* source, float* const* destination, int count, int code);
 
 // --- Levels, gains and sums used by the audio engine -------------------------------------------
 

@@ -1996,117 +1996,244 @@ struct TRamp
 
 constexpr TRamp kRamp;
 
-// The loops go by fours so that the compiler's block vectoriser takes them.
-void LayLine(float* out, int count, float first, float step)
+// Multiplies count frames of each buffer from offset on by the line first + step x k (k counted from
+// the piece's first frame, at most one stretch), each factor formed once for all the buffers.
+inline void MultiplyAlongLine(float* const* buffers, int channels, int64_t offset, int count, float first,
+                              float step)
 {
   float const* const ramp = kRamp.steps;
-  int k = 0;
-  for (; k + 4 <= count; k += 4)
+  if (channels == 2)
   {
-    out[k] = first + step * ramp[k];
-    out[k + 1] = first + step * ramp[k + 1];
-    out[k + 2] = first + step * ramp[k + 2];
-    out[k + 3] = first + step * ramp[k + 3];
-  }
-  for (; k < count; ++k)
-    out[k] = first + step * ramp[k];
-}
-
-void MultiplyBy(float* data, float const* factors, int count)
-{
-  int k = 0;
-  for (; k + 4 <= count; k += 4)
-  {
-    data[k] *= factors[k];
-    data[k + 1] *= factors[k + 1];
-    data[k + 2] *= factors[k + 2];
-    data[k + 3] *= factors[k + 3];
-  }
-  for (; k < count; ++k)
-    data[k] *= factors[k];
-}
-
-// Multiplies [from, to) of the buffers (clip frames, buffer element = frame - origin) along one
-// envelope's curve, which starts at or before from. The factors of a stretch of frames are laid out
-// once, then every channel is multiplied by them.
-void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buffers, int count,
-               int64_t origin, int64_t from, int64_t to, int32_t panMode, bool firstChannel, float gain)
-{
-  size_t const n = curve.size();
-  auto const after = std::upper_bound(curve.begin(), curve.end(), from,
-                                      [](int64_t p, TEnvelopeCurveEntry const& e) { return p < e.position; });
-  if (after == curve.begin())
+    float* const a = buffers[0] + offset;
+    float* const b = buffers[1] + offset;
+    for (int k = 0; k < count; ++k)
+    {
+      float const factor = first + step * ramp[k];
+      a[k] *= factor;
+      b[k] *= factor;
+    }
     return;
-  size_t j = size_t(after - curve.begin()) - 1;
-  float factors[kStretch];
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    float* const data = buffers[c] + offset;
+    for (int k = 0; k < count; ++k)
+      data[k] *= first + step * ramp[k];
+  }
+}
+
+inline void MultiplyByConstant(float* const* buffers, int channels, int64_t offset, int count, float factor)
+{
+  for (int c = 0; c < channels; ++c)
+    VectorMul(factor, buffers[c] + offset, count);
+}
+
+void SetLine(TStraightLine& line, double slope, double intercept, int32_t kind)
+{
+  line.slope = slope;
+  line.intercept = intercept;
+  line.kind = kind;
+}
+
+// The reader's steps follow, here so that the walk below takes them inline (the members call them
+// too). panLaw tells whether the reader's pan mode is not -1, so that the walk without a pan law
+// tests nothing of it per segment.
+
+// Past the last entry its value holds. Apart, so that the step of every segment stays small.
+void HoldLastValue(TEnvelopeCurveReader& reader)
+{
+  reader.m_factor = Gain(reader.m_current->value, reader.m_panMode, reader.m_firstChannel, reader.m_gain);
+  SetLine(reader.m_line, 0, reader.m_factor, TStraightLine::eLineHorizontal);
+  reader.m_constant = true;
+}
+
+// The line of the current segment and its constant state. knownGain, when given, is the gain of the
+// current entry already found (the end of the segment before it).
+template<bool panLaw> inline void StartSegment(TEnvelopeCurveReader& reader, float const* knownGain = nullptr)
+{
+  TEnvelopeCurveEntry const& current = *reader.m_current;
+  TEnvelopeCurveEntry const* const next = reader.m_next;
+  TStraightLine& line = reader.m_line;
+  if (!next)
+  {
+    HoldLastValue(reader);
+    return;
+  }
+  if constexpr (!panLaw)
+  {
+    // The curve's own line, from the entry's cached slope.
+    bool const vertical = next->position == current.position;
+    SetLine(line, current.slope, current.value,
+            current.slope != 0 ? TStraightLine::eLineOblique
+            : vertical         ? TStraightLine::eLineVertical
+                               : TStraightLine::eLineHorizontal);
+    reader.m_constant = current.slope == 0;
+    if (reader.m_constant)
+      reader.m_factor = next->value * reader.m_gain;
+    return;
+  }
+  float const g0 =
+      knownGain ? *knownGain : Gain(current.value, reader.m_panMode, reader.m_firstChannel, reader.m_gain);
+  float const g1 = Gain(next->value, reader.m_panMode, reader.m_firstChannel, reader.m_gain);
+  if (next->position == current.position)
+    SetLine(line, double(current.position), 0,
+            g0 != g1 ? TStraightLine::eLineVertical : TStraightLine::eLineNone);
+  else
+  {
+    // Through (0, g0) and (span, g1): the intercept is g0 itself.
+    double const slope = (double(g1) - g0) / (double(next->position) - double(current.position));
+    SetLine(line, slope, g0, slope == 0 ? TStraightLine::eLineHorizontal : TStraightLine::eLineOblique);
+  }
+  reader.m_constant = line.kind != TStraightLine::eLineOblique;
+  // On a sloped segment the factor is the gain at its end, which the next segment begins with.
+  reader.m_factor = g1;
+}
+
+// Steps to the segment that reaches the position; the reader has a next entry. With reuse, a single
+// step takes the gain of the entry it lands on from the factor of the segment it leaves (which
+// StartSegment set), so that the pan law is evaluated once per entry.
+template<bool panLaw> inline void StepTo(TEnvelopeCurveReader& reader, int64_t position, bool reuse)
+{
+  float const landing = reader.m_factor;
+  int steps = 0;
+  do
+  {
+    reader.m_current = reader.m_next;
+    ++reader.m_index;
+    reader.m_next = reader.m_index < reader.m_lastIndex ? reader.m_current + 1 : nullptr;
+    ++steps;
+  } while (reader.m_next && reader.m_next->position < position);
+  StartSegment<panLaw>(reader, reuse && steps == 1 ? &landing : nullptr);
+}
+
+// Multiplies the reader's current piece, frames [x, x + count) of the clip at element x - origin of
+// each buffer, by its factors.
+template<bool panLaw>
+inline void ApplyPiece(TEnvelopeCurveReader const& reader, float* const* buffers, int channels,
+                       int64_t origin, int64_t x, int count)
+{
+  int64_t const offset = x - origin;
+  if (reader.m_constant)
+  {
+    MultiplyByConstant(buffers, channels, offset, count, reader.m_factor);
+    return;
+  }
+  TEnvelopeCurveEntry const& current = *reader.m_current;
+  if constexpr (!panLaw)
+  {
+    // The line's slope and intercept are the entry's own floats: taken from there, they need no
+    // conversion. Within a segment the distance from its entry is exact enough in float.
+    float const first = (current.value + current.slope * float(x - current.position)) * reader.m_gain;
+    MultiplyAlongLine(buffers, channels, offset, count, first, current.slope * reader.m_gain);
+    return;
+  }
+  // Anchored in double at the piece's first frame.
+  double const slope = reader.m_line.slope;
+  float const first = float(slope * (double(x) - double(current.position)) + reader.m_line.intercept);
+  MultiplyAlongLine(buffers, channels, offset, count, first, float(slope));
+}
+
+// Multiplies [from, to) of the buffers (clip frames, buffer element = frame - origin) along the
+// curve of the reader, which Init placed at from, piece by piece: a piece ends at the next entry or
+// at the end of a stretch of frames counted from from. The reader is the walk's own copy, which the
+// compiler keeps in registers.
+template<bool panLaw>
+void WalkWith(TEnvelopeCurveReader reader, float* const* buffers, int channels, int64_t origin, int64_t from,
+              int64_t to)
+{
+  StartSegment<panLaw>(reader);
   int64_t x = from;
   while (x < to)
   {
-    int64_t const start = x;
-    int64_t const stretchEnd = std::min(to, start + kStretch);
+    int64_t const stretchEnd = std::min(to, x + kStretch);
     while (x < stretchEnd)
     {
-      float* const out = factors + (x - start);
-      if (j + 1 >= n)
-      {
-        // Beyond the last entry the curve keeps its last value.
-        std::fill(out, factors + (stretchEnd - start), Gain(curve[n - 1].value, panMode, firstChannel, gain));
-        x = stretchEnd;
-        break;
-      }
-      TEnvelopeCurveEntry const& current = curve[j];
-      TEnvelopeCurveEntry const& next = curve[j + 1];
-      if (next.position < x)
-      {
-        ++j;
-        continue;
-      }
-      int64_t const end = std::min(stretchEnd, next.position + 1);
-      int const m = int(end - x);
-      if (panMode == -1)
-      {
-        // Without a pan law the gains' line is the curve's own times the gain.
-        if (current.slope == 0)
-        {
-          std::fill(out, out + m, next.value * gain);
-        }
-        else
-        {
-          // Within a segment the distance from its entry is exact enough in float.
-          float const first = (current.value + current.slope * float(x - current.position)) * gain;
-          float const step = current.slope * gain;
-          LayLine(out, m, first, step);
-        }
-        // A piece that reached the next entry steps on to the segment after it.
-        j += end == next.position + 1;
-        x = end;
-        continue;
-      }
-      float const g0 = Gain(current.value, panMode, firstChannel, gain);
-      float const g1 = Gain(next.value, panMode, firstChannel, gain);
-      if (next.position != current.position && g0 != g1)
-      {
-        // The line through the two gains, anchored in double at the piece's first frame.
-        double const slope = (double(g1) - g0) / (double(next.position) - double(current.position));
-        float const first = float(g0 + slope * (double(x) - double(current.position)));
-        float const step = float(slope);
-        LayLine(out, m, first, step);
-      }
-      else
-      {
-        std::fill(out, out + m, g1);
-      }
-      j += end == next.position + 1;
+      int64_t const entryEnd = reader.m_next ? reader.m_next->position + 1 : stretchEnd + 1;
+      int64_t const end = std::min(stretchEnd, entryEnd);
+      ApplyPiece<panLaw>(reader, buffers, channels, origin, x, int(end - x));
       x = end;
-    }
-    int const length = int(stretchEnd - start);
-    for (int c = 0; c < count; ++c)
-    {
-      MultiplyBy(buffers[c] + (start - origin), factors, length);
+      // A piece that reached the next entry steps on to the segment after it.
+      if (end == entryEnd && x < to)
+        StepTo<panLaw>(reader, x, true);
     }
   }
 }
+
+void Walk(TEnvelopeCurveReader const& reader, float* const* buffers, int count, int64_t origin, int64_t from,
+          int64_t to)
+{
+  if (reader.m_panMode == -1)
+    WalkWith<false>(reader, buffers, count, origin, from, to);
+  else
+    WalkWith<true>(reader, buffers, count, origin, from, to);
+}
 } // namespace
+
+bool TEnvelopeCurveReader::Init(int64_t position, TClipEnvelope const* envelope, int32_t panMode, float gain)
+{
+  m_panMode = panMode;
+  m_gain = gain;
+  m_constant = false;
+  m_valid = false;
+  m_firstChannel = false;
+  m_index = -1;
+  m_current = m_next = nullptr;
+  if (!envelope)
+    return false;
+  std::vector<TEnvelopeCurveEntry> const& curve = envelope->Curve();
+  if (curve.empty() || position < curve.front().position)
+    return false;
+  // The last entry at or before the position; of several at one position the last.
+  auto const after = std::upper_bound(curve.begin(), curve.end(), position,
+                                      [](int64_t p, TEnvelopeCurveEntry const& e) { return p < e.position; });
+  m_index = int32_t(after - curve.begin()) - 1;
+  m_lastIndex = int32_t(curve.size()) - 1;
+  m_current = &curve[size_t(m_index)];
+  m_next = m_index < m_lastIndex ? m_current + 1 : nullptr;
+  m_valid = true;
+  return true;
+}
+
+float TEnvelopeCurveReader::GainOf(float value) const
+{
+  return Gain(value, m_panMode, m_firstChannel, m_gain);
+}
+
+void TEnvelopeCurveReader::ComputeLine()
+{
+  if (!m_valid)
+    return;
+  // The segment's line; the constant state of Start is kept as it was.
+  bool const constant = m_constant;
+  float const factor = m_factor;
+  if (m_panMode == -1)
+    StartSegment<false>(*this);
+  else
+    StartSegment<true>(*this);
+  m_constant = constant;
+  m_factor = factor;
+}
+
+void TEnvelopeCurveReader::Start()
+{
+  if (!m_valid)
+    return;
+  if (m_panMode == -1)
+    StartSegment<false>(*this);
+  else
+    StartSegment<true>(*this);
+}
+
+bool TEnvelopeCurveReader::Advance(int64_t position)
+{
+  if (!m_valid || !m_next)
+    return false;
+  if (m_panMode == -1)
+    StepTo<false>(*this, position, false);
+  else
+    StepTo<true>(*this, position, false);
+  return true;
+}
 
 void ApplyEnvelope(TEnvelopeList const& list, int64_t clipLength, uint32_t kind, float* const* buffers,
                    int32_t channels, int64_t position, int32_t frames, float gain, int32_t panMode)
@@ -2174,18 +2301,17 @@ void ApplyEnvelope(TEnvelopeList const& list, int64_t clipLength, uint32_t kind,
   bool const shared = first == second && panMode == -1;
   for (int c = 0; c < channels; ++c)
   {
-    TClipEnvelope const* envelope = c == 0 ? first : second;
-    if (!envelope)
+    TEnvelopeCurveReader reader;
+    if (!reader.Init(from, c == 0 ? first : second, panMode, gain))
       continue;
-    std::vector<TEnvelopeCurveEntry> const& curve = envelope->Curve();
-    if (curve.empty() || from < curve.front().position)
-      continue;
+    if (panMode != -1)
+      reader.m_firstChannel = c == 0;
     if (shared)
     {
-      WalkCurve(curve, buffers, channels, origin, from, to, panMode, true, gain);
+      Walk(reader, buffers, channels, origin, from, to);
       return;
     }
     float* const buffer[1] = {buffers[c]};
-    WalkCurve(curve, buffer, 1, origin, from, to, panMode, c == 0, gain);
+    Walk(reader, buffer, 1, origin, from, to);
   }
 }

@@ -4,6 +4,8 @@
 // ApplyEnvelope runs on the audio thread and never allocates, locks or builds a curve.
 #pragma once
 
+#include "core/runtime/Geometry.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -206,6 +208,44 @@ void GetFadeShapeTable(uint32_t shapeBits, float (&table)[101]);
 // Replaces the value by the gain of one channel after the pan law: -1 none, 0, 1, 2, 3; any other
 // mode acts as 1. Returns the gain.
 float GetPanLawGain(float& value, int32_t panMode, bool firstChannel);
+
+// A cursor over one envelope's curve for one channel: the segment that holds a position and the
+// straight line of the gains along it (the pan law of the channel and the gain applied), moved
+// forward piece by piece. It reads the curve in place: no allocation, no lock; the curve must not
+// change while it is used.
+class TEnvelopeCurveReader
+{
+public:
+  // On the segment holding the position; false without an envelope, on an empty curve or before its
+  // first entry. At or past the last entry the reader holds the last value for the rest of the clip.
+  // The first-channel flag is cleared: callers with a pan law set it afterwards.
+  bool Init(int64_t position, TClipEnvelope const* envelope, int32_t panMode, float gain);
+  // The line of the current segment (nothing before a successful Init). Without a pan law it is the
+  // curve's own (the entry's cached slope, so that no division is made), which the gain scales as
+  // the samples are multiplied; with one it is the line through the two entries' gains. Either is
+  // held relative to the current entry's position, so that far positions keep their precision.
+  void ComputeLine();
+  // The line and the constant state of the segment: a flat or vertical one, or none past the last
+  // entry, holds one factor.
+  void Start();
+  // Moves to the segment that reaches the position; false when it cannot move.
+  bool Advance(int64_t position);
+  // The value's gain for the reader's channel, times the gain.
+  float GainOf(float value) const;
+
+  TStraightLine m_line;
+  // The factor of a constant segment; with a pan law also the gain at the end of a sloped one.
+  float m_factor = 1.0f;
+  float m_gain = 1.0f;
+  TEnvelopeCurveEntry const* m_current = nullptr;
+  TEnvelopeCurveEntry const* m_next = nullptr; // null at or past the last entry
+  int32_t m_index = -1;
+  int32_t m_panMode = -1;
+  int32_t m_lastIndex = -1;
+  bool m_constant = false;
+  bool m_valid = false;
+  bool m_firstChannel = false;
+};
 
 class TEnvelopeList
 {

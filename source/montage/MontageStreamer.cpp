@@ -415,7 +415,7 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
         at[c][i] = -at[c][i];
 }
 
-float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
+float** TMontageStreamer::RunSlots(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
                                    TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset,
                                    float* const* sideChain)
 {
@@ -555,34 +555,47 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
       std::memset(rows[c] + lead + frames, 0, sizeof(float) * size_t(processed - lead - frames));
   }
   ReadClip(clip, clip.m_sourceStart + offset + lead, frames, lead, midSideMode, rows, channels);
+  int latency = 0;
+  float gains[2];
+  if (!ProcessClipChain(clip, offset, rows, lead, processed, length, channels, latency, gains))
+    return;
+  int64_t const at = m_mixed + std::max(0, m_clipLatency - latency);
+  for (int c = 0; c < 2; ++c)
+  {
+    float* const ring = &m_trackRings[(size_t(clip.m_track) * 2 + size_t(c)) * size_t(m_trackRingFrames)];
+    AddIntoRing(ring, m_trackRingFrames, at + lead, rows[c] + lead, processed - lead, gains[c]);
+  }
+}
 
+float** TMontageStreamer::ProcessClipChain(TClip& clip, int64_t offset, float** rows, int lead, int frames,
+                                           int length, int& channels, int& latency, float (&gains)[2])
+{
+  int64_t const clipFrames = clip.m_sourceEnd - clip.m_sourceStart + 1;
   bool const after = (clip.m_flags & 0x80) != 0;
   // The clip's frames of the block start at element 0 of each row, at clip position offset.
   if (!m_envelopesOff && !after)
-    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset, processed, 1.0f, -1);
+    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset, frames, 1.0f, -1);
   TAudioTrack const& owner = *m_montage->GetTrack(clip.m_track);
   if (owner.m_effectiveMode != 0 && !m_bypassPlugins)
-    SendToSideChain(clip.m_track, rows, channels, processed, length);
+    SendToSideChain(clip.m_track, rows, channels, frames, length);
   // A side-chain source only is heard through the plug-ins of the track above alone.
   if (owner.m_effectiveMode == 1)
-    return;
-  int latency = 0;
+    return nullptr;
+  latency = 0;
   if (!m_bypassPlugins && clip.m_bypassAll == 0 && clip.CountPlugins() > 0)
   {
     float* const* const sideChain = owner.m_mixingLevel > 0 ? SideChainFor(clip.m_track) : nullptr;
-    if (!RunChain(clip, rows, channels, processed, latency, &clip.m_envelopes, clipFrames, offset, sideChain))
-      return;
+    if (!RunSlots(clip, rows, channels, frames, latency, &clip.m_envelopes, clipFrames, offset, sideChain))
+      return nullptr;
   }
   if (!m_envelopesOff && after)
-    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset - latency, processed,
-                  1.0f, -1);
+    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset - latency, frames, 1.0f,
+                  -1);
   if (channels == 1)
-    std::memcpy(rows[1], rows[0], sizeof(float) * size_t(processed));
+    std::memcpy(rows[1], rows[0], sizeof(float) * size_t(frames));
   if (!m_envelopesOff && HasActivePanEnvelope(clip.m_envelopes))
-    ApplyEnvelope(clip.m_envelopes, clipFrames, kPanKind, rows, 2, offset - latency, processed, 1.0f,
+    ApplyEnvelope(clip.m_envelopes, clipFrames, kPanKind, rows, 2, offset - latency, frames, 1.0f,
                   clip.m_panMode);
-  int const track = clip.m_track;
-  int64_t const at = m_mixed + std::max(0, m_clipLatency - latency);
   float clipGain = clip.m_gain;
   TAbstractProcessor* const finder = m_measuring ? clip.m_loudnessFinder.get() : nullptr;
   if (finder && m_measuring->GetPassesDone() > 0)
@@ -591,36 +604,89 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
     if (newGain > 0.0)
       clipGain = float(newGain);
   }
-  float gains[2];
   for (int c = 0; c < 2; ++c)
   {
     float pan = clip.m_panValue;
     gains[c] = clipGain * GetPanLawGain(pan, clip.m_panMode, c == 0);
   }
-  if (finder && m_measureClips && processed > lead)
+  if (finder && m_measureClips && frames > lead)
   {
     // The finder hears what is mixed: the gains go into the rows, which are then added as they are.
     for (int c = 0; c < 2; ++c)
     {
-      for (int i = lead; i < processed; ++i)
+      for (int i = lead; i < frames; ++i)
         rows[c][i] *= gains[c];
       gains[c] = 1.0f;
     }
     float* measured[2] = {rows[0] + lead, rows[1] + lead};
-    finder->Process(measured, 2, processed - lead, m_measuring->IsClipStageActive());
+    finder->Process(measured, 2, frames - lead, m_measuring->IsClipStageActive());
   }
-  for (int c = 0; c < 2; ++c)
+  return rows;
+}
+
+float** TMontageStreamer::ProcessTrackChain(TAudioTrack& track, float** rows, int frames, int& latency)
+{
+  int channels = 2;
+  latency = 0;
+  bool const runs = !m_bypassPlugins && !track.m_muted && !(IsPlayback() && track.m_bypassAll != 0) &&
+                    track.CountPlugins() > 0;
+  if (runs && !RunSlots(track, rows, channels, frames, latency, nullptr, 0, 0))
+    return nullptr;
+  if (channels == 1)
+    std::memcpy(rows[1], rows[0], sizeof(float) * size_t(frames));
+  return rows;
+}
+
+int TMontageStreamer::CombineMidSidePair(int track, float** rows, int frames, int latency, int& latencyOut,
+                                         bool& writeMuted)
+{
+  TAudioTrack const& self = *m_montage->GetTrack(track);
+  latencyOut = latency;
+  writeMuted = false;
+  float* const pair = &m_pairRings[size_t(track) * size_t(m_outputRingFrames)];
+  // Each half enters its ring lined up with the slowest track chain, so both are due together.
+  int64_t const aligned = m_mixed + std::max(0, m_trackLatency - latency);
+  if (self.m_midSideLink == kMidTrack && track + 1 < m_montage->GetTrackCount() &&
+      m_montage->GetTrack(track + 1)->m_midSideLink == kSideTrack)
   {
-    float* const ring = &m_trackRings[(size_t(track) * 2 + size_t(c)) * size_t(m_trackRingFrames)];
-    AddIntoRing(ring, m_trackRingFrames, at + lead, rows[c] + lead, processed - lead, gains[c]);
+    AddIntoRing(pair, m_outputRingFrames, aligned, rows[0], frames, 1.0f);
+    m_pendingMid = track;
+    m_midAudible = !self.m_muted;
+    return 0;
   }
+  if (self.m_midSideLink != kSideTrack || m_pendingMid < 0 || m_pendingMid != track - 1)
+    return frames;
+  AddIntoRing(pair, m_outputRingFrames, aligned, rows[0], frames, 1.0f);
+  float* const midRing = &m_pairRings[size_t(m_pendingMid) * size_t(m_outputRingFrames)];
+  m_pendingMid = -1;
+  // Both halves of the frames due now, into the second scratch set, which the track chain is done with.
+  float* const halves[2] = {m_scratchStorage.data() + 2 * kBlockFrames,
+                            m_scratchStorage.data() + 3 * kBlockFrames};
+  TakeFromRing(midRing, m_outputRingFrames, m_mixed, halves[0], frames);
+  TakeFromRing(pair, m_outputRingFrames, m_mixed, halves[1], frames);
+  latencyOut = m_trackLatency;
+  bool const sideAudible = !self.m_muted;
+  if (m_midAudible && sideAudible)
+  {
+    // L = M + S, R = M - S.
+    float const* const source[2] = {halves[0], halves[1]};
+    StereoMidSideTransform(source, rows, frames, EMidSideDecode);
+    return frames;
+  }
+  float const* const heard = m_midAudible ? halves[0] : sideAudible ? halves[1] : nullptr;
+  if (!heard)
+    return 0;
+  for (int c = 0; c < 2; ++c)
+    std::memcpy(rows[c], heard, sizeof(float) * size_t(frames));
+  writeMuted = m_midAudible;
+  return frames;
 }
 
 void TMontageStreamer::AddTrackToOutput(int track, float** rows, int length, int latency,
-                                        TAudioTrack const& routing, TPeakRecord* record, bool pairDecoded)
+                                        TAudioTrack const& routing, TPeakRecord* record)
 {
   TAudioTrack const& self = *m_montage->GetTrack(track);
-  int64_t const at = m_mixed + (pairDecoded ? 0 : std::max(0, m_trackLatency - latency));
+  int64_t const at = m_mixed + std::max(0, m_trackLatency - latency);
   for (int c = 0; c < 2; ++c)
   {
     float const gain = self.GetGain(c);
@@ -706,8 +772,8 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
 
   // Tracks into the outputs; a mid/side pair is decoded once both halves are aligned.
   float* rows[2] = {m_scratchStorage.data(), m_scratchStorage.data() + kBlockFrames};
-  int pendingMid = -1;
-  bool midAudible = false;
+  m_pendingMid = -1;
+  m_midAudible = false;
   for (int t = 0; t < trackCount; ++t)
   {
     TAudioTrack& track = *m_montage->GetTrack(t);
@@ -716,50 +782,17 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
     for (int c = 0; c < 2; ++c)
       TakeFromRing(&m_trackRings[(size_t(t) * 2 + size_t(c)) * size_t(m_trackRingFrames)], m_trackRingFrames,
                    m_mixed, rows[c], length);
-    int channels = 2;
     int latency = 0;
-    bool const runs = !m_bypassPlugins && !track.m_muted && !(IsPlayback() && track.m_bypassAll != 0) &&
-                      track.CountPlugins() > 0;
-    if (runs && !RunChain(track, rows, channels, length, latency, nullptr, 0, 0))
+    if (!ProcessTrackChain(track, rows, length, latency))
       continue;
-    if (channels == 1)
-      std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));
-    float* const pair = &m_pairRings[size_t(t) * size_t(m_outputRingFrames)];
-    int64_t const aligned = m_mixed + std::max(0, m_trackLatency - latency);
-    if (track.m_midSideLink == kMidTrack && t + 1 < trackCount &&
-        m_montage->GetTrack(t + 1)->m_midSideLink == kSideTrack)
-    {
-      AddIntoRing(pair, m_outputRingFrames, aligned, rows[0], length, 1.0f);
-      pendingMid = t;
-      midAudible = !track.m_muted;
-      continue;
-    }
-    if (track.m_midSideLink == kSideTrack && pendingMid == t - 1)
-    {
-      AddIntoRing(pair, m_outputRingFrames, aligned, rows[0], length, 1.0f);
-      float* const midRing = &m_pairRings[size_t(pendingMid) * size_t(m_outputRingFrames)];
-      bool const sideAudible = !track.m_muted;
-      // Both halves of the frames due now: the mid into the left row, the side into the right.
-      TakeFromRing(midRing, m_outputRingFrames, m_mixed, rows[0], length);
-      TakeFromRing(pair, m_outputRingFrames, m_mixed, rows[1], length);
-      if (midAudible && sideAudible)
-      {
-        // L = M + S, R = M - S.
-        float* decode[2] = {rows[0], rows[1]};
-        StereoMidSideTransformInPlace(decode, length, EMidSideDecode);
-      }
-      else if (midAudible)
-        std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));
-      else if (sideAudible)
-        std::memcpy(rows[0], rows[1], sizeof(float) * size_t(length));
-      TAudioTrack const& routing = *m_montage->GetTrack(pendingMid);
-      pendingMid = -1;
-      if (midAudible || sideAudible)
-        AddTrackToOutput(t, rows, length, 0, routing, record, true);
-      continue;
-    }
-    if (!track.m_muted)
-      AddTrackToOutput(t, rows, length, latency, track, record, false);
+    // A decoded pair's left channel follows the mid track's routing.
+    int const pairedMid = track.m_midSideLink == kSideTrack && m_pendingMid == t - 1 ? m_pendingMid : -1;
+    int outLatency = latency;
+    bool writeMuted = false;
+    int const ready = CombineMidSidePair(t, rows, length, latency, outLatency, writeMuted);
+    if (ready > 0 && (!track.m_muted || writeMuted))
+      AddTrackToOutput(t, rows, ready, outLatency, pairedMid >= 0 ? *m_montage->GetTrack(pairedMid) : track,
+                       record);
   }
   if (record)
   {

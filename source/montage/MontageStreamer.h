@@ -135,12 +135,31 @@ private:
   void AddClip(TClip& clip, TClipState* state, int64_t position, int length, int midSideMode);
   void ReadClip(TClip& clip, int64_t sourceStart, int frames, int lead, int midSideMode, float** rows,
                 int channels);
-  // Runs the active slots of the chain over rows (ping-pong with the other scratch set); the rows of
-  // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
-  // Clip chains also give the clip's envelopes, its length and the block's offset in it, for the
-  // slots' effect-level envelopes.
-  // sideChain (two rows or null) feeds the side-chain inputs of the plug-ins made for one.
-  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
+  // The clip's signal path over its block in rows (frames [0, frames) at clip position offset, the
+  // clip's own samples from lead on; length is the block's): the volume envelope, the side-chain
+  // send, the plug-in slots, the pan envelope and the loudness finder. The result rows, two
+  // channels, or null when the clip is not heard in the block (a side-chain source only, a plug-in
+  // failure); channels is the count the slots left, latency their sum. gains receive each channel's
+  // clip gain times pan, which the caller applies as it adds the rows (1 when the finder needed
+  // them applied already).
+  float** ProcessClipChain(TClip& clip, int64_t offset, float** rows, int lead, int frames, int length,
+                           int& channels, int& latency, float (&gains)[2]);
+  // The track's plug-in chain over its two rows, unless plug-ins are bypassed, the track is muted or
+  // a playback bypasses its chain; the result on two channels (a one-channel result copied into
+  // the second) and the summed latency of the slots that ran. Null on a plug-in failure.
+  float** ProcessTrackChain(TAudioTrack& track, float** rows, int frames, int& latency);
+  // The pairing of a mid track with the side track after it, over the track chain's result rows: the
+  // mid half waits in its ring and nothing is ready (0); at the side track both halves due now are
+  // decoded into rows (one half on both channels when the other track is muted) and their frames
+  // are ready, at latencyOut, lined up already; writeMuted lets them out although the side track is
+  // muted. Any other track passes: its frames at its latency.
+  int CombineMidSidePair(int track, float** rows, int frames, int latency, int& latencyOut, bool& writeMuted);
+  // What both chains share: runs the active slots over rows (ping-pong with the other scratch set);
+  // the rows of the result, its channel count and the summed latency of the slots that ran. Null on
+  // a failure. Clip chains also give the clip's envelopes, its length and the block's offset in it,
+  // for the slots' effect-level envelopes. sideChain (two rows or null) feeds the side-chain inputs
+  // of the plug-ins made for one.
+  float** RunSlots(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
                    TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset,
                    float* const* sideChain = nullptr);
   // The clip's frames of the block into the side-chain bus of its track: the first clip of the
@@ -152,7 +171,7 @@ private:
   void MixSlot(TPluginSlot const& slot, uint32_t kind, TEnvelopeList const& envelopes, int64_t clipLength,
                int64_t position, float* const* wet, float* const* dry, int channels, int frames);
   void AddTrackToOutput(int track, float** rows, int length, int latency, TAudioTrack const& routing,
-                        TPeakRecord* record, bool pairDecoded);
+                        TPeakRecord* record);
   TMediaReader* FindReader(TAbstractMedia* media, uint64_t mask);
   TClipState* FindClipState(TClip* clip);
   void MeasureLatencies();
@@ -212,6 +231,9 @@ private:
   std::vector<char> m_busClaimed;
   std::vector<float> m_zeroBus;
   float* m_sideChainRows[2] = {nullptr, nullptr};
+  // The mid track whose half waits for its side track in this block (-1 none), and whether it sounds.
+  int m_pendingMid = -1;
+  bool m_midAudible = false;
   int m_trackCapacity = 0;
   int m_trackRingFrames = 0;
   int m_outputRingFrames = 0;

@@ -167,6 +167,44 @@ TEST(FendrelVectorTest, MultiplyAndMidSide)
   EXPECT_EQ(std::memcmp(l2, left, sizeof left), 0);
 }
 
+// The transform into rows of its own gives what the one in place gives, for every size around the
+// streamer's block, and leaves its sources as they were.
+TEST(FendrelVectorTest, MidSideIntoOtherRowsEqualsInPlace)
+{
+  for (int count : {0, 1, 2047, 2048, 2049})
+    for (int code : {int(EMidSideDecode), int(EMidSideEncode), int(EMidSideMidOnly)})
+    {
+      SCOPED_TRACE(testing::Message() << count << " " << code);
+      std::vector<float> left(size_t(count) + 1), right(size_t(count) + 1);
+      for (int i = 0; i <= count; ++i)
+      {
+        left[size_t(i)] = std::sin(0.37f * float(i)) * 0.8f;
+        right[size_t(i)] = std::cos(0.11f * float(i)) * 0.6f - 0.1f;
+      }
+      std::vector<float> const sourceLeft = left, sourceRight = right;
+      // One element more than the count, which neither form may touch.
+      std::vector<float> outLeft(size_t(count) + 1, 7.0f), outRight(size_t(count) + 1, 7.0f);
+      float const* source[2] = {left.data(), right.data()};
+      float* destination[2] = {outLeft.data(), outRight.data()};
+      StereoMidSideTransform(source, destination, count, code);
+      EXPECT_EQ(left, sourceLeft);
+      EXPECT_EQ(right, sourceRight);
+      float* rows[2] = {left.data(), right.data()};
+      StereoMidSideTransformInPlace(rows, count, code);
+      EXPECT_EQ(outLeft[size_t(count)], 7.0f);
+      EXPECT_EQ(outRight[size_t(count)], 7.0f);
+      if (code == EMidSideMidOnly)
+      {
+        EXPECT_EQ(outLeft, std::vector<float>(size_t(count) + 1, 7.0f));
+        continue;
+      }
+      outLeft[size_t(count)] = left[size_t(count)];
+      outRight[size_t(count)] = right[size_t(count)];
+      EXPECT_EQ(std::memcmp(outLeft.data(), left.data(), left.size() * sizeof(float)), 0);
+      EXPECT_EQ(std::memcmp(outRight.data(), right.data(), right.size() * sizeof(float)), 0);
+    }
+}
+
 TEST(FendrelVectorTest, TransformCodesForModeAndDirection)
 {
   struct TCase

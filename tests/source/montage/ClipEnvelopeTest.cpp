@@ -903,25 +903,32 @@ TEST(EnvelopePanLaws, GainsPerModeAndChannel)
   }
 }
 
-// The factor of one channel at a clip frame, straight from the curve in double.
-double ReferenceFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int32_t mode, bool first,
-                       float gain)
+// The straight line through the gains g of the entries around clip frame x (the last of several at
+// one position), the last entry's gain after it.
+template<class TGain>
+double LineThroughGains(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, TGain g)
 {
-  auto g = [&](float v)
-  {
-    if (mode != -1)
-      GetPanLawGain(v, mode, first);
-    return double(v) * gain;
-  };
   size_t j = 0;
   while (j + 1 < curve.size() && curve[j + 1].position <= x)
     ++j;
   if (j + 1 >= curve.size())
     return g(curve.back().value);
-  // Between entries: the line through the two (the last of several at one position).
   TEnvelopeCurveEntry const& a = curve[j];
   TEnvelopeCurveEntry const& b = curve[j + 1];
   return g(a.value) + (g(b.value) - g(a.value)) * double(x - a.position) / double(b.position - a.position);
+}
+
+// The factor of one channel at a clip frame, straight from the curve in double.
+double ReferenceFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int32_t mode, bool first,
+                       float gain)
+{
+  return LineThroughGains(curve, x,
+                          [&](float v)
+                          {
+                            if (mode != -1)
+                              GetPanLawGain(v, mode, first);
+                            return double(v) * gain;
+                          });
 }
 
 TEST(EnvelopeApplication, MatchesThePerSampleLine)
@@ -1328,3 +1335,177 @@ TEST(EnvelopeApplication, FarPositionsStayInsideTheBuffers)
   EXPECT_NEAR(samples[0], 2.0f, 1e-6);
 }
 } // namespace
+
+namespace
+{
+// The pan-law gain of the table, in double.
+double TablePanGain(double v, int32_t mode, bool first)
+{
+  double const quarter = 0.7853981633974483;
+  double const root2 = 1.4142135623730951;
+  double const twoThirds = double(0.6666667f);
+  if (v == 1.0 || mode == -1)
+    return v;
+  switch (mode)
+  {
+  case 0:
+    return first ? (v > 1 ? 1 : v) : (v < 1 ? 1 : 2 - v);
+  case 2:
+    return first ? (v > 1 ? (v - 1) * twoThirds + 1 : v) : (v < 1 ? (1 - v) * twoThirds + 1 : 2 - v);
+  case 3:
+    return first ? v : 2 - v;
+  default:
+    return first ? std::sin((v - 1) * quarter + quarter) * root2
+                 : std::cos((v - 1) * quarter + quarter) * root2;
+  }
+}
+
+// The factor of clip frame x: the straight line between the entries around it through their gains;
+// before the clip start nothing, past its end the last value (the volume leaves those frames alone).
+double RuleFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int64_t length, uint32_t kind,
+                  int32_t mode, bool first, double gain)
+{
+  auto g = [&](float v) { return TablePanGain(double(v), mode, first) * gain; };
+  if (x < 0)
+    return 1;
+  if (x >= length)
+    return kind == 0x20002 ? 1 : g(curve.back().value);
+  return LineThroughGains(curve, x, g);
+}
+
+// At the frame of a step (entries sharing its position) the factor is either side of the step: the
+// end of the segment that reaches it, or the start of the one after it.
+double StepFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int32_t mode, bool first,
+                  double gain, double otherwise)
+{
+  for (size_t j = 0; j + 1 < curve.size(); ++j)
+    if (curve[j].position == x && curve[j + 1].position == x)
+      return TablePanGain(double(curve[j].value), mode, first) * gain;
+  return otherwise;
+}
+
+// Near the rule, or at a step near its other side.
+testing::AssertionResult FollowsRule(float sample, std::vector<TEnvelopeCurveEntry> const& curve, int64_t x,
+                                     int64_t length, uint32_t kind, int32_t mode, bool first, double gain)
+{
+  double const rule = RuleFactor(curve, x, length, kind, mode, first, gain);
+  double const step = x >= 0 && x < length ? StepFactor(curve, x, mode, first, gain, rule) : rule;
+  if (std::fabs(sample - rule) <= 1e-6 || std::fabs(sample - step) <= 1e-6)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "frame " << x << ": " << sample << " against " << rule;
+}
+
+struct TCurveCase
+{
+  char const* name;
+  std::vector<std::pair<double, float>> points;
+};
+
+// Points kept as they are, so that positions before the clip start stay.
+TClipEnvelope FromPoints(int32_t kind, std::vector<std::pair<double, float>> const& points)
+{
+  TClipEnvelope envelope;
+  envelope.m_kind = kind;
+  for (auto const& [position, value] : points)
+    envelope.AppendPoint({position, value, 0, 0, nullptr});
+  envelope.UpdateCurve();
+  return envelope;
+}
+} // namespace
+
+// Every curve shape through every pan mode, from blocks that start before, inside, across the end
+// of and past the clip: the samples follow the rule computed here in double.
+TEST(EnvelopeCurveReader, ApplicationFollowsTheLineThroughThePanLawGains)
+{
+  int64_t const length = 5000;
+  std::vector<std::pair<double, float>> many;
+  for (int k = 0; k < 40; ++k)
+    many.push_back({double(k * 125), 0.1f + 0.045f * float((k * 17) % 41)});
+  many.insert(many.begin() + 10, {many[9].first, 1.9f}); // a step: two entries at one position
+  std::vector<TCurveCase> const curves = {
+      {"flat", {{0, 0.7f}, {2500, 0.7f}, {4999, 0.7f}}},
+      {"ramp", {{0, 0.2f}, {4999, 1.8f}}},
+      {"many", many},
+      {"beforeStart", {{-800, 0.3f}, {-100, 1.2f}, {1500, 1.6f}, {3999, 0.5f}}},
+  };
+  for (TCurveCase const& curve : curves)
+    for (uint32_t kind : {0x10001u, 0x20002u})
+      for (int32_t mode : {-1, 0, 1, 2, 3})
+      {
+        SCOPED_TRACE(testing::Message() << curve.name << " kind " << kind << " mode " << mode);
+        TEnvelopeList list;
+        list.Append(FromPoints(int32_t(kind), curve.points));
+        std::vector<TEnvelopeCurveEntry> const& entries = list[0].Curve();
+        ASSERT_EQ(entries.front().position, int64_t(curve.points.front().first));
+        double const gain = mode == -1 ? 0.8 : 1.0;
+        for (int64_t start :
+             {int64_t(-300), int64_t(0), int64_t(1000), int64_t(1499), length - 500, length + 10})
+        {
+          int32_t const frames = 2048;
+          std::vector<float> left(size_t(frames), 1.0f);
+          std::vector<float> right(size_t(frames), 1.0f);
+          float* buffers[2] = {left.data(), right.data()};
+          ApplyEnvelope(list, length, kind, buffers, 2, start, frames, float(gain), mode);
+          for (int32_t k = 0; k < frames; ++k)
+          {
+            int64_t const x = start + k;
+            ASSERT_TRUE(FollowsRule(left[size_t(k)], entries, x, length, kind, mode, true, gain)) << start;
+            ASSERT_TRUE(FollowsRule(right[size_t(k)], entries, x, length, kind, mode, false, gain)) << start;
+          }
+        }
+      }
+}
+
+// The cursor itself: where Init places it, what it holds at the last entry and how it steps over
+// entries that share a position.
+TEST(EnvelopeCurveReader, PlacesAndAdvancesOverTheEntries)
+{
+  TClipEnvelope const envelope =
+      FromPoints(0x10001, {{0, 0.5f}, {100, 1.5f}, {100, 0.25f}, {200, 0.25f}, {300, 1.0f}});
+  std::vector<TEnvelopeCurveEntry> const& curve = envelope.Curve();
+  ASSERT_EQ(curve.size(), size_t(5));
+  TEnvelopeCurveReader reader;
+  TClipEnvelope const empty;
+  EXPECT_FALSE(reader.Init(0, nullptr, -1, 1.0f));
+  EXPECT_FALSE(reader.Init(0, &empty, -1, 1.0f));
+  EXPECT_FALSE(reader.Init(-1, &envelope, -1, 1.0f));
+  EXPECT_FALSE(reader.m_valid);
+
+  ASSERT_TRUE(reader.Init(50, &envelope, 3, 1.0f));
+  EXPECT_EQ(reader.m_index, 0);
+  EXPECT_EQ(reader.m_lastIndex, 4);
+  EXPECT_FALSE(reader.m_firstChannel);
+  reader.m_firstChannel = true;
+  reader.Start();
+  EXPECT_FALSE(reader.m_constant);
+  EXPECT_EQ(reader.m_line.kind, TStraightLine::eLineOblique);
+  EXPECT_DOUBLE_EQ(reader.m_line.slope * 50 + reader.m_line.intercept, 1.0);
+  // At 100 the later of the two entries there begins the segment.
+  ASSERT_TRUE(reader.Advance(101));
+  EXPECT_EQ(reader.m_index, 2);
+  EXPECT_EQ(reader.m_current, &curve[2]);
+  EXPECT_TRUE(reader.m_constant);
+  EXPECT_FLOAT_EQ(reader.m_factor, 0.25f);
+  ASSERT_TRUE(reader.Advance(201));
+  EXPECT_EQ(reader.m_index, 3);
+  EXPECT_FALSE(reader.m_constant);
+  // Past the last entry the last value holds, and the reader moves no further.
+  ASSERT_TRUE(reader.Advance(301));
+  EXPECT_EQ(reader.m_index, 4);
+  EXPECT_EQ(reader.m_next, nullptr);
+  EXPECT_TRUE(reader.m_constant);
+  EXPECT_FLOAT_EQ(reader.m_factor, 1.0f);
+  EXPECT_FALSE(reader.Advance(400));
+
+  // Placed on the last entry, or beyond it, the second channel's gain of its value through pan law 3.
+  ASSERT_TRUE(reader.Init(300, &envelope, 3, 0.5f));
+  EXPECT_EQ(reader.m_index, 4);
+  ASSERT_TRUE(reader.Init(10000, &envelope, 3, 0.5f));
+  reader.Start();
+  EXPECT_TRUE(reader.m_constant);
+  EXPECT_FLOAT_EQ(reader.m_factor, 0.5f);
+  TClipEnvelope const lower = FromPoints(0x10001, {{0, 0.5f}, {300, 0.5f}});
+  ASSERT_TRUE(reader.Init(300, &lower, 3, 0.5f));
+  reader.Start();
+  EXPECT_FLOAT_EQ(reader.m_factor, (2 - 0.5f) * 0.5f);
+}

@@ -10,6 +10,9 @@
 #include "source/vst/TMontageVstPlugin.h"
 #include "source/waveeditor/support/EditFixture.h"
 
+#include <QFile>
+#include <QProcess>
+
 #include <memory>
 #include <vector>
 
@@ -96,6 +99,32 @@ std::shared_ptr<TMontageVstPlugin> SideChainSum()
                                                     std::make_unique<TSideChainSumElement>(), 2, 2, true);
   plugin->can4in2out = true;
   return plugin;
+}
+
+// A gain of latency 0, as the built-in gain effect at a fixed setting.
+class TGainElement : public TDelayElement
+{
+public:
+  explicit TGainElement(float gain) : TDelayElement(nullptr, nullptr, TPluginRef("Gain", 64), 1), m_gain(gain)
+  {
+  }
+  int Process(TElementBuffers* block, int) override
+  {
+    for (int c = 0; c < inputChannels && c < 2; ++c)
+      for (int i = 0; i < block->frames; ++i)
+        block->inPtrs[c][i] *= m_gain;
+    return block->frames;
+  }
+  int GetDelay() override { return 0; }
+
+private:
+  float m_gain;
+};
+
+std::shared_ptr<TMontageVstPlugin> Gain(float gain)
+{
+  return std::make_shared<TMontageVstPlugin>(TMontageVstPlugin::EVst2, "Gain",
+                                             std::make_unique<TGainElement>(gain), 2, 2, true);
 }
 
 TPluginSlot Slot(std::shared_ptr<TMontageVstPlugin> plugin)
@@ -422,3 +451,108 @@ TEST_F(MontageChainsTest, ASideChainTrackFeedsThePluginsOfTheTrackAbove)
       }
   }
 }
+
+namespace
+{
+// What a track of a mid/side pair carries in its chain.
+enum EChain
+{
+  ENoChain,
+  EHalfGain,
+  EDelay
+};
+
+struct TPairCase
+{
+  char const* name;
+  EChain midChain, sideChain;
+  bool midMuted, sideMuted;
+  // The side track first, without a mid track above it: both play as plain tracks.
+  bool sideFirst;
+  char const* expected; // pair: L = M + S, R = M - S; mid, side: that half on both; sum: M + S on both
+};
+
+class MontageMidSidePairTest : public MontageChainsTest, public ::testing::WithParamInterface<TPairCase>
+{
+};
+
+std::vector<TPluginSlot> Chain(EChain chain, int delay)
+{
+  if (chain == EHalfGain)
+    return {Slot(Gain(0.5f))};
+  if (chain == EDelay)
+    return {Slot(Delay(delay))};
+  return {};
+}
+} // namespace
+
+// Mono files of known mid and side made by sox, one on a mid track and one on the side track below,
+// pulled and written as a float WAV; numpy reads sox's float output of the three files and judges
+// the decoded pair against the halves, whatever each track's chain delays or scales.
+TEST_P(MontageMidSidePairTest, DecodesTheHalvesLinedUp)
+{
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3")) ||
+      QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), QStringLiteral("import numpy")}) != 0)
+    GTEST_SKIP() << "skipped: package python3-numpy missing";
+  TPairCase const& c = GetParam();
+  int const frames = 9000;
+  QString const midFile = Synth("m.wav", {"synth", QString("%1s").arg(frames), "sine", "440", "vol", "0.4"});
+  QString const sideFile =
+      Synth("s.wav", {"synth", QString("%1s").arg(frames), "sine", "1234", "vol", "0.3"});
+  auto montage = NewMontage();
+  int const midTrack = c.sideFirst ? 1 : 0;
+  int const sideTrack = c.sideFirst ? 0 : 1;
+  AddAudioClip(*montage, &Open(midFile), midTrack, 0, 0, frames - 1, 1);
+  AddAudioClip(*montage, &Open(sideFile), sideTrack, 0, 0, frames - 1, 1);
+  TAudioTrack& mid = *montage->GetTrack(midTrack);
+  TAudioTrack& side = *montage->GetTrack(sideTrack);
+  mid.m_midSideLink = c.sideFirst ? 0 : 4;
+  side.m_midSideLink = 5;
+  mid.m_slots = Chain(c.midChain, 300);
+  side.m_slots = Chain(c.sideChain, 77);
+  mid.m_muted = c.midMuted;
+  side.m_muted = c.sideMuted;
+  TPlanar const out = PullAll(*Stream(*montage), 1500);
+  ASSERT_GE(out[0].size(), size_t(frames));
+
+  QByteArray bytes;
+  for (size_t i = 0; i < out[0].size(); ++i)
+    for (int k = 0; k < 2; ++k)
+      bytes.append(reinterpret_cast<char const*>(&out[size_t(k)][i]), 4);
+  QString const ours = Path("ours.wav");
+  ASSERT_TRUE(RunProgram("sox", {"-t", "f32", "-r", "44100", "-c", "2", "-", "-e", "floating-point", ours},
+                         nullptr, bytes));
+  for (QString const& name : {QString("m"), QString("s"), QString("ours")})
+    ASSERT_TRUE(RunProgram("sox", {Path(name + ".wav"), "-t", "f32", Path(name + ".f32")}));
+  QString const judge = QStringLiteral(
+      "import numpy, sys\n"
+      "m = numpy.fromfile(sys.argv[1], dtype='<f4').astype(numpy.float64)\n"
+      "s = numpy.fromfile(sys.argv[2], dtype='<f4').astype(numpy.float64)\n"
+      "out = numpy.fromfile(sys.argv[3], dtype='<f4').astype(numpy.float64).reshape(-1, 2)\n"
+      "m *= float(sys.argv[4]); s *= float(sys.argv[5]); kind = sys.argv[6]; n = len(m)\n"
+      "l, r = {'pair': (m + s, m - s), 'mid': (m, m), 'side': (s, s), 'sum': (m + s, m + s)}[kind]\n"
+      "error = max(abs(out[:n, 0] - l).max(), abs(out[:n, 1] - r).max(), abs(out[n:]).max(initial=0))\n"
+      "print(error)\n"
+      "sys.exit(0 if len(out) >= n and error <= 1e-6 else 1)\n");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), judge, Path("m.f32"), Path("s.f32"), Path("ours.f32"),
+                c.midChain == EHalfGain ? "0.5" : "1", c.sideChain == EHalfGain ? "0.5" : "1", c.expected});
+  ASSERT_TRUE(python.waitForFinished(120000));
+  EXPECT_EQ(0, python.exitCode()) << "largest difference " << python.readAllStandardOutput().toStdString()
+                                  << python.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, MontageMidSidePairTest,
+    ::testing::Values(TPairCase{"plain", ENoChain, ENoChain, false, false, false, "pair"},
+                      TPairCase{"midGain", EHalfGain, ENoChain, false, false, false, "pair"},
+                      TPairCase{"sideGain", ENoChain, EHalfGain, false, false, false, "pair"},
+                      TPairCase{"midDelayed", EDelay, EHalfGain, false, false, false, "pair"},
+                      TPairCase{"sideDelayed", EHalfGain, EDelay, false, false, false, "pair"},
+                      TPairCase{"bothDelayed", EDelay, EDelay, false, false, false, "pair"},
+                      TPairCase{"midMuted", ENoChain, EDelay, true, false, false, "side"},
+                      TPairCase{"sideMuted", EDelay, ENoChain, false, true, false, "mid"},
+                      TPairCase{"sideFirstAlone", ENoChain, EDelay, false, false, true, "sum"}),
+    [](testing::TestParamInfo<TPairCase> const& info) { return std::string(info.param.name); });
