@@ -125,10 +125,11 @@ TMontageFadeSection::TMontageFadeSection(TRibbonControl& ribbon, TRibbonSection*
   BuildDirection(true);
   BuildOptions();
 
+  // Through the ribbon, whose member the montage side answers.
   connect(&g_montageSignaler, &TMontageSignaler::SignalClipSelectionChanged, this,
-          &TMontageFadeSection::EnableMontageFadePanels);
+          [this] { m_ribbon.EnableMontageFadePanels(); });
   connect(&g_montageSignaler, &TMontageSignaler::SignalNewActiveMontage, this,
-          &TMontageFadeSection::EnableMontageFadePanels);
+          [this] { m_ribbon.EnableMontageFadePanels(); });
   connect(section, &TRibbonSection::SignalActivated, this, &TMontageFadeSection::OnActivated);
   RegisterFunctionCalledOnUpdatedTheme(
       [this]
