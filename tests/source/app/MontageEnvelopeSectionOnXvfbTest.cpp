@@ -161,9 +161,13 @@ TEST(MontageEnvelopeSectionOnXvfb, TheSectionsFollowTheEditedClipAndLetTheMontag
   EXPECT_EQ(SubscribedMontageOf(fade), nullptr);
   for (int event : {41, 105, 42, 63})
     montage->SendNotification(event, 0, 0, clips[0]);
+  // A focus change of the montage behind the audio file neither shows the sections nor subscribes them.
   montage->SetFocusedClip(clips[0]);
   EXPECT_EQ(montage->GetFocusedClip(false), clips[0]);
+  montage->SendNotification(41, 0, 0, clips[0]);
   EXPECT_EQ(reached, 0);
+  EXPECT_FALSE(envelope->IsShown());
+  EXPECT_EQ(SubscribedMontageOf(envelope), nullptr);
 
   montage->_SetChangedStatus(false);
   montage->DeleteSelf();
