@@ -1,20 +1,23 @@
 #include "platform/ambrel/ComboBox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QVariant>
 
 #include <algorithm>
 
-namespace ComboBox
+namespace
 {
-bool SelectFromInt(QComboBox* combo, int value, BBlockSignals block)
+// The first entry whose user data is valid and matches becomes current.
+template<typename TMatch>
+bool SelectFirstMatching(QComboBox* combo, TMatch const& matches, BBlockSignals block)
 {
   if (!combo)
     return false;
   for (int i = 0; i < combo->count(); ++i)
   {
     QVariant const data = combo->itemData(i, Qt::UserRole);
-    if (data.isValid() && data.toInt() == value)
+    if (data.isValid() && matches(data))
     {
       TScopedSignalBlocker const blocker(combo, block);
       combo->setCurrentIndex(i);
@@ -22,6 +25,29 @@ bool SelectFromInt(QComboBox* combo, int value, BBlockSignals block)
     }
   }
   return false;
+}
+} // namespace
+
+namespace ComboBox
+{
+bool SelectFromInt(QComboBox* combo, int value, BBlockSignals block)
+{
+  return SelectFirstMatching(
+      combo, [value](QVariant const& data) { return data.toInt() == value; }, block);
+}
+
+bool SelectFromBA(QComboBox* combo, QByteArray const& value, BBlockSignals block)
+{
+  return SelectFirstMatching(
+      combo, [&value](QVariant const& data) { return data.toByteArray() == value; }, block);
+}
+
+bool AddItemAction(QComboBox* combo, QAction* action)
+{
+  if (!combo || !action)
+    return false;
+  combo->addItem(action->icon(), action->text(), action->objectName().toUtf8());
+  return true;
 }
 
 int GetSelectedInt(QComboBox const* combo, int fallback)

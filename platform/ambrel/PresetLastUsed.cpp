@@ -5,7 +5,7 @@
 TFileName GetLastUsedPresetFile(TAbstractPreset const& preset)
 {
   TFileName const folder = preset.GetRootFolder();
-  return folder.IsEmpty() ? TFileName() : TFileName(folder, u".LastUsed.dat");
+  return folder.IsEmpty() ? TFileName() : TFileName(folder, preset.GetLastUsedHiddenName());
 }
 
 bool LoadLastUsedPreset(TAbstractPreset& preset, bool takeTitle)

@@ -1,5 +1,5 @@
-// The hidden last-used preset of a preset kind: ".LastUsed.dat" in the kind's folder of user presets,
-// which a program reads at start and writes when the user's current choice changed.
+// The hidden last-used preset of a preset kind: the preset's hidden name (".LastUsed.dat") in the kind's
+// folder of user presets, which a program reads at start and writes when the user's current choice changed.
 #pragma once
 
 #include "core/files/TFileName.h"

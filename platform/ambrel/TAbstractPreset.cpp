@@ -99,6 +99,11 @@ TFileName TAbstractPreset::AbsoluteFileNameFromRelative(QString const& relative)
   return TFileName(GetRootFolder(), relative);
 }
 
+QString TAbstractPreset::GetLastUsedHiddenName() const
+{
+  return QStringLiteral(".LastUsed.dat");
+}
+
 bool TAbstractPreset::LoadLastUsed(bool takeTitle)
 {
   return LoadLastUsedPreset(*this, takeTitle);
@@ -114,7 +119,7 @@ bool TAbstractPreset::LoadFromRawRelativeFileName(QString const& relative, long 
   return !relative.isEmpty() && Load(AbsoluteFileNameFromRelative(relative), true, context, warn);
 }
 
-QString TAbstractPreset::FindBestTitle() const
+QString TAbstractPreset::ComputeTitle() const
 {
   if (!m_title.isEmpty())
     return m_title;
@@ -125,7 +130,7 @@ QString TAbstractPreset::FindBestTitle() const
 
 QString TAbstractPreset::GetTitle(bool withAsterisk) const
 {
-  QString title = FindBestTitle();
+  QString title = ComputeTitle();
   if (title.isEmpty())
     title = ContentsToTitle();
   if (withAsterisk && m_changed)

@@ -49,6 +49,8 @@ public:
   virtual QString ContentsToTitle() const;
   // Lets the owner put its controls into the preset before it is saved.
   virtual bool PrepareForSave(QObject* owner);
+  // Whether changes not yet in the preset's file ask for a save; none by default.
+  virtual bool IsChangedForSaving() const { return false; }
   virtual bool IsStandalone() const { return true; }
   virtual bool IsEmpty() const { return false; }
   virtual void ClearContents() {}
@@ -84,7 +86,7 @@ public:
   TFileName AbsoluteFileNameFromRelative(QString const& relative) const;
 
   // The title it was given or loaded with; empty when it has none.
-  QString FindBestTitle() const;
+  virtual QString ComputeTitle() const;
   // That title, else the contents' title; with an asterisk when marked changed.
   QString GetTitle(bool withAsterisk = false) const;
   void SetTitle(QString const& title) { m_title = title; }
@@ -103,6 +105,8 @@ public:
   bool LoadFromRawRelativeFileName(QString const& relative, long context, bool warn);
   // Writes the preset file (binary tagged stream) replacing any older one; false on failure.
   bool Save(TFileName const& file);
+  // The file name of the hidden last-used preset inside the root folder (".LastUsed.dat").
+  virtual QString GetLastUsedHiddenName() const;
   // The hidden last-used preset of the kind (PresetLastUsed.h): false, unchanged, when there is none.
   bool LoadLastUsed(bool takeTitle);
   bool SaveAsLastUsed(QObject* parent);

@@ -262,6 +262,31 @@ QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour)
   return pixmap.isNull() ? pixmap : QPixmap::fromImage(Colorized(pixmap.toImage(), colour));
 }
 
+QIcon BuildThemeAwareIcon(QIcon const& icon, QObject const* object, int size)
+{
+  if (icon.isNull())
+    return icon;
+  TThemeAwareColors const colours =
+      g_guiApp ? g_guiApp->GetThemeAwareColors(object) : DefaultThemeAwareColors(object);
+  int const states = g_guiApp ? g_guiApp->GetIconStates(object) : int(EIconStateNormal);
+  QList<QSize> sizes = icon.availableSizes();
+  if (sizes.isEmpty())
+    sizes << QSize(size, size);
+  QIcon themed;
+  for (QSize const& each : sizes)
+  {
+    QPixmap const plain = icon.pixmap(each);
+    themed.addPixmap(BuildColoredPixmap(plain, colours.first), QIcon::Normal, QIcon::Off);
+    if (states & EIconStateActive)
+      themed.addPixmap(BuildColoredPixmap(plain, colours.second), QIcon::Active, QIcon::Off);
+    if (states & EIconStateOn)
+      themed.addPixmap(BuildColoredPixmap(plain, colours.third), QIcon::Normal, QIcon::On);
+    if (states & EIconStateSelected)
+      themed.addPixmap(BuildColoredPixmap(plain, colours.fourth), QIcon::Selected, QIcon::Off);
+  }
+  return themed;
+}
+
 QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode)
 {
   if (mode == EColorizeNone)

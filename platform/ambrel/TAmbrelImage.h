@@ -48,6 +48,11 @@ QPixmap Pixmap(QString const& name);
 QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode);
 // The pixmap with every pixel in the colour, keeping its own opacity (EColorizeFill of a given one).
 QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour);
+// The icon's pictures (its sizes, or size when it has none of its own) in the theme's colours for
+// the object (TGuiApplication::GetThemeAwareColors): normal in the first colour, and active, on
+// and selected in the second, third and fourth where the object's icon states ask for them. A
+// null icon stays null.
+QIcon BuildThemeAwareIcon(QIcon const& icon, QObject const* object, int size = 32);
 QPixmap Pixmap(TIconColorKey const& key);
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);

@@ -200,7 +200,7 @@ void TDialog::UpdateTitle()
   if (m_baseTitle.isEmpty())
     m_baseTitle = windowTitle();
   TAbstractPreset* preset = GetEditedPreset();
-  QString const presetTitle = preset ? preset->FindBestTitle() : QString();
+  QString const presetTitle = preset ? preset->ComputeTitle() : QString();
   setWindowTitle(presetTitle.isEmpty() ? m_baseTitle
                                        : QStringLiteral("%1 - %2").arg(m_baseTitle, presetTitle));
 }

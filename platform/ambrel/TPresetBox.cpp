@@ -293,7 +293,7 @@ void TPresetBox::AskSaveAs()
 {
   bool ok = false;
   QString const name = QInputDialog::getText(this, tr("Save Preset As"), tr("Name"), QLineEdit::Normal,
-                                             m_preset ? m_preset->FindBestTitle() : QString(), &ok);
+                                             m_preset ? m_preset->ComputeTitle() : QString(), &ok);
   if (ok)
     SavePresetAs(name);
 }

@@ -273,7 +273,7 @@ QCheckBox* TRibbonPanel::AddCheckBox(QAction* action)
 
 TRibbonSection::TRibbonSection(TRibbon* ribbon, QByteArray const& name, QIcon const& icon,
                                QString const& title, QByteArray const& actionName, int type)
-    : QWidget(nullptr), m_ribbon(ribbon), m_name(name), m_icon(icon), m_title(title),
+    : QWidget(nullptr), TEventSubscriber(name), m_ribbon(ribbon), m_name(name), m_icon(icon), m_title(title),
       m_actionName(actionName), m_type(type)
 {
   setObjectName(QString::fromLatin1(name));
@@ -307,6 +307,29 @@ void TRibbonSection::resizeEvent(QResizeEvent* event)
   for (TRibbonPanel* panel : findChildren<TRibbonPanel*>(QString(), Qt::FindDirectChildrenOnly))
     if (!panel->CandidateWidths().isEmpty())
       panel->updateGeometry();
+}
+
+void TRibbonSection::ResetLayoutFully()
+{
+  for (TRibbonPanel* panel : findChildren<TRibbonPanel*>(QString(), Qt::FindDirectChildrenOnly))
+    panel->updateGeometry();
+  m_panelsLayout->invalidate();
+  m_panelsLayout->activate();
+  // The band watches the section's layout requests and fits its scrolling to the new width.
+  updateGeometry();
+}
+
+void TRibbonSection::OnNotification(int event, long value, double number, void* data,
+                                    TEventPublisher* publisher, int extra)
+{
+  TGenericEvent generic;
+  generic.eventId = event;
+  generic.value = value;
+  generic.number = number;
+  generic.data = data;
+  generic.publisher = publisher;
+  generic.extra = extra;
+  emit SignalGenericEvent(&generic, this);
 }
 
 void TRibbonSection::SetShown(bool shown)
@@ -700,6 +723,7 @@ bool TRibbon::SetCurrentSection(int index, bool force)
   m_stack->setCurrentWidget(section);
   section->RefreshContent();
   RebuildTabs();
+  emit section->SignalActivated();
   emit SignalCurrentSectionChanged(index);
   return true;
 }

@@ -4,6 +4,8 @@
 // the bars. TRibbonSection and TRibbonPanel are its parts. Main thread.
 #pragma once
 
+#include "core/runtime/TEventSubscriber.h"
+
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -100,7 +102,22 @@ private:
   void Place(QWidget* widget);
 };
 
-class TRibbonSection : public QWidget
+// A notification a ribbon section received as a subscriber, as its SignalGenericEvent hands it on;
+// valid during the signal only.
+class TGenericEvent
+{
+public:
+  int eventId = 0;
+  long value = 0;
+  double number = 0;
+  void* data = nullptr;
+  TEventPublisher* publisher = nullptr;
+  int extra = 0;
+};
+
+// A section is a notification subscriber: whoever subscribes it to a publisher gets the
+// notifications through SignalGenericEvent and unsubscribes it before either goes.
+class TRibbonSection : public QWidget, public TEventSubscriber
 {
   Q_OBJECT
 
@@ -124,6 +141,16 @@ public:
   bool IsShown() const { return m_shown; }
   // The ribbon calls it when the section becomes current, so that what it shows is up to date.
   virtual void RefreshContent() {}
+  // Lays the panels out anew after some were shown or hidden, and lets the band fit the new width.
+  void ResetLayoutFully();
+
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+
+signals:
+  // The section became the current one (after RefreshContent).
+  void SignalActivated();
+  void SignalGenericEvent(TGenericEvent* event, TRibbonSection* section);
 
 protected:
   // Panels that offer widths ask again for the room the new width leaves them.

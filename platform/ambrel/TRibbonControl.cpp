@@ -26,6 +26,10 @@
 
 namespace
 {
+// The montage's fade and envelope sections.
+int const kFadeSectionKey = 19;
+int const kEnvelopeSectionKey = 21;
+
 struct TGroup
 {
   char const* title;
@@ -373,7 +377,7 @@ void TRibbonControl::SetEnvelopePartActions(QAction* fadeIn, QAction* fadeOut)
 
 void TRibbonControl::ShowEnvelopeSectionFirstPart(bool force)
 {
-  ActivateSectionByKey(19, force, false);
+  ActivateSectionByKey(kFadeSectionKey, force, false);
   if (m_editFadeInAction)
     m_editFadeInAction->setChecked(true);
   if (m_editFadeOutAction)
@@ -382,11 +386,66 @@ void TRibbonControl::ShowEnvelopeSectionFirstPart(bool force)
 
 void TRibbonControl::ShowEnvelopeSectionSecondPart(bool force)
 {
-  ActivateSectionByKey(19, force, false);
+  ActivateSectionByKey(kFadeSectionKey, force, false);
   if (m_editFadeInAction)
     m_editFadeInAction->setChecked(false);
   if (m_editFadeOutAction)
     m_editFadeOutAction->setChecked(true);
+}
+
+void TRibbonControl::DetachFromDocument(QObject* document)
+{
+  ReleaseMontageEnvelopeSection(document);
+  ReleaseMontageFadeSection(document);
+}
+
+void TRibbonControl::ReleaseMontageEnvelopeSection(QObject* document)
+{
+  if (m_envelopeRibbonState)
+    m_envelopeRibbonState->ReleaseMontageEnvelopeSection(document);
+}
+
+void TRibbonControl::OnMontageEnvelopeEvent(TGenericEvent* event, TRibbonSection* section)
+{
+  if (m_envelopeRibbonState && event)
+    m_envelopeRibbonState->OnMontageEnvelopeEvent(*event, section);
+}
+
+void TRibbonControl::SetupMontageFadePanels(TRibbonSection* section)
+{
+  if (m_envelopeRibbonState && section)
+    m_envelopeRibbonState->SetupMontageFadePanels(section);
+}
+
+void TRibbonControl::ReleaseMontageFadeSection(QObject* document)
+{
+  if (m_envelopeRibbonState)
+    m_envelopeRibbonState->ReleaseMontageFadeSection(document);
+}
+
+void TRibbonControl::EnableMontageFadePanels()
+{
+  if (m_envelopeRibbonState)
+    m_envelopeRibbonState->EnableMontageFadePanels();
+}
+
+void TRibbonControl::_ActiveClipChange()
+{
+  if (m_envelopeRibbonState)
+    m_envelopeRibbonState->ActiveClipChange();
+}
+
+void TRibbonControl::_EditEnvelope(TClip*, int, int, int part, int64_t)
+{
+  TRibbonSection* const current = CurrentSection();
+  if (!current || (current != SectionOfKey(kEnvelopeSectionKey) && current != SectionOfKey(kFadeSectionKey)))
+    return;
+  if (part == 0)
+    ShowEnvelopeSectionFirstPart(false);
+  else if (part == 1)
+    ShowEnvelopeSectionSecondPart(false);
+  else if (part == 2)
+    ActivateSectionByKey(kEnvelopeSectionKey, false, false);
 }
 
 bool TRibbonControl::IsFirstEnvelopePartChecked() const

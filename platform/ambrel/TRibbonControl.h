@@ -13,12 +13,14 @@
 #include <QPointer>
 #include <QSet>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class QActionGroup;
 class QCheckBox;
 class TActionRegistry;
+class TClip;
 class THintMenu;
 class TLineEdit;
 
@@ -46,6 +48,17 @@ public:
   {
   public:
     virtual ~TEnvelopeState();
+    // The montage side's work behind the ribbon's members of the same names; nothing by default.
+    virtual void ActiveClipChange() {}
+    virtual void ReleaseMontageEnvelopeSection(QObject* document) { (void)document; }
+    virtual void OnMontageEnvelopeEvent(TGenericEvent& event, TRibbonSection* section)
+    {
+      (void)event;
+      (void)section;
+    }
+    virtual void SetupMontageFadePanels(TRibbonSection* section) { (void)section; }
+    virtual void ReleaseMontageFadeSection(QObject* document) { (void)document; }
+    virtual void EnableMontageFadePanels() {}
   };
   using TEnvelopeStateFactory = std::function<std::unique_ptr<TEnvelopeState>(TRibbonControl* owner)>;
   static void SetEnvelopeStateFactory(TEnvelopeStateFactory factory);
@@ -96,7 +109,8 @@ public:
   // The same for a key with a group; an empty title and icon for any other key.
   QString SectionTitle(int key) const;
   QIcon SectionIcon(int key) const;
-  void DetachFromDocument(QObject* document) { (void)document; }
+  // The document is no longer the one the ribbon follows: the montage sections let it go.
+  void DetachFromDocument(QObject* document);
   int GetCurrentDocType() const { return m_currentDocType; }
 
   void ShowEnvelopeSectionFirstPart(bool force);
@@ -104,6 +118,17 @@ public:
   bool IsFirstEnvelopePartChecked() const;
   bool IsSecondEnvelopePartChecked() const;
   void SetEnvelopePartActions(QAction* fadeIn, QAction* fadeOut);
+
+  // ---- montage envelope (key 21) and fade (key 19) sections; the envelope state does the work ----
+  // The envelope section stops taking the montage's notifications (a document of another kind: nothing).
+  void ReleaseMontageEnvelopeSection(QObject* document);
+  // The envelope section's notifications (its SignalGenericEvent).
+  void OnMontageEnvelopeEvent(TGenericEvent* event, TRibbonSection* section);
+  // The fade section's panels, built into the section.
+  void SetupMontageFadePanels(TRibbonSection* section);
+  void ReleaseMontageFadeSection(QObject* document);
+  // The fade panels are usable exactly while the active montage has a focused clip.
+  void EnableMontageFadePanels();
 
   // ---- marker names ----
   // The Markers panel of the section of the key (titled "Markers"): the marker-name field, the
@@ -128,6 +153,14 @@ public:
 
 protected:
   void AddBarPositionMenuItems(QMenu* menu) override;
+
+public slots:
+  // The user started editing a part of a clip's envelope (0 fade-in, 1 fade-out, 2 another part;
+  // only the part counts): while the fade or envelope section is current, the section and fade
+  // direction of that part come forward.
+  void _EditEnvelope(TClip* clip, int function, int subFunction, int part, int64_t pointOffset);
+  // The focused clip of the active montage changed: the envelope section follows it.
+  void _ActiveClipChange();
 
 private slots:
   void _InitHintMenu(TLineEdit* le, THintMenu* menu, ShAbstractContextData* ppContextData,

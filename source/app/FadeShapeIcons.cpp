@@ -20,7 +20,7 @@ QString FadeShapeIconName(int shape, bool fadeOut, int size, int variant)
       .arg(size);
 }
 
-QIcon FadeShapeIcon(int shape, bool fadeOut, int size, int variant)
+QIcon BuildFadeShapeIcon(int shape, bool fadeOut, int size, int variant)
 {
   return Icon(FadeShapeIconName(shape, fadeOut, size, variant));
 }

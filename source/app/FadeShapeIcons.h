@@ -10,4 +10,4 @@
 // 0xc0000 "_mid", 0x80000 "_ep", 0x40000 "_ea", any other value none), a space and the size.
 QString FadeShapeIconName(int shape, bool fadeOut, int size, int variant);
 // The framework's icon of that name.
-QIcon FadeShapeIcon(int shape, bool fadeOut, int size, int variant);
+QIcon BuildFadeShapeIcon(int shape, bool fadeOut, int size, int variant);

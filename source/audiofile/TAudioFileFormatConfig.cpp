@@ -312,7 +312,7 @@ QString TAudioFileFormatConfig::ContentsToTitle() const
 
 QString TAudioFileFormatConfig::GetTitle(bool rawNames, bool withMetaData) const
 {
-  QString const title = FindBestTitle();
+  QString const title = ComputeTitle();
   return title.isEmpty() ? DescribeAudioFileFormat(*this, rawNames, withMetaData) : title;
 }
 

@@ -94,6 +94,11 @@ void TAudioClipEnvelopeConfig::SetActiveMontageSource(std::function<TMontage*()>
 
 bool TAudioClipEnvelopeConfig::PrepareForSave(QObject*)
 {
+  return AboutToSave();
+}
+
+bool TAudioClipEnvelopeConfig::AboutToSave()
+{
   TMontage* const montage = ActiveMontageSource() ? ActiveMontageSource()() : nullptr;
   if (!montage)
     return false;

@@ -36,10 +36,12 @@ public:
   // False, nothing changed, when the group is missing. The envelope is read without its curve; a
   // missing "tim" keeps the fade time.
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
-  // Before a save: the focused clip of the active montage gives the shape of the kind (its fade-in,
-  // fade-out or middle part) and the fade time, through the montage's save-preset command. False,
-  // the preset unchanged and not saved, without a montage, a focused clip or such a part.
+  // The framework's step before a save: AboutToSave.
   bool PrepareForSave(QObject* owner) override;
+  // The focused clip of the active montage gives the shape of the kind (its fade-in, fade-out or
+  // middle part) and the fade time, through the montage's save-preset command. False, the preset
+  // unchanged and not saved, without a montage, a focused clip or such a part.
+  bool AboutToSave();
   // The montage the capture reads, given by the user interface (the active one); none unset.
   static void SetActiveMontageSource(std::function<TMontage*()> source);
 

@@ -225,10 +225,12 @@ public:
   // Appends a new envelope of the kind over the source length.
   void AddEnvelope(int32_t kind);
   // Whether any envelope was active.
-  bool DeactivateEnvelopes();
+  bool DeactivateAllEnvelopes();
   // Mode 2 deactivates the kind (and its partner), mode 5 toggles it for its own sub-kind, any other
   // activates it (making it when missing); one envelope is active at a time. Whether anything changed.
   bool SetEnvelopeActive(int32_t kind, int32_t subKind, int mode);
+  // Makes the envelope of the kind the one active envelope, making it when the clip has none.
+  bool ActivateEnvelope(int32_t kind, int32_t subKind) { return SetEnvelopeActive(kind, subKind, 0); }
   // Moves m_activeEnvelope to the first active envelope when it names none; whether it moved.
   bool FindActiveEnvelope();
   void FitEnvelopesToLength(bool keepEnd, bool recreateFades);

@@ -90,7 +90,7 @@ void TClip::AddEnvelope(int32_t kind)
   m_envelopes.Append(envelope);
 }
 
-bool TClip::DeactivateEnvelopes()
+bool TClip::DeactivateAllEnvelopes()
 {
   bool changed = false;
   for (TClipEnvelope& envelope : m_envelopes.m_envelopes)
@@ -121,7 +121,7 @@ bool TClip::SetEnvelopeActive(int32_t kind, int32_t subKind, int mode)
     {
       int32_t const ownSubKind = envelope.m_subKind;
       if (!IsActive(envelope) || (subKind != -1 && subKind != ownSubKind))
-        DeactivateEnvelopes();
+        DeactivateAllEnvelopes();
       SetActive(envelope, mode == 5 && subKind == ownSubKind ? !IsActive(envelope) : true);
     }
     if (partnerIndex >= 0)
@@ -138,7 +138,7 @@ bool TClip::SetEnvelopeActive(int32_t kind, int32_t subKind, int mode)
   {
     if (mode == 2)
       return false;
-    DeactivateEnvelopes();
+    DeactivateAllEnvelopes();
     AddEnvelope(kind);
   }
 

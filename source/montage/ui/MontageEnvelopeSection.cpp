@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 
 namespace
 {
@@ -22,6 +23,13 @@ int const kMontageDocType = 2;
 // In the order they are subscribed to.
 int const kMontageEvents[] = {41, 105, 42, 54, 63};
 
+char const* const kFadeInShapes[] = {"ActClipFadeInLinear",   "ActClipFadeInSinus", "ActClipFadeInSqRoot",
+                                     "ActClipFadeInSinusoid", "ActClipFadeInLog",   "ActClipFadeInExp",
+                                     "ActClipFadeInExpPlus"};
+char const* const kFadeOutShapes[] = {"ActClipFadeOutLinear",   "ActClipFadeOutSinus", "ActClipFadeOutSqRoot",
+                                      "ActClipFadeOutSinusoid", "ActClipFadeOutLog",   "ActClipFadeOutExp",
+                                      "ActClipFadeOutExpPlus"};
+
 QString SectionText(char const* text)
 {
   return QCoreApplication::translate("TRibbonSection", text);
@@ -32,30 +40,12 @@ TMontageEnvelopeRibbonData* DataOf(TRibbonControl& ribbon)
   return dynamic_cast<TMontageEnvelopeRibbonData*>(ribbon.GetEnvelopeRibbonState());
 }
 
-bool UpdateMontageEnvelopeSection(TRibbonControl& ribbon, QObject* document)
+// The montage each section takes the events of; the guard is cleared when the montage goes, whose
+// subscriptions go with it.
+QHash<TRibbonSection const*, QPointer<TMontage>>& Subscriptions()
 {
-  TRibbonSection* const section = ribbon.SectionOfKey(kEnvelopeSectionKey);
-  auto* const montage = qobject_cast<TMontage*>(document);
-  bool const shown = montage || (TRibbonControl::DocTypeOf(document) & kMontageDocType) != 0;
-  if (section)
-    section->SetShown(shown);
-  TMontageEnvelopeRibbonData* const data = DataOf(ribbon);
-  if (!montage)
-  {
-    if (data && data->GetSubscribedMontage())
-      data->UnsubscribeSectionFromMontageEvents();
-    return shown;
-  }
-  if (!data)
-    return true;
-  TClip const* const clip = montage->GetFocusedClip(false);
-  if (clip && section && ribbon.CurrentSection() == section)
-  {
-    data->FillEnvelopeTypes(clip);
-    data->EnableForClip(clip);
-  }
-  data->SubscribeSectionToMontageEvents(montage);
-  return true;
+  static QHash<TRibbonSection const*, QPointer<TMontage>> subscriptions;
+  return subscriptions;
 }
 
 void SetupMontageEnvelopeSection(TRibbonControl& ribbon)
@@ -84,6 +74,7 @@ void SetupMontageEnvelopeSection(TRibbonControl& ribbon)
   if (data)
   {
     data->m_typeSelector = types;
+    data->m_selectorPanel = selector;
     data->m_zoomPanel = zoom;
     data->m_levelPanel = level;
   }
@@ -94,55 +85,104 @@ void SetupMontageEnvelopeSection(TRibbonControl& ribbon)
                      if (TMontageEnvelopeRibbonData* const state = DataOf(ribbon))
                        state->SelectEditedEnvelopeKind(types->itemData(index).toInt());
                    });
-  QObject::connect(&ribbon, &TRibbon::SignalCurrentSectionChanged, section,
-                   [&ribbon, section](int index)
-                   {
-                     if (ribbon.SectionAt(index) == section)
-                       UpdateMontageEnvelopeSection(ribbon, g_montageSignaler.GetActiveMontage());
-                   });
+  QObject::connect(section, &TRibbonSection::SignalGenericEvent, &ribbon,
+                   &TRibbonControl::OnMontageEnvelopeEvent);
+  QObject::connect(section, &TRibbonSection::SignalActivated, section,
+                   [&ribbon] { UpdateMontageEnvelopeSection(ribbon, g_montageSignaler.GetActiveMontage()); });
   if (TMainWorkspace* const workspace = GetMainWorkspace())
   {
-    QObject::connect(workspace, &TMainWorkspace::SignalActiveClipChange, section,
-                     [&ribbon]
-                     { UpdateMontageEnvelopeSection(ribbon, g_montageSignaler.GetActiveMontage()); });
-    QObject::connect(workspace, &TMainWorkspace::SignalEditEnvelope, section,
-                     [&ribbon](TClip*, int, int, int part, frame_t) { EditEnvelopePart(ribbon, part); });
+    QObject::connect(workspace, &TMainWorkspace::SignalActiveClipChange, &ribbon,
+                     &TRibbonControl::_ActiveClipChange);
+    QObject::connect(workspace, &TMainWorkspace::SignalEditEnvelope, &ribbon, &TRibbonControl::_EditEnvelope);
   }
+}
+
+TRibbonFadeData MakeFadeData(TRibbonControl* owner, bool fadeOut)
+{
+  TRibbonFadeData data(fadeOut ? TAudioClipEnvelopeConfig::kFadeOutFolder
+                               : TAudioClipEnvelopeConfig::kFadeInFolder,
+                       fadeOut ? 1 : 0);
+  for (int index = 0; index < 7; ++index)
+    data.shapeActions << (owner ? owner->FindAction(FadeShapeActionKey(fadeOut, index)) : nullptr);
+  return data;
 }
 } // namespace
 
-TMontageEnvelopeRibbonData::TMontageEnvelopeRibbonData(TRibbonControl* owner)
-    : TEventSubscriber("MontageEnvelopeSection"), m_owner(owner)
+char const* FadeShapeActionKey(bool fadeOut, int index)
 {
-  m_fadeInPreset.m_kind = 0;
-  m_fadeOutPreset.m_kind = 1;
+  if (index < 0 || index >= 7)
+    return nullptr;
+  return fadeOut ? kFadeOutShapes[index] : kFadeInShapes[index];
+}
+
+TRibbonFadeData::TRibbonFadeData(char const* presetFolder, int32_t presetKind) : preset(presetFolder)
+{
+  preset.m_kind = presetKind;
+}
+
+void SubscribeSectionToMontage(TRibbonSection* section, TMontage* montage)
+{
+  if (!section || !montage)
+    return;
+  TMontage* const before = SubscribedMontageOf(section);
+  if (before == montage && montage->Find(kMontageEvents[0], *section))
+    return;
+  UnsubscribeSectionFromMontage(section, before);
+  for (int const event : kMontageEvents)
+    montage->Subscribe(nullptr, event, *section, true);
+  Subscriptions().insert(section, montage);
+}
+
+void UnsubscribeSectionFromMontage(TRibbonSection* section, TMontage* montage)
+{
+  if (!section || !montage)
+    return;
+  for (int const event : kMontageEvents)
+    montage->Unsubscribe(event, *section);
+  if (SubscribedMontageOf(section) == montage)
+    Subscriptions().remove(section);
+}
+
+TMontage* SubscribedMontageOf(TRibbonSection const* section)
+{
+  return Subscriptions().value(section).data();
+}
+
+bool UpdateMontageEnvelopeSection(TRibbonControl& ribbon, QObject* document)
+{
+  TRibbonSection* const section = ribbon.SectionOfKey(kEnvelopeSectionKey);
+  auto* const montage = qobject_cast<TMontage*>(document);
+  // Montages of other document classes show the section too; only a montage model is followed.
+  bool const shown = montage || (TRibbonControl::DocTypeOf(document) & kMontageDocType) != 0;
+  if (section)
+    section->SetShown(shown);
+  TMontageEnvelopeRibbonData* const data = DataOf(ribbon);
+  if (!montage || !data)
+    return shown;
+  TClip const* const clip = montage->GetFocusedClip(false);
+  if (clip && section && ribbon.CurrentSection() == section)
+  {
+    data->FillEnvelopeTypes(clip);
+    data->EnableForClip(clip);
+  }
+  SubscribeSectionToMontage(section, montage);
+  return true;
+}
+
+TMontageEnvelopeRibbonData::TMontageEnvelopeRibbonData(TRibbonControl* owner)
+    : m_fadeIn(MakeFadeData(owner, false)), m_fadeOut(MakeFadeData(owner, true)), m_owner(owner)
+{
+  m_fadeOut.shapeIndexes = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6});
+  m_fadeIn.shapeIndexes = m_fadeOut.shapeIndexes;
 }
 
 TMontageEnvelopeRibbonData::~TMontageEnvelopeRibbonData()
 {
-  UnsubscribeSectionFromMontageEvents();
-}
-
-void TMontageEnvelopeRibbonData::SubscribeSectionToMontageEvents(TMontage* montage)
-{
-  if (!montage)
-    return;
-  if (GetSubscribedMontage() == montage && montage->Find(kMontageEvents[0], *this))
-    return;
-  UnsubscribeSectionFromMontageEvents();
-  for (int const event : kMontageEvents)
-    montage->Subscribe(nullptr, event, *this, true);
-  m_subscribed = montage;
-  m_subscribedObject = montage;
-}
-
-void TMontageEnvelopeRibbonData::UnsubscribeSectionFromMontageEvents()
-{
-  if (TMontage* const montage = GetSubscribedMontage())
-    for (int const event : kMontageEvents)
-      montage->Unsubscribe(event, *this);
-  m_subscribed = nullptr;
-  m_subscribedObject = nullptr;
+  // The ribbon's sections outlive this record; none may stay subscribed once the ribbon goes.
+  if (m_owner)
+    for (int const key : {kEnvelopeSectionKey, kFadeSectionKey})
+      if (TRibbonSection* const section = m_owner->SectionOfKey(key))
+        UnsubscribeSectionFromMontage(section, SubscribedMontageOf(section));
 }
 
 void TMontageEnvelopeRibbonData::SelectEditedEnvelopeKind(int32_t kind)
@@ -157,8 +197,8 @@ void TMontageEnvelopeRibbonData::SelectEditedEnvelopeKind(int32_t kind)
   {
     if (clip->m_mediaType != 0)
       continue;
-    clip->DeactivateEnvelopes();
-    clip->SetEnvelopeActive(kind, 0, 0);
+    clip->DeactivateAllEnvelopes();
+    clip->ActivateEnvelope(kind, 0);
     montage->SendNotification(80, 0, 0, clip);
   }
   EnableForClip(focused);
@@ -197,32 +237,37 @@ void TMontageEnvelopeRibbonData::FillEnvelopeTypes(TClip const* clip)
   m_typeSelector->setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void TMontageEnvelopeRibbonData::OnNotification(int event, long value, double number, void* data,
-                                                TEventPublisher* publisher, int extra)
+void TMontageEnvelopeRibbonData::ActiveClipChange()
 {
-  (void)value;
-  (void)publisher;
-  (void)extra;
-  auto* const clip = static_cast<TClip*>(data);
-  switch (event)
+  if (m_owner)
+    UpdateMontageEnvelopeSection(*m_owner, g_montageSignaler.GetActiveMontage());
+}
+
+void TMontageEnvelopeRibbonData::ReleaseMontageEnvelopeSection(QObject* document)
+{
+  auto* const montage = qobject_cast<TMontage*>(document);
+  if (montage && m_owner)
+    UnsubscribeSectionFromMontage(m_owner->SectionOfKey(kEnvelopeSectionKey), montage);
+}
+
+void TMontageEnvelopeRibbonData::OnMontageEnvelopeEvent(TGenericEvent& event, TRibbonSection*)
+{
+  auto* const clip = static_cast<TClip*>(event.data);
+  switch (event.eventId)
   {
   case 41:
   case 42:
     EnableForClip(clip);
     break;
   case 54:
-    if (number == 0)
+    if (event.number == 0)
       break;
     if (TMainWorkspace* const workspace = GetMainWorkspace())
       for (char const* name : {"ActEditFadeIn", "ActEditFadeOut"})
         workspace->GetActionRegistry().UpdateAction(name);
     if (m_owner && m_owner->SectionOfKey(kFadeSectionKey) &&
         m_owner->CurrentSection() == m_owner->SectionOfKey(kFadeSectionKey))
-    {
-      if (m_typeSelector)
-        m_typeSelector->setCurrentIndex(m_typeSelector->findData(int(kLevelKind)));
-      SelectEditedEnvelopeKind(kLevelKind);
-    }
+      SelectFadeEnvelopeKind(*m_owner);
     break;
   case 63:
     if (m_owner && m_owner->SectionOfKey(kEnvelopeSectionKey) &&
@@ -239,18 +284,24 @@ void TMontageEnvelopeRibbonData::OnNotification(int event, long value, double nu
   }
 }
 
-void EditEnvelopePart(TRibbonControl& ribbon, int part)
+void TMontageEnvelopeRibbonData::SetupMontageFadePanels(TRibbonSection* section)
 {
-  TRibbonSection* const current = ribbon.CurrentSection();
-  if (!current || (current != ribbon.SectionOfKey(kEnvelopeSectionKey) &&
-                   current != ribbon.SectionOfKey(kFadeSectionKey)))
-    return;
-  if (part == 0)
-    ribbon.ShowEnvelopeSectionFirstPart(false);
-  else if (part == 1)
-    ribbon.ShowEnvelopeSectionSecondPart(false);
-  else if (part == 2)
-    ribbon.ActivateSectionByKey(kEnvelopeSectionKey, false, false);
+  if (m_owner)
+    new TMontageFadeSection(*m_owner, section);
+}
+
+void TMontageEnvelopeRibbonData::ReleaseMontageFadeSection(QObject* document)
+{
+  if (m_owner)
+    if (TMontageFadeSection* const fade = FindMontageFadeSection(*m_owner))
+      fade->ReleaseMontageFadeSection(document);
+}
+
+void TMontageEnvelopeRibbonData::EnableMontageFadePanels()
+{
+  if (m_owner)
+    if (TMontageFadeSection* const fade = FindMontageFadeSection(*m_owner))
+      fade->EnableMontageFadePanels();
 }
 
 void RegisterMontageEnvelopeSection()

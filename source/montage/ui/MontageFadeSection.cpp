@@ -1,6 +1,9 @@
 #include "source/montage/ui/MontageFadeSection.h"
 
+#include "platform/ambrel/ComboBox.h"
 #include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TRibbonGallery.h"
 #include "platform/ambrel/ThemeFunctions.h"
@@ -15,6 +18,7 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/preferences/ui/ValueEditControls.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,13 +33,7 @@ int const kFadeSectionKey = 19;
 // The EDocType bit of montages.
 int const kMontageDocType = 2;
 uint32_t const kVariantMask = 0xc0000;
-
-char const* const kFadeInShapes[] = {"ActClipFadeInLinear",   "ActClipFadeInSinus", "ActClipFadeInSqRoot",
-                                     "ActClipFadeInSinusoid", "ActClipFadeInLog",   "ActClipFadeInExp",
-                                     "ActClipFadeInExpPlus"};
-char const* const kFadeOutShapes[] = {"ActClipFadeOutLinear",   "ActClipFadeOutSinus", "ActClipFadeOutSqRoot",
-                                      "ActClipFadeOutSinusoid", "ActClipFadeOutLog",   "ActClipFadeOutExp",
-                                      "ActClipFadeOutExpPlus"};
+int32_t const kLevelKind = 0x20002;
 
 QString SectionText(char const* text)
 {
@@ -61,6 +59,12 @@ QList<QPointer<TMontageFadeSection>>& FadeSections()
 {
   static QList<QPointer<TMontageFadeSection>> sections;
   return sections;
+}
+
+TRibbonFadeData* FadeDataOf(TRibbonControl& ribbon, bool fadeOut)
+{
+  auto* const data = dynamic_cast<TMontageEnvelopeRibbonData*>(ribbon.GetEnvelopeRibbonState());
+  return !data ? nullptr : fadeOut ? &data->m_fadeOut : &data->m_fadeIn;
 }
 
 void OnFadeChanged(TMontage& montage, int32_t clipUid, int kind)
@@ -96,7 +100,7 @@ TMontageFadeSection::TMontageFadeSection(TRibbonControl& ribbon, TRibbonSection*
     : QObject(section), m_ribbon(ribbon), m_section(section)
 {
   setObjectName("MontageFadeSection");
-  TRibbonPanel* const edit = section->Panels().value(0);
+  TRibbonPanel* const edit = section->AddPanel(SectionText(QT_TRANSLATE_NOOP("TRibbonSection", "Edit")), 1);
   auto* const parts = new QActionGroup(this);
   parts->setExclusive(true);
   auto const make = [&](char const* name, char const* text)
@@ -115,32 +119,28 @@ TMontageFadeSection::TMontageFadeSection(TRibbonControl& ribbon, TRibbonSection*
   ribbon.SetEnvelopePartActions(m_editFadeIn, m_editFadeOut);
   m_fadePanels << edit;
 
-  m_fadeIn.fadeOut = false;
-  m_fadeOut.fadeOut = true;
+  m_envelopeSection.fadeIn.fadeOut = false;
+  m_envelopeSection.fadeOut.fadeOut = true;
   BuildDirection(false);
   BuildDirection(true);
   BuildOptions();
 
+  // Through the ribbon, whose member the montage side answers.
   connect(&g_montageSignaler, &TMontageSignaler::SignalClipSelectionChanged, this,
-          &TMontageFadeSection::EnableFadePanels);
+          [this] { m_ribbon.EnableMontageFadePanels(); });
   connect(&g_montageSignaler, &TMontageSignaler::SignalNewActiveMontage, this,
-          &TMontageFadeSection::EnableFadePanels);
-  connect(&ribbon, &TRibbon::SignalCurrentSectionChanged, this,
-          [this](int index)
-          {
-            if (m_ribbon.SectionAt(index) == m_section)
-              OnActivated();
-          });
+          [this] { m_ribbon.EnableMontageFadePanels(); });
+  connect(section, &TRibbonSection::SignalActivated, this, &TMontageFadeSection::OnActivated);
   RegisterFunctionCalledOnUpdatedTheme(
       [this]
       {
-        UpdateFadeShapeGallery(m_fadeIn, m_fadeIn.bits, true);
-        UpdateFadeShapeGallery(m_fadeOut, m_fadeOut.bits, true);
+        UpdateFadeShapeGallery(FadeInPart(), FadeInPart().bits, true);
+        UpdateFadeShapeGallery(FadeOutPart(), FadeOutPart().bits, true);
       },
       this);
-  EnableFadePanels();
-  UpdateFadeShapeGallery(m_fadeIn, 0, true);
-  UpdateFadeShapeGallery(m_fadeOut, 0, true);
+  EnableMontageFadePanels();
+  UpdateFadeShapeGallery(FadeInPart(), 0, true);
+  UpdateFadeShapeGallery(FadeOutPart(), 0, true);
   m_editFadeIn->setChecked(true);
   FadeSections().append(this);
 }
@@ -153,13 +153,13 @@ TMontageFadeSection::~TMontageFadeSection()
 
 void TMontageFadeSection::BuildDirection(bool fadeOut)
 {
-  TFadeShapePart& part = fadeOut ? m_fadeOut : m_fadeIn;
+  TFadeShapePart& part = fadeOut ? FadeOutPart() : FadeInPart();
   QList<TRibbonPanel*>& panels = fadeOut ? m_fadeOutPanels : m_fadeInPanels;
   auto const panel = [&](char const* title, char const* name)
   {
     TRibbonPanel* const added = m_section->AddPanel(SectionText(title), 1);
     added->setObjectName(QString::fromLatin1(name) + (fadeOut ? "FadeOut" : "FadeIn"));
-    added->setVisible(!fadeOut);
+    added->SetAllowedVisibility(!fadeOut);
     panels << added;
     return added;
   };
@@ -170,11 +170,12 @@ void TMontageFadeSection::BuildDirection(bool fadeOut)
   TRibbonPanel* const shape = panel(QT_TRANSLATE_NOOP("TRibbonSection", "Shape"), "Shape");
   part.group = new TRibbonGalleryGroup(shape);
   part.group->SetSize(QSize(40, 40));
-  char const* const* keys = fadeOut ? kFadeOutShapes : kFadeInShapes;
+  if (TRibbonFadeData* const data = FadeDataOf(m_ribbon, fadeOut))
+    data->galleryGroup = part.group;
   for (int index = 0; index < 7; ++index)
   {
-    QAction* const action = m_ribbon.FindAction(keys[index]);
-    part.actions << QByteArray(keys[index]);
+    QAction* const action = m_ribbon.FindAction(FadeShapeActionKey(fadeOut, index));
+    part.actions << QByteArray(FadeShapeActionKey(fadeOut, index));
     part.iconIndexes << index;
     part.group->AddItem(
         TGalleryItemColor(QIcon(), 32, action ? action->text() : GetFadeShapeName(index).remove(" (*)")));
@@ -235,12 +236,9 @@ void TMontageFadeSection::BuildOptions()
   m_crossfadeMode = new QComboBox(options);
   m_crossfadeMode->setObjectName("CrossfadeMode");
   for (char const* key : {"ActNoAutoXFading", "ActNoXFadingFreeOverlap"})
-    if (QAction* const action = m_ribbon.FindAction(key))
-      m_crossfadeMode->addItem(action->icon(), action->text(), QByteArray(key));
-  int const selected =
-      m_crossfadeMode->findData(CrossfadeModeActionKey(GlobalMontageOptions().autoCrossfadeMode));
-  if (selected >= 0)
-    m_crossfadeMode->setCurrentIndex(selected);
+    ComboBox::AddItemAction(m_crossfadeMode, m_ribbon.FindAction(key));
+  ComboBox::SelectFromBA(m_crossfadeMode, CrossfadeModeActionKey(GlobalMontageOptions().autoCrossfadeMode),
+                         BDoNotBlockSignals);
   options->AddWidget(m_crossfadeMode);
   connect(m_crossfadeMode, QOverload<int>::of(&QComboBox::activated), this,
           [this](int index)
@@ -261,21 +259,20 @@ bool TMontageFadeSection::UpdateForDocument(QObject* document)
   m_section->SetShown(shown);
   if (!montage)
     return shown;
-  if (auto* const data = dynamic_cast<TMontageEnvelopeRibbonData*>(m_ribbon.GetEnvelopeRibbonState()))
-    data->SubscribeSectionToMontageEvents(montage);
+  SubscribeSectionToMontage(m_section, montage);
   if (m_ribbon.CurrentSection() == m_section)
     if (TClip const* const clip = montage->GetFocusedClip(false))
       UpdateFadeShapeGalleries(clip);
   return true;
 }
 
-void TMontageFadeSection::ReleaseMontage()
+void TMontageFadeSection::ReleaseMontageFadeSection(QObject* document)
 {
-  if (auto* const data = dynamic_cast<TMontageEnvelopeRibbonData*>(m_ribbon.GetEnvelopeRibbonState()))
-    data->UnsubscribeSectionFromMontageEvents();
+  if (auto* const montage = qobject_cast<TMontage*>(document))
+    UnsubscribeSectionFromMontage(m_section, montage);
 }
 
-void TMontageFadeSection::EnableFadePanels()
+void TMontageFadeSection::EnableMontageFadePanels()
 {
   bool const enabled = g_montageSignaler.GetActiveMontageFocusedClip() != nullptr;
   for (TRibbonPanel* const panel : m_fadePanels)
@@ -285,9 +282,14 @@ void TMontageFadeSection::EnableFadePanels()
 void TMontageFadeSection::OnEditFadeInToggled(bool checked)
 {
   for (TRibbonPanel* const panel : m_fadeInPanels)
-    panel->setVisible(checked);
+    panel->SetAllowedVisibility(checked);
   for (TRibbonPanel* const panel : m_fadeOutPanels)
-    panel->setVisible(!checked);
+    panel->SetAllowedVisibility(!checked);
+  m_section->ResetLayoutFully();
+  // The buttons moved under a still mouse: none keeps the hover of the place it left.
+  for (TRibbonPanel* const panel : checked ? m_fadeInPanels : m_fadeOutPanels)
+    for (QAbstractButton* const button : panel->findChildren<QAbstractButton*>())
+      FixButtonNotUnderMouse(button);
 }
 
 void TMontageFadeSection::UpdateFadeShapeGalleries(TClip const* clip)
@@ -295,8 +297,8 @@ void TMontageFadeSection::UpdateFadeShapeGalleries(TClip const* clip)
   TClipEnvelope const* const level = clip ? clip->m_envelopes.FindLevelEnvelope(true) : nullptr;
   if (!level)
     return;
-  UpdateFadeShapeGallery(m_fadeIn, level->GetFadeInShape() & kVariantMask, false);
-  UpdateFadeShapeGallery(m_fadeOut, level->GetFadeOutShape() & kVariantMask, false);
+  UpdateFadeShapeGallery(FadeInPart(), level->GetFadeInShape() & kVariantMask, false);
+  UpdateFadeShapeGallery(FadeOutPart(), level->GetFadeOutShape() & kVariantMask, false);
 }
 
 void TMontageFadeSection::UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t bits, bool force)
@@ -304,9 +306,13 @@ void TMontageFadeSection::UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t 
   if (!force && bits == part.bits)
     return;
   part.bits = bits;
+  if (TRibbonFadeData* const data = FadeDataOf(m_ribbon, part.fadeOut))
+    data->currentShape = int32_t(bits);
   for (int index = 0; index < part.actions.size(); ++index)
   {
-    QIcon const icon(DrawFadeShapeIcon(FadeIconName(part.iconIndexes.at(index), part.fadeOut, bits), 32));
+    QIcon const icon = BuildThemeAwareIcon(
+        QIcon(DrawFadeShapeIcon(FadeIconName(part.iconIndexes.at(index), part.fadeOut, bits), 32)),
+        part.gallery);
     part.group->SetItemIcon(index, icon);
     if (QAction* const action = m_ribbon.FindAction(part.actions.at(index)))
       action->setIcon(icon);
@@ -316,33 +322,38 @@ void TMontageFadeSection::UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t 
 
 void TMontageFadeSection::OnActivated()
 {
-  TMontage* const montage = g_montageSignaler.GetActiveMontage();
-  if (auto* const data = dynamic_cast<TMontageEnvelopeRibbonData*>(m_ribbon.GetEnvelopeRibbonState()))
-  {
-    if (data->m_typeSelector)
-      data->m_typeSelector->setCurrentIndex(data->m_typeSelector->findData(0x20002));
-    data->SelectEditedEnvelopeKind(0x20002);
-  }
-  UpdateForDocument(montage);
-  EnableFadePanels();
+  SelectFadeEnvelopeKind(m_ribbon);
+  UpdateForDocument(g_montageSignaler.GetActiveMontage());
+  EnableMontageFadePanels();
+}
+
+void SelectFadeEnvelopeKind(TRibbonControl& ribbon)
+{
+  auto* const data = dynamic_cast<TMontageEnvelopeRibbonData*>(ribbon.GetEnvelopeRibbonState());
+  if (!data)
+    return;
+  if (data->m_typeSelector)
+    data->m_typeSelector->setCurrentIndex(data->m_typeSelector->findData(kLevelKind));
+  data->SelectEditedEnvelopeKind(kLevelKind);
 }
 
 void SetupMontageFadeSection(TRibbonControl& ribbon)
 {
   TRibbonSection* const section =
       ribbon.AddSectionByKey("MontageFade", std::max(TRibbonControl::GroupOfKey(kFadeSectionKey), 0), 0);
-  section->AddPanel(SectionText(QT_TRANSLATE_NOOP("TRibbonSection", "Edit")), 1);
-  auto* const fade = new TMontageFadeSection(ribbon, section);
-  QPointer<TMontageFadeSection> const guard(fade);
   ribbon.EnterSection(kFadeSectionKey, section,
-                      [guard](QObject* document)
+                      [section](QObject* document)
                       {
-                        if (!guard)
+                        TMontageFadeSection* const fade = section->findChild<TMontageFadeSection*>(
+                            "MontageFadeSection", Qt::FindDirectChildrenOnly);
+                        if (!fade)
+                        {
+                          section->SetShown(false);
                           return false;
-                        if (!qobject_cast<TMontage*>(document))
-                          guard->ReleaseMontage();
-                        return guard->UpdateForDocument(document);
+                        }
+                        return fade->UpdateForDocument(document);
                       });
+  ribbon.SetupMontageFadePanels(section);
   SetFadeChangeHint(&OnFadeChanged);
 }
 

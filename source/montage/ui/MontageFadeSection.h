@@ -33,18 +33,26 @@ struct TFadeShapePart
   uint32_t bits = 0;
 };
 
+// The fade shape galleries of the montage envelope ribbon, one part per fade direction.
+struct TEnvelopeSection
+{
+  TFadeShapePart fadeIn;
+  TFadeShapePart fadeOut;
+};
+
 class TMontageFadeSection : public QObject
 {
   Q_OBJECT
 
 public:
-  // Builds the section's panels into the ribbon's section of key 19.
+  // Builds the section's panels into the ribbon's section of key 19 (the section's Edit panel first).
   TMontageFadeSection(TRibbonControl& ribbon, TRibbonSection* section);
   ~TMontageFadeSection() override;
 
   TRibbonSection* GetSection() const { return m_section; }
-  TFadeShapePart& FadeInPart() { return m_fadeIn; }
-  TFadeShapePart& FadeOutPart() { return m_fadeOut; }
+  TEnvelopeSection& GetEnvelopeSection() { return m_envelopeSection; }
+  TFadeShapePart& FadeInPart() { return m_envelopeSection.fadeIn; }
+  TFadeShapePart& FadeOutPart() { return m_envelopeSection.fadeOut; }
   QList<TRibbonPanel*> const& FadeInPanels() const { return m_fadeInPanels; }
   QList<TRibbonPanel*> const& FadeOutPanels() const { return m_fadeOutPanels; }
   // The Edit panel, then the fade-in's and the fade-out's.
@@ -57,9 +65,10 @@ public:
   // Visible exactly for a montage; a montage is subscribed to, and its focused clip's shapes shown
   // while the section is the current one. Whether the document is a montage.
   bool UpdateForDocument(QObject* document);
-  void ReleaseMontage();
+  // A montage no longer followed: the section takes no more of its notifications.
+  void ReleaseMontageFadeSection(QObject* document);
   // The fade panels are enabled exactly while the active montage has a focused clip.
-  void EnableFadePanels();
+  void EnableMontageFadePanels();
   void OnEditFadeInToggled(bool checked);
   void UpdateFadeShapeGalleries(TClip const* clip);
   void UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t bits, bool force);
@@ -74,8 +83,7 @@ private:
   TRibbonSection* m_section;
   QAction* m_editFadeIn = nullptr;
   QAction* m_editFadeOut = nullptr;
-  TFadeShapePart m_fadeIn;
-  TFadeShapePart m_fadeOut;
+  TEnvelopeSection m_envelopeSection;
   QList<TRibbonPanel*> m_fadeInPanels;
   QList<TRibbonPanel*> m_fadeOutPanels;
   QList<TRibbonPanel*> m_fadePanels;
@@ -85,8 +93,12 @@ private:
   int m_redraws = 0;
 };
 
-// The builder of key 19: the section, its panels, and the fade change hint that refreshes it.
+// The builder of key 19: the section, its panels (TRibbonControl::SetupMontageFadePanels), and the
+// fade change hint that refreshes it.
 void SetupMontageFadeSection(TRibbonControl& ribbon);
+// The activation of the fade section: the volume envelope 0x20002 chosen in the envelope section's
+// type selector and made the edited envelope of the active montage's audio clips.
+void SelectFadeEnvelopeKind(TRibbonControl& ribbon);
 // The fade section of the ribbon; null before it is built.
 TMontageFadeSection* FindMontageFadeSection(TRibbonControl const& ribbon);
 // The key of the crossfade mode's action: 3, 5, 9 or any other value of "autoCrossfadeMode".

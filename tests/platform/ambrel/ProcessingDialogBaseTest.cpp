@@ -131,7 +131,7 @@ TEST(ProcessingDialogBase, PresetBoxSavesLoadsAndMakesCommands)
 
   ASSERT_TRUE(dialog.box->LoadPreset("Quieter.dat"));
   EXPECT_EQ(dialog.spin->value(), -12);
-  EXPECT_EQ(dialog.preset.FindBestTitle(), "Quieter");
+  EXPECT_EQ(dialog.preset.ComputeTitle(), "Quieter");
   EXPECT_FALSE(dialog.box->LoadPreset("Missing.dat"));
   EXPECT_FALSE(dialog.box->LoadPreset("../Number/Quieter.dat"));
   EXPECT_EQ(dialog.spin->value(), -12);

@@ -77,7 +77,7 @@ TEST_F(TAbstractPresetTest, SavesLoadsAndNamesPresets)
   TNumberPreset loaded;
   ASSERT_TRUE(loaded.Load(file, true, 1, false));
   EXPECT_EQ(loaded.value, 42);
-  EXPECT_EQ(loaded.FindBestTitle(), QStringLiteral("Answer"));
+  EXPECT_EQ(loaded.ComputeTitle(), QStringLiteral("Answer"));
   EXPECT_EQ(loaded.GetFileName().qString(), file.qString());
   loaded.ReleaseOriginalPreset();
   EXPECT_TRUE(loaded.GetFileName().IsEmpty());
@@ -102,7 +102,7 @@ TEST_F(TAbstractPresetTest, SavesLoadsAndNamesPresets)
   EXPECT_FALSE(kept.Load(TFileName(junk.fileName()), true, 1, false));
   EXPECT_FALSE(kept.Load(TFileName(m_home.filePath(QStringLiteral("none.dat"))), true, 1, false));
   EXPECT_EQ(kept.value, 7);
-  EXPECT_TRUE(kept.FindBestTitle().isEmpty());
+  EXPECT_TRUE(kept.ComputeTitle().isEmpty());
 }
 
 // A preset kept as the plug-in's own bytes, saved onto a disk without room: the old file stays.
@@ -149,4 +149,35 @@ TEST(TTableModelTest, RemoveRowRoleAndFactoryColour)
   TTableModel::SetThemeTextColorProvider([](int) { return QColor(1, 2, 3); });
   EXPECT_EQ(TTableModel::ThemeTextColor(3), QColor(1, 2, 3));
   TTableModel::SetThemeTextColorProvider(nullptr);
+}
+
+// The hooks a preset class may answer itself: the hidden last-used name that LoadLastUsed and
+// SaveAsLastUsed go through, and the title GetTitle takes first.
+class TNamedNumberPreset : public TNumberPreset
+{
+public:
+  QString GetLastUsedHiddenName() const override { return QStringLiteral(".Current.dat"); }
+  QString ComputeTitle() const override { return QStringLiteral("Named"); }
+};
+
+TEST_F(TAbstractPresetTest, TheLastUsedNameAndTheTitleComeFromTheClassHooks)
+{
+  TNumberPreset plain;
+  EXPECT_EQ(plain.GetLastUsedHiddenName(), QStringLiteral(".LastUsed.dat"));
+  EXPECT_FALSE(plain.IsChangedForSaving());
+  plain.value = 3;
+  ASSERT_TRUE(plain.SaveAsLastUsed(nullptr));
+  EXPECT_TRUE(QFile::exists(plain.GetRootFolder().qString() + QStringLiteral("/.LastUsed.dat")));
+
+  TNamedNumberPreset named;
+  named.value = 5;
+  EXPECT_EQ(named.GetTitle(), QStringLiteral("Named"));
+  ASSERT_TRUE(named.SaveAsLastUsed(nullptr));
+  QString const own = named.GetRootFolder().qString() + QStringLiteral("/.Current.dat");
+  ASSERT_TRUE(QFile::exists(own));
+  TNamedNumberPreset read;
+  ASSERT_TRUE(read.LoadLastUsed(false));
+  EXPECT_EQ(read.value, 5) << "the class's own hidden file, not the base's";
+  ASSERT_TRUE(QFile::remove(own));
+  EXPECT_FALSE(read.LoadLastUsed(false));
 }

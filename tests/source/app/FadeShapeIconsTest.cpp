@@ -69,7 +69,7 @@ QImage Drawn(char const* name, int size)
 // The framework hands generated names to the application with the size taken off.
 TEST(FadeShapeIcons, IconsAreDrawnThroughTheApplication)
 {
-  QIcon const icon = FadeShapeIcon(1, false, 24, 0);
+  QIcon const icon = BuildFadeShapeIcon(1, false, 24, 0);
   ASSERT_FALSE(icon.isNull());
   QImage const viaIcon = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(viaIcon, Drawn("@fade_in_sinus", 24));

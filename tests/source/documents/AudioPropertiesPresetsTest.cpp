@@ -28,7 +28,7 @@ TEST(AudioPropertiesPresets, DefaultsAndBothStreamForms)
     TSamplePatternConfig read;
     ASSERT_TRUE(ReadPreset(read, mode, bytes));
     EXPECT_EQ(read.m_pattern, written.m_pattern);
-    EXPECT_EQ(read.FindBestTitle(), "Voice");
+    EXPECT_EQ(read.ComputeTitle(), "Voice");
 
     TMontageSamplePatternConfig montage;
     montage.m_pattern.SetSampleRate(48000);

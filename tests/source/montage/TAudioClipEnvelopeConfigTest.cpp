@@ -216,15 +216,15 @@ TEST_F(ClipEnvelopePresetCaptureTest, NothingToTakeLeavesThePresetAndCancelsTheS
   g_envelopePresetBuffer = Shape();
   g_envelopePresetFadeTime = 50.0f;
   TAudioClipEnvelopeConfig unset = Preset(-1);
-  EXPECT_FALSE(unset.PrepareForSave(nullptr)) << "a kind outside 0..2";
+  EXPECT_FALSE(unset.AboutToSave()) << "a kind outside 0..2";
   EXPECT_EQ(g_envelopePresetFadeTime, -1);
   TAudioClipEnvelopeConfig fadeIn = Preset(0);
-  EXPECT_FALSE(fadeIn.PrepareForSave(nullptr)) << "no focused clip";
+  EXPECT_FALSE(fadeIn.AboutToSave()) << "no focused clip";
   FocusedClip(0);
-  EXPECT_FALSE(fadeIn.PrepareForSave(nullptr)) << "a clip without a fade";
+  EXPECT_FALSE(fadeIn.AboutToSave()) << "a clip without a fade";
   EXPECT_EQ(montage_test::TMessageRecorder::Texts(), QStringList("The clip has no fade!"));
   TAudioClipEnvelopeConfig::SetActiveMontageSource(nullptr);
-  EXPECT_FALSE(fadeIn.PrepareForSave(nullptr)) << "no active montage";
+  EXPECT_FALSE(fadeIn.AboutToSave()) << "no active montage";
   for (TAudioClipEnvelopeConfig const* preset : {&unset, &fadeIn})
   {
     EXPECT_TRUE(preset->m_envelope.IsEqual(Shape()));

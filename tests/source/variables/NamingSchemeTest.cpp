@@ -170,6 +170,6 @@ TEST(NamingScheme, FactorySchemesLoad)
     EXPECT_EQ(QStringLiteral("-"), scheme.m_separator);
     EXPECT_EQ(0, scheme.m_digits);
     EXPECT_EQ(c.flag, scheme.m_flag) << c.file;
-    EXPECT_EQ(QString::fromUtf8(c.title), scheme.FindBestTitle()) << c.file;
+    EXPECT_EQ(QString::fromUtf8(c.title), scheme.ComputeTitle()) << c.file;
   }
 }

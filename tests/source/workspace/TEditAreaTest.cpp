@@ -723,8 +723,8 @@ TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvel
     TAudioClipEnvelopeConfig const& preset;
     int kind;
     char const* folder;
-  } const presets[] = {{data->m_fadeInPreset, 0, "Presets/Audio Clip Fade-ins"},
-                       {data->m_fadeOutPreset, 1, "Presets/Audio Clip Fade-outs"},
+  } const presets[] = {{data->m_fadeIn.preset, 0, "Presets/Audio Clip Fade-ins"},
+                       {data->m_fadeOut.preset, 1, "Presets/Audio Clip Fade-outs"},
                        {data->m_envelopePreset, 2, "Presets/Audio Clip Envelopes"}};
   for (TCase const& c : presets)
   {

@@ -146,7 +146,7 @@ TEST(TSpecialAudioFileConfigTest, ComparisonCopyAndReset)
   a.SetTitle(QStringLiteral("Mine"));
   EXPECT_TRUE(a.ResetToDefaults());
   EXPECT_EQ(a, TSpecialAudioFileConfig());
-  EXPECT_TRUE(a.FindBestTitle().isEmpty());
+  EXPECT_TRUE(a.ComputeTitle().isEmpty());
 }
 
 TEST(TSpecialAudioFileConfigTest, FromASamplePattern)

@@ -141,21 +141,45 @@ TEST_F(MontageFadeSectionTest, ShownOnlyForAMontageAndSubscribedToItOnce)
 {
   auto wave =
       std::make_unique<TWave>(TSamplePattern(MakeBitFormatFlags(16, 1), 2, true, 44100), false, "wave");
+  TRibbonSection* const fade = m_ribbon->SectionOfKey(19);
+  TRibbonSection* const envelope = m_ribbon->SectionOfKey(21);
+  int reached = 0;
+  QObject::connect(envelope, &TRibbonSection::SignalGenericEvent, envelope, [&reached] { ++reached; });
   int const before = m_montage.GetSubscriptionCount();
   m_ribbon->ConfigureForDocument(&m_montage);
   m_ribbon->ConfigureForDocument(&m_montage);
-  EXPECT_TRUE(m_ribbon->SectionOfKey(19)->IsShown());
-  EXPECT_TRUE(m_ribbon->SectionOfKey(21)->IsShown());
-  // Both sections share one subscriber: five events, once.
-  EXPECT_EQ(m_montage.GetSubscriptionCount(), before + 5);
-  for (int event : {41, 105, 42, 54, 63})
-    EXPECT_NE(m_montage.Find(event, Data()), nullptr) << event;
-  EXPECT_EQ(Data().GetSubscribedMontage(), &m_montage);
+  EXPECT_TRUE(fade->IsShown());
+  EXPECT_TRUE(envelope->IsShown());
+  // Each section is a subscriber of its own: five events each, once.
+  EXPECT_EQ(m_montage.GetSubscriptionCount(), before + 10);
+  for (TRibbonSection* section : {fade, envelope})
+  {
+    for (int event : {41, 105, 42, 54, 63})
+      EXPECT_NE(m_montage.Find(event, *section), nullptr) << event;
+    EXPECT_EQ(SubscribedMontageOf(section), &m_montage);
+  }
+  m_montage.SendNotification(41, 0, 0, m_clip);
+  EXPECT_EQ(reached, 1);
 
-  m_ribbon->ConfigureForDocument(wave.get());
-  EXPECT_FALSE(m_ribbon->SectionOfKey(19)->IsShown());
-  EXPECT_FALSE(m_ribbon->SectionOfKey(21)->IsShown());
+  // Another montage shown: the sections follow it alone.
+  TMontage other;
+  int const otherBefore = other.GetSubscriptionCount();
+  m_ribbon->ConfigureForDocument(&other);
   EXPECT_EQ(m_montage.GetSubscriptionCount(), before);
+  EXPECT_EQ(SubscribedMontageOf(envelope), &other);
+  m_ribbon->ConfigureForDocument(&m_montage);
+  EXPECT_EQ(other.GetSubscriptionCount(), otherBefore);
+
+  // The ribbon lets the montage go for an audio file: no notification of it reaches the sections.
+  m_ribbon->DetachFromDocument(&m_montage);
+  m_ribbon->ConfigureForDocument(wave.get());
+  EXPECT_FALSE(fade->IsShown());
+  EXPECT_FALSE(envelope->IsShown());
+  EXPECT_EQ(m_montage.GetSubscriptionCount(), before);
+  EXPECT_EQ(SubscribedMontageOf(envelope), nullptr);
+  m_montage.SendNotification(41, 0, 0, m_clip);
+  m_montage.SendNotification(54, 0, 1);
+  EXPECT_EQ(reached, 1);
   m_ribbon->ConfigureForDocument(nullptr);
   wave.reset();
   DeleteCondemnedAudioFiles();
@@ -411,7 +435,7 @@ TEST_F(MontageFadeSectionTest, EditingAnEnvelopePartBringsItsSectionForward)
   {
     SCOPED_TRACE(testing::Message() << c.current << " part " << c.part);
     ASSERT_TRUE(m_ribbon->ActivateSectionByKey(c.current, true, true));
-    EditEnvelopePart(*m_ribbon, c.part);
+    m_ribbon->_EditEnvelope(m_clip, 0x20002, 0, c.part, 0);
     EXPECT_EQ(m_ribbon->CurrentSection(), m_ribbon->SectionOfKey(c.after));
     EXPECT_EQ(m_ribbon->IsFirstEnvelopePartChecked(), c.fadeIn);
   }
