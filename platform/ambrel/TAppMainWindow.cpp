@@ -33,9 +33,33 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <QWindow>
 
 namespace
 {
+// Closes the start-up picture once the main window is on the screen, then goes.
+class TSplashCloser final : public QObject
+{
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Expose && !m_closed)
+      if (auto* const window = qobject_cast<QWindow*>(watched); window && window->isExposed())
+      {
+        m_closed = true;
+        if (g_guiApp)
+          g_guiApp->CloseSplashScreen();
+        deleteLater();
+      }
+    return false;
+  }
+
+private:
+  bool m_closed = false;
+};
+
 TAppMainWindow* s_mainWindow = nullptr;
 } // namespace
 
@@ -109,6 +133,10 @@ void TAppMainWindow::SetUpApplicationWindow()
   DoBeforeRestoreLayout();
   RestoreGeneralWindowLayout();
   DoAfterRestoreLayout();
+  // The start-up picture stays until this window is on the screen.
+  create();
+  if (QWindow* const handle = windowHandle())
+    handle->installEventFilter(new TSplashCloser(handle));
   show();
 }
 

@@ -57,9 +57,11 @@ QWidget* TBackstagePage::CreateMenuColumn(QWidget* page, QWidget** placeHolder)
 {
   auto* const column = new QWidget(page);
   column->setObjectName(QStringLiteral("m_menuParentWidget"));
-  column->setMinimumWidth(100);
   auto* const grid = new QGridLayout(column);
   grid->setContentsMargins(0, 0, 0, 0);
+  // A floor in the layout, not on the widget: a widget's own minimum would stand in for the
+  // navigator's, which is wider as soon as its buttons are in.
+  grid->setColumnMinimumWidth(0, 100);
   auto* const place = new QWidget(column);
   place->setObjectName(QStringLiteral("m_menuPlaceHolder"));
   grid->addWidget(place, 0, 0);

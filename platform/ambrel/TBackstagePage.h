@@ -43,8 +43,9 @@ public:
   void SetKindKey(QByteArray const& key) { m_kindKey = key; }
   QIcon const& GetPageIcon() const { return m_pageIcon; }
 
-  // A form's navigator column: the widget "m_menuParentWidget" (at least 100 wide) holding the place
-  // holder "m_menuPlaceHolder" that SetupPageMenu replaces.
+  // A form's navigator column: the widget "m_menuParentWidget" holding the place holder
+  // "m_menuPlaceHolder" that SetupPageMenu replaces; at least 100 wide, and as wide as the
+  // navigator's minimum.
   static QWidget* CreateMenuColumn(QWidget* page, QWidget** placeHolder);
   void SetPageIcon(QIcon const& icon) { m_pageIcon = icon; }
 

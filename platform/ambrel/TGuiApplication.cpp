@@ -20,10 +20,43 @@
 #include <QSettings>
 #include <QSplashScreen>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 TGuiApplication* g_guiApp = nullptr;
+
+namespace
+{
+// While the start-up picture shows, each window that opens (a question, a progress window) is
+// raised over it, so that the picture never hides what the user must see or answer.
+class TRaiseAboveSplash final : public QObject
+{
+public:
+  explicit TRaiseAboveSplash(QSplashScreen* splash) : QObject(splash), m_splash(splash) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show)
+      if (auto* const widget = qobject_cast<QWidget*>(watched);
+          widget && widget->isWindow() && widget != m_splash && !qobject_cast<QSplashScreen*>(widget))
+      {
+        QPointer<QWidget> const shown(widget);
+        // Once mapped: a window that is not on the screen yet is not stacked.
+        QTimer::singleShot(0, widget,
+                           [shown]
+                           {
+                             if (shown && shown->isVisible())
+                               shown->raise();
+                           });
+      }
+    return false;
+  }
+
+private:
+  QSplashScreen* m_splash;
+};
+} // namespace
 
 TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** argv)
     : TApplication(id, argc, argv)
@@ -61,6 +94,8 @@ void TGuiApplication::SplahScreen()
     return;
   }
   m_splash = new QSplashScreen(picture);
+  // Goes with the picture: what asks the user meanwhile comes up over it.
+  installEventFilter(new TRaiseAboveSplash(m_splash));
   m_splash->show();
   processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -100,10 +135,11 @@ void TGuiApplication::CreateWorkspace() {}
 
 void TGuiApplication::CreateMainWindow() {}
 
-// The first regular task runs inside the event loop: start-up is over.
+// The first regular task runs inside the event loop: start-up is over. The splash screen stays: the
+// first tick may come inside a dialog's loop before the main window exists (the main window closes
+// it once it is on the screen).
 void TGuiApplication::DoRegularTasks()
 {
-  CloseSplashScreen();
   // Events processed before the loop runs (the splash screen's), and a dialog's loop before the
   // settings are in, are still start-up.
   if (m_postCtorInitDone && QThread::currentThread()->loopLevel() > 0)

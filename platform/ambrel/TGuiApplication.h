@@ -36,8 +36,9 @@ public:
   TGuiApplication(TApplicationId const& id, int& argc, char** argv);
   ~TGuiApplication() override;
 
-  // With a user interface, shows the identity's splash picture until the event loop has run a
-  // moment (or CloseSplashScreen); nothing when the picture is missing or ShowStartupScreen is off.
+  // With a user interface, shows the identity's splash picture until the main window is on the
+  // screen (or CloseSplashScreen), any window shown meanwhile raised over it; nothing when the
+  // picture is missing or ShowStartupScreen is off.
   void SplahScreen();
   void CloseSplashScreen();
 

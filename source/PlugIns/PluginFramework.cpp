@@ -58,10 +58,10 @@ int THeadlessPluginFramework::ChoiceMessage(QString const& text, QStringList con
   return answer;
 }
 
-void THeadlessPluginFramework::ExecuteOnTrigger(QString const&, int intervalMs,
-                                                std::function<bool(QString& progress)> trigger)
+void THeadlessPluginFramework::ExecuteOnTrigger(TTriggerWindow const&, int intervalMs,
+                                                std::function<bool(TTriggerProgress& progress)> trigger)
 {
-  QString progress;
+  TTriggerProgress progress;
   while (trigger && !trigger(progress))
     ::WaitWhileProcessingApplicationEvents(intervalMs > 0 ? intervalMs : 1);
 }

@@ -16,6 +16,27 @@
 
 class QObject;
 
+// A progress window of ExecuteOnTrigger: its title, the text above its bar, at least this wide, and
+// its top-left corner on the screen when placed (else where the window system puts it).
+struct TTriggerWindow
+{
+  QString title;
+  QString text;
+  int minimumWidth = 0;
+  bool placed = false;
+  QPoint topLeft;
+};
+
+// What the trigger reports: the line below the bar (the current step), and done of total; busy shows
+// a bar that moves without a count.
+struct TTriggerProgress
+{
+  QString detail;
+  int done = 0;
+  int total = 0;
+  bool busy = false;
+};
+
 class IPluginFramework
 {
 public:
@@ -45,10 +66,10 @@ public:
 
   // A question with the buttons given, left to right: the index of the one chosen.
   virtual int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultButton) = 0;
-  // A modal progress window with the title, open until trigger (called every intervalMs) answers
-  // true; trigger's progress text, when it sets one, is shown.
-  virtual void ExecuteOnTrigger(QString const& title, int intervalMs,
-                                std::function<bool(QString& progress)> trigger) = 0;
+  // A modal progress window, open until trigger (called every intervalMs) answers true; what the
+  // trigger reports is shown.
+  virtual void ExecuteOnTrigger(TTriggerWindow const& window, int intervalMs,
+                                std::function<bool(TTriggerProgress& progress)> trigger) = 0;
 
   // The background task that follows the thread (by its unique id), if any; any thread.
   virtual bool HasTaskController(int threadId) = 0;
@@ -79,8 +100,8 @@ public:
   void PostWarning(QString const& text) override;
   bool CallSlotAsync(QObject* target, char const* slot) override;
   int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultButton) override;
-  void ExecuteOnTrigger(QString const& title, int intervalMs,
-                        std::function<bool(QString& progress)> trigger) override;
+  void ExecuteOnTrigger(TTriggerWindow const& window, int intervalMs,
+                        std::function<bool(TTriggerProgress& progress)> trigger) override;
   bool HasTaskController(int threadId) override;
   void SetTaskError(int threadId, int error, QString const& text, bool firstErrorWins) override;
   int GetMainScreenWidth() override;

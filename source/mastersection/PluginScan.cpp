@@ -244,7 +244,7 @@ void HandlePluginCrashGuard(QList<QByteArray>& ignoreList)
   QFile::remove(guard);
 }
 
-bool CheckScanProgress(TPluginScanContext& context, QString* progress)
+bool CheckScanProgress(TPluginScanContext& context, TTriggerProgress* progress)
 {
   QString const text = context.GetText();
   QString const module = context.GetModule();
@@ -313,10 +313,29 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
     context.dialogOpen.exchange(0);
   }
   if (progress)
-    *progress = context.busyDisplay.load()
-                    ? text
-                    : QStringLiteral("%1\n%2 / %3").arg(text).arg(done).arg(std::max(1, context.total));
+  {
+    progress->detail = text;
+    progress->busy = context.busyDisplay.load();
+    progress->total = std::max(1, context.total);
+    progress->done = std::min(done, progress->total);
+  }
   return context.loopDone.load();
+}
+
+TTriggerWindow PluginScanProgressWindow(IPluginFramework& framework)
+{
+  TTriggerWindow window;
+  window.title = QCoreApplication::translate("QFile", "Checking Plug-ins");
+  window.text = window.title;
+  window.minimumWidth = 500;
+  int const width = framework.GetMainScreenWidth();
+  int const height = framework.GetMainScreenHeight();
+  if (width > 0 && height > 0)
+  {
+    window.placed = true;
+    window.topLeft = framework.GetMainScreenCenter() - QPoint(width / 4, height / 4);
+  }
+  return window;
 }
 
 void InitPlugIns()
@@ -388,8 +407,8 @@ void InitPlugIns()
       ended.wait_for(lock, std::chrono::milliseconds(300), [&] { return context.loopDone.load(); });
     }
     if (!context.loopDone.load())
-      framework.ExecuteOnTrigger(QCoreApplication::translate("QFile", "Checking Plug-ins"), 1000,
-                                 [&context](QString& progress)
+      framework.ExecuteOnTrigger(PluginScanProgressWindow(framework), 1000,
+                                 [&context](TTriggerProgress& progress)
                                  { return CheckScanProgress(context, &progress); });
     work.join();
   }

@@ -4,6 +4,8 @@
 // and guards against modules that crash ("Cache/try.txt") through the user's ignore list.
 #pragma once
 
+#include "source/PlugIns/PluginFramework.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,9 +31,14 @@ QList<TScanFile> FindPluginModules(QStringList const& folders);
 // Asks the user about a module named by a crash guard left by a start that crashed; OK puts it on
 // the ignore list (written back). The guard is deleted.
 void HandlePluginCrashGuard(QList<QByteArray>& ignoreList);
-// The watchdog's tick: progress into the text, the "Wait"/"Skip" question after 30 s without
-// progress, once per probe. True when the evaluation has ended.
-bool CheckScanProgress(TPluginScanContext& context, QString* progress);
+// The watchdog's tick: the module being checked and done of total into the progress, the
+// "Wait"/"Skip" question after 30 s without progress, once per probe. True when the evaluation has
+// ended.
+bool CheckScanProgress(TPluginScanContext& context, TTriggerProgress* progress);
+// The scan's progress window: "Checking Plug-ins" as title and text, at least 500 wide, its top-left
+// corner a quarter of the main screen's width left of and a quarter of its height above the
+// screen's centre (unplaced without a screen).
+TTriggerWindow PluginScanProgressWindow(IPluginFramework& framework);
 
 // The pseudo-module of the built-in VST3 set, probed like a module.
 constexpr char const* kInternalPluginSetModule = "Vst3InternalPlugin/PluginSet-1002";

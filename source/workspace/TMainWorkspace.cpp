@@ -543,7 +543,8 @@ void TMainWorkspace::ConnectMeterFramesToWorkspace()
 void TMainWorkspace::ApplyDefaultWindowLayout()
 {
   ApplyBuiltInWindowLayout("def");
-  // The built-in layout holds no sizes: the side windows get room of their own beside the documents.
+  // The built-in layout holds no sizes: the side windows get their minimum widths, which show them
+  // whole, and the documents the rest.
   TWindowManager& manager = GetWindowManager();
   QList<QDockWidget*> sides;
   QList<int> widths;
@@ -551,7 +552,7 @@ void TMainWorkspace::ApplyDefaultWindowLayout()
     if (QDockWidget* const dock = manager.DockOf(name, false))
     {
       sides << dock;
-      widths << 260;
+      widths << dock->minimumSizeHint().width();
     }
   resizeDocks(sides, widths, Qt::Horizontal);
   if (QDockWidget* const bottom = manager.DockOf("MarkersWindow", false))

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +43,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTabBar>
@@ -379,6 +381,42 @@ public:
       QPoint const at(arrow->width() / 2, arrow->height() / 2 + (++alternate % 2 ? 4 : -4));
       if (!arrow->isVisible() || !arrow->isEnabled() || !ClickWithMouse(arrow, at) ||
           !WaitFor([band, before] { return band->ScrollOffset() != before; }))
+        return false;
+    }
+    return false;
+  }
+  // A widget inside a scroll area brought into its view by clicks of the real mouse on the scroll
+  // bars' page areas, as a user scrolls to a part the window is too small for; true when it is
+  // whole in view (also when it is in no scroll area), false when the bars cannot bring it.
+  static bool ScrollIntoView(QWidget const* widget)
+  {
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up && !area; up = up->parentWidget())
+      if (auto* const candidate = qobject_cast<QAbstractScrollArea*>(up))
+        if (candidate->viewport()->isAncestorOf(widget))
+          area = candidate;
+    if (!area)
+      return widget != nullptr;
+    for (int clicks = 0; clicks < 40; ++clicks)
+    {
+      QRect const place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+      QRect const view = area->viewport()->rect();
+      bool const sideways = place.left() < view.left() || place.right() > view.right();
+      if (!sideways && place.top() >= view.top() && place.bottom() <= view.bottom())
+        return true;
+      QScrollBar* const bar = sideways ? area->horizontalScrollBar() : area->verticalScrollBar();
+      bool const forward = sideways ? place.right() > view.right() : place.bottom() > view.bottom();
+      int const before = bar->value();
+      // The page area between the handle and the bar's end: the bar's own arrows take its ends.
+      int const length = sideways ? bar->width() : bar->height();
+      int const thickness = sideways ? bar->height() : bar->width();
+      int const along = forward ? length - thickness - 3 : thickness + 3;
+      // Each click a few pixels from the last, as in ScrollIntoRibbonBand.
+      static int alternate = 0;
+      int const across = thickness / 2 + (++alternate % 2 ? 1 : -1);
+      QPoint const at = sideways ? QPoint(along, across) : QPoint(across, along);
+      if (!bar->isVisible() || !ClickWithMouse(bar, at) ||
+          !WaitFor([bar, before] { return bar->value() != before; }))
         return false;
     }
     return false;

@@ -44,9 +44,11 @@
 #include <QDockWidget>
 #include <QMoveEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace MasterSection
@@ -90,6 +92,9 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
   m_frame = new TFrame(nullptr, m_registry.get());
   scroll->setWidget(m_frame);
   layout->addWidget(scroll);
+  m_scroll = scroll;
+  // The vertical bar comes and goes with the window's height, and takes width from the panel.
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateGeometry(); });
   if (g_masterSection)
     // Playback starting asks for metering: the peaks of the last run go.
     connect(g_masterSection, &TMasterSection::SignalTimerRequest, m_frame,
@@ -324,6 +329,18 @@ void TWindow::AfterRestoreLayout() {}
 QSize TWindow::sizeHint() const
 {
   return QSize(minimumSizeHint().width(), TToolPanel::sizeHint().height());
+}
+
+QSize TWindow::minimumSizeHint() const
+{
+  // As wide as the panel with the vertical scroll bar it may have: only a lower window scrolls, and
+  // only up and down, so that the panel's right edge always shows.
+  QSize const base = TToolPanel::minimumSizeHint();
+  if (!m_frame || !m_scroll)
+    return base;
+  QScrollBar const* const bar = m_scroll->verticalScrollBar();
+  int const barWidth = bar && bar->isVisibleTo(m_scroll) ? bar->sizeHint().width() : 0;
+  return QSize(std::max(base.width(), m_frame->minimumSizeHint().width() + barWidth), base.height());
 }
 
 void TWindow::HideEffectEditors()

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QRect;
+class QScrollArea;
 class QWidget;
 class TActionRegistry;
 class TPlugin;
@@ -91,6 +92,8 @@ public:
   static void AfterRestoreLayout();
 
   QSize sizeHint() const override;
+  // The panel's minimum width, and its vertical scroll bar's while it shows.
+  QSize minimumSizeHint() const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
@@ -174,6 +177,7 @@ private:
 
   std::unique_ptr<TActionRegistry> m_registry;
   TFrame* m_frame = nullptr;
+  QScrollArea* m_scroll = nullptr;
   // The on state listeners heard last.
   bool m_on = true;
   QPointer<QWidget> m_host;

@@ -42,10 +42,10 @@ public:
       return -1;
     return defaultButton >= 0 && defaultButton < buttons.size() ? defaultButton : 0;
   }
-  void ExecuteOnTrigger(QString const&, int intervalMs,
-                        std::function<bool(QString& progress)> trigger) override
+  void ExecuteOnTrigger(TTriggerWindow const&, int intervalMs,
+                        std::function<bool(TTriggerProgress& progress)> trigger) override
   {
-    QString progress;
+    TTriggerProgress progress;
     while (trigger && !trigger(progress))
       WaitWhileProcessingApplicationEvents(intervalMs > 0 ? intervalMs : 1);
   }

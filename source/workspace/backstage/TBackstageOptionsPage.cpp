@@ -32,6 +32,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHash>
+#include <QScrollArea>
 #include <QSet>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -154,10 +155,17 @@ void Ui::Backstage_Options::setupUi(QWidget* page)
   grid->setContentsMargins(0, 0, 0, 0);
   m_menuParentWidget = TBackstagePage::CreateMenuColumn(page, &m_menuPlaceHolder);
   grid->addWidget(m_menuParentWidget, 0, 0);
-  m_container = new QFrame(page);
+  // An editor wider or higher than the room beside the navigator scrolls, so that none of it is cut
+  // off on a small screen.
+  auto* const scroll = new QScrollArea(page);
+  scroll->setObjectName(QStringLiteral("m_containerScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  m_container = new QFrame;
   m_container->setObjectName(QStringLiteral("m_container"));
   m_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  grid->addWidget(m_container, 0, 1);
+  scroll->setWidget(m_container);
+  grid->addWidget(scroll, 0, 1);
   grid->setColumnStretch(1, 1);
 }
 

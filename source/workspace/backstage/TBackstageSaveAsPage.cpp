@@ -50,7 +50,6 @@ void Ui::Backstage_SaveAs::setupUi(QWidget* page)
   row->setSizeConstraint(QLayout::SetMinimumSize);
   row->setContentsMargins(0, 0, 0, 0);
   m_menuParentWidget = TBackstagePage::CreateMenuColumn(page, &m_menuPlaceHolder);
-  m_menuParentWidget->setMinimumWidth(100);
   row->addWidget(m_menuParentWidget);
 
   auto* const right = new QWidget(page);

@@ -1,4 +1,5 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
+#include "source/workspace/filebrowser/TWrappingRowLayout.h"
 
 #include "platform/ambrel/TAppMainWindow.h"
 
@@ -427,11 +428,15 @@ void TFileBrowser::BuildForm()
   m_playButton = NewToolButton(this, "playButton");
   m_searchButton = NewToolButton(this, "searchButton");
   m_searchButton->setContextMenuPolicy(Qt::NoContextMenu);
-  auto* const top = new QHBoxLayout;
-  top->addLayout(ButtonGroup({m_backButton, m_forwardButton, m_parentButton}));
-  top->addWidget(m_lookIn, 1);
-  top->addLayout(ButtonGroup({m_autoPlayButton, m_playButton}));
-  top->addStretch(0);
+  // One row where the width allows; a narrow pane or page continues it on further lines instead of
+  // cutting off its right part.
+  auto* const top = new TWrappingRowLayout(layout->spacing());
+  top->AddLayout(ButtonGroup({m_backButton, m_forwardButton, m_parentButton}));
+  // The look-in combo takes the row's spare width, as the name-filter combo does.
+  m_lookIn->setSizePolicy(QSizePolicy::Expanding, m_lookIn->sizePolicy().verticalPolicy());
+  top->addWidget(m_lookIn);
+  top->AddLayout(ButtonGroup({m_autoPlayButton, m_playButton}));
+  top->AddStretch();
   top->addWidget(m_searchButton);
   top->addWidget(m_filterCombo);
   layout->addLayout(top);

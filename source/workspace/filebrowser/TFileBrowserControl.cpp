@@ -53,7 +53,7 @@ QSize TFileBrowserControl::sizeHint() const
 
 int TFileBrowserControl::MinimumWidthForScreen(int availableWidth)
 {
-  return availableWidth < 1400 ? 280 : 500;
+  return availableWidth < 1400 ? 230 : 500;
 }
 
 QSize TFileBrowserControl::minimumSizeHint() const
@@ -61,10 +61,9 @@ QSize TFileBrowserControl::minimumSizeHint() const
   QSize const content = QWidget::minimumSizeHint();
   QScreen const* const shownOn = screen();
   int const floor = MinimumWidthForScreen(shownOn ? shownOn->availableSize().width() : 1400);
-  // On a narrow screen the window keeps its floor even where the content asks for more: beside the
-  // documents and the Master Section the content shrinks, else the main window leaves the screen.
-  int const width = floor < 500 ? floor : std::max(content.width(), floor);
-  return QSize(width, std::max(content.height(), 200));
+  // The content's top row continues on further lines in a narrow pane, so its minimum stays below the
+  // narrow floor.
+  return QSize(std::max(content.width(), floor), std::max(content.height(), 200));
 }
 
 void TFileBrowserControl::SetDefaultFocus()

@@ -32,8 +32,8 @@ public:
   QMenuBar* GetMenuBar() const { return m_menuBar; }
 
   QSize sizeHint() const override;
-  // At least 200 high; at least 500 wide, or, on a screen less than 1400 wide, 280 wide whatever the
-  // content asks for, so that the main window fits a laptop's screen.
+  // At least 200 high and as wide as the content; at least 500 wide, or, on a screen less than 1400
+  // wide, 230 wide, so that the documents and the Master Section beside it fit a laptop's screen.
   QSize minimumSizeHint() const override;
   static int MinimumWidthForScreen(int availableWidth);
   void SetDefaultFocus() override;

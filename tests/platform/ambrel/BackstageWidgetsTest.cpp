@@ -1,10 +1,13 @@
 // The backstage's framework widgets: the navigator opens a folder once and picks the child it last
-// stored, else its first enabled checkable one; the action list skips unknown names and never runs
-// a header or a disabled command.
+// stored, else its first enabled checkable one; a page's navigator column is as wide as the
+// navigator; the action list skips unknown names and never runs a header or a disabled command.
 #include "platform/ambrel/TActionListBox.h"
+#include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -141,4 +144,41 @@ TEST(TActionListBoxTest, UnknownNamesSkippedHeadersAndDisabledCommandsNeverRun)
   box.SetActionNames({"Unknown"}, find);
   EXPECT_EQ(list.count(), 0);
   EXPECT_FALSE(button.isEnabled());
+}
+
+// A page's navigator column is as wide as its navigator asks, beside a part that would take all the
+// room, and never narrower than 100.
+TEST(TBackstagePageTest, TheNavigatorColumnTakesTheNavigatorsWidth)
+{
+  class TPage : public TBackstagePage
+  {
+  public:
+    TPage() : TBackstagePage(nullptr, true)
+    {
+      auto* const layout = new QHBoxLayout(this);
+      QWidget* place = nullptr;
+      column = CreateMenuColumn(this, &place);
+      layout->addWidget(column);
+      auto* const rest = new QWidget(this);
+      rest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+      layout->addWidget(rest, 1);
+      SetupPageMenu(place, 202);
+    }
+    QWidget* column = nullptr;
+  };
+  TPage page;
+  page.resize(300, 300);
+  page.show();
+  QCoreApplication::processEvents();
+  EXPECT_GE(page.column->width(), 100) << "the floor of an empty navigator";
+  TNavigatorMenu* const navigator = page.GetNavigator();
+  navigator->AddStableFolder("Wave", QIcon(), "An audio file kind with a rather long name", TGroupSpec(21, 1),
+                             [](QByteArray const&) {});
+  navigator->UpdateMenuWidth(true);
+  page.resize(300, 300);
+  QCoreApplication::processEvents();
+  ASSERT_GT(navigator->minimumWidth(), 100);
+  EXPECT_GE(page.column->width(), navigator->minimumWidth());
+  EXPECT_GE(navigator->width(), navigator->minimumWidth());
+  EXPECT_GE(page.minimumSizeHint().width(), navigator->minimumWidth());
 }

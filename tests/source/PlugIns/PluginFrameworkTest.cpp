@@ -20,10 +20,10 @@ TEST(PluginFrameworkTest, WithoutAnInstalledFrameworkTheHeadlessDefaultAnswers)
   EXPECT_FALSE(framework.HasTaskController(12345));
   EXPECT_EQ(0, framework.GetMainScreenWidth());
   int triggers = 0;
-  framework.ExecuteOnTrigger("Scanning", 1,
-                             [&](QString& progress)
+  framework.ExecuteOnTrigger({"Scanning", "Scanning", 500, false, QPoint()}, 1,
+                             [&](TTriggerProgress& progress)
                              {
-                               progress = QString::number(++triggers);
+                               progress.detail = QString::number(++triggers);
                                return triggers == 3;
                              });
   EXPECT_EQ(3, triggers) << "the run lasts until the trigger ends it";

@@ -1,7 +1,9 @@
-// The main window at its first start on a laptop's screen (run by "LaptopScreen1280OnXvfb" and
-// "LaptopScreen1366OnXvfb" under xvfb-run on 1280x800 and 1366x768 screens, without GL): the window
-// lies inside the room the screen leaves free, the Master Section and the edit area's right edge are
-// on the screen; a stored layout made on a larger screen fits too. Skipped on other platforms.
+// The main window at its first start on a laptop's screen (run by "LaptopScreen1280OnXvfb",
+// "LaptopScreen1366OnXvfb" and "LaptopScreen1600OnXvfb" under xvfb-run on 1280x800, 1366x768 and
+// 1600x1000 screens, without GL): the window lies inside the room the screen leaves free, the Master
+// Section and the edit area's right edge are on the screen, every tool pane shows its whole content
+// with its own scroll bars and the documents get the room the side panes leave at their minimum
+// widths; a stored layout made on a larger screen fits too. Skipped on other platforms.
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "source/app/TVarneloApplication.h"
@@ -9,9 +11,12 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
 
+#include <QAbstractScrollArea>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -49,6 +54,47 @@ void ExpectWholeWindowOnScreen(TMainWindowHarness const& harness, char const* wh
   EXPECT_TRUE(room.contains(editArea)) << when << ": the edit area ends at " << editArea.right();
   EXPECT_GE(editArea.width(), 640) << when << ": the documents keep room to work in";
 }
+
+// The widgets of a pane that are not the scrolled content of a list or a scroll area.
+void CollectPaneWidgets(QWidget* widget, QList<QWidget*>& found)
+{
+  for (QWidget* const child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+  {
+    if (child->isWindow() || !child->isVisible())
+      continue;
+    found << child;
+    auto* const area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (!area || child != area->viewport())
+      CollectPaneWidgets(child, found);
+  }
+}
+
+// Each docked pane shows its right edge: its parts end inside it, and a pane that scrolls its
+// content only does so up and down.
+void ExpectPanesShowTheirRightEdge(TMainWorkspace const& window)
+{
+  for (QDockWidget* const dock : window.findChildren<QDockWidget*>())
+  {
+    if (!dock->isVisible() || dock->isFloating())
+      continue;
+    SCOPED_TRACE(dock->objectName().toStdString());
+    QRect const pane = GlobalRect(dock);
+    QList<QWidget*> parts;
+    CollectPaneWidgets(dock, parts);
+    for (QWidget const* const part : parts)
+    {
+      QRect const place = GlobalRect(part);
+      EXPECT_LE(place.right(), pane.right())
+          << part->metaObject()->className() << " " << part->objectName().toStdString() << " ends at "
+          << place.right();
+    }
+    if (auto* const scroll = dock->findChild<QScrollArea*>("m_masterSectionScroll"))
+    {
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the Master Section scrolls sideways";
+    }
+  }
+}
+
 } // namespace
 
 TEST(LaptopScreenOnXvfb, TheWindowFitsTheScreenAtFirstStartAndWithALargerStoredLayout)
@@ -61,7 +107,18 @@ TEST(LaptopScreenOnXvfb, TheWindowFitsTheScreenAtFirstStartAndWithALargerStoredL
     TMainWindowHarness harness;
     ASSERT_TRUE(harness.IsShown());
     ExpectWholeWindowOnScreen(harness, "first start");
+    ExpectPanesShowTheirRightEdge(harness.Window());
     EXPECT_FALSE(TMainWindowHarness::Screenshot("LaptopScreenOnXvfb-" + ScreenName() + ".png").isEmpty());
+    {
+      // The side panes at their minimum widths, the documents the rest.
+      TMainWorkspace const& window = harness.Window();
+      QDockWidget const* const browser = window.GetWindowManager().DockOf("FileBrowserWindow", false);
+      QDockWidget const* const master = window.GetWindowManager().DockOf("MasterSectionWindow", false);
+      ASSERT_TRUE(browser && master);
+      EXPECT_EQ(browser->width(), browser->minimumSizeHint().width());
+      EXPECT_EQ(master->width(), master->minimumSizeHint().width());
+      EXPECT_GE(window.GetEditArea()->width(), window.GetEditArea()->minimumSizeHint().width());
+    }
 
     // The layout of a larger screen: the window and its side columns wider than this screen, kept
     // as the program keeps it at quit.
@@ -78,6 +135,7 @@ TEST(LaptopScreenOnXvfb, TheWindowFitsTheScreenAtFirstStartAndWithALargerStoredL
     TMainWindowHarness harness;
     ASSERT_TRUE(harness.IsShown());
     ExpectWholeWindowOnScreen(harness, "a larger stored layout");
+    ExpectPanesShowTheirRightEdge(harness.Window());
   }
   settings.remove(kGeneralWindowLayoutSetting);
 }

@@ -1,14 +1,18 @@
-// What a user reads on a laptop's screen (run by "ReadableTexts1280OnXvfb" and
-// "ReadableTexts1366OnXvfb" under xvfb-run on 1280x800 and 1366x768 screens, without GL), with a WAV
-// made by sox: on each ribbon tab every panel, once its arrows scroll it into the band, lies whole
-// inside the band and its title and button texts fit; the Open page is shown, and the Info page
-// reveals the file in the file manager. The screenshots
-// ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
+// What a user reads on a laptop's screen and a larger one (run by "ReadableTexts1280OnXvfb",
+// "ReadableTexts1366OnXvfb" and "ReadableTexts1600OnXvfb" under xvfb-run on 1280x800, 1366x768 and
+// 1600x1000 screens, without GL), with a WAV made by sox: on each ribbon tab every panel, once its arrows
+// scroll it into the band, lies whole inside the band and its title and button texts fit; the Open page's
+// navigator reads whole and its browser keeps its Open button in sight, and the Info page reveals the file in
+// the file manager. The screenshots ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
 #include "support/MainWindowHarness.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -106,33 +110,62 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
   TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(ribbon->GetMainButton()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
-  for (QString const text : {"Open", "Audio File"})
+  // A page or navigator entry, clicked where its text begins once it stands still.
+  auto const clickEntry = [&backstage](QString const& text)
   {
     QToolButton* button = nullptr;
-    ASSERT_TRUE(TMainWindowHarness::WaitFor(
-        [&]
-        {
-          button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text);
-          return button && TMainWindowHarness::IsStill(button);
-        }))
-        << qPrintable(text);
-    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
-  }
+    return TMainWindowHarness::WaitFor(
+               [&]
+               {
+                 button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text);
+                 return button && TMainWindowHarness::IsStill(button);
+               }) &&
+           TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2));
+  };
+  for (QString const text : {"Open", "Audio File"})
+    ASSERT_TRUE(clickEntry(text)) << qPrintable(text);
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Recent Files") != nullptr; }));
+  // The navigator's kinds and their entries read whole.
+  auto* const open = backstage.findChild<TBackstageOpenPage*>();
+  ASSERT_NE(nullptr, open);
+  TNavigatorMenu* const navigator = open->GetNavigator();
+  ASSERT_NE(nullptr, navigator);
+  EXPECT_GE(navigator->width(), navigator->minimumWidth());
+  QStringList texts;
+  for (QToolButton* const button : navigator->findChildren<QToolButton*>())
+  {
+    if (!button->isVisible())
+      continue;
+    texts << button->text();
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
+        << button->text().toStdString();
+  }
+  for (QString const text :
+       {"Audio File", "Audio Montage", "Recent Files", "Revert to Saved File", "Open Files from Clipboard"})
+    EXPECT_TRUE(texts.contains(text)) << text.toStdString();
   EXPECT_FALSE(
       TMainWindowHarness::Screenshot(QStringLiteral("ReadableTextsOnXvfb-%1-Open.png").arg(ScreenName()))
           .isEmpty());
 
+  // The browser beside the navigator keeps its right part, its Open button included, in sight.
+  ASSERT_TRUE(clickEntry("Browse"));
+  TFileBrowser* const browser = GetSharedFileBrowser();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return browser->isVisible(); }));
+  QAbstractButton* const openButton = browser->GetButtonBox()->button(QDialogButtonBox::Open);
+  ASSERT_NE(nullptr, openButton);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsStill(openButton); }));
+  EXPECT_TRUE(RectIn(open, open).contains(RectIn(browser, open))) << "the browser ends past the page";
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(openButton)) << "the Open button is out of sight";
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
+      QRect(openButton->mapToGlobal(QPoint(0, 0)), openButton->size())));
+  EXPECT_FALSE(
+      TMainWindowHarness::Screenshot(QStringLiteral("ReadableTextsOnXvfb-%1-Browse.png").arg(ScreenName()))
+          .isEmpty());
+
   // The Info page names the file manager.
-  QToolButton* info = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&]
-      {
-        info = TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Info");
-        return info && TMainWindowHarness::IsStill(info);
-      }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(info, QPoint(12, info->height() / 2)));
+  ASSERT_TRUE(clickEntry("Info"));
   QPushButton* reveal = nullptr;
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&]

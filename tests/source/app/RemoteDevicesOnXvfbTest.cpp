@@ -54,11 +54,12 @@ QModelIndex FindRow(QAbstractItemModel& model, QByteArray const& name, QModelInd
   return {};
 }
 
-// A click on a shown, enabled widget.
+// A click on a shown, enabled widget, scrolled into view where the page is larger than its room.
 bool Click(QWidget* widget)
 {
   bool const clicked =
       TMainWindowHarness::WaitFor([widget] { return widget->isVisible() && widget->isEnabled(); }) &&
+      TMainWindowHarness::ScrollIntoView(widget) &&
       TMainWindowHarness::WaitFor([widget] { return TMainWindowHarness::IsSeenAt(widget); }) &&
       TMainWindowHarness::ClickWithMouse(widget);
   if (!clicked)

@@ -33,6 +33,12 @@ public:
   QList<QStringList> asked;
 };
 
+// The progress as the window shows it: the module, then done of total.
+QString Shown(TTriggerProgress const& progress)
+{
+  return QStringLiteral("%1\n%2 / %3").arg(progress.detail).arg(progress.done).arg(progress.total);
+}
+
 bool g_yes = false;
 bool AnswerYesNo(QString const&, QString const&)
 {
@@ -207,9 +213,12 @@ TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
   context.SetProgress(QStringLiteral("/plugins/Hang.vst3"));
   context.probeCount = 1;
   context.done = 1;
-  QString progress;
+  TTriggerProgress progress;
   EXPECT_FALSE(CheckScanProgress(context, &progress));
-  EXPECT_EQ(progress, QStringLiteral("/plugins/Hang.vst3\n1 / 1"));
+  EXPECT_EQ(progress.detail, QStringLiteral("/plugins/Hang.vst3"));
+  EXPECT_EQ(progress.done, 1);
+  EXPECT_EQ(progress.total, 1);
+  EXPECT_FALSE(progress.busy);
   // 29 s never asks.
   for (now = 1000; now <= 29000; now += 1000)
     CheckScanProgress(context, &progress);
@@ -242,6 +251,28 @@ TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
   context.loopDone = true;
   EXPECT_TRUE(CheckScanProgress(context, &progress));
   g_yes = false;
+}
+
+// The progress window is placed from the main screen: a quarter of its size up and left of its
+// centre; without a screen the window system places it.
+TEST_F(PluginScanTest, TheProgressWindowIsPlacedAQuarterOfTheScreenFromItsCentre)
+{
+  class TScreenFramework : public TTempRootFramework
+  {
+  public:
+    int GetMainScreenWidth() override { return 1366; }
+    int GetMainScreenHeight() override { return 768; }
+    QPoint GetMainScreenCenter() override { return QPoint(1366 / 2, 20 + 748 / 2); }
+  } screen;
+  TTriggerWindow const placed = PluginScanProgressWindow(screen);
+  EXPECT_EQ(placed.title, QStringLiteral("Checking Plug-ins"));
+  EXPECT_EQ(placed.text, QStringLiteral("Checking Plug-ins"));
+  EXPECT_EQ(placed.minimumWidth, 500);
+  EXPECT_TRUE(placed.placed);
+  EXPECT_EQ(placed.topLeft, QPoint(683 - 341, 394 - 192));
+  TTriggerWindow const unplaced = PluginScanProgressWindow(m_answering);
+  EXPECT_FALSE(unplaced.placed);
+  EXPECT_EQ(unplaced.minimumWidth, 500);
 }
 
 // Several checkers at once: each hanging module is asked about once, after the others ended, and
@@ -291,13 +322,13 @@ TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
   bool const settled = ProcessUntil(
       [&] { return context.runningProbes.load() == 2 && context.done.load() == int(files.size()); }, 60000);
   EXPECT_TRUE(settled);
-  QString progress;
+  TTriggerProgress progress;
   if (settled)
   {
     m_answering.answer = 1;
     g_yes = false;
     CheckScanProgress(context, &progress);
-    EXPECT_EQ(progress, folder + "/HangInEntry.vst3\n8 / 8");
+    EXPECT_EQ(Shown(progress), folder + "/HangInEntry.vst3\n8 / 8");
     now = 29000;
     CheckScanProgress(context, &progress);
     EXPECT_TRUE(m_answering.questions.isEmpty());
@@ -308,7 +339,7 @@ TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
     EXPECT_FALSE(m_answering.questions[0].contains("HangTwo"));
     EXPECT_TRUE(ProcessUntil([&] { return context.runningProbes.load() == 1; }));
     CheckScanProgress(context, &progress);
-    EXPECT_EQ(progress, folder + "/HangTwo.vst3\n8 / 8");
+    EXPECT_EQ(Shown(progress), folder + "/HangTwo.vst3\n8 / 8");
     now = 62000;
     CheckScanProgress(context, &progress);
     ASSERT_EQ(m_answering.questions.size(), 2);
@@ -336,7 +367,7 @@ TEST_F(PluginScanTest, TheWatchdogWaitsForTheOtherProbesToEnd)
   context.done = 5;
   context.total = 5;
   context.runningProbes = 2;
-  QString progress;
+  TTriggerProgress progress;
   CheckScanProgress(context, &progress);
   now = 20000;
   ++context.endedProbes;
@@ -349,16 +380,16 @@ TEST_F(PluginScanTest, TheWatchdogWaitsForTheOtherProbesToEnd)
   CheckScanProgress(context, &progress);
   ASSERT_EQ(m_answering.questions.size(), 1);
   EXPECT_TRUE(m_answering.questions[0].contains("Hang.so"));
-  EXPECT_EQ(progress, QStringLiteral("/plugins/Hang.so\n5 / 5"));
+  EXPECT_EQ(Shown(progress), QStringLiteral("/plugins/Hang.so\n5 / 5"));
 }
 
 TEST_F(PluginScanTest, AnEmptyScanShowsNoneOfOne)
 {
   TPluginScanContext context;
   context.clock = [] { return qint64(0); };
-  QString progress;
+  TTriggerProgress progress;
   CheckScanProgress(context, &progress);
-  EXPECT_EQ(progress, QStringLiteral("\n0 / 1"));
+  EXPECT_EQ(Shown(progress), QStringLiteral("\n0 / 1"));
 }
 
 // A skipped in-process probe abandons its thread: the scan goes on with the next module.

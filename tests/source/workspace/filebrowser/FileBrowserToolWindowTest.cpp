@@ -106,13 +106,13 @@ TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
   QSize const minimum = panel.minimumSizeHint();
   int const screenWidth = QGuiApplication::primaryScreen()->availableSize().width();
   if (screenWidth < 1400)
-    EXPECT_EQ(minimum.width(), 280) << "a narrow screen: the content yields";
+    EXPECT_EQ(minimum.width(), 230) << "a narrow screen: the content's top row wraps";
   else
     EXPECT_GE(minimum.width(), 500);
   EXPECT_GE(minimum.height(), 200);
   // Laptop screens get the narrow floor, wider ones the full one.
   for (auto const& [available, floor] :
-       {std::pair{1024, 280}, {1280, 280}, {1366, 280}, {1399, 280}, {1400, 500}, {1920, 500}, {2560, 500}})
+       {std::pair{1024, 230}, {1280, 230}, {1366, 230}, {1399, 230}, {1400, 500}, {1920, 500}, {2560, 500}})
     EXPECT_EQ(TFileBrowserControl::MinimumWidthForScreen(available), floor) << available;
   ASSERT_EQ(3, panel.GetMenuBar()->actions().size());
   EXPECT_EQ("Recent folders", panel.GetMenuBar()->actions()[1]->text());
