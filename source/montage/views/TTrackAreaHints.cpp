@@ -1,5 +1,6 @@
 // The track area's hint line: the text for the place under the mouse, its keys and mouse gestures
 // drawn as 12-pixel icons, and the position, length and range texts of the running gestures.
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TPopupText.h"
 #include "source/markers/TMarkerSequence.h"
@@ -11,8 +12,10 @@
 #include "source/montage/views/TClipView.h"
 #include "source/montage/views/TTrackArea.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QMouseEvent>
 
 namespace
@@ -27,6 +30,8 @@ struct TPlaceholder
   char const* placeholder;
   char const* pixmap;
   bool key;
+  // Drawn in the key colour, to be shown in the theme's button-text colour.
+  bool tinted = true;
 };
 
 TPlaceholder const kPlaceholders[] = {
@@ -40,8 +45,26 @@ TPlaceholder const kPlaceholders[] = {
     {"{V}", "drag_vertical 12", false},
     {"{G}", "drag 12", false},
     {"{X}", "drag_ex 12", false},
-    {"{I}", "info 12", false},
+    {"{I}", "info 12", false, false},
 };
+
+// The label's rich text cannot tint a picture it loads, so a tinted one goes in as a data address,
+// made once per picture and colour.
+QString TintedHintPictureAddress(QString const& name)
+{
+  static QHash<QString, QString> addresses;
+  QColor const ink = GetModernStyleData().Color(EStyleButtonText);
+  QString const key = name + ink.name(QColor::HexArgb);
+  auto const found = addresses.constFind(key);
+  if (found != addresses.constEnd())
+    return found.value();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  Pixmap(name, ink, EColorizeFill).save(&buffer, "PNG");
+  return addresses.insert(key, QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()))
+      .value();
+}
 
 // The picture of the placeholder as an image tag; its letters when the resources hold none.
 QString PlaceholderTag(TPlaceholder const& entry)
@@ -52,7 +75,8 @@ QString PlaceholderTag(TPlaceholder const& entry)
     return QStringLiteral("<b>%1</b>").arg(letters);
   // Keys sit on the text's base line, the mouse pictures in its middle.
   return QStringLiteral("<img src=\"%1\" width=\"12\" height=\"12\"%2>")
-      .arg(address, entry.key ? QString() : QStringLiteral(" style=\"vertical-align: middle\""));
+      .arg(entry.tinted ? TintedHintPictureAddress(QString::fromLatin1(entry.pixmap)) : address,
+           entry.key ? QString() : QStringLiteral(" style=\"vertical-align: middle\""));
 }
 } // namespace
 

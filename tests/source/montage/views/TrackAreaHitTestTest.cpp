@@ -9,6 +9,11 @@
 #include "source/montage/TMontage.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
+#include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TAmbrelImage.h"
+
+#include <QBuffer>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
@@ -230,10 +235,22 @@ TEST_F(TrackAreaHitTest, TheHintLineDropsTheDotsSpacesTheKeysAndShowsAltBeforeCo
   QString const html = TTrackArea::HintToHtml(QStringLiteral("{H} Resize  {C}{A} | {S} ..."));
   EXPECT_FALSE(html.contains(QLatin1String("...")));
   QString const nbsp(QChar(0x00A0));
-  auto tag = [](char const* name, bool key)
+  // The key and mouse pictures go in tinted with the theme's button-text colour, as data; the info
+  // picture as its file.
+  QColor const ink = GetModernStyleData().Color(EStyleButtonText);
+  auto tag = [&](char const* name, bool key)
   {
-    return QStringLiteral("<img src=\":/icons/%1.png\" width=\"12\" height=\"12\"%2>")
-        .arg(QLatin1String(name), key ? QString() : QStringLiteral(" style=\"vertical-align: middle\""));
+    QString address = QStringLiteral(":/icons/%1.png").arg(QLatin1String(name));
+    if (qstrcmp(name, "info 12") != 0)
+    {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      Pixmap(QString::fromLatin1(name), ink, EColorizeFill).save(&buffer, "PNG");
+      address = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    }
+    return QStringLiteral("<img src=\"%1\" width=\"12\" height=\"12\"%2>")
+        .arg(address, key ? QString() : QStringLiteral(" style=\"vertical-align: middle\""));
   };
   // Four no-break spaces before the first key, Alt before Control, bars as " l ".
   EXPECT_TRUE(html.contains(QString(4, QChar(0x00A0)) + tag("alt 12", true) + tag("ctrl 12", true)))
@@ -248,6 +265,22 @@ TEST_F(TrackAreaHitTest, TheHintLineDropsTheDotsSpacesTheKeysAndShowsAltBeforeCo
                            "drag 12", "drag_ex 12", "info 12"})
     EXPECT_TRUE(all.contains(tag(name, false))) << name;
   EXPECT_FALSE(all.contains(QLatin1String("<b>")));
+
+  // A label shows the tinted pictures: its pixels hold the ink, which the key colour is not.
+  ASSERT_NE(ink, QColor(Qt::black));
+  QLabel label;
+  label.setAutoFillBackground(true);
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::Window, ink == QColor(Qt::white) ? Qt::gray : Qt::white);
+  label.setPalette(palette);
+  label.setText(TTrackArea::HintToHtml(QStringLiteral("{C}")));
+  label.resize(label.sizeHint());
+  QImage const shown = label.grab().toImage();
+  int inked = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      inked += QColor(shown.pixel(x, y)) == ink ? 1 : 0;
+  EXPECT_GT(inked, 4);
 }
 
 TEST_F(TrackAreaHitTest, MouseMovesSetTheCursorAndTheHintOnlyWithTheInfoLine)
