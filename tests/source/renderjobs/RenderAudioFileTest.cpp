@@ -31,8 +31,8 @@
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
 #include "support/FileBytes.h"
-#include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
+#include "support/RenderTestEngine.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
@@ -62,13 +62,8 @@ bool RecordQuestion(QString const& text, QString const&)
   return false;
 }
 
-struct TEnd
-{
-  int count = 0;
-  bool success = false;
-  QStringList files;
-};
-TEnd s_end;
+using TEnd = TRenderEnd;
+TRenderEnd& s_end = LastRenderEnd();
 
 // The output holds frames first .. first + frames - 1 of the source, 24-bit 48 kHz, as sndfile-info,
 // ffprobe and sox see them: their difference to sox's own cut is silence, the output is not.
@@ -117,37 +112,15 @@ protected:
   void SetUp() override
   {
     TQueueFixture::SetUp();
-    RegisterRenderElements();
     SetSegmentFactory(&factory);
     s_messages.clear();
     SetMessCallbacks(&RecordMessage, &RecordQuestion, nullptr);
     s_end = TEnd();
-    TMainThreadMessageHandlers handlers;
-    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-    {
-      ++s_end.count;
-      s_end.success = message.success;
-      s_end.files = message.writtenFiles.ToQStringList();
-      delete message.job;
-      message.job = nullptr;
-    };
-    SetMainThreadMessageHandlers(handlers);
+    SetMainThreadMessageHandlers(RecordingRenderEnds());
     // The Master Section on a playback queue of test elements: its level element is built in, and a
     // render passes through it.
-    {
-      TIsolatedPluginScan const isolated;
-      InitPlugIns();
-    }
-    TTestConfig reader;
-    reader.endResult = -1;
-    reader.quiet = true;
-    TTestConfig output;
-    output.quiet = true;
-    Register("File Real-time Reader", 64, reader);
-    Register("Playback Output", 64, output);
-    section = new TMasterSection();
-    g_masterSection = section;
-    ASSERT_TRUE(InitTestMasterSection(*section, 64));
+    section = StartRenderMasterSection(*this);
+    ASSERT_TRUE(section);
     ASSERT_NE(nullptr, section->GetMasterLevel());
 
     source = dir.filePath("src.wav");
@@ -187,13 +160,7 @@ protected:
     if (file && file->GetUserCount() == 0)
       file->DeleteSelf();
     DeleteCondemnedAudioFiles();
-    // The engine deletes the Master Section once its playback queue is gone.
-    if (section)
-    {
-      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
-    }
-    section = nullptr;
-    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    StopRenderMasterSection(section);
     SetMessCallbacks(nullptr, nullptr, nullptr);
     SetSegmentFactory(previousFactory);
     TQueueFixture::TearDown();
@@ -419,14 +386,7 @@ TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
     context.controller.reset();
     // The render's messages to the main thread go through the message manager (the application's
     // event handler in the program).
-    ASSERT_TRUE(ProcessUntil(
-        [this]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave->GetProcessingCount() == 0;
-        },
-        120000))
-        << c.title;
+    ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; })) << c.title;
     EXPECT_TRUE(s_end.success) << c.title;
     QString const out = dir.filePath(s.fileTitle + ".wav");
     EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
@@ -457,17 +417,9 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
   {
     SCOPED_TRACE(replacing);
     s_end = TEnd();
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
-    context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [this]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave, s) == 0; },
+                            [&] { return wave->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success);
     QStringList expected;
     for (auto const& r : regions)
@@ -503,13 +455,7 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
   SetWarnUserCallback(nullptr);
   EXPECT_FALSE(context.controller);
   // The queue that failed to start goes away on its own, its writer ending the job as failed.
-  EXPECT_TRUE(ProcessUntil(
-      [this]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && !ExistAudioQueuerControllerFor(wave->GetId());
-      },
-      120000));
+  EXPECT_TRUE(AwaitRenderEnd([&] { return !ExistAudioQueuerControllerFor(wave->GetId()); }));
   EXPECT_FALSE(s_end.success);
   EXPECT_TRUE(s_end.files.isEmpty());
   EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
@@ -618,13 +564,7 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
     SetWarnUserCallback([](TException const& exception, bool)
                         { s_messages << QString::fromUtf16(exception.GetMessage()); });
     EXPECT_EQ(2, RenderAudioFile(context, *noiseWave, s));
-    EXPECT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && !ExistAudioQueuerControllerFor(noiseWave->GetId());
-        },
-        120000));
+    EXPECT_TRUE(AwaitRenderEnd([&] { return !ExistAudioQueuerControllerFor(noiseWave->GetId()); }));
     SetWarnUserCallback(nullptr);
     EXPECT_FALSE(s_end.success);
     EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
@@ -717,15 +657,8 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
     }
     static int s_started = 0;
     s_started = 0;
-    TMainThreadMessageHandlers handlers;
+    TMainThreadMessageHandlers handlers = RecordingRenderEnds();
     handlers.startOfBackgroundQueue = [](TMessOnStartOfBackgroundQueue&) { ++s_started; };
-    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-    {
-      ++s_end.count;
-      s_end.success = message.success;
-      delete message.job;
-      message.job = nullptr;
-    };
     SetMainThreadMessageHandlers(handlers);
     s_end = TEnd();
     s_messages.clear();
@@ -740,13 +673,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
       context.controller->Cancel();
     }
     context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && noiseWave->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(AwaitRenderEnd([&] { return noiseWave->GetProcessingCount() == 0; }));
     SetWarnUserCallback(nullptr);
     EXPECT_EQ(s_started, 1) << "the outputs passed the disk check and the job started";
     // A render that ended before the cancel reached it keeps its one file, and says nothing either.
@@ -813,17 +740,9 @@ TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
   s.boundaryFades = true;
   s.fileTitle = QStringLiteral("faded");
   s.formats.single.m_sampleRate = 44100;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
-  context.controller.reset();
-  ASSERT_TRUE(ProcessUntil(
-      [&]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave44->GetProcessingCount() == 0;
-      },
-      120000));
+  ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                          { return RenderAudioFile(context, *wave44, s) == 0; },
+                          [&] { return wave44->GetProcessingCount() == 0; }));
   EXPECT_TRUE(s_end.success);
   wave44.reset();
   if (file44->GetUserCount() == 0)
@@ -888,14 +807,7 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
                    .exitCode);
   std::vector<int32_t> const in = SoxWords(source44);
   ASSERT_EQ(size_t(44100 * 2), in.size());
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
   handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
   {
     // The document would take the file in place of the range; the test keeps a copy of it.
@@ -925,17 +837,9 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
     s.inPlace = true;
     s.boundaryFades = true;
     s.openResult = true;
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
-    context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave44->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave44, s) == 0; },
+                            [&] { return wave44->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success);
     wave44.reset();
     if (file44->GetUserCount() == 0)
@@ -992,14 +896,7 @@ std::vector<float> DocumentFrames(TWave& document, frame_t first, int frames)
 // one undo step named after the render, and undoing it gives back the original samples.
 TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneUndoStep)
 {
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
   handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
   {
     // The application's placement of a result whose source is alive.
@@ -1021,13 +918,7 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
   ASSERT_FALSE(wave->IsChanged());
 
   RenderFromMasterSection(*wave, 3);
-  ASSERT_TRUE(ProcessUntil(
-      [&]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave->GetProcessingCount() == 0;
-      },
-      120000));
+  ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; }));
   section->SetAllGains(1.0f);
   EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   EXPECT_TRUE(wave->IsChanged());
@@ -1069,14 +960,7 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
 // samples of both regions, redoing it the rendered ones.
 TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
 {
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
   handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
   {
     message.resultDocument = AdoptRenderedAudio(
@@ -1106,17 +990,9 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
   s.regionKind = EMarkerRegionStart;
   s.inPlace = true;
   s.openResult = false;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
-  context.controller.reset();
-  ASSERT_TRUE(ProcessUntil(
-      [&]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave->GetProcessingCount() == 0;
-      },
-      120000));
+  ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                          { return RenderAudioFile(context, *wave, s) == 0; },
+                          [&] { return wave->GetProcessingCount() == 0; }));
   section->SetAllGains(1.0f);
   EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   EXPECT_EQ(length, wave->GetLength());
@@ -1156,15 +1032,7 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
 // rendered to a new file that follows the chain's rate still comes out resampled to 44.1 kHz.
 TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
 {
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    s_end.files = message.writtenFiles.ToQStringList();
-    delete message.job;
-    message.job = nullptr;
-  };
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
   handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
   {
     message.resultDocument = AdoptRenderedAudio(
@@ -1216,17 +1084,9 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
   auto render = [&](TRenderSettings const& r)
   {
     s_end = TEnd();
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    ASSERT_EQ(0, RenderAudioFile(context, *wave8, r));
-    context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave8->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave8, r) == 0; },
+                            [&] { return wave8->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   };
   render(s);
