@@ -15,6 +15,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QDir>
@@ -23,28 +24,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace
-{
-// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
-QString DifferencePeak(QString const& a, QString const& b)
-{
-  QProcess sox;
-  sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
-  sox.waitForFinished(120000);
-  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
-    if (line.startsWith("Pk lev dB"))
-      return line.split(' ', Qt::SkipEmptyParts).last();
-  return "no stats";
-}
-
-// The montage's render settings as the render page leaves them, put back afterwards.
-struct TRenderSettingsScope
-{
-  TRenderSettings kept = GetRenderSettings(2);
-  ~TRenderSettingsScope() { GetRenderSettings(2) = kept; }
-};
-} // namespace
 
 TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesAClip)
 {
@@ -56,23 +35,14 @@ TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesACli
   ASSERT_EQ(paths.size(), 2);
   QString const output = QDir(folder.path()).filePath("rendered");
   ASSERT_TRUE(QDir().mkpath(output));
-  TFileNameList files;
-  for (QString const& path : paths)
-    files.Append(new TFileName(path));
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  TMainWorkspace& window = harness.Window();
-  TMontage* const montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
-                                                   TFilePlacement::DefaultValid(), QStringLiteral("Whole"));
+  TShownMontage const made(harness, paths, QStringLiteral("Whole"));
+  TMontage* const montage = made.montage;
   ASSERT_TRUE(montage);
   ASSERT_EQ(montage->GetClips().size(), 2u);
-  TDiscardedAtEnd const deleteMontage{montage};
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
-  TMontageView* const view = window.GetActiveMontageView();
-  ASSERT_EQ(view->GetMontage(), montage);
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([view] { return TMainWindowHarness::IsSeenAt(view->GetTrackArea()); }));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
+  TMontageView* const view = made.view;
+  ASSERT_TRUE(view);
   montage->DeselectAllClips();
   std::vector<TClip*> const clips = montage->GetClips();
   for (TClip const* clip : clips)
