@@ -10,6 +10,7 @@
 #include "source/remote/MidiPresets.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "tests/support/JackMidiPeer.h"
+#include "tests/support/RealMidiPorts.h"
 #include "tests/support/TScopedConfigHome.h"
 
 #include <gtest/gtest.h>
@@ -28,33 +29,14 @@ class MidiDeviceRealPorts : public testing::TestWithParam<EMidiService>
 protected:
   void SetUp() override
   {
-    if (GetParam() == EMidiService::AlsaSequencer)
+    QString const missing = MissingForRealMidiPorts(GetParam());
+    if (!missing.isEmpty())
     {
-      if (!SequencerOpens())
-      {
-        std::puts("skipped: no ALSA sequencer (/dev/snd/seq missing)");
-        GTEST_SKIP() << "skipped: no ALSA sequencer (/dev/snd/seq missing)";
-      }
+      std::puts(qPrintable(missing));
+      GTEST_SKIP() << missing.toStdString();
     }
-    else
-    {
-      if (kThreadSanitizerBuild)
-      {
-        std::puts("skipped: libjack is not built for ThreadSanitizer");
-        GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
-      }
-      if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
-          QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
-      {
-        std::puts("skipped: jackd2 missing");
-        GTEST_SKIP() << "skipped: jackd2 missing";
-      }
-      QString const failure = jack.Start();
-      ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    }
-    ChooseMidiService(GetParam());
-    ASSERT_TRUE(peer.Start(GetParam() == EMidiService::AlsaSequencer));
-    ASSERT_TRUE(EnsureMidiClient());
+    QString const failure = StartRealMidiPorts(GetParam(), jack, peer);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     g_remoteControlManager.RegisterProgramParameters();
   }
 
