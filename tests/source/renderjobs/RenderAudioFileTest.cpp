@@ -65,6 +65,24 @@ bool RecordQuestion(QString const& text, QString const&)
 using TEnd = TRenderEnd;
 TRenderEnd& s_end = LastRenderEnd();
 
+// The ends recorded, and each result placed into its document as the application places a result
+// whose source is alive.
+TMainThreadMessageHandlers PlacingRenderEnds()
+{
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
+  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
+  {
+    message.resultDocument = AdoptRenderedAudio(
+        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
+        message.rangeStart, message.rangeEnd, message.targetPosition,
+        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
+        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
+        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
+    message.result = message.resultDocument != nullptr;
+  };
+  return handlers;
+}
+
 // The output holds frames first .. first + frames - 1 of the source, 24-bit 48 kHz, as sndfile-info,
 // ffprobe and sox see them: their difference to sox's own cut is silence, the output is not.
 void ExpectSoxsCut(QString const& source, QString const& out, frame_t first, frame_t frames)
@@ -896,19 +914,7 @@ std::vector<float> DocumentFrames(TWave& document, frame_t first, int frames)
 // one undo step named after the render, and undoing it gives back the original samples.
 TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneUndoStep)
 {
-  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
-  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
-  {
-    // The application's placement of a result whose source is alive.
-    message.resultDocument = AdoptRenderedAudio(
-        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
-        message.rangeStart, message.rangeEnd, message.targetPosition,
-        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
-        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
-        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
-    message.result = message.resultDocument != nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
+  SetMainThreadMessageHandlers(PlacingRenderEnds());
   section->SetAllGains(0.5f);
   frame_t const length = wave->GetLength();
   frame_t const first = 20000;
@@ -960,18 +966,7 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
 // samples of both regions, redoing it the rendered ones.
 TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
 {
-  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
-  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
-  {
-    message.resultDocument = AdoptRenderedAudio(
-        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
-        message.rangeStart, message.rangeEnd, message.targetPosition,
-        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
-        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
-        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
-    message.result = message.resultDocument != nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
+  SetMainThreadMessageHandlers(PlacingRenderEnds());
   struct
   {
     frame_t start, end;
@@ -1032,18 +1027,7 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
 // rendered to a new file that follows the chain's rate still comes out resampled to 44.1 kHz.
 TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
 {
-  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
-  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
-  {
-    message.resultDocument = AdoptRenderedAudio(
-        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
-        message.rangeStart, message.rangeEnd, message.targetPosition,
-        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
-        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
-        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
-    message.result = message.resultDocument != nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
+  SetMainThreadMessageHandlers(PlacingRenderEnds());
   QString const source8 = dir.filePath("src8k.wav");
   ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
                                             << "-D"
