@@ -17,13 +17,17 @@
 #include "support/MainWindowHarness.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QModelIndex>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTableWidget>
 
 #include <functional>
 #include <memory>
@@ -179,4 +183,51 @@ inline bool MakeTaggedWave(QString const& path)
          QProcess::execute("/usr/bin/python3",
                            {QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/wave_metadata_fixture.py"),
                             "tag", path}) == 0;
+}
+
+// The row of the ID3v2 frame (by its four-letter id) in the open metadata editor's table, or -1.
+inline int ShownId3Row(char const* id)
+{
+  QTableWidget* const table = ShownMetaDataEditor()->m_id3v2Table;
+  for (int row = 0; row < table->rowCount(); ++row)
+    if (table->item(row, 0)->text().startsWith(QLatin1String(id)))
+      return row;
+  return -1;
+}
+
+// The user edits the value of an ID3v2 frame in the open editor: a double-click on its cell opens the
+// cell's editor, the typing steps replace its text, OK asks whether to update the MP3 file now and the
+// user agrees.
+inline std::vector<TMainWindowHarness::TStep>
+EditId3CellSteps(char const* id, std::vector<TMainWindowHarness::TStep> const& typing)
+{
+  std::vector<TMainWindowHarness::TStep> steps = {
+      {[id]
+       {
+         QTableWidget* const table = ShownMetaDataEditor()->m_id3v2Table;
+         table->scrollToItem(table->item(ShownId3Row(id), 2));
+         TMainWindowHarness::ClickWithMouse(
+             table->viewport(), table->visualItemRect(table->item(ShownId3Row(id), 2)).center(), 2);
+         return QStringList{"sleep", "0.1"};
+       },
+       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }}};
+  steps.insert(steps.end(), typing.begin(), typing.end());
+  steps.push_back({[] {
+                     return TMainWindowHarness::ClickOn(
+                         ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Ok));
+                   },
+                   []
+                   {
+                     auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                     return box && box->text().contains("update the meta-data in the MP3 file now") &&
+                            TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
+                   }});
+  steps.push_back(
+      {[]
+       {
+         return TMainWindowHarness::ClickOn(
+             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
+       },
+       [] { return QApplication::activeModalWidget() == nullptr; }});
+  return steps;
 }

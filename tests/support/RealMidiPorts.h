@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 // What keeps this machine from giving the service's ports at all (a test skips on it), or empty.
 inline QString MissingForRealMidiPorts(EMidiService service)
 {
@@ -39,3 +43,26 @@ inline QString StartRealMidiPorts(EMidiService service, TJackServer& jack, TMidi
     return QStringLiteral("the MIDI client did not open");
   return QString();
 }
+
+// A test of either MIDI service on its real ports: SetUp skips where this machine has no such ports
+// and fails where they do not start; a test that adds to SetUp calls it first and stops when it
+// skipped or failed. The service goes back to none when the test ends, before the server goes.
+class TRealMidiPortsTest : public testing::TestWithParam<EMidiService>
+{
+protected:
+  void SetUp() override
+  {
+    QString const missing = MissingForRealMidiPorts(GetParam());
+    if (!missing.isEmpty())
+    {
+      std::puts(qPrintable(missing));
+      GTEST_SKIP() << missing.toStdString();
+    }
+    QString const failure = StartRealMidiPorts(GetParam(), jack, peer);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  }
+  void TearDown() override { ChooseMidiService(EMidiService::None); }
+
+  TJackServer jack;
+  TMidiPeer peer;
+};

@@ -261,30 +261,7 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
          year = ShownMetaDataEditor()->m_id3v2Table->item(rowOf("TYER"), 2)->text();
          return true;
        }},
-      {[rowOf]
-       {
-         QTableWidget* const table = ShownMetaDataEditor()->m_id3v2Table;
-         table->scrollToItem(table->item(rowOf("TIT2"), 2));
-         TMainWindowHarness::ClickWithMouse(table->viewport(),
-                                            table->visualItemRect(table->item(rowOf("TIT2"), 2)).center(), 2);
-         return QStringList{"sleep", "0.1"};
-       },
-       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] {
-         return TMainWindowHarness::ClickOn(ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Ok));
-       },
-       []
-       {
-         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-         return box && box->text().contains("update the meta-data in the MP3 file now") &&
-                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
-       }},
-      {[]
-       {
-         return TMainWindowHarness::ClickOn(
-             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
-       },
-       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  };
   std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
       QStringLiteral("New title"),
       [rowOf, &shot]
@@ -296,7 +273,8 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
         return true;
       });
   // Typed once the cell's editor has the focus, before OK.
-  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
+  for (TStep const& step : EditId3CellSteps("TIT2", typing))
+    steps.push_back(step);
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24-stopped.png");

@@ -260,31 +260,7 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
   std::vector<TStep> steps = {
       {[edit] { return TMainWindowHarness::ClickOn(edit); },
        [titleCell] { return titleCell() && TMainWindowHarness::IsSeenAt(titleCell()); }},
-      {[titleRow]
-       {
-         QTableWidget* const table = ShownMetaDataEditor()->m_id3v2Table;
-         table->scrollToItem(table->item(titleRow(), 2));
-         TMainWindowHarness::ClickWithMouse(table->viewport(),
-                                            table->visualItemRect(table->item(titleRow(), 2)).center(), 2);
-         return QStringList{"sleep", "0.1"};
-       },
-       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] {
-         return TMainWindowHarness::ClickOn(ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Ok));
-       },
-       []
-       {
-         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-         return box && box->text().contains("update the meta-data in the MP3 file now") &&
-                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
-       }},
-      // The user updates the file now.
-      {[]
-       {
-         return TMainWindowHarness::ClickOn(
-             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
-       },
-       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  };
   // Typed once the cell's editor has the focus, before OK.
   std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
       QStringLiteral("New title"),
@@ -293,7 +269,8 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
         return ShownMetaDataEditor() &&
                ShownMetaDataEditor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
       });
-  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
+  for (TStep const& step : EditId3CellSteps("TIT2", typing))
+    steps.push_back(step);
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-mp3-stopped.png");

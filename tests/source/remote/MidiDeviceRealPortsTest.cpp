@@ -24,19 +24,14 @@
 
 namespace
 {
-class MidiDeviceRealPorts : public testing::TestWithParam<EMidiService>
+class MidiDeviceRealPorts : public TRealMidiPortsTest
 {
 protected:
   void SetUp() override
   {
-    QString const missing = MissingForRealMidiPorts(GetParam());
-    if (!missing.isEmpty())
-    {
-      std::puts(qPrintable(missing));
-      GTEST_SKIP() << missing.toStdString();
-    }
-    QString const failure = StartRealMidiPorts(GetParam(), jack, peer);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    TRealMidiPortsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     g_remoteControlManager.RegisterProgramParameters();
   }
 
@@ -44,7 +39,7 @@ protected:
   {
     g_remoteControlManager.ProcessPendingEvents();
     g_remoteControlManager.RemoveAllDevices();
-    ChooseMidiService(EMidiService::None);
+    TRealMidiPortsTest::TearDown();
   }
 
   // The events the words of one send became, once the MIDI thread dispatched them (at most 10 s).
@@ -61,8 +56,6 @@ protected:
   }
 
   TScopedConfigHome home;
-  TJackServer jack;
-  TMidiPeer peer;
 };
 
 TMidiControl::TGerm* Germ(char const* name, TMidiFields const& midi, TParameterAddress const& address)

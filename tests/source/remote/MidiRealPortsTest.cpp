@@ -55,26 +55,15 @@ public:
   }
 };
 
-class MidiRealPorts : public testing::TestWithParam<EMidiService>
+class MidiRealPorts : public TRealMidiPortsTest
 {
 protected:
   void SetUp() override
   {
-    QString const missing = MissingForRealMidiPorts(GetParam());
-    if (!missing.isEmpty())
-    {
-      std::puts(qPrintable(missing));
-      GTEST_SKIP() << missing.toStdString();
-    }
-    QString const failure = StartRealMidiPorts(GetParam(), jack, peer);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    TRealMidiPortsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     EXPECT_EQ(GetMidiService(), GetParam());
-  }
-
-  void TearDown() override
-  {
-    // The handlers and the client go before the server does.
-    ChooseMidiService(EMidiService::None);
   }
 
   // The peer's port among the listed ones; empty when it is not listed.
@@ -90,9 +79,6 @@ protected:
     QString const wanted = QString::fromLatin1(peerOutput ? kMidiPeerSource : kMidiPeerDestination);
     return identifiers.contains(wanted) ? wanted : QString();
   }
-
-  TJackServer jack;
-  TMidiPeer peer;
 };
 
 TEST_P(MidiRealPorts, PeerPortsAreListedSharedAndClosedWithTheirLastUser)
