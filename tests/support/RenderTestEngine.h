@@ -6,6 +6,8 @@
 #pragma once
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/render/MainThreadMessages.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 // The last background job's end: how many ended since the test reset it, whether the last
 // succeeded, the files it wrote.
@@ -114,4 +117,22 @@ inline ::testing::AssertionResult RenderToEnd(std::function<bool(TRenderCallCont
   if (!AwaitRenderEnd(done))
     return ::testing::AssertionFailure() << "the render did not end within the bound";
   return ::testing::AssertionSuccess();
+}
+
+// The file at path opened as a render's source document: the audio file (file) read from disk and a
+// document over it.
+inline std::unique_ptr<TWave> OpenRenderSource(QString const& path, TAudioFile*& file)
+{
+  file = new TAudioFile();
+  file->Open(TFileName(path), false);
+  file->OpenDiskFile(TFileName(path), 0);
+  return std::make_unique<TWave>(file, TFileName(path), true, TWaveMementoRef());
+}
+
+// The document closed, and its audio file deleted once nothing uses it.
+inline void CloseRenderSource(std::unique_ptr<TWave>& wave, TAudioFile* file)
+{
+  wave.reset();
+  if (file && file->GetUserCount() == 0)
+    file->DeleteSelf();
 }

@@ -68,17 +68,12 @@ protected:
     ASSERT_EQ(0, RunTool("sox", {"-n", "-r", "44100", "-b", "24", "-c", "2", source, "synth", "1", "sine",
                                  "440", "sine", "661", "gain", "-3"})
                      .exitCode);
-    file = new TAudioFile();
-    file->Open(TFileName(source), false);
-    file->OpenDiskFile(TFileName(source), 0);
-    wave = std::make_unique<TWave>(file, TFileName(source), true, TWaveMementoRef());
+    wave = OpenRenderSource(source, file);
     ASSERT_EQ(44100, wave->GetLength());
   }
   void TearDown() override
   {
-    wave.reset();
-    if (file && file->GetUserCount() == 0)
-      file->DeleteSelf();
+    CloseRenderSource(wave, file);
     DeleteCondemnedAudioFiles();
     StopRenderMasterSection(section);
     SetMessCallbacks(nullptr, nullptr, nullptr);

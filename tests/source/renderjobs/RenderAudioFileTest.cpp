@@ -157,10 +157,7 @@ protected:
                                                           << "gain"
                                                           << "-3");
     ASSERT_EQ(0, made.exitCode);
-    file = new TAudioFile();
-    file->Open(TFileName(source), false);
-    file->OpenDiskFile(TFileName(source), 0);
-    wave = std::make_unique<TWave>(file, TFileName(source), true, TWaveMementoRef());
+    wave = OpenRenderSource(source, file);
     ASSERT_EQ(96000, wave->GetLength());
 
     settings.folder = TFileName(dir.path());
@@ -174,9 +171,7 @@ protected:
   }
   void TearDown() override
   {
-    wave.reset();
-    if (file && file->GetUserCount() == 0)
-      file->DeleteSelf();
+    CloseRenderSource(wave, file);
     DeleteCondemnedAudioFiles();
     StopRenderMasterSection(section);
     SetMessCallbacks(nullptr, nullptr, nullptr);
@@ -501,17 +496,7 @@ std::unique_ptr<TWave> NoiseDocument(QString const& path, QString const& seconds
                                    << "gain" << gain)
           .exitCode != 0)
     return nullptr;
-  *file = new TAudioFile();
-  (*file)->Open(TFileName(path), false);
-  (*file)->OpenDiskFile(TFileName(path), 0);
-  return std::make_unique<TWave>(*file, TFileName(path), true, TWaveMementoRef());
-}
-
-void CloseNoiseDocument(std::unique_ptr<TWave>& wave, TAudioFile* file)
-{
-  wave.reset();
-  if (file && file->GetUserCount() == 0)
-    file->DeleteSelf();
+  return OpenRenderSource(path, *file);
 }
 
 // The whole document to "noise" in the folder, 16-bit at 44.1 kHz.
@@ -593,7 +578,7 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
     EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), sorted);
     for (QString const& name : names)
       EXPECT_EQ(ReadAll(disk.GetPath() + "/" + name), old) << name.toStdString();
-    CloseNoiseDocument(noiseWave, noiseFile);
+    CloseRenderSource(noiseWave, noiseFile);
   }
 }
 
@@ -723,7 +708,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
         << sizes.join(' ').toStdString();
     for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
       QFile::remove(disk.GetPath() + "/" + file);
-    CloseNoiseDocument(noiseWave, noiseFile);
+    CloseRenderSource(noiseWave, noiseFile);
     EXPECT_EQ(ReadAll(noise), sourceBytes);
   }
 }
@@ -748,10 +733,8 @@ TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
                                             << "gain"
                                             << "-3")
                    .exitCode);
-  auto* file44 = new TAudioFile();
-  file44->Open(TFileName(source44), false);
-  file44->OpenDiskFile(TFileName(source44), 0);
-  auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+  TAudioFile* file44 = nullptr;
+  auto wave44 = OpenRenderSource(source44, file44);
   ASSERT_EQ(44100, wave44->GetLength());
   TRenderSettings s = settings;
   s.rangeKind = TRenderSettings::ERangeWhole;
@@ -762,9 +745,7 @@ TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
                           { return RenderAudioFile(context, *wave44, s) == 0; },
                           [&] { return wave44->GetProcessingCount() == 0; }));
   EXPECT_TRUE(s_end.success);
-  wave44.reset();
-  if (file44->GetUserCount() == 0)
-    file44->DeleteSelf();
+  CloseRenderSource(wave44, file44);
 
   std::vector<int32_t> const in = SoxWords(source44);
   std::vector<int32_t> const out = SoxWords(dir.filePath("faded.wav"));
@@ -843,10 +824,8 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
   for (auto const& c : cases)
   {
     SCOPED_TRACE(c.first);
-    auto* file44 = new TAudioFile();
-    file44->Open(TFileName(source44), false);
-    file44->OpenDiskFile(TFileName(source44), 0);
-    auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+    TAudioFile* file44 = nullptr;
+    auto wave44 = OpenRenderSource(source44, file44);
     wave44->SelectRange(c.first, c.last, 3, false, false);
     s_end = TEnd();
     s_placedCopy = dir.filePath("placed.wav");
@@ -859,9 +838,7 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
                             { return RenderAudioFile(context, *wave44, s) == 0; },
                             [&] { return wave44->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success);
-    wave44.reset();
-    if (file44->GetUserCount() == 0)
-      file44->DeleteSelf();
+    CloseRenderSource(wave44, file44);
     DeleteCondemnedAudioFiles();
 
     std::vector<int32_t> const out = SoxWords(s_placedCopy);
@@ -1046,10 +1023,8 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
                                             << "gain"
                                             << "-3")
                    .exitCode);
-  auto* file8 = new TAudioFile();
-  file8->Open(TFileName(source8), false);
-  file8->OpenDiskFile(TFileName(source8), 0);
-  auto wave8 = std::make_unique<TWave>(file8, TFileName(source8), true, TWaveMementoRef());
+  TAudioFile* file8 = nullptr;
+  auto wave8 = OpenRenderSource(source8, file8);
   frame_t const length = 16000;
   ASSERT_EQ(length, wave8->GetLength());
   ASSERT_EQ(8000, wave8->m_sampleRate);
@@ -1109,8 +1084,6 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
   EXPECT_NEAR(Soxi("-s", out).toLongLong(), 11025, 2);
   EXPECT_EQ(8000, wave8->m_sampleRate);
 
-  wave8.reset();
-  if (file8->GetUserCount() == 0)
-    file8->DeleteSelf();
+  CloseRenderSource(wave8, file8);
   DeleteCondemnedAudioFiles();
 }
