@@ -142,21 +142,7 @@ protected:
     ASSERT_NE(nullptr, section->GetMasterLevel());
 
     source = dir.filePath("src.wav");
-    TToolResult const made = RunTool("sox", QStringList() << "-n"
-                                                          << "-r"
-                                                          << "48000"
-                                                          << "-b"
-                                                          << "24"
-                                                          << "-c"
-                                                          << "2" << source << "synth"
-                                                          << "2"
-                                                          << "sine"
-                                                          << "440"
-                                                          << "sine"
-                                                          << "661"
-                                                          << "gain"
-                                                          << "-3");
-    ASSERT_EQ(0, made.exitCode);
+    ASSERT_EQ(0, MakeTwoTones(source, 48000, 2));
     wave = OpenRenderSource(source, file);
     ASSERT_EQ(96000, wave->GetLength());
 
@@ -179,6 +165,14 @@ protected:
     TQueueFixture::TearDown();
   }
 
+  // A 24-bit stereo file of seconds at rate made by sox: 440 Hz on the left, 661 Hz on the right, at
+  // -3 dB; sox's exit code.
+  static int MakeTwoTones(QString const& path, int rate, int seconds)
+  {
+    return RunTool("sox", {"-n", "-r", QString::number(rate), "-b", "24", "-c", "2", path, "synth",
+                           QString::number(seconds), "sine", "440", "sine", "661", "gain", "-3"})
+        .exitCode;
+  }
   int Check(TRenderSettings const& s, int interaction = TRenderCallContext::ECheckOnly)
   {
     TRenderCallContext context;
@@ -718,21 +712,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
 TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
 {
   QString const source44 = dir.filePath("src44.wav");
-  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
-                                            << "-r"
-                                            << "44100"
-                                            << "-b"
-                                            << "24"
-                                            << "-c"
-                                            << "2" << source44 << "synth"
-                                            << "1"
-                                            << "sine"
-                                            << "440"
-                                            << "sine"
-                                            << "661"
-                                            << "gain"
-                                            << "-3")
-                   .exitCode);
+  ASSERT_EQ(0, MakeTwoTones(source44, 44100, 1));
   TAudioFile* file44 = nullptr;
   auto wave44 = OpenRenderSource(source44, file44);
   ASSERT_EQ(44100, wave44->GetLength());
@@ -789,21 +769,7 @@ QString s_placedCopy;
 TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFileOnly)
 {
   QString const source44 = dir.filePath("src44.wav");
-  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
-                                            << "-r"
-                                            << "44100"
-                                            << "-b"
-                                            << "24"
-                                            << "-c"
-                                            << "2" << source44 << "synth"
-                                            << "1"
-                                            << "sine"
-                                            << "440"
-                                            << "sine"
-                                            << "661"
-                                            << "gain"
-                                            << "-3")
-                   .exitCode);
+  ASSERT_EQ(0, MakeTwoTones(source44, 44100, 1));
   std::vector<int32_t> const in = SoxWords(source44);
   ASSERT_EQ(size_t(44100 * 2), in.size());
   TMainThreadMessageHandlers handlers = RecordingRenderEnds();
