@@ -15,6 +15,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "support/MainWindowHarness.h"
+#include "support/SoxRead.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -146,18 +147,6 @@ inline QStringList FilesNamed(QString const& folder, QString const& title)
     if (info.fileName().startsWith(title) && info.suffix() != QLatin1String("gpk"))
       files << info.absoluteFilePath();
   return files;
-}
-
-// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
-inline QString DifferencePeak(QString const& a, QString const& b)
-{
-  QProcess sox;
-  sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
-  sox.waitForFinished(120000);
-  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
-    if (line.startsWith("Pk lev dB"))
-      return line.split(' ', Qt::SkipEmptyParts).last();
-  return "no stats";
 }
 
 // The montage's render settings as the render page leaves them, put back afterwards.

@@ -30,3 +30,15 @@ inline std::vector<int32_t> SoxWords(QString const& file)
   std::memcpy(words.data(), bytes.constData(), words.size() * 4);
   return words;
 }
+
+// sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
+inline QString SoxDifferencePeak(QString const& a, QString const& b)
+{
+  QProcess sox;
+  sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
+  sox.waitForFinished(120000);
+  for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
+    if (line.startsWith("Pk lev dB"))
+      return line.split(' ', Qt::SkipEmptyParts).last();
+  return "no stats";
+}

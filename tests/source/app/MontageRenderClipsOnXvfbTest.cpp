@@ -115,7 +115,7 @@ TEST(MontageRenderClipsOnXvfb, TwoSelectedClipsRenderToTheirSourcesAndAreReplace
   ASSERT_EQ(now.size(), 2u);
   for (size_t i = 0; i < 2; ++i)
   {
-    EXPECT_EQ("-inf", DifferencePeak(paths[int(i)], rendered[int(i)]).toStdString());
+    EXPECT_EQ("-inf", SoxDifferencePeak(paths[int(i)], rendered[int(i)]).toStdString());
     TClip const& clip = *now[i];
     EXPECT_TRUE(clip.IsSelected());
     EXPECT_EQ(clip.m_start, first.clips[i].start);

@@ -103,7 +103,7 @@ TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesACli
   ASSERT_EQ(0, QProcess::execute("sox", QStringList{"-D"} << mix << "-b"
                                                           << "16" << reference << "trim"
                                                           << "0s" << QString("%1s").arg(end)));
-  EXPECT_EQ("-inf", DifferencePeak(reference, rendered).toStdString());
+  EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
   QProcess soxi;
   soxi.start("soxi", {"-s", rendered});
   soxi.waitForFinished(30000);

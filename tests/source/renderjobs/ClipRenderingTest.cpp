@@ -131,18 +131,6 @@ protected:
     return settings;
   }
 
-  // sox's "Pk lev dB" of a minus b: "-inf" when they hold the same samples.
-  static QString DifferencePeak(QString const& a, QString const& b)
-  {
-    QProcess sox;
-    sox.start("sox", {"-m", a, "-v", "-1", b, "-n", "stats"});
-    sox.waitForFinished(120000);
-    for (QString const& line : QString::fromUtf8(sox.readAllStandardError()).split('\n'))
-      if (line.startsWith("Pk lev dB"))
-        return line.split(' ', Qt::SkipEmptyParts).last();
-    return "no stats";
-  }
-
   QString RenderFolder()
   {
     QString const folder = Path("out");
@@ -178,7 +166,7 @@ TEST_F(ClipRenderingTest, EachSelectedClipRendersToAWaveFileEqualToItsSource)
   {
     QString const rendered = i == 0 ? low : high;
     ASSERT_TRUE(QFileInfo::exists(rendered)) << rendered.toStdString();
-    EXPECT_EQ("-inf", DifferencePeak(m_sources[i], rendered).toStdString()) << rendered.toStdString();
+    EXPECT_EQ("-inf", SoxDifferencePeak(m_sources[i], rendered).toStdString()) << rendered.toStdString();
   }
   EXPECT_EQ(QDir(folder).entryList({"*.wav"}, QDir::Files).size(), 2);
 }
@@ -235,7 +223,7 @@ TEST_F(ClipRenderingTest, RenderedFilesReplaceTheirClipsInOneUndoStepThatRestore
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(QFileInfo(wave->GetFileName(0).qString()).canonicalFilePath(),
               QFileInfo(rendered[int(i)]).canonicalFilePath());
-    EXPECT_EQ("-inf", DifferencePeak(m_sources[int(i)], rendered[int(i)]).toStdString());
+    EXPECT_EQ("-inf", SoxDifferencePeak(m_sources[int(i)], rendered[int(i)]).toStdString());
   }
   montage_test::TMontageState const after = montage_test::Snapshot(montage);
 
@@ -269,9 +257,9 @@ TEST_F(ClipRenderingTest, WithTwoFormatsEachClipWritesBothOfItsFiles)
   EXPECT_EQ(QDir(folder).entryList({"*.wav"}, QDir::Files, QDir::Name),
             (QStringList{"high-copy.wav", "high.wav", "low-copy.wav", "low.wav"}));
   for (QString const name : {"low", "low-copy", "high", "high-copy"})
-    EXPECT_EQ("-inf",
-              DifferencePeak(m_sources[name.startsWith("low") ? 0 : 1], QDir(folder).filePath(name + ".wav"))
-                  .toStdString())
+    EXPECT_EQ("-inf", SoxDifferencePeak(m_sources[name.startsWith("low") ? 0 : 1],
+                                        QDir(folder).filePath(name + ".wav"))
+                          .toStdString())
         << name.toStdString();
 }
 
@@ -381,7 +369,7 @@ TEST_F(ClipRenderingTest, BypassedEnvelopesStayOnTheClipThatPlaysTheFile)
   montage.RenderSelectedClips(settings);
 
   QString const rendered = QDir(folder).filePath("low.wav");
-  EXPECT_EQ("-inf", DifferencePeak(m_sources[0], rendered).toStdString());
+  EXPECT_EQ("-inf", SoxDifferencePeak(m_sources[0], rendered).toStdString());
   ASSERT_EQ(montage.GetClips()[0], first);
   TEnvelopeList kept = first->m_envelopes;
   kept.FreeCurves();
