@@ -10,10 +10,8 @@
 #include "support/RealVst2Plugins.h"
 #include "tests/source/vst/TestPluginModules.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cmath>
 #include <cstdio>
@@ -320,50 +318,18 @@ TEST_F(TMontageVstPluginTest, TheCheckedReplacingCallReportsAnOverrunOnly)
   }
 }
 
-namespace
-{
-class TMontageVstPluginRealChild : public TTestModulesFixture
-{
-protected:
-  void SetUp() override
-  {
-    if (qgetenv("VARNELO_REAL_MONTAGE_VST2_CHILD").isEmpty())
-      GTEST_SKIP() << "run by TMontageVstPluginRealPlugins.TheDebianEffectsAnswerThroughTheMontageObject";
-    TTestModulesFixture::SetUp();
-    QStringList const missing = MissingRealVst2Packages();
-    if (!missing.isEmpty())
-      GTEST_SKIP() << "skipped: package " << missing.join(", ").toStdString() << " missing";
-  }
-};
-} // namespace
-
-// The Debian effects run in a child process whose leak check is off: several keep memory they never
-// free, which is theirs to mend.
-TEST(TMontageVstPluginRealPlugins, TheDebianEffectsAnswerThroughTheMontageObject)
+// Each effect's mono flag and program count as the effect gives them, its first parameter set to
+// both ends of its range and read back, and a chain of them all on after the preparation and all off
+// after the switch-off. In a child process without the leak check: several of the effects keep
+// memory they never free, which is theirs to mend.
+TEST_F(TMontageVstPluginTest, TheDebianEffectsFlagsCountsParametersAndSwitchingThroughTheObject)
 {
   QStringList const missing = MissingRealVst2Packages();
   if (!missing.isEmpty())
     GTEST_SKIP() << "skipped: package " << missing.join(", ").toStdString() << " missing";
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_REAL_MONTAGE_VST2_CHILD"), QStringLiteral("1"));
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=TMontageVstPluginRealChild.*")});
-  ASSERT_TRUE(child.waitForFinished(900000));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
-}
-
-// Each effect's mono flag and program count as the effect gives them, its first parameter set to
-// both ends of its range and read back, and a chain of them all on after the preparation and all off
-// after the switch-off.
-TEST_F(TMontageVstPluginRealChild, EveryEffectsFlagsCountsAndParameterThroughTheObject)
-{
+  if (RanInChildWithoutLeakCheck(
+          "TMontageVstPluginTest.TheDebianEffectsFlagsCountsParametersAndSwitchingThroughTheObject"))
+    return;
   int effects = 0;
   int monos = 0;
   int withPrograms = 0;
