@@ -66,10 +66,12 @@ void TKestroStreamingEngine::GiveBack(TKestroQueuedBuffer* buffer)
 {
   m_freeBuffers.Append(buffer);
   WriteStatus(buffer->statusWord);
-  // The producer is woken once half of the buffers are free and then fills them in one go: one
-  // wake-up per batch rather than one per device block, with half the ring still queued meanwhile.
-  int const free = m_freeBuffers.GetCount();
-  if (free >= std::max(1, (free + m_readyBuffers.GetCount()) / 2))
+  // The producer is woken once only a quarter of the ring is left queued and then fills the rest in
+  // one go: one wake-up per three quarters of the ring rather than one per device block, and waking
+  // it costs this thread as much as it costs the producer. The quarter left covers its wake-up and
+  // the refill.
+  int const ready = m_readyBuffers.GetCount();
+  if (ready <= std::max(1, (ready + m_freeBuffers.GetCount()) / 4))
     m_freeBufferEvent.Set(true);
 }
 
@@ -454,7 +456,7 @@ bool TKestroStreamingEngine::WaitForFreeAudioPlaybackBuffer()
   if (m_freeBufferEvent.WaitForIt(2000))
     return true;
   {
-    // The device stopped giving buffers back before half of them were free: a free one still counts.
+    // The device stopped giving buffers back before it woke the producer: a free one still counts.
     QMutexLocker const lock(&m_engineMutex);
     if (!m_freeBuffers.IsEmpty())
       return true;

@@ -53,8 +53,9 @@ public:
   void FlushStreaming(bool resetOrigin);
   // Takes nothing when no buffer is free: the status word stays set and the producer waits again.
   void QueuePlaybackBuffer(float* samples, int32_t* statusWord, int32_t channels, int32_t frames);
-  // True at once while buffers are free after a queue; once none is, true when the device has given
-  // half of them back (a flush: at once), or when one is free after 2000 ms; false otherwise.
+  // True at once while buffers are free after a queue; once none is, true when the device has left
+  // only a quarter of them queued (a flush: at once), or when one is free after 2000 ms; false
+  // otherwise.
   bool WaitForFreeAudioPlaybackBuffer();
   // Whether a producer waiting now would be let go.
   bool IsFreeBufferSignalled() const { return m_freeBufferEvent.IsSet(); }
@@ -164,7 +165,7 @@ private:
   std::atomic<wavehdr_tag*> m_recordNodes{nullptr};
   TFlexList<TKestroQueuedBuffer> m_freeBuffers{EAutoDeleteItems};
   TFlexList<TKestroQueuedBuffer> m_readyBuffers{EAutoDeleteItems};
-  // Set by a queue while buffers stay free, by the callback once half of them are free again.
+  // Set by a queue while buffers stay free, by the callback once a quarter of them is left queued.
   TRealtimeFlag m_freeBufferEvent{false};
   TStreamingNotify m_notify = nullptr;
   TRecordRelay* m_relay = nullptr;

@@ -314,16 +314,16 @@ TEST_F(StreamingEngineTest, QueueingWithoutAFreeBufferTakesNothing)
   EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
 }
 
-// A producer that filled the ring is let go once half of it has played, not at every block, and at
-// once by a flush; what it queued plays in order, block for block.
-TEST_F(StreamingEngineTest, TheProducerIsLetGoOnceHalfTheBuffersAreFree)
+// A producer that filled the ring is let go once only a quarter of it is left queued, not at every
+// block, and at once by a flush; what it queued plays in order, block for block.
+TEST_F(StreamingEngineTest, TheProducerIsLetGoOnceAQuarterOfTheBuffersIsLeft)
 {
   TBuffers buffers(16, 2, 512);
   ASSERT_EQ(0, engine->StartStreaming(false, true));
   for (int b = 0; b < 16; ++b)
     buffers.Queue(*engine, b);
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
-  for (int b = 0; b < 8; ++b)
+  for (int b = 0; b < 12; ++b)
   {
     EXPECT_FALSE(engine->IsFreeBufferSignalled()) << b;
     io.Next(b * 512);
@@ -334,28 +334,32 @@ TEST_F(StreamingEngineTest, TheProducerIsLetGoOnceHalfTheBuffersAreFree)
   EXPECT_TRUE(engine->IsFreeBufferSignalled());
   EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
   // Refilled: free buffers remain after each queue but the last.
-  for (int b = 0; b < 8; ++b)
+  for (int b = 0; b < 12; ++b)
   {
     EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
     buffers.Queue(*engine, b);
   }
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
-  for (int b = 8; b < 16; ++b)
+  for (int b = 12; b < 16; ++b)
   {
     io.Next(b * 512);
     engine->StreamIoBuffers(io.block);
     EXPECT_EQ(float(b + 1), io.out[0][7]);
   }
-  io.Next(16 * 512);
-  engine->StreamIoBuffers(io.block);
-  EXPECT_EQ(1.0f, io.out[0][0]) << "the refilled buffers follow in order";
+  for (int b = 0; b < 8; ++b)
+  {
+    EXPECT_FALSE(engine->IsFreeBufferSignalled()) << b;
+    io.Next((16 + b) * 512);
+    engine->StreamIoBuffers(io.block);
+    EXPECT_EQ(float(b + 1), io.out[0][0]) << "the refilled buffers follow in order";
+  }
   EXPECT_TRUE(engine->IsFreeBufferSignalled());
-  // Nine are free now: filled again, none is.
-  for (int b = 8; b < 17; ++b)
+  // Twelve are free now: filled again, none is.
+  for (int b = 12; b < 24; ++b)
     buffers.Queue(*engine, b % 16);
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
   // One block played: not yet; a flush: at once.
-  io.Next(17 * 512);
+  io.Next(24 * 512);
   engine->StreamIoBuffers(io.block);
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
   engine->FlushStreaming(false);
