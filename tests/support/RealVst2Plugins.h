@@ -59,7 +59,7 @@ inline QStringList MissingRealVst2Packages()
 
 // True in the parent, after running the test of that filter in a child process of this program
 // without the leak check and expecting it to pass: the LSP modules keep memory they never free.
-inline bool RanInChildWithoutLeakCheck(char const* filter)
+inline bool RanInChildWithoutLeakCheck(char const* filter, int timeoutMs = 600000)
 {
   if (!qgetenv("VARNELO_LEAKY_PLUGIN_CHILD").isEmpty())
     return false;
@@ -71,7 +71,7 @@ inline bool RanInChildWithoutLeakCheck(char const* filter)
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
-  EXPECT_TRUE(child.waitForFinished(600000));
+  EXPECT_TRUE(child.waitForFinished(timeoutMs));
   QByteArray const output = child.readAll();
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
   EXPECT_EQ(child.exitCode(), 0) << output.constData();
