@@ -36,13 +36,6 @@ bool TryLockBriefly(QMutex& mutex)
   return false;
 }
 
-// The queued buffers at which the callback wakes the producer: an eighth of the ring, at least one.
-// The producer, playing at the device's pace, wakes itself one buffer earlier.
-int LowWaterMark(int ringBuffers)
-{
-  return std::max(1, ringBuffers / 8);
-}
-
 void Zero(float* buffer, int32_t frames)
 {
   FastZeroEx(buffer, frames * static_cast<int>(sizeof(float)));
@@ -73,12 +66,10 @@ void TKestroStreamingEngine::GiveBack(TKestroQueuedBuffer* buffer)
 {
   m_freeBuffers.Append(buffer);
   WriteStatus(buffer->statusWord);
-  // A producer playing at the device's pace has woken itself before this (its own timer, see
-  // WaitForFreeAudioPlaybackBuffer): waking it from here costs this thread as much as the producer.
-  // This wakes it only when the device ran ahead of it, with an eighth of the ring left for the
-  // refill; one wake-up refills the rest of the ring in one go, not one buffer per device block.
-  int const ready = m_readyBuffers.GetCount();
-  if (ready <= LowWaterMark(ready + m_freeBuffers.GetCount()))
+  // The producer is woken once half of the buffers are free and then fills them in one go: one
+  // wake-up per batch rather than one per device block, with half the ring still queued meanwhile.
+  int const free = m_freeBuffers.GetCount();
+  if (free >= std::max(1, (free + m_readyBuffers.GetCount()) / 2))
     m_freeBufferEvent.Set(true);
 }
 
@@ -458,40 +449,12 @@ void TKestroStreamingEngine::QueuePlaybackBuffer(float* samples, int32_t* status
   m_freeBufferEvent.Set(!m_freeBuffers.IsEmpty());
 }
 
-int64_t TKestroStreamingEngine::RefillLeadMicroseconds()
-{
-  QMutexLocker const lock(&m_engineMutex);
-  int64_t const rate = m_sampleRate.load(std::memory_order_relaxed);
-  TKestroQueuedBuffer const* const head = m_readyBuffers.GetHead();
-  // The device plays one queued buffer a block.
-  int64_t const frames = head ? head->frames : 0;
-  if (!m_playbackOn || m_holdPlayback || m_playedBlocks == 0 || rate <= 0 || frames <= 0)
-    return 0;
-  int const ready = m_readyBuffers.GetCount();
-  // Blocks the device plays before the ring is one above the callback's wake-up mark.
-  int const blocks = ready - LowWaterMark(ready + m_freeBuffers.GetCount()) - 1;
-  return blocks > 0 ? blocks * frames * 1000000 / rate : 0;
-}
-
 bool TKestroStreamingEngine::WaitForFreeAudioPlaybackBuffer()
 {
-  if (m_freeBufferEvent.IsSet())
-    return true;
-  // While the device plays the ring down at its own pace, the producer wakes itself a block before
-  // the callback would have to, and refills what is free by then: waking another thread from the
-  // callback costs the callback more than the producer's own timer costs anyone. The flag still lets
-  // it go at once on a flush, and the callback still wakes it when the device ran ahead.
-  if (int64_t const lead = RefillLeadMicroseconds();
-      lead > 0 && !m_freeBufferEvent.WaitForItMicroseconds(lead))
-  {
-    QMutexLocker const lock(&m_engineMutex);
-    if (!m_freeBuffers.IsEmpty())
-      return true;
-  }
   if (m_freeBufferEvent.WaitForIt(2000))
     return true;
   {
-    // The device stopped giving buffers back before it woke the producer: a free one still counts.
+    // The device stopped giving buffers back before half of them were free: a free one still counts.
     QMutexLocker const lock(&m_engineMutex);
     if (!m_freeBuffers.IsEmpty())
       return true;

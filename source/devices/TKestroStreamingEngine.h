@@ -53,10 +53,8 @@ public:
   void FlushStreaming(bool resetOrigin);
   // Takes nothing when no buffer is free: the status word stays set and the producer waits again.
   void QueuePlaybackBuffer(float* samples, int32_t* statusWord, int32_t channels, int32_t frames);
-  // True at once while buffers are free after a queue; once none is, true when the device playing at
-  // its pace has played the ring down to one buffer above an eighth of it (the producer's own timer),
-  // when the callback finds only an eighth queued (a flush: at once), or when one is free after
-  // 2000 ms; false otherwise.
+  // True at once while buffers are free after a queue; once none is, true when the device has given
+  // half of them back (a flush: at once), or when one is free after 2000 ms; false otherwise.
   bool WaitForFreeAudioPlaybackBuffer();
   // Whether a producer waiting now would be let go.
   bool IsFreeBufferSignalled() const { return m_freeBufferEvent.IsSet(); }
@@ -130,9 +128,6 @@ private:
                   int32_t bufferCount, int32_t* blockBytes, int32_t* sampleType, bool hold,
                   bool allowSampleRateChange);
   void GiveBack(TKestroQueuedBuffer* buffer);
-  // How long the device takes to play the ring down to one buffer above the callback's wake-up
-  // mark; 0 when it is not playing at its pace (stopped, held, not started) or is there already.
-  int64_t RefillLeadMicroseconds();
   static void ZeroOutputs(TKestroIoBlock& block, bool openOnly);
 
   QMutex m_engineMutex{QMutex::Recursive};
@@ -169,7 +164,7 @@ private:
   std::atomic<wavehdr_tag*> m_recordNodes{nullptr};
   TFlexList<TKestroQueuedBuffer> m_freeBuffers{EAutoDeleteItems};
   TFlexList<TKestroQueuedBuffer> m_readyBuffers{EAutoDeleteItems};
-  // Set by a queue while buffers stay free, by the callback once only an eighth of them is queued.
+  // Set by a queue while buffers stay free, by the callback once half of them are free again.
   TRealtimeFlag m_freeBufferEvent{false};
   TStreamingNotify m_notify = nullptr;
   TRecordRelay* m_relay = nullptr;

@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <cerrno>
 
 TRealtimeFlag::TRealtimeFlag(bool initiallySet) : m_state(initiallySet ? 1 : 0)
@@ -28,16 +27,10 @@ void TRealtimeFlag::Set(bool state)
 
 bool TRealtimeFlag::WaitForIt(unsigned long ms)
 {
-  return WaitForItMicroseconds(int64_t(ms) * 1000);
-}
-
-bool TRealtimeFlag::WaitForItMicroseconds(int64_t us)
-{
   timespec deadline{};
   clock_gettime(CLOCK_REALTIME, &deadline);
-  us = std::max<int64_t>(0, us);
-  deadline.tv_sec += static_cast<time_t>(us / 1000000);
-  deadline.tv_nsec += static_cast<long>(us % 1000000) * 1000;
+  deadline.tv_sec += static_cast<time_t>(ms / 1000);
+  deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000;
   if (deadline.tv_nsec >= 1000000000)
   {
     deadline.tv_sec += 1;

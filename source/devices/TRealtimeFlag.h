@@ -6,7 +6,6 @@
 #include <semaphore.h>
 
 #include <atomic>
-#include <cstdint>
 
 class TRealtimeFlag
 {
@@ -21,7 +20,6 @@ public:
   bool IsSet() const { return m_state.load(std::memory_order_acquire) != 0; }
   // True when the flag is set or becomes set within ms; false on time-out. Waiting never clears it.
   bool WaitForIt(unsigned long ms);
-  bool WaitForItMicroseconds(int64_t us);
 
 private:
   std::atomic<int> m_state;

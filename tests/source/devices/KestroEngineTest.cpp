@@ -306,11 +306,10 @@ TEST_F(KestroEngineTest, ASignalComesBackBitExactFromTheFirstAudibleBlock)
         blocks[static_cast<size_t>(b)][static_cast<size_t>(c * kFrames + k)] =
             Signal(int64_t(b) * kFrames + k, c);
   int queued = 0;
-  // As the program's producer does on a pumped device: it is woken once an eighth of the ring is
-  // left, then fills it.
+  // As the program's producer does: it is woken once half of the ring is free, then fills it.
   auto queue = [&]
   {
-    if (GetStreamingState() > 2)
+    if (GetStreamingState() > 8)
       return;
     while (queued < kBlocks && GetStreamingState() < 16)
     {

@@ -314,17 +314,16 @@ TEST_F(StreamingEngineTest, QueueingWithoutAFreeBufferTakesNothing)
   EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
 }
 
-// A producer that filled the ring is let go by the callback once only an eighth of it is left
-// queued, not at every block, and at once by a flush; what it queued plays in order, block for block.
-// A pumped device plays at no pace of its own, so the producer's own timer plays no part here.
-TEST_F(StreamingEngineTest, TheProducerIsLetGoOnceAnEighthOfTheBuffersIsLeft)
+// A producer that filled the ring is let go once half of it has played, not at every block, and at
+// once by a flush; what it queued plays in order, block for block.
+TEST_F(StreamingEngineTest, TheProducerIsLetGoOnceHalfTheBuffersAreFree)
 {
   TBuffers buffers(16, 2, 512);
   ASSERT_EQ(0, engine->StartStreaming(false, true));
   for (int b = 0; b < 16; ++b)
     buffers.Queue(*engine, b);
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
-  for (int b = 0; b < 14; ++b)
+  for (int b = 0; b < 8; ++b)
   {
     EXPECT_FALSE(engine->IsFreeBufferSignalled()) << b;
     io.Next(b * 512);
@@ -335,32 +334,28 @@ TEST_F(StreamingEngineTest, TheProducerIsLetGoOnceAnEighthOfTheBuffersIsLeft)
   EXPECT_TRUE(engine->IsFreeBufferSignalled());
   EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
   // Refilled: free buffers remain after each queue but the last.
-  for (int b = 0; b < 14; ++b)
+  for (int b = 0; b < 8; ++b)
   {
     EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
     buffers.Queue(*engine, b);
   }
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
-  for (int b = 14; b < 16; ++b)
+  for (int b = 8; b < 16; ++b)
   {
     io.Next(b * 512);
     engine->StreamIoBuffers(io.block);
     EXPECT_EQ(float(b + 1), io.out[0][7]);
   }
-  for (int b = 0; b < 12; ++b)
-  {
-    EXPECT_FALSE(engine->IsFreeBufferSignalled()) << b;
-    io.Next((16 + b) * 512);
-    engine->StreamIoBuffers(io.block);
-    EXPECT_EQ(float(b + 1), io.out[0][0]) << "the refilled buffers follow in order";
-  }
+  io.Next(16 * 512);
+  engine->StreamIoBuffers(io.block);
+  EXPECT_EQ(1.0f, io.out[0][0]) << "the refilled buffers follow in order";
   EXPECT_TRUE(engine->IsFreeBufferSignalled());
-  // Fourteen are free now: filled again, none is.
-  for (int b = 14; b < 28; ++b)
+  // Nine are free now: filled again, none is.
+  for (int b = 8; b < 17; ++b)
     buffers.Queue(*engine, b % 16);
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
   // One block played: not yet; a flush: at once.
-  io.Next(28 * 512);
+  io.Next(17 * 512);
   engine->StreamIoBuffers(io.block);
   EXPECT_FALSE(engine->IsFreeBufferSignalled());
   engine->FlushStreaming(false);
