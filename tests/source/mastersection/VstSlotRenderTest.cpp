@@ -26,6 +26,7 @@
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/VSTWrapper.h"
 #include "support/ProcessUntil.h"
+#include "support/RealVst2Plugins.h"
 #include "support/RenderTestEngine.h"
 #include "support/SndfileRead.h"
 #include "support/SoxRead.h"
@@ -154,29 +155,6 @@ protected:
   std::unique_ptr<TWave> wave;
   TMasterSection* section = nullptr;
 };
-
-// True in the parent, after running the test of that filter in a child process of this program
-// without the leak check and expecting it to pass: the LSP modules keep memory they never free.
-bool RanInChildWithoutLeakCheck(char const* filter)
-{
-  if (!qgetenv("VARNELO_LEAKY_PLUGIN_CHILD").isEmpty())
-    return false;
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_LEAKY_PLUGIN_CHILD"), QStringLiteral("1"));
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
-  EXPECT_TRUE(child.waitForFinished(600000));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.") && !output.contains("[  SKIPPED ]"))
-      << output.constData();
-  return true;
-}
 
 // -90 dBFS in libsndfile's 32-bit words.
 double const kNullWords = std::pow(10.0, -90.0 / 20.0) * 2147483648.0;
