@@ -873,7 +873,7 @@ void TMainWorkspace::NewDocumentLike(QObject* document)
   }
   if (auto* const wave = qobject_cast<TWave*>(document))
   {
-    std::unique_ptr<TWave> created(NewEmptyWave(*wave));
+    std::unique_ptr<TWave> created(NewWaveLike(*wave));
     if (created &&
         GetProject().InsertDoc(created.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1))
       created.release();
