@@ -299,7 +299,7 @@ void TWave::Init(TWaveMementoRef const& memento)
   m_fileCount = 0;
   m_isAudioClipboard = false;
   m_peakProgress = 0;
-  m_flags &= uint8_t(~(kRecordedForMontage | kHasLoopMarkers | kDeleteAfterSaving));
+  m_flags &= uint8_t(~(RecordedForMontage | kHasLoopMarkers | DeleteAfterSaving));
   SetMaxNumOfUndoMementos(2147483647);
 }
 
@@ -322,10 +322,10 @@ void TWave::Release()
     m_savedChannels.clear();
   }
   ClearUndoRedoMementos(true, nullptr);
-  if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0] &&
+  if ((m_flags & RecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0] &&
       !LiesInDiscardedMontageFolder(GetFileName(0).qString()))
     ClearRecordedForMontage();
-  if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0])
+  if ((m_flags & RecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0])
   {
     // A recording the discarded montage made in its own new-files folder goes with it, markers too.
     m_files[0]->MarkForDeletion();

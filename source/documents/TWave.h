@@ -45,9 +45,9 @@ class TWave : public TAudioObject, public TUndoable, public TAbstractMedia
 
 public:
   // Flags.
-  static constexpr uint8_t kRecordedForMontage = 0x01;
+  static constexpr uint8_t RecordedForMontage = 0x01;
   static constexpr uint8_t kHasLoopMarkers = 0x02;
-  static constexpr uint8_t kDeleteAfterSaving = 0x04;
+  static constexpr uint8_t DeleteAfterSaving = 0x04;
 
   // From an open audio file (may be null): the file's pattern; an empty name stands for the file's
   // own; every channel reads the file.
@@ -165,7 +165,7 @@ public:
   void SetIsAudioClipboard(bool clipboard) { m_isAudioClipboard = clipboard; }
   uint8_t GetFlags() const { return m_flags; }
   void SetFlags(uint8_t flags) { m_flags = flags; }
-  void ClearRecordedForMontage() { m_flags &= uint8_t(~kRecordedForMontage); }
+  void ClearRecordedForMontage() { m_flags &= uint8_t(~RecordedForMontage); }
   float GetPeakProgress() const { return m_peakProgress; }
   // The fraction of the running peak build, 0 to 1, that the views show.
   void SetPeakProgress(float fraction) { m_peakProgress = fraction; }

@@ -758,7 +758,7 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   TAudioFile* const file = NewFile(100);
   {
     TWave kept(file, name, true, TWaveMementoRef());
-    kept.SetFlags(TWave::kRecordedForMontage);
+    kept.SetFlags(TWave::RecordedForMontage);
   }
   // Without a montage being deleted the recording's marker file stays.
   EXPECT_TRUE(QFile::exists(markerPath));
@@ -767,14 +767,14 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   DiscardedMontageFolders() = QStringList{folder.filePath("Data")};
   {
     TWave elsewhere(file, name, true, TWaveMementoRef());
-    elsewhere.SetFlags(TWave::kRecordedForMontage);
+    elsewhere.SetFlags(TWave::RecordedForMontage);
   }
   EXPECT_TRUE(QFile::exists(markerPath));
   // The montage that made it in its own folder takes it along.
   DiscardedMontageFolders() = QStringList{folder.path()};
   {
     TWave discarded(file, name, true, TWaveMementoRef());
-    discarded.SetFlags(TWave::kRecordedForMontage);
+    discarded.SetFlags(TWave::RecordedForMontage);
   }
   g_montageDeletionCount = 0;
   DiscardedMontageFolders().clear();
@@ -814,7 +814,7 @@ TEST_F(WaveTest, AsMediaItGivesItsIdFlagAndPeakStateAndShowsItselfInItsView)
   wave.GetMediaUniqueId(id);
   EXPECT_EQ(wave.GetId().toRfc4122(), QByteArray(reinterpret_cast<char const*>(id), 16));
 
-  wave.SetFlags(TWave::kRecordedForMontage | TWave::kHasLoopMarkers);
+  wave.SetFlags(TWave::RecordedForMontage | TWave::kHasLoopMarkers);
   wave.ClearFlag();
   EXPECT_EQ(TWave::kHasLoopMarkers, wave.GetFlags());
 
