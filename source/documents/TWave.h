@@ -188,10 +188,6 @@ public:
   // The sampler record (two loops and the instrument values); null when absent.
   TSamplerSettingsRef GetSamplerData() const { return m_samplerData; }
   void SetSamplerData(TSamplerSettingsRef const& data) { m_samplerData = data; }
-  // A sampler record of the first two loops marked by loop start and end markers (inside the range
-  // when given), positions relative to the range's start and scaled; the instrument values the file
-  // came with are kept. Null without loops and without such values.
-  TSamplerSettingsRef BuildLoopInfo(TFrameRange const* range, float scale) const;
   // The partner sequencer's project named in the file's iXML, with its cursor and length; null until
   // it was looked for and found.
   QSharedPointer<TFileName> GetSequencerProject() const { return m_sequencerProject; }
