@@ -4,6 +4,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/KeyboardState.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFile.h"
@@ -21,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -751,9 +751,7 @@ void TWave::SelectAll(uint64_t channels, frame_t position, bool repaint)
   }
   if (start >= end)
     return;
-  bool const shift = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-                     (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
-  if (shift && HasSelection())
+  if (IsShiftPressed() && HasSelection())
   {
     start = std::min(start, m_selectionStart);
     end = std::max(end, m_selectionEnd);
