@@ -14,6 +14,7 @@
 #include "source/documents/IMarkerPositionSnap.h"
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TTimeRulerFormat.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveMarkerEdits.h"
 #include "source/documents/WavePlayRequests.h"
@@ -985,6 +986,12 @@ bool TWave::IsSelectionOnBothChannels() const
 bool TWave::HasView() const
 {
   return HasFirstView(this);
+}
+
+void TWave::_OpenViewIfChanged()
+{
+  if (IsModified() && !HasView() && g_waveDocumentHooks.showDocument)
+    g_waveDocumentHooks.showDocument(*this);
 }
 
 bool TWave::GetTimeRulerFormat(TTimeRulerFormat& format) const

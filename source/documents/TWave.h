@@ -273,6 +273,11 @@ signals:
   void SignalMarkerCommentRequest(TMarker* marker);
   void SignalOperationDone(QString const& text, int recommendedReadTimeAsMs, int nElapsedSeconds);
 
+public slots:
+  // A changed document without a view gets one (the show-document hook), so that no change stays
+  // out of the user's sight; an unchanged or shown one, nothing.
+  void _OpenViewIfChanged();
+
 private:
   void Init(TWaveMementoRef const& memento);
   void Release();

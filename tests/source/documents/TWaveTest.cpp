@@ -10,6 +10,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/MontageDeletion.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
 
@@ -587,6 +588,21 @@ TEST_F(WaveTest, PreviewDocumentsAskTheManagerToDeleteThem)
   wave->CloseIfPreviewOnly(false);
   QCoreApplication::processEvents();
   EXPECT_FALSE(alive);
+}
+
+TEST_F(WaveTest, OnlyAChangedDocumentWithoutAViewAsksForOne)
+{
+  static QList<TWave*> s_shown;
+  s_shown.clear();
+  auto const saved = g_waveDocumentHooks.showDocument;
+  g_waveDocumentHooks.showDocument = [](TWave& document) { s_shown << &document; };
+  TWave& wave = NewWave(100);
+  QMetaObject::invokeMethod(&wave, "_OpenViewIfChanged");
+  EXPECT_TRUE(s_shown.isEmpty());
+  wave._SetChangedStatus(true);
+  QMetaObject::invokeMethod(&wave, "_OpenViewIfChanged");
+  EXPECT_EQ(s_shown, QList<TWave*>{&wave});
+  g_waveDocumentHooks.showDocument = saved;
 }
 
 TEST_F(WaveTest, OnlyMarkersHint)
