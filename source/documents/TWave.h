@@ -380,7 +380,7 @@ public:
   QString GetInfo(int) const;
   // The file format as the user reads it: the module's description or the type's name, with the
   // bit rate of a compressed file ("MPEG, 128 kbps").
-  QString GetFormatDescription() const;
+  QString GetFormatText() const;
   // 0 saved, 2 failed, else what the full save or the name selection answers.
   int SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
                                      int exitContext);
