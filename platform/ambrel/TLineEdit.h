@@ -49,6 +49,8 @@ public:
 signals:
   // Every change of the text, typed or set.
   void SignalTextChanged(QString const& text);
+  // Only the changes the user types or pastes, never the program's own (setText).
+  void SignalTextEdited(QString const& text);
   void SignalReturnKey();
   void SignalEnterKey();
 
