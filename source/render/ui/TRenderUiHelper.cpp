@@ -815,9 +815,10 @@ void TRenderUiHelper::ConnectField(TLineEdit* control, bool folder)
   connect(control, &TLineEdit::SignalReturnKey, this, &TRenderUiHelper::LaunchRendering);
   if (m_inBackstage)
     connect(control, &TLineEdit::SignalEnterKey, this, &TRenderUiHelper::LaunchRendering);
-  auto* const hints = new THintMenu(control, control);
+  // The field's own hint menu, owned by the field; it asks the field's listeners before it opens.
+  new THintMenu(control, control);
   connect(
-      hints, &THintMenu::SignalInitHintMenu, this,
+      control, &TLineEdit::SignalWantHintMenu, this,
       [this, folder](TLineEdit*, THintMenu* menu, ShAbstractContextData* context, QObject** target)
       { PrepareHints(menu, context, folder, target); },
       Qt::DirectConnection);
