@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVector>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <utility>
@@ -379,4 +380,9 @@ QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)
   if (it == s_icons.end())
     it = s_icons.insert(int(which), style->standardIcon(which));
   return it.value();
+}
+
+void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins)
+{
+  qDrawBorderPixmap(&painter, target, margins, pixmap);
 }

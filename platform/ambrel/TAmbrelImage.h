@@ -6,10 +6,14 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QMargins>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+
+class QPainter;
 
 // The style's standard icon, kept while that style lives: a style makes it anew, reading its image
 // files, on every call, which forms of many fields and buttons would pay once per control.
@@ -54,6 +58,9 @@ QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour);
 // null icon stays null.
 QIcon BuildThemeAwareIcon(QIcon const& icon, QObject const* object, int size = 32);
 QPixmap Pixmap(TIconColorKey const& key);
+// Paints the pixmap over the target as a nine-part image: the corners of the margins' sizes stay as
+// they are, the edges and the middle stretch.
+void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins);
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);
 // Every size of the name that the resources hold ("<name> 16", "<name> 24", ... "<name> 512") in one

@@ -487,7 +487,7 @@ int64_t TRecorder::GetFramesWritten()
   QMutexLocker const lock(&m_mutex);
   if (!m_fileTask || m_fileTask->GetSubTaskCount() == 0)
     return 0;
-  return m_fileTask->GetSubTask(0)->GetWrittenFrames();
+  return m_fileTask->GetSubTask(0)->GetWrittenFrameCount();
 }
 
 QString TRecorder::GetStartError() const

@@ -8,7 +8,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QStyleOptionTab>
-#include <qdrawutil.h>
 
 namespace
 {
@@ -75,7 +74,7 @@ void TSceneTabBarStyle::drawControl(ControlElement element, QStyleOption const* 
       if (tab->position != QStyleOptionTab::End)
         source.setLeft(2);
       QPixmap const part = states.copy(source);
-      qDrawBorderPixmap(painter, tab->rect, QMargins(2, 2, 2, 2), part);
+      PaintPixmap(*painter, tab->rect, part, QMargins(2, 2, 2, 2));
       return;
     }
   }

@@ -62,7 +62,7 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
 QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
 {
   auto* menu = new QMenu(parent);
-  for (int shape : g_fadeShapes)
+  for (int shape : FadeMenuShapes())
   {
     QAction* entry = menu->addAction(FadeShapeName(shape));
     entry->setData(shape);
