@@ -320,21 +320,21 @@ TWaveControlSnapshot TWaveControl::CaptureSnapshot(int kind) const
   return snapshot;
 }
 
-void TWaveControl::ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects)
+void TWaveControlSnapshot::ApplyTo(TWaveControl& pane, int aspects) const
 {
-  if (!m_document)
+  TWave* const document = pane.m_document;
+  if (!document)
     return;
-  bool const wasApplying = m_applyingSnapshot;
-  m_applyingSnapshot = true;
+  bool const wasApplying = pane.m_applyingSnapshot;
+  pane.m_applyingSnapshot = true;
   if (aspects & ENavigationSelection)
-    m_document->SelectRange(snapshot.m_selection[0], snapshot.m_selection[1], uint64_t(snapshot.m_channels),
-                            true, true);
+    document->SelectRange(m_selection[0], m_selection[1], uint64_t(m_channels), true, true);
   if (aspects & ENavigationVisibleRange)
-    ShowRange({snapshot.m_visibleRange[0], snapshot.m_visibleRange[1]}, 0, false, false);
+    pane.ShowRange({m_visibleRange[0], m_visibleRange[1]}, 0, false, false);
   if (aspects & ENavigationCursor)
-    m_document->SetCursorPosition(uint64_t(snapshot.m_channels), snapshot.m_cursor, true, false, true);
-  RepaintScene();
-  m_applyingSnapshot = wasApplying;
+    document->SetCursorPosition(uint64_t(m_channels), m_cursor, true, false, true);
+  pane.RepaintScene();
+  pane.m_applyingSnapshot = wasApplying;
 }
 
 void TWaveControl::UpdateHorzZoomWheel(int width, frame_t length, double factor)

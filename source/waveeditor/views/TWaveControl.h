@@ -125,8 +125,6 @@ public:
   // The pane's view state now: document cursor, selection and edit channels, the surface's visible
   // range and vertical zoom, every restore flag set.
   TWaveControlSnapshot CaptureSnapshot(int kind) const;
-  // Puts the aspects (ENavigationChange) of the snapshot on the pane without recording a step.
-  void ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects);
   TWaveControlSnapshot const& GetInitialSnapshot() const { return m_initialSnapshot; }
 
 signals:
@@ -405,6 +403,9 @@ private:
   void InsertMarkerCommand(TActionRegistry const* ar, int type);
   void MarkerSelectionChanged();
   QWidget* ToolDialogParent();
+
+  // A snapshot applies itself with the pane's recording flag held.
+  friend struct TWaveControlSnapshot;
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;
