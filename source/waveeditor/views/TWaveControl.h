@@ -183,7 +183,7 @@ public slots:
   void _ActMoveCursorToPrevRegionEdge(TActionRegistry const* ar);
   void _ActMoveCursorToNextRegionEdge(TActionRegistry const* ar);
   void _ActSaveSelection(TActionRegistry const* ar);
-  void _ActUploadAudio(TActionRegistry const* ar);
+  void _ActUploadToSoundCloud(TActionRegistry const* ar);
   void _ActSaveLeftChannel(TActionRegistry const* ar);
   void _ActSaveRightChannel(TActionRegistry const* ar);
   void _ActUndo(TActionRegistry const* ar);
