@@ -47,6 +47,9 @@ public:
   void Init(TWaveView* view, TWave* document, int isOverview, TWaveSceneMemento const* memento);
 
   TWave* GetDocument() const { return m_document; }
+  // The button's icon in four tinted states: the theme's icon ink when checked (and, for a button
+  // with "CheckStateWithIcon", also unchecked), black otherwise and under the mouse.
+  static void SetupCheckStateIcon(QToolButton* button);
   TWaveView* GetView() const { return m_view; }
   bool IsOverview() const { return m_isOverview != 0; }
   bool IsInitialised() const { return m_initialised; }
