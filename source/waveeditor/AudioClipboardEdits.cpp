@@ -69,7 +69,7 @@ void CopyToAudioClipboard(TWave& document, frame_t start, frame_t end, uint64_t 
                                int64_t(channels));
     QString const xml = BuildRegionXml(fileName, region);
     if (!xml.isEmpty())
-      CopyTextToSystemClipboard(xml);
+      CopyTextToClipboard(xml);
   }
   try
   {

@@ -314,7 +314,7 @@ void ClearSystemClipboard()
     clipboard->clear(QClipboard::Clipboard);
 }
 
-void CopyTextToSystemClipboard(QString const& text)
+void CopyTextToClipboard(QString const& text)
 {
   if (QClipboard* const clipboard = SystemClipboard())
     clipboard->setText(text, QClipboard::Clipboard);
