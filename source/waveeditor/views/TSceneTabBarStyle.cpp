@@ -1,6 +1,7 @@
 #include "source/waveeditor/views/TSceneTabBarStyle.h"
 
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/PixmapStrips.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TModernStyle.h"
 
@@ -68,8 +69,7 @@ void TSceneTabBarStyle::drawControl(ControlElement element, QStyleOption const* 
     QPixmap const states = Pixmap(QStringLiteral("Tab/wave_scene_selector"));
     if (!states.isNull())
     {
-      int const height = states.height() / 5;
-      QRect source(0, TabState(*tab) * height, states.width(), height);
+      QRect source = PixmapSourceRectVert(states, 5, TabState(*tab));
       // Tabs share their edge: only the last one keeps its first columns.
       if (tab->position != QStyleOptionTab::End)
         source.setLeft(2);

@@ -49,7 +49,7 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
   GetProcessRange(*document, &whole);
   if (whole && !document->HasSelection() && g_waveDocumentOptions.processAllIfNoSelection)
   {
-    WarnNoAudioRange();
+    ShowSelectAudioRangeInfo();
     return;
   }
   (fadeOut ? g_fadeOutShape : g_fadeInShape) = shape;
@@ -57,6 +57,16 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
     button->setIcon(FadeIcon(shape, fadeOut));
   if (TActionRegistry* registry = ribbon.GetActionRegistry())
     registry->TriggerAction(fadeOut ? "ActFadeOut" : "ActFadeIn");
+}
+
+void OnFadeInShapePicked(TRibbonControl& ribbon, int shape)
+{
+  OnFadeShapeChosen(ribbon, shape, false);
+}
+
+void OnFadeOutShapePicked(TRibbonControl& ribbon, int shape)
+{
+  OnFadeShapeChosen(ribbon, shape, true);
 }
 
 QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
@@ -67,7 +77,8 @@ QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
     QAction* entry = menu->addAction(FadeShapeName(shape));
     entry->setData(shape);
     QObject::connect(entry, &QAction::triggered, menu,
-                     [&ribbon, shape, fadeOut] { OnFadeShapeChosen(ribbon, shape, fadeOut); });
+                     [&ribbon, shape, fadeOut]
+                     { fadeOut ? OnFadeOutShapePicked(ribbon, shape) : OnFadeInShapePicked(ribbon, shape); });
   }
   // The curves are drawn when the menu first shows, not while the window starts.
   QObject::connect(menu, &QMenu::aboutToShow, menu,
