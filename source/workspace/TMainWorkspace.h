@@ -95,6 +95,10 @@ public:
   // The ribbon of the edit area (one object under both names).
   TRibbonControl* GetRibbon() const;
   QWidget* GetWindowRibbon() const override;
+  // What the numeric shortcuts of the file-tab and ribbon-tab families call with their 0-based
+  // number: tab i of the active tab group; ribbon tab i (0 toggles the File backstage).
+  std::function<void(int)> GetActivateFileTabFunctor();
+  std::function<void(int)> GetActivateRibbonTabFunctor();
 
   // The focused views: the audio file view's main pane and overview pane, the montage view, and the
   // view of the active audio document (the audio file's, else the montage's); null when no view of

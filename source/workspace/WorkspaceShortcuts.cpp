@@ -40,14 +40,17 @@ TNumShortcutFamily const* FindNumShortcutFamily(char const* name)
   return nullptr;
 }
 
-void ActivateFileTab(TMainWorkspace& window, int index)
+std::function<void(int)> TMainWorkspace::GetActivateFileTabFunctor()
 {
-  TEditArea* const area = window.GetEditArea();
-  TFileTabGroup* const group = area ? area->ActiveTabGroup() : nullptr;
-  // A group without tabs has nothing to show.
-  if (!group || group->TabCount() == 0)
-    return;
-  group->setCurrentIndex(qBound(0, index, group->TabCount() - 1));
+  return [this](int index)
+  {
+    TEditArea* const area = GetEditArea();
+    TFileTabGroup* const group = area ? area->ActiveTabGroup() : nullptr;
+    // A group without tabs has nothing to show.
+    if (!group || group->TabCount() == 0)
+      return;
+    group->setCurrentIndex(qBound(0, index, group->TabCount() - 1));
+  };
 }
 
 void JumpToMarker(int index, bool regionStartsOnly)
@@ -82,18 +85,21 @@ void MoveCursorToSelectionEdge(TMainWorkspace& window, int index)
   window.GetActionRegistry().TriggerAction(index == 0 ? "ActMoveCursorToStartSel" : "ActMoveCursorToEndSel");
 }
 
-void ActivateRibbonTab(TMainWorkspace& window, int index)
+std::function<void(int)> TMainWorkspace::GetActivateRibbonTabFunctor()
 {
-  if (index == 0)
+  return [this](int index)
   {
-    if (TVarneloBackstageView* const backstage = window.GetBackstageView())
-      backstage->_Toggle();
-    return;
-  }
-  TRibbonControl* const ribbon = window.GetRibbon();
-  if (!ribbon)
-    return;
-  ribbon->ShowNamedSection(index >= 1 && index <= 7 ? index - 1 : 0, true);
+    if (index == 0)
+    {
+      if (TVarneloBackstageView* const backstage = GetBackstageView())
+        backstage->_Toggle();
+      return;
+    }
+    TRibbonControl* const ribbon = GetRibbon();
+    if (!ribbon)
+      return;
+    ribbon->ShowNamedSection(index >= 1 && index <= 7 ? index - 1 : 0, true);
+  };
 }
 
 void ActivatePluginTab(int index)
@@ -121,13 +127,13 @@ void SetupWorkspaceNumericShortcuts(TMainWorkspace& window)
   };
   // The file-group and control-window families are only named (for the shortcut editor).
   TFunction const functions[] = {
-      {"ActNumShortcutFileTab", [target](int i) { ActivateFileTab(*target, i); }},
+      {"ActNumShortcutFileTab", window.GetActivateFileTabFunctor()},
       {"ActNumShortcutMarker", [](int i) { JumpToMarker(i, false); }},
       {"ActNumShortcutRegionStart", [](int i) { JumpToMarker(i, true); }},
       {"ActNumShortcutSelectionEdge", [target](int i) { MoveCursorToSelectionEdge(*target, i); }},
       {"ActNumShortcutPluginInChainWindow", [](int i) { ActivatePluginTab(i); }},
       {"ActNumShortcutSelectTrack", [](int i) { SelectMontageTrack(i); }},
-      {"ActNumShortcutRibbonTab", [target](int i) { ActivateRibbonTab(*target, i); }},
+      {"ActNumShortcutRibbonTab", window.GetActivateRibbonTabFunctor()},
   };
   for (TFunction const& entry : functions)
     if (TNumShortcutFamily const* const family = FindNumShortcutFamily(entry.family))
