@@ -94,6 +94,10 @@ public:
   TDockSite* ObtainDockSite(TFileGroup* group);
   QByteArray FindHostTabGroupInDockSite(TDockSite* site, int docType, bool force) const;
   QByteArray FindHostTabGroup(int docType, bool force, QUuid& fileGroupKey) const;
+  // One pass of FindHostTabGroup: a group found at exactly that affinity level, in the current dock
+  // site, the other dock sites, then the stored layouts of file groups not shown yet.
+  QByteArray FindHostTabGroupWithAffinity(int docType, bool force, EFileTabGroupAffinity level,
+                                          QUuid& fileGroupKey) const;
   void RemoveTabGroup(TFileTabGroup* group);
   TFileTabGroup* FindTabPanel(QString const& name) const;
   // Builds the preset's tab groups into an empty dock space.
