@@ -26,7 +26,6 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
-#include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
@@ -424,12 +423,6 @@ void TMainWorkspace::RegisterWorkspaceActions()
                               {
                                 if (registry.IsExecuteContext(true))
                                   _ActRecord();
-                              });
-  m_actionRegistry.SetHandler("ActAudioStreamingSettings",
-                              [this](TActionRegistry& registry)
-                              {
-                                if (registry.IsExecuteContext(true))
-                                  OpenAudioSettingsDialog(this);
                               });
   m_actionRegistry.SetHandler(
       "ActSave",

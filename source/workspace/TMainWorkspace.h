@@ -304,6 +304,7 @@ public slots:
   void _ActEditPreferences(TActionRegistry const* registry);
   void _ActEditGlobalPreferences(TActionRegistry const* registry);
   void _ActEditShortcuts(TActionRegistry const* registry);
+  void _ActAudioStreamingSettings(TActionRegistry const* registry);
   void _ActAudioPluginSettings(TActionRegistry const* registry);
   void _ActRemoteControlDevices(TActionRegistry const* registry);
   void _ActFolderPref(TActionRegistry const* registry);

@@ -244,6 +244,11 @@ void TMainWorkspace::_ActEditShortcuts(TActionRegistry const* registry)
   BackstageAction(registry, 8, 13);
 }
 
+void TMainWorkspace::_ActAudioStreamingSettings(TActionRegistry const* registry)
+{
+  BackstageAction(registry, 8, 12);
+}
+
 void TMainWorkspace::_ActAudioPluginSettings(TActionRegistry const* registry)
 {
   BackstageAction(registry, 8, 14);

@@ -305,6 +305,7 @@ TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
       {"ActEditPreferences", 8, 11},
       {"ActEditGlobalPreferences", 8, 11},
       {"ActEditShortcuts", 8, 13},
+      {"ActAudioStreamingSettings", 8, 12},
       {"ActAudioPluginSettings", 8, 14},
       {"ActRemoteControlDevices", 8, 15},
       {"ActFolderPref", 8, 16},
