@@ -413,7 +413,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
                            "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
     m_actionRegistry.CreateAction(name);
   // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
-  for (char const* name : {"ActUrlVarneloProductPage", "ActPluginDirectory", "ActInsertGenericMarker",
+  for (char const* name : {"ActUrlVarneloProductPage", "ActVstPlugInZone", "ActInsertGenericMarker",
                            "ActInsertRegionStartMarker", "ActInsertRegionEndMarker", "ActImmobileView",
                            "ActViewFollowsCursor", "ActScrollAudioAlways"})
     m_actionRegistry.CreateAction(name);

@@ -316,14 +316,14 @@ public slots:
   void _ActShowHideMasterSection(TActionRegistry const* registry);
 
   // Web pages.
-  void _ActSocialPage(TActionRegistry const* registry);
-  void _ActMicroblog(TActionRegistry const* registry);
-  void _ActVideoChannel(TActionRegistry const* registry);
-  void _ActSoundSharing(TActionRegistry const* registry);
-  void _ActPhotoSharing(TActionRegistry const* registry);
-  void _ActSocialNetwork(TActionRegistry const* registry);
+  void _ActFacebook(TActionRegistry const* registry);
+  void _ActTwitter(TActionRegistry const* registry);
+  void _ActYouTube(TActionRegistry const* registry);
+  void _ActSoundcloud(TActionRegistry const* registry);
+  void _ActInstagram(TActionRegistry const* registry);
+  void _ActGoogle(TActionRegistry const* registry);
   void _ActUrlVarneloProductPage(TActionRegistry const* registry);
-  void _ActPluginDirectory(TActionRegistry const* registry);
+  void _ActVstPlugInZone(TActionRegistry const* registry);
   void _ActForum(TActionRegistry const* registry);
   void _ActUrlSupport(TActionRegistry const* registry);
   void _ActUrlUpdate(TActionRegistry const* registry);

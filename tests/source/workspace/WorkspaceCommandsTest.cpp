@@ -180,7 +180,7 @@ TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
       "ActFolderPref",
       "ActEditWavePreferences",
       "ActMontagePrefs",
-      "ActSocialPage",
+      "ActFacebook",
       "ActForum",
       "ActCopyrights",
   };
@@ -344,14 +344,14 @@ TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
     char const* action;
     int id;
   };
-  TLink const links[] = {{"ActSocialPage", 59},
-                         {"ActMicroblog", 60},
-                         {"ActVideoChannel", 61},
-                         {"ActSoundSharing", 62},
-                         {"ActPhotoSharing", 1137},
-                         {"ActSocialNetwork", 1138},
+  TLink const links[] = {{"ActFacebook", 59},
+                         {"ActTwitter", 60},
+                         {"ActYouTube", 61},
+                         {"ActSoundcloud", 62},
+                         {"ActInstagram", 1137},
+                         {"ActGoogle", 1138},
                          {"ActUrlVarneloProductPage", 1221},
-                         {"ActPluginDirectory", 1222},
+                         {"ActVstPlugInZone", 1222},
                          {"ActForum", 1226},
                          {"ActUrlSupport", 1227},
                          {"ActUrlUpdate", 1228},
