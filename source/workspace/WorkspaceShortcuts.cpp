@@ -9,6 +9,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/transport/Playback.h"
 #include "source/vst/ui/TPluginTabs.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -70,9 +71,13 @@ void JumpToMarker(int index, bool regionStartsOnly)
     return;
   }
   document->SetCursor(position, BUserIntent);
-  // The montage's track area has no scrolling of its own yet; an audio file's main pane shows it.
-  if (g_montageSignaler.GetActiveView())
+  // The focused montage shows it in its track area, else an audio file's main pane.
+  if (TMontageView* const montageView = g_montageSignaler.GetActiveView())
+  {
+    if (TTrackArea* const area = montageView->GetTrackArea())
+      area->EnsureVisible(position, false);
     return;
+  }
   if (TWaveView* const view = g_waveSignaler.GetActiveView())
     if (TWaveControl* const pane = view->GetMainControl())
       pane->ScrollToFrame(position, false);
@@ -113,8 +118,10 @@ void SelectMontageTrack(int index)
   auto* const montage = view ? qobject_cast<TMontage*>(view->GetAudioObject()) : nullptr;
   if (!montage)
     return;
-  // The montage view has no track area to scroll yet; focusing the track is all there is.
   montage->SetFocusedTrack(index, true);
+  // The montage clamps the number; the track it focused is the one to show.
+  if (TTrackArea* const area = view->GetTrackArea())
+    area->EnsureTrackVisible(montage->GetFocusedTrack());
 }
 
 void SetupWorkspaceNumericShortcuts(TMainWorkspace& window)

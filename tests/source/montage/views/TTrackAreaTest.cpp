@@ -788,3 +788,41 @@ TEST_F(TTrackAreaTest, ALockedTrackAsksAndOnlyYesUnlocksIt)
   EXPECT_FALSE(TTrackArea::CheckTrackLock(nullptr, 0));
 }
 } // namespace
+
+TEST(TTrackAreaFirstLayoutTest, ATrackOutsideTheShownOnesIsBroughtIntoView)
+{
+  track_area_test::UseFixedRowMetrics();
+  track_area_test::TFakeTrackAreaWindow window;
+  window.rememberedFirst = 0;
+  window.rememberedCount = 2;
+  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  montage_test::EnsureTracks(montage, 8);
+  TTrackLayout layout(&montage, &window);
+  TTrackArea area;
+  area.resize(800, 500);
+  area.Init(&window, &layout, &montage);
+  area._OnNewSize();
+  ASSERT_EQ(layout.GetFirstTrack(), 0);
+  ASSERT_EQ(layout.GetRowCount(), 2);
+
+  struct TCase
+  {
+    int track;
+    int first; // the first track shown afterwards
+    int steps; // view steps taken so far
+  };
+  TCase const cases[] = {
+      {5, 4, 1}, // below: it becomes the last one shown
+      {4, 4, 1}, // shown already: nothing moves
+      {1, 1, 2}, // above: it becomes the first one shown
+      {8, 1, 2}, // no such track
+      {-1, 1, 2},
+  };
+  for (TCase const& c : cases)
+  {
+    area.EnsureTrackVisible(c.track);
+    EXPECT_EQ(layout.GetFirstTrack(), c.first) << c.track;
+    EXPECT_EQ(layout.GetRowCount(), 2) << c.track;
+    EXPECT_EQ(window.navigationEnds, c.steps) << c.track;
+  }
+}
