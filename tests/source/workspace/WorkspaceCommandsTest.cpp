@@ -7,6 +7,7 @@
 #include "core/runtime/TEventPublisher.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
+#include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TControllableParameter.h"
 #include "platform/ambrel/TDocFactory.h"
@@ -775,12 +776,36 @@ TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachT
     EXPECT_FALSE(number) << qPrintable(entry->text());
     EXPECT_FALSE(entry->icon().isNull()) << kind.constData();
   }
-  QAction const* const waves = byKind->actions().first();
+  QAction* const waves = byKind->actions().first();
   EXPECT_EQ(waves->data().toByteArray(), "Wave");
   if (dynamic_cast<TWaveFactory const*>(TDocManager::FindFactory(QByteArray("Wave"))))
   {
     EXPECT_EQ(waves->text(), "Audio File...");
   }
+
+  // Choosing an entry asks for files of that kind from its open folder, several at once; the
+  // chosen names reach the callback, a cancelled dialog reaches nothing.
+  TDocFactory* const waveFactory = TDocManager::FindFactory(QByteArray("Wave"));
+  QString const folderBefore = waveFactory->GetOpenFolder();
+  waveFactory->SetOpenFolder(QStringLiteral("/audio/in"));
+  QStringList answer{QStringLiteral("/audio/in/a.wav"), QStringLiteral("/audio/in/b.wav")};
+  QStringList asked;
+  TOpenFilesDialog const previous = SetOpenFilesDialog(
+      [&](QWidget*, QString const& caption, QString const& folder, QString const&, bool several)
+      {
+        asked << caption << folder << (several ? "several" : "one");
+        return answer;
+      });
+  QList<QStringList> received;
+  std::unique_ptr<TMenu> const choosing(
+      m_workspace->CreateOpenByKindMenu(m_workspace, [&](QStringList const& files) { received << files; }));
+  choosing->actions().first()->trigger();
+  answer.clear();
+  choosing->actions().first()->trigger();
+  SetOpenFilesDialog(previous);
+  waveFactory->SetOpenFolder(folderBefore);
+  EXPECT_EQ(asked.mid(0, 3), (QStringList{"Open", "/audio/in", "several"}));
+  EXPECT_EQ(received, (QList<QStringList>{{"/audio/in/a.wav", "/audio/in/b.wav"}}));
 }
 
 TEST_F(WorkspaceCommandsTest, EachFamilysCommandsAndCustomActionsGoToTheSameView)
