@@ -394,12 +394,22 @@ QRect TEditArea::RibbonBandRect() const
   return band;
 }
 
+QIcon TEditArea::DocTypeIconAndTitle(QString& title) const
+{
+  TDocFactory const* const factory = TDocManager::FindFactory(m_currentDocType);
+  if (!factory)
+    return QIcon();
+  if (!factory->GetDocumentType().isEmpty())
+    title = factory->GetDocumentType();
+  return factory->GetIcon();
+}
+
 void TEditArea::UpdateLogoPixmap()
 {
   if (!m_ribbon)
     return;
-  TDocFactory const* factory = TDocManager::FindFactory(m_currentDocType);
-  QIcon icon = factory ? factory->GetIcon() : QIcon();
+  QString title;
+  QIcon icon = DocTypeIconAndTitle(title);
   if (icon.isNull())
     icon = LazyFileIcon(QStringLiteral(":/icons/Varnelo 32.png"));
   // An icon never grows past its largest image: a smaller one is scaled up to the logo's size.

@@ -18,6 +18,7 @@
 #include <QUuid>
 
 class QGridLayout;
+class QIcon;
 class QStackedWidget;
 class TBackstageView;
 class TDocument;
@@ -110,6 +111,9 @@ public:
 
   // The ribbon's band across the whole width, below a transport bar at the top.
   QRect RibbonBandRect() const;
+  // The icon of the current document type's factory, and its title into title; an empty icon and
+  // title left as it was when no factory serves the type.
+  QIcon DocTypeIconAndTitle(QString& title) const;
   // The current document type's icon (the application's without one) as the ribbon's logo.
   void UpdateLogoPixmap();
 

@@ -320,6 +320,9 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(area->GetDocumentType(), 1);
   EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
   EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
+  QString title = QStringLiteral("unchanged");
+  EXPECT_EQ(area->DocTypeIconAndTitle(title).pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_EQ(title, logoFactory->GetDocumentType());
   logoFactory->SetIcon(savedIcon);
 
   // The benchmark category logs each step, in order.
