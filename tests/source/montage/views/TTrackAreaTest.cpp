@@ -578,19 +578,35 @@ TEST_F(TTrackAreaTest, MouseMovesTellThePositionUnderTheMouse)
   EXPECT_EQ(moves.at(1).at(1).value<frame_t>(), -1);
 }
 
+namespace
+{
+// Eight tracks in an area 800 by 500 whose window remembers count tracks from first.
+struct TEightTracks
+{
+  TEightTracks(int first, int count)
+  {
+    window.rememberedFirst = first;
+    window.rememberedCount = count;
+    montage_test::EnsureTracks(montage, 8);
+    area.resize(800, 500);
+    area.Init(&window, &layout, &montage);
+    area._OnNewSize();
+  }
+
+  // The row metrics come first: the area is made with them.
+  bool const fixedMetrics = (track_area_test::UseFixedRowMetrics(), true);
+  track_area_test::TFakeTrackAreaWindow window;
+  TMontage montage{TSamplePattern(0x8105, 2, true, 44100), 0, "M"};
+  TTrackLayout layout{&montage, &window};
+  TTrackArea area;
+};
+} // namespace
+
 TEST(TTrackAreaFirstLayoutTest, TheFirstLayoutTakesTheRememberedTracks)
 {
-  track_area_test::UseFixedRowMetrics();
-  track_area_test::TFakeTrackAreaWindow window;
-  window.rememberedFirst = 3;
-  window.rememberedCount = 2;
-  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
-  montage_test::EnsureTracks(montage, 8);
-  TTrackLayout layout(&montage, &window);
-  TTrackArea area;
-  area.resize(800, 500);
-  area.Init(&window, &layout, &montage);
-  area._OnNewSize();
+  TEightTracks tracks(3, 2);
+  TTrackLayout& layout = tracks.layout;
+  TTrackArea& area = tracks.area;
   EXPECT_EQ(layout.GetFirstTrack(), 3);
   EXPECT_EQ(layout.GetRowCount(), 2);
   // Later layouts keep the layout's own window.
@@ -791,17 +807,9 @@ TEST_F(TTrackAreaTest, ALockedTrackAsksAndOnlyYesUnlocksIt)
 
 TEST(TTrackAreaFirstLayoutTest, ATrackOutsideTheShownOnesIsBroughtIntoView)
 {
-  track_area_test::UseFixedRowMetrics();
-  track_area_test::TFakeTrackAreaWindow window;
-  window.rememberedFirst = 0;
-  window.rememberedCount = 2;
-  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
-  montage_test::EnsureTracks(montage, 8);
-  TTrackLayout layout(&montage, &window);
-  TTrackArea area;
-  area.resize(800, 500);
-  area.Init(&window, &layout, &montage);
-  area._OnNewSize();
+  TEightTracks tracks(0, 2);
+  TTrackLayout& layout = tracks.layout;
+  TTrackArea& area = tracks.area;
   ASSERT_EQ(layout.GetFirstTrack(), 0);
   ASSERT_EQ(layout.GetRowCount(), 2);
 
@@ -823,6 +831,6 @@ TEST(TTrackAreaFirstLayoutTest, ATrackOutsideTheShownOnesIsBroughtIntoView)
     area.EnsureTrackVisible(c.track);
     EXPECT_EQ(layout.GetFirstTrack(), c.first) << c.track;
     EXPECT_EQ(layout.GetRowCount(), 2) << c.track;
-    EXPECT_EQ(window.navigationEnds, c.steps) << c.track;
+    EXPECT_EQ(tracks.window.navigationEnds, c.steps) << c.track;
   }
 }
