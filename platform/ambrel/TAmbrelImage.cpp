@@ -258,6 +258,19 @@ QPixmap Pixmap(QString const& name)
   return TAmbrelImage::Load(ThemedAddress(name));
 }
 
+QPixmap RecreateWithNewOpacity(QPixmap const& pixmap, qreal opacity)
+{
+  if (pixmap.isNull())
+    return pixmap;
+  QPixmap dimmed(pixmap.size());
+  dimmed.setDevicePixelRatio(pixmap.devicePixelRatio());
+  dimmed.fill(Qt::transparent);
+  QPainter painter(&dimmed);
+  painter.setOpacity(qBound<qreal>(0, opacity, 1));
+  painter.drawPixmap(0, 0, pixmap);
+  return dimmed;
+}
+
 QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour)
 {
   return pixmap.isNull() ? pixmap : QPixmap::fromImage(Colorized(pixmap.toImage(), colour));

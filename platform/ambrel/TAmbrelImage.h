@@ -50,6 +50,9 @@ private:
 // (TGuiApplication::GetNamedPixmap) at that size. Missing pictures give null results.
 QPixmap Pixmap(QString const& name);
 QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode);
+// The same picture with every pixel's opacity scaled by opacity (0 to 1): the dimmed image of a
+// disabled icon. A null pixmap stays null.
+QPixmap RecreateWithNewOpacity(QPixmap const& pixmap, qreal opacity);
 // The pixmap with every pixel in the colour, keeping its own opacity (EColorizeFill of a given one).
 QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour);
 // The icon's pictures (its sizes, or size when it has none of its own) in the theme's colours for

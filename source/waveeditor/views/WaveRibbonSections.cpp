@@ -39,7 +39,7 @@ QIcon FadeIcon(int shape, bool fadeOut)
   return QIcon(DrawFadeShapeIcon(name, 32));
 }
 
-void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
+void ApplyChosenFadeShape(TRibbonControl& ribbon, int shape, bool fadeOut)
 {
   TView* view = g_waveSignaler.GetActiveView();
   auto* document = view ? qobject_cast<TWave*>(view->GetDocument()) : nullptr;
@@ -49,7 +49,7 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
   GetProcessRange(*document, &whole);
   if (whole && !document->HasSelection() && g_waveDocumentOptions.processAllIfNoSelection)
   {
-    ShowSelectAudioRangeInfo();
+    WarnNoAudioRange();
     return;
   }
   (fadeOut ? g_fadeOutShape : g_fadeInShape) = shape;
@@ -58,27 +58,39 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
   if (TActionRegistry* registry = ribbon.GetActionRegistry())
     registry->TriggerAction(fadeOut ? "ActFadeOut" : "ActFadeIn");
 }
+} // namespace
 
-void OnFadeInShapePicked(TRibbonControl& ribbon, int shape)
+void OnFadeInShapeChosen(TRibbonControl& ribbon, int shape)
 {
-  OnFadeShapeChosen(ribbon, shape, false);
+  ApplyChosenFadeShape(ribbon, shape, false);
 }
 
-void OnFadeOutShapePicked(TRibbonControl& ribbon, int shape)
+void OnFadeOutShapeChosen(TRibbonControl& ribbon, int shape)
 {
-  OnFadeShapeChosen(ribbon, shape, true);
+  ApplyChosenFadeShape(ribbon, shape, true);
 }
+
+bool ShowWaveProcessSection(TRibbonControl& ribbon, QObject* document)
+{
+  bool const shown = qobject_cast<TWave*>(document) != nullptr;
+  if (TRibbonSection* const section = ribbon.SectionOfKey(16))
+    section->SetShown(shown);
+  return shown;
+}
+
+namespace
+{
 
 QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
 {
   auto* menu = new QMenu(parent);
-  for (int shape : FadeMenuShapes())
+  for (int shape : g_fadeShapes)
   {
     QAction* entry = menu->addAction(FadeShapeName(shape));
     entry->setData(shape);
     QObject::connect(entry, &QAction::triggered, menu,
                      [&ribbon, shape, fadeOut]
-                     { fadeOut ? OnFadeOutShapePicked(ribbon, shape) : OnFadeInShapePicked(ribbon, shape); });
+                     { fadeOut ? OnFadeOutShapeChosen(ribbon, shape) : OnFadeInShapeChosen(ribbon, shape); });
   }
   // The curves are drawn when the menu first shows, not while the window starts.
   QObject::connect(menu, &QMenu::aboutToShow, menu,
@@ -299,12 +311,7 @@ void BuildWaveProcessSection(TRibbonControl& ribbon)
 {
   TRibbonSection* section = ribbon.AddSectionByKey("WaveProcess", 3, 0);
   ribbon.EnterSection(16, section,
-                      [section](QObject* document)
-                      {
-                        bool const shown = qobject_cast<TWave*>(document) != nullptr;
-                        section->SetShown(shown);
-                        return shown;
-                      });
+                      [&ribbon](QObject* document) { return ShowWaveProcessSection(ribbon, document); });
   TRibbonPanel* level = section->AddPanel(Tr("Level"), 0);
   for (char const* name : {"ActGain", "ActWaveLevelEnvelope"})
     level->AddActionWithPresetMenu(ribbon.FindAction(name), 0, Qt::ToolButtonTextBesideIcon);
