@@ -22,11 +22,25 @@ bool IsStartEdge(int edgeMode)
 } // namespace
 
 TClipResizeState::TClipResizeState(TMontage& montage, IMontageWindow* window, TClip& clip, int edgeMode,
-                                   int rippleMode, bool resetManualRanges, bool multiClip)
+                                   int rippleMode, bool resetManualRanges, bool multiClip, TClip* partner,
+                                   bool crossfadePair)
     : m_montage(montage), m_window(window), m_edgeMode(edgeMode),
       m_rippleMode(rippleMode == 3 ? montage.GetRippleMode() : rippleMode),
-      m_resetManualRanges(resetManualRanges)
+      m_resetManualRanges(resetManualRanges), m_partner(crossfadePair ? partner : nullptr),
+      m_savedCrossfadeMode(montage.GetStoredAutoCrossfadeMode()), m_crossfadePair(crossfadePair && partner)
 {
+  if (m_crossfadePair)
+  {
+    montage.SetAutoCrossfadeMode(5);
+    // The partner's end follows the clip start, so it may reach as far as its media goes.
+    frame_t const partnerMedia =
+        partner->m_media ? partner->m_media->GetMediaLength(montage.m_sampleRate) - partner->m_sourceStart
+                         : 0;
+    m_lowerLimit = partner->m_start - clip.m_start;
+    m_pairLength = partner->m_end - clip.m_start + 1;
+    m_upperLimit = partner->m_start + partnerMedia - m_pairLength - clip.m_start;
+    m_rippleMode = 0;
+  }
   if (!clip.IsSelected() || !multiClip)
   {
     montage.SaveSelectionState(true);
@@ -45,7 +59,9 @@ TClipResizeState::TClipResizeState(TMontage& montage, IMontageWindow* window, TC
   {
     m_saved.emplace_back(*each);
     m_sourceEnds.push_back(each->m_media ? each->m_media->GetMediaLength(montage.m_sampleRate) - 1 : -1);
-    m_minimumLengths.push_back(each->GetMinimumLength());
+    frame_t const minimum = each->GetMinimumLength();
+    // The clip of a pair keeps at least the overlap its partner crossfades into.
+    m_minimumLengths.push_back(m_crossfadePair && each == &clip ? std::max(minimum, m_pairLength) : minimum);
   }
   // Only an end edge pushes the clips behind it.
   if (m_rippleMode != 0 && !IsStartEdge(edgeMode))
@@ -58,6 +74,12 @@ TClipResizeState::TClipResizeState(TMontage& montage, IMontageWindow* window, TC
       }
 }
 
+TClipResizeState::~TClipResizeState()
+{
+  if (m_crossfadePair)
+    m_montage.SetAutoCrossfadeMode(m_savedCrossfadeMode);
+}
+
 bool TClipResizeState::ClampOffset(frame_t& offset, int index) const
 {
   if (index < 0)
@@ -67,8 +89,12 @@ bool TClipResizeState::ClampOffset(frame_t& offset, int index) const
       changed = ClampOffset(offset, int(i)) || changed;
     return changed;
   }
+  frame_t const original = offset;
+  if (m_upperLimit >= m_lowerLimit)
+    offset = std::clamp(offset, m_lowerLimit, m_upperLimit);
   TClipResizeEntry const& saved = m_saved[size_t(index)];
-  return saved.m_clip->ClampResizeOffset(m_edgeMode, saved, m_minimumLengths[size_t(index)], offset);
+  saved.m_clip->ClampResizeOffset(m_edgeMode, saved, m_minimumLengths[size_t(index)], offset);
+  return offset != original;
 }
 
 void TClipResizeState::MoveEdgeTo(frame_t offset)
@@ -176,17 +202,18 @@ void TClipResizeState::UpdateCrossfades(bool begin)
     m_montage.SaveCrossfadeCopies();
   else
     m_montage.ClearCrossfadePartners();
-  auto const apply = [this](TClip& clip)
+  auto const apply = [this](TClip& clip, TClip const* partner, bool endEdge)
   {
-    if (m_montage.ApplyAutoCrossfade(clip, CrossfadeAnyClip, nullptr, true, true))
+    if (m_montage.ApplyAutoCrossfade(clip, CrossfadeAnyClip, partner, true, endEdge))
       m_sameTrack = false;
   };
+  // The clip of a pair crossfades only with its partner's end: its own end keeps what it has.
   for (TClipResizeEntry const& saved : m_saved)
-    apply(*saved.m_clip);
+    apply(*saved.m_clip, m_partner, !m_crossfadePair);
   if (GlobalMontageOptions().multiCrossfading)
     for (TClipPosition const& position : m_ripple)
-      apply(*position.clip);
-  m_montage.UpdateCrossfadeMementos(begin, m_edgeMode, m_saved.front().m_clip, false);
+      apply(*position.clip, nullptr, true);
+  m_montage.UpdateCrossfadeMementos(begin, m_edgeMode, m_saved.front().m_clip, m_crossfadePair);
 }
 
 bool TClipResizeState::Commit(int flag, char const* context)

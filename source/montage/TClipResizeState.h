@@ -19,8 +19,12 @@ public:
   // Edge modes: 5 start edge with the source start (trim), 9 start edge with the source end, 10 end
   // edge with the source end (trim), 6 end edge with the source start. Ripple 3 takes the montage's.
   // multiClip keeps a selection the clip is part of, else the clip becomes the only selected one.
+  // A crossfade pair moves the boundary of the clip and the earlier partner it crossfades with: the
+  // montage works in crossfade mode 5 until the state goes, and the offset stays in the pair range.
   TClipResizeState(TMontage& montage, IMontageWindow* window, TClip& clip, int edgeMode, int rippleMode,
-                   bool resetManualRanges, bool multiClip);
+                   bool resetManualRanges, bool multiClip, TClip* partner = nullptr,
+                   bool crossfadePair = false);
+  ~TClipResizeState();
   TClipResizeState(TClipResizeState const&) = delete;
   TClipResizeState& operator=(TClipResizeState const&) = delete;
 
@@ -50,4 +54,12 @@ private:
   bool m_sameTrack = true;
   bool m_moved = false;
   bool m_markersMoved = false;
+  // The crossfade pair: the offsets lowerLimit .. upperLimit keep the overlap of pairLength frames
+  // inside the partner's media; no range (upper below lower) otherwise.
+  TClip* m_partner = nullptr;
+  frame_t m_pairLength = 0;
+  frame_t m_lowerLimit = 0;
+  frame_t m_upperLimit = -1;
+  int32_t m_savedCrossfadeMode = 0;
+  bool m_crossfadePair = false;
 };

@@ -534,6 +534,10 @@ public:
   bool IsAutoCreateFades() const;
   frame_t GetDfmInSamples() const;
   int32_t GetAutoCrossfadeMode() const;
+  // The stored mode as it is, the smallest int32 following the global option; a live edit that
+  // needs another mode for its time puts this value back afterwards.
+  int32_t GetStoredAutoCrossfadeMode() const { return m_options.m_autoCrossfadeMode; }
+  void SetAutoCrossfadeMode(int32_t mode) { m_options.m_autoCrossfadeMode = mode; }
   frame_t GetFadeInFrames(bool crossfade) const;
   frame_t GetFadeOutFrames(bool crossfade) const;
   // Milliseconds of the frames as quotient and remainder.

@@ -398,15 +398,16 @@ int TMoveClipAction::OnButtonUp(TMouseRecord const& record)
 
 // ---- resizing a clip edge ----
 
-TResizeClipAction::TResizeClipAction(TTrackArea* area, TClip* clip, int edgeMode)
+TResizeClipAction::TResizeClipAction(TTrackArea* area, TClip* clip, int edgeMode, TClip* partner)
     : TMontageMouseAction(area, -1), TMagneticAction(area, false, 0),
       TAudioEditingTracker(area ? area->window() : nullptr, 384, 16, 8), m_clip(clip),
-      m_montage(area ? area->GetMontage() : nullptr), m_edgeMode(edgeMode)
+      m_montage(area ? area->GetMontage() : nullptr), m_partner(edgeMode == 1024 ? partner : nullptr),
+      m_edgeMode(edgeMode == 1024 ? 5 : edgeMode), m_crossfadePair(edgeMode == 1024 && partner)
 {
   TellClickedDocument();
   // The edge with its source fixed is what a controller nudges next; the following edges are not.
-  if (m_montage && (edgeMode == 5 || edgeMode == 10))
-    m_montage->SetNudgeTarget(edgeMode == 5 ? 2 : 3, false);
+  if (m_montage && (m_edgeMode == 5 || m_edgeMode == 10))
+    m_montage->SetNudgeTarget(m_edgeMode == 5 ? 2 : 3, false);
 }
 
 TResizeClipAction::~TResizeClipAction()
@@ -453,7 +454,7 @@ int TResizeClipAction::OnStartDrag(bool)
   m_clipEnd = m_clip->m_end;
   bool const alt = GetPressModifiers() & Qt::AltModifier;
   m_state = std::make_unique<TClipResizeState>(*m_montage, m_montage->GetWindow(), *m_clip, m_edgeMode, 3,
-                                               false, alt);
+                                               false, alt, m_partner, m_crossfadePair);
   Area()->EnableAutoScroll();
   return EKeep;
 }

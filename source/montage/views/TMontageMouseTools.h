@@ -90,11 +90,12 @@ private:
   bool m_sourceFixed;
 };
 
-// Moves a clip edge (edge modes 5, 9, 10, 6 as TClipResizeState reads them).
+// Moves a clip edge (edge modes 5, 9, 10, 6 as TClipResizeState reads them). Edge mode 1024 is the
+// boundary of a crossfade: the start of the later clip (mode 5) with the earlier one as its partner.
 class TResizeClipAction : public TMontageMouseAction, public TMagneticAction, public TAudioEditingTracker
 {
 public:
-  TResizeClipAction(TTrackArea* area, TClip* clip, int edgeMode);
+  TResizeClipAction(TTrackArea* area, TClip* clip, int edgeMode, TClip* partner = nullptr);
   ~TResizeClipAction() override;
   int OnStartDrag(bool flag) override;
   int OnMouseMove(TMouseRecord const& record) override;
@@ -112,7 +113,9 @@ private:
   TClip* m_clip;
   QPointer<TMontage> m_montage;
   std::unique_ptr<TClipResizeState> m_state;
+  TClip* m_partner;
   int m_edgeMode;
+  bool m_crossfadePair;
   frame_t m_pressPosition = 0;
   frame_t m_lastDelta = 0;
   frame_t m_clipStart = 0;

@@ -173,7 +173,7 @@ std::unique_ptr<TMouseAction> TTrackArea::CreateMouseAction(TMouseRecord const& 
         return CreateMontageEnvelopeAction(20, this, clip, partner, -1, -1);
       // The later-starting clip is resized, on equal starts the partner.
       TClip* later = clip->m_start > partner->m_start ? clip : partner;
-      return std::make_unique<TResizeClipAction>(this, later, 5);
+      return std::make_unique<TResizeClipAction>(this, later, 1024, later == clip ? partner : clip);
     }
     default:
       return nullptr;

@@ -294,6 +294,72 @@ TEST_F(ClipLiveStatesTest, EdgeEditsKeepTheirLimitsAndRipple)
   EXPECT_TRUE(Snapshot(m_montage) == before);
 }
 
+TEST_F(ClipLiveStatesTest, ACrossfadePairKeepsItsOverlapInsideThePartnersMedia)
+{
+  // The later clip b (1020 .. 2019) crossfades for 980 frames with a (1000 .. 1999); the boundary
+  // moves between a's start and the end of a's media, b keeps the 980 frames of the overlap, and
+  // a's end follows b's start (partner end -1: not looked at).
+  struct TCase
+  {
+    char const* name;
+    frame_t partnerSourceStart;
+    frame_t offset, clamped, partnerEnd;
+  } const cases[] = {
+      {"the boundary stops at the partner's start", 10000, -5000, -20, 1979},
+      {"inside the range nothing changes", 10000, -10, -10, 1989},
+      {"the clip keeps the overlap's length of source", 10000, 5000, 20, -1},
+      {"the partner's media ends at its end", 99000, 300, 0, 1999},
+      {"the partner's media end leaves room to the left", 99000, -10, -10, 1989},
+  };
+  m_montage.GetOptions().m_autoCrossfadeMode = 3;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_a->m_sourceStart = m_a->m_manualRangeStart = c.partnerSourceStart;
+    m_a->m_sourceEnd = m_a->m_manualRangeEnd = c.partnerSourceStart + 999;
+    m_b->m_start = 1020;
+    m_b->m_end = 2019;
+    m_b->m_manualFadeIn = 980;
+    TMontageState const before = Snapshot(m_montage);
+    {
+      TClipResizeState pair(m_montage, nullptr, *m_b, 5, 3, false, false, m_a, true);
+      EXPECT_EQ(m_montage.GetAutoCrossfadeMode(), 5);
+      frame_t offset = c.offset;
+      EXPECT_EQ(pair.ClampOffset(offset, -1), c.offset != c.clamped);
+      EXPECT_EQ(offset, c.clamped);
+      pair.MoveEdgeTo(c.offset);
+      EXPECT_EQ(m_b->m_start, 1020 + c.clamped);
+      EXPECT_EQ(m_b->m_end, 2019);
+      EXPECT_EQ(m_a->m_start, 1000);
+      EXPECT_GE(m_a->m_end, m_b->m_start) << "the pair still overlaps";
+      if (c.partnerEnd >= 0)
+      {
+        EXPECT_EQ(m_a->m_end, c.partnerEnd);
+      }
+      EXPECT_EQ(m_a->m_end - m_a->m_start, m_a->m_sourceEnd - m_a->m_sourceStart);
+      EXPECT_LE(m_a->m_sourceEnd, 99999);
+      ASSERT_TRUE(pair.Commit(0, nullptr) || c.clamped == 0);
+    }
+    EXPECT_EQ(m_montage.GetOptions().m_autoCrossfadeMode, 3) << "the mode comes back";
+    if (c.clamped != 0)
+    {
+      ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+      EXPECT_TRUE(Snapshot(m_montage) == before) << Snapshot(m_montage);
+    }
+    m_montage.GetHistory().CleanupHistory(false);
+  }
+  // Without a pair no range holds and the mode stays; one that follows the global option keeps
+  // following it after a pair.
+  TClipResizeState single(m_montage, nullptr, *m_b, 5, 0, false, false);
+  EXPECT_EQ(m_montage.GetAutoCrossfadeMode(), 3);
+  m_montage.GetOptions().m_autoCrossfadeMode = INT32_MIN;
+  {
+    TClipResizeState pair(m_montage, nullptr, *m_b, 5, 0, false, false, m_a, true);
+    EXPECT_EQ(m_montage.GetAutoCrossfadeMode(), 5);
+  }
+  EXPECT_EQ(m_montage.GetOptions().m_autoCrossfadeMode, INT32_MIN);
+}
+
 TEST_F(ClipLiveStatesTest, TheRendererNeverSeesAHalfMovedClip)
 {
   std::atomic<bool> stop{false};

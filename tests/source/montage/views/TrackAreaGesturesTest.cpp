@@ -349,6 +349,67 @@ TEST_F(TrackAreaGesturesTest, TheRightEdgeTrimsTheClipAsOneStep)
   EXPECT_EQ(m_montage.GetNudgeTarget(), 2);
 }
 
+TEST_F(TrackAreaGesturesTest, AControlDragOnACrossfadeMovesItsBoundaryAsOneStep)
+{
+  // The first clip (100 .. 399) and the second (300 .. 599) crossfade over the second's fade-in of
+  // 100 frames; the boundary goes with the second clip's start and the first clip's end follows.
+  m_montage.SetAutoCrossfadeMode(3);
+  for (TClip* clip : {first, second, third, locked})
+  {
+    clip->m_manualRangeStart = clip->m_sourceStart;
+    clip->m_manualRangeEnd = clip->m_sourceEnd;
+  }
+  first->m_flags |= 0x003;
+  second->m_flags |= 0x003;
+  second->m_manualFadeIn = 100;
+  struct TCase
+  {
+    char const* name;
+    int pixels;
+    frame_t start;
+  } const cases[] = {
+      {"to the left", -50, 250},
+      {"to the right", 40, 340},
+      {"no further than the first clip's start", -400, 100},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TMontageState const before = Snapshot(m_montage);
+    QPoint const from(350, View(second)->m_levelReference - 3);
+    QPoint const to = from + QPoint(c.pixels, 0);
+    Press(from, Qt::ControlModifier);
+    Move(from + (to - from) / 2, Qt::ControlModifier);
+    Move(to, Qt::ControlModifier);
+    EXPECT_EQ(m_montage.GetAutoCrossfadeMode(), 5) << "while the boundary moves";
+    Release(to, Qt::ControlModifier);
+    EXPECT_FALSE(GestureRuns());
+    EXPECT_EQ(m_montage.GetAutoCrossfadeMode(), 3);
+    EXPECT_EQ(second->m_start, c.start);
+    EXPECT_EQ(second->m_end, 599);
+    EXPECT_EQ(second->m_sourceStart, 1000 + c.start - 300);
+    EXPECT_EQ(first->m_start, 100);
+    EXPECT_EQ(first->m_end, c.start + 99);
+    EXPECT_EQ(first->m_end - first->m_start, first->m_sourceEnd - first->m_sourceStart);
+    ExpectOneStep(before);
+    ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+    m_montage.GetHistory().CleanupHistory(false);
+  }
+  // Escape puts both clips and the mode back.
+  TMontageState const before = Snapshot(m_montage);
+  QPoint const from(350, View(second)->m_levelReference - 3);
+  Press(from, Qt::ControlModifier);
+  Move(from + QPoint(-20, 0), Qt::ControlModifier);
+  Move(from + QPoint(-40, 0), Qt::ControlModifier);
+  EXPECT_EQ(first->m_end, 359);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&m_area, &escape);
+  Release(from + QPoint(-40, 0), Qt::ControlModifier);
+  EXPECT_TRUE(Snapshot(m_montage) == before) << Snapshot(m_montage);
+  EXPECT_EQ(m_montage.GetAutoCrossfadeMode(), 3);
+  EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 0);
+}
+
 TEST_F(TrackAreaGesturesTest, AnEdgeDraggedNearAnotherClipsEdgeSnapsOntoIt)
 {
   // The third clip (400 .. 699, a frame a pixel) and the end of the second one (599) on the track
