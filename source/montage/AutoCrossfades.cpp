@@ -273,13 +273,15 @@ void TClip::ApplyAutoCrossfadeMode(int mode)
 {
   m_savedSourceRange = {m_sourceStart, m_sourceEnd};
   m_savedRange = {m_start, m_end};
-  if (mode == 9)
+  // A manual range that was never set (its end -1) or lies outside the clip's source gives no new
+  // edge: taking it would leave the clip with an inverted range that later undo steps spread.
+  if (mode == 9 && m_manualRangeStart >= 0 && m_manualRangeStart <= m_sourceEnd)
   {
     frame_t const shift = m_manualRangeStart - m_sourceStart;
     m_sourceStart += shift;
     m_start += shift;
   }
-  else if (mode == 5)
+  else if (mode == 5 && m_manualRangeEnd >= m_sourceStart)
   {
     frame_t const shift = m_manualRangeEnd - m_sourceEnd;
     m_sourceEnd += shift;

@@ -133,6 +133,28 @@ TEST_F(AutoCrossfadesTest, DraggingApartGivesTheOwnFadesBackAndUndoRestoresThem)
   EXPECT_TRUE(WalksHistoryThrough(m_montage, states));
 }
 
+TEST_F(AutoCrossfadesTest, AManualRangeNeverSetLeavesTheClipsRangeAsItIs)
+{
+  // A clip read from a file without its manual range keeps the default 0..-1.
+  for (int mode : {5, 9})
+  {
+    SCOPED_TRACE(mode);
+    m_a->m_manualRangeStart = mode == 9 ? 20000 : 0;
+    m_a->m_manualRangeEnd = -1;
+    m_a->ApplyAutoCrossfadeMode(mode);
+    EXPECT_EQ(m_a->m_start, 0);
+    EXPECT_EQ(m_a->m_end, 9999);
+    EXPECT_EQ(m_a->m_sourceStart, 1000);
+    EXPECT_EQ(m_a->m_sourceEnd, 10999);
+  }
+  // A manual range that is set still gives the edge.
+  m_a->m_manualRangeStart = 1000;
+  m_a->m_manualRangeEnd = 8999;
+  m_a->ApplyAutoCrossfadeMode(5);
+  EXPECT_EQ(m_a->m_sourceEnd, 8999);
+  EXPECT_EQ(m_a->m_end, 7999);
+}
+
 TEST_F(AutoCrossfadesTest, AClipWithoutAutomaticFadeInKeepsItsFadeIn)
 {
   m_montage.GetOptions().m_autoCrossfadeMode = 3;
