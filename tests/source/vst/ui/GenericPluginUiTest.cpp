@@ -11,11 +11,11 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
-#include "support/ViewPluginUiWindow.h"
 #include "source/AudioEngine/TSilencePlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/vst/ui/TPluginParameterValue.h"
+#include "support/ViewPluginUiWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,11 +7,11 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TSlider.h"
-#include "support/ViewPluginUiWindow.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
 #include "source/vst/ui/TPluginParameterValue.h"
 #include "source/vst/ui/TVstPluginUi.h"
+#include "support/ViewPluginUiWindow.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 
 #include "source/vst/ui/TGenericVstPluginUi.h"
 
-#include "support/ViewPluginUiWindow.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/vst/TVstOpcodes.h"
+#include "support/ViewPluginUiWindow.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QApplication>
