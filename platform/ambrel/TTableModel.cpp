@@ -11,7 +11,7 @@ TTableModel::TTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TTableModel::~TTableModel() = default;
 
-void TTableModel::NotifyAllDataChanged()
+void TTableModel::_NotifyAllDataChanged()
 {
   int const rows = rowCount();
   int const columns = columnCount();

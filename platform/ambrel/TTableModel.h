@@ -17,8 +17,6 @@ public:
   explicit TTableModel(QObject* parent = nullptr);
   ~TTableModel() override;
 
-  // dataChanged for every cell.
-  void NotifyAllDataChanged();
   // dataChanged for every cell of the column, or of the row.
   void Emit_ColumnDataChanged(int column);
   void Emit_RowDataChanged(int row);
@@ -30,6 +28,10 @@ public:
 
   // While a numeric cell's editor changes its value (the view calls it at each step).
   virtual void EditorValueChanged(double value);
+
+public slots:
+  // dataChanged for every cell (a slot: a view's new time format rewrites every text).
+  void _NotifyAllDataChanged();
 
 protected:
   // Model resets that count, so that a model can tell whether one is running.

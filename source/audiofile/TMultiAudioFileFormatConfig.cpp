@@ -365,7 +365,7 @@ QModelIndex TMultiAudioFileFormatModel::AddEntry(TMultiAudioFileFormatEntry cons
   beginInsertRows(QModelIndex(), row, row);
   AppendEntry(entry);
   endInsertRows();
-  NotifyAllDataChanged();
+  _NotifyAllDataChanged();
   return index(m_entries.size() - 1, 0);
 }
 
@@ -376,7 +376,7 @@ QModelIndex TMultiAudioFileFormatModel::RemoveEntry(int row)
   beginRemoveRows(QModelIndex(), row, row);
   RemoveEntryAt(row);
   endRemoveRows();
-  NotifyAllDataChanged();
+  _NotifyAllDataChanged();
   if (m_entries.isEmpty())
     return QModelIndex();
   return index(row < m_entries.size() ? row : m_entries.size() - 1, 0);

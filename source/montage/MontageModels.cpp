@@ -417,7 +417,7 @@ void TClipListModel::Resort()
     m_resortPending = true;
   else if (!IsSortedBy(m_sortColumn, m_sortOrder))
     sort(m_sortColumn, m_sortOrder);
-  NotifyAllDataChanged();
+  _NotifyAllDataChanged();
 }
 
 QItemSelectionModel* TClipListModel::GetSelectionModel(QSortFilterProxyModel** proxy,
@@ -504,10 +504,10 @@ void TClipListModel::OnNotification(int event, long, double, void* data, TEventP
     if (m_sortColumn >= 2 && m_sortColumn <= 4)
       Resort();
     else
-      NotifyAllDataChanged();
+      _NotifyAllDataChanged();
     break;
   case kMontageDataChanged:
-    NotifyAllDataChanged();
+    _NotifyAllDataChanged();
     break;
   case kClipSelectionChanged:
     if (m_currentChangeDepth == 0)
@@ -841,7 +841,7 @@ void TMarkerListModel::RefreshColumn(int column)
   if (m_sortColumn == column)
   {
     sort(column, Qt::SortOrder(m_sortOrder));
-    NotifyAllDataChanged();
+    _NotifyAllDataChanged();
   }
   else if (!m_rows.empty())
     emit dataChanged(index(0, column), index(static_cast<int>(m_rows.size()) - 1, column));
@@ -1116,7 +1116,7 @@ void TMarkerListModel::OnNotification(int event, long, double, void*, TEventPubl
     RefreshColumn(6);
     break;
   case kMontageDataChanged:
-    NotifyAllDataChanged();
+    _NotifyAllDataChanged();
     break;
   case kMarkerSelectionChanged:
     emit SignalMarkerSelection();

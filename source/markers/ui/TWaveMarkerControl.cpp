@@ -118,7 +118,7 @@ void TWaveMarkerControl::FocusedDocumentChanged(TDocument* oldDocument, TDocumen
       << connect(wave, &TWave::SignalMarkerRenameRequest, this, &TWaveMarkerControl::_EditMarkerName);
   if (auto* const view = dynamic_cast<TWaveView*>(GetFirstEditorPane(wave)))
     m_documentConnections << connect(view, &TWaveView::SignalNewTimeFormat, m_model,
-                                     [this](int) { m_model->NotifyAllDataChanged(); });
+                                     [this](int) { m_model->_NotifyAllDataChanged(); });
   m_model->SetDocument(wave);
   m_topRows.SetTopIndexForTable(wave, m_table);
 }

@@ -236,7 +236,7 @@ bool TEpisodeModel::dropMimeData(QMimeData const* data, Qt::DropAction action, i
     m_table->setCurrentIndex(index(t, 0));
   if (m_window)
     m_window->LowerLoadingDepth();
-  NotifyAllDataChanged();
+  _NotifyAllDataChanged();
   return true;
 }
 

@@ -443,7 +443,7 @@ QString TPodcastView::_Play(QString hint)
 
 void TPodcastView::RefreshAll()
 {
-  m_model->NotifyAllDataChanged();
+  m_model->_NotifyAllDataChanged();
 }
 
 void TPodcastView::UpdateMappedActions(TActionRegistry const* ar)
