@@ -102,6 +102,15 @@ bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement)
   return false;
 }
 
+void SetWidgetBackgroundIcon(QWidget* widget, QString const& icon, int options, QString const& caption)
+{
+  if (!widget)
+    return;
+  widget->setProperty("_ambrel_BackgroundIcon", icon);
+  widget->setProperty("BackgroundDisplayOptions", options);
+  widget->setProperty("_ambrel_BackgroundIconCaption", caption.isEmpty() ? QVariant() : QVariant(caption));
+}
+
 namespace
 {
 char const kBackgroundHint[] = "_ambrel_BackgroundHint";

@@ -37,6 +37,12 @@ bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement);
 void SetWidgetBackgroundHint(QWidget* widget, QString const& text);
 QString GetWidgetBackgroundHint(QWidget const* widget);
 
+// The icon (an icon name such as "clip 32") shown behind the widget's content, with its display option
+// bits and a caption under it (empty: none). Kept as the widget's "_ambrel_BackgroundIcon",
+// "BackgroundDisplayOptions" and "_ambrel_BackgroundIconCaption" properties.
+void SetWidgetBackgroundIcon(QWidget* widget, QString const& icon, int options,
+                             QString const& caption = QString());
+
 // Connections that end together, on Disconnect or with the list: for senders that outlive the receiver.
 class TConnectionList : public QList<QMetaObject::Connection>
 {
