@@ -989,7 +989,7 @@ bool TWave::HasView() const
   return HasFirstView(this);
 }
 
-bool TWave::GetTimeRulerFormat(TTimeRulerFormat& format) const
+bool TWave::GetViewTimeRulerFormat(TTimeRulerFormat& format) const
 {
   IAudioEditorPane* view = GetFirstEditorPane(this);
   if (!view)
