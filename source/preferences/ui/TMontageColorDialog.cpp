@@ -111,7 +111,7 @@ QString MontageSchemeDisplayName(QString const& storedName)
   return shown.replace(QLatin1String("Custom"), Tr("TMontageColorDialog", "Custom"));
 }
 
-TDialogAdapter* CreateMontageColorsEditor(QWidget* parent)
+TDialogAdapter* CreateMontageColorPage(QWidget* parent)
 {
   return new TDialogAdapter(parent, new TMontageColorDialog(parent));
 }
