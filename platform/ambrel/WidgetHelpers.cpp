@@ -40,7 +40,7 @@ QTreeWidgetItem* NewTreeWidgetItem(QTreeWidget* tree, QTreeWidgetItem* parent, Q
   return item;
 }
 
-void TConnectionList::Disconnect()
+void TConnectionList::DisconnectAll()
 {
   for (QMetaObject::Connection const& connection : qAsConst(*this))
     QObject::disconnect(connection);

@@ -43,17 +43,17 @@ QString GetWidgetBackgroundHint(QWidget const* widget);
 void SetWidgetBackgroundIcon(QWidget* widget, QString const& icon, int options,
                              QString const& caption = QString());
 
-// Connections that end together, on Disconnect or with the list: for senders that outlive the receiver.
+// Connections that end together, on DisconnectAll or with the list: for senders that outlive the receiver.
 class TConnectionList : public QList<QMetaObject::Connection>
 {
 public:
   TConnectionList() = default;
   TConnectionList(TConnectionList const&) = delete;
   TConnectionList& operator=(TConnectionList const&) = delete;
-  ~TConnectionList() { Disconnect(); }
+  ~TConnectionList() { DisconnectAll(); }
 
   void Add(QMetaObject::Connection const& connection) { append(connection); }
-  void Disconnect();
+  void DisconnectAll();
 };
 
 // Sets the object's dynamic property to true for the scope and removes it at the end (when the
