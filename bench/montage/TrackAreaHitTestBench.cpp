@@ -5,8 +5,7 @@
 // frame. Counters: median, p10 and p90 per move in microseconds for both sides and their ratio; p50 and p99
 // of the move step in ms; the machine's load. Release build.
 #include "bench/support/BenchStatistics.h"
-#include "bench/support/OffscreenApplication.h"
-#include "bench/support/QuietTrackAreaWindow.h"
+#include "bench/support/TrackAreaBenchFixture.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/TAudioTrack.h"
@@ -28,72 +27,15 @@
 
 namespace
 {
-int const kWidth = 1920;
-int const kHeight = 1080;
-int const kTracks = 16;
-int const kClipsPerTrack = 125;
-int const kMarkers = 500;
-frame_t const kClipLength = 4000;
-frame_t const kClipStep = 5000;
+int const kWidth = TTrackAreaBenchFixture::kWidth;
+int const kHeight = TTrackAreaBenchFixture::kHeight;
 int const kMovesPerRound = 4000;
 
-class TBenchMedia : public TAbstractMedia
+// Clips over media four times their length, and 500 markers: the hit test meets resize zones and the
+// marker band.
+struct TFixture : TTrackAreaBenchFixture
 {
-public:
-  TBenchMedia() : TAbstractMedia(nullptr) {}
-  frame_t GetMediaLength(int) const override { return kClipLength * 4; }
-};
-
-struct TFixture
-{
-  TFixture()
-  {
-    EnsureOffscreenApplication();
-    if (!g_montageStyle)
-      g_montageStyle = std::make_unique<TMontageStyle>();
-    for (int t = 0; t < kTracks; ++t)
-      for (int k = 0; k < kClipsPerTrack; ++k)
-      {
-        auto clip = std::make_unique<TClip>(&montage);
-        clip->m_track = t;
-        clip->m_start = k * kClipStep + t * 300;
-        clip->m_end = clip->m_start + kClipLength - 1;
-        clip->m_sourceEnd = kClipLength - 1;
-        clip->m_channelMask = 3;
-        clip->m_channelCount = 2;
-        clip->m_media = &media;
-        clip->m_name = QStringLiteral("Clip %1").arg(t * kClipsPerTrack + k);
-        clips.push_back(montage.AddClip(std::move(clip)));
-      }
-    frame_t const length = kClipsPerTrack * kClipStep + kTracks * 300;
-    for (int m = 0; m < kMarkers; ++m)
-      montage.GetMontageMarkers().Insert(
-          new TMarker(length * m / kMarkers, QStringLiteral("m%1").arg(m), QString(), 0, 0, 0));
-    for (int t = 0; t < kTracks; ++t)
-      montage.GetTrack(t)->m_heightDivisor = 2;
-    layout = std::make_unique<TTrackLayout>(&montage, &window);
-    area = std::make_unique<TTrackArea>();
-    area->resize(kWidth, kHeight);
-    layout->SetTrackArea(area.get());
-    area->Init(&window, layout.get(), &montage);
-    area->CreateTimeRuler();
-    layout->SetAvailableHeight(kHeight);
-    layout->Layout(0, -1, kTracks, nullptr, false);
-    layout->SetRowsRight(kWidth);
-    area->SetRange({0, length}, true, false);
-    area->UpdateClipViews();
-    for (TClipView const* view : area->GetClipViews())
-      rects.push_back(view->GetRect());
-  }
-  bool Ready() const { return layout->GetRowCount() == kTracks && area->GetClipViews().size() == 2000; }
-
-  TMontage montage;
-  TBenchMedia media;
-  TQuietTrackAreaWindow window;
-  std::vector<TClip*> clips;
-  std::unique_ptr<TTrackLayout> layout;
-  std::unique_ptr<TTrackArea> area;
-  std::vector<QRect> rects;
+  TFixture() : TTrackAreaBenchFixture(kClipLength * 4, 500) {}
 };
 
 TFixture& Fixture()

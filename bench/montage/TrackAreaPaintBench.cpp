@@ -9,8 +9,7 @@
 // full one's (goal at most 0.1), the rebuilt repaint's median and ratio to the bare one, and the
 // machine's load. Release build.
 #include "bench/support/BenchStatistics.h"
-#include "bench/support/OffscreenApplication.h"
-#include "bench/support/QuietTrackAreaWindow.h"
+#include "bench/support/TrackAreaBenchFixture.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -36,22 +35,10 @@
 
 namespace
 {
-int const kWidth = 1920;
-int const kHeight = 1080;
-int const kTracks = 16;
-int const kClipsPerTrack = 125;
-frame_t const kClipLength = 4000;
-frame_t const kClipStep = 5000;
+int const kWidth = TTrackAreaBenchFixture::kWidth;
+int const kHeight = TTrackAreaBenchFixture::kHeight;
 int const kFrames = 60;
 
-class TBenchMedia : public TAbstractMedia
-{
-public:
-  TBenchMedia() : TAbstractMedia(nullptr) {}
-  frame_t GetMediaLength(int) const override { return kClipLength; }
-};
-
-// The same clip rectangles filled into a pixmap of the widget's size, drawn as one image.
 class TBareClipWidget : public QWidget
 {
 public:
@@ -77,54 +64,14 @@ private:
   QPixmap m_pixmap;
 };
 
-struct TFixture
+struct TFixture : TTrackAreaBenchFixture
 {
-  TFixture()
+  TFixture() : TTrackAreaBenchFixture(kClipLength, 0)
   {
-    EnsureOffscreenApplication();
-    if (!g_montageStyle)
-      g_montageStyle = std::make_unique<TMontageStyle>();
-    for (int t = 0; t < kTracks; ++t)
-      for (int k = 0; k < kClipsPerTrack; ++k)
-      {
-        auto clip = std::make_unique<TClip>(&montage);
-        clip->m_track = t;
-        clip->m_start = k * kClipStep + t * 300;
-        clip->m_end = clip->m_start + kClipLength - 1;
-        clip->m_sourceEnd = kClipLength - 1;
-        clip->m_channelMask = 3;
-        clip->m_channelCount = 2;
-        clip->m_media = &media;
-        clip->m_name = QStringLiteral("Clip %1").arg(t * kClipsPerTrack + k);
-        montage.AddClip(std::move(clip));
-      }
-    // Sixteen stereo rows fit in 1080 pixels at half height, as the track zoom shows them.
-    for (int t = 0; t < kTracks; ++t)
-      montage.GetTrack(t)->m_heightDivisor = 2;
-    layout = std::make_unique<TTrackLayout>(&montage, &window);
-    area = std::make_unique<TTrackArea>();
-    area->resize(kWidth, kHeight);
-    layout->SetTrackArea(area.get());
-    area->Init(&window, layout.get(), &montage);
-    area->CreateTimeRuler();
-    layout->SetAvailableHeight(kHeight);
-    layout->Layout(0, -1, kTracks, nullptr, false);
-    layout->SetRowsRight(kWidth);
-    area->SetRange({0, kClipsPerTrack * kClipStep + kTracks * 300}, true, false);
-    area->UpdateClipViews();
-    std::vector<QRect> rects;
-    for (TClipView const* view : area->GetClipViews())
-      rects.push_back(view->GetRect());
     bare = std::make_unique<TBareClipWidget>(rects);
     bare->resize(kWidth, kHeight);
   }
-  bool Ready() const { return layout->GetRowCount() == kTracks && area->GetClipViews().size() == 2000; }
 
-  TMontage montage;
-  TBenchMedia media;
-  TQuietTrackAreaWindow window;
-  std::unique_ptr<TTrackLayout> layout;
-  std::unique_ptr<TTrackArea> area;
   std::unique_ptr<TBareClipWidget> bare;
 };
 

@@ -4,18 +4,14 @@
 // blocks (goal: at most 1.0x). BM_RenderTo48k: to a 48 kHz Wave file through the output's converter,
 // against "sox in.wav -r 48000 out.wav rate -h" (goal: at most 1.0x). The files go to
 // VARNELO_BENCH_DIR (default /tmp) and are deleted.
-#include "core/runtime/TMainThreadVitalMessageManager.h"
-#include "source/AudioEngine/TAudioEngine.h"
+#include "bench/support/BenchStatistics.h"
+#include "bench/support/RenderBenchEngine.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
-#include "source/mastersection/PluginScan.h"
-#include "source/mastersection/TMasterSection.h"
-#include "source/render/MainThreadMessages.h"
 #include "source/render/RenderSettings.h"
 #include "source/renderjobs/RenderPreparation.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,8 +20,6 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -38,60 +32,9 @@ constexpr int64_t kFrames = int64_t(600) * kRate;
 constexpr int kBlock = 2048;
 constexpr int kRuns = 5;
 
-int s_ended = 0;
-bool s_success = false;
-
-QString BenchFolder()
-{
-  char const* dir = std::getenv("VARNELO_BENCH_DIR");
-  return dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
-}
-
-void EnsureEngine()
-{
-  static int argc = 1;
-  static char name[] = "render_bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance())
-    return;
-  new QCoreApplication(argc, argv);
-  g_audioEngine = new TAudioEngine();
-  InitPlugIns();
-  // An empty Master Section: its chain is only free places.
-  g_masterSection = new TMasterSection();
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_ended;
-    s_success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
-}
-
 bool WriteSource(QString const& path)
 {
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
-  if (!file)
-    return false;
-  std::vector<float> block(size_t(kBlock) * 2);
-  for (int64_t done = 0; done < kFrames; done += kBlock)
-  {
-    int const n = int(std::min<int64_t>(kBlock, kFrames - done));
-    for (int i = 0; i < n; ++i)
-    {
-      double const t = double(done + i) / kRate;
-      block[size_t(i) * 2] = float(0.4 * std::sin(2 * M_PI * 440 * t));
-      block[size_t(i) * 2 + 1] = float(0.3 * std::sin(2 * M_PI * 661 * t));
-    }
-    sf_writef_float(file, block.data(), n);
-  }
-  return sf_close(file) == 0;
+  return bench::WriteTwoSines(path, kRate, kFrames, 440, 0.4, 661, 0.3);
 }
 
 // The source as an audio file document.
@@ -131,24 +74,11 @@ double RenderOnce(TWave& wave, QString const& folder, QString const& title, int 
     settings.formats.single.m_sampleRate = rate;
     settings.formats.single.m_matchSampleRate = false;
   }
-  s_ended = 0;
-  s_success = false;
-  QElapsedTimer timer;
-  timer.start();
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  if (RenderAudioFile(context, wave, settings) != 0)
-    return -1;
-  context.controller.reset();
-  QDeadlineTimer const deadline(600000);
-  while (!(s_ended == 1 && wave.GetProcessingCount() == 0) && !deadline.hasExpired())
-  {
-    g_mainThreadVitalMessageManager.ExecuteAll();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  double const seconds = double(timer.nsecsElapsed()) / 1e9;
+  double const seconds = bench::TimeRender([&](TRenderCallContext& context)
+                                           { return RenderAudioFile(context, wave, settings) == 0; },
+                                           [&] { return wave.GetProcessingCount() == 0; }, 600000);
   QFile::remove(folder + QLatin1Char('/') + title + QStringLiteral(".wav"));
-  return s_success ? seconds : -1;
+  return seconds;
 }
 
 double SndfileCopy(QString const& in, QString const& out)
@@ -187,23 +117,11 @@ double SoxTo48k(QString const& in, QString const& out)
   return code == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Spread(std::vector<double> const& values)
-{
-  auto const [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 void RunAgainst(benchmark::State& state, int rate,
                 std::function<double(QString const&, QString const&)> reference)
 {
-  EnsureEngine();
-  QTemporaryDir dir(BenchFolder() + QStringLiteral("/render_bench-XXXXXX"));
+  bench::EnsureRenderEngine("render_bench", false);
+  QTemporaryDir dir(bench::Folder() + QStringLiteral("/render_bench-XXXXXX"));
   QString const in = dir.filePath("in.wav");
   if (!WriteSource(in))
   {
@@ -211,27 +129,9 @@ void RunAgainst(benchmark::State& state, int rate,
     return;
   }
   TSource source(in);
-  for (auto _ : state)
-  {
-    std::vector<double> ours, theirs;
-    for (int run = 0; run < kRuns; ++run)
-    {
-      double const a = RenderOnce(*source.wave, dir.path(), QStringLiteral("ours"), rate);
-      double const b = reference(in, dir.filePath("theirs.wav"));
-      if (a < 0 || b < 0)
-      {
-        state.SkipWithError("a render or its reference failed");
-        return;
-      }
-      ours.push_back(a);
-      theirs.push_back(b);
-    }
-    state.counters["ours_median_s"] = Median(ours);
-    state.counters["ours_spread_s"] = Spread(ours);
-    state.counters["reference_median_s"] = Median(theirs);
-    state.counters["reference_spread_s"] = Spread(theirs);
-    state.counters["ratio"] = Median(ours) / Median(theirs);
-  }
+  bench::RunRendersAgainst(
+      state, kRuns, [&] { return RenderOnce(*source.wave, dir.path(), QStringLiteral("ours"), rate); },
+      [&] { return reference(in, dir.filePath("theirs.wav")); });
 }
 
 void BM_RenderSameRate(benchmark::State& state)

@@ -186,7 +186,7 @@ public:
   int Tokenize(T const* text, TVector<TString<T>>& tokens) const;
 
 private:
-  struct TLevel;
+  struct TRegExpParseHelper;
 
   T GetEscapedChar(T c) const;
   bool PeekToken(T const* cursor, T c) const { return *cursor == c; }
@@ -194,9 +194,10 @@ private:
   bool Fail(EParseError error);
   bool Charge(long long work);
   bool IsBar(T const* cursor) const;
-  void ScanAlternatives(T const* cursor, TLevel& level);
+  void ScanAlternatives(T const* cursor, TRegExpParseHelper& level);
 
   int ParseRegularExpression(T const** cursor, bool& empty);
+  int ParseOrExpression(T const** cursor, bool& empty);
   int ParseExpression(T const** cursor, bool& empty);
   int ParseSimpleExpression(T const** cursor, bool& empty);
   int ParseEscape(T const** cursor, bool& empty);
@@ -217,7 +218,7 @@ private:
 
   // Parse-time only.
   T const* m_sourceStart = nullptr;
-  TLevel* m_level = nullptr;
+  TRegExpParseHelper* m_level = nullptr;
   int m_parseDepth = 0;
   long long m_parseWork = 0;
 };

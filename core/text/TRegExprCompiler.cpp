@@ -113,10 +113,20 @@ bool IsClosing(unsigned c)
 }
 } // namespace
 
-// The alternation bars of one group level, as the scan found them (in pattern order).
-template<class T> struct TRegExpr<T>::TLevel
+// One group level: the alternation bars as the scan found them (in pattern order), the next bar still
+// to come, the open jumps to the level's end, and whether another alternative follows the one parsed.
+template<class T> struct TRegExpr<T>::TRegExpParseHelper
 {
   std::vector<T const*> m_bars;
+  size_t m_nextBar = 0;
+  std::vector<int> m_endJumps;
+  bool m_continues = false;
+
+  void DropPassedBars(T const* cursor)
+  {
+    while (m_nextBar < m_bars.size() && m_bars[m_nextBar] < cursor)
+      ++m_nextBar;
+  }
 };
 
 template<class T> bool TRegExpr<T>::Fail(EParseError error)
@@ -195,7 +205,7 @@ template<class T> int TRegExpr<T>::Parse(T const* pattern, bool caseSensitive)
 
 // The scan counts the three kinds of brackets separately (also inside sets) and skips every unit that
 // follows a "/"; a "|" at count zero is a bar, and a count below zero is the group's end.
-template<class T> void TRegExpr<T>::ScanAlternatives(T const* cursor, TLevel& level)
+template<class T> void TRegExpr<T>::ScanAlternatives(T const* cursor, TRegExpParseHelper& level)
 {
   int parens = 0;
   int brackets = 0;
@@ -244,68 +254,33 @@ template<class T> bool TRegExpr<T>::IsBar(T const* cursor) const
   return m_level && std::binary_search(m_level->m_bars.begin(), m_level->m_bars.end(), cursor);
 }
 
-// One group level: its alternatives, each a sequence of items. An alternative that is not the last one
-// is preceded by its choice code (push position; split to the body; pop position; jump to the next
-// alternative) and followed by a jump to the end. A bar that an atom consumed (the scan and the parser
-// can disagree inside sets) is no bar; when the alternatives the scan promised do not come, the open
-// choice leads to a failure instead of an unset jump.
+// One group level: its alternatives, each a sequence of items. A bar that an atom consumed (the scan
+// and the parser can disagree inside sets) is no bar; when the alternatives the scan promised do not
+// come, the open choice leads to a failure instead of an unset jump.
 template<class T> int TRegExpr<T>::ParseRegularExpression(T const** cursor, bool& empty)
 {
   if (m_parseDepth >= kMaxParseDepth)
     return Fail(kParseTooComplex), -1;
   ++m_parseDepth;
-  TLevel level;
+  TRegExpParseHelper level;
   ScanAlternatives(*cursor, level);
-  TLevel* const outer = m_level;
+  TRegExpParseHelper* const outer = m_level;
   m_level = &level;
 
   int const start = GetProgramLength();
-  size_t nextBar = 0;
-  std::vector<int> endJumps;
   bool anyEmpty = false;
-  auto dropPassedBars = [&]()
-  {
-    while (nextBar < level.m_bars.size() && level.m_bars[nextBar] < *cursor)
-      ++nextBar;
-  };
   for (;;)
   {
-    dropPassedBars();
-    int choiceJump = -1;
-    if (nextBar < level.m_bars.size())
-    {
-      int const push = AddInstruction(kPushPosition, 0);
-      AddInstruction(kSplit, push + 4);
-      AddInstruction(kPopPosition, 0);
-      choiceJump = AddInstruction(kJump, 0);
-    }
-    bool sequenceEmpty = true;
-    for (;;)
-    {
-      bool itemEmpty = false;
-      if (ParseExpression(cursor, itemEmpty) < 0)
-        break;
-      sequenceEmpty = sequenceEmpty && itemEmpty;
-    }
+    bool alternativeEmpty = false;
+    ParseOrExpression(cursor, alternativeEmpty);
     if (m_lastParseError != kParseOk)
       break;
-    anyEmpty = anyEmpty || sequenceEmpty;
-    dropPassedBars();
-    if (choiceJump < 0)
+    anyEmpty = anyEmpty || alternativeEmpty;
+    if (!level.m_continues)
       break;
-    endJumps.push_back(AddInstruction(kJump, 0));
-    if (nextBar < level.m_bars.size() && level.m_bars[nextBar] == *cursor)
-    {
-      ++*cursor;
-      ++nextBar;
-      Instruction(choiceJump)->m_operand = GetProgramLength();
-      continue;
-    }
-    Instruction(choiceJump)->m_operand = AddInstruction(kFail, 0);
-    break;
   }
   if (m_lastParseError == kParseOk)
-    for (int jump : endJumps)
+    for (int jump : level.m_endJumps)
       Instruction(jump)->m_operand = GetProgramLength();
 
   m_level = outer;
@@ -313,6 +288,51 @@ template<class T> int TRegExpr<T>::ParseRegularExpression(T const** cursor, bool
   if (m_lastParseError != kParseOk)
     return -1;
   empty = anyEmpty;
+  return GetProgramLength() > start ? start : -1;
+}
+
+// One alternative of the current level. One that is not the last is preceded by its choice code (push
+// position; split to the body; pop position; jump to the next alternative) and followed by a jump to
+// the level's end; the level's continues flag says whether its bar was taken.
+template<class T> int TRegExpr<T>::ParseOrExpression(T const** cursor, bool& empty)
+{
+  TRegExpParseHelper& level = *m_level;
+  level.m_continues = false;
+  int const start = GetProgramLength();
+  level.DropPassedBars(*cursor);
+  int choiceJump = -1;
+  if (level.m_nextBar < level.m_bars.size())
+  {
+    int const push = AddInstruction(kPushPosition, 0);
+    AddInstruction(kSplit, push + 4);
+    AddInstruction(kPopPosition, 0);
+    choiceJump = AddInstruction(kJump, 0);
+  }
+  bool sequenceEmpty = true;
+  for (;;)
+  {
+    bool itemEmpty = false;
+    if (ParseExpression(cursor, itemEmpty) < 0)
+      break;
+    sequenceEmpty = sequenceEmpty && itemEmpty;
+  }
+  if (m_lastParseError != kParseOk)
+    return -1;
+  empty = sequenceEmpty;
+  level.DropPassedBars(*cursor);
+  if (choiceJump >= 0)
+  {
+    level.m_endJumps.push_back(AddInstruction(kJump, 0));
+    if (level.m_nextBar < level.m_bars.size() && level.m_bars[level.m_nextBar] == *cursor)
+    {
+      ++*cursor;
+      ++level.m_nextBar;
+      Instruction(choiceJump)->m_operand = GetProgramLength();
+      level.m_continues = true;
+    }
+    else
+      Instruction(choiceJump)->m_operand = AddInstruction(kFail, 0);
+  }
   return GetProgramLength() > start ? start : -1;
 }
 
@@ -466,7 +486,7 @@ template<class T> int TRegExpr<T>::ParseAbbreviation(T const* stored, bool& empt
     return Fail(kParseTooComplex), -1;
   ++m_parseDepth;
   T const* const outerStart = m_sourceStart;
-  TLevel* const outerLevel = m_level;
+  TRegExpParseHelper* const outerLevel = m_level;
   m_sourceStart = stored;
   m_level = nullptr;
   T const* item = stored + 1;
@@ -657,9 +677,10 @@ template<class T> int TRegExpr<T>::ParseCharSet(T const** cursor, bool& empty)
   template bool TRegExpr<T>::Charge(long long);                                                              \
   template T TRegExpr<T>::GetEscapedChar(T) const;                                                           \
   template bool TRegExpr<T>::MatchToken(T const**, T) const;                                                 \
-  template void TRegExpr<T>::ScanAlternatives(T const*, TLevel&);                                            \
+  template void TRegExpr<T>::ScanAlternatives(T const*, TRegExpParseHelper&);                                \
   template bool TRegExpr<T>::IsBar(T const*) const;                                                          \
   template int TRegExpr<T>::ParseRegularExpression(T const**, bool&);                                        \
+  template int TRegExpr<T>::ParseOrExpression(T const**, bool&);                                             \
   template int TRegExpr<T>::ParseExpression(T const**, bool&);                                               \
   template int TRegExpr<T>::ParseSimpleExpression(T const**, bool&);                                         \
   template int TRegExpr<T>::ParseEscape(T const**, bool&);                                                   \

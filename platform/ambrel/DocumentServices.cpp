@@ -15,20 +15,13 @@
 #include <QDateTime>
 #include <QDir>
 
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 namespace
 {
-// Kept on the document itself, so that they go with it.
-char const kEditBarsProperty[] = "ambrelEditBars";
+// Kept on the document itself, so that it goes with it (TDocument::ReleaseLock counts it down).
 char const kLockCountProperty[] = "ambrelLockCount";
-
-qlonglong EditBarKey(int editingType, int threadId)
-{
-  return (static_cast<qlonglong>(editingType) << 32) | static_cast<quint32>(threadId);
-}
 } // namespace
 
 TDocument* FindDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned)
@@ -100,17 +93,6 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
   return document;
 }
 
-void EnableDocumentEdit(TDocument& document, bool enable, int editingType, int threadId)
-{
-  QVariantList bars = document.property(kEditBarsProperty).toList();
-  qlonglong const key = EditBarKey(editingType, threadId);
-  if (enable)
-    bars.removeOne(key);
-  else
-    bars.append(key);
-  document.setProperty(kEditBarsProperty, bars);
-}
-
 bool IsDocumentEditEnabled(TDocument const& document)
 {
   return !document.IsEditLocked();
@@ -119,20 +101,6 @@ bool IsDocumentEditEnabled(TDocument const& document)
 void LockDocument(TDocument& document)
 {
   document.setProperty(kLockCountProperty, document.property(kLockCountProperty).toInt() + 1);
-}
-
-void ReleaseDocumentLock(TDocument& document)
-{
-  int const count = document.property(kLockCountProperty).toInt();
-  if (count > 0)
-    document.setProperty(kLockCountProperty, count - 1);
-}
-
-void AsyncReleaseDocumentLock(TDocument& document)
-{
-  // The document as context: the call is dropped when the document goes first.
-  TDocument* const target = &document;
-  QTimer::singleShot(0, target, [target]() { ReleaseDocumentLock(*target); });
 }
 
 bool IsDocumentLocked(TDocument const& document)

@@ -34,16 +34,12 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
                               TFilePlacement const& placement, bool* alreadyOpen, QPoint const* position,
                               bool* cancelled, EVisibility visibility);
 
-// Background work bars editing of a document while it uses it: enable false adds a bar of the editing
-// type for the thread id, enable true takes that bar off again. Editing is possible while no bar is set.
-void EnableDocumentEdit(TDocument& document, bool enable, int editingType, int threadId);
+// Editing is possible while no bar is set (TDocument::_EnableEdit).
 bool IsDocumentEditEnabled(TDocument const& document);
 
-// A counted lock that the owner of background work holds on a document while the work reads it.
+// A counted lock that the owner of background work holds on a document while the work reads it;
+// TDocument::ReleaseLock and _AsyncReleaseLock release it.
 void LockDocument(TDocument& document);
-void ReleaseDocumentLock(TDocument& document);
-// Releases one lock on the next pass of the event loop, when the document still exists then.
-void AsyncReleaseDocumentLock(TDocument& document);
 bool IsDocumentLocked(TDocument const& document);
 
 // Whether any view shows the document.

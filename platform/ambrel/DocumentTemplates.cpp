@@ -60,11 +60,10 @@ QString GetDocTemplateExtension(TDocFactory const& factory)
   return extension.isEmpty() ? QStringLiteral("tpl") : extension;
 }
 
-TFileName GetDocTemplateFileName(TDocFactory const& factory, QString const& name)
+TFileName TDocFactory::GetDocumentTemplateFileName(QString const& name) const
 {
-  TFileName const folder = GetDocTemplateFolder(factory.GetKindName(), false);
-  return TFileName(
-      QDir(folder.qString()).filePath(name + QLatin1Char('.') + GetDocTemplateExtension(factory)));
+  TFileName const folder = GetDocTemplateFolder(GetKindName(), false);
+  return TFileName(QDir(folder.qString()).filePath(name + QLatin1Char('.') + GetDocTemplateExtension(*this)));
 }
 
 QList<TDocTemplate> ListDocTemplates(TDocFactory const& factory)
@@ -93,7 +92,7 @@ bool WriteDocTemplate(TDocument& templ, TDocFactory const& factory, QString cons
   // The name is one element of the template folder, never a way out of it.
   if (!IsUsableDocTemplateName(name))
     return false;
-  TFileName file = GetDocTemplateFileName(factory, name);
+  TFileName file = factory.GetDocumentTemplateFileName(name);
   if (!TFile::EnsurePath(GetDocTemplateFolder(factory.GetKindName(), false), ENoException))
     return false;
   // Written as a save under a new name: the template document is thrown away afterwards.

@@ -25,8 +25,6 @@ struct TDocTemplate
 TFileName GetDocTemplateFolder(QByteArray const& kind, bool factory);
 // The extension of the kind's template files, without the dot.
 QString GetDocTemplateExtension(TDocFactory const& factory);
-// The user's template file of that name (the name is used as it is: callers clean it first).
-TFileName GetDocTemplateFileName(TDocFactory const& factory, QString const& name);
 // The user's templates in name order (any case), then the delivered ones whose names the user's do
 // not take.
 QList<TDocTemplate> ListDocTemplates(TDocFactory const& factory);

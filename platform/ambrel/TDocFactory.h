@@ -86,6 +86,8 @@ public:
   bool IsSupportedFile(TFileName const& name) const;
   // Whether the file may be inserted into a document of the kind; by default the files it opens.
   virtual bool IsInsertableFileName(TFileName const& name) const { return IsSupportedFile(name); }
+  // The user's template file of that name (the name is used as it is: callers clean it first).
+  TFileName GetDocumentTemplateFileName(QString const& name) const;
   // Whether some living factory opens each of the local files the URLs name.
   static bool AreSupportedUrls(QList<QUrl> const& urls);
   // The oldest living factory that opens the file, or null.

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
@@ -24,6 +25,10 @@
 
 namespace
 {
+// Kept on the document itself, so that they go with it; LockDocument counts the lock up.
+char const kEditBarsProperty[] = "ambrelEditBars";
+char const kLockCountProperty[] = "ambrelLockCount";
+
 std::atomic<int> s_constructedOffMainThread{0};
 
 void CountConstruction()
@@ -176,9 +181,33 @@ QString TDocument::GetSaveQueryMessage(int) const
       .arg('"' + GetTitle() + '"');
 }
 
+void TDocument::_EnableEdit(bool enable, int editingType, int threadId)
+{
+  QVariantList bars = property(kEditBarsProperty).toList();
+  qlonglong const key = (static_cast<qlonglong>(editingType) << 32) | static_cast<quint32>(threadId);
+  if (enable)
+    bars.removeOne(key);
+  else
+    bars.append(key);
+  setProperty(kEditBarsProperty, bars);
+}
+
 bool TDocument::IsEditLocked() const
 {
-  return !property("ambrelEditBars").toList().isEmpty();
+  return !property(kEditBarsProperty).toList().isEmpty();
+}
+
+void TDocument::ReleaseLock()
+{
+  int const count = property(kLockCountProperty).toInt();
+  if (count > 0)
+    setProperty(kLockCountProperty, count - 1);
+}
+
+void TDocument::_AsyncReleaseLock()
+{
+  // The document as context: the call is dropped when the document goes first.
+  QTimer::singleShot(0, this, [this]() { ReleaseLock(); });
 }
 
 void TDocument::NotifyViews(int hint, qint64 first, qint64 second, QObject* skipView)

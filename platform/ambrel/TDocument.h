@@ -92,8 +92,14 @@ public:
   virtual int CanCloseDocument(QObject* parent, int mode, bool ask);
   // The question before a changed document closes.
   virtual QString GetSaveQueryMessage(int mode) const;
-  // Background work bars editing (DocumentServices' edit bars).
+  // Background work bars editing while it uses the document: enable false adds a bar of the editing
+  // type for the thread id, enable true takes that bar off again.
+  void _EnableEdit(bool enable, int editingType, int threadId);
   bool IsEditLocked() const;
+  // Releases one lock that background work holds on the document (LockDocument); none held, nothing.
+  void ReleaseLock();
+  // The same on the next pass of the event loop, dropped when the document is gone by then.
+  void _AsyncReleaseLock();
 
   // Every view receives the hint (SignalViewHint) except the one to skip.
   void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);

@@ -146,7 +146,7 @@ bool SaveDocumentAsTemplate(TDocument const& document, TDocFactory const& factor
   std::unique_ptr<TDocument> const templ(document.CreateTemplate(parent, &name, &made));
   if (!templ || !made || !IsUsableDocTemplateName(name))
     return false;
-  TFileName const file = GetDocTemplateFileName(factory, name);
+  TFileName const file = factory.GetDocumentTemplateFileName(name);
   if (QFileInfo::exists(file.qString()) &&
       YesNo(Tr("A template named \"%1\" already exists.\nDo you want to replace it?").arg(name), EAnswerNo,
             QString(), parent) != EAnswerYes)

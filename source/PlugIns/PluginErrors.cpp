@@ -110,6 +110,14 @@ QString PluginErrorMessage(int code)
   return QString();
 }
 
+QString PluginFailureText(QString const& name)
+{
+  return QCoreApplication::translate("Audio", "A serious error has occurred inside the plug-in \"%1\".\n"
+                                              "$APP_NAME$ could control it, but it would be best to save "
+                                              "your work and restart $APP_NAME$.")
+      .arg(name.isEmpty() ? QCoreApplication::translate("Common", "Unknown") : name);
+}
+
 int ShowPluginErrorMessage(int& threadId, QString const& name, int code)
 {
   if (s_suppressed.load() != 0 || code == 1018)
@@ -133,10 +141,7 @@ int ShowPluginErrorMessage(int& threadId, QString const& name, int code)
     text =
         QCoreApplication::translate("Audio", "Error reported by plug-in %1:\n\n%2").arg(shownName, message);
   else if (code == 1017)
-    text = QCoreApplication::translate("Audio", "A serious error has occurred inside the plug-in \"%1\".\n"
-                                                "$APP_NAME$ could control it, but it would be best to save "
-                                                "your work and restart $APP_NAME$.")
-               .arg(shownName.isEmpty() ? QCoreApplication::translate("Common", "Unknown") : shownName);
+    text = PluginFailureText(shownName);
 
   if (code == 1017)
   {

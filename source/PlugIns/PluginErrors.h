@@ -12,6 +12,8 @@ class TPluginRef;
 
 // The code's own text (translated); empty for codes without one.
 QString PluginErrorMessage(int code);
+// The text of error 1017: a plug-in that threw inside a call, named (or "Unknown").
+QString PluginFailureText(QString const& name);
 // Delivers the code's message for the element named: to the controller of the thread's task when it
 // has one, else as a warning. A threadId of 0 becomes the current thread's unique id first. Nothing
 // for code 1018 or while reports are suppressed. Always 0.

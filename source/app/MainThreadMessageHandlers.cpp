@@ -177,7 +177,7 @@ void StartOfBackgroundQueue(TMessOnStartOfBackgroundQueue& message)
           return;
         if (description.m_stopPlaybackAtStart)
           StopPlayback();
-        EnableDocumentEdit(*document, false, description.m_editingType, GetControllerThreadId(*message.job));
+        document->_EnableEdit(false, description.m_editingType, GetControllerThreadId(*message.job));
       });
 }
 
@@ -190,7 +190,7 @@ void EndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
   TDocument* const source = manager ? FindDocument(*manager, description.m_sourceId, false) : nullptr;
   if (source)
   {
-    EnableDocumentEdit(*source, true, description.m_editingType, GetControllerThreadId(*message.job));
+    source->_EnableEdit(true, description.m_editingType, GetControllerThreadId(*message.job));
     // Its commands were last updated while the render held it (a result placed into it offered no
     // Undo): they follow it now that it is free, wherever the focus is.
     TMainWorkspace* const window = GetMainWorkspace();
@@ -221,7 +221,7 @@ void EndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
   if (description.m_workingDocumentLocked)
   {
     if (description.m_workingDocument)
-      AsyncReleaseDocumentLock(*description.m_workingDocument);
+      description.m_workingDocument->_AsyncReleaseLock();
     description.m_workingDocument.clear();
   }
   if (!description.m_keepWorkingDocument && description.m_workingDocument)
@@ -437,7 +437,7 @@ bool ReplaceFile(TMessTerminateWaveRendering& message)
     }
     if (description.m_workingDocumentLocked)
     {
-      ReleaseDocumentLock(*working);
+      working->ReleaseLock();
       description.m_workingDocumentLocked = false;
     }
     else

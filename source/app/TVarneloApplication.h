@@ -33,6 +33,7 @@ class QAction;
 class QWidget;
 class TAudioObject;
 class TDocument;
+class TErrorDetectionAndCorrectionControl;
 class TMenu;
 class TPickedStuffDelivery;
 class TView;
@@ -93,7 +94,7 @@ public:
 
   // The regular 10 ms timer with its playing-position display and the remote-control work; from the
   // main workspace's restored layout until the framework announces quitting.
-  void StartPeriodicTimer() override;
+  void StartRegularTimer() override;
   // Announced as SignalMasterSectionCreated.
   void MasterSectionWindowCreated(QWidget* window) override;
   bool IsRegularTimerRunning() const { return m_regularTimerId != 0; }
@@ -164,7 +165,7 @@ public:
   // The internal clipboards give way to audio ranges and files on the system clipboard.
   void OnClipboardChanged() override;
   // Called by the main workspace's constructor with its menu references.
-  void AddInvisibleMenuAppMisc(TMenuReferenceList& references) override;
+  void AddAppMiscMenuReference(TMenuReferenceList& references) override;
   // Makes the view the active one (framework and document signallers) and announces it.
   void ActivateView(TView* view);
   // Hands the view to the document signallers as their last view of its kind.
@@ -220,6 +221,7 @@ signals:
   void SignalNewMidiNoteFormat();
   void SignalNewAes17Setting();
   void SignalNewLoudnessReference();
+  void SignalUpdatedErrorCorrectionOptions(TErrorDetectionAndCorrectionControl* source);
   void SignalUpdatedMontageColors();
   void SignalMasterSectionCreated();
   void SignalNoReadCdrDevice();

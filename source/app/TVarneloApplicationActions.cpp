@@ -237,7 +237,7 @@ void TVarneloApplication::_LinkActivated(QString const& link, QPointer<QWidget> 
   TGuiApplication::_LinkActivated(link, widget, extra);
 }
 
-void TVarneloApplication::AddInvisibleMenuAppMisc(TMenuReferenceList& references)
+void TVarneloApplication::AddAppMiscMenuReference(TMenuReferenceList& references)
 {
   references.append(TMenuReference{QByteArrayLiteral("InvisibleMenuAppMisc"), 16});
 }

@@ -99,7 +99,7 @@ void UpdatePlayingDisplay()
 }
 } // namespace
 
-void TVarneloApplication::StartPeriodicTimer()
+void TVarneloApplication::StartRegularTimer()
 {
   // Once only, and never again once quitting is announced.
   if (m_regularTimerId != 0 || IsQuitting())

@@ -116,7 +116,7 @@ TAudioFile* CreateAudioFile(TFileName const& name, TAudioFileFormatConfig const&
     float const ratio = document->m_sampleRate > 0 && pattern.m_sampleRate != document->m_sampleRate
                             ? float(double(pattern.m_sampleRate) / document->m_sampleRate)
                             : 1.0f;
-    header.sampler = document->BuildLoopInfo(loopRange, ratio);
+    header.sampler = BuildSamplerRecord(*document, loopRange, ratio);
   }
   TFile::EnsurePath(name.GetPath(), ECanThrow);
   TSamplePattern const stored = StoredPatternOf(format.m_fileType, pattern);

@@ -29,15 +29,15 @@ TAudioObject::TMainWidgetCast s_mainWidgetCast = nullptr;
 
 // The live documents, built before any document and never destroyed, so that documents destroyed at
 // exit still find it.
-struct TLiveList
+struct TMultithreadedAudioObjectList
 {
   TCriticalSection mutex;
   QList<TAudioObject const*> documents;
 };
 
-TLiveList& LiveList()
+TMultithreadedAudioObjectList& LiveList()
 {
-  static TLiveList* list = new TLiveList;
+  static TMultithreadedAudioObjectList* list = new TMultithreadedAudioObjectList;
   return *list;
 }
 
@@ -78,7 +78,7 @@ TAudioObject::TAudioObject(TSamplePattern const& pattern, TDocFactory const* fac
     : TDocument(factory, name, title, manager), TSamplePattern(pattern), TEventSubscriber("TAudioObject"),
       m_publisher("AudioObject")
 {
-  TLiveList& list = LiveList();
+  TMultithreadedAudioObjectList& list = LiveList();
   TScopedCriticalSection const lock(list.mutex);
   list.documents.append(this);
 }
@@ -92,21 +92,21 @@ TAudioObject::TAudioObject(TAudioObject const& other, bool copyFileNames)
     : TDocument(other, copyFileNames), TSamplePattern(other), TMultithreadedObjectIndirect(),
       TEventSubscriber("TAudioObject"), m_publisher("AudioObject")
 {
-  TLiveList& list = LiveList();
+  TMultithreadedAudioObjectList& list = LiveList();
   TScopedCriticalSection const lock(list.mutex);
   list.documents.append(this);
 }
 
 TAudioObject::~TAudioObject()
 {
-  TLiveList& list = LiveList();
+  TMultithreadedAudioObjectList& list = LiveList();
   TScopedCriticalSection const lock(list.mutex);
   list.documents.removeOne(this);
 }
 
 bool IsExistingAudioObject(TAudioObject const* document)
 {
-  TLiveList& list = LiveList();
+  TMultithreadedAudioObjectList& list = LiveList();
   TScopedCriticalSection const lock(list.mutex);
   return document && list.documents.contains(document);
 }
@@ -391,7 +391,7 @@ frame_t TAudioObject::GetShownPosition() const
 
 void TAudioObject::SetCursorMovedByUser(bool moved)
 {
-  m_flags = moved ? uint8_t(m_flags | kCursorMovedByUser) : uint8_t(m_flags & ~kCursorMovedByUser);
+  m_flags = moved ? uint8_t(m_flags | CursorMovedByUser) : uint8_t(m_flags & ~CursorMovedByUser);
 }
 
 void TAudioObject::SaveCursorAndSelection(TTaggedOutputStream& stream, char const* section, int index) const

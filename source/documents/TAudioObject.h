@@ -218,7 +218,7 @@ public:
   virtual bool InsertClipAtPlacement(TClipPlacement const&) { return false; }
   frame_t GetShownPosition() const;
   void SetDisplayPosition(frame_t position) { m_displayPosition = position; }
-  bool IsCursorMovedByUser() const { return (m_flags & kCursorMovedByUser) != 0; }
+  bool IsCursorMovedByUser() const { return (m_flags & CursorMovedByUser) != 0; }
   void SetCursorMovedByUser(bool moved);
   frame_t GetCursorAfterStop() const { return m_cursorAfterStop; }
   frame_t GetLastPlayStart() const { return m_lastPlayStart; }
@@ -312,7 +312,7 @@ public slots:
   void _ToggleUseMasterSection();
 
 protected:
-  static constexpr uint8_t kCursorMovedByUser = 0x02;
+  static constexpr uint8_t CursorMovedByUser = 0x02;
 
   frame_t m_editCursor = 0;
   frame_t m_playStartCursor = 0;

@@ -4,6 +4,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/KeyboardState.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFile.h"
@@ -13,6 +14,7 @@
 #include "source/documents/IMarkerPositionSnap.h"
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TTimeRulerFormat.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveMarkerEdits.h"
 #include "source/documents/WavePlayRequests.h"
@@ -21,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -299,7 +300,7 @@ void TWave::Init(TWaveMementoRef const& memento)
   m_fileCount = 0;
   m_isAudioClipboard = false;
   m_peakProgress = 0;
-  m_flags &= uint8_t(~(kRecordedForMontage | kHasLoopMarkers | kDeleteAfterSaving));
+  m_flags &= uint8_t(~(RecordedForMontage | kHasLoopMarkers | DeleteAfterSaving));
   SetMaxNumOfUndoMementos(2147483647);
 }
 
@@ -322,10 +323,10 @@ void TWave::Release()
     m_savedChannels.clear();
   }
   ClearUndoRedoMementos(true, nullptr);
-  if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0] &&
+  if ((m_flags & RecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0] &&
       !LiesInDiscardedMontageFolder(GetFileName(0).qString()))
     ClearRecordedForMontage();
-  if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0])
+  if ((m_flags & RecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0])
   {
     // A recording the discarded montage made in its own new-files folder goes with it, markers too.
     m_files[0]->MarkForDeletion();
@@ -751,9 +752,7 @@ void TWave::SelectAll(uint64_t channels, frame_t position, bool repaint)
   }
   if (start >= end)
     return;
-  bool const shift = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-                     (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
-  if (shift && HasSelection())
+  if (IsShiftPressed() && HasSelection())
   {
     start = std::min(start, m_selectionStart);
     end = std::max(end, m_selectionEnd);
@@ -987,6 +986,12 @@ bool TWave::IsSelectionOnBothChannels() const
 bool TWave::HasView() const
 {
   return HasFirstView(this);
+}
+
+void TWave::_OpenViewIfChanged()
+{
+  if (IsModified() && !HasView() && g_waveDocumentHooks.showDocument)
+    g_waveDocumentHooks.showDocument(*this);
 }
 
 bool TWave::GetViewTimeRulerFormat(TTimeRulerFormat& format) const

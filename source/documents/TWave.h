@@ -45,9 +45,9 @@ class TWave : public TAudioObject, public TUndoable, public TAbstractMedia
 
 public:
   // Flags.
-  static constexpr uint8_t kRecordedForMontage = 0x01;
+  static constexpr uint8_t RecordedForMontage = 0x01;
   static constexpr uint8_t kHasLoopMarkers = 0x02;
-  static constexpr uint8_t kDeleteAfterSaving = 0x04;
+  static constexpr uint8_t DeleteAfterSaving = 0x04;
 
   // From an open audio file (may be null): the file's pattern; an empty name stands for the file's
   // own; every channel reads the file.
@@ -165,7 +165,7 @@ public:
   void SetIsAudioClipboard(bool clipboard) { m_isAudioClipboard = clipboard; }
   uint8_t GetFlags() const { return m_flags; }
   void SetFlags(uint8_t flags) { m_flags = flags; }
-  void ClearRecordedForMontage() { m_flags &= uint8_t(~kRecordedForMontage); }
+  void ClearRecordedForMontage() { m_flags &= uint8_t(~RecordedForMontage); }
   float GetPeakProgress() const { return m_peakProgress; }
   // The fraction of the running peak build, 0 to 1, that the views show.
   void SetPeakProgress(float fraction) { m_peakProgress = fraction; }
@@ -188,10 +188,6 @@ public:
   // The sampler record (two loops and the instrument values); null when absent.
   TSamplerSettingsRef GetSamplerData() const { return m_samplerData; }
   void SetSamplerData(TSamplerSettingsRef const& data) { m_samplerData = data; }
-  // A sampler record of the first two loops marked by loop start and end markers (inside the range
-  // when given), positions relative to the range's start and scaled; the instrument values the file
-  // came with are kept. Null without loops and without such values.
-  TSamplerSettingsRef BuildLoopInfo(TFrameRange const* range, float scale) const;
   // The partner sequencer's project named in the file's iXML, with its cursor and length; null until
   // it was looked for and found.
   QSharedPointer<TFileName> GetSequencerProject() const { return m_sequencerProject; }
@@ -276,6 +272,11 @@ signals:
   void SignalMarkerRenameRequest(TMarker* marker);
   void SignalMarkerCommentRequest(TMarker* marker);
   void SignalOperationDone(QString const& text, int recommendedReadTimeAsMs, int nElapsedSeconds);
+
+public slots:
+  // A changed document without a view gets one (the show-document hook), so that no change stays
+  // out of the user's sight; an unchanged or shown one, nothing.
+  void _OpenViewIfChanged();
 
 private:
   void Init(TWaveMementoRef const& memento);
@@ -379,7 +380,7 @@ public:
   QString GetInfo(int) const;
   // The file format as the user reads it: the module's description or the type's name, with the
   // bit rate of a compressed file ("MPEG, 128 kbps").
-  QString GetFormatDescription() const;
+  QString GetFormatText() const;
   // 0 saved, 2 failed, else what the full save or the name selection answers.
   int SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
                                      int exitContext);

@@ -385,7 +385,7 @@ QString TWave::GetSaveQueryMessage(int) const
   return WaveText("%1\nDo you want to save this Audio File before closing it?").arg(name);
 }
 
-QString TWave::GetFormatDescription() const
+QString TWave::GetFormatText() const
 {
   TAudioFileType const& type = m_fileType;
   // The module's description, else the name of the type.
@@ -405,7 +405,7 @@ QString TWave::GetInfo(int) const
   text += QStringLiteral("\n\n");
   if (hasBitRate)
     text += WaveText("Original file: ");
-  text += GetFormatDescription();
+  text += GetFormatText();
   text += '\n';
   if (hasBitRate)
     text += WaveText("Decoded file: ");

@@ -63,7 +63,7 @@ void TakeMarkers(TWave& document, TWaveMarkerSequence* markers)
 
 // ---- the settings that create and delete the factories ----
 
-struct TFactorySetting
+struct TPersistentFactorySetting
 {
   char const* name;
   bool hasState;
@@ -74,7 +74,7 @@ struct TFactorySetting
 
 void* LoadFactory(void* data, TTaggedInputStream* shared)
 {
-  auto* setting = static_cast<TFactorySetting*>(data);
+  auto* setting = static_cast<TPersistentFactorySetting*>(data);
   TDocFactory* const factory = setting->create();
   if (factory && shared && setting->hasState)
     factory->RestoreState(*shared, setting->name);
@@ -83,38 +83,38 @@ void* LoadFactory(void* data, TTaggedInputStream* shared)
 
 void SaveFactory(void* data, TTaggedOutputStream* shared)
 {
-  auto* setting = static_cast<TFactorySetting*>(data);
+  auto* setting = static_cast<TPersistentFactorySetting*>(data);
   TDocFactory* const factory = setting->get();
   if (factory && shared && setting->hasState)
     factory->WriteState(*shared, setting->name);
   setting->forget();
 }
 
-TFactorySetting s_unknownWave{"UnknownWaveDoc", true,
-                              []() -> TDocFactory*
-                              {
-                                delete g_unknownWaveDocFactory;
-                                return g_unknownWaveDocFactory = new TUnknownWaveDocFactory;
-                              },
-                              []()
-                              {
-                                delete g_unknownWaveDocFactory;
-                                g_unknownWaveDocFactory = nullptr;
-                              },
-                              []() -> TDocFactory* { return g_unknownWaveDocFactory; }};
+TPersistentFactorySetting s_unknownWave{"UnknownWaveDoc", true,
+                                        []() -> TDocFactory*
+                                        {
+                                          delete g_unknownWaveDocFactory;
+                                          return g_unknownWaveDocFactory = new TUnknownWaveDocFactory;
+                                        },
+                                        []()
+                                        {
+                                          delete g_unknownWaveDocFactory;
+                                          g_unknownWaveDocFactory = nullptr;
+                                        },
+                                        []() -> TDocFactory* { return g_unknownWaveDocFactory; }};
 
-TFactorySetting s_wave{"FactoryWave", true,
-                       []() -> TDocFactory*
-                       {
-                         delete g_waveFactory;
-                         return g_waveFactory = new TWaveFactory;
-                       },
-                       []()
-                       {
-                         delete g_waveFactory;
-                         g_waveFactory = nullptr;
-                       },
-                       []() -> TDocFactory* { return g_waveFactory; }};
+TPersistentFactorySetting s_wave{"FactoryWave", true,
+                                 []() -> TDocFactory*
+                                 {
+                                   delete g_waveFactory;
+                                   return g_waveFactory = new TWaveFactory;
+                                 },
+                                 []()
+                                 {
+                                   delete g_waveFactory;
+                                   g_waveFactory = nullptr;
+                                 },
+                                 []() -> TDocFactory* { return g_waveFactory; }};
 
 void* LoadTemplateFactory(void* data, TTaggedInputStream*)
 {
@@ -367,7 +367,7 @@ TWave* NewWave(TSamplePattern const& pattern, QString const& title)
   return new TWave(pattern, dualMono, title);
 }
 
-TWave* NewEmptyWave(TWave const& document)
+TWave* NewWaveLike(TWave const& document)
 {
   TSamplePattern pattern = document;
   pattern.m_interleaved = document.GetFileCount() != 2;

@@ -121,7 +121,7 @@ TDocFactory const* GetWaveKindFactory();
 // New empty documents: of the pattern (a stereo pattern that is not interleaved gets two mono files),
 // or, without a file name, of another document's sample pattern (two mono files when it has them).
 TWave* NewWave(TSamplePattern const& pattern, QString const& title);
-TWave* NewEmptyWave(TWave const& document);
+TWave* NewWaveLike(TWave const& document);
 // A range of a document as a new changed document (see the TWave range constructor).
 TWave* NewWaveFromRange(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end,
                         int flags, uint64_t channelMask);

@@ -75,9 +75,8 @@ void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t
   document.SetFlags(flags);
 }
 
-TSamplerSettingsRef TWave::BuildLoopInfo(TFrameRange const* range, float scale) const
+TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale)
 {
-  TWave const& document = *this;
   TWaveMarkerSequence const& markers = document.GetWaveMarkers();
   auto const& loops = markers.GetCachedRegions(TMarkerSequence::ELoops);
   // The unity note, tuning, ranges and gain the file came with are kept; only the loops follow the

@@ -24,6 +24,10 @@ void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t
 // copy updated and, with clearUndo, the undo history dropped. The result of the write.
 bool SaveMarkersAfterSaving(TWave& document, TFileName const& fileName, bool writeAlways,
                             bool onlyExistingWhenEmpty, bool clearUndo, double scale);
+// A sampler record of the first two loops marked by loop start and end markers (inside the range when
+// given), positions relative to the range's start and scaled; the instrument values the file came
+// with are kept. Null without loops and without such values.
+TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale);
 // A new "pgmk" chunk holding the marker file's text (positions scaled), or null without markers.
 Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale);
 

@@ -668,7 +668,7 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
   std::unique_ptr<IDocumentFileOutput> task;
   try
   {
-    TSamplerSettingsRef const sampler = document.BuildLoopInfo(nullptr, 1.0f);
+    TSamplerSettingsRef const sampler = BuildSamplerRecord(document, nullptr, 1.0f);
     task = OpenDocumentFileOutput(format, input, length, &target, &destination, chunks, sampler);
     if (!task)
       return false;

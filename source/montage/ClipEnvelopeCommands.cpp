@@ -212,6 +212,18 @@ public:
     return changed;
   }
 
+  // Makes the change under the lock and records it when it changed something.
+  template<class F> void RecordIfChanged(F change)
+  {
+    bool changed = false;
+    {
+      auto const lock = Lock();
+      changed = change();
+    }
+    if (changed)
+      Record();
+  }
+
   // Events of moved fades, the manual fades of the level envelope, then the record.
   bool Record()
   {
@@ -516,38 +528,16 @@ bool TMontage::ApplyEnvelopeCommand(QString const& key, TMontage* montage, TClip
     montage->SendNotification(79, ClipValue(clip), -1.0);
     break;
   case 1483:
-  {
-    bool deleted = false;
-    {
-      auto const lock = command.Lock();
-      deleted = envelope.DeleteSelectedPoints();
-    }
-    if (deleted)
-      command.Record();
+    command.RecordIfChanged([&] { return envelope.DeleteSelectedPoints(); });
     break;
-  }
   case 11610:
-  {
-    bool changed = false;
-    {
-      auto const lock = command.Lock();
-      changed = envelope.ResetSelectedPoints();
-    }
-    if (changed)
-      command.Record();
+    command.RecordIfChanged([&] { return envelope.ResetSelectedPoints(); });
     break;
-  }
   case 1484:
   {
     if (!fades)
       break;
-    bool changed = false;
-    {
-      auto const lock = command.Lock();
-      changed = envelope.NormalizeFades();
-    }
-    if (changed)
-      command.Record();
+    command.RecordIfChanged([&] { return envelope.NormalizeFades(); });
     break;
   }
   case 1152:

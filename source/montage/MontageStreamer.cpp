@@ -110,7 +110,7 @@ bool AdaptChannelsForPlugin(TMontageVstPlugin const& plugin, int& channels, floa
   int const inputs = plugin.inputCount;
   if (channels == 1 && inputs > 1)
   {
-    if (!plugin.AcceptsMonoInput())
+    if (!plugin.CanMono())
     {
       std::memcpy(rows[1], rows[0], sizeof(float) * size_t(frames));
       channels = 2;
@@ -446,10 +446,10 @@ float** TMontageStreamer::RunSlots(TDspUnit& unit, float** rows, int& channels, 
     {
       float* const* const bus = sideChain ? sideChain : SideChainFor(-2);
       float const* const inputs[4] = {in[0], in[count > 1 ? 1 : 0], bus[0], bus[1]};
-      processed = plugin.Process(inputs, out, frames, kBlockFrames, 0);
+      processed = plugin.ProcessReplacing(inputs, out, frames, kBlockFrames, 0);
     }
     else
-      processed = plugin.Process(in, out, frames, kBlockFrames, 0);
+      processed = plugin.ProcessReplacing(in, out, frames, kBlockFrames, 0);
     if (!processed)
       return nullptr;
     int const produced = std::max(1, std::min(plugin.outputCount, 2));

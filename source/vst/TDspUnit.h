@@ -197,7 +197,9 @@ public:
   // channels (ConnectPluginChain). Under the owner's document mutex, before streaming.
   void PrepareForStreaming(int sampleRate, int blockSize, int channels, int configuration,
                            int sideChainChannels, bool reset, int flags);
-  // Every instance restarts from silence.
+  // Every instance is switched off. Under the owner's document mutex.
+  void SwitchOffAll();
+  // Every instance is switched off and restarts from silence.
   void ResetForStreaming();
   std::vector<TPluginSlot> m_slots;
 

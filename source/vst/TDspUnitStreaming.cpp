@@ -2,6 +2,7 @@
 // before a stream.
 #include "source/vst/TDspUnit.h"
 
+#include "core/runtime/TException.h"
 #include "source/vst/TMontageVstPlugin.h"
 
 int TDspUnit::CountPlugins() const
@@ -42,12 +43,29 @@ void TDspUnit::PrepareForStreaming(int sampleRate, int blockSize, int channels, 
 {
   for (TPluginSlot& slot : m_slots)
     if (slot.instance)
-      slot.instance->PrepareForStreaming(sampleRate, blockSize, channels, reset);
+      slot.instance->PrepareForProcessing(sampleRate, blockSize, channels, reset);
   ConnectPluginChain(m_slots, channels, configuration, sideChainChannels);
+}
+
+void TDspUnit::SwitchOffAll()
+{
+  for (TPluginSlot& slot : m_slots)
+    if (slot.instance)
+    {
+      try
+      {
+        slot.instance->Switch(false, false, false);
+      }
+      catch (TException const&)
+      {
+        // The plug-in's failure was traced; it is off for the chain all the same.
+      }
+    }
 }
 
 void TDspUnit::ResetForStreaming()
 {
+  SwitchOffAll();
   for (TPluginSlot& slot : m_slots)
     if (slot.instance)
       slot.instance->Reset();

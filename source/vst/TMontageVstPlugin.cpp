@@ -2,8 +2,12 @@
 
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "core/runtime/Trace.h"
+#include "platform/tolvarine/Vst2Abi.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/PlugIns/PluginErrors.h"
+#include "source/PlugIns/PluginFramework.h"
 #include "source/vst/TDspUnit.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
@@ -16,8 +20,12 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace Tolvarine::Vst2;
+
 namespace
 {
+char const* const kSourceName = "source/vst/vst_Main";
+
 // Shown on the main thread; the preparing thread holds the montage mutex and never waits for it.
 class TMessPluginWarning : public TAbstractMainThreadVitalMessage
 {
@@ -49,12 +57,41 @@ TMontageVstPlugin::TMontageVstPlugin(EKind kind, QString name,
   // The host callback finds the chain's channels and rate through the element.
   if (auto* const wrapper = dynamic_cast<VSTWrapper*>(m_element.get()))
     wrapper->montagePlugin = this;
+  TVstShell* shell = nullptr;
+  if (m_element && m_element->OnCustomOpcode(256, &shell, 0, nullptr) == 1 && shell)
+    m_instance = TVstInstanceRef(*shell);
 }
 
 TMontageVstPlugin::~TMontageVstPlugin()
 {
+  // A plug-in is suspended before it closes.
+  try
+  {
+    Switch(false, false, false);
+  }
+  catch (TException const&)
+  {
+  }
   if (auto* const wrapper = dynamic_cast<VSTWrapper*>(m_element.get()))
     wrapper->montagePlugin = nullptr;
+}
+
+AEffect* TMontageVstPlugin::GetEffect() const
+{
+  TVstInstance const* const instance = m_instance.Get();
+  return instance ? instance->effect : nullptr;
+}
+
+bool TMontageVstPlugin::CanMono() const
+{
+  AEffect const* const effect = GetEffect();
+  return effect ? (effect->flags & kFlagsCanMono) != 0 : m_acceptsMono;
+}
+
+int TMontageVstPlugin::GetNumPrograms() const
+{
+  AEffect const* const effect = GetEffect();
+  return effect ? std::max(0, int(effect->numPrograms)) : 0;
 }
 
 bool TMontageVstPlugin::NegotiateBusArrangement(uint64_t const* inputs, int inputCount, uint64_t const*, int,
@@ -65,41 +102,169 @@ bool TMontageVstPlugin::NegotiateBusArrangement(uint64_t const* inputs, int inpu
   return inputCount > 0 && inputs && (inputs[0] != 0x4 || m_acceptsMono || m_inputs >= 2);
 }
 
-intptr_t TMontageVstPlugin::Dispatch(int opcode, int, intptr_t, void*)
+intptr_t TMontageVstPlugin::CallPlugin(int opcode, int index, intptr_t value, void* ptr, float opt)
 {
-  return opcode == kSetSpeakerArrangement ? 1 : 0;
+  AEffect* const effect = GetEffect();
+  if (!effect || opcode == kSetSpeakerArrangement)
+    return opcode == kSetSpeakerArrangement ? 1 : 0;
+  try
+  {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+  catch (...)
+  {
+    Trace(EMsgError, "%s (line %d) %s", kSourceName, __LINE__,
+          "intptr_t TMontageVstPlugin::CallPlugin(int, int, intptr_t, void *, float)");
+    throw TException(reinterpret_cast<char16_t const*>(PluginFailureText(m_name).utf16()));
+  }
 }
 
-bool TMontageVstPlugin::PrepareForStreaming(int sampleRate, int blockSize, int channels, bool reset)
+void TMontageVstPlugin::SetParameter4(int index, float value)
+{
+  AEffect* const effect = GetEffect();
+  if (!effect || index < 0 || index >= effect->numParams)
+    return;
+  QMutexLocker const lock(&m_instance.Get()->mutex);
+  try
+  {
+    effect->setParameter(effect, index, value);
+  }
+  catch (...)
+  {
+    Trace(EMsgError, "%s (line %d) %s", kSourceName, __LINE__,
+          "void TMontageVstPlugin::SetParameter4(int, float)");
+    throw TException(reinterpret_cast<char16_t const*>(PluginFailureText(m_name).utf16()));
+  }
+}
+
+void TMontageVstPlugin::UpdateSampleRate(int rate, bool force)
+{
+  if (!force && rate == m_sampleRateSent)
+    return;
+  if (m_kind == EVst2)
+    CallPlugin(effSetSampleRate, 0, 0, nullptr, float(rate));
+  m_sampleRateSent = rate;
+}
+
+void TMontageVstPlugin::Switch(bool on, bool forceRestart, bool realTime)
+{
+  TVstInstance* const instance = m_instance.Get();
+  bool const vst2 = m_kind == EVst2;
+  TVst3Plugin* const vst3 = instance ? instance->vst3 : nullptr;
+  auto const setTransport = [&]
+  {
+    if (TVstShell const* const shell = m_instance.Shell())
+      TVstHostData::SetTransport(*shell, sampleRate.load(), realTime);
+    if (vst3)
+      vst3->SetPlaying(realTime);
+  };
+  // Another thread's editor may be talking to the plug-in.
+  std::unique_ptr<QMutexLocker> lock;
+  if (instance)
+    lock = std::make_unique<QMutexLocker>(&instance->mutex);
+  if (int(on) != m_isOn)
+  {
+    // A plug-in that throws while switching is counted as switched.
+    m_isOn = on ? 1 : 0;
+    setTransport();
+    if (vst2)
+      CallPlugin(effMainsChanged, 0, on ? 1 : 0, nullptr, 0.0f);
+    else if (vst3 && on && vst3->SetActive(true))
+      vst3->SetProcessing(true);
+    else if (vst3)
+    {
+      vst3->SetProcessing(false);
+      vst3->SetActive(false);
+    }
+  }
+  else if (forceRestart)
+  {
+    if (vst2)
+    {
+      CallPlugin(effMainsChanged, 0, 0, nullptr, 0.0f);
+      setTransport();
+      CallPlugin(effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    else if (vst3)
+    {
+      vst3->SetProcessing(false);
+      vst3->SetActive(false);
+      setTransport();
+      if (vst3->SetActive(true))
+        vst3->SetProcessing(true);
+    }
+    m_isOn = 1;
+  }
+}
+
+bool TMontageVstPlugin::PrepareForProcessing(int sampleRate, int blockSize, int channels, bool reset)
 {
   if (!m_element)
     return usable = false;
-  this->sampleRate.store(sampleRate);
-  int rate = sampleRate;
-  int count = std::max(1, std::min(channels, 2));
-  int reserved = 0;
-  int layout = 16;
-  if (!m_block || m_block->frameCapacity < blockSize || reset)
+  try
   {
-    m_blockChannels = can4in2out ? 4 : 2;
-    m_block =
-        std::make_unique<TElementBuffers>(sampleRate, blockSize, m_blockChannels, TElementBuffers::EInPlace);
-    int const result = m_element->OnInsertElement(rate, count, reserved, layout);
-    usable = result == 0 || result == 1006;
-    if (!usable)
-      return false;
+    this->sampleRate.store(sampleRate);
+    int rate = sampleRate;
+    int count = std::max(1, std::min(channels, 2));
+    int reserved = 0;
+    int layout = 16;
+    bool const insert = !m_block || m_block->frameCapacity < blockSize || reset;
+    // The element arranges and the rate changes a suspended plug-in only.
+    if (insert || sampleRate != m_sampleRateSent)
+      Switch(false, false, false);
+    if (insert)
+    {
+      m_blockChannels = can4in2out ? 4 : 2;
+      m_block = std::make_unique<TElementBuffers>(sampleRate, blockSize, m_blockChannels,
+                                                  TElementBuffers::EInPlace);
+      int const result = m_element->OnInsertElement(rate, count, reserved, layout);
+      usable = result == 0 || result == 1006;
+      if (!usable)
+        return false;
+      // Inserting told the plug-in the rate.
+      m_sampleRateSent = sampleRate;
+    }
+    UpdateSampleRate(sampleRate, false);
+    latency = std::max(0, m_element->GetDelay());
+    startCountdown = 0;
+    m_blockSize = blockSize;
+    PrepareDelayLine(2, latency);
+    if (int(m_difference.size()) != blockSize)
+      m_difference.assign(size_t(blockSize), 0.0f);
+    Switch(true, false, false);
   }
-  latency = std::max(0, m_element->GetDelay());
-  startCountdown = 0;
+  catch (TException const& failure)
+  {
+    GetPluginFramework().PostWarning(QString::fromUtf16(failure.GetMessage()));
+    return usable = false;
+  }
+  return usable;
+}
+
+void TMontageVstPlugin::PrepareDelayLine(int channels, int latency)
+{
+  int const rows = std::max(1, std::min(channels, 2));
+  int const lineSize = std::max(0, latency) + std::max(0, m_blockSize);
+  bool const remake =
+      rows != m_dryChannels || latency != m_dryLatency || int(m_dryLine[0].size()) != lineSize;
   for (int c = 0; c < 2; ++c)
   {
-    m_dryLine[c].assign(size_t(latency + blockSize), 0.0f);
-    m_dryRows[c].assign(size_t(blockSize), 0.0f);
-    m_dryPointers[c] = m_dryRows[c].data();
+    if (c >= rows)
+      m_dryLine[c].clear();
+    else if (remake)
+      m_dryLine[c].assign(size_t(lineSize), 0.0f);
+    else
+      std::fill(m_dryLine[c].begin(), m_dryLine[c].end(), 0.0f);
   }
-  m_difference.assign(size_t(blockSize), 0.0f);
+  // The line holds back exactly latency frames of silence.
   m_dryWrite = 0;
-  return usable;
+  m_dryLatency = std::max(0, latency);
+  if (rows != m_dryChannels || int(m_dryRows[0].size()) < m_blockSize)
+    for (int c = 0; c < 2; ++c)
+      m_dryRows[c].assign(c < rows ? size_t(std::max(0, m_blockSize)) : 0, 0.0f);
+  for (int c = 0; c < 2; ++c)
+    m_dryPointers[c] = m_dryRows[std::min(c, rows - 1)].data();
+  m_dryChannels = rows;
 }
 
 float* const* TMontageVstPlugin::DelayDry(float const* const* in, int channels, int frames)
@@ -107,14 +272,14 @@ float* const* TMontageVstPlugin::DelayDry(float const* const* in, int channels, 
   int const size = int(m_dryLine[0].size());
   if (size == 0 || frames > int(m_dryRows[0].size()))
     return nullptr;
-  for (int c = 0; c < 2; ++c)
+  for (int c = 0; c < m_dryChannels; ++c)
   {
     float const* const source = in[std::min(c, channels - 1)];
     float* const line = m_dryLine[c].data();
     float* const row = m_dryRows[c].data();
     int write = m_dryWrite;
     // The frame read is the one written latency frames earlier.
-    int read = (write - latency + size) % size;
+    int read = (write - m_dryLatency + size) % size;
     for (int i = 0; i < frames; ++i)
     {
       line[write] = source[i];
@@ -127,7 +292,7 @@ float* const* TMontageVstPlugin::DelayDry(float const* const* in, int channels, 
   return m_dryPointers;
 }
 
-bool TMontageVstPlugin::Process(float const* const* in, float* const* out, int frames, int, int)
+bool TMontageVstPlugin::ProcessReplacing(float const* const* in, float* const* out, int frames, int, int)
 {
   if (!usable || !m_block || m_block->frameCapacity <= 0 || frames < 0)
     return false;
@@ -166,9 +331,7 @@ void TMontageVstPlugin::Reset()
 
 TVstShell* TMontageVstPlugin::Shell() const
 {
-  TVstShell* shell = nullptr;
-  if (!m_element || m_element->OnCustomOpcode(256, &shell, 0, nullptr) != 1)
-    return nullptr;
+  TVstShell* const shell = m_instance.Shell();
   return shell && shell->HasInstance() ? shell : nullptr;
 }
 
@@ -301,8 +464,8 @@ void ConnectPluginChain(std::vector<TPluginSlot>& chain, int channels, int confi
     bool const vst2 = plugin->GetKind() != TMontageVstPlugin::EVst3;
     if (vst2)
     {
-      intptr_t const answer = plugin->Dispatch(TMontageVstPlugin::kSetSpeakerArrangement, 0, intptr_t(in),
-                                               const_cast<uint64_t*>(&out));
+      intptr_t const answer = plugin->CallPlugin(TMontageVstPlugin::kSetSpeakerArrangement, 0, intptr_t(in),
+                                                 const_cast<uint64_t*>(&out), 0.0f);
       if (answer == 1)
         inputs = outputs = c;
       plugin->inputCount = inputs;
@@ -321,7 +484,7 @@ void ConnectPluginChain(std::vector<TPluginSlot>& chain, int channels, int confi
         next = c;
       else if (slot.mixMode == 1)
         next = plugin->outputCount = open ? std::min(outputs, 2) : c;
-      else if (c == 1 && inputs > 1 && plugin->AcceptsMonoInput())
+      else if (c == 1 && inputs > 1 && plugin->CanMono())
         next = plugin->outputCount = 1;
     }
     else if (vst2 && open)

@@ -401,6 +401,23 @@ void TVstHostData::FreeIfUnused(intptr_t* resvd1)
   *resvd1 = 0;
 }
 
+TVstInstanceRef::TVstInstanceRef(TVstShell const& shell)
+    : m_shell(shell.HasInstance() ? std::make_unique<TVstShell>(shell) : nullptr)
+{
+}
+
+TVstInstanceRef::TVstInstanceRef(TVstInstanceRef const& other)
+    : m_shell(other.m_shell ? std::make_unique<TVstShell>(*other.m_shell) : nullptr)
+{
+}
+
+TVstInstanceRef& TVstInstanceRef::operator=(TVstInstanceRef const& other)
+{
+  if (this != &other)
+    m_shell = other.m_shell ? std::make_unique<TVstShell>(*other.m_shell) : nullptr;
+  return *this;
+}
+
 void TVstHostData::SetTransport(TVstShell const& shell, int sampleRate, bool playing)
 {
   TVstHostData* const record = Of(shell.GetEffect());

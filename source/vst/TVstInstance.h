@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class TAbstractAudioQueueElement;
 class TVst3Plugin;
@@ -88,6 +89,29 @@ public:
 private:
   void InitVst3Plugin(TPluginRef const& ref, QString const& modulePath);
   void DropInstance();
+};
+
+// A shared reference to an opened instance, held by an object that uses the plug-in its element
+// opened (the montage object beside the engine's element of the same slot): a shell of its own, so
+// the plug-in closes when the last holder lets go, whichever that is. Empty by default.
+class TVstInstanceRef
+{
+public:
+  TVstInstanceRef() = default;
+  // One more use of the shell's module and instance; empty when the shell holds none.
+  explicit TVstInstanceRef(TVstShell const& shell);
+  TVstInstanceRef(TVstInstanceRef const& other);
+  TVstInstanceRef& operator=(TVstInstanceRef const& other);
+  ~TVstInstanceRef() = default;
+
+  // Null when empty.
+  TVstInstance* Get() const { return m_shell ? m_shell->instance : nullptr; }
+  TVstShell* Shell() const { return m_shell.get(); }
+  // Drops the uses; the last one closes the plug-in. The reference is empty afterwards.
+  void Release() { m_shell.reset(); }
+
+private:
+  std::unique_ptr<TVstShell> m_shell;
 };
 
 // The host record on a VST2 effect's resvd1: the element running the plug-in, its editor and the

@@ -201,8 +201,8 @@ uint64_t VstArrangementSpeakerMask(int type)
 
 // --- Overrun guard ---------------------------------------------------------------------------------
 
-void GuardedProcessReplacing(AEffect* effect, float** inputs, float** outputs, int channelCount, int frames,
-                             TVstOverrunGuard* guard, TPluginRef const& ref)
+void CallProcessReplacingChecked(AEffect* effect, float** inputs, float** outputs, int channelCount,
+                                 int frames, TVstOverrunGuard* guard, TPluginRef const& ref)
 {
   // Marks, not the words found there: a plug-in that overruns with the value already in place (a
   // zero over a zero) is caught too. The words are given back after the call.
@@ -689,7 +689,7 @@ int VSTWrapper::ProcessBlock(float** p, int a)
   {
     QMutexLocker lock(&shell.instance->mutex);
     if (canReplacing)
-      GuardedProcessReplacing(effect, inputs, outputs, outCount, a, &overrunGuard, ref);
+      CallProcessReplacingChecked(effect, inputs, outputs, outCount, a, &overrunGuard, ref);
     else if (effect->process)
       effect->process(effect, inputs, outputs, a);
   }

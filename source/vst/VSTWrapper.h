@@ -43,8 +43,9 @@ struct TVstOverrunGuard
 // read after; a changed mark warns once per program run that the plug-in overran its memory. The
 // words are restored afterwards. Every output pointer must have a word of its owner before it and
 // after its frames.
-void GuardedProcessReplacing(Tolvarine::Vst2::AEffect* effect, float** inputs, float** outputs,
-                             int channelCount, int frames, TVstOverrunGuard* guard, TPluginRef const& ref);
+void CallProcessReplacingChecked(Tolvarine::Vst2::AEffect* effect, float** inputs, float** outputs,
+                                 int channelCount, int frames, TVstOverrunGuard* guard,
+                                 TPluginRef const& ref);
 
 class VSTWrapper : public TAbstractAudioQueueElement
 {

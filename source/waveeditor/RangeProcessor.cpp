@@ -7,6 +7,7 @@
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TClipPlacement.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveMarkerFile.h"
 #include "source/documents/WaveTakeOver.h"
 #include "source/render/TFileOutputTask.h"
 
@@ -71,7 +72,7 @@ bool ProcessWaveRange(TProcessRangeArgs const& args)
   TFrameRange const range{args.start, args.end};
   std::unique_ptr<TFileOutputTask> task =
       std::make_unique<TFileOutputTask>(format, nullptr, nullptr, written, args.end - args.start + 1, target,
-                                        nullptr, nullptr, document.BuildLoopInfo(&range, 1.0f));
+                                        nullptr, nullptr, BuildSamplerRecord(document, &range, 1.0f));
   bool failed = false;
   bool cancelled = false;
   int64_t writtenFrames = 0;

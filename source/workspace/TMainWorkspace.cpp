@@ -264,7 +264,7 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   CreateDockSystemFactories();
   AddDockCategories();
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
-    application->AddInvisibleMenuAppMisc(m_menuReferences);
+    application->AddAppMiscMenuReference(m_menuReferences);
   m_menuReferences.append(
       TMenuReference{QByteArrayLiteral("InvisibleMenuAudioActions"), kMenuReferenceInvisible});
   m_menuReferences.append(
@@ -517,7 +517,7 @@ void TMainWorkspace::DoAfterRestoreLayout()
       StartRemoteControlSupport();
   }
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
-    application->StartPeriodicTimer();
+    application->StartRegularTimer();
   emit SignalAfterRestoreLayout();
   ProcessApplicationEvents("virtual void TMainWorkspace::DoAfterRestoreLayout()");
   // Files and switches of the command line once the window is up; a later launch's command line is
@@ -874,7 +874,7 @@ void TMainWorkspace::NewDocumentLike(QObject* document)
   }
   if (auto* const wave = qobject_cast<TWave*>(document))
   {
-    std::unique_ptr<TWave> created(NewEmptyWave(*wave));
+    std::unique_ptr<TWave> created(NewWaveLike(*wave));
     if (created &&
         GetProject().InsertDoc(created.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1))
       created.release();

@@ -13,9 +13,9 @@ class TWorkspaceApplication
 {
 public:
   // Called by the main workspace's constructor with its menu references.
-  virtual void AddInvisibleMenuAppMisc(TMenuReferenceList& references) = 0;
+  virtual void AddAppMiscMenuReference(TMenuReferenceList& references) = 0;
   // From the main workspace's restored layout on.
-  virtual void StartPeriodicTimer() = 0;
+  virtual void StartRegularTimer() = 0;
   // The Master Section tool window was just made (once per window).
   virtual void MasterSectionWindowCreated(QWidget* window) = 0;
   // Whether the document of the id is the one the partner sequencer handed over for editing.

@@ -3,11 +3,14 @@
 // says "skipped: package X missing".
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 struct TRealVst2Plugin
 {
@@ -52,4 +55,27 @@ inline QStringList MissingRealVst2Packages()
       missing << QString::fromLatin1(package);
   }
   return missing;
+}
+
+// True in the parent, after running the test of that filter in a child process of this program
+// without the leak check and expecting it to pass: the LSP modules keep memory they never free.
+inline bool RanInChildWithoutLeakCheck(char const* filter, int timeoutMs = 600000)
+{
+  if (!qgetenv("VARNELO_LEAKY_PLUGIN_CHILD").isEmpty())
+    return false;
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VARNELO_LEAKY_PLUGIN_CHILD"), QStringLiteral("1"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+  EXPECT_TRUE(child.waitForFinished(timeoutMs));
+  QByteArray const output = child.readAll();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
+  EXPECT_EQ(child.exitCode(), 0) << output.constData();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.") && !output.contains("[  SKIPPED ]"))
+      << output.constData();
+  return true;
 }

@@ -162,7 +162,7 @@ void TWaveControl::_ActWaveEmptyCopy(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
-  std::unique_ptr<TWave> created(NewEmptyWave(*m_document));
+  std::unique_ptr<TWave> created(NewWaveLike(*m_document));
   if (GetProject().InsertDoc(created.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1))
     created.release();
 }

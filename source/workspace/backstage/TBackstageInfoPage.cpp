@@ -468,7 +468,7 @@ void TBackstageInfoPage::SetupFileProperties(TDocument* document)
   // The system locale's long form (what Qt::SystemLocaleLongDate gave).
   m_fileDate->setText(QLocale::system().toString(TFile::GetModifDateTime(name), QLocale::LongFormat));
   if (TWave* const wave = ActiveWave())
-    m_fileFormat->setText(wave->GetFormatDescription());
+    m_fileFormat->setText(wave->GetFormatText());
   else
     m_fileFormat->setText(document->GetFactory() ? document->GetFactory()->GetDocumentType() : QString());
 }

@@ -14,6 +14,7 @@
 #include "source/montage/ui/TMontageNotesControl.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -96,31 +97,8 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
 
   // The first clip renamed in its Name cell.
   QModelIndex const name = model->index(0, 1);
-  ASSERT_TRUE(TMainWindowHarness::RunSteps({
-      {[&] { return TMainWindowHarness::ClickOn(table->viewport(), table->visualRect(name).center(), 2); },
-       [&] { return TMainWindowHarness::ShownCellEditor(table) != nullptr; }},
-      {[] {
-         return QStringList{"key", "--delay", "30", "ctrl+a"};
-       },
-       [&]
-       {
-         return TMainWindowHarness::ShownCellEditor(table) &&
-                TMainWindowHarness::ShownCellEditor(table)->selectedText() ==
-                    TMainWindowHarness::ShownCellEditor(table)->text();
-       }},
-      {[] {
-         return QStringList{"type", "--delay", "30", "Intro"};
-       },
-       [&]
-       {
-         return TMainWindowHarness::ShownCellEditor(table) &&
-                TMainWindowHarness::ShownCellEditor(table)->text() == "Intro";
-       }},
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [&] { return first->m_name == "Intro"; }},
-  }));
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      RenameCellSteps(table, name, "Intro", [&] { return first->m_name == "Intro"; })));
 
   // Sorted by Length from its header: the longest last.
   QHeaderView* const header = table->horizontalHeader();

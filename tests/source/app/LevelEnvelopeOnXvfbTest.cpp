@@ -12,6 +12,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -37,9 +38,7 @@ TEST(LevelEnvelopeOnXvfb, APointDrawnOnTheCurveIsAppliedAndUndone)
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
-  ASSERT_NE(harness.OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const wave = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const wave = OpenWaveInFront(harness, path);
   ASSERT_NE(wave, nullptr);
   auto* const view = qobject_cast<TWaveView*>(g_waveSignaler.GetActiveView());
   ASSERT_NE(view, nullptr);

@@ -11,6 +11,7 @@
 #include "source/markers/ui/TWaveMarkerListModel.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -42,9 +43,7 @@ TEST(MarkersWindowOnXvfb, MarkersMadeByKeyAreRenamedInTheWindowAndTheRenameUndon
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
-  ASSERT_NE(harness.OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const wave = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const wave = OpenWaveInFront(harness, path);
   ASSERT_NE(wave, nullptr);
 
   // The layout may show the Markers window from the start; the user opens it below.
@@ -86,31 +85,8 @@ TEST(MarkersWindowOnXvfb, MarkersMadeByKeyAreRenamedInTheWindowAndTheRenameUndon
   // A double-click on the first row's Name cell, the new name typed, Return.
   QModelIndex const name = model->index(0, 2);
   table->scrollTo(name);
-  bool const renamed = TMainWindowHarness::RunSteps({
-      {[&] { return TMainWindowHarness::ClickOn(table->viewport(), table->visualRect(name).center(), 2); },
-       [&] { return TMainWindowHarness::ShownCellEditor(table) != nullptr; }},
-      {[] {
-         return QStringList{"key", "--delay", "30", "ctrl+a"};
-       },
-       [&]
-       {
-         return TMainWindowHarness::ShownCellEditor(table) &&
-                TMainWindowHarness::ShownCellEditor(table)->selectedText() ==
-                    TMainWindowHarness::ShownCellEditor(table)->text();
-       }},
-      {[] {
-         return QStringList{"type", "--delay", "30", "Verse one"};
-       },
-       [&]
-       {
-         return TMainWindowHarness::ShownCellEditor(table) &&
-                TMainWindowHarness::ShownCellEditor(table)->text() == "Verse one";
-       }},
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [&] { return markers.At(0)->GetName() == "Verse one"; }},
-  });
+  bool const renamed = TMainWindowHarness::RunSteps(
+      RenameCellSteps(table, name, "Verse one", [&] { return markers.At(0)->GetName() == "Verse one"; }));
   ASSERT_TRUE(renamed);
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::ShownCellEditor(table) == nullptr; }));

@@ -7,7 +7,9 @@
 // title typed into an MP3 file's ID3v2.4 tag gives a valid ID3v2.3 tag in mutagen.
 // Skipped on other platforms.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -27,17 +29,6 @@ namespace
 {
 using TStep = TMainWindowHarness::TStep;
 
-TRiffMetaDataDialog* Editor()
-{
-  auto* const dialog = qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
-  return dialog && dialog->isVisible() ? dialog : nullptr;
-}
-
-QByteArray ReadAll(QString const& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone)
@@ -52,13 +43,7 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
     GTEST_SKIP() << "skipped: package python3-mutagen missing";
   QTemporaryDir folder;
   QString const path = folder.filePath("tagged.wav");
-  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "48000", "-b", "16", "-c", "1", path, "synth",
-                                      "1", "sine", "440"}),
-            0);
-  ASSERT_EQ(QProcess::execute(
-                "/usr/bin/python3",
-                {QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/wave_metadata_fixture.py"), "tag", path}),
-            0);
+  ASSERT_TRUE(MakeTaggedWave(path));
   QString const original = folder.filePath("original.wav");
   ASSERT_TRUE(QFile::copy(path, original));
 
@@ -72,12 +57,17 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
   int const pages = 7;
   std::vector<int> seen;
   bool shot = false;
-  auto const tabBar = []() -> QTabBar* { return Editor() ? Editor()->m_tabs->tabBar() : nullptr; };
+  auto const tabBar = []() -> QTabBar*
+  { return ShownMetaDataEditor() ? ShownMetaDataEditor()->m_tabs->tabBar() : nullptr; };
   std::vector<TStep> steps = {
       {[] {
          return QStringList{"key", "--clearmodifiers", "shift+a"};
        },
-       [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
+       []
+       {
+         return ShownMetaDataEditor() != nullptr &&
+                TMainWindowHarness::IsSeenAt(ShownMetaDataEditor()->m_infoTable);
+       }},
       // The INFO table keeps Tab for its cells, so the page tabs take the keyboard focus directly
       // (as Tab from the last control of the dialog gives it them); the arrow keys then walk the pages.
       {[tabBar]
@@ -93,7 +83,7 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
                      },
                      [page, &seen, &shot]
                      {
-                       TRiffMetaDataDialog* const editor = Editor();
+                       TRiffMetaDataDialog* const editor = ShownMetaDataEditor();
                        if (!editor || editor->m_tabs->currentIndex() != page ||
                            !TMainWindowHarness::IsSeenAt(editor->m_tabs->currentWidget()))
                          return false;
@@ -102,9 +92,11 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
                          shot = !TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb.png").isEmpty();
                        return true;
                      }});
-  steps.push_back(
-      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Cancel)); },
-       [] { return QApplication::activeModalWidget() == nullptr; }});
+  steps.push_back({[] {
+                     return TMainWindowHarness::ClickOn(
+                         ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Cancel));
+                   },
+                   [] { return QApplication::activeModalWidget() == nullptr; }});
 
   // What the pages show is read while the editor is open, once the walk has shown (and so made) every page.
   QString infoName, description, originator, cartTitle, userText, id3Page, id3Title;
@@ -113,7 +105,7 @@ TEST(MetaDataEditorOnXvfb, ATaggedWaveFileShowsOnEveryPageAndCancelLeavesItAlone
                                  },
                                  [&]
                                  {
-                                   TRiffMetaDataDialog* const editor = Editor();
+                                   TRiffMetaDataDialog* const editor = ShownMetaDataEditor();
                                    infoName = editor->m_infoTable->item(0, 2)->text();
                                    description = editor->m_ebuDesc->toPlainText();
                                    originator = editor->m_ebuOriginator->text();
@@ -165,7 +157,7 @@ TEST(MetaDataEditorOnXvfb, ATitleTypedOnTheRiffPageIsSavedIntoTheFile)
   ASSERT_NE(harness.OpenFiles({path}), nullptr);
   auto const cell = []
   {
-    QTableWidget* const table = Editor()->m_infoTable;
+    QTableWidget* const table = ShownMetaDataEditor()->m_infoTable;
     return table->visualItemRect(table->item(0, 2)).center();
   };
   auto const typed = []
@@ -177,10 +169,14 @@ TEST(MetaDataEditorOnXvfb, ATitleTypedOnTheRiffPageIsSavedIntoTheFile)
       {[] {
          return QStringList{"key", "--clearmodifiers", "shift+a"};
        },
-       [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
+       []
+       {
+         return ShownMetaDataEditor() != nullptr &&
+                TMainWindowHarness::IsSeenAt(ShownMetaDataEditor()->m_infoTable);
+       }},
       {[cell]
        {
-         TMainWindowHarness::ClickWithMouse(Editor()->m_infoTable->viewport(), cell(), 2);
+         TMainWindowHarness::ClickWithMouse(ShownMetaDataEditor()->m_infoTable->viewport(), cell(), 2);
          return QStringList{"sleep", "0.1"};
        },
        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
@@ -191,8 +187,14 @@ TEST(MetaDataEditorOnXvfb, ATitleTypedOnTheRiffPageIsSavedIntoTheFile)
       {[] {
          return QStringList{"key", "Return"};
        },
-       [] { return Editor() && Editor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title"); }},
-      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+       []
+       {
+         return ShownMetaDataEditor() &&
+                ShownMetaDataEditor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title");
+       }},
+      {[] {
+         return TMainWindowHarness::ClickOn(ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Ok));
+       },
        [] { return QApplication::activeModalWidget() == nullptr; }}};
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
@@ -239,7 +241,7 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
   ASSERT_NE(harness.OpenFiles({path}), nullptr);
   auto const rowOf = [](char const* id)
   {
-    QTableWidget* const table = Editor()->m_id3v2Table;
+    QTableWidget* const table = ShownMetaDataEditor()->m_id3v2Table;
     for (int row = 0; row < table->rowCount(); ++row)
       if (table->item(row, 0)->text().startsWith(QLatin1String(id)))
         return row;
@@ -254,44 +256,25 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
        // An MP3 file's editor shows its ID3 page alone.
        [&year, rowOf]
        {
-         if (!Editor() || !TMainWindowHarness::IsSeenAt(Editor()->m_id3v2Table))
+         if (!ShownMetaDataEditor() || !TMainWindowHarness::IsSeenAt(ShownMetaDataEditor()->m_id3v2Table))
            return false;
-         year = Editor()->m_id3v2Table->item(rowOf("TYER"), 2)->text();
+         year = ShownMetaDataEditor()->m_id3v2Table->item(rowOf("TYER"), 2)->text();
          return true;
        }},
-      {[rowOf]
-       {
-         QTableWidget* const table = Editor()->m_id3v2Table;
-         table->scrollToItem(table->item(rowOf("TIT2"), 2));
-         TMainWindowHarness::ClickWithMouse(table->viewport(),
-                                            table->visualItemRect(table->item(rowOf("TIT2"), 2)).center(), 2);
-         return QStringList{"sleep", "0.1"};
-       },
-       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
-       []
-       {
-         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-         return box && box->text().contains("update the meta-data in the MP3 file now") &&
-                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
-       }},
-      {[]
-       {
-         return TMainWindowHarness::ClickOn(
-             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
-       },
-       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  };
   std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
       QStringLiteral("New title"),
       [rowOf, &shot]
       {
-        if (!Editor() || Editor()->m_id3v2Table->item(rowOf("TIT2"), 2)->text() != QLatin1String("New title"))
+        if (!ShownMetaDataEditor() ||
+            ShownMetaDataEditor()->m_id3v2Table->item(rowOf("TIT2"), 2)->text() != QLatin1String("New title"))
           return false;
         shot = !TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24.png").isEmpty();
         return true;
       });
   // Typed once the cell's editor has the focus, before OK.
-  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
+  for (TStep const& step : EditId3CellSteps("TIT2", typing))
+    steps.push_back(step);
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24-stopped.png");

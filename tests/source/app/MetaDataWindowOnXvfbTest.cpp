@@ -11,7 +11,9 @@
 #include "source/metadata/ui/TPictureLabel.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -33,17 +35,6 @@ namespace
 {
 using TStep = TMainWindowHarness::TStep;
 
-TRiffMetaDataDialog* Editor()
-{
-  auto* const dialog = qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
-  return dialog && dialog->isVisible() ? dialog : nullptr;
-}
-
-QByteArray ReadAll(QString const& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFileCarries)
@@ -59,13 +50,7 @@ TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFile
     GTEST_SKIP() << "skipped: package python3-mutagen missing";
   QTemporaryDir folder;
   QString const path = folder.filePath("tagged.wav");
-  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "48000", "-b", "16", "-c", "1", path, "synth",
-                                      "1", "sine", "440"}),
-            0);
-  ASSERT_EQ(QProcess::execute(
-                "/usr/bin/python3",
-                {QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/wave_metadata_fixture.py"), "tag", path}),
-            0);
+  ASSERT_TRUE(MakeTaggedWave(path));
   QString const cover = folder.filePath("cover.png");
   QImage picture(120, 160, QImage::Format_RGB32);
   picture.fill(QColor(200, 60, 40));
@@ -136,24 +121,34 @@ TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFile
 
   auto const cell = []
   {
-    QTableWidget* const table = Editor()->m_infoTable;
+    QTableWidget* const table = ShownMetaDataEditor()->m_infoTable;
     return table->visualItemRect(table->item(0, 2)).center();
   };
   std::vector<TStep> steps = {
       {[edit] { return TMainWindowHarness::ClickOn(edit); },
-       [] { return Editor() != nullptr && TMainWindowHarness::IsSeenAt(Editor()->m_infoTable); }},
+       []
+       {
+         return ShownMetaDataEditor() != nullptr &&
+                TMainWindowHarness::IsSeenAt(ShownMetaDataEditor()->m_infoTable);
+       }},
       {[cell]
        {
-         TMainWindowHarness::ClickWithMouse(Editor()->m_infoTable->viewport(), cell(), 2);
+         TMainWindowHarness::ClickWithMouse(ShownMetaDataEditor()->m_infoTable->viewport(), cell(), 2);
          return QStringList{"sleep", "0.1"};
        },
        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
+      {[] {
+         return TMainWindowHarness::ClickOn(ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Ok));
+       },
        [] { return QApplication::activeModalWidget() == nullptr; }}};
   // Typed once the cell's editor has the focus, before OK.
   std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
       QStringLiteral("New title"),
-      [] { return Editor() && Editor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title"); });
+      []
+      {
+        return ShownMetaDataEditor() &&
+               ShownMetaDataEditor()->m_infoTable->item(0, 2)->text() == QLatin1String("New title");
+      });
   steps.insert(steps.begin() + 2, typing.begin(), typing.end());
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
@@ -255,46 +250,27 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
 
   auto const titleRow = []
   {
-    QTableWidget* const table = Editor()->m_id3v2Table;
+    QTableWidget* const table = ShownMetaDataEditor()->m_id3v2Table;
     for (int row = 0; row < table->rowCount(); ++row)
       if (table->item(row, 0)->text().startsWith("TIT2"))
         return row;
     return -1;
   };
-  auto const titleCell = [] { return Editor() ? Editor()->m_id3v2Table : nullptr; };
+  auto const titleCell = [] { return ShownMetaDataEditor() ? ShownMetaDataEditor()->m_id3v2Table : nullptr; };
   std::vector<TStep> steps = {
       {[edit] { return TMainWindowHarness::ClickOn(edit); },
        [titleCell] { return titleCell() && TMainWindowHarness::IsSeenAt(titleCell()); }},
-      {[titleRow]
-       {
-         QTableWidget* const table = Editor()->m_id3v2Table;
-         table->scrollToItem(table->item(titleRow(), 2));
-         TMainWindowHarness::ClickWithMouse(table->viewport(),
-                                            table->visualItemRect(table->item(titleRow(), 2)).center(), 2);
-         return QStringList{"sleep", "0.1"};
-       },
-       [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
-      {[] { return TMainWindowHarness::ClickOn(Editor()->m_buttonBox->button(QDialogButtonBox::Ok)); },
-       []
-       {
-         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-         return box && box->text().contains("update the meta-data in the MP3 file now") &&
-                TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
-       }},
-      // The user updates the file now.
-      {[]
-       {
-         return TMainWindowHarness::ClickOn(
-             qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok));
-       },
-       [] { return QApplication::activeModalWidget() == nullptr; }}};
+  };
   // Typed once the cell's editor has the focus, before OK.
   std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
       QStringLiteral("New title"),
-      [titleRow] {
-        return Editor() && Editor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
+      [titleRow]
+      {
+        return ShownMetaDataEditor() &&
+               ShownMetaDataEditor()->m_id3v2Table->item(titleRow(), 2)->text() == QLatin1String("New title");
       });
-  steps.insert(steps.begin() + 2, typing.begin(), typing.end());
+  for (TStep const& step : EditId3CellSteps("TIT2", typing))
+    steps.push_back(step);
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
     TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-mp3-stopped.png");

@@ -17,6 +17,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/backstage/MontageFromWave.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,9 +44,7 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
-  ASSERT_NE(harness.OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const wave = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const wave = OpenWaveInFront(harness, path);
   ASSERT_NE(wave, nullptr);
   // The file's two regions, a 10 s and a 5 s one, as its marker chunk holds them.
   constexpr frame_t kSecond = 48000;
@@ -120,31 +119,8 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   // A double-click on the first row's Name cell, the new name typed, Return.
   QModelIndex const name = model->index(0, 2);
   table->scrollTo(name);
-  ASSERT_TRUE(TMainWindowHarness::RunSteps({
-      {[&] { return TMainWindowHarness::ClickOn(table->viewport(), table->visualRect(name).center(), 2); },
-       [&] { return TMainWindowHarness::ShownCellEditor(table) != nullptr; }},
-      {[] {
-         return QStringList{"key", "--delay", "30", "ctrl+a"};
-       },
-       [&]
-       {
-         return TMainWindowHarness::ShownCellEditor(table) &&
-                TMainWindowHarness::ShownCellEditor(table)->selectedText() ==
-                    TMainWindowHarness::ShownCellEditor(table)->text();
-       }},
-      {[] {
-         return QStringList{"type", "--delay", "30", "Intro"};
-       },
-       [&]
-       {
-         return TMainWindowHarness::ShownCellEditor(table) &&
-                TMainWindowHarness::ShownCellEditor(table)->text() == "Intro";
-       }},
-      {[] {
-         return QStringList{"key", "Return"};
-       },
-       [&] { return verse->GetName() == "Intro"; }},
-  }));
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      RenameCellSteps(table, name, "Intro", [&] { return verse->GetName() == "Intro"; })));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::ShownCellEditor(table) == nullptr; }));
   ASSERT_EQ(montage->GetHistory().GetNumUndoableOperations(), 1);

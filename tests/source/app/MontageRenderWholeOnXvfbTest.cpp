@@ -15,7 +15,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
-#include "support/SoxRead.h"
+#include "support/MainWindowRoads.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QDir>
@@ -24,16 +24,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace
-{
-// The montage's render settings as the render page leaves them, put back afterwards.
-struct TRenderSettingsScope
-{
-  TRenderSettings kept = GetRenderSettings(2);
-  ~TRenderSettingsScope() { GetRenderSettings(2) = kept; }
-};
-} // namespace
 
 TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesAClip)
 {
@@ -45,23 +35,14 @@ TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesACli
   ASSERT_EQ(paths.size(), 2);
   QString const output = QDir(folder.path()).filePath("rendered");
   ASSERT_TRUE(QDir().mkpath(output));
-  TFileNameList files;
-  for (QString const& path : paths)
-    files.Append(new TFileName(path));
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  TMainWorkspace& window = harness.Window();
-  TMontage* const montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
-                                                   TFilePlacement::DefaultValid(), QStringLiteral("Whole"));
+  TShownMontage const made(harness, paths, QStringLiteral("Whole"));
+  TMontage* const montage = made.montage;
   ASSERT_TRUE(montage);
   ASSERT_EQ(montage->GetClips().size(), 2u);
-  TDiscardedAtEnd const deleteMontage{montage};
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
-  TMontageView* const view = window.GetActiveMontageView();
-  ASSERT_EQ(view->GetMontage(), montage);
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([view] { return TMainWindowHarness::IsSeenAt(view->GetTrackArea()); }));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
+  TMontageView* const view = made.view;
+  ASSERT_TRUE(view);
   montage->DeselectAllClips();
   std::vector<TClip*> const clips = montage->GetClips();
   for (TClip const* clip : clips)

@@ -260,19 +260,21 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   QByteArray const key = ref.GetKey();
   QString const chainText = QStringLiteral("Use Plug-in Chain Window");
 
-  // The Master Section's settings menu switches the plug-in windows to the chain window; the user
-  // scrolls the narrow panel sideways until he sees its button.
+  // The Master Section's settings menu switches the plug-in windows to the chain window; where the
+  // pane is narrower than its panel the user scrolls it sideways until he sees its button.
   auto* const panel =
       MasterSection::TWindow::Instance()->findChild<QScrollArea*>(QStringLiteral("m_masterSectionScroll"));
   ASSERT_NE(nullptr, panel);
+  // A click into the bar's trough right of its handle pages to the panel's right end.
+  std::function<QStringList()> scrollToTheRight;
+  if (panel->horizontalScrollBar()->isVisible())
+    scrollToTheRight = [panel]
+    {
+      QScrollBar* const bar = panel->horizontalScrollBar();
+      return TMainWindowHarness::ClickOn(bar, QPoint(bar->width() - 20, bar->height() / 2));
+    };
   std::vector<TMainWindowHarness::TStep> steps = {
-      {[panel]
-       {
-         // A click into the bar's trough right of its handle pages to the panel's right end.
-         QScrollBar* const bar = panel->horizontalScrollBar();
-         return TMainWindowHarness::ClickOn(bar, QPoint(bar->width() - 20, bar->height() / 2));
-       },
-       [settings] { return TMainWindowHarness::IsSeenAt(settings); }},
+      {scrollToTheRight, [settings] { return TMainWindowHarness::IsSeenAt(settings); }},
       {[settings] { return TMainWindowHarness::ClickOn(settings); },
        [chainText] { return EntryWithText(OpenMenu(), chainText) != nullptr; }},
       {[chainText]

@@ -358,7 +358,7 @@ TEST_F(RegularTasksTest, PlayingDocumentShowsPlaybackAndItsPosition)
   TViewNotifications shownHints(shown);
   TViewNotifications hiddenHints(hidden);
   g_waveSignaler.ActivateView(&view);
-  app.StartPeriodicTimer();
+  app.StartRegularTimer();
   ASSERT_TRUE(app.IsRegularTimerRunning());
 
   g_playbackEngine->SetPlayingState(&shown, true);

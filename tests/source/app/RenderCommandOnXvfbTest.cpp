@@ -6,6 +6,7 @@
 #include "source/documents/TWave.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,9 +23,7 @@ TEST(RenderCommandOnXvfb, TheRenderKeyOpensTheRenderedFileInANewWindow)
             0);
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  ASSERT_NE(harness.OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const source = OpenWaveInFront(harness, path);
   ASSERT_NE(source, nullptr);
   ASSERT_EQ(1, GetProject().GetDocuments().size());
 

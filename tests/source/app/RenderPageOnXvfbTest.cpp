@@ -26,6 +26,7 @@
 #include "source/workspace/Backstage.h"
 #include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 #include "support/SndfileRead.h"
 
 #include <QAction>
@@ -43,46 +44,6 @@
 
 namespace
 {
-QString ToolOutput(QString const& tool, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(tool, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return {};
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QStringList FilesNamed(QString const& folder, QString const& title)
-{
-  QStringList files;
-  for (QFileInfo const& info : QDir(folder).entryInfoList(QDir::Files))
-    if (info.fileName().startsWith(title) && info.suffix() != QLatin1String("gpk"))
-      files << info.absoluteFilePath();
-  return files;
-}
-
-bool TypeInto(TMainWindowHarness& harness, QLineEdit* field, QString const& text)
-{
-  if (!TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(field); }) ||
-      !TMainWindowHarness::ClickWithMouse(field) ||
-      !TMainWindowHarness::WaitFor([&] { return field->hasFocus(); }))
-    return false;
-  harness.Press(Qt::Key_A, Qt::ControlModifier);
-  harness.Type(text);
-  return field->text() == text;
-}
-
-// The file opened in the window, read, and shown in front: its document, or null.
-TWave* OpenSource(TMainWindowHarness& harness, QString const& path)
-{
-  if (!harness.OpenFiles({path}) ||
-      !TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }))
-    return nullptr;
-  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
-  return source && TMainWindowHarness::WaitUntilFilesRead() ? source : nullptr;
-}
-
 // File, then "Export" in the backstage's page list, with the real mouse; the page shown.
 TBackstageExportPage* OpenExportPage(TMainWindowHarness& harness)
 {
@@ -146,7 +107,7 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
             0);
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
-  TWave* const source = OpenSource(*harness, path);
+  TWave* const source = OpenWaveInFront(*harness, path);
   ASSERT_NE(source, nullptr);
   // Everything selected, by the key: long enough to watch the render in the task list.
   harness->Press(Qt::Key_A, Qt::ControlModifier);
@@ -281,7 +242,7 @@ TEST(RenderOverExistingOnXvfb, TheExportPageReplacesAnExistingFileWithTheWholeRe
   WriteAll(target, old);
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
-  TWave* const source = OpenSource(*harness, path);
+  TWave* const source = OpenWaveInFront(*harness, path);
   ASSERT_NE(source, nullptr);
 
   TBackstageExportPage* const page = OpenExportPage(*harness);

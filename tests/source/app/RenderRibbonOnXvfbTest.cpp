@@ -17,6 +17,7 @@
 #include "source/renderjobs/RenderQueue.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,41 +26,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-namespace
-{
-// What the tool prints for the arguments, trimmed; empty when it fails.
-QString ToolOutput(QString const& tool, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(tool, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return {};
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The audio files of the folder whose names start with the title (not the peak files beside them).
-QStringList FilesNamed(QString const& folder, QString const& title)
-{
-  QStringList files;
-  for (QFileInfo const& info : QDir(folder).entryInfoList(QDir::Files))
-    if (info.fileName().startsWith(title) && info.suffix() != QLatin1String("gpk"))
-      files << info.absoluteFilePath();
-  return files;
-}
-// The user types the text into the field, replacing what it showed.
-bool TypeInto(TMainWindowHarness& harness, QLineEdit* field, QString const& text)
-{
-  if (!TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(field); }) ||
-      !TMainWindowHarness::ClickWithMouse(field) ||
-      !TMainWindowHarness::WaitFor([&] { return field->hasFocus(); }))
-    return false;
-  harness.Press(Qt::Key_A, Qt::ControlModifier);
-  harness.Type(text);
-  return field->text() == text;
-}
-} // namespace
 
 TEST(RenderRibbonOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheRenderSection)
 {

@@ -8,6 +8,7 @@
 #include "source/documents/TWave.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -91,9 +92,7 @@ TEST(SaveForeignChunksOnXvfb, AnEditedFileSavedWithTheKeyKeepsOtherProgramsChunk
 
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
-  ASSERT_NE(harness->OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const document = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const document = OpenWaveInFront(*harness, path);
   ASSERT_NE(document, nullptr);
   // The start selected by Shift+PgDown and cut with the program's key, then saved with its key.
   harness->Press(Qt::Key_Home);

@@ -10,6 +10,7 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -31,9 +32,7 @@ TEST(TaskListOnXvfb, ARenderShowsItsRowAndItsCancelEndsIt)
             0);
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  ASSERT_NE(harness.OpenFiles({path}), nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
-  auto* const source = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  TWave* const source = OpenWaveInFront(harness, path);
   ASSERT_NE(source, nullptr);
   TTaskListWidget* const list = harness.Window().GetTaskList();
   ASSERT_NE(list, nullptr);

@@ -10,6 +10,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/MontageDeletion.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
 
@@ -589,6 +590,21 @@ TEST_F(WaveTest, PreviewDocumentsAskTheManagerToDeleteThem)
   EXPECT_FALSE(alive);
 }
 
+TEST_F(WaveTest, OnlyAChangedDocumentWithoutAViewAsksForOne)
+{
+  static QList<TWave*> s_shown;
+  s_shown.clear();
+  auto const saved = g_waveDocumentHooks.showDocument;
+  g_waveDocumentHooks.showDocument = [](TWave& document) { s_shown << &document; };
+  TWave& wave = NewWave(100);
+  QMetaObject::invokeMethod(&wave, "_OpenViewIfChanged");
+  EXPECT_TRUE(s_shown.isEmpty());
+  wave._SetChangedStatus(true);
+  QMetaObject::invokeMethod(&wave, "_OpenViewIfChanged");
+  EXPECT_EQ(s_shown, QList<TWave*>{&wave});
+  g_waveDocumentHooks.showDocument = saved;
+}
+
 TEST_F(WaveTest, OnlyMarkersHint)
 {
   TWave& wave = NewWave(1000);
@@ -758,7 +774,7 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   TAudioFile* const file = NewFile(100);
   {
     TWave kept(file, name, true, TWaveMementoRef());
-    kept.SetFlags(TWave::kRecordedForMontage);
+    kept.SetFlags(TWave::RecordedForMontage);
   }
   // Without a montage being deleted the recording's marker file stays.
   EXPECT_TRUE(QFile::exists(markerPath));
@@ -767,14 +783,14 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   DiscardedMontageFolders() = QStringList{folder.filePath("Data")};
   {
     TWave elsewhere(file, name, true, TWaveMementoRef());
-    elsewhere.SetFlags(TWave::kRecordedForMontage);
+    elsewhere.SetFlags(TWave::RecordedForMontage);
   }
   EXPECT_TRUE(QFile::exists(markerPath));
   // The montage that made it in its own folder takes it along.
   DiscardedMontageFolders() = QStringList{folder.path()};
   {
     TWave discarded(file, name, true, TWaveMementoRef());
-    discarded.SetFlags(TWave::kRecordedForMontage);
+    discarded.SetFlags(TWave::RecordedForMontage);
   }
   g_montageDeletionCount = 0;
   DiscardedMontageFolders().clear();
@@ -814,7 +830,7 @@ TEST_F(WaveTest, AsMediaItGivesItsIdFlagAndPeakStateAndShowsItselfInItsView)
   wave.GetMediaUniqueId(id);
   EXPECT_EQ(wave.GetId().toRfc4122(), QByteArray(reinterpret_cast<char const*>(id), 16));
 
-  wave.SetFlags(TWave::kRecordedForMontage | TWave::kHasLoopMarkers);
+  wave.SetFlags(TWave::RecordedForMontage | TWave::kHasLoopMarkers);
   wave.ClearFlag();
   EXPECT_EQ(TWave::kHasLoopMarkers, wave.GetFlags());
 

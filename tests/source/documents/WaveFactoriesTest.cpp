@@ -290,11 +290,11 @@ TEST_F(WaveFactoriesTest, NewDocuments)
   TSamplePattern pair(EFormatInt16, 2, false, 44100);
   std::unique_ptr<TWave> dualMono(NewWave(pair, "pair"));
   EXPECT_EQ(dualMono->GetFileCount(), 2);
-  std::unique_ptr<TWave> like(NewEmptyWave(*dualMono));
+  std::unique_ptr<TWave> like(NewWaveLike(*dualMono));
   EXPECT_EQ(like->GetFileCount(), 2);
   // An empty document without a name, of the source's pattern; an interleaved file stays one file.
   std::unique_ptr<TWave> const full(CreateTemporaryWave(nullptr, 0, 100, 2, 48000, 24));
-  std::unique_ptr<TWave> const empty(NewEmptyWave(*full));
+  std::unique_ptr<TWave> const empty(NewWaveLike(*full));
   EXPECT_EQ(empty->GetFileCount(), 1);
   EXPECT_EQ(empty->GetLength(), 0);
   EXPECT_FALSE(empty->HasUserFileName());

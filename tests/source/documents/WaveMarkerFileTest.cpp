@@ -101,7 +101,7 @@ TEST_F(WaveMarkerFileTest, LoopsOfTheSamplerRecord)
   EXPECT_EQ(markers.FindAt(17000000, MarkerTypeBit(EMarkerLoopEnd))->GetExtra(), 1);
   EXPECT_EQ(markers.FindAt(90, MarkerTypeBit(EMarkerLoopEnd))->GetExtra(), -1);
 
-  TSamplerSettingsRef const back = wave.BuildLoopInfo(nullptr, 1.0f);
+  TSamplerSettingsRef const back = BuildSamplerRecord(wave, nullptr, 1.0f);
   ASSERT_TRUE(back);
   // The loop table is in the order the loops close.
   EXPECT_EQ(back->loops[0].start, 50);

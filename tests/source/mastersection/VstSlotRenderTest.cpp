@@ -25,8 +25,9 @@
 #include "source/renderjobs/RenderPreparation.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/VSTWrapper.h"
-#include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
+#include "support/RealVst2Plugins.h"
+#include "support/RenderTestEngine.h"
 #include "support/SndfileRead.h"
 #include "support/SoxRead.h"
 
@@ -51,65 +52,31 @@ bool RefuseQuestion(QString const&, QString const&)
   return false;
 }
 
-int s_ended = 0;
-bool s_success = false;
-
 class VstSlotRenderTest : public TQueueFixture
 {
 protected:
   void SetUp() override
   {
     TQueueFixture::SetUp();
-    RegisterRenderElements();
     SetSegmentFactory(&factory);
     SetMessCallbacks(&IgnoreMessage, &RefuseQuestion, nullptr);
-    s_ended = 0;
-    TMainThreadMessageHandlers handlers;
-    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-    {
-      ++s_ended;
-      s_success = message.success;
-      delete message.job;
-      message.job = nullptr;
-    };
-    SetMainThreadMessageHandlers(handlers);
-    {
-      TIsolatedPluginScan const isolated;
-      InitPlugIns();
-    }
-    TTestConfig reader;
-    reader.endResult = -1;
-    reader.quiet = true;
-    TTestConfig output;
-    output.quiet = true;
-    Register("File Real-time Reader", 64, reader);
-    Register("Playback Output", 64, output);
-    section = new TMasterSection();
-    g_masterSection = section;
-    ASSERT_TRUE(InitTestMasterSection(*section, 64));
+    LastRenderEnd() = TRenderEnd();
+    SetMainThreadMessageHandlers(RecordingRenderEnds());
+    section = StartRenderMasterSection(*this);
+    ASSERT_TRUE(section);
 
     source = dir.filePath("src.wav");
     ASSERT_EQ(0, RunTool("sox", {"-n", "-r", "44100", "-b", "24", "-c", "2", source, "synth", "1", "sine",
                                  "440", "sine", "661", "gain", "-3"})
                      .exitCode);
-    file = new TAudioFile();
-    file->Open(TFileName(source), false);
-    file->OpenDiskFile(TFileName(source), 0);
-    wave = std::make_unique<TWave>(file, TFileName(source), true, TWaveMementoRef());
+    wave = OpenRenderSource(source, file);
     ASSERT_EQ(44100, wave->GetLength());
   }
   void TearDown() override
   {
-    wave.reset();
-    if (file && file->GetUserCount() == 0)
-      file->DeleteSelf();
+    CloseRenderSource(wave, file);
     DeleteCondemnedAudioFiles();
-    if (section)
-    {
-      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
-    }
-    section = nullptr;
-    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    StopRenderMasterSection(section);
     SetMessCallbacks(nullptr, nullptr, nullptr);
     SetSegmentFactory(previousFactory);
     TQueueFixture::TearDown();
@@ -173,19 +140,10 @@ protected:
     s.peakFiles = false;
     s.openResult = false;
     s.rangeKind = TRenderSettings::ERangeWhole;
-    s_ended = 0;
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    EXPECT_EQ(0, RenderAudioFile(context, *wave, s));
-    context.controller.reset();
-    EXPECT_TRUE(ProcessUntil(
-        [this]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_ended == 1 && wave->GetProcessingCount() == 0;
-        },
-        120000));
-    EXPECT_TRUE(s_success);
+    EXPECT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave, s) == 0; },
+                            [this] { return wave->GetProcessingCount() == 0; }));
+    EXPECT_TRUE(LastRenderEnd().success);
     return SndfileWords(dir.filePath(title + ".wav"));
   }
 
@@ -197,29 +155,6 @@ protected:
   std::unique_ptr<TWave> wave;
   TMasterSection* section = nullptr;
 };
-
-// True in the parent, after running the test of that filter in a child process of this program
-// without the leak check and expecting it to pass: the LSP modules keep memory they never free.
-bool RanInChildWithoutLeakCheck(char const* filter)
-{
-  if (!qgetenv("VARNELO_LEAKY_PLUGIN_CHILD").isEmpty())
-    return false;
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_LEAKY_PLUGIN_CHILD"), QStringLiteral("1"));
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
-  EXPECT_TRUE(child.waitForFinished(600000));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.") && !output.contains("[  SKIPPED ]"))
-      << output.constData();
-  return true;
-}
 
 // -90 dBFS in libsndfile's 32-bit words.
 double const kNullWords = std::pow(10.0, -90.0 / 20.0) * 2147483648.0;

@@ -54,7 +54,7 @@ public:
         m_answer(answer)
   {
   }
-  intptr_t Dispatch(int opcode, int, intptr_t, void*) override
+  intptr_t CallPlugin(int opcode, int, intptr_t, void*, float) override
   {
     return opcode == kSetSpeakerArrangement ? m_answer : 0;
   }
@@ -73,7 +73,7 @@ public:
                           outputs, acceptsMono)
   {
   }
-  intptr_t Dispatch(int, int, intptr_t, void*) override { return 0; }
+  intptr_t CallPlugin(int, int, intptr_t, void*, float) override { return 0; }
 };
 
 // A plug-in that adds its side-chain inputs (three and four) to its main inputs, as a side-chained

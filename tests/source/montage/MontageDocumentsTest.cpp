@@ -150,10 +150,10 @@ TEST_F(MontageDocumentsTest, KeptClipFilesLoseTheirDiscardMarkAndOtherFilesKeepI
   AddClip(AddMedia(used), &used);
   AddMedia(unused);
   for (TWave* wave : {&used, &unused})
-    wave->SetFlags(wave->GetFlags() | TWave::kRecordedForMontage);
+    wave->SetFlags(wave->GetFlags() | TWave::RecordedForMontage);
   m_montage->KeepClipMediaFiles();
-  EXPECT_EQ(used.GetFlags() & TWave::kRecordedForMontage, 0);
-  EXPECT_NE(unused.GetFlags() & TWave::kRecordedForMontage, 0);
+  EXPECT_EQ(used.GetFlags() & TWave::RecordedForMontage, 0);
+  EXPECT_NE(unused.GetFlags() & TWave::RecordedForMontage, 0);
 }
 
 TEST_F(MontageDocumentsTest, ClosingTakesTheViewsDownOnceWithoutAskingWhileTheClipsStillExist)

@@ -107,7 +107,7 @@ protected:
   TMontage* ReadTemplate(QString const& name)
   {
     TMontage* const montage =
-        OpenMontageFile(nullptr, GetDocTemplateFileName(m_factory, name), 2, nullptr, false, false, true);
+        OpenMontageFile(nullptr, m_factory.GetDocumentTemplateFileName(name), 2, nullptr, false, false, true);
     return montage ? &Keep(montage) : nullptr;
   }
 
@@ -202,8 +202,8 @@ TEST_F(MontageTemplateFilesTest, ANewMontageStartsFromTheChosenTemplate)
         EXPECT_FALSE(askWithoutTemplates);
         cancelled = cancel;
         return cancel ? nullptr
-                      : OpenMontageFile(nullptr, GetDocTemplateFileName(m_factory, "Everything"), 2, nullptr,
-                                        false, false, true);
+                      : OpenMontageFile(nullptr, m_factory.GetDocumentTemplateFileName("Everything"), 2,
+                                        nullptr, false, false, true);
       });
   TMontageFromFilesOptions options;
   options.show = false;
@@ -253,7 +253,7 @@ TEST_F(MontageTemplateFilesTest, ADamagedOrMissingTemplateMakesNoMontage)
 {
   TMontage& show = Show();
   ASSERT_TRUE(Store(show, "Broken", false, false, false));
-  TFileName const broken = GetDocTemplateFileName(m_factory, "Broken");
+  TFileName const broken = m_factory.GetDocumentTemplateFileName("Broken");
   QFile file(broken.qString());
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   QByteArray bytes = file.readAll();
@@ -263,7 +263,7 @@ TEST_F(MontageTemplateFilesTest, ADamagedOrMissingTemplateMakesNoMontage)
   file.close();
   int const before = m_manager.GetDocuments().size();
   EXPECT_EQ(NewMontageFromTemplateFile(nullptr, broken), nullptr);
-  EXPECT_EQ(NewMontageFromTemplateFile(nullptr, GetDocTemplateFileName(m_factory, "Gone")), nullptr);
+  EXPECT_EQ(NewMontageFromTemplateFile(nullptr, m_factory.GetDocumentTemplateFileName("Gone")), nullptr);
   EXPECT_EQ(m_manager.GetDocuments().size(), before);
   // The damaged file is still there for the user to see.
   EXPECT_TRUE(QFileInfo(broken.qString()).isFile());

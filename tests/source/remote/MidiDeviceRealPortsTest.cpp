@@ -10,6 +10,7 @@
 #include "source/remote/MidiPresets.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "tests/support/JackMidiPeer.h"
+#include "tests/support/RealMidiPorts.h"
 #include "tests/support/TScopedConfigHome.h"
 
 #include <gtest/gtest.h>
@@ -23,38 +24,14 @@
 
 namespace
 {
-class MidiDeviceRealPorts : public testing::TestWithParam<EMidiService>
+class MidiDeviceRealPorts : public TRealMidiPortsTest
 {
 protected:
   void SetUp() override
   {
-    if (GetParam() == EMidiService::AlsaSequencer)
-    {
-      if (!SequencerOpens())
-      {
-        std::puts("skipped: no ALSA sequencer (/dev/snd/seq missing)");
-        GTEST_SKIP() << "skipped: no ALSA sequencer (/dev/snd/seq missing)";
-      }
-    }
-    else
-    {
-      if (kThreadSanitizerBuild)
-      {
-        std::puts("skipped: libjack is not built for ThreadSanitizer");
-        GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
-      }
-      if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
-          QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
-      {
-        std::puts("skipped: jackd2 missing");
-        GTEST_SKIP() << "skipped: jackd2 missing";
-      }
-      QString const failure = jack.Start();
-      ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    }
-    ChooseMidiService(GetParam());
-    ASSERT_TRUE(peer.Start(GetParam() == EMidiService::AlsaSequencer));
-    ASSERT_TRUE(EnsureMidiClient());
+    TRealMidiPortsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     g_remoteControlManager.RegisterProgramParameters();
   }
 
@@ -62,7 +39,7 @@ protected:
   {
     g_remoteControlManager.ProcessPendingEvents();
     g_remoteControlManager.RemoveAllDevices();
-    ChooseMidiService(EMidiService::None);
+    TRealMidiPortsTest::TearDown();
   }
 
   // The events the words of one send became, once the MIDI thread dispatched them (at most 10 s).
@@ -79,8 +56,6 @@ protected:
   }
 
   TScopedConfigHome home;
-  TJackServer jack;
-  TMidiPeer peer;
 };
 
 TMidiControl::TGerm* Germ(char const* name, TMidiFields const& midi, TParameterAddress const& address)

@@ -15,6 +15,7 @@
 #include "source/remote/TMidiControlDevice.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "tests/support/JackMidiPeer.h"
+#include "tests/support/RealMidiPorts.h"
 #include "tests/support/TScopedConfigHome.h"
 
 #include <gtest/gtest.h>
@@ -54,45 +55,15 @@ public:
   }
 };
 
-class MidiRealPorts : public testing::TestWithParam<EMidiService>
+class MidiRealPorts : public TRealMidiPortsTest
 {
 protected:
   void SetUp() override
   {
-    if (GetParam() == EMidiService::AlsaSequencer)
-    {
-      if (!SequencerOpens())
-      {
-        std::puts("skipped: no ALSA sequencer (/dev/snd/seq missing)");
-        GTEST_SKIP() << "skipped: no ALSA sequencer (/dev/snd/seq missing)";
-      }
-    }
-    else
-    {
-      if (kThreadSanitizerBuild)
-      {
-        std::puts("skipped: libjack is not built for ThreadSanitizer");
-        GTEST_SKIP() << "skipped: libjack is not built for ThreadSanitizer";
-      }
-      if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty() ||
-          QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty())
-      {
-        std::puts("skipped: jackd2 missing");
-        GTEST_SKIP() << "skipped: jackd2 missing";
-      }
-      QString const failure = jack.Start();
-      ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    }
-    ChooseMidiService(GetParam());
-    ASSERT_TRUE(peer.Start(GetParam() == EMidiService::AlsaSequencer));
-    ASSERT_TRUE(EnsureMidiClient());
+    TRealMidiPortsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     EXPECT_EQ(GetMidiService(), GetParam());
-  }
-
-  void TearDown() override
-  {
-    // The handlers and the client go before the server does.
-    ChooseMidiService(EMidiService::None);
   }
 
   // The peer's port among the listed ones; empty when it is not listed.
@@ -108,9 +79,6 @@ protected:
     QString const wanted = QString::fromLatin1(peerOutput ? kMidiPeerSource : kMidiPeerDestination);
     return identifiers.contains(wanted) ? wanted : QString();
   }
-
-  TJackServer jack;
-  TMidiPeer peer;
 };
 
 TEST_P(MidiRealPorts, PeerPortsAreListedSharedAndClosedWithTheirLastUser)

@@ -33,8 +33,8 @@
 #include "source/renderjobs/ClipRenderJobs.h"
 #include "source/vst/TMontageVstPlugin.h"
 #include "source/waveeditor/support/EditFixture.h"
-#include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
+#include "support/RenderTestEngine.h"
 #include "support/SoxRead.h"
 
 #include <QDir>
@@ -71,7 +71,6 @@ protected:
   void SetUp() override
   {
     m_queues.SetUp();
-    RegisterRenderElements();
     SetSegmentFactory(&m_factory);
     TMainThreadMessageHandlers handlers;
     handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
@@ -85,20 +84,8 @@ protected:
       message.job = nullptr;
     };
     SetMainThreadMessageHandlers(handlers);
-    {
-      TIsolatedPluginScan const isolated;
-      InitPlugIns();
-    }
-    TTestConfig reader;
-    reader.endResult = -1;
-    reader.quiet = true;
-    TTestConfig output;
-    output.quiet = true;
-    m_queues.Register("File Real-time Reader", 64, reader);
-    m_queues.Register("Playback Output", 64, output);
-    m_section = new TMasterSection();
-    g_masterSection = m_section;
-    ASSERT_TRUE(InitTestMasterSection(*m_section, 64));
+    m_section = StartRenderMasterSection(m_queues);
+    ASSERT_TRUE(m_section);
     SetClipRenderStarter(&StartClipRenderJob);
   }
   void TearDown() override
@@ -110,12 +97,7 @@ protected:
     for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
       document->DeleteSelf();
     EditFixture::TearDown();
-    if (m_section)
-    {
-      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
-    }
-    m_section = nullptr;
-    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    StopRenderMasterSection(m_section);
     SetSegmentFactory(m_previousFactory);
     m_queues.TearDown();
   }

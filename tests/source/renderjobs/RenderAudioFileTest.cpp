@@ -31,8 +31,8 @@
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
 #include "support/FileBytes.h"
-#include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
+#include "support/RenderTestEngine.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
@@ -62,13 +62,26 @@ bool RecordQuestion(QString const& text, QString const&)
   return false;
 }
 
-struct TEnd
+using TEnd = TRenderEnd;
+TRenderEnd& s_end = LastRenderEnd();
+
+// The ends recorded, and each result placed into its document as the application places a result
+// whose source is alive.
+TMainThreadMessageHandlers PlacingRenderEnds()
 {
-  int count = 0;
-  bool success = false;
-  QStringList files;
-};
-TEnd s_end;
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
+  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
+  {
+    message.resultDocument = AdoptRenderedAudio(
+        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
+        message.rangeStart, message.rangeEnd, message.targetPosition,
+        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
+        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
+        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
+    message.result = message.resultDocument != nullptr;
+  };
+  return handlers;
+}
 
 // The output holds frames first .. first + frames - 1 of the source, 24-bit 48 kHz, as sndfile-info,
 // ffprobe and sox see them: their difference to sox's own cut is silence, the output is not.
@@ -117,59 +130,20 @@ protected:
   void SetUp() override
   {
     TQueueFixture::SetUp();
-    RegisterRenderElements();
     SetSegmentFactory(&factory);
     s_messages.clear();
     SetMessCallbacks(&RecordMessage, &RecordQuestion, nullptr);
     s_end = TEnd();
-    TMainThreadMessageHandlers handlers;
-    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-    {
-      ++s_end.count;
-      s_end.success = message.success;
-      s_end.files = message.writtenFiles.ToQStringList();
-      delete message.job;
-      message.job = nullptr;
-    };
-    SetMainThreadMessageHandlers(handlers);
+    SetMainThreadMessageHandlers(RecordingRenderEnds());
     // The Master Section on a playback queue of test elements: its level element is built in, and a
     // render passes through it.
-    {
-      TIsolatedPluginScan const isolated;
-      InitPlugIns();
-    }
-    TTestConfig reader;
-    reader.endResult = -1;
-    reader.quiet = true;
-    TTestConfig output;
-    output.quiet = true;
-    Register("File Real-time Reader", 64, reader);
-    Register("Playback Output", 64, output);
-    section = new TMasterSection();
-    g_masterSection = section;
-    ASSERT_TRUE(InitTestMasterSection(*section, 64));
+    section = StartRenderMasterSection(*this);
+    ASSERT_TRUE(section);
     ASSERT_NE(nullptr, section->GetMasterLevel());
 
     source = dir.filePath("src.wav");
-    TToolResult const made = RunTool("sox", QStringList() << "-n"
-                                                          << "-r"
-                                                          << "48000"
-                                                          << "-b"
-                                                          << "24"
-                                                          << "-c"
-                                                          << "2" << source << "synth"
-                                                          << "2"
-                                                          << "sine"
-                                                          << "440"
-                                                          << "sine"
-                                                          << "661"
-                                                          << "gain"
-                                                          << "-3");
-    ASSERT_EQ(0, made.exitCode);
-    file = new TAudioFile();
-    file->Open(TFileName(source), false);
-    file->OpenDiskFile(TFileName(source), 0);
-    wave = std::make_unique<TWave>(file, TFileName(source), true, TWaveMementoRef());
+    ASSERT_EQ(0, MakeTwoTones(source, 48000, 2));
+    wave = OpenRenderSource(source, file);
     ASSERT_EQ(96000, wave->GetLength());
 
     settings.folder = TFileName(dir.path());
@@ -183,22 +157,22 @@ protected:
   }
   void TearDown() override
   {
-    wave.reset();
-    if (file && file->GetUserCount() == 0)
-      file->DeleteSelf();
+    CloseRenderSource(wave, file);
     DeleteCondemnedAudioFiles();
-    // The engine deletes the Master Section once its playback queue is gone.
-    if (section)
-    {
-      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
-    }
-    section = nullptr;
-    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    StopRenderMasterSection(section);
     SetMessCallbacks(nullptr, nullptr, nullptr);
     SetSegmentFactory(previousFactory);
     TQueueFixture::TearDown();
   }
 
+  // A 24-bit stereo file of seconds at rate made by sox: 440 Hz on the left, 661 Hz on the right, at
+  // -3 dB; sox's exit code.
+  static int MakeTwoTones(QString const& path, int rate, int seconds)
+  {
+    return RunTool("sox", {"-n", "-r", QString::number(rate), "-b", "24", "-c", "2", path, "synth",
+                           QString::number(seconds), "sine", "440", "sine", "661", "gain", "-3"})
+        .exitCode;
+  }
   int Check(TRenderSettings const& s, int interaction = TRenderCallContext::ECheckOnly)
   {
     TRenderCallContext context;
@@ -419,14 +393,7 @@ TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
     context.controller.reset();
     // The render's messages to the main thread go through the message manager (the application's
     // event handler in the program).
-    ASSERT_TRUE(ProcessUntil(
-        [this]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave->GetProcessingCount() == 0;
-        },
-        120000))
-        << c.title;
+    ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; })) << c.title;
     EXPECT_TRUE(s_end.success) << c.title;
     QString const out = dir.filePath(s.fileTitle + ".wav");
     EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
@@ -457,17 +424,9 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
   {
     SCOPED_TRACE(replacing);
     s_end = TEnd();
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
-    context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [this]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave, s) == 0; },
+                            [&] { return wave->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success);
     QStringList expected;
     for (auto const& r : regions)
@@ -503,13 +462,7 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
   SetWarnUserCallback(nullptr);
   EXPECT_FALSE(context.controller);
   // The queue that failed to start goes away on its own, its writer ending the job as failed.
-  EXPECT_TRUE(ProcessUntil(
-      [this]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && !ExistAudioQueuerControllerFor(wave->GetId());
-      },
-      120000));
+  EXPECT_TRUE(AwaitRenderEnd([&] { return !ExistAudioQueuerControllerFor(wave->GetId()); }));
   EXPECT_FALSE(s_end.success);
   EXPECT_TRUE(s_end.files.isEmpty());
   EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
@@ -537,17 +490,7 @@ std::unique_ptr<TWave> NoiseDocument(QString const& path, QString const& seconds
                                    << "gain" << gain)
           .exitCode != 0)
     return nullptr;
-  *file = new TAudioFile();
-  (*file)->Open(TFileName(path), false);
-  (*file)->OpenDiskFile(TFileName(path), 0);
-  return std::make_unique<TWave>(*file, TFileName(path), true, TWaveMementoRef());
-}
-
-void CloseNoiseDocument(std::unique_ptr<TWave>& wave, TAudioFile* file)
-{
-  wave.reset();
-  if (file && file->GetUserCount() == 0)
-    file->DeleteSelf();
+  return OpenRenderSource(path, *file);
 }
 
 // The whole document to "noise" in the folder, 16-bit at 44.1 kHz.
@@ -618,13 +561,7 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
     SetWarnUserCallback([](TException const& exception, bool)
                         { s_messages << QString::fromUtf16(exception.GetMessage()); });
     EXPECT_EQ(2, RenderAudioFile(context, *noiseWave, s));
-    EXPECT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && !ExistAudioQueuerControllerFor(noiseWave->GetId());
-        },
-        120000));
+    EXPECT_TRUE(AwaitRenderEnd([&] { return !ExistAudioQueuerControllerFor(noiseWave->GetId()); }));
     SetWarnUserCallback(nullptr);
     EXPECT_FALSE(s_end.success);
     EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
@@ -635,7 +572,7 @@ TEST_F(RenderAudioFileTest, AFullDiskKeepsTheFilesARenderWouldReplace)
     EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), sorted);
     for (QString const& name : names)
       EXPECT_EQ(ReadAll(disk.GetPath() + "/" + name), old) << name.toStdString();
-    CloseNoiseDocument(noiseWave, noiseFile);
+    CloseRenderSource(noiseWave, noiseFile);
   }
 }
 
@@ -717,15 +654,8 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
     }
     static int s_started = 0;
     s_started = 0;
-    TMainThreadMessageHandlers handlers;
+    TMainThreadMessageHandlers handlers = RecordingRenderEnds();
     handlers.startOfBackgroundQueue = [](TMessOnStartOfBackgroundQueue&) { ++s_started; };
-    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-    {
-      ++s_end.count;
-      s_end.success = message.success;
-      delete message.job;
-      message.job = nullptr;
-    };
     SetMainThreadMessageHandlers(handlers);
     s_end = TEnd();
     s_messages.clear();
@@ -740,13 +670,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
       context.controller->Cancel();
     }
     context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && noiseWave->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(AwaitRenderEnd([&] { return noiseWave->GetProcessingCount() == 0; }));
     SetWarnUserCallback(nullptr);
     EXPECT_EQ(s_started, 1) << "the outputs passed the disk check and the job started";
     // A render that ended before the cancel reached it keeps its one file, and says nothing either.
@@ -778,7 +702,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
         << sizes.join(' ').toStdString();
     for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
       QFile::remove(disk.GetPath() + "/" + file);
-    CloseNoiseDocument(noiseWave, noiseFile);
+    CloseRenderSource(noiseWave, noiseFile);
     EXPECT_EQ(ReadAll(noise), sourceBytes);
   }
 }
@@ -788,46 +712,20 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
 TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
 {
   QString const source44 = dir.filePath("src44.wav");
-  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
-                                            << "-r"
-                                            << "44100"
-                                            << "-b"
-                                            << "24"
-                                            << "-c"
-                                            << "2" << source44 << "synth"
-                                            << "1"
-                                            << "sine"
-                                            << "440"
-                                            << "sine"
-                                            << "661"
-                                            << "gain"
-                                            << "-3")
-                   .exitCode);
-  auto* file44 = new TAudioFile();
-  file44->Open(TFileName(source44), false);
-  file44->OpenDiskFile(TFileName(source44), 0);
-  auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+  ASSERT_EQ(0, MakeTwoTones(source44, 44100, 1));
+  TAudioFile* file44 = nullptr;
+  auto wave44 = OpenRenderSource(source44, file44);
   ASSERT_EQ(44100, wave44->GetLength());
   TRenderSettings s = settings;
   s.rangeKind = TRenderSettings::ERangeWhole;
   s.boundaryFades = true;
   s.fileTitle = QStringLiteral("faded");
   s.formats.single.m_sampleRate = 44100;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
-  context.controller.reset();
-  ASSERT_TRUE(ProcessUntil(
-      [&]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave44->GetProcessingCount() == 0;
-      },
-      120000));
+  ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                          { return RenderAudioFile(context, *wave44, s) == 0; },
+                          [&] { return wave44->GetProcessingCount() == 0; }));
   EXPECT_TRUE(s_end.success);
-  wave44.reset();
-  if (file44->GetUserCount() == 0)
-    file44->DeleteSelf();
+  CloseRenderSource(wave44, file44);
 
   std::vector<int32_t> const in = SoxWords(source44);
   std::vector<int32_t> const out = SoxWords(dir.filePath("faded.wav"));
@@ -871,31 +769,10 @@ QString s_placedCopy;
 TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFileOnly)
 {
   QString const source44 = dir.filePath("src44.wav");
-  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
-                                            << "-r"
-                                            << "44100"
-                                            << "-b"
-                                            << "24"
-                                            << "-c"
-                                            << "2" << source44 << "synth"
-                                            << "1"
-                                            << "sine"
-                                            << "440"
-                                            << "sine"
-                                            << "661"
-                                            << "gain"
-                                            << "-3")
-                   .exitCode);
+  ASSERT_EQ(0, MakeTwoTones(source44, 44100, 1));
   std::vector<int32_t> const in = SoxWords(source44);
   ASSERT_EQ(size_t(44100 * 2), in.size());
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
+  TMainThreadMessageHandlers handlers = RecordingRenderEnds();
   handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
   {
     // The document would take the file in place of the range; the test keeps a copy of it.
@@ -913,10 +790,8 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
   for (auto const& c : cases)
   {
     SCOPED_TRACE(c.first);
-    auto* file44 = new TAudioFile();
-    file44->Open(TFileName(source44), false);
-    file44->OpenDiskFile(TFileName(source44), 0);
-    auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+    TAudioFile* file44 = nullptr;
+    auto wave44 = OpenRenderSource(source44, file44);
     wave44->SelectRange(c.first, c.last, 3, false, false);
     s_end = TEnd();
     s_placedCopy = dir.filePath("placed.wav");
@@ -925,21 +800,11 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
     s.inPlace = true;
     s.boundaryFades = true;
     s.openResult = true;
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
-    context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave44->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave44, s) == 0; },
+                            [&] { return wave44->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success);
-    wave44.reset();
-    if (file44->GetUserCount() == 0)
-      file44->DeleteSelf();
+    CloseRenderSource(wave44, file44);
     DeleteCondemnedAudioFiles();
 
     std::vector<int32_t> const out = SoxWords(s_placedCopy);
@@ -992,26 +857,7 @@ std::vector<float> DocumentFrames(TWave& document, frame_t first, int frames)
 // one undo step named after the render, and undoing it gives back the original samples.
 TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneUndoStep)
 {
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
-  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
-  {
-    // The application's placement of a result whose source is alive.
-    message.resultDocument = AdoptRenderedAudio(
-        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
-        message.rangeStart, message.rangeEnd, message.targetPosition,
-        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
-        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
-        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
-    message.result = message.resultDocument != nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
+  SetMainThreadMessageHandlers(PlacingRenderEnds());
   section->SetAllGains(0.5f);
   frame_t const length = wave->GetLength();
   frame_t const first = 20000;
@@ -1021,13 +867,7 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
   ASSERT_FALSE(wave->IsChanged());
 
   RenderFromMasterSection(*wave, 3);
-  ASSERT_TRUE(ProcessUntil(
-      [&]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave->GetProcessingCount() == 0;
-      },
-      120000));
+  ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; }));
   section->SetAllGains(1.0f);
   EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   EXPECT_TRUE(wave->IsChanged());
@@ -1069,25 +909,7 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
 // samples of both regions, redoing it the rendered ones.
 TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
 {
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    delete message.job;
-    message.job = nullptr;
-  };
-  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
-  {
-    message.resultDocument = AdoptRenderedAudio(
-        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
-        message.rangeStart, message.rangeEnd, message.targetPosition,
-        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
-        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
-        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
-    message.result = message.resultDocument != nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
+  SetMainThreadMessageHandlers(PlacingRenderEnds());
   struct
   {
     frame_t start, end;
@@ -1106,17 +928,9 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
   s.regionKind = EMarkerRegionStart;
   s.inPlace = true;
   s.openResult = false;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
-  context.controller.reset();
-  ASSERT_TRUE(ProcessUntil(
-      [&]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return s_end.count == 1 && wave->GetProcessingCount() == 0;
-      },
-      120000));
+  ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                          { return RenderAudioFile(context, *wave, s) == 0; },
+                          [&] { return wave->GetProcessingCount() == 0; }));
   section->SetAllGains(1.0f);
   EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   EXPECT_EQ(length, wave->GetLength());
@@ -1156,26 +970,7 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
 // rendered to a new file that follows the chain's rate still comes out resampled to 44.1 kHz.
 TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
 {
-  TMainThreadMessageHandlers handlers;
-  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-  {
-    ++s_end.count;
-    s_end.success = message.success;
-    s_end.files = message.writtenFiles.ToQStringList();
-    delete message.job;
-    message.job = nullptr;
-  };
-  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
-  {
-    message.resultDocument = AdoptRenderedAudio(
-        &message.writtenFileCode, message.placement, message.source.data(), QUuid(), nullptr,
-        message.rangeStart, message.rangeEnd, message.targetPosition,
-        std::exchange(message.outputFile, nullptr), std::exchange(message.markers, nullptr),
-        message.newFileResult, message.selectResult, message.undoable, message.untitledCopy,
-        message.masterSectionUse, message.operationName, message.applyMode, message.montageTarget);
-    message.result = message.resultDocument != nullptr;
-  };
-  SetMainThreadMessageHandlers(handlers);
+  SetMainThreadMessageHandlers(PlacingRenderEnds());
   QString const source8 = dir.filePath("src8k.wav");
   ASSERT_EQ(0, RunTool("sox", QStringList() << "-R"
                                             << "-D"
@@ -1194,10 +989,8 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
                                             << "gain"
                                             << "-3")
                    .exitCode);
-  auto* file8 = new TAudioFile();
-  file8->Open(TFileName(source8), false);
-  file8->OpenDiskFile(TFileName(source8), 0);
-  auto wave8 = std::make_unique<TWave>(file8, TFileName(source8), true, TWaveMementoRef());
+  TAudioFile* file8 = nullptr;
+  auto wave8 = OpenRenderSource(source8, file8);
   frame_t const length = 16000;
   ASSERT_EQ(length, wave8->GetLength());
   ASSERT_EQ(8000, wave8->m_sampleRate);
@@ -1216,17 +1009,9 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
   auto render = [&](TRenderSettings const& r)
   {
     s_end = TEnd();
-    TRenderCallContext context;
-    context.interaction = TRenderCallContext::ESilent;
-    ASSERT_EQ(0, RenderAudioFile(context, *wave8, r));
-    context.controller.reset();
-    ASSERT_TRUE(ProcessUntil(
-        [&]
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1 && wave8->GetProcessingCount() == 0;
-        },
-        120000));
+    ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
+                            { return RenderAudioFile(context, *wave8, r) == 0; },
+                            [&] { return wave8->GetProcessingCount() == 0; }));
     EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   };
   render(s);
@@ -1265,8 +1050,6 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
   EXPECT_NEAR(Soxi("-s", out).toLongLong(), 11025, 2);
   EXPECT_EQ(8000, wave8->m_sampleRate);
 
-  wave8.reset();
-  if (file8->GetUserCount() == 0)
-    file8->DeleteSelf();
+  CloseRenderSource(wave8, file8);
   DeleteCondemnedAudioFiles();
 }

@@ -34,8 +34,8 @@
 #include "source/renderjobs/MetaNormalizerJob.h"
 #include "source/renderjobs/RenderQueue.h"
 #include "support/Ebur128Judge.h"
-#include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
+#include "support/RenderTestEngine.h"
 #include "support/SndfileRead.h"
 #include "support/SoxRead.h"
 #include "tests/source/waveeditor/support/SoxWave.h"
@@ -57,13 +57,8 @@ constexpr int kRate = 44100;
 
 QStringList s_messages;
 
-struct TEnd
-{
-  int count = 0;
-  bool success = false;
-  QStringList files;
-};
-TEnd s_end;
+using TEnd = TRenderEnd;
+TRenderEnd& s_end = LastRenderEnd();
 
 TClip* AddClip(TMontage& montage, TWave* wave, int track, frame_t start, frame_t sourceStart,
                frame_t sourceEnd)
@@ -102,7 +97,6 @@ protected:
     TQueueFixture::SetUp();
     SetApplicationDocManager(&manager);
     InstallMontageMetaNormalizerOutput();
-    RegisterRenderElements();
     SetSegmentFactory(&factory);
     s_messages.clear();
     SetMessCallbacks([](QString const& text, QString const&) { s_messages << text; },
@@ -115,30 +109,9 @@ protected:
     SetWarnUserCallback([](TException const& exception, bool)
                         { s_messages << QString::fromUtf16(exception.GetMessage()); });
     s_end = TEnd();
-    TMainThreadMessageHandlers handlers;
-    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
-    {
-      ++s_end.count;
-      s_end.success = message.success;
-      s_end.files = message.writtenFiles.ToQStringList();
-      delete message.job;
-      message.job = nullptr;
-    };
-    SetMainThreadMessageHandlers(handlers);
-    {
-      TIsolatedPluginScan const isolated;
-      InitPlugIns();
-    }
-    TTestConfig reader;
-    reader.endResult = -1;
-    reader.quiet = true;
-    TTestConfig output;
-    output.quiet = true;
-    Register("File Real-time Reader", 64, reader);
-    Register("Playback Output", 64, output);
-    section = new TMasterSection();
-    g_masterSection = section;
-    ASSERT_TRUE(InitTestMasterSection(*section, 64));
+    SetMainThreadMessageHandlers(RecordingRenderEnds());
+    section = StartRenderMasterSection(*this);
+    ASSERT_TRUE(section);
 
     files[0] =
         Synth("a.wav", {"synth", QString("%1s").arg(kRate), "sine", "440", "sine", "1000", "vol", "0.5"});
@@ -173,12 +146,7 @@ protected:
     for (auto& wave : waves)
       wave.reset();
     DeleteCondemnedAudioFiles();
-    if (section)
-    {
-      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
-    }
-    section = nullptr;
-    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    StopRenderMasterSection(section);
     SetMessCallbacks(nullptr, nullptr, nullptr);
     SetWarnUserCallback(nullptr);
     SetSegmentFactory(previousFactory);
@@ -242,13 +210,7 @@ protected:
   }
   bool WaitForEnd()
   {
-    return ProcessUntil(
-        []
-        {
-          g_mainThreadVitalMessageManager.ExecuteAll();
-          return s_end.count == 1;
-        },
-        120000);
+    return AwaitRenderEnd([] { return true; });
   }
   // Runs only the range checks of a job: its range, CD start and offset.
   bool CheckRange(TRenderingOpcodes*& description, int kind,

@@ -480,7 +480,7 @@ std::vector<float> Output(TMontageVstPlugin& plugin)
   std::vector<float> out[2] = {std::vector<float>(512), std::vector<float>(512)};
   float const* inputs[2] = {in[0].data(), in[1].data()};
   float* outputs[2] = {out[0].data(), out[1].data()};
-  EXPECT_TRUE(plugin.Process(inputs, outputs, 512, 2048, 0));
+  EXPECT_TRUE(plugin.ProcessReplacing(inputs, outputs, 512, 2048, 0));
   out[0].insert(out[0].end(), out[1].begin(), out[1].end());
   return out[0];
 }
@@ -527,7 +527,7 @@ TEST_F(TRunningSlotsTest, AnEditInARunningPluginSurvivesSaveAndReopen)
     ASSERT_TRUE(unit.m_slots[0].CreateInstance(2));
     TMontageVstPlugin& running = *unit.m_slots[0].instance;
     ASSERT_TRUE(running.Shell());
-    ASSERT_TRUE(running.PrepareForStreaming(44100, 2048, 2, false));
+    ASSERT_TRUE(running.PrepareForProcessing(44100, 2048, 2, false));
     TSlotPreset before;
     ASSERT_TRUE(running.CaptureState(before));
     c.edit(*running.Shell());
@@ -546,7 +546,7 @@ TEST_F(TRunningSlotsTest, AnEditInARunningPluginSurvivesSaveAndReopen)
     TSlotPreset restored;
     ASSERT_TRUE(again.CaptureState(restored));
     EXPECT_EQ(restored.data, edited.data);
-    ASSERT_TRUE(again.PrepareForStreaming(44100, 2048, 2, false));
+    ASSERT_TRUE(again.PrepareForProcessing(44100, 2048, 2, false));
     EXPECT_EQ(Output(again), Output(running));
 
     // A copy of the running chain carries the edit too.

@@ -7,9 +7,7 @@
 #include "tests/source/AudioEngine/ElementChain.h"
 #include "tests/source/vst/TestPluginModules.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cmath>
 #include <cstdint>
@@ -32,13 +30,11 @@ TChannels Noise(int channels, int frames)
   return signal;
 }
 
-class TVSTWrapperRealPluginsChild : public TTestModulesFixture
+class TVSTWrapperRealPlugins : public TTestModulesFixture
 {
 protected:
   void SetUp() override
   {
-    if (qgetenv("VARNELO_REAL_VST2_CHILD").isEmpty())
-      GTEST_SKIP() << "run by TVSTWrapperRealPlugins.EveryDebianEffectProcessesTenSecondsOfNoise";
     TTestModulesFixture::SetUp();
     QStringList const missing = MissingRealVst2Packages();
     if (!missing.isEmpty())
@@ -47,28 +43,11 @@ protected:
 };
 } // namespace
 
-TEST(TVSTWrapperRealPlugins, EveryDebianEffectProcessesTenSecondsOfNoise)
+TEST_F(TVSTWrapperRealPlugins, EveryDebianEffectProcessesTenSecondsOfNoise)
 {
-  QStringList const missing = MissingRealVst2Packages();
-  if (!missing.isEmpty())
-    GTEST_SKIP() << "skipped: package " << missing.join(", ").toStdString() << " missing";
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_REAL_VST2_CHILD"), QStringLiteral("1"));
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=TVSTWrapperRealPluginsChild.*")});
-  ASSERT_TRUE(child.waitForFinished(900000));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
-}
-
-TEST_F(TVSTWrapperRealPluginsChild, EveryDebianEffectProcessesTenSecondsOfNoiseAndCloses)
-{
+  if (RanInChildWithoutLeakCheck("TVSTWrapperRealPlugins.EveryDebianEffectProcessesTenSecondsOfNoise",
+                                 900000))
+    return;
   TChannels const noise = Noise(2, 441000);
   int effects = 0;
   for (TRealVst2Plugin const& module : RealVst2Plugins())

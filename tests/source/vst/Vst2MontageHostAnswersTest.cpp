@@ -111,7 +111,7 @@ TEST_F(TMontageHostCallbackTest, RateAndBlockSizeAreAnsweredWithoutCallingThePlu
   EXPECT_TRUE(calls.contains("audioMasterGetSampleRate=44100")) << calls.join(' ').toStdString();
   EXPECT_TRUE(calls.contains("audioMasterGetBlockSize=2048")) << calls.join(' ').toStdString();
   EXPECT_TRUE(calls.filter("reentered").isEmpty()) << calls.join(' ').toStdString();
-  ASSERT_TRUE(m_plugin->PrepareForStreaming(48000, 2048, 2, false));
+  ASSERT_TRUE(m_plugin->PrepareForProcessing(48000, 2048, 2, false));
   int const before = CallsOf("TestVst2").size();
   EXPECT_EQ(Ask(effect, audioMasterGetSampleRate), 48000);
   EXPECT_EQ(Ask(effect, audioMasterGetBlockSize), 2048);

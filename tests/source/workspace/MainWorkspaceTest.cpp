@@ -65,8 +65,8 @@ namespace
 class TRecordingApplication : public TWorkspaceApplication
 {
 public:
-  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
-  void StartPeriodicTimer() override { events << "StartPeriodicTimer"; }
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override { events << "StartRegularTimer"; }
   void MasterSectionWindowCreated(QWidget*) override { events << "MasterSectionWindowCreated"; }
   bool IsSequencerDocument(QUuid const&) const override { return false; }
 
@@ -179,7 +179,7 @@ TEST_F(MainWorkspaceTest, StartsInTheFrameworksOrderWithTheDefaultLayout)
   EXPECT_EQ(events, (QStringList{"InitApplicationWindow", "DoBeforeRestoreLayout", "ApplyDefaultWindowLayout",
                                  "_RestoredGeneralWindowLayout", "DoAfterRestoreLayout",
                                  "SignalAfterRestoreLayout"}));
-  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartPeriodicTimer"}))
+  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartRegularTimer"}))
       << "the Master Section window is made once, before the layout";
   EXPECT_TRUE(g_app->IsCommandLineReady()) << "a later launch's command line is taken from now on";
   (void)pendingPassesBefore;

@@ -307,8 +307,8 @@ class TKindRecorder : public TWorkspaceApplication
 {
 public:
   QStringList kinds;
-  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
-  void StartPeriodicTimer() override {}
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
   bool IsSequencerDocument(QUuid const&) const override { return false; }
   bool SwitchToDocumentKind(QByteArray const& kind) override

@@ -9,6 +9,7 @@
 #include "source/framework/files/FMemoryStream.h"
 #include "source/framework/objects/CmBuffer.h"
 #include "source/framework/objects/CmUID.h"
+#include "source/framework/registry/ClassRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,57 @@
 
 namespace Tolvarine
 {
+// A registered object with a number and a link to another node, kept without a reference; it stores
+// the link inside a member, so a node linked to itself is a cycle through a member. Each archive's
+// test registers it under a class name of its own (Name), with Register().
+template<char8 const* Name> class TArchiveNode : public CmObject
+{
+public:
+  static constexpr char8 const* kClassName = Name;
+  explicit TArchiveNode(int64 value = 0) : value(value) { ++s_live; }
+  ~TArchiveNode() override { --s_live; }
+
+  FClassID className() const override { return Name; }
+  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
+  {
+    return ClassIdsEqual(s, Name) || (askBaseClass && CmObject::isTypeOf(s, true));
+  }
+  MetaClass const* GetMetaClass() const override { return &metaClass; }
+  bool Store(FAttributes* tree) const override
+  {
+    if (failStore)
+      return false;
+    tree->SetInt("v", value);
+    auto* member = new FAttributes;
+    member->SetObject("link", link, false);
+    return tree->SetAttributes("m", member, true);
+  }
+  bool Restore(FAttributes* tree) override
+  {
+    if (!tree->GetInt64("v", value))
+      return false;
+    FAttributes* member = tree->GetAttributes("m");
+    CmObject* record = member ? member->GetObject("link") : nullptr;
+    link = record && record->isTypeOf("FXmlObject", true) ? static_cast<FXmlObject*>(record)->ResolveObject()
+                                                          : nullptr;
+    if (record)
+      record->release();
+    return true;
+  }
+  static bool Register()
+  {
+    return RegisterMetaClass(
+        &metaClass, Name, [] { return static_cast<FUnknown*>(static_cast<CmObject*>(new TArchiveNode)); },
+        nullptr, &CmObject::metaClass);
+  }
+
+  int64 value;
+  CmObject* link = nullptr;
+  bool failStore = false;
+  inline static MetaClass metaClass;
+  inline static int32 s_live = 0;
+};
+
 template<typename TNodeClass> void ExpectEqualTrees(FAttributes* a, FAttributes* b, std::string const& path);
 
 template<typename TNodeClass> void ExpectEqualObjects(CmObject* a, CmObject* b, std::string const& path)

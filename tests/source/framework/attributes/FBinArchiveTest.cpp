@@ -28,53 +28,9 @@ namespace Tolvarine
 {
 namespace
 {
-// A registered object with a number and a link to another node, kept without a reference; it stores
-// the link inside a member, so a node linked to itself is a cycle through a member.
-class TNode : public CmObject
-{
-public:
-  static constexpr char8 const* kClassName = "TNode";
-  explicit TNode(int64 value = 0) : value(value) { ++s_live; }
-  ~TNode() override { --s_live; }
-
-  FClassID className() const override { return "TNode"; }
-  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
-  {
-    return ClassIdsEqual(s, "TNode") || (askBaseClass && CmObject::isTypeOf(s, true));
-  }
-  MetaClass const* GetMetaClass() const override { return &metaClass; }
-  bool Store(FAttributes* tree) const override
-  {
-    if (failStore)
-      return false;
-    tree->SetInt("v", value);
-    auto* member = new FAttributes;
-    member->SetObject("link", link, false);
-    return tree->SetAttributes("m", member, true);
-  }
-  bool Restore(FAttributes* tree) override
-  {
-    if (!tree->GetInt64("v", value))
-      return false;
-    FAttributes* member = tree->GetAttributes("m");
-    CmObject* record = member ? member->GetObject("link") : nullptr;
-    link = record && record->isTypeOf("FXmlObject", true) ? static_cast<FXmlObject*>(record)->ResolveObject()
-                                                          : nullptr;
-    if (record)
-      record->release();
-    return true;
-  }
-
-  int64 value;
-  CmObject* link = nullptr;
-  bool failStore = false;
-  static MetaClass metaClass;
-  inline static int32 s_live = 0;
-};
-MetaClass TNode::metaClass;
-bool const g_nodeRegistered = RegisterMetaClass(
-    &TNode::metaClass, "TNode", [] { return static_cast<FUnknown*>(static_cast<CmObject*>(new TNode)); },
-    nullptr, &CmObject::metaClass);
+constexpr char8 kBinNodeName[] = "TNode";
+using TNode = TArchiveNode<kBinNodeName>;
+bool const g_nodeRegistered = TNode::Register();
 
 class TRecordingListener : public IArchiveErrorListener
 {

@@ -21,54 +21,9 @@ namespace Tolvarine
 {
 namespace
 {
-// A registered object with a number and a link to another node, kept without a reference; it stores
-// the link inside a member, so a node linked to itself is a cycle through a member.
-class TXmlNode : public CmObject
-{
-public:
-  static constexpr char8 const* kClassName = "TXmlNode";
-  explicit TXmlNode(int64 value = 0) : value(value) { ++s_live; }
-  ~TXmlNode() override { --s_live; }
-
-  FClassID className() const override { return "TXmlNode"; }
-  bool isTypeOf(FClassID s, bool askBaseClass = true) const override
-  {
-    return ClassIdsEqual(s, "TXmlNode") || (askBaseClass && CmObject::isTypeOf(s, true));
-  }
-  MetaClass const* GetMetaClass() const override { return &metaClass; }
-  bool Store(FAttributes* tree) const override
-  {
-    if (failStore)
-      return false;
-    tree->SetInt("v", value);
-    auto* member = new FAttributes;
-    member->SetObject("link", link, false);
-    return tree->SetAttributes("m", member, true);
-  }
-  bool Restore(FAttributes* tree) override
-  {
-    if (!tree->GetInt64("v", value))
-      return false;
-    FAttributes* member = tree->GetAttributes("m");
-    CmObject* record = member ? member->GetObject("link") : nullptr;
-    link = record && record->isTypeOf("FXmlObject", true) ? static_cast<FXmlObject*>(record)->ResolveObject()
-                                                          : nullptr;
-    if (record)
-      record->release();
-    return true;
-  }
-
-  int64 value;
-  CmObject* link = nullptr;
-  bool failStore = false;
-  static MetaClass metaClass;
-  inline static int32 s_live = 0;
-};
-MetaClass TXmlNode::metaClass;
-bool const g_nodeRegistered = RegisterMetaClass(
-    &TXmlNode::metaClass, "TXmlNode",
-    [] { return static_cast<FUnknown*>(static_cast<CmObject*>(new TXmlNode)); }, nullptr,
-    &CmObject::metaClass);
+constexpr char8 kXmlNodeName[] = "TXmlNode";
+using TXmlNode = TArchiveNode<kXmlNodeName>;
+bool const g_nodeRegistered = TXmlNode::Register();
 
 struct TTree
 {

@@ -73,7 +73,7 @@ TEST_F(MontageTemplateChoiceTest, ASavedTemplateReplacesOneOfItsNameOnlyAfterAYe
 {
   AnswerTemplateDialog("Live: set");
   ASSERT_TRUE(SaveDocumentAsTemplate(m_montage, m_factory, nullptr));
-  TFileName const file = GetDocTemplateFileName(m_factory, "Live- set");
+  TFileName const file = m_factory.GetDocumentTemplateFileName("Live- set");
   ASSERT_TRUE(QFileInfo(file.qString()).isFile());
   qint64 const size = QFileInfo(file.qString()).size();
 
@@ -156,7 +156,7 @@ TEST_F(MontageTemplateChoiceTest, ATemplateThatCannotBeReadIsReportedAndGivesNoM
 {
   AnswerTemplateDialog("Band");
   ASSERT_TRUE(SaveDocumentAsTemplate(m_montage, m_factory, nullptr));
-  TFileName const file = GetDocTemplateFileName(m_factory, "Band");
+  TFileName const file = m_factory.GetDocumentTemplateFileName("Band");
   struct TCase
   {
     char const* what;

@@ -11,7 +11,7 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
-#include "source/AudioEngine/TPluginUiWindow.h"
+#include "support/ViewPluginUiWindow.h"
 #include "source/AudioEngine/TSilencePlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/mastersection/TResamplerPlugin.h"
@@ -40,42 +40,7 @@ Q_DECLARE_METATYPE(TRefOpcodes*)
 
 namespace
 {
-// A plug-in window reduced to what the editor hands it: a real widget hosts the view.
-class TViewWindow : public TPluginUiWindow
-{
-public:
-  ~TViewWindow() override
-  {
-    if (editor && editor->GetWindow() == this)
-      editor->SetWindow(nullptr);
-  }
-  QByteArray SaveGeometry() const override { return QByteArray(); }
-  void RestorePlacement(QByteArray const&, bool) override {}
-  bool IsShaded() const override { return false; }
-  void SetShaded(bool) override {}
-  bool IsWindowVisible() const override { return false; }
-  void ShowWindow() override {}
-  void HideWindow() override {}
-  void RaiseWindow() override {}
-  void SetWindowTitleText(QString const&) override {}
-  void MoveBy(QPoint const&) override {}
-  void AttachUi(TPlugin*, TPluginUi* e, int, int) override { editor = e; }
-  void BuildDecorations(TPluginRef const&, int) override {}
-  void CreateViewWidget(int, QSize*, void*, bool) override { viewWidget = std::make_unique<QWidget>(); }
-  void PluginViewResized(QSize size, bool, bool) override { viewSize = size; }
-  void PrepareUiRemoval(bool, bool) override {}
-  void UiRemoved(bool, bool) override { editor = nullptr; }
-  TPluginUi* GetEditor() const override { return editor; }
-  QWidget* GetViewWidget() const override { return viewWidget.get(); }
-  int GetWindowKind() const override { return 0; }
-  QPoint FrameTopLeft() const override { return QPoint(); }
-  void SetPresetNameText(QString const&) override {}
-  void RefreshChannelIcon() override {}
-
-  QPointer<TPluginUi> editor;
-  std::unique_ptr<QWidget> viewWidget;
-  QSize viewSize{-2, -2};
-};
+using TViewWindow = TViewPluginUiWindow;
 
 // One parameter of the scripted block.
 struct TScriptedParameter

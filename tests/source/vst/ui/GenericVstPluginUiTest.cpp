@@ -7,7 +7,7 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TSlider.h"
-#include "source/AudioEngine/TPluginUiWindow.h"
+#include "support/ViewPluginUiWindow.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
 #include "source/vst/ui/TPluginParameterValue.h"
@@ -31,40 +31,7 @@
 
 namespace
 {
-class TViewWindow : public TPluginUiWindow
-{
-public:
-  ~TViewWindow() override
-  {
-    if (editor && editor->GetWindow() == this)
-      editor->SetWindow(nullptr);
-  }
-  QByteArray SaveGeometry() const override { return QByteArray(); }
-  void RestorePlacement(QByteArray const&, bool) override {}
-  bool IsShaded() const override { return false; }
-  void SetShaded(bool) override {}
-  bool IsWindowVisible() const override { return false; }
-  void ShowWindow() override {}
-  void HideWindow() override {}
-  void RaiseWindow() override {}
-  void SetWindowTitleText(QString const&) override {}
-  void MoveBy(QPoint const&) override {}
-  void AttachUi(TPlugin*, TPluginUi* e, int, int) override { editor = e; }
-  void BuildDecorations(TPluginRef const&, int) override {}
-  void CreateViewWidget(int, QSize*, void*, bool) override { viewWidget = std::make_unique<QWidget>(); }
-  void PluginViewResized(QSize, bool, bool) override {}
-  void PrepareUiRemoval(bool, bool) override {}
-  void UiRemoved(bool, bool) override { editor = nullptr; }
-  TPluginUi* GetEditor() const override { return editor; }
-  QWidget* GetViewWidget() const override { return viewWidget.get(); }
-  int GetWindowKind() const override { return 0; }
-  QPoint FrameTopLeft() const override { return QPoint(); }
-  void SetPresetNameText(QString const&) override {}
-  void RefreshChannelIcon() override {}
-
-  QPointer<TPluginUi> editor;
-  std::unique_ptr<QWidget> viewWidget;
-};
+using TViewWindow = TViewPluginUiWindow;
 
 class GenericVstPluginUi : public TTestModulesFixture
 {

@@ -89,6 +89,23 @@ constexpr int kUnjudged[kStates] = {-1, -1, -1, -1};
     }                                                                                                        \
   }
 
+// The rows of one time ruler's or level ruler's menu (the second ruler's commands end in 2): its units,
+// clock and dB checked as the default, then its format and save-as-default commands.
+#define TIME_RULER_ROWS(n, suffix)                                                                           \
+  CHECKED(n, ActTimeRulerTimeCode##suffix, kAlways, 0, 0, 0, 0),                                             \
+      CHECKED(n + 1, ActTimeRulerClock##suffix, kAlways, 1, 1, 1, 1),                                        \
+      CHECKED(n + 2, ActTimeRulerSamples##suffix, kAlways, 0, 0, 0, 0),                                      \
+      CHECKED(n + 3, ActTimeRulerMeter##suffix, kAlways, 0, 0, 0, 0),                                        \
+      CHECKED(n + 4, ActTimeRulerFileSize##suffix, kAlways, 0, 0, 0, 0),                                     \
+      ROW(n + 5, ActTimeRulerFormat##suffix, kAlways), ROW(n + 6, ActTimeRulerSaveDef##suffix, kAlways)
+#define LEVEL_RULER_ROWS(n, suffix)                                                                          \
+  CHECKED(n, ActLevelRulerDB##suffix, kAlways, 1, 1, 1, 1),                                                  \
+      CHECKED(n + 1, ActLevelRulerPercent##suffix, kAlways, 0, 0, 0, 0),                                     \
+      CHECKED(n + 2, ActLevelRulerNorm##suffix, kAlways, 0, 0, 0, 0),                                        \
+      CHECKED(n + 3, ActLevelRuler16bit##suffix, kAlways, 0, 0, 0, 0),                                       \
+      CHECKED(n + 4, ActLevelRuler24bit##suffix, kAlways, 0, 0, 0, 0),                                       \
+      ROW(n + 5, ActLevelRulerSaveDef##suffix, kAlways)
+
 TRow const kTable[] = {
     ROW(16, ActNavigateBackwards, kAny),
     ROW(17, ActNavigateForwards, kAny),
@@ -262,35 +279,13 @@ TRow const kTable[] = {
     ROW(185, ActPitchCorrection, kNoState),
     ROW(186, ActPitchQuantize, kNoState),
     ROW(187, ActConvertSampleRate, kAlways),
-    CHECKED(188, ActTimeRulerTimeCode, kAlways, 0, 0, 0, 0),
-    CHECKED(189, ActTimeRulerClock, kAlways, 1, 1, 1, 1),
-    CHECKED(190, ActTimeRulerSamples, kAlways, 0, 0, 0, 0),
-    CHECKED(191, ActTimeRulerMeter, kAlways, 0, 0, 0, 0),
-    CHECKED(192, ActTimeRulerFileSize, kAlways, 0, 0, 0, 0),
-    ROW(193, ActTimeRulerFormat, kAlways),
-    ROW(194, ActTimeRulerSaveDef, kAlways),
+    TIME_RULER_ROWS(188, ),
     ROW(195, ActTimeRulerOffset0, kAlways),
     ROW(196, ActTimeRulerOffsetBwf, kAlways),
     ROW(197, ActTimeRulerOffsetCursor, kAlways),
-    CHECKED(198, ActTimeRulerTimeCode2, kAlways, 0, 0, 0, 0),
-    CHECKED(199, ActTimeRulerClock2, kAlways, 1, 1, 1, 1),
-    CHECKED(200, ActTimeRulerSamples2, kAlways, 0, 0, 0, 0),
-    CHECKED(201, ActTimeRulerMeter2, kAlways, 0, 0, 0, 0),
-    CHECKED(202, ActTimeRulerFileSize2, kAlways, 0, 0, 0, 0),
-    ROW(203, ActTimeRulerFormat2, kAlways),
-    ROW(204, ActTimeRulerSaveDef2, kAlways),
-    CHECKED(205, ActLevelRulerDB, kAlways, 1, 1, 1, 1),
-    CHECKED(206, ActLevelRulerPercent, kAlways, 0, 0, 0, 0),
-    CHECKED(207, ActLevelRulerNorm, kAlways, 0, 0, 0, 0),
-    CHECKED(208, ActLevelRuler16bit, kAlways, 0, 0, 0, 0),
-    CHECKED(209, ActLevelRuler24bit, kAlways, 0, 0, 0, 0),
-    ROW(210, ActLevelRulerSaveDef, kAlways),
-    CHECKED(211, ActLevelRulerDB2, kAlways, 1, 1, 1, 1),
-    CHECKED(212, ActLevelRulerPercent2, kAlways, 0, 0, 0, 0),
-    CHECKED(213, ActLevelRulerNorm2, kAlways, 0, 0, 0, 0),
-    CHECKED(214, ActLevelRuler16bit2, kAlways, 0, 0, 0, 0),
-    CHECKED(215, ActLevelRuler24bit2, kAlways, 0, 0, 0, 0),
-    ROW(216, ActLevelRulerSaveDef2, kAlways),
+    TIME_RULER_ROWS(198, 2),
+    LEVEL_RULER_ROWS(205, ),
+    LEVEL_RULER_ROWS(211, 2),
     CHECKED(217, ActPlayThoughMasterSection, kAlways, 1, 1, 1, 1),
     ROW(218, ActSpectrum3D, kR),
     ROW(219, ActLoudnessDistribution, kAlways),
@@ -298,6 +293,8 @@ TRow const kTable[] = {
 #undef ROW
 #undef ROWS
 #undef CHECKED
+#undef TIME_RULER_ROWS
+#undef LEVEL_RULER_ROWS
 
 // Slots that other work of this time builds; their rows are judged once the pane declares them.
 // What a command may change: the document, the view and the clipboard.

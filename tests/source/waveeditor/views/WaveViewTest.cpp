@@ -880,8 +880,8 @@ namespace
 class TSequencerApplication : public TWorkspaceApplication
 {
 public:
-  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
-  void StartPeriodicTimer() override {}
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
   bool IsSequencerDocument(QUuid const& id) const override
   {

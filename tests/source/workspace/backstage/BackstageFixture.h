@@ -25,8 +25,8 @@
 class TQuietApplication : public TWorkspaceApplication
 {
 public:
-  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
-  void StartPeriodicTimer() override {}
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
   bool IsSequencerDocument(QUuid const&) const override { return false; }
 };

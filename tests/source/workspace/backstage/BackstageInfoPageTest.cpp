@@ -227,7 +227,7 @@ TEST_F(BackstageInfoPageTest, AudioFilePropertiesAndFileFacts)
   EXPECT_EQ(Page().m_audioPropertyStack->currentIndex(), 0);
   EXPECT_FALSE(Page().m_sampleAttributes->isVisible());
   EXPECT_FALSE(Page().m_fileSize->text().isEmpty());
-  EXPECT_EQ(Page().m_fileFormat->text(), wave->GetFormatDescription());
+  EXPECT_EQ(Page().m_fileFormat->text(), wave->GetFormatText());
   EXPECT_FALSE(Page().m_applyWaveProperties->isEnabled());
 
   // Another resolution enables Apply; the own values again disable it.
