@@ -765,7 +765,7 @@ QString TMainWorkspace::PositionToString(frame_t position, bool withOrigin)
   TAudioObject* const document = GetActiveAudioObject();
   TTimeRulerFormat ruler;
   return document && document->GetViewTimeRulerFormat(ruler) ? ruler.PositionToString(position, withOrigin, 0)
-                                                         : QString();
+                                                             : QString();
 }
 
 void TMainWorkspace::ToggleToolWindow(QByteArray const& name)
