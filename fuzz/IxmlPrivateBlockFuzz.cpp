@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   QString current = QString::fromUtf8(line >= 0 ? bytes.left(line) : bytes);
   QString const incoming = QString::fromUtf8(line >= 0 ? bytes.mid(line + 1) : QByteArray());
   QString const before = current;
-  if (MergeTemplateText(current, incoming) == (current == before))
+  if (MergeMetaText(current, incoming) == (current == before))
     std::abort();
 
   char target[32] = {};

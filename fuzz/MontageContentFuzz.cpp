@@ -40,7 +40,7 @@ void CheckRead(TMontage const& montage)
 bool Read(TMontage& montage, EStreamMode mode, QByteArray const& bytes)
 {
   TTaggedInputStream stream(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
-  TMontageContentContext context;
+  TMontageFileContext context;
   try
   {
     return montage.ReadContent(stream, context, "am");
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         continue;
       CheckRead(montage);
       TTaggedOutputStream out(mode, "AudioMontage", EAutoDeleteItems);
-      montage.WriteContent(out, TMontageContentContext(), "am");
+      montage.WriteContent(out, TMontageFileContext(), "am");
       written = out.GetAsByteArray();
     }
     TMontage again;

@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     ReadAll(stream, size > 1 && (data[1] & 1));
   }
   TMetaDataOptions options;
-  (void)ParseMetaDataProcessOptions(options, bytes);
+  (void)options.FromByteArray(bytes);
 
   // A VST3 preset is taken as raw bytes only when they are a preset file, and then unchanged.
   MasterSection::TPluginPreset vst3(QStringLiteral("Fuzz"), QString(), true);

@@ -80,7 +80,7 @@ QByteArray const& BenchBlock()
     out += MakeMetaDataChunk(QByteArray(v1.bytes, TId3v1Tag::kSize), "id31");
     TMetaDataOptions options;
     options.Set(TMetaDataOptions::EMd5, true);
-    out += MakeMetaDataChunk(SerializeMetaDataProcessOptions(options), "$mp$");
+    out += MakeMetaDataChunk(options.ToByteArray(), "$mp$");
     return out;
   }();
   return block;

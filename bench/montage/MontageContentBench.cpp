@@ -173,15 +173,15 @@ struct TFixture
     }
     // The reference tree, from the XML form of the same content.
     TTaggedOutputStream xmlOut(EXmlMode, "AudioMontage", EAutoDeleteItems);
-    montage.WriteContent(xmlOut, TMontageContentContext(), "am");
+    montage.WriteContent(xmlOut, TMontageFileContext(), "am");
     QXmlStreamReader xml(xmlOut.GetAsByteArray());
     xml.readNextStartElement();
     ParseChildren(xml, tree);
   }
 
-  TMontageContentContext ReadContext() const
+  TMontageFileContext ReadContext() const
   {
-    TMontageContentContext context;
+    TMontageFileContext context;
     context.media.find = [this](int32_t, TMediaFileNames const& names,
                                 TSamplePattern const&) -> TAbstractMedia*
     { return byName.value(names.first.qString()); };
@@ -228,7 +228,7 @@ void BM_WriteContent(benchmark::State& state)
     auto const t0 = TClock::now();
     {
       TTaggedOutputStream out(ETaggedMode, "AudioMontage", EAutoDeleteItems);
-      fixture.montage.WriteContent(out, TMontageContentContext(), "am");
+      fixture.montage.WriteContent(out, TMontageFileContext(), "am");
       benchmark::DoNotOptimize(out.CloseWriting());
     }
     auto const t1 = TClock::now();
@@ -250,7 +250,7 @@ void BM_ReadContent(benchmark::State& state)
 {
   TFixture fixture;
   TTaggedOutputStream ourOut(ETaggedMode, "AudioMontage", EAutoDeleteItems);
-  fixture.montage.WriteContent(ourOut, TMontageContentContext(), "am");
+  fixture.montage.WriteContent(ourOut, TMontageFileContext(), "am");
   QByteArray const ourBytes = ourOut.GetAsByteArray();
   TTaggedOutputStream referenceOut(ETaggedMode, "AudioMontage", EAutoDeleteItems);
   for (TNode const& child : fixture.tree.children)
@@ -261,7 +261,7 @@ void BM_ReadContent(benchmark::State& state)
   for (auto _ : state)
   {
     auto back = std::make_unique<TMontage>();
-    TMontageContentContext context = fixture.ReadContext();
+    TMontageFileContext context = fixture.ReadContext();
     auto const t0 = TClock::now();
     {
       TTaggedInputStream in(ETaggedMode, ourBytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);

@@ -149,10 +149,10 @@ void BM_MontagePluginChain(benchmark::State& state)
   Gain::kProcessorCid.toRegistryString(cid);
   TPluginRef const gainRef = TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid));
   TPluginRef const eqRef = TPluginRef::Create(QStringLiteral("3 Band EQ"), 7, QByteArray());
-  engine.RegisterModulePlugin(gainRef, gainPath, QStringLiteral("Tolvarine"), QString(), QString(), false,
-                              false, &CreateVstElement, &CreateVstOpcodes);
-  engine.RegisterModulePlugin(eqRef, QString::fromLatin1(kEqModule), QStringLiteral("DISTRHO"), QString(),
-                              QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
+  engine.RegisterVstPlugin(gainRef, gainPath, QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                           &CreateVstElement, &CreateVstOpcodes);
+  engine.RegisterVstPlugin(eqRef, QString::fromLatin1(kEqModule), QStringLiteral("DISTRHO"), QString(),
+                           QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
 
   TDocManager manager;
   bool isNew = false;

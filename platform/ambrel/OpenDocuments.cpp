@@ -61,6 +61,15 @@ TOpenFilesDialog SetOpenFilesDialog(TOpenFilesDialog dialog)
   return previous;
 }
 
+QStringList TDocManager::LetUserSelectFileNames(QWidget* parent, QString const& caption, TDocFactory& factory,
+                                                bool multiSelection, int openMode, QString const& startFolder)
+{
+  if (openMode != 1)
+    return QStringList();
+  QString const folder = startFolder.isEmpty() ? factory.GetOpenFolder() : startFolder;
+  return RunDialog(parent, caption, folder, KindFilter(factory), multiSelection);
+}
+
 int LetUserOpenDocuments(TDocManager& manager, QWidget* parent, TDocFactory* factory,
                          TFileName const& startPath, QList<TDocument*>* opened, bool hiddenDoc, bool* wasOpen,
                          bool warnOnError, bool multiSelection, int openMode, QString const& caption)
@@ -69,11 +78,9 @@ int LetUserOpenDocuments(TDocManager& manager, QWidget* parent, TDocFactory* fac
     *wasOpen = false;
   if (!factory || openMode != 1)
     return 0;
-  QString folder = startPath.qString();
-  if (folder.isEmpty())
-    folder = factory->GetOpenFolder();
   QString const title = caption.isEmpty() ? QCoreApplication::translate("General", "Open") : caption;
-  QStringList const files = RunDialog(parent, title, folder, KindFilter(*factory), multiSelection);
+  QStringList const files = TDocManager::LetUserSelectFileNames(parent, title, *factory, multiSelection,
+                                                                openMode, startPath.qString());
   int count = 0;
   for (QString const& file : files)
   {

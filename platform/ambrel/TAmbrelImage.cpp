@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVector>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <utility>
@@ -257,6 +258,19 @@ QPixmap Pixmap(QString const& name)
   return TAmbrelImage::Load(ThemedAddress(name));
 }
 
+QPixmap RecreateWithNewOpacity(QPixmap const& pixmap, qreal opacity)
+{
+  if (pixmap.isNull())
+    return pixmap;
+  QPixmap dimmed(pixmap.size());
+  dimmed.setDevicePixelRatio(pixmap.devicePixelRatio());
+  dimmed.fill(Qt::transparent);
+  QPainter painter(&dimmed);
+  painter.setOpacity(qBound<qreal>(0, opacity, 1));
+  painter.drawPixmap(0, 0, pixmap);
+  return dimmed;
+}
+
 QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour)
 {
   return pixmap.isNull() ? pixmap : QPixmap::fromImage(Colorized(pixmap.toImage(), colour));
@@ -379,4 +393,9 @@ QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)
   if (it == s_icons.end())
     it = s_icons.insert(int(which), style->standardIcon(which));
   return it.value();
+}
+
+void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins)
+{
+  qDrawBorderPixmap(&painter, target, margins, pixmap);
 }

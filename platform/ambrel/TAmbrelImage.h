@@ -6,10 +6,14 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QMargins>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+
+class QPainter;
 
 // The style's standard icon, kept while that style lives: a style makes it anew, reading its image
 // files, on every call, which forms of many fields and buttons would pay once per control.
@@ -46,6 +50,9 @@ private:
 // (TGuiApplication::GetNamedPixmap) at that size. Missing pictures give null results.
 QPixmap Pixmap(QString const& name);
 QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode);
+// The same picture with every pixel's opacity scaled by opacity (0 to 1): the dimmed image of a
+// disabled icon. A null pixmap stays null.
+QPixmap RecreateWithNewOpacity(QPixmap const& pixmap, qreal opacity);
 // The pixmap with every pixel in the colour, keeping its own opacity (EColorizeFill of a given one).
 QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour);
 // The icon's pictures (its sizes, or size when it has none of its own) in the theme's colours for
@@ -54,6 +61,9 @@ QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour);
 // null icon stays null.
 QIcon BuildThemeAwareIcon(QIcon const& icon, QObject const* object, int size = 32);
 QPixmap Pixmap(TIconColorKey const& key);
+// Paints the pixmap over the target as a nine-part image: the corners of the margins' sizes stay as
+// they are, the edges and the middle stretch.
+void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins);
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);
 // Every size of the name that the resources hold ("<name> 16", "<name> 24", ... "<name> 512") in one

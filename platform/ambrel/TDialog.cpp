@@ -75,7 +75,7 @@ void TDialogBase::CommitData()
 
 void TDialogBase::WatchPresetChange(QWidget* control)
 {
-  auto const changed = [this] { OnPresetChange(); };
+  auto const changed = [this] { _OnNewSetting(); };
   if (auto* combo = qobject_cast<QComboBox*>(control))
     QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, changed);
   else if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -108,7 +108,7 @@ void TDialogBase::WatchPresetChangeRadioGroup(QWidget* groupWidget)
                    [this](QAbstractButton*, bool checked)
                    {
                      if (checked)
-                       OnPresetChange();
+                       _OnNewSetting();
                    });
 }
 
@@ -175,7 +175,7 @@ void TDialogBase::QueuedAdjustHeight(bool fixedHeight, int minHeight)
 
 void TDialogBase::_OnFinished(int) {}
 
-void TDialogBase::OnPresetChange()
+void TDialogBase::_OnNewSetting()
 {
   if (IsUpdating())
     return;

@@ -81,6 +81,9 @@ public:
   void WatchPresetChange(QWidget* control);
   // The same for a new choice in the radio group defined on the widget (RadioGroup::Define).
   void WatchPresetChangeRadioGroup(QWidget* groupWidget);
+  // What a watched change runs: the controls go into the preset, which is marked changed, unless the
+  // controls are being filled.
+  void _OnNewSetting();
   bool IsUpdating() const { return m_updateCount > 0; }
   void SetEditedPreset(TAbstractPreset* preset) { m_editedPreset = preset; }
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
@@ -110,8 +113,6 @@ public:
   };
 
 private:
-  void OnPresetChange();
-
   TAbstractPreset* m_editedPreset = nullptr;
   int m_updateCount = 0;
   int m_presetChanges = 0;

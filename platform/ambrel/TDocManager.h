@@ -7,11 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
 class QCompleter;
 class QUuid;
+class QWidget;
 class TDocFactory;
 class TDocument;
 class TFileName;
@@ -66,6 +68,12 @@ public:
   static int EditableDocTypeMask();
   static QList<TDocFactory*> EditableDocFactories();
 
+  // Lets the user choose files of the factory's kind in the open dialog (several with
+  // multiSelection), starting in startFolder (the factory's open folder when empty): the chosen
+  // paths, empty when the user cancelled or openMode is not 1. It lives on the widget side
+  // (OpenDocuments.cpp), where SetOpenFilesDialog replaces the dialog.
+  static QStringList LetUserSelectFileNames(QWidget* parent, QString const& caption, TDocFactory& factory,
+                                            bool multiSelection, int openMode, QString const& startFolder);
   // A completer of the names of the kind's templates (any case), parented to parent; it lives on
   // the widget side (TTemplateSelectionDialog.cpp).
   static QCompleter* CreateTemplateNameCompleter(QByteArray const& kindName, QObject* parent);

@@ -72,6 +72,8 @@ void THintMenu::Prepare(int kind)
   QObject* target = nullptr;
   // Listeners may insert sub-menus of their own ahead of the field's and the context's.
   m_subMenus.clear();
+  if (m_lineEdit)
+    emit m_lineEdit->SignalWantHintMenu(m_lineEdit, this, &context, &target);
   emit SignalInitHintMenu(m_lineEdit, this, &context, &target);
   m_contextData = std::move(context);
   m_actionTarget = target;

@@ -12,6 +12,7 @@
 TLineEdit::TLineEdit(QWidget* parent) : QLineEdit(parent)
 {
   connect(this, &QLineEdit::textChanged, this, &TLineEdit::SignalTextChanged);
+  connect(this, &QLineEdit::textEdited, this, &TLineEdit::SignalTextEdited);
 }
 
 TLineEdit::~TLineEdit() = default;

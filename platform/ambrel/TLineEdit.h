@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+class THintMenu;
+
 class TLineEdit : public QLineEdit
 {
   Q_OBJECT
@@ -49,7 +51,13 @@ public:
 signals:
   // Every change of the text, typed or set.
   void SignalTextChanged(QString const& text);
+  // Only the changes the user types or pastes, never the program's own (setText).
+  void SignalTextEdited(QString const& text);
   void SignalReturnKey();
+  // The field's hint menu is about to open: listeners connect directly and fill in the context of
+  // its texts and the object its commands go to (the menu's own request follows).
+  void SignalWantHintMenu(TLineEdit* le, THintMenu* menu, ShAbstractContextData* ppContextData,
+                          QObject** ppActionTarget);
   void SignalEnterKey();
 
 protected:

@@ -100,7 +100,14 @@ QIcon GroupIcon(int group)
 {
   if (group < 0 || group >= 7)
     return QIcon();
-  return LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(kGroups[group].icon)));
+  // A disabled group shows its picture faintly rather than in the style's grey.
+  QPixmap const pixmap = Pixmap(QLatin1String(kGroups[group].icon));
+  QIcon icon;
+  if (pixmap.isNull())
+    return icon;
+  icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+  icon.addPixmap(RecreateWithNewOpacity(pixmap, 0.1), QIcon::Disabled, QIcon::Off);
+  return icon;
 }
 } // namespace
 

@@ -30,7 +30,7 @@ public:
   virtual void EditorValueChanged(double value);
 
 public slots:
-  // dataChanged for every cell (a slot: a view's new time format rewrites every text).
+  // dataChanged for every cell (also a slot: a view's change of time format connects to it).
   void _NotifyAllDataChanged();
 
 protected:

@@ -59,6 +59,15 @@ void ForceStandardToolBoxBackground(QToolBox* box)
     }
 }
 
+void SetRetainSizeWhenHidden(QWidget* widget, bool retain)
+{
+  if (!widget)
+    return;
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(retain);
+  widget->setSizePolicy(policy);
+}
+
 bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement)
 {
   if (!old || !replacement || !old->parentWidget() || !old->parentWidget()->layout())

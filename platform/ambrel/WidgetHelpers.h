@@ -32,6 +32,9 @@ void ForceStandardToolBoxBackground(QToolBox* box);
 // and deletes old; false, with nothing changed, when old is in no layout there.
 bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement);
 
+// Whether the widget keeps its place in its layout while hidden, so its neighbours do not move.
+void SetRetainSizeWhenHidden(QWidget* widget, bool retain);
+
 // A grey text painted centred over the widget (a list's viewport: "No Modified Files") until an
 // empty text removes it.
 void SetWidgetBackgroundHint(QWidget* widget, QString const& text);

@@ -350,7 +350,7 @@ TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef c
       return nullptr;
     }
   };
-  TPluginWindowRequest request;
+  TPluginWindowParams request;
   request.context = context;
   request.windowKind = windowKind;
   request.ref = ref;
@@ -406,10 +406,9 @@ void TAudioEngine::RegisterBuiltInPlugins(TPluginRef const& ref, QString const& 
                            group);
 }
 
-void TAudioEngine::RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath,
-                                        QString const& vendor, QString const& category, QString const& group,
-                                        bool shellMember, bool isNew, FnCreateModuleElement element,
-                                        FnCreateModuleOpcodes opcodes)
+void TAudioEngine::RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
+                                     QString const& category, QString const& group, bool shellMember,
+                                     bool isNew, FnCreateModuleElement element, FnCreateModuleOpcodes opcodes)
 {
   std::lock_guard<std::mutex> lock(registryMutex);
   registry.RegisterModulePlugin(ref, modulePath, vendor, category, group, shellMember, isNew,

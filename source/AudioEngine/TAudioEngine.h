@@ -56,9 +56,9 @@ public:
                               FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
                               QString const& group);
   // The factories come from the plug-in hosting layer; without them the plug-in makes no element.
-  void RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
-                            QString const& category, QString const& group, bool shellMember, bool isNew,
-                            FnCreateModuleElement element = {}, FnCreateModuleOpcodes opcodes = {});
+  void RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
+                         QString const& category, QString const& group, bool shellMember, bool isNew,
+                         FnCreateModuleElement element = {}, FnCreateModuleOpcodes opcodes = {});
   bool FindRegistered(TPluginRef const& ref, TPluginInfo* out);
   bool FindRegistered(QByteArray const& key, TPluginInfo* out);
   // A copy of every registered entry, in no particular order.

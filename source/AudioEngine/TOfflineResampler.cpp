@@ -162,37 +162,45 @@ int TOfflineResampler::ProcessLibrary(TSampleFifo& input, TSampleFifo& output, i
   bool any = false;
   while (remaining > 0)
   {
-    for (int c = 0; c < m_channels; ++c)
-      in[size_t(c)] = input.channels[std::min(c, input.channelCount - 1)] + offset;
-    int taken = remaining;
-    int made = kLibraryBlock;
-    m_library->Process(in.data(), produced.channels, &taken, &made);
-    if (made > 0)
-    {
-      // The output block grows to take everything the library gives.
-      if (output.first + made > output.capacity)
-      {
-        TSampleFifo grown;
-        EnsureCapacity(grown, output.channelCount, output.first + made);
-        for (int c = 0; c < output.channelCount; ++c)
-          std::memcpy(grown.channels[c], output.channels[c], size_t(output.first) * sizeof(float));
-        grown.first = output.first;
-        output.storage = std::move(grown.storage);
-        output.channels = output.storage.GetChannels();
-        output.capacity = grown.capacity;
-      }
-      for (int c = 0; c < output.channelCount; ++c)
-        std::memcpy(output.channels[c] + output.first, produced.channels[std::min(c, m_channels - 1)],
-                    size_t(made) * sizeof(float));
-      output.first += made;
-      any = true;
-    }
+    int taken = 0;
+    int made = 0;
+    RunLibraryStep(input, offset, remaining, in, produced, output, taken, made);
+    any = any || made > 0;
     if (taken <= 0 && made <= 0)
       break;
     offset += taken;
     remaining -= taken;
   }
   return any ? 1 : 0;
+}
+
+void TOfflineResampler::RunLibraryStep(TSampleFifo const& input, int offset, int remaining,
+                                       std::vector<float const*>& in, TSampleFifo& produced,
+                                       TSampleFifo& output, int& taken, int& made)
+{
+  for (int c = 0; c < m_channels; ++c)
+    in[size_t(c)] = input.channels[std::min(c, input.channelCount - 1)] + offset;
+  taken = remaining;
+  made = kLibraryBlock;
+  m_library->Process(in.data(), produced.channels, &taken, &made);
+  if (made <= 0)
+    return;
+  // The output block grows to take everything the library gives.
+  if (output.first + made > output.capacity)
+  {
+    TSampleFifo grown;
+    EnsureCapacity(grown, output.channelCount, output.first + made);
+    for (int c = 0; c < output.channelCount; ++c)
+      std::memcpy(grown.channels[c], output.channels[c], size_t(output.first) * sizeof(float));
+    grown.first = output.first;
+    output.storage = std::move(grown.storage);
+    output.channels = output.storage.GetChannels();
+    output.capacity = grown.capacity;
+  }
+  for (int c = 0; c < output.channelCount; ++c)
+    std::memcpy(output.channels[c] + output.first, produced.channels[std::min(c, m_channels - 1)],
+                size_t(made) * sizeof(float));
+  output.first += made;
 }
 
 bool TOfflineResampler::Refill(TSampleFifo const& input)

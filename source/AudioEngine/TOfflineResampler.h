@@ -42,6 +42,10 @@ public:
 private:
   int ProcessLibrary(TSampleFifo& input, TSampleFifo& output, int mode);
   int ProcessOwn(TSampleFifo& input, TSampleFifo& output, int mode);
+  // One call of the library on the pending frames from offset: what it took and made; the output
+  // block grows to hold what it made.
+  void RunLibraryStep(TSampleFifo const& input, int offset, int remaining, std::vector<float const*>& in,
+                      TSampleFifo& produced, TSampleFifo& output, int& taken, int& made);
   // Tops the history up from the current block (silence once the input ended); true when full.
   bool Refill(TSampleFifo const& input);
   void BuildTable();

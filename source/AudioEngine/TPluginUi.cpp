@@ -121,7 +121,7 @@ void TPluginUi::_OnChannelChange()
 }
 
 bool TPluginUi::OpenInWindow(TPlugin* element, TPluginUi* editor, TPluginUiWindow* window,
-                             TPluginWindowRequest const& request, bool discardReplacedParameters)
+                             TPluginWindowParams const& request, bool discardReplacedParameters)
 {
   bool useContainer = false;
   if (editor)

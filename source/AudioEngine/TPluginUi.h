@@ -25,7 +25,7 @@ class QWidget;
 class TPlugin;
 class TPluginUiWindow;
 class TVst3Plugin;
-struct TPluginWindowRequest;
+struct TPluginWindowParams;
 struct TRefOpcodes;
 
 namespace Tolvarine::Vst2
@@ -82,7 +82,7 @@ public:
   // to go to; a host-drawn editor without window maker stays without window. The request's window
   // kind is 1 for the resampling slot, 0 for an effect.
   static bool OpenInWindow(TPlugin* element, TPluginUi* editor, TPluginUiWindow* window,
-                           TPluginWindowRequest const& request, bool discardReplacedParameters);
+                           TPluginWindowParams const& request, bool discardReplacedParameters);
   // Hands the view size and the flags to the window's resize (PluginViewResized); nothing without a
   // window. A VST2 plug-in that asks its host for another window size comes here. Main thread.
   void ResizeEditorWindow(QSize size, bool unfoldFirst, bool applyLimits);

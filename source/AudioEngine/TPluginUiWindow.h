@@ -61,7 +61,7 @@ public:
 };
 
 // What a new plug-in window is made from; the audio engine fills it when it creates an editor.
-struct TPluginWindowRequest
+struct TPluginWindowParams
 {
   QObject* owner = nullptr;
   int sampleRate = 44100;
@@ -77,7 +77,7 @@ struct TPluginWindowRequest
 
 // Makes an editor's own window (its native window created); null when it cannot. The user interface
 // installs it; without it an editor with a view of its own cannot be shown.
-using FnPluginWindowMaker = TPluginUiWindow* (*)(TPluginWindowRequest const& request);
+using FnPluginWindowMaker = TPluginUiWindow* (*)(TPluginWindowParams const& request);
 void SetPluginWindowMaker(FnPluginWindowMaker maker);
 FnPluginWindowMaker GetPluginWindowMaker();
 

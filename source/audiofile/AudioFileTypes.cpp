@@ -369,9 +369,9 @@ bool EqualMetaDataProcessOptions(TMetaDataOptions const& a, TMetaDataOptions con
   return a == b;
 }
 
-bool IsDefaultMetaDataProcessOptions(TMetaDataOptions const& options)
+bool TMetaDataOptions::IsDefault() const
 {
-  return options == TMetaDataOptions();
+  return *this == TMetaDataOptions();
 }
 
 void TMetaDataOptions::Merge(TMetaDataOptions const& other)
@@ -380,7 +380,7 @@ void TMetaDataOptions::Merge(TMetaDataOptions const& other)
     m_on[i] = m_on[i] || other.m_on[i];
 }
 
-QByteArray SerializeMetaDataProcessOptions(TMetaDataOptions const& options)
+QByteArray TMetaDataOptions::ToByteArray() const
 {
   try
   {
@@ -388,7 +388,7 @@ QByteArray SerializeMetaDataProcessOptions(TMetaDataOptions const& options)
     {
       TTaggedOutputStream::TScopedGroup group(stream, "sta");
       for (int i = 0; i < TMetaDataOptions::ECount; ++i)
-        stream.SetValue(options.m_on[i], TMetaDataOptions::Key(i));
+        stream.SetValue(m_on[i], Key(i));
     }
     return stream.GetAsByteArray();
   }
@@ -398,7 +398,7 @@ QByteArray SerializeMetaDataProcessOptions(TMetaDataOptions const& options)
   }
 }
 
-bool ParseMetaDataProcessOptions(TMetaDataOptions& options, QByteArray const& data)
+bool TMetaDataOptions::FromByteArray(QByteArray const& data)
 {
   if (data.isEmpty())
     return false;
@@ -412,10 +412,10 @@ bool ParseMetaDataProcessOptions(TMetaDataOptions& options, QByteArray const& da
     if (!group.Exists())
       return false;
     // Read into a copy: a stream that fails halfway leaves the caller's options as they were.
-    TMetaDataOptions read = options;
-    for (int i = 0; i < TMetaDataOptions::ECount; ++i)
-      read.m_on[i] = stream.GetValue(read.m_on[i], TMetaDataOptions::Key(i));
-    options = read;
+    TMetaDataOptions read = *this;
+    for (int i = 0; i < ECount; ++i)
+      read.m_on[i] = stream.GetValue(read.m_on[i], Key(i));
+    *this = read;
     return true;
   }
   catch (TException const&)

@@ -122,19 +122,19 @@ struct TMetaDataOptions
   bool operator==(TMetaDataOptions const& other) const;
   // Sets every option the other has on; never clears one.
   void Merge(TMetaDataOptions const& other);
+  // Only "cmk" on.
+  bool IsDefault() const;
+  // The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it
+  // cannot be written.
+  QByteArray ToByteArray() const;
+  // Reads the byte form (the data of a "$mp$" chunk); values it lacks keep theirs. False, with the
+  // options unchanged, for empty or foreign bytes or when the reading fails.
+  bool FromByteArray(QByteArray const& data);
 
   bool m_on[ECount] = {false, false, false, false, true, false, false};
 };
 // All seven options alike.
 bool EqualMetaDataProcessOptions(TMetaDataOptions const& a, TMetaDataOptions const& b);
-// Only "cmk" on.
-bool IsDefaultMetaDataProcessOptions(TMetaDataOptions const& options);
-// The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it
-// cannot be written.
-QByteArray SerializeMetaDataProcessOptions(TMetaDataOptions const& options);
-// Reads the byte form (the data of a "$mp$" chunk) into the options; values it lacks keep theirs.
-// False, with the options unchanged, for empty or foreign bytes or when the reading fails.
-bool ParseMetaDataProcessOptions(TMetaDataOptions& options, QByteArray const& data);
 
 // The values of an output format configuration that a type record takes
 // (TAudioFileFormatConfig::ToValues).

@@ -29,7 +29,7 @@ inline double GetIxmlAssetStartTime(TIxmlPairs const& pairs)
 
 inline bool MergeText(QString& existing, QString const& incoming)
 {
-  return MergeTemplateText(existing, incoming);
+  return MergeMetaText(existing, incoming);
 }
 inline bool MergeFixedField(char* field, char const* incoming, int width)
 {

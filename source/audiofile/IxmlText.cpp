@@ -39,7 +39,7 @@ QString FirstValue(TIxmlAttributeList const& list, QString const& name)
 bool MergeMetaTextField(char* target, char const* source, int width)
 {
   QString text = FixedFieldToText(target, width);
-  if (!MergeTemplateText(text, FixedFieldToText(source, width)))
+  if (!MergeMetaText(text, FixedFieldToText(source, width)))
     return false;
   CopyToFixedField(text, target, width);
   return true;
@@ -48,7 +48,7 @@ bool MergeMetaTextField(char* target, char const* source, int width)
 bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source)
 {
   QString text = QString::fromUtf8(UpToZero(target));
-  if (!MergeTemplateText(text, QString::fromUtf8(UpToZero(source))))
+  if (!MergeMetaText(text, QString::fromUtf8(UpToZero(source))))
     return false;
   target = text.toUtf8();
   return true;

@@ -17,7 +17,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlDefaultHandler>
 
-// The merge of a template text into a field is MergeTemplateText of the ID3 codec.
+// The merge of a template text into a field is MergeMetaText, which the ID3 codec keeps.
 // Fields of width bytes, UTF-8 up to the first zero byte; the target is rewritten zero-filled and cut
 // at the width (no terminating zero when the text fills it).
 bool MergeMetaTextField(char* target, char const* source, int width);

@@ -151,6 +151,13 @@ QByteArray GetId3v1Chunk(QByteArray const& block)
   return FindMetaDataChunk(block, "id31");
 }
 
+TMetaDataOptions ReadMetaDataOptions(QByteArray const& block)
+{
+  TMetaDataOptions options;
+  options.FromByteArray(FindMetaDataChunk(block, "$mp$"));
+  return options;
+}
+
 QByteArray AssembleEditedMetaData(TEditedChunks const& chunks, TEditedChunks const& chunksAtOpen,
                                   QByteArray const& entryBlock)
 {

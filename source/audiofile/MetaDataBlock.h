@@ -30,6 +30,8 @@ void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                       char const* listType = nullptr);
 QByteArray GetId3Chunk(QByteArray const& block);
 QByteArray GetId3v1Chunk(QByteArray const& block);
+// The processing options of the block's "$mp$" entry over the defaults; the defaults without one.
+TMetaDataOptions ReadMetaDataOptions(QByteArray const& block);
 
 // One chunk the meta-data editor writes, empty data for one it removes; the list type only for "LIST".
 struct TEditedChunk

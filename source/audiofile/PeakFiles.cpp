@@ -789,8 +789,8 @@ struct TBlockScanner
 // threads share) and feeds the builder, the mid and side signals for kind 2 of a stereo file; then
 // finishes it. Blocks are independent, so a few threads scan a window of them at a time and the
 // builder takes their extremes in order. False on a read or write failure (reported) or a cancel.
-bool FeedBuilderFromFile(TAudioFile& file, TPeakFileBuilder& builder, int kind, TPeakProgress progress,
-                         void* user)
+bool FeedPeakBuilder(TAudioFile& file, TPeakFileBuilder& builder, int kind, TPeakProgress progress,
+                     void* user)
 {
   TBlockScanner scanner;
   scanner.channels = file.m_channelCount;
@@ -883,7 +883,7 @@ bool BuildPeakFile(TAudioFile& file, TPeakData& record, int kind, TPeakProgress 
   builder.SetFormat(file.m_channelCount);
   builder.SetFile(record.file);
   record.state.store(EPeakBuilding, std::memory_order_release);
-  bool ok = FeedBuilderFromFile(file, builder, kind, progress, user);
+  bool ok = FeedPeakBuilder(file, builder, kind, progress, user);
   try
   {
     if (ok && !builder.IsTooShort())
@@ -918,7 +918,7 @@ int BuildPeaksInMemory(TAudioFile& file, TPeakData& record, int kind)
     builder.SetInMemory(file.GetLength());
     record.state.store(EPeakBuilding, std::memory_order_release);
     ReleaseRecord(record, false);
-    if (FeedBuilderFromFile(file, builder, kind, nullptr, nullptr) && !builder.IsTooShort())
+    if (FeedPeakBuilder(file, builder, kind, nullptr, nullptr) && !builder.IsTooShort())
     {
       record.block = builder.TakeMemoryBlock();
       record.data = record.block.data();

@@ -814,7 +814,7 @@ TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, i
   return file;
 }
 
-TAudioFile* AudioFileFromBuffers(TFloatSampleBlock const& block, TSamplePattern const& pattern)
+TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern)
 {
   if (pattern.m_formatFlags != EFormatFloat32 || block.channels != pattern.m_channelCount ||
       block.channels < 1 || block.frames < 0 || !block.buffers)

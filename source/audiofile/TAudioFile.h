@@ -236,7 +236,7 @@ TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern co
 TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, int64_t size);
 // A temporary object holding the samples as interleaved 32-bit float (the pattern's channels and
 // rate); null when the pattern is not 32-bit float or the block does not fit it. Listed.
-TAudioFile* AudioFileFromBuffers(TFloatSampleBlock const& block, TSamplePattern const& pattern);
+TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern);
 
 // The file type found: 0 none, 1 or 2 headerless (little or big endian), 3 Wave (also RF64), 4 AIFF, 5 AU,
 // 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.

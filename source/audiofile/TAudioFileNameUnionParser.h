@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/files/TFileNameUnion.h"
+#include "platform/ambrel/IFileNameUnionParser.h"
 
 #include <QList>
 #include <QString>
@@ -25,20 +26,20 @@ struct TFileNameUnionRule
   bool IsUsable() const;
 };
 
-class TAudioFileNameUnionParser
+class TAudioFileNameUnionParser : public IFileNameUnionParser
 {
 public:
   // The default rules: 0 {"-L", "-R"}, 1 {"L", "R", advanced, "[/./-/_]{.}$"}.
   TAudioFileNameUnionParser();
   TAudioFileNameUnionParser(TAudioFileNameUnionParser const&) = default;
   TAudioFileNameUnionParser& operator=(TAudioFileNameUnionParser const&) = default;
-  virtual ~TAudioFileNameUnionParser() = default;
+  ~TAudioFileNameUnionParser() override = default;
 
   // The pairs found in a copy of the names (the list stays as it is); with keepSingles every name
   // outside a pair follows as a single-file union, in list order.
   QList<TFileNameUnion> Parse(TFileNameList const& names, bool keepSingles) const;
   // The one union the names make; an empty union when they make none or several.
-  virtual TFileNameUnion ParseSingleUnion(TFileNameList const& names, bool keepSingles) const;
+  TFileNameUnion ParseSingleUnion(TFileNameList const& names, bool keepSingles) const override;
 
   // Whether a recognition rule takes the name for that side (0 left, 1 right); key gets the name
   // without its marker.

@@ -33,7 +33,7 @@ struct TSamplerSettings
 
   QSharedPointer<TSamplerSettings> Clone() const { return QSharedPointer<TSamplerSettings>::create(*this); }
   // Scales the present loops when the ratio is not exactly 1; returns the ratio.
-  double ScalePositions(double ratio)
+  double ScaleLoopPositions(double ratio)
   {
     if (ratio != 1.0)
       for (TSamplerLoop& loop : loops)

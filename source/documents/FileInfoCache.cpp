@@ -127,7 +127,7 @@ bool IsProbedExtension(QString const& extension)
 
 TFileInfoRecord::TFileInfoRecord() : m_data(new TFileInfoData) {}
 
-bool IsPlayableFileInfo(TFileInfoRecord const& record)
+bool CanPlayFileInfo(TFileInfoRecord const& record)
 {
   if (record->sampleRate == 0)
     return false;
@@ -231,7 +231,7 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
   }
   if (failed)
     data.unrecognised = true;
-  // The first answer carries the title too, as the cached ones do (IsPlayableFileInfo reads it).
+  // The first answer carries the title too, as the cached ones do (CanPlayFileInfo reads it).
   data.title = file.fileName();
   if (data.sampleRate != 0 || data.unrecognised)
     StoreFileInfo(file, record);

@@ -76,7 +76,7 @@ extern uint64_t g_fileInfoLastChange;
 TFileInfoRecord LookUpFileInfo(QFileInfo const& file);
 // Whether the file browser may play the file of the record: it has a sample rate and its title's
 // extension is one of the known audio extensions (compared whole, without regard to case).
-bool IsPlayableFileInfo(TFileInfoRecord const& record);
+bool CanPlayFileInfo(TFileInfoRecord const& record);
 // The same without probing: false (and a default record) when only a probe could answer.
 bool LookUpCachedFileInfo(QFileInfo const& file, TFileInfoRecord& record);
 // What the lookup reads of a file, for a caller that knows it already (a file-system model).

@@ -15,6 +15,7 @@
 class TTaggedInputStream;
 class TTaggedOutputStream;
 class TWave;
+class TWaveControl;
 
 struct TWaveControlSnapshot
 {
@@ -28,6 +29,10 @@ struct TWaveControlSnapshot
   // False, unchanged, without the group. A missing tag keeps the field, except "con", which reads
   // as kind 1 (a stored snapshot applies what its flags say).
   bool RestoreState(TTaggedInputStream& stream, long argument, char const* tag, int index);
+
+  // Puts the aspects (ENavigationChange) of this snapshot on the pane without recording a step.
+  // Defined with the pane, so only the editor views call it.
+  void ApplyTo(TWaveControl& pane, int aspects) const;
 
   // Every field but the unique id.
   bool operator==(TWaveControlSnapshot const& o) const;

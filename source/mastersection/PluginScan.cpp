@@ -381,9 +381,9 @@ void InitPlugIns()
                                 QString const& category, QString const& group, bool shellMember, bool isNew)
     {
       bool const hosted = ref.GetKind() == 7 || ref.GetKind() == 5;
-      g_audioEngine->RegisterModulePlugin(ref, path, vendor, category, group, shellMember, isNew,
-                                          hosted ? FnCreateModuleElement(&CreateVstElement) : nullptr,
-                                          hosted ? FnCreateModuleOpcodes(&CreateVstOpcodes) : nullptr);
+      g_audioEngine->RegisterVstPlugin(ref, path, vendor, category, group, shellMember, isNew,
+                                       hosted ? FnCreateModuleElement(&CreateVstElement) : nullptr,
+                                       hosted ? FnCreateModuleOpcodes(&CreateVstOpcodes) : nullptr);
     };
   if (canWrite)
   {

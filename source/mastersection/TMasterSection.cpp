@@ -144,25 +144,21 @@ TPlugin* TMasterSection::InsertFixed(TPlugin* position, TPluginRef const& ref, E
   return element;
 }
 
-TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, int, int)
+bool TMasterSection::CreatePlaybackQueue(TQueueDescription const& description)
 {
-  m_monitoredSlot = -1;
-  m_launched = false;
   auto* queue = new TAudioQueue(0, "Playback Audio Queue", description);
   if (!queue->LaunchAudioQueue(QThread::HighestPriority))
   {
     delete queue;
-    return TThreadUniqueId();
+    return false;
   }
   m_queue = queue;
-  std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
-  std::fill(std::begin(m_metering), std::end(m_metering), ChannelMetering::TChannelLevels());
-  queue->SetListener(&m_listener);
-  s_observerOwner.store(this);
-  TPluginUi::SetObserverReattachment(&ReattachObserver);
-  TPluginUi::SetMasterSectionSlotLookup(&SlotInMasterSection);
+  return true;
+}
 
-  m_dither = InsertFixed(queue->FindByLocation(6), DitherPluginRef(), 5);
+void TMasterSection::InsertDither()
+{
+  m_dither = InsertFixed(m_queue->FindByLocation(6), DitherPluginRef(), 5);
   m_channelCount = 2;
   m_shownChannelCount = 2;
   m_lastLevelChannels = 2;
@@ -177,16 +173,38 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
     block.SetParameter(3, 0.0);
     m_dither->SetOpcodes(block.GetRef(), 3);
   }
-  TPlugin* levelPosition = m_dither ? m_dither : queue->FindByLocation(6);
-  m_masterLevel = InsertFixed(levelPosition, MasterVolumePluginRef(), 3);
+}
+
+void TMasterSection::InsertMasterLevel()
+{
+  TPlugin* const position = m_dither ? m_dither : m_queue->FindByLocation(6);
+  m_masterLevel = InsertFixed(position, MasterVolumePluginRef(), 3);
   if (m_masterLevel)
   {
     m_masterLevel->Dispatch(EOpOutputPeakTapOn);
     m_masterLevel->Dispatch(EOpOutputOverTapOn);
     ApplyGains();
   }
+}
+
+TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, int, int)
+{
+  m_monitoredSlot = -1;
+  m_launched = false;
+  if (!CreatePlaybackQueue(description))
+    return TThreadUniqueId();
+  TAudioQueue* const queue = m_queue;
+  std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
+  std::fill(std::begin(m_metering), std::end(m_metering), ChannelMetering::TChannelLevels());
+  queue->SetListener(&m_listener);
+  s_observerOwner.store(this);
+  TPluginUi::SetObserverReattachment(&ReattachObserver);
+  TPluginUi::SetMasterSectionSlotLookup(&SlotInMasterSection);
+
+  InsertDither();
+  InsertMasterLevel();
   // Through the registry by name: without an entry the resampling slot just stays empty.
-  TPlugin* resamplerPosition = m_masterLevel ? m_masterLevel : levelPosition;
+  TPlugin* resamplerPosition = m_masterLevel ? m_masterLevel : m_dither ? m_dither : queue->FindByLocation(6);
   m_resampler = InsertFixed(resamplerPosition, ResamplerPluginRef(), 2);
   if (m_resampler)
     m_resampler->Dispatch(EOpSetBypass, nullptr, 1);

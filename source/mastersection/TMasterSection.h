@@ -271,6 +271,11 @@ private:
   void UpdateChannelPairs();
   void ReportError(int code, TPluginRef const& ref);
   TPlugin* InsertFixed(TPlugin* position, TPluginRef const& ref, EPluginLocation location);
+  // The steps of InitAudio: the launched playback queue (false when it could not start), then the
+  // dither before the output (location 5) and the master level before the dither (location 3).
+  bool CreatePlaybackQueue(TQueueDescription const& description);
+  void InsertDither();
+  void InsertMasterLevel();
   // The element before which a slot element at index goes.
   TPlugin* SlotInsertPosition(slotIndex_t index) const;
   static int32_t ContextWord(TPlugin* element, int word);

@@ -54,7 +54,7 @@ void LoadMetaDataMembers(QByteArray const& block, TMetaDataMembers& members)
 {
   QByteArray const options = FindMetaDataChunk(block, "$mp$");
   if (!options.isEmpty() && members.m_options)
-    ParseMetaDataProcessOptions(*members.m_options, options);
+    members.m_options->FromByteArray(options);
 
   members.m_infoList = FindMetaDataChunk(block, "LIST", "INFO");
   members.m_bext = FindMetaDataChunk(block, "bext");

@@ -594,6 +594,16 @@ bool TClipEnvelope::IsEqual(TClipEnvelope const& other) const
   return true;
 }
 
+QByteArray FormatEnvelopePointText(TEnvelopePoint const& point)
+{
+  QByteArray text = EncodeBase64(point.position).c_str();
+  text += ',';
+  text += EncodeBase64(point.value).c_str();
+  text += ',';
+  text += QByteArray::number(int32_t(point.flags));
+  return text;
+}
+
 void TClipEnvelope::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
 {
   TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
@@ -602,13 +612,8 @@ void TClipEnvelope::WriteState(TTaggedOutputStream& stream, char const* tag, int
     QByteArray text = QByteArray::number(qlonglong(m_points.size()));
     for (size_t k = 0; k < m_points.size(); ++k)
     {
-      TEnvelopePoint const& point = m_points[k];
       text += '|';
-      text += EncodeBase64(point.position).c_str();
-      text += ',';
-      text += EncodeBase64(point.value).c_str();
-      text += ',';
-      text += QByteArray::number(int32_t(point.flags));
+      text += FormatEnvelopePointText(m_points[k]);
     }
     stream.SetValue(text.constData(), "pts");
   }
@@ -644,18 +649,27 @@ template<class T> T DecodeValue(QByteArray const& text)
   return value;
 }
 
+} // namespace
+
+TEnvelopePoint ReadEnvelopePoint(QByteArray const& text)
+{
+  QList<QByteArray> const fields = text.split(',');
+  TEnvelopePoint point;
+  point.position = DecodeValue<double>(fields.value(0));
+  point.value = DecodeValue<float>(fields.value(1));
+  point.flags = fields.size() > 2 ? uint32_t(std::strtoll(fields[2].constData(), nullptr, 10)) : 0;
+  return point;
+}
+
+namespace
+{
 void ReadXmlPoints(QByteArray const& text, std::vector<TEnvelopePoint>& points)
 {
   QList<QByteArray> const items = text.split('|');
   long long const count = std::strtoll(items.value(0).constData(), nullptr, 10);
   for (int k = 1; k < items.size() && k <= count; ++k)
   {
-    QList<QByteArray> const fields = items[k].split(',');
-    TEnvelopePoint point;
-    point.position = DecodeValue<double>(fields.value(0));
-    point.value = DecodeValue<float>(fields.value(1));
-    point.flags = fields.size() > 2 ? uint32_t(std::strtoll(fields[2].constData(), nullptr, 10)) : 0;
-    points.push_back(point);
+    points.push_back(ReadEnvelopePoint(items[k]));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/runtime/Geometry.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,12 @@ struct TEnvelopePoint
   int32_t reserved = 0;
   TObject* object = nullptr; // owned; never stored
 };
+
+// One point in the stored XML form, "position,value,flags": the Base64 text of the position's 8
+// little-endian bytes and of the value's 4, and the flags in decimal. ReadEnvelopePoint takes that
+// text back; a missing or short field reads as 0.
+QByteArray FormatEnvelopePointText(TEnvelopePoint const& point);
+TEnvelopePoint ReadEnvelopePoint(QByteArray const& text);
 
 struct TEnvelopeCurveEntry
 {

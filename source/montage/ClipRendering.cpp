@@ -52,7 +52,7 @@ QString Translate(char const* text)
 }
 
 // The user agrees to the files the render will make; at most a screenful of names is listed.
-bool ConfirmOutputFiles(QStringList const& names)
+bool QueryConfirmFileList(QStringList const& names)
 {
   constexpr int kListed = 20;
   QStringList shown = names.mid(0, kListed);
@@ -221,7 +221,7 @@ void TMontage::RenderSelectedClips(TRenderSettings const& source)
     CollectOutputFileNames(base, outputNames, *this, settings.formats, -1);
     clips.push_back(&clip);
   }
-  if (clipNames.isEmpty() || !ConfirmOutputFiles(outputNames))
+  if (clipNames.isEmpty() || !QueryConfirmFileList(outputNames))
     return;
 
   bool const replace = settings.replaceClips;

@@ -20,6 +20,11 @@ float EvaluateFadeShape(std::uint32_t flags, double x);
 // The fade shapes the fade menus offer, 0 to 6 in menu order, and the shapes the audio file's fade
 // in and fade out apply (main thread).
 extern int const g_fadeShapes[7];
+// That list, as every fade menu builds its entries from it.
+inline auto const& FadeMenuShapes()
+{
+  return g_fadeShapes;
+}
 extern int g_fadeInShape;
 extern int g_fadeOutShape;
 // The shape's name in the menus: "Linear", "Sinus", "Square Root", "Sinusoid", "Logarithmic",

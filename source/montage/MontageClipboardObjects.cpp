@@ -17,7 +17,7 @@
 #include "source/documents/WaveFactories.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/waveeditor/AudioRangeExchange.h"
-#include "source/waveeditor/ClipboardSource.h"
+#include "source/waveeditor/TAudioClipboardSource.h"
 
 #include <QCoreApplication>
 
@@ -271,7 +271,7 @@ void TMontage::Paste(int track, frame_t position)
 
 void TMontage::PasteAudioClipboard(int track, frame_t position)
 {
-  TClipboardSource const source = g_clipboardSource;
+  TAudioClipboardSource const source = g_clipboardSource;
   TWave* const clipboard = g_audioClipboard;
   // A range cut out of its file lives only in the clipboard document.
   bool const ownDocument =

@@ -182,8 +182,7 @@ TObject* MakeClipFor(long context, int, char const*)
 }
 } // namespace
 
-void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext const& context,
-                            char const* tag)
+void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageFileContext const& context, char const* tag)
 {
   (void)context;
   TTaggedOutputStream::TScopedGroup const section(stream, tag, 0);
@@ -240,7 +239,7 @@ void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext 
   WriteRenderFormatState(stream);
 }
 
-bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& context, char const* tag)
+bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageFileContext& context, char const* tag)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   TTaggedInputStream::TScopedGroup const section(stream, tag, 0);

@@ -19,7 +19,7 @@ class TTaggedOutputStream;
 struct TMontageLoadContext;
 
 // What the montage file code hands to the content stream.
-struct TMontageContentContext
+struct TMontageFileContext
 {
   // Only the sample format, "plt", the creation time, the uid, the document name and the new-files
   // folder are read.

@@ -265,13 +265,13 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
       openBefore.clear();
       montage = std::make_unique<TMontage>();
       montage->UpdateFileNameList(name, 0);
-      TMontageContentContext context;
+      TMontageFileContext context;
       context.defaultPlatform = older ? 1 : 2;
       context.media.nonInteractive = nonInteractive;
       context.media.list = nonInteractive ? nullptr : &list;
       context.plugins = &plugins;
       TMontage* const reading = montage.get();
-      TMontageContentContext* const reader = &context;
+      TMontageFileContext* const reader = &context;
       context.media.find = [&, reading, reader](int32_t mediaType, TMediaFileNames const& names,
                                                 TSamplePattern const& expected) -> TAbstractMedia*
       {
@@ -438,7 +438,7 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
       UpdateFileNameList(own, 0);
   };
   TTaggedOutputStream stream(ETaggedMode, kMontageRootName, name, EAutoDeleteItems);
-  TMontageContentContext const context;
+  TMontageFileContext const context;
   try
   {
     WriteContent(stream, context, "am");

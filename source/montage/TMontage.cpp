@@ -327,10 +327,16 @@ void TMontage::UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>&
   }
 }
 
+void TMontage::UpdateMediaFileUseLocked(std::vector<std::unique_ptr<TMediaFileEntry>>& list)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  UpdateMediaFileUse(list);
+}
+
 void TMontage::PurgeUnusedMediaFiles()
 {
   TScopedCriticalSection const lock(GetCriticalSection());
-  UpdateMediaFileUse(m_mediaFiles);
+  UpdateMediaFileUseLocked(m_mediaFiles);
   // A clip that lost its entry would still point at the media the entry held (a placeholder the
   // entry owned, gone with it).
   for (auto const& clip : m_clips)

@@ -52,7 +52,7 @@ class TMediaReference;
 class TWave;
 class TMontageStreamer;
 class TRenderSettings;
-struct TMontageContentContext;
+struct TMontageFileContext;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -261,10 +261,10 @@ public:
   TClip* GetFirstSelectedClip();
   // ---- the content stream "am" (MontageContent.cpp) ----
   // Every key of the section in its fixed order; the media entries that no clip plays are left out.
-  void WriteContent(TTaggedOutputStream& stream, TMontageContentContext const& context, char const* tag);
+  void WriteContent(TTaggedOutputStream& stream, TMontageFileContext const& context, char const* tag);
   // False, with nothing changed, when the section is absent. Under the document mutex; a track or
   // clip index out of range is repaired.
-  bool ReadContent(TTaggedInputStream& stream, TMontageContentContext& context, char const* tag);
+  bool ReadContent(TTaggedInputStream& stream, TMontageFileContext& context, char const* tag);
   // The plug-in load context of the content read in progress, for the readers of the clips and
   // tracks; none outside ReadContent.
   TMontageLoadContext* GetPluginLoadContext() const { return m_pluginLoadContext; }
@@ -454,6 +454,8 @@ public:
   // media, or with a file record that is a placeholder or an existing file, are marked in use; a clip
   // whose entry is missing or unusable loses its media uid; the entries not in use are removed.
   void UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
+  // UpdateMediaFileUse under the document mutex, for a list the streamer may read (the montage's own).
+  void UpdateMediaFileUseLocked(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
   // The same on the montage's own list, under the document mutex: the clips of a missing file lose
   // their media, then the entries no clip plays go.
   void PurgeUnusedMediaFiles();

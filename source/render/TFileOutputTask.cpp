@@ -660,11 +660,7 @@ void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
   m_encoder = module->OpenOutput(target, &properties, &error, static_cast<IFioOutputTask*>(this));
   if (!m_encoder)
   {
-    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
-    {
-      QString const text = error.isEmpty() ? OutputErrorText() : error;
-      TExceptionThrower(true).SetAndThrow(text);
-    }
+    ReportWriteError(error, OutputErrorText());
     TExceptionThrower(false).SetAndThrow();
   }
   m_moduleInput = ModuleInputFormat(module->inputCode, config.m_resolution);
@@ -807,11 +803,17 @@ bool TSubTask::EndEncoder(bool success, bool quiet)
     failure = WriteErrorText();
   }
   m_waveWrapper.reset();
-  if (!ok && !failure.isEmpty() && !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport())
-    TExceptionThrower(true).SetAndThrow(failure);
+  if (!ok && !failure.isEmpty() && !quiet)
+    ReportWriteError(failure, EncoderErrorText());
   if (!ok)
     TFile::Delete(m_outputName, ENoException, TFile::EDeleteReadOnlyToo);
   return ok;
+}
+
+void TSubTask::ReportWriteError(QString const& text, QString const& defaultText)
+{
+  if (m_task.m_reportErrors && m_task.ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(text.isEmpty() ? defaultText : text);
 }
 
 void TSubTask::AbortEncoder()

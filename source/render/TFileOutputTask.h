@@ -112,7 +112,7 @@ public:
   QString GetFailureText() const { return m_failureText; }
   bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
   // Any thread: the frames this output has stored.
-  int64_t GetWrittenFrames() const { return m_framesWritten.load(); }
+  int64_t GetWrittenFrameCount() const { return m_framesWritten.load(); }
   // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
   int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
@@ -156,6 +156,9 @@ private:
   bool Flush();
   void StartWriteBack();
   void RecordFailure(TException const& exception);
+  // One message per task: the first failure told throws its text (the default when it is empty) for
+  // the caller to show; later ones, and a task that tells none, return.
+  void ReportWriteError(QString const& text, QString const& defaultText);
   // Removes what the task made (never a file that was there before it) and the entries it logged.
   void Abandon();
   void Unlog();

@@ -52,22 +52,23 @@ public:
 
 namespace
 {
-enum ERequest
-{
-  ERequestLoopEntered,
-  ERequestStart,
-  ERequestStop,
-  ERequestPause,
-  ERequestHold
-};
-
-int s_requestType = -1;
+int s_loopEnteredType = -1;
+int s_startType = -1;
+int s_stopType = -1;
+int s_pauseType = -1;
+int s_secureLockType = -1;
 int s_datIdType = -1;
 int s_messageType = -1;
 
-QEvent::Type RequestType()
+QEvent::Type EvLoopEntered()
 {
-  return QEvent::Type(RegisterNewCustomEventType(&s_requestType, "TRecorderRequest"));
+  return QEvent::Type(RegisterNewCustomEventType(&s_loopEnteredType, "EvLoopEntered"));
+}
+
+// Holds the recorder thread until the window releases it.
+QEvent::Type EvSecureLock()
+{
+  return QEvent::Type(RegisterNewCustomEventType(&s_secureLockType, "EvSecureLock"));
 }
 
 QString UnknownErrorText()
@@ -249,18 +250,58 @@ struct TRecorder::TStartRequest
 
 namespace
 {
+// A window request: the window waits on the reply until the recorder answers.
 class TRequestEvent : public QEvent
 {
 public:
-  TRequestEvent(ERequest what, std::shared_ptr<TRecorderReply> answer)
-      : QEvent(RequestType()), kind(what), reply(std::move(answer))
+  TRequestEvent(QEvent::Type type, std::shared_ptr<TRecorderReply> answer)
+      : QEvent(type), reply(std::move(answer))
   {
   }
-  ERequest kind;
   std::shared_ptr<TRecorderReply> reply;
+};
+
+class TStartRecordEvent : public TRequestEvent
+{
+public:
+  TStartRecordEvent(std::shared_ptr<TRecorderReply> answer, std::shared_ptr<void> what)
+      : TRequestEvent(EventType(), std::move(answer)), start(std::move(what))
+  {
+  }
+  static QEvent::Type EventType()
+  {
+    return QEvent::Type(RegisterNewCustomEventType(&s_startType, "TStartRecordEvent"));
+  }
+  std::shared_ptr<void> start; // the recorder's start request
+};
+
+// The file task of the capture goes into the reply.
+class TStopRecordEvent : public TRequestEvent
+{
+public:
+  explicit TStopRecordEvent(std::shared_ptr<TRecorderReply> answer)
+      : TRequestEvent(EventType(), std::move(answer))
+  {
+  }
+  static QEvent::Type EventType()
+  {
+    return QEvent::Type(RegisterNewCustomEventType(&s_stopType, "TStopRecordEvent"));
+  }
+};
+
+class TPauseRecordEvent : public TRequestEvent
+{
+public:
+  TPauseRecordEvent(std::shared_ptr<TRecorderReply> answer, bool pauseIt, int32_t keep)
+      : TRequestEvent(EventType(), std::move(answer)), pause(pauseIt), keepMs(keep)
+  {
+  }
+  static QEvent::Type EventType()
+  {
+    return QEvent::Type(RegisterNewCustomEventType(&s_pauseType, "TPauseRecordEvent"));
+  }
   bool pause = false;
-  int32_t keepMs = 0;
-  std::shared_ptr<void> start;
+  int32_t keepMs = 0; // negative: keep all
 };
 } // namespace
 
@@ -269,7 +310,7 @@ TRecorder::TRecorder(IRecordDevice& device) : m_device(device)
   m_thread = new TRecorderThread();
   moveToThread(m_thread);
   m_thread->SetupAndRun(QThread::HighestPriority);
-  QCoreApplication::postEvent(this, new TRequestEvent(ERequestLoopEntered, nullptr));
+  QCoreApplication::postEvent(this, new QEvent(EvLoopEntered()));
   if (!m_loopEntered.WaitForIt(kReplyTimeoutMs))
     qCWarning(LogRecorder) << "The recorder thread did not start in time";
 }
@@ -333,9 +374,7 @@ void TRecorder::StartRecording(bool stopPlayback, int64_t splitLength, TFileName
   request->mix = mixWithPlayback;
   request->naming = naming;
   auto reply = std::make_shared<TRecorderReply>();
-  auto* event = new TRequestEvent(ERequestStart, reply);
-  event->start = request;
-  Post(event, reply);
+  Post(new TStartRecordEvent(reply, request), reply);
 }
 
 void TRecorder::StartMonitoring(bool stopPlayback, TSamplePattern const& pattern, uint64_t channelMask,
@@ -354,9 +393,7 @@ void TRecorder::StartMonitoring(bool stopPlayback, TSamplePattern const& pattern
   request->monitorInput = true;
   request->mix = mixWithPlayback;
   auto reply = std::make_shared<TRecorderReply>();
-  auto* event = new TRequestEvent(ERequestStart, reply);
-  event->start = request;
-  Post(event, reply);
+  Post(new TStartRecordEvent(reply, request), reply);
 }
 
 TFileOutputTask* TRecorder::Stop()
@@ -365,7 +402,7 @@ TFileOutputTask* TRecorder::Stop()
   if (!m_device.WasEverSetUp() && !g_recorderRunning.load())
     return nullptr;
   auto reply = std::make_shared<TRecorderReply>();
-  auto const answered = Post(new TRequestEvent(ERequestStop, reply), reply);
+  auto const answered = Post(new TStopRecordEvent(reply), reply);
   return answered ? answered->task : nullptr;
 }
 
@@ -373,10 +410,7 @@ int64_t TRecorder::Pause(bool pause, int32_t keepMs)
 {
   QMutexLocker const one(&m_requestMutex);
   auto reply = std::make_shared<TRecorderReply>();
-  auto* event = new TRequestEvent(ERequestPause, reply);
-  event->pause = pause;
-  event->keepMs = keepMs;
-  auto const answered = Post(event, reply);
+  auto const answered = Post(new TPauseRecordEvent(reply, pause, keepMs), reply);
   return answered ? answered->pauseResult : 0;
 }
 
@@ -384,7 +418,7 @@ bool TRecorder::HoldThread()
 {
   QMutexLocker const one(&m_requestMutex);
   auto reply = std::make_shared<TRecorderReply>();
-  if (!Post(new TRequestEvent(ERequestHold, reply), reply))
+  if (!Post(new TRequestEvent(EvSecureLock(), reply), reply))
     return false;
   m_hold = reply;
   return true;
@@ -487,7 +521,7 @@ int64_t TRecorder::GetFramesWritten()
   QMutexLocker const lock(&m_mutex);
   if (!m_fileTask || m_fileTask->GetSubTaskCount() == 0)
     return 0;
-  return m_fileTask->GetSubTask(0)->GetWrittenFrames();
+  return m_fileTask->GetSubTask(0)->GetWrittenFrameCount();
 }
 
 QString TRecorder::GetStartError() const
@@ -507,31 +541,32 @@ void TRecorder::PostToTarget(QEvent* event)
 
 void TRecorder::customEvent(QEvent* event)
 {
-  if (event->type() == QEventWAVEHDR::EventType())
+  QEvent::Type const type = event->type();
+  if (type == EvLoopEntered())
+  {
+    event->accept();
+    m_loopEntered.SetTrue();
+    return;
+  }
+  if (type == QEventWAVEHDR::EventType())
   {
     OnBufferFull(*static_cast<QEventWAVEHDR*>(event));
     event->accept();
     return;
   }
-  if (event->type() != RequestType())
+  bool const pausing = type == TPauseRecordEvent::EventType();
+  if (type != TStartRecordEvent::EventType() && type != TStopRecordEvent::EventType() && !pausing &&
+      type != EvSecureLock())
   {
     QObject::customEvent(event);
     return;
   }
-  auto* request = static_cast<TRequestEvent*>(event);
   event->accept();
-  if (request->kind == ERequestLoopEntered)
-  {
-    m_loopEntered.SetTrue();
-    return;
-  }
-  TRecorderReply& reply = *request->reply;
-  switch (request->kind)
-  {
-  case ERequestStart:
-    StartInternal(*std::static_pointer_cast<TStartRequest>(request->start), reply);
-    break;
-  case ERequestStop:
+  TRecorderReply& reply = *static_cast<TRequestEvent*>(event)->reply;
+  if (type == TStartRecordEvent::EventType())
+    StartInternal(*std::static_pointer_cast<TStartRequest>(static_cast<TStartRecordEvent*>(event)->start),
+                  reply);
+  else if (type == TStopRecordEvent::EventType())
   {
     TFileOutputTask* task = StopInternal();
     QMutexLocker const lock(&reply.mutex);
@@ -542,15 +577,14 @@ void TRecorder::customEvent(QEvent* event)
     }
     else
       reply.task = task;
-    break;
   }
-  case ERequestPause:
+  else if (pausing)
   {
-    int64_t const replayed = SetPausedInternal(request->pause, request->keepMs);
+    auto const* pause = static_cast<TPauseRecordEvent*>(event);
+    int64_t const replayed = SetPausedInternal(pause->pause, pause->keepMs);
     reply.pauseResult = m_playbackActiveAtStart ? m_framesTaken.load() - replayed : -replayed;
-    break;
   }
-  case ERequestHold:
+  else
   {
     {
       QMutexLocker const lock(&reply.mutex);
@@ -563,14 +597,11 @@ void TRecorder::customEvent(QEvent* event)
       qCWarning(LogRecorder) << "The recorder released itself after a hold that was not ended";
     return;
   }
-  default:
-    break;
-  }
   {
     QMutexLocker const lock(&reply.mutex);
     reply.done.SetTrue();
   }
-  if (request->kind == ERequestPause)
+  if (pausing)
     emit SignalPausing(m_paused.load());
   else
     emit SignalPausing(g_recorderRunning.load() && !m_monitorOnly.load());
@@ -707,12 +738,12 @@ void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
     int const count = RecordBlockCount(rate, channels, blockBytes, m_monitorOnly.load());
     for (int i = 0; i < count; ++i)
     {
-      auto block = std::make_unique<TBlock>();
+      auto block = std::make_unique<AudioBlock>();
       block->data.assign(size_t(bytes) / sizeof(float), 0.0f);
       block->header.data = block->data.data();
       block->header.bufferLength = bytes;
       block->header.user = reinterpret_cast<uint64_t>(block.get());
-      TBlock* raw = block.get();
+      AudioBlock* raw = block.get();
       m_blocks.push_back(std::move(block));
       if (m_device.AddRecordBuffer(&raw->header) != 0)
       {
@@ -841,18 +872,24 @@ int64_t TRecorder::SetPausedInternal(bool pause, int32_t keepMs)
   return written;
 }
 
+TRecorder::AudioBlock* TRecorder::ProcessBuffer(wavehdr_tag const& header)
+{
+  auto* block = reinterpret_cast<AudioBlock*>(header.user);
+  auto const found = std::find_if(m_blocks.begin(), m_blocks.end(),
+                                  [block](std::unique_ptr<AudioBlock> const& b) { return b.get() == block; });
+  if (found == m_blocks.end())
+    return nullptr;
+  block->atDevice = false;
+  --m_blocksAtDevice;
+  return header.bytesRecorded == 0 ? nullptr : block;
+}
+
 void TRecorder::OnBufferFull(wavehdr_tag const& header)
 {
   if (m_failed.load() || !g_recorderRunning.load())
     return;
-  auto* block = reinterpret_cast<TBlock*>(header.user);
-  auto const found = std::find_if(m_blocks.begin(), m_blocks.end(),
-                                  [block](std::unique_ptr<TBlock> const& b) { return b.get() == block; });
-  if (found == m_blocks.end())
-    return;
-  block->atDevice = false;
-  --m_blocksAtDevice;
-  if (header.bytesRecorded == 0)
+  AudioBlock* const block = ProcessBuffer(header);
+  if (!block)
     return;
   int const channels = m_streamPattern.m_channelCount;
   int const frames = int(header.bytesRecorded / uint32_t(channels * 4));

@@ -174,7 +174,7 @@ protected:
   void customEvent(QEvent* event) override;
 
 private:
-  struct TBlock
+  struct AudioBlock
   {
     wavehdr_tag header;
     bool atDevice = false;
@@ -186,6 +186,9 @@ private:
   void StartInternal(TStartRequest const& request, TRecorderReply& reply);
   TFileOutputTask* StopInternal();
   int64_t SetPausedInternal(bool pause, int32_t keepMs);
+  // The block of a header the device handed back, no longer counted at the device; null when it is
+  // not one of ours or came back empty (it is not queued again then).
+  AudioBlock* ProcessBuffer(wavehdr_tag const& header);
   void OnBufferFull(wavehdr_tag const& header);
   bool WriteBlock(float const* const* channels, int frames, bool countAsTaken, bool meter, bool* tooLarge);
   bool WriteToFile(float const* const* channels, int frames, bool* tooLarge);
@@ -241,7 +244,7 @@ private:
   int32_t m_deviceBlockBytes = 0;
   bool m_startIds = false;
   TStartIdDetector m_detector;
-  std::vector<std::unique_ptr<TBlock>> m_blocks;
+  std::vector<std::unique_ptr<AudioBlock>> m_blocks;
   // Level hints.
   std::vector<TRecordLevelHint> m_hints;
   int m_unreadHints = 0;

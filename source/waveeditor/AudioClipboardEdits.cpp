@@ -8,8 +8,8 @@
 #include "source/documents/WaveUndo.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/waveeditor/AudioRangeExchange.h"
-#include "source/waveeditor/ClipboardSource.h"
 #include "source/waveeditor/SegmentEdits.h"
+#include "source/waveeditor/TAudioClipboardSource.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -69,7 +69,7 @@ void CopyToAudioClipboard(TWave& document, frame_t start, frame_t end, uint64_t 
                                int64_t(channels));
     QString const xml = BuildRegionXml(fileName, region);
     if (!xml.isEmpty())
-      CopyTextToSystemClipboard(xml);
+      CopyTextToClipboard(xml);
   }
   try
   {

@@ -9,7 +9,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/waveeditor/ClipboardSource.h"
+#include "source/waveeditor/TAudioClipboardSource.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -314,7 +314,7 @@ void ClearSystemClipboard()
     clipboard->clear(QClipboard::Clipboard);
 }
 
-void CopyTextToSystemClipboard(QString const& text)
+void CopyTextToClipboard(QString const& text)
 {
   if (QClipboard* const clipboard = SystemClipboard())
     clipboard->setText(text, QClipboard::Clipboard);

@@ -49,7 +49,7 @@ QStringList SystemClipboardAudioFiles();
 
 // Clears the system clipboard / puts the text on it (nothing without a GUI application).
 void ClearSystemClipboard();
-void CopyTextToSystemClipboard(QString const& text);
+void CopyTextToClipboard(QString const& text);
 
 // Set once the internal clipboards gave way to the system clipboard's content.
 bool IsSystemClipboardExternal();

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-void WarnNoAudioRange()
+void ShowSelectAudioRangeInfo()
 {
   g_showAutoCloseInfo(QCoreApplication::translate("TWave", "Please select an audio range."), 2000);
 }

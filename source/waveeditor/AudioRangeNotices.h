@@ -2,4 +2,4 @@
 #pragma once
 
 // "Please select an audio range." as a self-closing information for 2000 ms.
-void WarnNoAudioRange();
+void ShowSelectAudioRangeInfo();

@@ -45,7 +45,7 @@ QVector<TVirtualWave> FadedPiece(TWave& document, uint64_t mask, frame_t start, 
   block.channels = buffer.channelCount;
   block.frames = int32_t(count);
   block.buffers = buffer.channels;
-  TAudioFile* const file = AudioFileFromBuffers(
+  TAudioFile* const file = CreateAudioFileFromSamples(
       block, TSamplePattern(EFormatFloat32, buffer.channelCount, true, document.m_sampleRate));
   if (!file)
     TExceptionThrower(false).SetAndThrow(

@@ -36,7 +36,7 @@ char const* const g_waveActionNames[] = {
     "ActFastMute",
     "ActRemoveWaveRange",
     "ActZoomSelection",
-    "ActUploadAudio",
+    "ActUploadToSoundCloud",
     "ActWaveToolTimeSelection",
     "ActWaveToolPlay",
     "ActWaveToolZoom",

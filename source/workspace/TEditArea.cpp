@@ -394,12 +394,22 @@ QRect TEditArea::RibbonBandRect() const
   return band;
 }
 
+QIcon TEditArea::DocTypeIconAndTitle(QString& title) const
+{
+  TDocFactory const* const factory = TDocManager::FindFactory(m_currentDocType);
+  if (!factory)
+    return QIcon();
+  if (!factory->GetDocumentType().isEmpty())
+    title = factory->GetDocumentType();
+  return factory->GetIcon();
+}
+
 void TEditArea::UpdateLogoPixmap()
 {
   if (!m_ribbon)
     return;
-  TDocFactory const* factory = TDocManager::FindFactory(m_currentDocType);
-  QIcon icon = factory ? factory->GetIcon() : QIcon();
+  QString title;
+  QIcon icon = DocTypeIconAndTitle(title);
   if (icon.isNull())
     icon = LazyFileIcon(QStringLiteral(":/icons/Varnelo 32.png"));
   // An icon never grows past its largest image: a smaller one is scaled up to the logo's size.
@@ -1098,6 +1108,44 @@ QByteArray TEditArea::FindHostTabGroupInDockSite(TDockSite* site, int docType, b
   return group ? group->GetId() : QByteArray();
 }
 
+QByteArray TEditArea::FindHostTabGroupWithAffinity(int docType, bool force, EFileTabGroupAffinity level,
+                                                   QUuid& fileGroupKey) const
+{
+  auto accept = [&](TDockSite* site) -> QByteArray
+  {
+    if (!site)
+      return QByteArray();
+    EFileTabGroupAffinity found = EAffinityNone;
+    TFileTabGroup* group = FindBestTabGroupToHostDocument(*site->GetDockSpace(), docType, force, &found);
+    return group && found == level ? group->GetId() : QByteArray();
+  };
+  if (QByteArray const id = accept(m_currentDockSite); !id.isEmpty())
+  {
+    fileGroupKey = m_currentDockSite->GetFileGroupKey();
+    return id;
+  }
+  for (int i = 0; m_stack && i < m_stack->count(); ++i)
+    if (auto* site = qobject_cast<TDockSite*>(m_stack->widget(i)); site && site != m_currentDockSite)
+      if (QByteArray const id = accept(site); !id.isEmpty())
+      {
+        fileGroupKey = site->GetFileGroupKey();
+        return id;
+      }
+  for (TFileGroup* group : GetProject().GetFileGroups())
+    if (!FindDockSite(group->GetKey()))
+    {
+      EFileTabGroupAffinity found = EAffinityNone;
+      QByteArray const id =
+          FindTabGroupToHostDocumentInLayoutData(group->GetStoredLayout(), docType, force, &found);
+      if (!id.isEmpty() && found == level)
+      {
+        fileGroupKey = group->GetKey();
+        return id;
+      }
+    }
+  return QByteArray();
+}
+
 QByteArray TEditArea::FindHostTabGroup(int docType, bool force, QUuid& fileGroupKey) const
 {
   struct TPass
@@ -1109,41 +1157,9 @@ QByteArray TEditArea::FindHostTabGroup(int docType, bool force, QUuid& fileGroup
   if (force)
     passes.append({true, EAffinityAny});
   for (TPass const& pass : passes)
-  {
-    auto accept = [&](TDockSite* site) -> QByteArray
-    {
-      if (!site)
-        return QByteArray();
-      EFileTabGroupAffinity level = EAffinityNone;
-      TFileTabGroup* group =
-          FindBestTabGroupToHostDocument(*site->GetDockSpace(), docType, pass.force, &level);
-      return group && level == pass.level ? group->GetId() : QByteArray();
-    };
-    if (QByteArray const id = accept(m_currentDockSite); !id.isEmpty())
-    {
-      fileGroupKey = m_currentDockSite->GetFileGroupKey();
+    if (QByteArray const id = FindHostTabGroupWithAffinity(docType, pass.force, pass.level, fileGroupKey);
+        !id.isEmpty())
       return id;
-    }
-    for (int i = 0; m_stack && i < m_stack->count(); ++i)
-      if (auto* site = qobject_cast<TDockSite*>(m_stack->widget(i)); site && site != m_currentDockSite)
-        if (QByteArray const id = accept(site); !id.isEmpty())
-        {
-          fileGroupKey = site->GetFileGroupKey();
-          return id;
-        }
-    for (TFileGroup* group : GetProject().GetFileGroups())
-      if (!FindDockSite(group->GetKey()))
-      {
-        EFileTabGroupAffinity level = EAffinityNone;
-        QByteArray const id =
-            FindTabGroupToHostDocumentInLayoutData(group->GetStoredLayout(), docType, pass.force, &level);
-        if (!id.isEmpty() && level == pass.level)
-        {
-          fileGroupKey = group->GetKey();
-          return id;
-        }
-      }
-  }
   return QByteArray();
 }
 

@@ -18,6 +18,7 @@
 #include <QUuid>
 
 class QGridLayout;
+class QIcon;
 class QStackedWidget;
 class TBackstageView;
 class TDocument;
@@ -94,6 +95,10 @@ public:
   TDockSite* ObtainDockSite(TFileGroup* group);
   QByteArray FindHostTabGroupInDockSite(TDockSite* site, int docType, bool force) const;
   QByteArray FindHostTabGroup(int docType, bool force, QUuid& fileGroupKey) const;
+  // One pass of FindHostTabGroup: a group found at exactly that affinity level, in the current dock
+  // site, the other dock sites, then the stored layouts of file groups not shown yet.
+  QByteArray FindHostTabGroupWithAffinity(int docType, bool force, EFileTabGroupAffinity level,
+                                          QUuid& fileGroupKey) const;
   void RemoveTabGroup(TFileTabGroup* group);
   TFileTabGroup* FindTabPanel(QString const& name) const;
   // Builds the preset's tab groups into an empty dock space.
@@ -106,6 +111,9 @@ public:
 
   // The ribbon's band across the whole width, below a transport bar at the top.
   QRect RibbonBandRect() const;
+  // The icon of the current document type's factory, and its title into title; an empty icon and
+  // title left as it was when no factory serves the type.
+  QIcon DocTypeIconAndTitle(QString& title) const;
   // The current document type's icon (the application's without one) as the ribbon's logo.
   void UpdateLogoPixmap();
 

@@ -26,7 +26,6 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
-#include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
@@ -414,7 +413,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
                            "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
     m_actionRegistry.CreateAction(name);
   // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
-  for (char const* name : {"ActUrlVarneloProductPage", "ActPluginDirectory", "ActInsertGenericMarker",
+  for (char const* name : {"ActUrlVarneloProductPage", "ActVstPlugInZone", "ActInsertGenericMarker",
                            "ActInsertRegionStartMarker", "ActInsertRegionEndMarker", "ActImmobileView",
                            "ActViewFollowsCursor", "ActScrollAudioAlways"})
     m_actionRegistry.CreateAction(name);
@@ -424,12 +423,6 @@ void TMainWorkspace::RegisterWorkspaceActions()
                               {
                                 if (registry.IsExecuteContext(true))
                                   _ActRecord();
-                              });
-  m_actionRegistry.SetHandler("ActAudioStreamingSettings",
-                              [this](TActionRegistry& registry)
-                              {
-                                if (registry.IsExecuteContext(true))
-                                  OpenAudioSettingsDialog(this);
                               });
   m_actionRegistry.SetHandler(
       "ActSave",

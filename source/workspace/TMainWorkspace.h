@@ -95,6 +95,10 @@ public:
   // The ribbon of the edit area (one object under both names).
   TRibbonControl* GetRibbon() const;
   QWidget* GetWindowRibbon() const override;
+  // What the numeric shortcuts of the file-tab and ribbon-tab families call with their 0-based
+  // number: tab i of the active tab group; ribbon tab i (0 toggles the File backstage).
+  std::function<void(int)> GetActivateFileTabFunctor();
+  std::function<void(int)> GetActivateRibbonTabFunctor();
 
   // The focused views: the audio file view's main pane and overview pane, the montage view, and the
   // view of the active audio document (the audio file's, else the montage's); null when no view of
@@ -300,6 +304,7 @@ public slots:
   void _ActEditPreferences(TActionRegistry const* registry);
   void _ActEditGlobalPreferences(TActionRegistry const* registry);
   void _ActEditShortcuts(TActionRegistry const* registry);
+  void _ActAudioStreamingSettings(TActionRegistry const* registry);
   void _ActAudioPluginSettings(TActionRegistry const* registry);
   void _ActRemoteControlDevices(TActionRegistry const* registry);
   void _ActFolderPref(TActionRegistry const* registry);
@@ -311,14 +316,14 @@ public slots:
   void _ActShowHideMasterSection(TActionRegistry const* registry);
 
   // Web pages.
-  void _ActSocialPage(TActionRegistry const* registry);
-  void _ActMicroblog(TActionRegistry const* registry);
-  void _ActVideoChannel(TActionRegistry const* registry);
-  void _ActSoundSharing(TActionRegistry const* registry);
-  void _ActPhotoSharing(TActionRegistry const* registry);
-  void _ActSocialNetwork(TActionRegistry const* registry);
+  void _ActFacebook(TActionRegistry const* registry);
+  void _ActTwitter(TActionRegistry const* registry);
+  void _ActYouTube(TActionRegistry const* registry);
+  void _ActSoundcloud(TActionRegistry const* registry);
+  void _ActInstagram(TActionRegistry const* registry);
+  void _ActGoogle(TActionRegistry const* registry);
   void _ActUrlVarneloProductPage(TActionRegistry const* registry);
-  void _ActPluginDirectory(TActionRegistry const* registry);
+  void _ActVstPlugInZone(TActionRegistry const* registry);
   void _ActForum(TActionRegistry const* registry);
   void _ActUrlSupport(TActionRegistry const* registry);
   void _ActUrlUpdate(TActionRegistry const* registry);

@@ -7,7 +7,7 @@ TActionSeed const g_waveActionSeeds[] = {
     {"MenuBarWaveMarkers/MenuMarkerFunctions", nullptr, 65792, 1004, -1, QT_TRANSLATE_NOOP("TAction", "Functions"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 2, 0},
     {"MenuBarWaveMarkers/MenuMarkerFunctions/SubMenuCopyMarkers", nullptr, 65792, 1004, -1, QT_TRANSLATE_NOOP("TAction", "Copy"), nullptr, nullptr, nullptr, nullptr, "copy", {0, 0, 0, 0}, 2, 0},
     {"MenuBarWaveMarkers/MenuFilterMarker", nullptr, 65792, 1004, -1, QT_TRANSLATE_NOOP("TAction", "Filter"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 2, 0},
-    {"ActUploadAudio", nullptr, 65792, 17, -1, QT_TRANSLATE_NOOP("TAction", "Upload Audio..."), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x30, 0},
+    {"ActUploadToSoundCloud", nullptr, 65792, 17, -1, QT_TRANSLATE_NOOP("TAction", "Upload to SoundCloud"), nullptr, nullptr, nullptr, nullptr, "soundcloud", {0, 0, 0, 0}, 0x30, 0},
     {"ActSaveSelection", nullptr, 65793, 17, -1, QT_TRANSLATE_NOOP("TAction", "Selected Time Range..."), nullptr, nullptr, nullptr, nullptr, nullptr, {kShift | Qt::Key_E, 0, 0, 0}, 0x30, 0},
     {"ActSaveLeftChannel", nullptr, 65793, 17, -1, QT_TRANSLATE_NOOP("TAction", "Left Channel..."), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x30, 0},
     {"ActSaveRightChannel", nullptr, 65793, 17, -1, QT_TRANSLATE_NOOP("TAction", "Right Channel..."), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x30, 0},

@@ -244,6 +244,11 @@ void TMainWorkspace::_ActEditShortcuts(TActionRegistry const* registry)
   BackstageAction(registry, 8, 13);
 }
 
+void TMainWorkspace::_ActAudioStreamingSettings(TActionRegistry const* registry)
+{
+  BackstageAction(registry, 8, 12);
+}
+
 void TMainWorkspace::_ActAudioPluginSettings(TActionRegistry const* registry)
 {
   BackstageAction(registry, 8, 14);
@@ -341,32 +346,32 @@ void TMainWorkspace::WebAction(TActionRegistry const* registry, int id)
     QDesktopServices::openUrl(WebPageUrl(id, QLocale()));
 }
 
-void TMainWorkspace::_ActSocialPage(TActionRegistry const* registry)
+void TMainWorkspace::_ActFacebook(TActionRegistry const* registry)
 {
   WebAction(registry, 59);
 }
 
-void TMainWorkspace::_ActMicroblog(TActionRegistry const* registry)
+void TMainWorkspace::_ActTwitter(TActionRegistry const* registry)
 {
   WebAction(registry, 60);
 }
 
-void TMainWorkspace::_ActVideoChannel(TActionRegistry const* registry)
+void TMainWorkspace::_ActYouTube(TActionRegistry const* registry)
 {
   WebAction(registry, 61);
 }
 
-void TMainWorkspace::_ActSoundSharing(TActionRegistry const* registry)
+void TMainWorkspace::_ActSoundcloud(TActionRegistry const* registry)
 {
   WebAction(registry, 62);
 }
 
-void TMainWorkspace::_ActPhotoSharing(TActionRegistry const* registry)
+void TMainWorkspace::_ActInstagram(TActionRegistry const* registry)
 {
   WebAction(registry, 1137);
 }
 
-void TMainWorkspace::_ActSocialNetwork(TActionRegistry const* registry)
+void TMainWorkspace::_ActGoogle(TActionRegistry const* registry)
 {
   WebAction(registry, 1138);
 }
@@ -376,7 +381,7 @@ void TMainWorkspace::_ActUrlVarneloProductPage(TActionRegistry const* registry)
   WebAction(registry, 1221);
 }
 
-void TMainWorkspace::_ActPluginDirectory(TActionRegistry const* registry)
+void TMainWorkspace::_ActVstPlugInZone(TActionRegistry const* registry)
 {
   WebAction(registry, 1222);
 }

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileDialog>
 
 TMenu* TMainWorkspace::GetNewFileMenu()
 {
@@ -73,12 +72,8 @@ TMenu* TMainWorkspace::CreateOpenByKindMenu(QWidget* parent, std::function<void(
               TDocFactory* const now = TDocManager::FindFactory(QByteArray(kind));
               if (!now)
                 return;
-              QStringList patterns;
-              for (QString const& extension : now->GetFileExtensions())
-                patterns << QStringLiteral("*.") + extension;
-              QStringList const files = QFileDialog::getOpenFileNames(
-                  this, QCoreApplication::translate("UI", "Open"), now->GetOpenPath().qString(),
-                  QStringLiteral("%1 (%2)").arg(now->GetDocumentType(), patterns.join(u' ')));
+              QStringList const files = TDocManager::LetUserSelectFileNames(
+                  this, QCoreApplication::translate("UI", "Open"), *now, true, 1, now->GetOpenFolder());
               if (!files.isEmpty())
                 chosen(files);
             });

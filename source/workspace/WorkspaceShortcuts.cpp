@@ -9,6 +9,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/transport/Playback.h"
 #include "source/vst/ui/TPluginTabs.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -40,14 +41,17 @@ TNumShortcutFamily const* FindNumShortcutFamily(char const* name)
   return nullptr;
 }
 
-void ActivateFileTab(TMainWorkspace& window, int index)
+std::function<void(int)> TMainWorkspace::GetActivateFileTabFunctor()
 {
-  TEditArea* const area = window.GetEditArea();
-  TFileTabGroup* const group = area ? area->ActiveTabGroup() : nullptr;
-  // A group without tabs has nothing to show.
-  if (!group || group->TabCount() == 0)
-    return;
-  group->setCurrentIndex(qBound(0, index, group->TabCount() - 1));
+  return [this](int index)
+  {
+    TEditArea* const area = GetEditArea();
+    TFileTabGroup* const group = area ? area->ActiveTabGroup() : nullptr;
+    // A group without tabs has nothing to show.
+    if (!group || group->TabCount() == 0)
+      return;
+    group->setCurrentIndex(qBound(0, index, group->TabCount() - 1));
+  };
 }
 
 void JumpToMarker(int index, bool regionStartsOnly)
@@ -67,9 +71,13 @@ void JumpToMarker(int index, bool regionStartsOnly)
     return;
   }
   document->SetCursor(position, BUserIntent);
-  // The montage's track area has no scrolling of its own yet; an audio file's main pane shows it.
-  if (g_montageSignaler.GetActiveView())
+  // The focused montage shows it in its track area, else an audio file's main pane.
+  if (TMontageView* const montageView = g_montageSignaler.GetActiveView())
+  {
+    if (TTrackArea* const area = montageView->GetTrackArea())
+      area->EnsureVisible(position, false);
     return;
+  }
   if (TWaveView* const view = g_waveSignaler.GetActiveView())
     if (TWaveControl* const pane = view->GetMainControl())
       pane->ScrollToFrame(position, false);
@@ -82,18 +90,21 @@ void MoveCursorToSelectionEdge(TMainWorkspace& window, int index)
   window.GetActionRegistry().TriggerAction(index == 0 ? "ActMoveCursorToStartSel" : "ActMoveCursorToEndSel");
 }
 
-void ActivateRibbonTab(TMainWorkspace& window, int index)
+std::function<void(int)> TMainWorkspace::GetActivateRibbonTabFunctor()
 {
-  if (index == 0)
+  return [this](int index)
   {
-    if (TVarneloBackstageView* const backstage = window.GetBackstageView())
-      backstage->_Toggle();
-    return;
-  }
-  TRibbonControl* const ribbon = window.GetRibbon();
-  if (!ribbon)
-    return;
-  ribbon->ShowNamedSection(index >= 1 && index <= 7 ? index - 1 : 0, true);
+    if (index == 0)
+    {
+      if (TVarneloBackstageView* const backstage = GetBackstageView())
+        backstage->_Toggle();
+      return;
+    }
+    TRibbonControl* const ribbon = GetRibbon();
+    if (!ribbon)
+      return;
+    ribbon->ShowNamedSection(index >= 1 && index <= 7 ? index - 1 : 0, true);
+  };
 }
 
 void ActivatePluginTab(int index)
@@ -107,8 +118,10 @@ void SelectMontageTrack(int index)
   auto* const montage = view ? qobject_cast<TMontage*>(view->GetAudioObject()) : nullptr;
   if (!montage)
     return;
-  // The montage view has no track area to scroll yet; focusing the track is all there is.
   montage->SetFocusedTrack(index, true);
+  // The montage clamps the number; the track it focused is the one to show.
+  if (TTrackArea* const area = view->GetTrackArea())
+    area->EnsureTrackVisible(montage->GetFocusedTrack());
 }
 
 void SetupWorkspaceNumericShortcuts(TMainWorkspace& window)
@@ -121,13 +134,13 @@ void SetupWorkspaceNumericShortcuts(TMainWorkspace& window)
   };
   // The file-group and control-window families are only named (for the shortcut editor).
   TFunction const functions[] = {
-      {"ActNumShortcutFileTab", [target](int i) { ActivateFileTab(*target, i); }},
+      {"ActNumShortcutFileTab", window.GetActivateFileTabFunctor()},
       {"ActNumShortcutMarker", [](int i) { JumpToMarker(i, false); }},
       {"ActNumShortcutRegionStart", [](int i) { JumpToMarker(i, true); }},
       {"ActNumShortcutSelectionEdge", [target](int i) { MoveCursorToSelectionEdge(*target, i); }},
       {"ActNumShortcutPluginInChainWindow", [](int i) { ActivatePluginTab(i); }},
       {"ActNumShortcutSelectTrack", [](int i) { SelectMontageTrack(i); }},
-      {"ActNumShortcutRibbonTab", [target](int i) { ActivateRibbonTab(*target, i); }},
+      {"ActNumShortcutRibbonTab", window.GetActivateRibbonTabFunctor()},
   };
   for (TFunction const& entry : functions)
     if (TNumShortcutFamily const* const family = FindNumShortcutFamily(entry.family))

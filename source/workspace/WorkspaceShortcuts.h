@@ -22,9 +22,7 @@ TNumShortcutFamily const* FindNumShortcutFamily(char const* name);
 void SetupWorkspaceNumericShortcuts(TMainWorkspace& window);
 
 // The functions, called with the 0-based number of the shortcut.
-void ActivateFileTab(TMainWorkspace& window, int index);
 void JumpToMarker(int index, bool regionStartsOnly);
 void MoveCursorToSelectionEdge(TMainWorkspace& window, int index);
-void ActivateRibbonTab(TMainWorkspace& window, int index);
 void ActivatePluginTab(int index);
 void SelectMontageTrack(int index);

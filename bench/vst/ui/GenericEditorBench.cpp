@@ -97,7 +97,7 @@ void GenericEditorOurs(benchmark::State& state)
   {
     auto editor = std::make_unique<TGenericPluginUi>(block.GetRef(), block.GetPluginRef());
     TBenchWindow window;
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     TPluginUi::OpenInWindow(nullptr, editor.get(), &window, request, false);
     benchmark::DoNotOptimize(window.GetViewWidget()->minimumSizeHint());
     state.counters["widgets"] = double(window.GetViewWidget()->findChildren<QWidget*>().size());

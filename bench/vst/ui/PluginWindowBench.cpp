@@ -47,7 +47,7 @@ qint64 OpenAndCloseWindow()
   QElapsedTimer timer;
   timer.start();
   auto* const editor = new TBenchEditor;
-  TPluginWindowRequest request;
+  TPluginWindowParams request;
   request.context = 1;
   request.slot = 0;
   request.ref = editor->GetPluginRef();
@@ -146,7 +146,7 @@ void BM_PluginWindowFoldUnfold(benchmark::State& state)
   EnsureOffscreenApplication();
   InstallPluginWindowMakers();
   auto* const editor = new TBenchEditor;
-  TPluginWindowRequest request;
+  TPluginWindowParams request;
   request.context = 1;
   request.ref = editor->GetPluginRef();
   TPluginUi::OpenInWindow(nullptr, editor, nullptr, request, false);

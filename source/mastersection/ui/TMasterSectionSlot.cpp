@@ -28,7 +28,6 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QToolButton>
-#include <qdrawutil.h>
 
 namespace MasterSection
 {
@@ -228,7 +227,8 @@ void TSlot::Setup(QString const& name)
   row->setAlignment(Qt::AlignLeft);
   if (m_kind == ESlotKindResampling)
   {
-    m_preferredRate = MakeButton(kPreferredRate.icon, true, kPreferredRate.toolTip, kPreferredRate.whatsThis);
+    m_preferredRate =
+        SetupButton(kPreferredRate.icon, true, kPreferredRate.toolTip, kPreferredRate.whatsThis);
     m_preferredRate->setChecked(mode == EResamplingDevice);
     row->addWidget(m_preferredRate);
     row->addWidget(m_label);
@@ -237,16 +237,16 @@ void TSlot::Setup(QString const& name)
   else
   {
     row->addWidget(m_label);
-    m_presets = MakeButton(kPresets.icon, false, kPresets.toolTip, kPresets.whatsThis);
-    m_options = MakeButton(kAdd.icon, false, kAdd.toolTip, kAdd.whatsThis);
+    m_presets = SetupButton(kPresets.icon, false, kPresets.toolTip, kPresets.whatsThis);
+    m_options = SetupButton(kAdd.icon, false, kAdd.toolTip, kAdd.whatsThis);
     row->addWidget(m_presets);
     row->addWidget(m_options);
     if (m_kind == ESlotKindEffect)
     {
-      m_solo = MakeButton(kSolo.icon, true, kSolo.toolTip, kSolo.whatsThis);
+      m_solo = SetupButton(kSolo.icon, true, kSolo.toolTip, kSolo.whatsThis);
       row->addWidget(m_solo);
     }
-    m_bypass = MakeButton(kBypass.icon, true, kBypass.toolTip, kBypass.whatsThis);
+    m_bypass = SetupButton(kBypass.icon, true, kBypass.toolTip, kBypass.whatsThis);
     row->addWidget(m_bypass);
   }
   // The focus frame is drawn over the row's children.
@@ -289,7 +289,7 @@ void TSlot::Setup(QString const& name)
   _UpdateControls();
 }
 
-QToolButton* TSlot::MakeButton(char const* icon, bool checkable, char const* toolTip, char const* whatsThis)
+QToolButton* TSlot::SetupButton(char const* icon, bool checkable, char const* toolTip, char const* whatsThis)
 {
   auto* button = new QToolButton(this);
   SetButtonTexts(button, TButtonText{icon, toolTip, whatsThis});
@@ -463,7 +463,7 @@ void TSlot::paintEvent(QPaintEvent*)
   int const height = frames.height() / 4;
   QPixmap const frame = frames.copy(0, BackgroundFrame() * height, frames.width(), height);
   QPainter painter(this);
-  qDrawBorderPixmap(&painter, rect(), QMargins(2, 2, 2, 2), frame);
+  PaintPixmap(painter, rect(), frame, QMargins(2, 2, 2, 2));
 }
 
 // --- Requests ---------------------------------------------------------------------------------------

@@ -153,7 +153,7 @@ protected:
 private:
   // Builds the children of the kind named.
   void Setup(QString const& name);
-  QToolButton* MakeButton(char const* icon, bool checkable, char const* toolTip, char const* whatsThis);
+  QToolButton* SetupButton(char const* icon, bool checkable, char const* toolTip, char const* whatsThis);
   void ApplyIcons();
   void UpdateNameLabel();
   void ElideName();

@@ -181,7 +181,7 @@ QList<QByteArray> TakePictures(TId3FrameMap& frames)
 }
 } // namespace
 
-bool MergeTemplateText(QString& value, QString templateText)
+bool MergeMetaText(QString& value, QString templateText)
 {
   if (templateText.contains(sourceMarker))
   {
@@ -421,7 +421,7 @@ bool MergeId3Template(QByteArray& fileData, QByteArray const& templateData)
       if (fileDescription != description)
         continue;
       matched = true;
-      if (MergeTemplateText(value, text))
+      if (MergeMetaText(value, text))
       {
         // The description stays: it is what matched.
         f.value() = BuildId3CommentBody(description, value);
@@ -431,7 +431,7 @@ bool MergeId3Template(QByteArray& fileData, QByteArray const& templateData)
     if (!matched)
     {
       QString value;
-      MergeTemplateText(value, text);
+      MergeMetaText(value, text);
       fileKnown.insert("USLT", BuildId3CommentBody(description, value));
       changed = true;
     }
@@ -451,7 +451,7 @@ bool MergeId3Template(QByteArray& fileData, QByteArray const& templateData)
       if (fileDescription != description)
         continue;
       matched = true;
-      if (MergeTemplateText(value, text))
+      if (MergeMetaText(value, text))
       {
         f.value() = BuildId3FrameBody(f.key(), description, value);
         changed = true;
@@ -460,7 +460,7 @@ bool MergeId3Template(QByteArray& fileData, QByteArray const& templateData)
     if (!matched)
     {
       QString value;
-      MergeTemplateText(value, text);
+      MergeMetaText(value, text);
       fileKnown.insert(t.key(), BuildId3FrameBody(t.key(), description, value));
       changed = true;
     }

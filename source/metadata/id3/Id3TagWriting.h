@@ -20,7 +20,7 @@ extern QString const removeMarker; // "#Remove#"
 // A template text with "#Source#" is the template with the value put in (and "#Remove#" dropped), one
 // with only "#Remove#" the template without it; any other template fills an empty value only. True
 // when the value changed.
-bool MergeTemplateText(QString& value, QString templateText);
+bool MergeMetaText(QString& value, QString templateText);
 
 // True when the text holds a character outside 7-bit ASCII.
 bool Id3TextNeedsUnicode(QString const& text);

@@ -88,8 +88,7 @@ void EditMetaDataOfDocument(TMainWorkspace* workspace, TWave* wave)
   TFileName const name = wave->GetFileName();
   if (type.kind == EFileTypeMpeg3 && name.HasExtension("mp3"))
   {
-    TMetaDataOptions options;
-    ParseMetaDataProcessOptions(options, FindMetaDataChunk(type.properties.metaData, "$mp$"));
+    TMetaDataOptions const options = ReadMetaDataOptions(type.properties.metaData);
     QString note;
     if (options.Get(TMetaDataOptions::EReplayGain))
       note =

@@ -1352,9 +1352,8 @@ TEditedChunks TRiffMetaDataDialog::CommitChunks()
         chunks.append(atOpen);
   }
   // Default options are written as no chunk, which also drops a stored one.
-  bool const defaults = !m_options || IsDefaultMetaDataProcessOptions(*m_options);
-  chunks.append({QByteArray("$mp$"), QByteArray(""),
-                 defaults ? QByteArray() : SerializeMetaDataProcessOptions(*m_options)});
+  bool const defaults = !m_options || m_options->IsDefault();
+  chunks.append({QByteArray("$mp$"), QByteArray(""), defaults ? QByteArray() : m_options->ToByteArray()});
   return chunks;
 }
 

@@ -422,7 +422,7 @@ TSpectrum3dView* ShowSpectrum3dAnalysis(QWidget* parent, TWave* document)
   std::pair<frame_t, frame_t> const range = GetProcessRange(*document, nullptr);
   if (range.second < range.first || document->GetLength() <= 0)
   {
-    WarnNoAudioRange();
+    ShowSelectAudioRangeInfo();
     return nullptr;
   }
   TTimeRulerFormat format;
@@ -440,7 +440,7 @@ TSpectrum3dView* ShowSpectrum3dAnalysis(QWidget* parent, TWave* document)
   {
     if (!RunSpectrum3dAnalysis(*analysis, parent, document))
     {
-      WarnNoAudioRange();
+      ShowSelectAudioRangeInfo();
       return nullptr;
     }
   }

@@ -20,7 +20,7 @@ QHash<QString, int> const& IndexesByIdentifier()
   static QHash<QString, int> const indexes = []
   {
     QHash<QString, int> map;
-    for (int index : g_fadeShapes)
+    for (int index : FadeMenuShapes())
       map.insert(QLatin1String(FadeShapeIdentifier(index)), index);
     return map;
   }();

@@ -461,6 +461,24 @@ frame_t TTrackArea::EnsureVisible(frame_t position, bool force)
   return m_visibleStart;
 }
 
+void TTrackArea::EnsureTrackVisible(int track)
+{
+  if (!m_layout || !m_montage || track < 0 || track >= m_montage->GetTrackCount())
+    return;
+  int const first = m_layout->GetFirstTrack();
+  if (track >= first && track < first + m_layout->GetRowCount())
+    return;
+  if (m_window)
+    m_window->BeginNavigationStep(false, false);
+  m_layout->Layout(-1, -1, -1, m_montage->GetTrack(track), true);
+  if (m_window)
+  {
+    m_window->UpdateVerticalScrollBar(m_layout->GetFirstTrack(), m_layout->GetTrackCount(),
+                                      m_montage->GetTrackCount());
+    m_window->EndNavigationStep();
+  }
+}
+
 void TTrackArea::EnsureCursorVisible()
 {
   if (m_montage != nullptr)

@@ -156,6 +156,9 @@ public:
   frame_t ScrollTo(frame_t start, bool asViewChange);
   frame_t EnsureVisible(frame_t position, bool force);
   void EnsureCursorVisible();
+  // Lays the tracks out again so that the track shows, as one view step; nothing when it already
+  // shows or the montage has no such track.
+  void EnsureTrackVisible(int track);
   // Keeps the position in view with 20 pixels at each edge (TTrackAreaVisibility.cpp): a position
   // inside stays; else mode -1 centres it, 0 puts it 20 pixels right of the left edge, 1 20 pixels
   // left of the right edge. The start shown.

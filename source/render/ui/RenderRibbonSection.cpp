@@ -5,6 +5,7 @@
 #include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "platform/ambrel/WindowConfig.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
@@ -132,9 +133,7 @@ TRenderSection::TRenderSection(TRibbonControl* ribbon)
   m_result->PrepareGridInsert(0, 0);
   QRadioButton* const inPlace = m_result->AddRadioButton(QIcon(), SectionText("In Place"));
   // The other choices keep their place while In Place is hidden (montages).
-  QSizePolicy policy = inPlace->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  inPlace->setSizePolicy(policy);
+  SetRetainSizeWhenHidden(inPlace, true);
   helper.SetInPlaceButton(inPlace);
   m_result->PrepareGridInsert(0, 1);
   helper.SetUnnamedFileButton(m_result->AddRadioButton(QIcon(), SectionText("Unnamed File")));

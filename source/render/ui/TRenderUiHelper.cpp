@@ -468,6 +468,44 @@ void TRenderUiHelper::UpdateOutputPanels()
 
 // ---- the options list ----
 
+void TRenderUiHelper::AddBypassOptions(TMenu& list, TBuiltList* built)
+{
+  TMenu* const menu = &list;
+  TRenderSettings& s = m_settings;
+  auto checkable = [menu, built](QString const& text, bool* field)
+  {
+    QAction* const action = menu->AddAndConnectCheckableAction(text, field);
+    if (built)
+      built->entries.emplace_back(action, field);
+    return action;
+  };
+  QAction* const bypass = checkable(Tr("Bypass Master Section"), &s.bypassMasterSection);
+  bypass->setWhatsThis(Tr("This bypasses the whole Master Section's processing"));
+  QAction* const exclude =
+      checkable(Tr("Exclude Master Section Bypassed Plug-ins"), &s.excludeBypassedPlugins);
+  exclude->setWhatsThis(
+      Tr("The plug-ins that are bypassed during playback are not processed during rendering."
+         "\n\n$INFO$ This applies to the bypass states that are made in $APP_NAME$, not the "
+         "bypass states controlled by the plug-ins themselves."));
+  exclude->setEnabled(!s.bypassMasterSection);
+  if (built)
+    built->exclude = exclude;
+  QPointer<QAction> const excludeRef(exclude);
+  connect(bypass, &QAction::toggled, exclude,
+          [excludeRef](bool on)
+          {
+            if (excludeRef)
+              excludeRef->setEnabled(!on);
+          });
+  if (!m_menuEmbedded)
+    menu->AddCheckFunctions(
+        [this, excludeRef]
+        {
+          if (excludeRef)
+            excludeRef->setEnabled(!m_settings.bypassMasterSection);
+        });
+}
+
 void TRenderUiHelper::_UpdateOptionsMenu()
 {
   TMenu* menu = m_optionsMenu;
@@ -527,29 +565,7 @@ void TRenderUiHelper::_UpdateOptionsMenu()
     return action;
   };
 
-  QAction* const bypass = checkable(Tr("Bypass Master Section"), &s.bypassMasterSection);
-  bypass->setWhatsThis(Tr("This bypasses the whole Master Section's processing"));
-  QAction* const exclude =
-      checkable(Tr("Exclude Master Section Bypassed Plug-ins"), &s.excludeBypassedPlugins);
-  exclude->setWhatsThis(
-      Tr("The plug-ins that are bypassed during playback are not processed during rendering."
-         "\n\n$INFO$ This applies to the bypass states that are made in $APP_NAME$, not the "
-         "bypass states controlled by the plug-ins themselves."));
-  exclude->setEnabled(!s.bypassMasterSection);
-  QPointer<QAction> const excludeRef(exclude);
-  connect(bypass, &QAction::toggled, exclude,
-          [excludeRef](bool on)
-          {
-            if (excludeRef)
-              excludeRef->setEnabled(!on);
-          });
-  if (!m_menuEmbedded)
-    menu->AddCheckFunctions(
-        [this, excludeRef]
-        {
-          if (excludeRef)
-            excludeRef->setEnabled(!m_settings.bypassMasterSection);
-        });
+  AddBypassOptions(*menu, built);
 
   auto add = [&checkable](QString const& text, bool* field, QString const& whatsThis)
   {
@@ -616,7 +632,6 @@ void TRenderUiHelper::_UpdateOptionsMenu()
   if (built)
   {
     built->count = menu->actions().size();
-    built->exclude = exclude;
   }
   if (rebuildHidden)
     menu->show();
@@ -788,7 +803,7 @@ void TRenderUiHelper::SetFileTitleControl(TFileTitleControl* control, QWidget* o
     m_nameChosen = true;
     m_settings.fileTitle = text;
   };
-  connect(control, &QLineEdit::textEdited, this, edited);
+  connect(control, &TLineEdit::SignalTextEdited, this, edited);
   connect(control, &TLineEdit::SignalTextChanged, this, edited);
 }
 
@@ -800,9 +815,10 @@ void TRenderUiHelper::ConnectField(TLineEdit* control, bool folder)
   connect(control, &TLineEdit::SignalReturnKey, this, &TRenderUiHelper::LaunchRendering);
   if (m_inBackstage)
     connect(control, &TLineEdit::SignalEnterKey, this, &TRenderUiHelper::LaunchRendering);
-  auto* const hints = new THintMenu(control, control);
+  // The field's own hint menu, owned by the field; it asks the field's listeners before it opens.
+  new THintMenu(control, control);
   connect(
-      hints, &THintMenu::SignalInitHintMenu, this,
+      control, &TLineEdit::SignalWantHintMenu, this,
       [this, folder](TLineEdit*, THintMenu* menu, ShAbstractContextData* context, QObject** target)
       { PrepareHints(menu, context, folder, target); },
       Qt::DirectConnection);
@@ -815,7 +831,7 @@ void TRenderUiHelper::SetFolderControl(TFolderNameControl* control)
   if (!control)
     return;
   ConnectField(control, true);
-  connect(control, &QLineEdit::textEdited, this,
+  connect(control, &TLineEdit::SignalTextEdited, this,
           [this](QString const& text) { m_settings.folder = TFileName(text); });
   connect(control, &TLineEdit::SignalTextChanged, this,
           [this](QString const& text) { m_settings.folder = TFileName(text); });

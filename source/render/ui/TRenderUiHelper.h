@@ -155,6 +155,9 @@ private:
   TBuiltList m_built[2];
   // Sets the entries of a list built for shape from the settings; false when it must be rebuilt.
   bool RecheckBuiltList(TMenu const& menu, TBuiltList const& built, int shape);
+  // The list's first two entries, "Bypass Master Section" and "Exclude Master Section Bypassed
+  // Plug-ins" (which the first one greys while it is on); built: where an embedded list records them.
+  void AddBypassOptions(TMenu& list, TBuiltList* built);
   // While above 0 the options list is not rebuilt; pending: it is due when the hold ends.
   int m_menuHold = 0;
   bool m_menuPending = false;

@@ -9,6 +9,7 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/PresetLastUsed.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TWindowActivator.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/devices/KestroEngine.h"
@@ -220,6 +221,21 @@ bool PlaceRecordedTake(TFileOutputTask& task, TRecordFinishing& finishing)
   return task.Close(true);
 }
 
+bool CloseRecordingTask(TFileOutputTask* task, bool discard, TRecordFinishing& finishing)
+{
+  if (!task)
+  {
+    finishing.markers.reset();
+    return true;
+  }
+  if (discard || finishing.framesSinceStart <= 0)
+  {
+    finishing.markers.reset();
+    return task->Close(false);
+  }
+  return PlaceRecordedTake(*task, finishing);
+}
+
 void SetRecordDiskSpaceProbe(TRecordDiskSpaceProbe probe)
 {
   g_diskProbe = std::move(probe);
@@ -283,18 +299,8 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   m_recorder->SetNotifyTarget(this);
   SetUpMeters();
   setWindowIcon(LazyFileIcon(QStringLiteral(":/icons/microphone 16.png")));
-  m_activator = new QTimer(this);
+  m_activator = new TWindowActivator(this);
   m_activator->setObjectName(QStringLiteral("m_activator"));
-  m_activator->setSingleShot(true);
-  m_activator->setInterval(1000);
-  connect(m_activator, &QTimer::timeout, this,
-          [this]
-          {
-            if (!isVisible())
-              return;
-            raise();
-            activateWindow();
-          });
 
   // Both formats start from the default sample format; a temporary file is always type 1, kind 1. The
   // programmed start and duration get their defaults before the last-used settings are loaded over them.
@@ -1105,18 +1111,11 @@ void TRecordDialog::CaptureDestination()
 
 bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool discard)
 {
-  bool ok = true;
-  if (!task)
-    m_markers.reset();
-  else if (discard || m_recorder->GetFramesSinceStart() <= 0)
+  TRecordFinishing finishing;
+  finishing.framesSinceStart = m_recorder->GetFramesSinceStart();
+  bool const keep = task && !discard && finishing.framesSinceStart > 0;
+  if (keep)
   {
-    ok = task->Close(false);
-    m_markers.reset();
-  }
-  else
-  {
-    TRecordFinishing finishing;
-    finishing.framesSinceStart = m_recorder->GetFramesSinceStart();
     finishing.splitMode = m_config.m_splitMode;
     finishing.insertPosition =
         m_config.m_splitMode && m_splitDone ? -1 : std::max<int64_t>(0, m_insertPosition);
@@ -1129,8 +1128,11 @@ bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool 
     int const rate = GetRecordingFormat().m_sampleRate;
     finishing.cursorOffset = std::llround(m_cursorOffset->GetValueMs() * double(rate) * 0.001);
     finishing.addMarkers = m_addMarkersAfterRecording->isChecked();
-    finishing.markers = std::move(m_markers);
-    ok = PlaceRecordedTake(*task, finishing);
+  }
+  finishing.markers = std::move(m_markers);
+  bool const ok = CloseRecordingTask(task.get(), discard, finishing);
+  if (keep)
+  {
     if (ok && m_namedFile)
     {
       m_config.m_counter += 1;
@@ -1138,7 +1140,7 @@ bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool 
     }
     // The take's window came to the front: the record window follows a second later.
     if (isVisible())
-      m_activator->start();
+      m_activator->ActivateLater();
   }
   ShowMarkerCount(-1);
   return ok;

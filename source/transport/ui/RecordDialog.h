@@ -35,6 +35,7 @@ class TWaveMarkerSequence;
 class TMarker;
 class TContextualVariableSet;
 class QTimer;
+class TWindowActivator;
 
 // Opens (creating once) and shows the window; wasCreated tells whether it was made now, or whether it
 // was hidden. Throws TException when the audio device cannot be ensured.
@@ -218,7 +219,7 @@ private:
   int m_silenceMs = 0;
   std::unique_ptr<TRecordWindowRecorder> m_recorder;
   // Brings the window back to the front 1000 ms after a recording was finished.
-  QTimer* m_activator = nullptr;
+  TWindowActivator* m_activator = nullptr;
   std::shared_ptr<TContextualVariableSet> m_variables;
   int m_markerCountShown = -1;
   bool m_destinationWasPlaying = false;

@@ -103,6 +103,10 @@ struct TRecordFinishing
 using TRecordTakePlacer = std::function<bool(TFileOutputTask& task, TRecordFinishing& finishing)>;
 void SetRecordTakePlacer(TRecordTakePlacer placer);
 bool PlaceRecordedTake(TFileOutputTask& task, TRecordFinishing& finishing);
+// The end of a take: without a task only the markers go; with discard, or when no frame was recorded,
+// the task is closed as failed (its files removed); otherwise it is placed as above. The result of the
+// close.
+bool CloseRecordingTask(TFileOutputTask* task, bool discard, TRecordFinishing& finishing);
 
 // Free bytes of the folder's drive; ok false when the query failed. Replaceable for tests.
 using TRecordDiskSpaceProbe = std::function<long long(QString const& folder, bool* ok)>;

@@ -97,7 +97,7 @@ QPixmap TitleIcon(QString const& name)
   return found.value();
 }
 
-TPluginUiWindow* MakePluginWindow(TPluginWindowRequest const& request)
+TPluginUiWindow* MakePluginWindow(TPluginWindowParams const& request)
 {
   auto* const window =
       new TPluginWindow(TAppMainWindow::GetAppMainWindow(), request.context == 1 ? 1 : 0, g_masterSection);

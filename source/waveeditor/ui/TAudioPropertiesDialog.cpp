@@ -115,7 +115,7 @@ TAudioPropertiesDialog::TAudioPropertiesDialog(QWidget* parent, TActionRegistry*
   FillBitDepthCombo(m_bits, m_offer8Bit);
   m_bits->setEnabled(m_resolutionEditable);
   m_labBits->setEnabled(m_resolutionEditable);
-  FillSampleRateCombo(m_sampleRate, 44100, [](int) {});
+  FillSampleRateCombo(m_sampleRate, 44100, [this](int) { _OnNewSetting(); });
   m_presetBox->Init(this, &m_config, true);
   m_presetBox->hide();
   if (m_newFile)
@@ -124,6 +124,9 @@ TAudioPropertiesDialog::TAudioPropertiesDialog(QWidget* parent, TActionRegistry*
     m_start = m_config.m_pattern;
   }
   UpdateControls();
+  // Every pick is taken into the pattern at once, as the other dialogs of the kind do.
+  for (QComboBox* const combo : {m_channels, m_bits})
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { _OnNewSetting(); });
   QueuedAdjustSize(true);
 }
 

@@ -53,7 +53,7 @@ void TWaveControl::_ActSaveSelection(TActionRegistry const* ar)
   }
 }
 
-void TWaveControl::_ActUploadAudio(TActionRegistry const* ar)
+void TWaveControl::_ActUploadToSoundCloud(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;

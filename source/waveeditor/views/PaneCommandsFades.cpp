@@ -35,7 +35,7 @@ void TWaveControl::FadeCommand(TActionRegistry const* ar, bool fadeIn, int shape
   // A fade never covers a whole file that nobody selected.
   if (whole)
   {
-    WarnNoAudioRange();
+    ShowSelectAudioRangeInfo();
     return;
   }
   try

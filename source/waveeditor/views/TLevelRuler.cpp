@@ -1,11 +1,13 @@
 #include "source/waveeditor/views/TLevelRuler.h"
 
 #include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "source/waveeditor/LevelRulerScale.h"
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/views/TWaveControl.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -112,9 +114,23 @@ void TLevelRuler::customEvent(QEvent* event)
   }
   auto* const chance = static_cast<TMouseActionChanceEvent*>(event);
   chance->accept();
-  // The context menu (kind 2) belongs to the ruler commands; no gesture starts for it.
-  if (chance->m_kind != 2 && m_pane)
+  // The context menu (kind 2) starts no gesture.
+  if (chance->m_kind == 2)
+    ShowContextMenu();
+  else if (m_pane)
     chance->m_action = std::make_unique<TVertZoomingAction>(*m_pane, chance->m_point);
+}
+
+void TLevelRuler::ShowContextMenu()
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  if (!workspace || !m_pane)
+    return;
+  workspace->GetActionRegistry().ExecPopupMenu(this,
+                                               m_pane->IsOverview()
+                                                   ? QByteArrayLiteral("PopupMenuWaveLevelRuler2")
+                                                   : QByteArrayLiteral("PopupMenuWaveLevelRuler"),
+                                               nullptr, 0);
 }
 
 void TLevelRuler::dragEnterEvent(QDragEnterEvent* event)

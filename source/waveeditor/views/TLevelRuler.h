@@ -20,6 +20,8 @@ public:
   void SetUnitAndStyle(int unit);
   void SetUnit(int unit);
   int GetUnit() const { return m_unit; }
+  // The ruler's pop-up menu of the main workspace's registry: the main pane's or the overview's.
+  void ShowContextMenu();
 
 public slots:
   void _UpdatedWaveStyle(EChange change);

@@ -37,7 +37,7 @@ void TOp_ApplyWaveControlSnapshot::ApplyAndSwap()
               (m_snapshot.m_restoreVisibleRange ? ENavigationVisibleRange | ENavigationVerticalZoom : 0) |
               (m_snapshot.m_restoreCursor ? ENavigationCursor : 0);
   }
-  m_pane->ApplySnapshot(m_snapshot, aspects);
+  m_snapshot.ApplyTo(*m_pane, aspects);
   m_snapshot = current;
 }
 

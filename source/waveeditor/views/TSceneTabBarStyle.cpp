@@ -1,6 +1,7 @@
 #include "source/waveeditor/views/TSceneTabBarStyle.h"
 
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/PixmapStrips.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TModernStyle.h"
 
@@ -8,7 +9,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QStyleOptionTab>
-#include <qdrawutil.h>
 
 namespace
 {
@@ -69,13 +69,12 @@ void TSceneTabBarStyle::drawControl(ControlElement element, QStyleOption const* 
     QPixmap const states = Pixmap(QStringLiteral("Tab/wave_scene_selector"));
     if (!states.isNull())
     {
-      int const height = states.height() / 5;
-      QRect source(0, TabState(*tab) * height, states.width(), height);
+      QRect source = PixmapSourceRectVert(states, 5, TabState(*tab));
       // Tabs share their edge: only the last one keeps its first columns.
       if (tab->position != QStyleOptionTab::End)
         source.setLeft(2);
       QPixmap const part = states.copy(source);
-      qDrawBorderPixmap(painter, tab->rect, QMargins(2, 2, 2, 2), part);
+      PaintPixmap(*painter, tab->rect, part, QMargins(2, 2, 2, 2));
       return;
     }
   }

@@ -1,6 +1,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 
 #include "core/runtime/NumericUtilities.h"
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TCommonFontSet.h"
@@ -61,6 +62,17 @@ struct TStep
 bool IsQuitting()
 {
   return QCoreApplication::closingDown();
+}
+
+// One mode and state of the new icon: the source icon's 12 x 12 picture of it in the colour.
+void AddTintedIconState(QIcon& icon, QIcon const& source, QIcon::Mode mode, QIcon::State state,
+                        QColor const& colour)
+{
+  QPixmap picture = source.pixmap(QSize(12, 12), mode, state);
+  // An icon read from a file may have its picture only for the plain state.
+  if (picture.isNull())
+    picture = source.pixmap(QSize(12, 12));
+  icon.addPixmap(BuildColoredPixmap(picture, colour), mode, state);
 }
 } // namespace
 
@@ -161,6 +173,8 @@ void TWaveControl::BuildForm()
   grid->addLayout(top, 0, 0);
   grid->addLayout(bottom, 1, 0);
 
+  SetupCheckStateIcon(m_viewSettings);
+  SetupCheckStateIcon(m_sync);
   m_sceneSwitches->setShape(QTabBar::TriangularSouth);
   m_sceneSwitches->setProperty("_ambrel_TabTextAltColors", true);
   m_sceneSwitches->setFocusPolicy(Qt::NoFocus);
@@ -320,21 +334,36 @@ TWaveControlSnapshot TWaveControl::CaptureSnapshot(int kind) const
   return snapshot;
 }
 
-void TWaveControl::ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects)
+void TWaveControl::SetupCheckStateIcon(QToolButton* button)
 {
-  if (!m_document)
+  QIcon const source = button->icon();
+  QColor const ink = GetModernStyleData().Color(EStyleIconInk);
+  QColor const black(Qt::black);
+  QIcon icon;
+  AddTintedIconState(icon, source, QIcon::Normal, QIcon::Off,
+                     button->property("CheckStateWithIcon").isValid() ? ink : black);
+  AddTintedIconState(icon, source, QIcon::Normal, QIcon::On, ink);
+  AddTintedIconState(icon, source, QIcon::Active, QIcon::Off, black);
+  AddTintedIconState(icon, source, QIcon::Active, QIcon::On, black);
+  button->setIcon(icon);
+  button->setProperty("_zod_GroupColor", 1);
+}
+
+void TWaveControlSnapshot::ApplyTo(TWaveControl& pane, int aspects) const
+{
+  TWave* const document = pane.m_document;
+  if (!document)
     return;
-  bool const wasApplying = m_applyingSnapshot;
-  m_applyingSnapshot = true;
+  bool const wasApplying = pane.m_applyingSnapshot;
+  pane.m_applyingSnapshot = true;
   if (aspects & ENavigationSelection)
-    m_document->SelectRange(snapshot.m_selection[0], snapshot.m_selection[1], uint64_t(snapshot.m_channels),
-                            true, true);
+    document->SelectRange(m_selection[0], m_selection[1], uint64_t(m_channels), true, true);
   if (aspects & ENavigationVisibleRange)
-    ShowRange({snapshot.m_visibleRange[0], snapshot.m_visibleRange[1]}, 0, false, false);
+    pane.ShowRange({m_visibleRange[0], m_visibleRange[1]}, 0, false, false);
   if (aspects & ENavigationCursor)
-    m_document->SetCursorPosition(uint64_t(snapshot.m_channels), snapshot.m_cursor, true, false, true);
-  RepaintScene();
-  m_applyingSnapshot = wasApplying;
+    document->SetCursorPosition(uint64_t(m_channels), m_cursor, true, false, true);
+  pane.RepaintScene();
+  pane.m_applyingSnapshot = wasApplying;
 }
 
 void TWaveControl::UpdateHorzZoomWheel(int width, frame_t length, double factor)

@@ -47,6 +47,9 @@ public:
   void Init(TWaveView* view, TWave* document, int isOverview, TWaveSceneMemento const* memento);
 
   TWave* GetDocument() const { return m_document; }
+  // The button's icon in four tinted states: the theme's icon ink when checked (and, for a button
+  // with "CheckStateWithIcon", also unchecked), black otherwise and under the mouse.
+  static void SetupCheckStateIcon(QToolButton* button);
   TWaveView* GetView() const { return m_view; }
   bool IsOverview() const { return m_isOverview != 0; }
   bool IsInitialised() const { return m_initialised; }
@@ -125,8 +128,6 @@ public:
   // The pane's view state now: document cursor, selection and edit channels, the surface's visible
   // range and vertical zoom, every restore flag set.
   TWaveControlSnapshot CaptureSnapshot(int kind) const;
-  // Puts the aspects (ENavigationChange) of the snapshot on the pane without recording a step.
-  void ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects);
   TWaveControlSnapshot const& GetInitialSnapshot() const { return m_initialSnapshot; }
 
 signals:
@@ -185,7 +186,7 @@ public slots:
   void _ActMoveCursorToPrevRegionEdge(TActionRegistry const* ar);
   void _ActMoveCursorToNextRegionEdge(TActionRegistry const* ar);
   void _ActSaveSelection(TActionRegistry const* ar);
-  void _ActUploadAudio(TActionRegistry const* ar);
+  void _ActUploadToSoundCloud(TActionRegistry const* ar);
   void _ActSaveLeftChannel(TActionRegistry const* ar);
   void _ActSaveRightChannel(TActionRegistry const* ar);
   void _ActUndo(TActionRegistry const* ar);
@@ -405,6 +406,9 @@ private:
   void InsertMarkerCommand(TActionRegistry const* ar, int type);
   void MarkerSelectionChanged();
   QWidget* ToolDialogParent();
+
+  // A snapshot applies itself with the pane's recording flag held.
+  friend struct TWaveControlSnapshot;
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;

@@ -617,8 +617,7 @@ bool TWaveView::GetControlSnapshot(TWaveControlSnapshot& snapshot) const
 
 void TWaveView::ApplyControlSnapshot(TWaveControlSnapshot const& snapshot)
 {
-  m_mainWaveControl->ApplySnapshot(snapshot,
-                                   ENavigationSelection | ENavigationVisibleRange | ENavigationCursor);
+  snapshot.ApplyTo(*m_mainWaveControl, ENavigationSelection | ENavigationVisibleRange | ENavigationCursor);
 }
 
 TDocument* TWaveView::CopyRangeToNewDocument(TFrameRange const* range, uint64_t channels, bool allowMerge,

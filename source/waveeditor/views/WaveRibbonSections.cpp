@@ -39,7 +39,7 @@ QIcon FadeIcon(int shape, bool fadeOut)
   return QIcon(DrawFadeShapeIcon(name, 32));
 }
 
-void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
+void ApplyChosenFadeShape(TRibbonControl& ribbon, int shape, bool fadeOut)
 {
   TView* view = g_waveSignaler.GetActiveView();
   auto* document = view ? qobject_cast<TWave*>(view->GetDocument()) : nullptr;
@@ -58,6 +58,28 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
   if (TActionRegistry* registry = ribbon.GetActionRegistry())
     registry->TriggerAction(fadeOut ? "ActFadeOut" : "ActFadeIn");
 }
+} // namespace
+
+void OnFadeInShapeChosen(TRibbonControl& ribbon, int shape)
+{
+  ApplyChosenFadeShape(ribbon, shape, false);
+}
+
+void OnFadeOutShapeChosen(TRibbonControl& ribbon, int shape)
+{
+  ApplyChosenFadeShape(ribbon, shape, true);
+}
+
+bool ShowWaveProcessSection(TRibbonControl& ribbon, QObject* document)
+{
+  bool const shown = qobject_cast<TWave*>(document) != nullptr;
+  if (TRibbonSection* const section = ribbon.SectionOfKey(16))
+    section->SetShown(shown);
+  return shown;
+}
+
+namespace
+{
 
 QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
 {
@@ -67,7 +89,8 @@ QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
     QAction* entry = menu->addAction(FadeShapeName(shape));
     entry->setData(shape);
     QObject::connect(entry, &QAction::triggered, menu,
-                     [&ribbon, shape, fadeOut] { OnFadeShapeChosen(ribbon, shape, fadeOut); });
+                     [&ribbon, shape, fadeOut]
+                     { fadeOut ? OnFadeOutShapeChosen(ribbon, shape) : OnFadeInShapeChosen(ribbon, shape); });
   }
   // The curves are drawn when the menu first shows, not while the window starts.
   QObject::connect(menu, &QMenu::aboutToShow, menu,
@@ -288,12 +311,7 @@ void BuildWaveProcessSection(TRibbonControl& ribbon)
 {
   TRibbonSection* section = ribbon.AddSectionByKey("WaveProcess", 3, 0);
   ribbon.EnterSection(16, section,
-                      [section](QObject* document)
-                      {
-                        bool const shown = qobject_cast<TWave*>(document) != nullptr;
-                        section->SetShown(shown);
-                        return shown;
-                      });
+                      [&ribbon](QObject* document) { return ShowWaveProcessSection(ribbon, document); });
   TRibbonPanel* level = section->AddPanel(Tr("Level"), 0);
   for (char const* name : {"ActGain", "ActWaveLevelEnvelope"})
     level->AddActionWithPresetMenu(ribbon.FindAction(name), 0, Qt::ToolButtonTextBesideIcon);

@@ -215,25 +215,43 @@ void TBackstageOpenPage::SetupNavigator()
   navigator->UpdateMenuWidth(true);
 }
 
-void TBackstageOpenPage::PopulateFolder(QByteArray const& key)
+QAction* TBackstageOpenPage::CreateBrowseButton(QByteArray const& key)
 {
-  TNavigatorMenu* const navigator = GetNavigator();
-  QAction* const browse = navigator->CreateActionAndButton(
+  QAction* const browse = GetNavigator()->CreateActionAndButton(
       ChildId(key, kBrowse), Icon(QStringLiteral("file_browser 16")), Tr("Browse"), TGroupSpec(41, 1), true);
-  QAction* const recent =
-      navigator->CreateActionAndButton(ChildId(key, kRecentFiles), Icon(QStringLiteral("history 16")),
-                                       Tr("Recent Files"), TGroupSpec(41, 1), true);
-  QAction* const revert =
-      navigator->CreateActionAndButton(ChildId(key, kRevert), Icon(QStringLiteral("refresh 16")),
-                                       Tr("Revert to Saved File"), TGroupSpec(2, 1), false);
   connect(browse, &QAction::triggered, this, [this, key]() { ShowBrowseSubPage(key); });
+  return browse;
+}
+
+QAction* TBackstageOpenPage::CreateRecentFilesButton(QByteArray const& key)
+{
+  QAction* const recent =
+      GetNavigator()->CreateActionAndButton(ChildId(key, kRecentFiles), Icon(QStringLiteral("history 16")),
+                                            Tr("Recent Files"), TGroupSpec(41, 1), true);
   connect(recent, &QAction::triggered, this, [this, key]() { ShowRecentFiles(key); });
+  return recent;
+}
+
+QAction* TBackstageOpenPage::CreateRevertButton(QByteArray const& key)
+{
+  QAction* const revert =
+      GetNavigator()->CreateActionAndButton(ChildId(key, kRevert), Icon(QStringLiteral("refresh 16")),
+                                            Tr("Revert to Saved File"), TGroupSpec(2, 1), false);
   connect(revert, &QAction::triggered, this,
           []()
           {
             if (TMainWorkspace* const workspace = GetMainWorkspace())
               workspace->GetActionRegistry().TriggerAction("ActRevertToSavedDoc", 0);
           });
+  return revert;
+}
+
+void TBackstageOpenPage::PopulateFolder(QByteArray const& key)
+{
+  TNavigatorMenu* const navigator = GetNavigator();
+  QAction* const browse = CreateBrowseButton(key);
+  QAction* const recent = CreateRecentFilesButton(key);
+  QAction* const revert = CreateRevertButton(key);
   navigator->AddChildActions(key, {browse, recent, revert}, isVisible());
   ConfigureForDocument(ActiveDocument());
   navigator->TriggerCheckableChildAction(QVariant());

@@ -8,6 +8,7 @@
 #include "source/render/KeyValueMaps.h"
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QDialogButtonBox;
 class QItemSelection;
@@ -81,6 +82,10 @@ protected:
 private:
   void SetupNavigator();
   void PopulateFolder(QByteArray const& key);
+  // The children of a folder, each bound to the folder's key.
+  QAction* CreateBrowseButton(QByteArray const& key);
+  QAction* CreateRecentFilesButton(QByteArray const& key);
+  QAction* CreateRevertButton(QByteArray const& key);
   void ShowBrowseSubPage(QByteArray const& key);
   void ShowRecentFiles(QByteArray const& key);
   void SetupRecentFilesView();

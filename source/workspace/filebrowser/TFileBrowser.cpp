@@ -1236,7 +1236,7 @@ void TFileBrowser::_SetPlayButtonEnabled(QModelIndex const& current, QModelIndex
     return;
   QFileInfo const info(m_model->filePath(m_proxy->mapToSource(current)));
   if (!m_playback->IsPlaying())
-    m_playEnabled = current.isValid() && info.isFile() && IsPlayableFileInfo(LookUpFileInfo(info));
+    m_playEnabled = current.isValid() && info.isFile() && CanPlayFileInfo(LookUpFileInfo(info));
   ApplyButtonStates();
 }
 

@@ -183,7 +183,7 @@ QStringList* s_windowLog = nullptr;
 int s_windowsMade = 0;
 std::vector<std::unique_ptr<TLogWindow>> s_madeWindows;
 
-TPluginUiWindow* MakeLogWindow(TPluginWindowRequest const& request)
+TPluginUiWindow* MakeLogWindow(TPluginWindowParams const& request)
 {
   ++s_windowsMade;
   s_windowLog->append(QStringLiteral("new window kind %1").arg(request.windowKind));
@@ -207,9 +207,9 @@ protected:
     s_windowLog = nullptr;
   }
 
-  TPluginWindowRequest Request(int slot = 3) const
+  TPluginWindowParams Request(int slot = 3) const
   {
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     request.sampleRate = 96000;
     request.channelCount = 6;
     request.slot = slot;

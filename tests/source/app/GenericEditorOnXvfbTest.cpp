@@ -81,7 +81,7 @@ public:
 
 std::vector<std::unique_ptr<TPlainPluginWindow>>* s_windows = nullptr;
 
-TPluginUiWindow* MakePlainWindow(TPluginWindowRequest const&)
+TPluginUiWindow* MakePlainWindow(TPluginWindowParams const&)
 {
   s_windows->emplace_back(new TPlainPluginWindow);
   return s_windows->back().get();

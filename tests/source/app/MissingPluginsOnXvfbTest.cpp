@@ -96,9 +96,9 @@ TEST(MissingPluginsOnXvfb, AMissingPlugInIsReplacedFromTheClipMenuAndRemembered)
   Gain::kProcessorCid.toRegistryString(cid);
   TPluginRef const gain = TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid));
   ASSERT_NE(nullptr, g_audioEngine);
-  g_audioEngine->RegisterModulePlugin(gain, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
-                                      QStringLiteral("Tolvarine"), QString(), QString(), false, false,
-                                      &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(gain, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                   QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
   {
     TMainWindowHarness harness;

@@ -55,8 +55,8 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
 
   TPluginRef const ref = TPluginRef::Create(QStringLiteral("LSP Compressor Mono"), 7, QByteArray());
   QByteArray const key = ref.GetKey();
-  g_audioEngine->RegisterModulePlugin(ref, module, QStringLiteral("LSP VST"), QStringLiteral("Dynamics"),
-                                      QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(ref, module, QStringLiteral("LSP VST"), QStringLiteral("Dynamics"),
+                                   QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
   // As after a scan: the menus are built again when next asked for.
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
 

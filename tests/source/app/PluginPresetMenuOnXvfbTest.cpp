@@ -91,8 +91,8 @@ TEST(PluginPresetMenuOnXvfb, AnEffectSavedAsWarmBringsItsParameterBack)
   TPluginRef const ref = TPluginRef::Create(QFileInfo(compressor).completeBaseName(), 7, QByteArray());
   // As the start-up scan lists the module and registers its plug-in.
   ASSERT_TRUE(FindPluginDll(TFileName(compressor)) || AddPluginDll(TFileName(compressor), QByteArray()));
-  g_audioEngine->RegisterModulePlugin(ref, compressor, QStringLiteral("Debian"), QString(), QString(), false,
-                                      false, &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(ref, compressor, QStringLiteral("Debian"), QString(), QString(), false,
+                                   false, &CreateVstElement, &CreateVstOpcodes);
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_NE(nullptr, g_masterSection->InsertPluginByKey(0, ref.GetKey()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor(

@@ -158,9 +158,9 @@ TEST(PluginSlotRestartOnXvfb, AVst3SlotsPresetBringsItsGainBackAfterARestart)
   Gain::kProcessorCid.toRegistryString(cid);
   TPluginRef const ref = TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid));
   ASSERT_NE(nullptr, g_audioEngine);
-  g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
-                                      QStringLiteral("Tolvarine"), QString(), QString(), false, false,
-                                      &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                   QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
   QByteArray const gainId = QByteArray::number(Gain::kGainId);
   QByteArray savedState;

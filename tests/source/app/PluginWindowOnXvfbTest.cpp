@@ -67,8 +67,8 @@ QSize XWindowSize(WId id)
 TPluginRef RegisterDebianPlugin(QString const& path)
 {
   TPluginRef const ref = TPluginRef::Create(QFileInfo(path).completeBaseName(), 7, QByteArray());
-  g_audioEngine->RegisterModulePlugin(ref, path, QStringLiteral("Debian"), QString(), QString(), false, false,
-                                      &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(ref, path, QStringLiteral("Debian"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
   return ref;
 }
 
@@ -246,9 +246,9 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   char cid[40] = {};
   Gain::kProcessorCid.toRegistryString(cid);
   TPluginRef const ref = TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid));
-  g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
-                                      QStringLiteral("Tolvarine"), QString(), QString(), false, false,
-                                      &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                   QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
   ASSERT_TRUE(harness.ShowMasterSection());
   ASSERT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());

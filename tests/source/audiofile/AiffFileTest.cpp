@@ -210,6 +210,23 @@ TEST(AiffFileTest, LoopsBecomeMarkAndInstChunks)
 }
 
 // Hand-built files: what the reader accepts and what it makes of it.
+TEST(AiffFileTest, LoopPositionsFollowARateChange)
+{
+  TSamplerSettings settings;
+  settings.loops[0].start = 1000;
+  settings.loops[0].end = 3001;
+  settings.loops[1].end = 500; // no loop: its begin is negative
+  TSamplerSettings same = settings;
+  same.ScaleLoopPositions(1.0);
+  EXPECT_EQ(same.loops[0].end, 3001);
+
+  settings.ScaleLoopPositions(1.0 / 3.0);
+  EXPECT_EQ(settings.loops[0].start, 333); // truncated toward zero
+  EXPECT_EQ(settings.loops[0].end, 1000);
+  EXPECT_EQ(settings.loops[1].start, -1);
+  EXPECT_EQ(settings.loops[1].end, 500);
+}
+
 TEST(AiffFileTest, ReadsHandBuiltFiles)
 {
   QByteArray const comm = Comm(2, 2, 16);

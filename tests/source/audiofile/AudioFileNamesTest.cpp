@@ -88,13 +88,11 @@ TEST(AudioFileNamesTest, SinglesFollowThePairsAndTheRulesDecide)
   EXPECT_EQ(unions[0].GetFileNames(), QStringList({"/m/A_L.wav", "/m/A_R.wav"}));
   EXPECT_EQ(unions[1].GetFileNames(), QStringList({"/m/B.wav"}));
   EXPECT_EQ(names.GetCount(), 1);
-  // Two unions: no single one.
-  EXPECT_TRUE(GetAudioFileNameUnionParser()
-                  .ParseSingleUnion(Names({"/m/B.wav", "/m/A_L.wav", "/m/A_R.wav"}), true)
-                  .titles.isEmpty());
-  EXPECT_EQ(
-      GetAudioFileNameUnionParser().ParseSingleUnion(Names({"/m/A_L.wav", "/m/A_R.wav"}), true).titles.size(),
-      2);
+  // Two unions: no single one. The framework asks through its interface.
+  IFileNameUnionParser const& single = GetAudioFileNameUnionParser();
+  EXPECT_TRUE(
+      single.ParseSingleUnion(Names({"/m/B.wav", "/m/A_L.wav", "/m/A_R.wav"}), true).titles.isEmpty());
+  EXPECT_EQ(single.ParseSingleUnion(Names({"/m/A_L.wav", "/m/A_R.wav"}), true).titles.size(), 2);
 
   TAudioFileNameUnionParser const& parser = GetAudioFileNameUnionParser();
   QString key;

@@ -85,7 +85,7 @@ TEST(IxmlTextTest, MergeRuleOfNewValues)
   for (TCase const& c : cases)
   {
     QString text = QString::fromUtf8(c.current);
-    EXPECT_EQ(MergeTemplateText(text, QString::fromUtf8(c.incoming)), c.changed)
+    EXPECT_EQ(MergeMetaText(text, QString::fromUtf8(c.incoming)), c.changed)
         << c.current << " " << c.incoming;
     EXPECT_EQ(text, QString::fromUtf8(c.result)) << c.current << " " << c.incoming;
   }

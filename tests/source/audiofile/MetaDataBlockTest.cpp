@@ -86,6 +86,20 @@ TEST(MetaDataBlockTest, ListEntriesAreFoundByTypeAndReplacedOrRemoved)
   EXPECT_TRUE(id3.contains("id3 "));
 }
 
+TEST(MetaDataBlockTest, ProcessingOptionsComeFromTheEntryOverTheDefaults)
+{
+  QByteArray const other = Entry("bext", "b");
+  EXPECT_TRUE(ReadMetaDataOptions(other).IsDefault());
+  EXPECT_TRUE(ReadMetaDataOptions(other + Entry("$mp$", "garbage")).IsDefault());
+
+  TMetaDataOptions stored;
+  stored.Set(TMetaDataOptions::EMd5, true);
+  stored.Set(TMetaDataOptions::ECmk, false);
+  TMetaDataOptions const read = ReadMetaDataOptions(other + MakeMetaDataChunk(stored.ToByteArray(), "$mp$"));
+  EXPECT_EQ(read, stored);
+  EXPECT_FALSE(read.IsDefault());
+}
+
 TEST(MetaDataBlockTest, InfoListsAreBuiltInIdOrderAndReadWithinTheirData)
 {
   QMap<QByteArray, QByteArray> entries;

@@ -82,7 +82,7 @@ TEST_F(TAudioFileFormatConfigTest, DefaultsAndStoredFormsInBothModes)
   EXPECT_EQ(config.m_resolution, 0);
   EXPECT_EQ(config.m_metaDataMode, 2);
   EXPECT_TRUE(config.m_matchChannels && config.m_matchSampleRate && config.m_matchResolution);
-  EXPECT_TRUE(IsDefaultMetaDataProcessOptions(config.m_options));
+  EXPECT_TRUE(config.m_options.IsDefault());
   EXPECT_EQ(config.GetExtension(), "wav");
   EXPECT_EQ(config.GetKind(), "AudioFileFormat");
   EXPECT_EQ(config.GetFolder(), "Presets/AudioFileFormat/Master");

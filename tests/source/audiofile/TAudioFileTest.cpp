@@ -471,7 +471,7 @@ TEST_F(TAudioFileTest, FloatSamplesBecomeATemporaryFileInMemoryOrOnDisk)
     block.channels = 2;
     block.frames = frames;
     block.buffers = buffers;
-    TAudioFile* file = AudioFileFromBuffers(block, MakePattern(0x40111, 2));
+    TAudioFile* file = CreateAudioFileFromSamples(block, MakePattern(0x40111, 2));
     ASSERT_TRUE(file);
     EXPECT_TRUE(TAudioFile::IsListed(file));
     EXPECT_EQ(file->GetLength(), frames);
@@ -501,7 +501,7 @@ TEST_F(TAudioFileTest, FloatSamplesBecomeATemporaryFileInMemoryOrOnDisk)
     }
   }
   TFloatSampleBlock wrong;
-  EXPECT_EQ(AudioFileFromBuffers(wrong, MakePattern(0x8105, 2)), nullptr);
+  EXPECT_EQ(CreateAudioFileFromSamples(wrong, MakePattern(0x8105, 2)), nullptr);
 }
 
 TEST_F(TAudioFileTest, RequestsForOneFileShareOneObjectUnlessANewOneIsForced)

@@ -337,17 +337,17 @@ TEST_F(MultiFormatTest, EncodingAndAttributePresets)
   options.Set(TMetaDataOptions::EMd5, true);
   options.Set(TMetaDataOptions::ECmk, false);
   TMetaDataOptions back;
-  ASSERT_TRUE(ParseMetaDataProcessOptions(back, SerializeMetaDataProcessOptions(options)));
+  ASSERT_TRUE(back.FromByteArray(options.ToByteArray()));
   EXPECT_TRUE(back == options);
   TMetaDataOptions merged = options;
   merged.Merge(TMetaDataOptions());
   EXPECT_TRUE(merged.Get(TMetaDataOptions::EMd5) && merged.Get(TMetaDataOptions::ECmk));
   TTaggedOutputStream foreign(ETaggedMode, "Other", EAutoDeleteItems);
   TMetaDataOptions kept = options;
-  EXPECT_FALSE(ParseMetaDataProcessOptions(kept, foreign.GetAsByteArray()));
+  EXPECT_FALSE(kept.FromByteArray(foreign.GetAsByteArray()));
   TTaggedOutputStream noSection(ETaggedMode, "MetaDataProcess", EAutoDeleteItems);
-  EXPECT_FALSE(ParseMetaDataProcessOptions(kept, noSection.GetAsByteArray()));
-  EXPECT_FALSE(ParseMetaDataProcessOptions(kept, "garbage"));
+  EXPECT_FALSE(kept.FromByteArray(noSection.GetAsByteArray()));
+  EXPECT_FALSE(kept.FromByteArray("garbage"));
   EXPECT_TRUE(kept == options);
 }
 

@@ -407,7 +407,7 @@ TEST_F(FileInfoCacheTest, OnlyAudioFilesOfAKnownExtensionWithARateCanBePlayed)
     TFileInfoRecord record;
     record.Edit().title = QString::fromLatin1(c.title);
     record.Edit().sampleRate = c.rate;
-    EXPECT_EQ(IsPlayableFileInfo(record), c.playable) << c.title << " " << c.rate;
+    EXPECT_EQ(CanPlayFileInfo(record), c.playable) << c.title << " " << c.rate;
   }
 }
 
@@ -416,6 +416,6 @@ TEST_F(FileInfoCacheTest, TheFirstLookUpOfAFileIsPlayableLikeTheCachedOnes)
   WriteSound(Audio("first.wav"), SF_FORMAT_PCM_16, 1, 44100, 1000);
   TFileInfoRecord const probed = LookUpFileInfo(QFileInfo(Audio("first.wav")));
   EXPECT_EQ(probed->title, QStringLiteral("first.wav"));
-  EXPECT_TRUE(IsPlayableFileInfo(probed));
-  EXPECT_TRUE(IsPlayableFileInfo(LookUpFileInfo(QFileInfo(Audio("first.wav")))));
+  EXPECT_TRUE(CanPlayFileInfo(probed));
+  EXPECT_TRUE(CanPlayFileInfo(LookUpFileInfo(QFileInfo(Audio("first.wav")))));
 }

@@ -175,7 +175,7 @@ public:
   TTestEditor* Editor(int slot) const { return static_cast<TTestEditor*>(section->GetSlotEditor(slot)); }
 
   // The editors' own windows, kept by the fixture for its life as the main window keeps real ones.
-  static TPluginUiWindow* MakeWindow(TPluginWindowRequest const&)
+  static TPluginUiWindow* MakeWindow(TPluginWindowParams const&)
   {
     s_windows->emplace_back(new TTestPluginWindow);
     return s_windows->back().get();

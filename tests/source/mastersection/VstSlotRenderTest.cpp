@@ -88,8 +88,8 @@ protected:
     if (!QFileInfo::exists(path))
       return nullptr;
     TPluginRef const ref = TPluginRef::Create(QFileInfo(path).completeBaseName(), 7, QByteArray());
-    g_audioEngine->RegisterModulePlugin(ref, path, QStringLiteral("Debian"), QString(), QString(), false,
-                                        false, &CreateVstElement, &CreateVstOpcodes);
+    g_audioEngine->RegisterVstPlugin(ref, path, QStringLiteral("Debian"), QString(), QString(), false, false,
+                                     &CreateVstElement, &CreateVstOpcodes);
     TPlugin* const slot = section->InsertSlotPlugin(0, ref, true, false, false, 0);
     if (!slot)
       return nullptr;
@@ -108,9 +108,9 @@ protected:
     char text[40] = {};
     cid.toRegistryString(text);
     TPluginRef const ref = TPluginRef::Create(QString::fromLatin1(name), 5, QByteArray(text));
-    g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/%1.vst3").arg(name),
-                                        QStringLiteral("Tolvarine"), QString(), QString(), false, false,
-                                        &CreateVstElement, &CreateVstOpcodes);
+    g_audioEngine->RegisterVstPlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/%1.vst3").arg(name),
+                                     QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                     &CreateVstElement, &CreateVstOpcodes);
     TPlugin* const slot = section->InsertSlotPlugin(0, ref, true, false, false, 0);
     if (!slot)
       return nullptr;

@@ -211,7 +211,7 @@ TEST(MetaDataMembersTest, OptionsAreReadOnlyFromAProcessOptionsStream)
     TMetaDataOptions want;
   };
   TCase const cases[] = {
-      {"options", SerializeMetaDataProcessOptions(stored), stored},
+      {"options", stored.ToByteArray(), stored},
       {"another stream", foreign.GetAsByteArray(), mine},
       {"garbage", "garbage", mine},
       {"absent", QByteArray(), mine},

@@ -397,6 +397,35 @@ TEST(ClipEnvelopeStore, BinaryAndXmlRoundTrips)
   EXPECT_TRUE(binary.contains(QByteArray(raw, 20)));
 }
 
+// One point's stored text, written and read back; a damaged text reads its missing fields as 0.
+TEST(ClipEnvelopeStore, PointTextRoundTripsAndToleratesDamage)
+{
+  TEnvelopePoint const point{1.0, 0.5f, 0x43, 0, nullptr};
+  QByteArray const text = FormatEnvelopePointText(point);
+  EXPECT_EQ(text, QByteArray("AAAAAAAA8D8=,AAAAPw==,67"));
+  TEnvelopePoint const back = ReadEnvelopePoint(text);
+  EXPECT_EQ(back.position, 1.0);
+  EXPECT_EQ(back.value, 0.5f);
+  EXPECT_EQ(back.flags, 0x43u);
+  struct
+  {
+    char const* text;
+    double position;
+    float value;
+    uint32_t flags;
+  } const damaged[] = {{"", 0, 0, 0},
+                       {"AAAAAAAA8D8=", 1.0, 0, 0},
+                       {"AAAA,AAAAPw==", 0, 0.5f, 0},
+                       {"AAAAAAAA8D8=,,9", 1.0, 0, 9}};
+  for (auto const& row : damaged)
+  {
+    TEnvelopePoint const read = ReadEnvelopePoint(row.text);
+    EXPECT_EQ(read.position, row.position) << row.text;
+    EXPECT_EQ(read.value, row.value) << row.text;
+    EXPECT_EQ(read.flags, row.flags) << row.text;
+  }
+}
+
 // An XML stream whose "pts" text is replaced by the given one.
 QByteArray XmlWithPoints(QByteArray const& points, bool keepFlags = true)
 {

@@ -97,8 +97,8 @@ TEST_F(FadeShapesTest, CatalogueNamesIdentifiersAndEnvelopeCodes)
           << k;
   }
   // Every fade menu lists the seven shapes in catalogue order.
-  EXPECT_TRUE(
-      std::equal(std::begin(g_fadeShapes), std::end(g_fadeShapes), std::begin({0, 1, 2, 3, 4, 5, 6})));
+  EXPECT_TRUE(std::equal(std::begin(FadeMenuShapes()), std::end(FadeMenuShapes()),
+                         std::begin({0, 1, 2, 3, 4, 5, 6})));
 }
 
 // A 32-bit float file faded over its first 1000 frames agrees with sox's own fades of the same file.

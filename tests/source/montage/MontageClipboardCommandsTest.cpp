@@ -9,7 +9,7 @@
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/support/WaveFixture.h"
 #include "source/montage/MediaFileLinks.h"
-#include "source/waveeditor/ClipboardSource.h"
+#include "source/waveeditor/TAudioClipboardSource.h"
 
 #include <gtest/gtest.h>
 

@@ -153,9 +153,9 @@ protected:
     return *m_montages.back();
   }
 
-  TMontageContentContext ContextFinding(std::vector<TWave*> const& waves)
+  TMontageFileContext ContextFinding(std::vector<TWave*> const& waves)
   {
-    TMontageContentContext context;
+    TMontageFileContext context;
     context.media.find = [waves](int32_t, TMediaFileNames const& names,
                                  TSamplePattern const&) -> TAbstractMedia*
     {
@@ -174,7 +174,7 @@ protected:
 QByteArray WriteContentOf(TMontage& montage, EStreamMode mode)
 {
   return Write(mode,
-               [&](TTaggedOutputStream& out) { montage.WriteContent(out, TMontageContentContext(), "am"); });
+               [&](TTaggedOutputStream& out) { montage.WriteContent(out, TMontageFileContext(), "am"); });
 }
 } // namespace
 
@@ -222,7 +222,7 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     QByteArray const stored = WriteContentOf(montage, mode);
     TMontage& back = NewMontage();
     TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-    TMontageContentContext context = ContextFinding({&a, &b});
+    TMontageFileContext context = ContextFinding({&a, &b});
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
     EXPECT_EQ(back.GetUid(), montage.GetUid());
     EXPECT_EQ(back.GetCreationTime(), montage.GetCreationTime());
@@ -302,7 +302,7 @@ TEST_F(MontageContentTest, DamagedIndexesFoldersAndFocusAreRepairedOnReading)
     TEventLog log;
     back.SubscribeAll(log);
     TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-    TMontageContentContext context;
+    TMontageFileContext context;
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
     back.UnsubscribeAll(log);
     // No uid: a new one.
@@ -329,7 +329,7 @@ TEST_F(MontageContentTest, WithoutTheSectionNothingChangesAndSkippingReadsOnlyTh
   TMontage& back = NewMontage();
   QString const uid = back.GetUid();
   TTaggedInputStream in(EXmlMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-  TMontageContentContext context;
+  TMontageFileContext context;
   EXPECT_FALSE(back.ReadContent(in, context, "other"));
   EXPECT_EQ(back.GetUid(), uid);
   context.skipContent = true;
@@ -353,7 +353,7 @@ TEST_F(MontageContentTest, AMontageReadFromAFileGroupsItsUndoStepsAsThePreferenc
     TMontage& back = NewMontage();
     back.GetHistory().SetMergeAcrossDelayedKinds(!grouping);
     TTaggedInputStream in(ETaggedMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-    TMontageContentContext context;
+    TMontageFileContext context;
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
     EXPECT_EQ(back.GetHistory().MergesAcrossDelayedKinds(), grouping);
     ASSERT_EQ(back.GetMontageMarkers().GetCount(), 1);
@@ -399,7 +399,7 @@ TEST_F(MontageContentTest, AnOwnedMontageKeepsItsNameAndEveryFadeShapeAndSkippin
       TMontage back(standalone, &source);
       back.SetTitle("Before");
       TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-      TMontageContentContext context;
+      TMontageFileContext context;
       context.skipContent = skip;
       ASSERT_TRUE(back.ReadContent(in, context, "am"));
       EXPECT_EQ(back.GetTitle(), "Owned mix");
@@ -412,7 +412,7 @@ TEST_F(MontageContentTest, AnOwnedMontageKeepsItsNameAndEveryFadeShapeAndSkippin
     TMontage& plain = NewMontage();
     plain.SetTitle("Mine");
     TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-    TMontageContentContext context;
+    TMontageFileContext context;
     ASSERT_TRUE(plain.ReadContent(in, context, "am"));
     EXPECT_EQ(plain.GetTitle(), "Mine");
     EXPECT_TRUE(plain.GetDefaultEnvelope(3).IsEqual(source.GetDefaultEnvelope(3)));
@@ -449,7 +449,7 @@ TEST_F(MontageContentTest, EntriesWithoutAFileReadBackAfterTheyAreWritten)
       {
         TMontage& first = NewMontage();
         TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-        TMontageContentContext context;
+        TMontageFileContext context;
         ASSERT_TRUE(first.ReadContent(in, context, "am"));
         ASSERT_EQ(first.GetMediaFiles().size(), 1u);
         EXPECT_EQ(first.GetMediaFiles()[0]->m_reference.m_mediaType, 0);
@@ -459,7 +459,7 @@ TEST_F(MontageContentTest, EntriesWithoutAFileReadBackAfterTheyAreWritten)
       // again.
       TMontage& again = NewMontage();
       TTaggedInputStream in(mode, written, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-      TMontageContentContext context;
+      TMontageFileContext context;
       ASSERT_NO_THROW(EXPECT_TRUE(again.ReadContent(in, context, "am")));
       ASSERT_EQ(again.GetMediaFiles().size(), 1u);
       EXPECT_FALSE(again.GetMediaFiles()[0]->m_reference.IsMediaOpen());

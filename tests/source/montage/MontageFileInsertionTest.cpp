@@ -22,7 +22,7 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageClipboardObjects.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
-#include "source/waveeditor/ClipboardSource.h"
+#include "source/waveeditor/TAudioClipboardSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -372,7 +372,7 @@ TEST_F(MontageFileInsertionTest, AClosedAudioFileLeavesItsClipsAsTheFileNamedWit
       << entry.m_reference.GetFileName().qString().toStdString();
   // Saved, the montage still names the file.
   TTaggedOutputStream out(EXmlMode, "test", EAutoDeleteItems);
-  montage.WriteContent(out, TMontageContentContext(), "am");
+  montage.WriteContent(out, TMontageFileContext(), "am");
   out.CloseWriting();
   EXPECT_TRUE(out.GetAsByteArray().contains(QFileInfo(path).fileName().toUtf8()));
 }
@@ -498,7 +498,7 @@ TEST_F(MontageAudioPasteTest, ACutRangeKeepsItsAudioWhateverTheClipboardDoesLate
   ASSERT_TRUE(played->SaveToFile(nullptr, &format, saved, mode, QString()));
   EXPECT_TRUE(montage.CanBeSaved(false));
   TTaggedOutputStream out(EXmlMode, "test", EAutoDeleteItems);
-  montage.WriteContent(out, TMontageContentContext(), "am");
+  montage.WriteContent(out, TMontageFileContext(), "am");
   out.CloseWriting();
   EXPECT_TRUE(out.GetAsByteArray().contains("pasted.wav"));
   EXPECT_EQ(Samples(*montage.GetClips().front()->m_media, 0, 9000), cut) << "after the audio was saved";

@@ -89,7 +89,7 @@ void SetModified(QString const& path, QString const& date)
 QByteArray ContentOf(TMontage& montage, EStreamMode mode = ETaggedMode)
 {
   TTaggedOutputStream out(mode, "AudioMontage", EAutoDeleteItems);
-  montage.WriteContent(out, TMontageContentContext(), "am");
+  montage.WriteContent(out, TMontageFileContext(), "am");
   return out.GetAsByteArray();
 }
 
@@ -646,7 +646,7 @@ TEST_F(MontageFileTest, AnOlderRootOpensChangedAndRetitledAndAnXmlFileOpensChang
   {
     TTaggedOutputStream out(mode, mode == ETaggedMode ? "VarneloAudioMontage6" : kMontageRootName,
                             EAutoDeleteItems);
-    montage.WriteContent(out, TMontageContentContext(), "am");
+    montage.WriteContent(out, TMontageFileContext(), "am");
     QString const path = Path(mode == ETaggedMode ? "old.mon" : "xml.mon");
     WriteAll(path, out.GetAsByteArray());
     bool retitled = false;

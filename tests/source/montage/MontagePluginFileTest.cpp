@@ -92,8 +92,8 @@ protected:
     m_previousEngine = g_audioEngine;
     g_audioEngine = &m_engine;
     m_gain = TPluginRef::Create(QStringLiteral("TestGain"), 5, GainClassId());
-    m_engine.RegisterModulePlugin(m_gain, TestVst3Module("TestGain"), QStringLiteral("Test"), QString(),
-                                  QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
+    m_engine.RegisterVstPlugin(m_gain, TestVst3Module("TestGain"), QStringLiteral("Test"), QString(),
+                               QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
     SetMontageMediaOpener(
         [this](TFileName const& name, bool& alreadyOpen) -> TAbstractMedia*
         {

@@ -362,11 +362,11 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     m_montage.GetSnapshots().push_back(std::move(second));
     m_window.visible = {300, 400};
     QByteArray const stored = Write(mode, [&](TTaggedOutputStream& out)
-                                    { m_montage.WriteContent(out, TMontageContentContext(), "am"); });
+                                    { m_montage.WriteContent(out, TMontageFileContext(), "am"); });
 
     TMontage back;
     TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-    TMontageContentContext context;
+    TMontageFileContext context;
     // The clips' media have no file: ignored, not asked for.
     context.media.nonInteractive = false;
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
@@ -382,16 +382,16 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     EXPECT_EQ(back.GetViewMemento()->m_trackCount, 3);
 
     // Without a window the kept state is written; without either nothing, read as an empty one.
-    QByteArray const again = Write(mode, [&](TTaggedOutputStream& out)
-                                   { back.WriteContent(out, TMontageContentContext(), "am"); });
+    QByteArray const again =
+        Write(mode, [&](TTaggedOutputStream& out) { back.WriteContent(out, TMontageFileContext(), "am"); });
     TMontage third;
     TTaggedInputStream thirdIn(mode, again, EVerifyChecksum, ENoAutoDelete, ECanThrow);
     ASSERT_TRUE(third.ReadContent(thirdIn, context, "am"));
     ASSERT_NE(third.GetViewMemento(), nullptr);
     EXPECT_TRUE(*third.GetViewMemento() == *back.GetViewMemento());
     third.SetViewMemento(nullptr);
-    QByteArray const bare = Write(mode, [&](TTaggedOutputStream& out)
-                                  { third.WriteContent(out, TMontageContentContext(), "am"); });
+    QByteArray const bare =
+        Write(mode, [&](TTaggedOutputStream& out) { third.WriteContent(out, TMontageFileContext(), "am"); });
     TTaggedInputStream bareIn(mode, bare, EVerifyChecksum, ENoAutoDelete, ECanThrow);
     {
       TTaggedInputStream::TScopedGroup const section(bareIn, "am", 0);
@@ -403,9 +403,9 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     ASSERT_NE(fourth.GetViewMemento(), nullptr);
     EXPECT_TRUE(*fourth.GetViewMemento() == TMontageViewDelayedMemento());
     // The empty state is not written back: the file stays as it was.
-    EXPECT_EQ(Write(mode, [&](TTaggedOutputStream& out)
-                    { fourth.WriteContent(out, TMontageContentContext(), "am"); }),
-              bare);
+    EXPECT_EQ(
+        Write(mode, [&](TTaggedOutputStream& out) { fourth.WriteContent(out, TMontageFileContext(), "am"); }),
+        bare);
   }
 }
 } // namespace

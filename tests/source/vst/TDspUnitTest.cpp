@@ -462,8 +462,8 @@ protected:
   TPluginRef Register(char const* name, int kind, QByteArray const& id, QString const& module)
   {
     TPluginRef const ref = TPluginRef::Create(QString::fromLatin1(name), kind, id);
-    m_engine.RegisterModulePlugin(ref, module, QStringLiteral("Test"), QString(), QString(), false, false,
-                                  &CreateVstElement, &CreateVstOpcodes);
+    m_engine.RegisterVstPlugin(ref, module, QStringLiteral("Test"), QString(), QString(), false, false,
+                               &CreateVstElement, &CreateVstOpcodes);
     return ref;
   }
 

@@ -405,12 +405,12 @@ TEST_F(TVSTWrapperTest, TheEngineCreatesTheElementAndTheBlockThroughTheRegistere
   TPluginRef const good = Vst2Ref("TestVst2", "1414755890");
   TPluginRef const bad = Vst2Ref("ThrowInOpen", "1414090831");
   TPluginRef const bare = Vst2Ref("TestVst2Chunks", "1414755891");
-  engine.RegisterModulePlugin(good, TestVst2Module("TestVst2"), QStringLiteral("Test"), QString(), QString(),
-                              false, false, &CreateVstElement, &CreateVstOpcodes);
-  engine.RegisterModulePlugin(bad, TestVst2Module("ThrowInOpen"), QStringLiteral("Test"), QString(),
-                              QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
-  engine.RegisterModulePlugin(bare, TestVst2Module("TestVst2Chunks"), QStringLiteral("Test"), QString(),
-                              QString(), false, false);
+  engine.RegisterVstPlugin(good, TestVst2Module("TestVst2"), QStringLiteral("Test"), QString(), QString(),
+                           false, false, &CreateVstElement, &CreateVstOpcodes);
+  engine.RegisterVstPlugin(bad, TestVst2Module("ThrowInOpen"), QStringLiteral("Test"), QString(), QString(),
+                           false, false, &CreateVstElement, &CreateVstOpcodes);
+  engine.RegisterVstPlugin(bare, TestVst2Module("TestVst2Chunks"), QStringLiteral("Test"), QString(),
+                           QString(), false, false);
   TElementChain chain(2);
   TPlugin* const made =
       engine.CreatePlugIn(good, nullptr, &TElementChain::Callback, &chain, nullptr, 0, 512, 1);

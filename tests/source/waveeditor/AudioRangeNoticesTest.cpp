@@ -22,7 +22,7 @@ TEST(AudioRangeNotices, NoAudioRangeIsShownForTwoSeconds)
 {
   auto* const previous = g_showAutoCloseInfo;
   g_showAutoCloseInfo = Record;
-  WarnNoAudioRange();
+  ShowSelectAudioRangeInfo();
   g_showAutoCloseInfo = previous;
   EXPECT_EQ(s_text, "Please select an audio range.");
   EXPECT_EQ(s_milliseconds, 2000);

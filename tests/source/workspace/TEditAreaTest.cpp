@@ -4,6 +4,7 @@
 
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
@@ -98,6 +99,36 @@ TEST(TEditAreaRules, MinimumSizeFollowsTheScreen)
   for (TCase const& c : {TCase{{2560, 1600}, {1024, 640}}, TCase{{1280, 800}, {800, 600}},
                          TCase{{1920, 1200}, {960, 600}}, TCase{{3840, 2160}, {1536, 648}}})
     EXPECT_EQ(TEditArea::MinimumSizeForScreen(c.screen), c.minimum) << c.screen.width();
+}
+
+TEST(TEditAreaRules, RibbonGroupIconsShowTheirPictureFaintlyWhenDisabled)
+{
+  QPixmap red(8, 8);
+  red.fill(Qt::red);
+  QImage const faint = RecreateWithNewOpacity(red, 0.1).toImage();
+  EXPECT_EQ(faint.pixelColor(4, 4).red(), 255);
+  EXPECT_NEAR(faint.pixelColor(4, 4).alpha(), 26, 3);
+  EXPECT_TRUE(RecreateWithNewOpacity(QPixmap(), 0.1).isNull());
+
+  QWidget host;
+  TRibbonControl const ribbon(&host, nullptr, nullptr);
+  for (int key : {2, 5, 13, 15, 18, 20, 22})
+  {
+    QIcon const icon = ribbon.SectionIcon(key);
+    ASSERT_FALSE(icon.isNull()) << key;
+    QImage const normal = icon.pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
+    QImage const disabled = icon.pixmap(16, 16, QIcon::Disabled, QIcon::Off).toImage();
+    int normalAlpha = 0;
+    int disabledAlpha = 0;
+    for (int y = 0; y < normal.height(); ++y)
+      for (int x = 0; x < normal.width(); ++x)
+      {
+        normalAlpha += normal.pixelColor(x, y).alpha();
+        disabledAlpha += disabled.pixelColor(x, y).alpha();
+      }
+    EXPECT_GT(normalAlpha, 0) << key;
+    EXPECT_NEAR(disabledAlpha, normalAlpha / 10, normalAlpha / 50 + 16) << key;
+  }
 }
 
 TEST(TEditAreaRules, AffinityChangesAndIcons)
@@ -320,6 +351,9 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(area->GetDocumentType(), 1);
   EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
   EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
+  QString title = QStringLiteral("unchanged");
+  EXPECT_EQ(area->DocTypeIconAndTitle(title).pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_EQ(title, logoFactory->GetDocumentType());
   logoFactory->SetIcon(savedIcon);
 
   // The benchmark category logs each step, in order.

@@ -7,6 +7,7 @@
 #include "core/runtime/TEventPublisher.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
+#include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TControllableParameter.h"
 #include "platform/ambrel/TDocFactory.h"
@@ -180,7 +181,7 @@ TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
       "ActFolderPref",
       "ActEditWavePreferences",
       "ActMontagePrefs",
-      "ActSocialPage",
+      "ActFacebook",
       "ActForum",
       "ActCopyrights",
   };
@@ -305,6 +306,7 @@ TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
       {"ActEditPreferences", 8, 11},
       {"ActEditGlobalPreferences", 8, 11},
       {"ActEditShortcuts", 8, 13},
+      {"ActAudioStreamingSettings", 8, 12},
       {"ActAudioPluginSettings", 8, 14},
       {"ActRemoteControlDevices", 8, 15},
       {"ActFolderPref", 8, 16},
@@ -343,14 +345,14 @@ TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
     char const* action;
     int id;
   };
-  TLink const links[] = {{"ActSocialPage", 59},
-                         {"ActMicroblog", 60},
-                         {"ActVideoChannel", 61},
-                         {"ActSoundSharing", 62},
-                         {"ActPhotoSharing", 1137},
-                         {"ActSocialNetwork", 1138},
+  TLink const links[] = {{"ActFacebook", 59},
+                         {"ActTwitter", 60},
+                         {"ActYouTube", 61},
+                         {"ActSoundcloud", 62},
+                         {"ActInstagram", 1137},
+                         {"ActGoogle", 1138},
                          {"ActUrlVarneloProductPage", 1221},
-                         {"ActPluginDirectory", 1222},
+                         {"ActVstPlugInZone", 1222},
                          {"ActForum", 1226},
                          {"ActUrlSupport", 1227},
                          {"ActUrlUpdate", 1228},
@@ -774,12 +776,36 @@ TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachT
     EXPECT_FALSE(number) << qPrintable(entry->text());
     EXPECT_FALSE(entry->icon().isNull()) << kind.constData();
   }
-  QAction const* const waves = byKind->actions().first();
+  QAction* const waves = byKind->actions().first();
   EXPECT_EQ(waves->data().toByteArray(), "Wave");
   if (dynamic_cast<TWaveFactory const*>(TDocManager::FindFactory(QByteArray("Wave"))))
   {
     EXPECT_EQ(waves->text(), "Audio File...");
   }
+
+  // Choosing an entry asks for files of that kind from its open folder, several at once; the
+  // chosen names reach the callback, a cancelled dialog reaches nothing.
+  TDocFactory* const waveFactory = TDocManager::FindFactory(QByteArray("Wave"));
+  QString const folderBefore = waveFactory->GetOpenFolder();
+  waveFactory->SetOpenFolder(QStringLiteral("/audio/in"));
+  QStringList answer{QStringLiteral("/audio/in/a.wav"), QStringLiteral("/audio/in/b.wav")};
+  QStringList asked;
+  TOpenFilesDialog const previous = SetOpenFilesDialog(
+      [&](QWidget*, QString const& caption, QString const& folder, QString const&, bool several)
+      {
+        asked << caption << folder << (several ? "several" : "one");
+        return answer;
+      });
+  QList<QStringList> received;
+  std::unique_ptr<TMenu> const choosing(
+      m_workspace->CreateOpenByKindMenu(m_workspace, [&](QStringList const& files) { received << files; }));
+  choosing->actions().first()->trigger();
+  answer.clear();
+  choosing->actions().first()->trigger();
+  SetOpenFilesDialog(previous);
+  waveFactory->SetOpenFolder(folderBefore);
+  EXPECT_EQ(asked.mid(0, 3), (QStringList{"Open", "/audio/in", "several"}));
+  EXPECT_EQ(received, (QList<QStringList>{{"/audio/in/a.wav", "/audio/in/b.wav"}}));
 }
 
 TEST_F(WorkspaceCommandsTest, EachFamilysCommandsAndCustomActionsGoToTheSameView)

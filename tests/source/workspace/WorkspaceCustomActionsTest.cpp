@@ -15,6 +15,7 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
@@ -806,6 +807,9 @@ protected:
   }
   void TearDown() override
   {
+    // The peak builds of the tones end before their files and documents go: a build still running
+    // when the process ends would outlive what it reads.
+    EndPeakFileSystem();
     GetProject().SetContextFileItemKey(QUuid());
     for (TFileItem const* item : m_items)
       m_tabs->RemoveTab(item->GetKey());

@@ -92,7 +92,7 @@ TEST(RiffMetaDataCommitTest, EmptyControlsGiveAnEmptyBlockAndOptionsAloneOnlyMp)
   EXPECT_EQ(Ids(block), QList<QByteArray>{"$mp$"});
   EXPECT_TRUE(options.options.Get(TMetaDataOptions::EMd5));
   TMetaDataOptions read;
-  ASSERT_TRUE(ParseMetaDataProcessOptions(read, FindMetaDataChunk(block, "$mp$")));
+  ASSERT_TRUE(read.FromByteArray(FindMetaDataChunk(block, "$mp$")));
   EXPECT_EQ(read, options.options);
 }
 

@@ -578,19 +578,35 @@ TEST_F(TTrackAreaTest, MouseMovesTellThePositionUnderTheMouse)
   EXPECT_EQ(moves.at(1).at(1).value<frame_t>(), -1);
 }
 
+namespace
+{
+// Eight tracks in an area 800 by 500 whose window remembers count tracks from first.
+struct TEightTracks
+{
+  TEightTracks(int first, int count)
+  {
+    window.rememberedFirst = first;
+    window.rememberedCount = count;
+    montage_test::EnsureTracks(montage, 8);
+    area.resize(800, 500);
+    area.Init(&window, &layout, &montage);
+    area._OnNewSize();
+  }
+
+  // The row metrics come first: the area is made with them.
+  bool const fixedMetrics = (track_area_test::UseFixedRowMetrics(), true);
+  track_area_test::TFakeTrackAreaWindow window;
+  TMontage montage{TSamplePattern(0x8105, 2, true, 44100), 0, "M"};
+  TTrackLayout layout{&montage, &window};
+  TTrackArea area;
+};
+} // namespace
+
 TEST(TTrackAreaFirstLayoutTest, TheFirstLayoutTakesTheRememberedTracks)
 {
-  track_area_test::UseFixedRowMetrics();
-  track_area_test::TFakeTrackAreaWindow window;
-  window.rememberedFirst = 3;
-  window.rememberedCount = 2;
-  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
-  montage_test::EnsureTracks(montage, 8);
-  TTrackLayout layout(&montage, &window);
-  TTrackArea area;
-  area.resize(800, 500);
-  area.Init(&window, &layout, &montage);
-  area._OnNewSize();
+  TEightTracks tracks(3, 2);
+  TTrackLayout& layout = tracks.layout;
+  TTrackArea& area = tracks.area;
   EXPECT_EQ(layout.GetFirstTrack(), 3);
   EXPECT_EQ(layout.GetRowCount(), 2);
   // Later layouts keep the layout's own window.
@@ -788,3 +804,33 @@ TEST_F(TTrackAreaTest, ALockedTrackAsksAndOnlyYesUnlocksIt)
   EXPECT_FALSE(TTrackArea::CheckTrackLock(nullptr, 0));
 }
 } // namespace
+
+TEST(TTrackAreaFirstLayoutTest, ATrackOutsideTheShownOnesIsBroughtIntoView)
+{
+  TEightTracks tracks(0, 2);
+  TTrackLayout& layout = tracks.layout;
+  TTrackArea& area = tracks.area;
+  ASSERT_EQ(layout.GetFirstTrack(), 0);
+  ASSERT_EQ(layout.GetRowCount(), 2);
+
+  struct TCase
+  {
+    int track;
+    int first; // the first track shown afterwards
+    int steps; // view steps taken so far
+  };
+  TCase const cases[] = {
+      {5, 4, 1}, // below: it becomes the last one shown
+      {4, 4, 1}, // shown already: nothing moves
+      {1, 1, 2}, // above: it becomes the first one shown
+      {8, 1, 2}, // no such track
+      {-1, 1, 2},
+  };
+  for (TCase const& c : cases)
+  {
+    area.EnsureTrackVisible(c.track);
+    EXPECT_EQ(layout.GetFirstTrack(), c.first) << c.track;
+    EXPECT_EQ(layout.GetRowCount(), 2) << c.track;
+    EXPECT_EQ(tracks.window.navigationEnds, c.steps) << c.track;
+  }
+}

@@ -20,6 +20,7 @@
 #include "support/SoxRead.h"
 #include "support/TestSignal.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -252,4 +253,32 @@ TEST_F(RecordTakePlacementTest, ATakeForAMontageGoesToTheCapturedActiveOrANewMon
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(RecordTakePlacementTest, ADiscardedOrEmptyTakeLeavesNoFileAndNoWindow)
+{
+  struct TCase
+  {
+    char const* title;
+    bool discard;
+    int64_t framesSinceStart;
+  };
+  for (TCase const& c : {TCase{"discarded", true, kRate}, TCase{"nothing recorded", false, 0}})
+  {
+    QString const file = m_dir.filePath(QStringLiteral("%1.wav").arg(QLatin1String(c.title)));
+    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), kRate);
+    TRecordFinishing finishing;
+    finishing.framesSinceStart = c.framesSinceStart;
+    finishing.markers = std::make_unique<TWaveMarkerSequence>();
+    CloseRecordingTask(task.get(), c.discard, finishing);
+    task.reset();
+    EXPECT_FALSE(finishing.markers) << c.title;
+    EXPECT_FALSE(QFileInfo::exists(file)) << c.title;
+    EXPECT_EQ(ProjectWaveOn(file), nullptr) << c.title;
+  }
+
+  TRecordFinishing none;
+  none.markers = std::make_unique<TWaveMarkerSequence>();
+  EXPECT_TRUE(CloseRecordingTask(nullptr, false, none));
+  EXPECT_FALSE(none.markers);
 }

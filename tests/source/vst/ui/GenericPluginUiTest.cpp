@@ -141,7 +141,7 @@ protected:
       element->Dispatch(EOpSetObserver, editor.get());
     }
     window = std::make_unique<TViewWindow>();
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     EXPECT_TRUE(TPluginUi::OpenInWindow(element, editor.get(), window.get(), request, false));
     return *editor;
   }

@@ -63,7 +63,7 @@ protected:
   {
     editor = std::make_unique<TGenericVstPluginUi>(ref, block->RefOpcodes());
     window = std::make_unique<TViewWindow>();
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor.get(), window.get(), request, false));
     return *editor;
   }

@@ -48,10 +48,10 @@ protected:
     m_framework.root = m_dir.path();
     m_previousEngine = g_audioEngine;
     g_audioEngine = &m_engine;
-    m_engine.RegisterModulePlugin(m_gain, QStringLiteral("/plugins/gain.vst3"), QStringLiteral("Tolvarine"),
-                                  QString(), QString(), false, false);
-    m_engine.RegisterModulePlugin(m_delay, QStringLiteral("/plugins/delay.so"), QStringLiteral("Acme"),
-                                  QString(), QString(), false, false);
+    m_engine.RegisterVstPlugin(m_gain, QStringLiteral("/plugins/gain.vst3"), QStringLiteral("Tolvarine"),
+                               QString(), QString(), false, false);
+    m_engine.RegisterVstPlugin(m_delay, QStringLiteral("/plugins/delay.so"), QStringLiteral("Acme"),
+                               QString(), QString(), false, false);
     m_previousRegistry = g_pluginMenuRegistry;
     g_pluginMenuRegistry = &m_registry;
     GetHistory().clear();

@@ -33,10 +33,10 @@ protected:
   {
     m_previousEngine = g_audioEngine;
     g_audioEngine = &m_engine;
-    m_engine.RegisterModulePlugin(m_reverb, QStringLiteral("/plugins/reverb.so"), QStringLiteral("Acme"),
-                                  QString(), QString(), false, false);
-    m_engine.RegisterModulePlugin(m_delay, QStringLiteral("/plugins/delay.so"), QStringLiteral("Acme"),
-                                  QString(), QString(), false, false);
+    m_engine.RegisterVstPlugin(m_reverb, QStringLiteral("/plugins/reverb.so"), QStringLiteral("Acme"),
+                               QString(), QString(), false, false);
+    m_engine.RegisterVstPlugin(m_delay, QStringLiteral("/plugins/delay.so"), QStringLiteral("Acme"),
+                               QString(), QString(), false, false);
     TMasterSection::SetPluginHistoryReader([this](int context)
                                            { return m_historian.GetRecentPlugins(context); });
   }

@@ -379,8 +379,8 @@ TEST_F(TPluginMenuTest, TreeSearchesFindGroupsFilterNamesAndSpotNewPlugins)
   bool const cacheExisted = g_pluginCacheExisted;
   g_pluginCacheExisted = true;
   for (TPluginRef const* ref : {&oldComp, &freshGate, &betaEq})
-    g_audioEngine->RegisterModulePlugin(*ref, QStringLiteral("/plugins/x.so"), QString(), QString(),
-                                        QString(), false, ref == &freshGate);
+    g_audioEngine->RegisterVstPlugin(*ref, QStringLiteral("/plugins/x.so"), QString(), QString(), QString(),
+                                     false, ref == &freshGate);
   g_pluginCacheExisted = cacheExisted;
 
   TPluginItem root(nullptr, QString(), TPluginRef(), QIcon(), TPluginItem::ERoot);
@@ -475,8 +475,8 @@ TEST_F(TPluginMenuTest, TheRecentlyUsedFolderShowsTheUsableKeysOfTheHistoryUpToR
     keys << ref.GetKey();
     if (i % 5 == 0)
       continue;
-    g_audioEngine->RegisterModulePlugin(ref, QStringLiteral("/plugins/history.so"), QStringLiteral("Hist"),
-                                        QString(), QString(), false, false);
+    g_audioEngine->RegisterVstPlugin(ref, QStringLiteral("/plugins/history.so"), QStringLiteral("Hist"),
+                                     QString(), QString(), false, false);
     if (i % 5 == 1)
     {
       TPluginUserSettings off;

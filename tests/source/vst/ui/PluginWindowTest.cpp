@@ -101,7 +101,7 @@ protected:
   // With an element, the editor is that element's (given the editor's plug-in reference).
   TPluginWindow* Open(TSizedEditor* editor, TPluginWindow* into = nullptr, bool withElement = false)
   {
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     request.context = 1;
     request.slot = 0;
     request.ref = editor->GetPluginRef();
@@ -336,7 +336,7 @@ TEST_F(PluginWindow, HidingAnOwnersPluginWindowsClosesThemWithTheirEditors)
   auto open = [this](QObject* owner)
   {
     TSizedEditor* const editor = Editor(0, {300, 200});
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     request.owner = owner;
     request.ref = editor->GetPluginRef();
     EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, nullptr, request, false));

@@ -67,7 +67,7 @@ protected:
   bool Open()
   {
     window = std::make_unique<TViewWindow>();
-    TPluginWindowRequest request;
+    TPluginWindowParams request;
     request.slot = 0;
     return TPluginUi::OpenInWindow(nullptr, editor.get(), window.get(), request, false);
   }

@@ -49,8 +49,8 @@ protected:
       qunsetenv("VARNELO_TEST_VST2_EDITOR");
     QString const path = QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/vst/TestVst2.so");
     TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, QByteArray());
-    g_audioEngine->RegisterModulePlugin(ref, path, QStringLiteral("Tests"), QString(), QString(), false,
-                                        false, &CreateVstElement, &CreateVstOpcodes);
+    g_audioEngine->RegisterVstPlugin(ref, path, QStringLiteral("Tests"), QString(), QString(), false, false,
+                                     &CreateVstElement, &CreateVstOpcodes);
     return section->InsertSlotPlugin(slot, ref, true, false, false, 0);
   }
 
@@ -110,7 +110,7 @@ TEST_F(VstSlotEditor, APluginWithoutEditorGetsHostDrawnRowsAndABrokenEditorAnEmp
 }
 
 // A window maker that refuses its first window, as when the plug-in's own view has nowhere to go.
-TPluginUiWindow* RefuseFirstWindow(TPluginWindowRequest const& request)
+TPluginUiWindow* RefuseFirstWindow(TPluginWindowParams const& request)
 {
   static int s_calls = 0;
   if (request.slot == 0 && s_calls++ == 0)
@@ -139,9 +139,9 @@ TEST_F(PluginViewOnXvfbSlot, AShownSlotAttachesTheVst3PluginsOwnViewAndReleasesI
   char id[40] = {};
   Gain::kProcessorCid.toRegistryString(id);
   TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestGain"), 5, QByteArray(id));
-  g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
-                                      QStringLiteral("Tests"), QString(), QString(), false, false,
-                                      &CreateVstElement, &CreateVstOpcodes);
+  g_audioEngine->RegisterVstPlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                   QStringLiteral("Tests"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
   ASSERT_NE(nullptr, section->InsertSlotPlugin(0, ref, true, false, false, 0));
   section->ShowSlotPlugin(0, true);
   auto* editor = qobject_cast<TVstPluginUi*>(section->GetSlotEditor(0));

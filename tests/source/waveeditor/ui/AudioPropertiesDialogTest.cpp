@@ -163,3 +163,14 @@ TEST_F(AudioPropertiesDialogTest, PresetsBreakingTheRulesCreateNothing)
   EXPECT_EQ(fast->m_sampleRate, 96000);
   EXPECT_EQ(fast->m_channelCount, 2);
 }
+
+TEST_F(AudioPropertiesDialogTest, APickIsTakenIntoThePatternAtOnce)
+{
+  TSamplePattern const current(EFormatInt16, 2, true, 44100);
+  TAudioPropertiesDialog dialog(nullptr, nullptr, &current, false, true, true, true);
+  dialog.m_bits->setCurrentIndex(FindComboValue(dialog.m_bits, 24));
+  EXPECT_EQ(dialog.GetPattern().GetSignedBitCount(), 24);
+  dialog.m_channels->setCurrentIndex(FindComboValue(dialog.m_channels, 1));
+  EXPECT_EQ(dialog.GetPattern().m_channelCount, 1);
+  EXPECT_EQ(dialog.GetPattern().m_sampleRate, 44100);
+}

@@ -141,7 +141,7 @@ TRow const kTable[] = {
     ROW(47, ActMoveCursorToPrevRegionEdge, kAlways),
     ROW(48, ActMoveCursorToNextRegionEdge, kAlways),
     ROW(49, ActSaveSelection, kS),
-    ROW(50, ActUploadAudio, kAlways),
+    ROW(50, ActUploadToSoundCloud, kAlways),
     ROWS(51, ActSaveLeftChannel, 1, 1, 1, 1),
     ROWS(52, ActSaveRightChannel, 1, 1, 1, 1),
     ROW(53, ActUndo, kU),

@@ -55,7 +55,7 @@ void Collect(QtMsgType, QMessageLogContext const&, QString const& message)
 
 TSlotRow const kSlots[] = {
     SLOT_ROW(ActSaveSelection),
-    SLOT_ROW(ActUploadAudio),
+    SLOT_ROW(ActUploadToSoundCloud),
     SLOT_ROW(ActSaveLeftChannel),
     SLOT_ROW(ActSaveRightChannel),
     SLOT_ROW(ActInsertWaveAtStart),
@@ -426,7 +426,7 @@ TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
   host.postWarning = &RecordUploadWarning;
   TUploadHost const programHost = InstallUploadHost(host);
   s_uploadWarnings.clear();
-  EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
+  EXPECT_TRUE(registry.ExecuteAction("ActUploadToSoundCloud"));
   InstallUploadHost(programHost);
   SetUploadSupportFolderForTests(QString());
   ResetUploadStateForTests();
@@ -484,7 +484,7 @@ TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
   document->_SetChangedStatus(true);
   std::unique_ptr<TWave> const unsaved(NewWave(TSamplePattern(EFormatInt16, 2, true, 44100), "new"));
   EXPECT_FALSE(UploadActiveAudioFile(unsaved.get()));
-  EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
+  EXPECT_TRUE(registry.ExecuteAction("ActUploadToSoundCloud"));
   EXPECT_EQ(recorder.texts, (QStringList{"You have to save the file before you can upload it.",
                                          "You have to save the file before you can upload it."}));
   EXPECT_TRUE(s_log.filter("not yet").isEmpty());

@@ -1,11 +1,15 @@
 // The context menus of an audio file pane, offscreen, with a main workspace: a right press on the
 // marker line opens the insert-marker menu with the clicked frame pending while it runs, and on the
 // waveform the selection menu. Each menu is closed from the event loop it runs.
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "source/documents/TWave.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
+#include "source/waveeditor/views/TLevelRuler.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ShownWaveView.h"
 
@@ -27,7 +31,7 @@ protected:
   void SetUp() override
   {
     workspace = new TMainWorkspace;
-    for (char const* name : {"ActInsertGenericMarker", "ActCopyWave"})
+    for (char const* name : {"ActInsertGenericMarker", "ActCopyWave", "ActLevelRulerDB", "ActLevelRulerDB2"})
     {
       auto* const action = new QAction(QString::fromLatin1(name), workspace);
       action->setObjectName(QString::fromLatin1(name));
@@ -45,6 +49,11 @@ protected:
   // the document's pending marker position while it ran.
   std::string RightPress(QPoint const& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
+    return RightPressOn(scene, point, modifiers);
+  }
+  std::string RightPressOn(QWidget* widget, QPoint const& point,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  {
     std::string shown;
     pendingWhileOpen = -2;
     QTimer::singleShot(0,
@@ -59,12 +68,12 @@ protected:
                          pendingWhileOpen = document->GetPendingMarkerPosition();
                          menu->close();
                        });
-    QMouseEvent press(QEvent::MouseButtonPress, point, scene->mapToGlobal(point), Qt::RightButton,
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::RightButton,
                       Qt::RightButton, modifiers);
-    QApplication::sendEvent(scene, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, scene->mapToGlobal(point), Qt::RightButton,
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::RightButton,
                         Qt::NoButton, modifiers);
-    QApplication::sendEvent(scene, &release);
+    QApplication::sendEvent(widget, &release);
     QApplication::processEvents();
     return shown;
   }
@@ -89,4 +98,21 @@ TEST_F(WaveSceneMenusTest, EachPartOfTheSceneOpensItsMenu)
 
   // No press on the scene leaves a gesture behind.
   EXPECT_EQ(TMouseObserver::Of(scene)->GetAction(), nullptr);
+}
+
+TEST_F(WaveSceneMenusTest, TheLevelRulerOpensTheMenuOfItsPane)
+{
+  RegisterProgramMenuSeedTables();
+  for (TWaveControl* const pane : {view->GetMainControl(), view->GetOverviewControl()})
+  {
+    if (!pane)
+      continue;
+    TLevelRuler* const ruler = pane->GetLevelRuler();
+    ASSERT_TRUE(ruler);
+    EXPECT_EQ(RightPressOn(ruler, QPoint(ruler->width() / 2, ruler->height() / 2)),
+              pane->IsOverview() ? "ActLevelRulerDB2 " : "ActLevelRulerDB ");
+    // The menu started no zoom gesture.
+    EXPECT_EQ(TMouseObserver::Of(ruler)->GetAction(), nullptr);
+  }
+  ClearSeedTables();
 }

@@ -9,6 +9,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TDocMimeData.h"
 #include "platform/ambrel/TDockSite.h"
@@ -44,6 +45,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QRegion>
@@ -52,6 +54,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -1147,4 +1150,35 @@ TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
     EXPECT_EQ(window.GetSplitter()->IsCollapsed(0), c.collapsed);
   }
   g_wavePref.openWaveWithOverViewInExtraTabGroup = before;
+}
+
+TEST_F(WaveViewTest, ThePaneButtonsShowTheirCheckedStateInTheIconInk)
+{
+  Open(s_mono);
+  for (char const* name : {"m_sync", "m_viewSettings"})
+  {
+    auto* const button = view->GetMainControl()->findChild<QToolButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button) << name;
+    EXPECT_EQ(button->property("_zod_GroupColor").toInt(), 1) << name;
+  }
+
+  // The states of a plain white picture, with and without "CheckStateWithIcon".
+  QColor const ink = GetModernStyleData().Color(EStyleIconInk);
+  ASSERT_NE(ink.rgb(), QColor(Qt::black).rgb());
+  QPixmap white(12, 12);
+  white.fill(Qt::white);
+  auto const colourOf = [](QToolButton const& button, QIcon::Mode mode, QIcon::State state)
+  { return QColor(button.icon().pixmap(QSize(12, 12), mode, state).toImage().pixel(5, 5)).rgb(); };
+  for (bool const withIcon : {false, true})
+  {
+    QToolButton button;
+    button.setIcon(QIcon(white));
+    if (withIcon)
+      button.setProperty("CheckStateWithIcon", true);
+    TWaveControl::SetupCheckStateIcon(&button);
+    EXPECT_EQ(colourOf(button, QIcon::Normal, QIcon::On), ink.rgb());
+    EXPECT_EQ(colourOf(button, QIcon::Normal, QIcon::Off), withIcon ? ink.rgb() : QColor(Qt::black).rgb());
+    EXPECT_EQ(colourOf(button, QIcon::Active, QIcon::On), QColor(Qt::black).rgb());
+    EXPECT_EQ(colourOf(button, QIcon::Active, QIcon::Off), QColor(Qt::black).rgb());
+  }
 }

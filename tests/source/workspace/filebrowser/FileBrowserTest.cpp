@@ -396,7 +396,7 @@ TEST_F(FileBrowserTest, PlayCommandAnswersTheKey)
       proxy->mapFromSource(browser.GetFileListModel()->index(Path("a.wav"))));
   EXPECT_EQ(Path("a.wav") + "-0", browser._Play(TFileBrowserPlayback::PlaybackQueryHint()));
   EXPECT_FALSE(browser.GetPlayback().IsPlaying());
-  EXPECT_TRUE(IsPlayableFileInfo(LookUpFileInfo(QFileInfo(Path("a.wav")))));
+  EXPECT_TRUE(CanPlayFileInfo(LookUpFileInfo(QFileInfo(Path("a.wav")))));
   EXPECT_TRUE(browser.GetPlayButton()->isEnabled());
   EXPECT_GE(browser.metaObject()->indexOfMethod("_Play(QString,EPlayRangeOptions)"), 0);
 }

@@ -9,7 +9,7 @@
 
 class TAbstractMedia;
 
-struct TClipboardSource
+struct TAudioClipboardSource
 {
   TFileName fileName;
   TFileName secondFileName;
@@ -25,8 +25,8 @@ struct TClipboardSource
   void Reset(int32_t newKind);
 };
 
-extern TClipboardSource g_clipboardSource;
+extern TAudioClipboardSource g_clipboardSource;
 
 // The record for a range of a document's media.
-void BuildClipboardSource(TClipboardSource& record, TAbstractMedia* media, frame_t start, frame_t end,
+void BuildClipboardSource(TAudioClipboardSource& record, TAbstractMedia* media, frame_t start, frame_t end,
                           int64_t channels);

@@ -1,16 +1,16 @@
-#include "source/waveeditor/ClipboardSource.h"
+#include "source/waveeditor/TAudioClipboardSource.h"
 
 #include "source/documents/base/TAbstractMedia.h"
 
-TClipboardSource g_clipboardSource;
+TAudioClipboardSource g_clipboardSource;
 
-void TClipboardSource::Reset(int32_t newKind)
+void TAudioClipboardSource::Reset(int32_t newKind)
 {
-  *this = TClipboardSource();
+  *this = TAudioClipboardSource();
   kind = newKind;
 }
 
-void BuildClipboardSource(TClipboardSource& record, TAbstractMedia* media, frame_t start, frame_t end,
+void BuildClipboardSource(TAudioClipboardSource& record, TAbstractMedia* media, frame_t start, frame_t end,
                           int64_t channels)
 {
   record.media = media;
