@@ -49,7 +49,7 @@ void ApplyChosenFadeShape(TRibbonControl& ribbon, int shape, bool fadeOut)
   GetProcessRange(*document, &whole);
   if (whole && !document->HasSelection() && g_waveDocumentOptions.processAllIfNoSelection)
   {
-    WarnNoAudioRange();
+    ShowSelectAudioRangeInfo();
     return;
   }
   (fadeOut ? g_fadeOutShape : g_fadeInShape) = shape;
