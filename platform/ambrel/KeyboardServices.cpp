@@ -75,6 +75,22 @@ bool IsAltPressedOnlyAsync()
 
 namespace
 {
+Qt::KeyboardModifiers const kHeldKeys =
+    Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+} // namespace
+
+bool IsShiftPressedOnly(Qt::KeyboardModifiers modifiers)
+{
+  return (modifiers & kHeldKeys) == Qt::ShiftModifier;
+}
+
+bool IsAltPressedOnly(Qt::KeyboardModifiers modifiers)
+{
+  return (modifiers & kHeldKeys) == Qt::AltModifier;
+}
+
+namespace
+{
 // Filters the shortcut overrides of one widget; a child of it, so that it ends with it.
 class TShortcutOverrider : public QObject
 {

@@ -23,6 +23,9 @@ int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers);
 
 // The Alt key alone is held at this moment (asked of the window system, not of the last event).
 bool IsAltPressedOnlyAsync();
+// Of Shift, Alt, Control and Meta, only Shift (only Alt) is in modifiers; other bits (keypad) do not count.
+bool IsShiftPressedOnly(Qt::KeyboardModifiers modifiers);
+bool IsAltPressedOnly(Qt::KeyboardModifiers modifiers);
 
 // Keys an item view keeps from the window's shortcuts (bits of InstallShortcutOverrider).
 enum EShortcutOverrideKeys : int

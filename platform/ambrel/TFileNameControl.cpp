@@ -30,9 +30,14 @@ QString TFileNameControl::GetFileName() const
   return m_edit->text();
 }
 
-void TFileNameControl::SetFileName(QString const& name)
+void TFileNameControl::SetFileName2(QString const& name)
 {
   m_edit->setText(name);
+}
+
+void TFileNameControl::SetUtf8FileName2(char const* name)
+{
+  SetFileName2(QString::fromUtf8(name));
 }
 
 void TFileNameControl::Browse()
@@ -40,11 +45,11 @@ void TFileNameControl::Browse()
   if (m_selector)
   {
     if (m_selector->Select())
-      SetFileName(m_selector->GetFileName().qString());
+      SetFileName2(m_selector->GetFileName().qString());
     return;
   }
   QString const start = GetFileName().isEmpty() ? m_folder : GetFileName();
   QString const chosen = QFileDialog::getOpenFileName(this, QString(), start, m_filter);
   if (!chosen.isEmpty())
-    SetFileName(chosen);
+    SetFileName2(chosen);
 }

@@ -17,7 +17,9 @@ public:
   ~TFileNameControl() override;
 
   QString GetFileName() const;
-  void SetFileName(QString const& name);
+  void SetFileName2(QString const& name);
+  // The same from a UTF-8 text (a file name as documents store it).
+  void SetUtf8FileName2(char const* name);
   // The filter and start folder of the browse dialog.
   void SetFilter(QString const& filter) { m_filter = filter; }
   void SetStartFolder(QString const& folder) { m_folder = folder; }

@@ -24,6 +24,15 @@ void TPickedStuffDelivery::Post(TPickedStuff const& picked) const
       m_receiver.data(), [receive = m_receive, picked] { receive(picked); }, Qt::QueuedConnection);
 }
 
+QStringList TPickedStuff::CollectFileNames() const
+{
+  QStringList names;
+  names.reserve(files.size());
+  for (TFileName const& file : files)
+    names.append(file.qString());
+  return names;
+}
+
 QList<TDocument*> TPickedStuff::CollectDocuments(TDocFactory const* factory, QList<bool>* openedHere) const
 {
   QList<TDocument*> documents;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,8 @@ struct TPickedStuff
 
   bool IsEmpty() const { return files.isEmpty(); }
   int Count() const { return files.size(); }
+  // The picked files' names, in order.
+  QStringList CollectFileNames() const;
 
   // The documents of the picked files that the factory's kind opens, in order: an open document
   // answers itself, any other file is opened without a window. openedHere (may be null) tells, per

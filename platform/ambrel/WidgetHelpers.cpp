@@ -40,7 +40,7 @@ QTreeWidgetItem* NewTreeWidgetItem(QTreeWidget* tree, QTreeWidgetItem* parent, Q
   return item;
 }
 
-void TConnectionList::Disconnect()
+void TConnectionList::DisconnectAll()
 {
   for (QMetaObject::Connection const& connection : qAsConst(*this))
     QObject::disconnect(connection);
@@ -109,6 +109,15 @@ bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement)
     return true;
   }
   return false;
+}
+
+void SetWidgetBackgroundIcon(QWidget* widget, QString const& icon, int options, QString const& caption)
+{
+  if (!widget)
+    return;
+  widget->setProperty("_ambrel_BackgroundIcon", icon);
+  widget->setProperty("BackgroundDisplayOptions", options);
+  widget->setProperty("_ambrel_BackgroundIconCaption", caption.isEmpty() ? QVariant() : QVariant(caption));
 }
 
 namespace

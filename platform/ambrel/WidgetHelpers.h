@@ -40,17 +40,23 @@ void SetRetainSizeWhenHidden(QWidget* widget, bool retain);
 void SetWidgetBackgroundHint(QWidget* widget, QString const& text);
 QString GetWidgetBackgroundHint(QWidget const* widget);
 
-// Connections that end together, on Disconnect or with the list: for senders that outlive the receiver.
+// The icon (an icon name such as "clip 32") shown behind the widget's content, with its display option
+// bits and a caption under it (empty: none). Kept as the widget's "_ambrel_BackgroundIcon",
+// "BackgroundDisplayOptions" and "_ambrel_BackgroundIconCaption" properties.
+void SetWidgetBackgroundIcon(QWidget* widget, QString const& icon, int options,
+                             QString const& caption = QString());
+
+// Connections that end together, on DisconnectAll or with the list: for senders that outlive the receiver.
 class TConnectionList : public QList<QMetaObject::Connection>
 {
 public:
   TConnectionList() = default;
   TConnectionList(TConnectionList const&) = delete;
   TConnectionList& operator=(TConnectionList const&) = delete;
-  ~TConnectionList() { Disconnect(); }
+  ~TConnectionList() { DisconnectAll(); }
 
   void Add(QMetaObject::Connection const& connection) { append(connection); }
-  void Disconnect();
+  void DisconnectAll();
 };
 
 // Sets the object's dynamic property to true for the scope and removes it at the end (when the

@@ -117,8 +117,9 @@ public:
   void ResetRemoteCursorMotion();
   TAudioObject* GetRemoteCursorDocument() const;
   int GetRemoteCursorDirection() const { return m_remoteCursorDirection; }
-  // 0 when only Shift is held, 2 when only Alt, else 1; modifiers held through remote control count.
-  int GetRemoteCursorSpeedMode() const;
+  // The step size a parameter change takes from the keys held: 0 (fine) with only Shift, 2 (coarse) with
+  // only Alt, else 1; modifiers held through remote control count.
+  int GetParameterChangeModifier() const;
   // Adds the Shift, Alt, Control and Meta held through remote control.
   Qt::KeyboardModifiers AddSimulatedModifiers(Qt::KeyboardModifiers modifiers) const;
 

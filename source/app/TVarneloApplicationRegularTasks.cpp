@@ -181,7 +181,7 @@ void TVarneloApplication::DoRegularTasks()
 
   if (m_remoteCursorDirection != 0 && m_remoteCursorDocument)
     if (TAudioObjectWidget* view = m_remoteCursorDocument->GetMainWidget())
-      view->MoveCursorContinuously(m_remoteCursorDirection, GetRemoteCursorSpeedMode(), 1.0);
+      view->MoveCursorContinuously(m_remoteCursorDirection, GetParameterChangeModifier(), 1.0);
 
   if (g_montageAutoSave && HasNonModalActiveWindow() && GetMontageAutoSaveSchedule().IsPassDue())
     AutoSaveMontages();

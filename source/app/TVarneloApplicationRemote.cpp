@@ -2,6 +2,7 @@
 // continuous cursor motion that a held remote button runs on an audio document.
 #include "source/app/TVarneloApplication.h"
 
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TControllableParameter.h"
@@ -215,14 +216,12 @@ TAudioObject* TVarneloApplication::GetRemoteCursorDocument() const
   return m_remoteCursorDocument;
 }
 
-int TVarneloApplication::GetRemoteCursorSpeedMode() const
+int TVarneloApplication::GetParameterChangeModifier() const
 {
-  Qt::KeyboardModifiers const held =
-      AddSimulatedModifiers(keyboardModifiers()) &
-      (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
-  if (held == Qt::ShiftModifier)
+  Qt::KeyboardModifiers const held = AddSimulatedModifiers(keyboardModifiers());
+  if (IsShiftPressedOnly(held))
     return 0;
-  if (held == Qt::AltModifier)
+  if (IsAltPressedOnly(held))
     return 2;
   return 1;
 }

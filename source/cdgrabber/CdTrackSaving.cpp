@@ -171,7 +171,7 @@ void* OpenTrackForSaving(TCdTrackTable* table, TCdReadContext* context, int entr
       TFormatMetaDataMap const map = TrackMetaData(*context, range.trackIndex);
       if (!map.isEmpty())
       {
-        SetFormatMetaDataFromMap(config, map);
+        ApplyCdTextToOutputFormat(config, map);
         config.m_metaDataMode = 3;
       }
     }

@@ -149,7 +149,7 @@ bool TAudioObject::HasView() const
   return HasFirstView(this);
 }
 
-bool TAudioObject::GetTimeRulerFormat(TTimeRulerFormat&) const
+bool TAudioObject::GetViewTimeRulerFormat(TTimeRulerFormat&) const
 {
   return false;
 }

@@ -81,7 +81,7 @@ public:
   virtual bool HasView() const;
   // The pattern's rate, signed bit count and channel count, each announced when it changed.
   virtual void ApplySamplePattern(TSamplePattern const& pattern);
-  virtual bool GetTimeRulerFormat(TTimeRulerFormat& format) const;
+  virtual bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const;
   // 0 audio file, 1 montage.
   virtual int IsMontageDocument() const { return 0; }
   // The collector a render job reads a montage through for the frames first..last (queue thread);

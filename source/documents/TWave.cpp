@@ -994,7 +994,7 @@ void TWave::_OpenViewIfChanged()
     g_waveDocumentHooks.showDocument(*this);
 }
 
-bool TWave::GetTimeRulerFormat(TTimeRulerFormat& format) const
+bool TWave::GetViewTimeRulerFormat(TTimeRulerFormat& format) const
 {
   IAudioEditorPane* view = GetFirstEditorPane(this);
   if (!view)

@@ -228,7 +228,7 @@ public:
   bool IsChannelSelected(bool secondChannel) const override;
   bool IsSelectionOnBothChannels() const override;
   bool HasView() const override;
-  bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
+  bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const override;
   void RepaintViews(bool twice) override;
   void ShowPlaybackPosition(frame_t start, frame_t end) override;
   void ClearSelection(bool repaint, BUserAction userAction) override;

@@ -72,7 +72,7 @@ TFileName CdImportTemplateFile()
 }
 } // namespace
 
-void SetFormatMetaDataFromMap(TAudioFileFormatConfig& config, TFormatMetaDataMap const& map)
+void ApplyCdTextToOutputFormat(TAudioFileFormatConfig& config, TFormatMetaDataMap const& map)
 {
   if (config.m_fileType != EFileTypeWave || config.m_formatKind != EFileTypeWave)
     return;

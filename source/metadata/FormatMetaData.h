@@ -14,7 +14,7 @@ using TFormatMetaDataMap = QMap<QByteArray, QString>;
 
 // A Wave output gets the entries through the CD import's template (ApplyCdImportMetaData); other
 // formats are left as they are.
-void SetFormatMetaDataFromMap(TAudioFileFormatConfig& config, TFormatMetaDataMap const& map);
+void ApplyCdTextToOutputFormat(TAudioFileFormatConfig& config, TFormatMetaDataMap const& map);
 
 // The CD import's meta-data of a Wave output. The template, the meta-data preset
 // "Presets/Intern/CdImport.dat" below the settings root, is merged into the block and its INFO

@@ -3,11 +3,30 @@
 #include "source/documents/base/TChannelLayout.h"
 #include "source/meters/TAbstractAudioMeter.h"
 
+#include "core/files/TAutoSetting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 TAudioMeterManager* g_audioMeterManager = nullptr;
+
+TAudioMeterManager* CreateAudioMeterManager()
+{
+  return new TAudioMeterManager(0);
+}
+
+TAudioMeterManager* GetAudioMeterManager()
+{
+  return g_audioMeterManager;
+}
+
+namespace
+{
+// Made when the settings are loaded at start, deleted when they are saved at quit.
+TGlobalObject<TAudioMeterManager> s_audioMeterManagerObject("", &g_audioMeterManager,
+                                                            &CreateAudioMeterManager);
+} // namespace
 
 namespace
 {
@@ -389,8 +408,9 @@ void TAudioMeterManager::Tick(int elapsedMs)
 
 void StartPlaybackMetering()
 {
-  if (!g_audioMeterManager)
+  TAudioMeterManager* const manager = GetAudioMeterManager();
+  if (!manager)
     return;
   // Keeping the format: the feeding restarts with the manager's own, and the meters are repainted.
-  g_audioMeterManager->SetMeteredStream(TAudioMeterManager::EStreamPlayback, true);
+  manager->SetMeteredStream(TAudioMeterManager::EStreamPlayback, true);
 }

@@ -168,7 +168,12 @@ private:
   QElapsedTimer m_tickTimer;
 };
 
-// The process-wide playback manager, null while there is none.
+// The process-wide playback manager, null while there is none: made by CreateAudioMeterManager when
+// the settings are loaded at start, deleted when they are saved at quit.
 extern TAudioMeterManager* g_audioMeterManager;
+// A new manager of kind 0 (playback); the caller owns it.
+TAudioMeterManager* CreateAudioMeterManager();
+// The process-wide manager; null before the settings are loaded and after they are saved.
+TAudioMeterManager* GetAudioMeterManager();
 // Main thread, before the window layout is restored: the global manager meters playback.
 void StartPlaybackMetering();

@@ -92,7 +92,7 @@ void BuildSpectroscopeBands(std::array<int32_t, TSpectroscope::kBands> const& ce
   }
 }
 
-QString TSpectroscope::FormatFrequency(float hertz)
+QString FormatSpectroscopeFrequency(float hertz)
 {
   int f = int(hertz);
   if (f > 5000)

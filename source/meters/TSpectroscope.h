@@ -48,8 +48,6 @@ public:
   // The centre frequency of a band in Hz (25, 27, 31, ... 17857, 19999).
   static double BandCentre(int band);
   static std::array<int32_t, kBands> const& CentreFrequencies();
-  // "20.0kHz", "670Hz": a band's frequency label.
-  static QString FormatFrequency(float hertz);
 
 private:
   struct TResult
@@ -81,6 +79,9 @@ private:
   float m_levelKeep = 0.0f;
   float m_levelTake = 1.0f;
 };
+
+// "20.0kHz", "670Hz": a band's frequency label, rounded to tens above 95 Hz and to hundreds above 5 kHz.
+QString FormatSpectroscopeFrequency(float hertz);
 
 // The band map of an FFT size: each band's first and last bin, (-1, -1) for a band above half the
 // size (its weight is left as it was), and its weight: near 1 where the nearest bins lie close to the

@@ -57,7 +57,7 @@ struct TInstallClipSpan
 } const s_installClipSpan;
 
 // The same ids in the same order give the same key.
-long HashOfIds(std::vector<int32_t> const& ids)
+long HashOf(std::vector<int32_t> const& ids)
 {
   uint32_t hash = 2166136261u;
   for (int32_t const id : ids)
@@ -298,7 +298,7 @@ void TOp_ChangeMarkerType::Swap(int notify)
 TOp_ChangeMarkerClipReference::TOp_ChangeMarkerClipReference(TMontage& montage,
                                                              std::vector<int32_t> const& markerIds,
                                                              int32_t clipId, int kind)
-    : TOperation(g_kindChangeMarkerClipReference, montage.GetHistory(), HashOfIds(markerIds), 0),
+    : TOperation(g_kindChangeMarkerClipReference, montage.GetHistory(), HashOf(markerIds), 0),
       m_montage(montage), m_markerIds(markerIds), m_clipIds(markerIds.size(), clipId),
       m_kinds(markerIds.size(), kind)
 {

@@ -1048,7 +1048,7 @@ public:
   QHash<TClip*, TFrameRange> MapClipPositions() const;
   // The montage file asks; every channel type maps to 0.
   int GetTypeForChannels(int channelType) const;
-  bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
+  bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const override;
 
   // ---- view snapshots and the stored view state (MontageViewStates.cpp) ----
   // The stored snapshots of the montage, in their order ("sna").

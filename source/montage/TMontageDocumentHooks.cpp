@@ -286,7 +286,7 @@ int TMontage::GetTypeForChannels(int) const
   return 0;
 }
 
-bool TMontage::GetTimeRulerFormat(TTimeRulerFormat& format) const
+bool TMontage::GetViewTimeRulerFormat(TTimeRulerFormat& format) const
 {
   format = m_timeRulerFormat;
   return true;

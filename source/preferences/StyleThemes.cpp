@@ -83,11 +83,8 @@ void TDualWaveStyle::WriteState(TTaggedOutputStream& stream, char const* tag, in
 {
   TTaggedOutputStream::TScopedGroup group(stream, tag, index);
   stream.SetValue(name.toUtf8().constData(), "nam");
-  for (int i = 0; i < 2; ++i)
-  {
-    TTaggedOutputStream::TScopedGroup holder(stream, "wss", i);
-    (i == 0 ? main : overview).WriteFields(stream, 0, "wss", 0);
-  }
+  WriteWaveStyleInGroup(main, stream, "wss", 0);
+  WriteWaveStyleInGroup(overview, stream, "wss", 1);
 }
 
 bool TDualWaveStyle::RestoreState(TTaggedInputStream& stream, char const* tag, int index)
@@ -96,12 +93,23 @@ bool TDualWaveStyle::RestoreState(TTaggedInputStream& stream, char const* tag, i
   if (!group.Exists())
     return false;
   name = stream.ExistKey("nam", 0, 0) ? QString::fromUtf8(stream.GetValueA("", "nam").c_str()) : QString();
-  for (int i = 0; i < 2; ++i)
-  {
-    TTaggedInputStream::TScopedGroup holder(stream, "wss", i);
-    if (holder.Exists())
-      (i == 0 ? main : overview).ReadFields(stream, 0, "wss", 0);
-  }
+  ReadWaveStyleInGroup(main, stream, "wss", 0);
+  ReadWaveStyleInGroup(overview, stream, "wss", 1);
+  return true;
+}
+
+void WriteWaveStyleInGroup(TWaveStyle const& style, TTaggedOutputStream& stream, char const* tag, int index)
+{
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  style.WriteFields(stream, 0, tag, 0);
+}
+
+bool ReadWaveStyleInGroup(TWaveStyle& style, TTaggedInputStream& stream, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  style.ReadFields(stream, 0, tag, 0);
   return true;
 }
 

@@ -47,6 +47,11 @@ struct TDualWaveStyle
   TWaveStyle overview;
 };
 
+// The style inside the group (tag, index), under the same tag with index 0; the stream's current group
+// is the same afterwards. Reading returns false, with the style unchanged, when the group is absent.
+void WriteWaveStyleInGroup(TWaveStyle const& style, TTaggedOutputStream& stream, char const* tag, int index);
+bool ReadWaveStyleInGroup(TWaveStyle& style, TTaggedInputStream& stream, char const* tag, int index);
+
 constexpr int kWaveStyleEntries = 15;
 
 extern int g_waveStyleTheme;

@@ -738,7 +738,7 @@ bool TMainWorkspace::QueryTimeFormat(ETimeFormat& format, TTimeMetrics& metrics,
 {
   TAudioObject* const document = GetActiveAudioObject();
   TTimeRulerFormat ruler;
-  if (!document || !document->GetTimeRulerFormat(ruler))
+  if (!document || !document->GetViewTimeRulerFormat(ruler))
     return false;
   format = ETimeFormat(ruler.timeFormat);
   metrics = ruler.metrics;
@@ -750,15 +750,15 @@ QString TMainWorkspace::LengthToString(frame_t length)
 {
   TAudioObject* const document = GetActiveAudioObject();
   TTimeRulerFormat ruler;
-  return document && document->GetTimeRulerFormat(ruler) ? ruler.LengthToString(length) : QString();
+  return document && document->GetViewTimeRulerFormat(ruler) ? ruler.LengthToString(length) : QString();
 }
 
 QString TMainWorkspace::PositionToString(frame_t position, bool withOrigin)
 {
   TAudioObject* const document = GetActiveAudioObject();
   TTimeRulerFormat ruler;
-  return document && document->GetTimeRulerFormat(ruler) ? ruler.PositionToString(position, withOrigin, 0)
-                                                         : QString();
+  return document && document->GetViewTimeRulerFormat(ruler) ? ruler.PositionToString(position, withOrigin, 0)
+                                                             : QString();
 }
 
 void TMainWorkspace::ToggleToolWindow(QByteArray const& name)

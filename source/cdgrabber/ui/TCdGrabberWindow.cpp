@@ -11,6 +11,7 @@
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "platform/cdaudio/CdAudioDisc.h"
 #include "source/audiofile/TMultiAudioFileFormatConfig.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
@@ -68,7 +69,7 @@ TCdGrabberUi::TCdGrabberUi(TCdGrabberWindow* window) : QWidget(window), m_window
   trackFiles.clear();
   setupUi(this);
   SetLabelsWhatsThis(this, false);
-  m_trackList->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("tab_cd 32"));
+  SetWidgetBackgroundIcon(m_trackList->viewport(), QStringLiteral("tab_cd 32"), 10);
   m_trackList->SetPanel(this);
   g_cdPanelOpen = true;
   drive = CurrentCdDrive();

@@ -1,6 +1,7 @@
 #include "source/markers/ui/MarkerTablePage.h"
 
 #include "platform/ambrel/KeyboardServices.h"
+#include "platform/ambrel/WidgetHelpers.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -30,7 +31,7 @@ TMarkerTablePage BuildMarkerTablePage(QWidget& page, QString const& menuBarName,
 
   parts.table = new TTableView(&page);
   parts.table->setObjectName(tableName);
-  parts.table->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("markers_multi 32"));
+  SetWidgetBackgroundIcon(parts.table->viewport(), QStringLiteral("markers_multi 32"), 10);
   InstallShortcutOverrider(parts.table, shortcutFlags);
   parts.header = new TViewHorizontalHeader(columns, parts.table);
   parts.table->setHorizontalHeader(parts.header);

@@ -92,7 +92,7 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent) : QWidget(parent), m_reg
 
 TWaveMarkerControl::~TWaveMarkerControl()
 {
-  m_documentConnections.Disconnect();
+  m_documentConnections.DisconnectAll();
 }
 
 void TWaveMarkerControl::FocusedDocumentChanged(TDocument* oldDocument, TDocument* document)
@@ -100,7 +100,7 @@ void TWaveMarkerControl::FocusedDocumentChanged(TDocument* oldDocument, TDocumen
   auto* const wave = qobject_cast<TWave*>(document);
   if (m_document)
   {
-    m_documentConnections.Disconnect();
+    m_documentConnections.DisconnectAll();
     m_topRows.StoreTopIndexForTable(m_document.data(), m_table);
   }
   else if (oldDocument)

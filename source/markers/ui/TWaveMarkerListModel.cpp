@@ -153,7 +153,7 @@ int TWaveMarkerListModel::columnCount(QModelIndex const& parent) const
 frame_t TWaveMarkerListModel::TimeOrigin() const
 {
   TTimeRulerFormat format;
-  if (m_document && m_document->GetTimeRulerFormat(format))
+  if (m_document && m_document->GetViewTimeRulerFormat(format))
     return format.originOffset;
   return 0;
 }
@@ -176,7 +176,7 @@ QVariant TWaveMarkerListModel::data(QModelIndex const& index, int role) const
       if (TMarker const* end = m_document->GetWaveMarkers().FindClosingMarker(*marker))
       {
         TTimeRulerFormat format;
-        m_document->GetTimeRulerFormat(format);
+        m_document->GetViewTimeRulerFormat(format);
         return format.LengthToString(end->GetPosition() - marker->GetPosition());
       }
     }

@@ -106,11 +106,9 @@ TMetaDataControl::TMetaDataControl(QWidget* parent, bool inToolWindow)
   m_preview = new TMetaDataPreview(this, inToolWindow);
   if (QToolButton* const button = m_preview->GetEditButton())
     connect(button, &QToolButton::clicked, this, &TMetaDataControl::_EditMetaData, Qt::QueuedConnection);
-  m_preview->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("label 32"));
-  m_preview->viewport()->setProperty("BackgroundDisplayOptions", 2);
-  if (!inToolWindow)
-    m_preview->viewport()->setProperty("_ambrel_BackgroundIconCaption",
-                                       QCoreApplication::translate("TMetaDataControl", "Meta-Data"));
+  SetWidgetBackgroundIcon(m_preview->viewport(), QStringLiteral("label 32"), 2,
+                          inToolWindow ? QString()
+                                       : QCoreApplication::translate("TMetaDataControl", "Meta-Data"));
   m_pictureLabel = new TPictureLabel(this);
   m_pictureLabel->m_transformation = Qt::FastTransformation;
   // The layout gives the label the size _UpdateSizes asks for (an ignored hint left it 16 pixels wide).

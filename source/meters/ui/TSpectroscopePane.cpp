@@ -162,7 +162,7 @@ void TSpectroscopePane::PaintBackground(QPainter& painter)
     {
       int const left = m_labelMargin + band * m_bandStep;
       int const centre = left + m_barWidth / 2;
-      QString const text = TSpectroscope::FormatFrequency(float(TSpectroscope::BandCentre(band)));
+      QString const text = FormatSpectroscopeFrequency(float(TSpectroscope::BandCentre(band)));
       int const width = metrics.horizontalAdvance(text);
       if (previousCentre >= 0 && centre > previousCentre - previousWidth)
         continue;

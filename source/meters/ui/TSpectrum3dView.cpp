@@ -426,7 +426,7 @@ TSpectrum3dView* ShowSpectrum3dAnalysis(QWidget* parent, TWave* document)
     return nullptr;
   }
   TTimeRulerFormat format;
-  if (!document->GetTimeRulerFormat(format))
+  if (!document->GetViewTimeRulerFormat(format))
     format = TTimeRulerFormat(int(document->m_sampleRate));
   QString const title = document->GetTitle(3) + QStringLiteral(" (") +
                         format.PositionToString(range.first, true, 0) + QStringLiteral(" / ") +

@@ -4,6 +4,7 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/markers/ui/TMarkersControl.h"
 #include "source/montage/ClipListSettings.h"
@@ -136,7 +137,7 @@ TClipListControl::TClipListControl(QWidget* parent)
   m_commandBar->setMovable(false);
   m_commandBar->setIconSize(QSize(16, 16));
   m_grid->addWidget(m_commandBar, 0, 1);
-  m_table->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("clip 32"));
+  SetWidgetBackgroundIcon(m_table->viewport(), QStringLiteral("clip 32"), 10);
   InstallShortcutOverrider(m_table, kShortcutFlags);
   m_grid->addWidget(m_table, 1, 0, 1, 2);
   auto* const header = new TViewHorizontalHeader(ColumnDescription(), m_table);

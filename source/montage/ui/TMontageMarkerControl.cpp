@@ -176,7 +176,7 @@ TMontage* TMontageMarkerControl::GetMontage() const
 
 void TMontageMarkerControl::Disconnect()
 {
-  m_connections.Disconnect();
+  m_connections.DisconnectAll();
 }
 
 void TMontageMarkerControl::FocusedDocumentChanged(TDocument* oldDocument, TDocument* document)

@@ -281,7 +281,7 @@ void TPodcastView::LoadItem(int row)
   m_title->setText(TextOf(item.m_title));
   m_description->SetText(TextOf(item.m_description));
   m_url->setText(TextOf(item.m_link));
-  m_mediaFileName->SetFileName(TextOf(item.m_media));
+  m_mediaFileName->SetUtf8FileName2(item.m_media.c_str());
   m_loadedDescription = m_description->Text(Qt::RichText);
   m_loadedDate = m_dateTimeEdit->dateTime();
   if (feed)
@@ -398,14 +398,17 @@ void TPodcastView::_PlayMedia()
 void TPodcastView::_DocMenuRequested()
 {
   QPointer<TPodcastView> self(this);
-  QMenu* const menu = CreateWaveSelectionMenu(m_mediaMenu, 0, 3,
-                                              TPickedStuffDelivery(this,
-                                                                   [self](TPickedStuff const& picked)
-                                                                   {
-                                                                     if (self && !picked.IsEmpty())
-                                                                       self->m_mediaFileName->SetFileName(
-                                                                           picked.files.first().qString());
-                                                                   }));
+  QMenu* const menu =
+      CreateWaveSelectionMenu(m_mediaMenu, 0, 3,
+                              TPickedStuffDelivery(this,
+                                                   [self](TPickedStuff const& picked)
+                                                   {
+                                                     if (!self)
+                                                       return;
+                                                     QStringList const names = picked.CollectFileNames();
+                                                     if (!names.isEmpty())
+                                                       self->m_mediaFileName->SetFileName2(names.first());
+                                                   }));
   if (!menu)
     return;
   menu->exec(MenuPositionFor(m_mediaMenu, menu->sizeHint()));

@@ -111,7 +111,7 @@ QString MontageSchemeDisplayName(QString const& storedName)
   return shown.replace(QLatin1String("Custom"), Tr("TMontageColorDialog", "Custom"));
 }
 
-TDialogAdapter* CreateMontageColorsEditor(QWidget* parent)
+TDialogAdapter* CreateMontageColorPage(QWidget* parent)
 {
   return new TDialogAdapter(parent, new TMontageColorDialog(parent));
 }
@@ -156,7 +156,7 @@ TMontageColorDialog::TMontageColorDialog(QWidget* parent)
 TMontageColorDialog::~TMontageColorDialog()
 {
   RemoveMontageColorDialogRefresh(m_refreshId);
-  m_connections.Disconnect();
+  m_connections.DisconnectAll();
   // The tree goes before the part addresses its items carry.
   delete m_tree;
   m_tree = nullptr;

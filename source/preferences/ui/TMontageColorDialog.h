@@ -90,6 +90,6 @@ private:
 extern QPointer<TMontageColorDialog> g_montageColorDialog;
 
 // The backstage page of the montage colours: an adapter that owns a new dialog.
-TDialogAdapter* CreateMontageColorsEditor(QWidget* parent);
+TDialogAdapter* CreateMontageColorPage(QWidget* parent);
 // The shown text of a custom scheme's stored name.
 QString MontageSchemeDisplayName(QString const& storedName);

@@ -1011,7 +1011,7 @@ void ShowWavePreferencesDialog(QWidget* parent, int page)
   dialog.exec();
 }
 
-TDialogAdapter* CreateWavePreferencesEditor(QWidget* parent, int page)
+TDialogAdapter* CreateWavePreferencesPage(QWidget* parent, int page)
 {
   return new TDialogAdapter(parent, new TWavePreferencesDialog(parent, page, EEmbeddedDialog));
 }

@@ -146,7 +146,7 @@ private:
 // Runs the dialog modally on the page (0 Editing, 1 Style; another index leaves Editing).
 void ShowWavePreferencesDialog(QWidget* parent, int page);
 // The backstage page: an adapter that owns a new embedded dialog.
-TDialogAdapter* CreateWavePreferencesEditor(QWidget* parent, int page);
+TDialogAdapter* CreateWavePreferencesPage(QWidget* parent, int page);
 
 // The colour of an element code (1 to 20) of a channel (0 left, 1 right) in a view style; null for
 // another code.

@@ -270,7 +270,7 @@ QString FormatPlaybackPosition(int kind, TAudioObject** documentOut, frame_t* po
   if (positionOut)
     *positionOut = position;
   TTimeRulerFormat format;
-  bool const hasFormat = document && document->GetTimeRulerFormat(format);
+  bool const hasFormat = document && document->GetViewTimeRulerFormat(format);
   // The document's own display kind is not stored in its format yet: the clock.
   if (kind == -1)
     kind = 1;

@@ -52,7 +52,7 @@ QIcon FactoryIcon(char const* kind)
 
 TDialogAdapter* CreateWaveEditor(QWidget* parent)
 {
-  return CreateWavePreferencesEditor(parent, -1);
+  return CreateWavePreferencesPage(parent, -1);
 }
 
 TDialogAdapter* CreateFoldersEditor(QWidget* parent)
@@ -334,7 +334,7 @@ void TBackstageOptionsPage::_LetUserEditWavePreferences()
 
 void TBackstageOptionsPage::_LetUserEditMontageSettings()
 {
-  SwitchEditor(&CreateMontageColorsEditor);
+  SwitchEditor(&CreateMontageColorPage);
   // A fresh editor starts from the document in focus; ConfigureForDocument follows it from then on.
   if (m_editor)
     m_editor->SetActiveDoc(GetActiveDocument());

@@ -210,7 +210,7 @@ TEST_F(RemoteParametersTest, CursorSpeedFollowsTheHeldModifiers)
     g_remoteControlManager.SetSimulatedModifier(0, c.shift != 0);
     g_remoteControlManager.SetSimulatedModifier(1, c.alt != 0);
     g_remoteControlManager.SetSimulatedModifier(2, c.control != 0);
-    EXPECT_EQ(c.speed, g_varneloApplication->GetRemoteCursorSpeedMode());
+    EXPECT_EQ(c.speed, g_varneloApplication->GetParameterChangeModifier());
   }
   EXPECT_EQ(Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier),
             g_varneloApplication->AddSimulatedModifiers(Qt::KeypadModifier));

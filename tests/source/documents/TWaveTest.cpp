@@ -489,7 +489,7 @@ TEST_F(WaveTest, PlaybackHints)
   EXPECT_EQ(view.hints.last(), QString("0 0 1"));
   EXPECT_EQ(wave.FormatPosition(12), QString("@12"));
   TTimeRulerFormat format;
-  EXPECT_TRUE(wave.GetTimeRulerFormat(format));
+  EXPECT_TRUE(wave.GetViewTimeRulerFormat(format));
   EXPECT_EQ(format.timeFormat, 7);
 }
 

@@ -156,6 +156,6 @@ TEST(CdImportMetaData, OnlyWaveOutputsTakeTheCdText)
 {
   TAudioFileFormatConfig config;
   config.m_fileType = config.m_formatKind = EFileTypeWave + 1;
-  SetFormatMetaDataFromMap(config, kTrack);
+  ApplyCdTextToOutputFormat(config, kTrack);
   EXPECT_TRUE(config.GetMetaData().isEmpty());
 }

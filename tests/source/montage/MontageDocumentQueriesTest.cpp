@@ -90,7 +90,7 @@ TEST_F(MontageDocumentQueriesTest, StreamChannelsAndRulerFormat)
   EXPECT_EQ(surround.GetStreamChannelCount(), 6);
   EXPECT_EQ(m_montage.GetTypeForChannels(5), 0);
   TTimeRulerFormat format;
-  EXPECT_TRUE(m_montage.GetTimeRulerFormat(format));
+  EXPECT_TRUE(m_montage.GetViewTimeRulerFormat(format));
   EXPECT_EQ(format.PositionToString(48000, false, 0),
             m_montage.GetTimeRulerFormatRecord().PositionToString(48000, false, 0));
 }

@@ -474,3 +474,30 @@ TEST(MontageColorParts, EachPartIsItsStoredColour)
   EXPECT_EQ(FindPartColor(&unknown, &other), nullptr);
   g_montageStyle.reset();
 }
+
+TEST(WaveStyleGroups, AStyleTravelsInsideItsGroupAndTheCurrentGroupStays)
+{
+  TWaveStyle style;
+  style.m_name = QStringLiteral("Mine");
+  style.m_npo = 17;
+  style.m_channels[1].m_axisFlags = 0x7f04;
+  TTaggedOutputStream out(ETaggedMode, "Doc", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup outer(out, "pag", 0);
+    WriteWaveStyleInGroup(style, out, "wss", 1);
+    out.SetValue(5, "aft");
+  }
+  QByteArray const bytes = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TTaggedInputStream::TScopedGroup outer(in, "pag", 0);
+  ASSERT_TRUE(outer.Exists());
+  TWaveStyle read;
+  ASSERT_TRUE(ReadWaveStyleInGroup(read, in, "wss", 1));
+  EXPECT_EQ(read, style);
+  // The value written after the style sits in the outer group, where both calls leave the stream.
+  EXPECT_EQ(in.GetValue(0, "aft"), 5);
+  TWaveStyle absent;
+  EXPECT_FALSE(ReadWaveStyleInGroup(absent, in, "wss", 0));
+  EXPECT_EQ(absent, TWaveStyle());
+  EXPECT_EQ(in.GetValue(0, "aft"), 5);
+}

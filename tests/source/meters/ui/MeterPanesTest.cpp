@@ -256,7 +256,7 @@ TEST(SpectroscopeTexts, FrequenciesAreRoundedToTheirLabel)
   };
   for (Case const c : {Case{670.4f, "670Hz"}, Case{86.2f, "86Hz"}, Case{12690.0f, "12.7kHz"},
                        Case{5.04f, "5.0Hz"}, Case{1330.0f, "1.3kHz"}, Case{20000.0f, "20.0kHz"}})
-    EXPECT_EQ(TSpectroscope::FormatFrequency(c.hertz), QString::fromLatin1(c.text)) << c.hertz;
+    EXPECT_EQ(FormatSpectroscopeFrequency(c.hertz), QString::fromLatin1(c.text)) << c.hertz;
 }
 
 // The readouts' cache draws every text on the pixels drawText gives it, when it lays the text out

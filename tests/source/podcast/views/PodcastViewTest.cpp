@@ -107,6 +107,18 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_FALSE(w.podcast.IsChanged());
 }
 
+TEST(PodcastViewTest, AnEpisodesMediaFileNameShowsAndIsKeptAsItsUtf8Text)
+{
+  TWindow w(2);
+  QString const media = QStringLiteral("/tmp/\u00c9pisode \u00fcber.mp3");
+  w.podcast.GetItem(1)->m_media = media.toUtf8().constData();
+  w.Select(2);
+  w.Select(1);
+  EXPECT_EQ(w.view->m_mediaFileName->GetFileName(), media);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QString::fromUtf8(w.podcast.GetItem(1)->m_media.c_str()), media);
+}
+
 TEST(PodcastViewTest, EpisodeCommandsAreEnabledByRowAndCount)
 {
   struct TCase
