@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from xvfb_display import start_xvfb
+
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/bench/source/varnelo")
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
@@ -27,21 +29,6 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick
-
-
-def start_xvfb():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    with os.fdopen(read, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                sys.exit("Xvfb did not start")
-            number += chunk
-    return server, ":" + number.decode().strip()
 
 
 def make_file(folder):
@@ -92,7 +79,7 @@ def measure(arguments, display, home):
 if not os.access(program, os.X_OK):
     sys.exit("no program at %s" % program)
 print("load average %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
-server, display = start_xvfb()
+server, display = start_xvfb("1600x1000x24")
 try:
     with tempfile.TemporaryDirectory() as scratch:
         audio = make_file(scratch)

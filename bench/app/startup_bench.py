@@ -37,6 +37,8 @@ import sys
 import tempfile
 import time
 
+from xvfb_display import start_xvfb
+
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 parser = argparse.ArgumentParser()
 parser.add_argument("program", nargs="?", default=os.path.join(root, "build/bench/source/varnelo"))
@@ -128,21 +130,6 @@ def load():
     return "load average %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),))
 
 
-def start_xvfb():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    with os.fdopen(read, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                sys.exit("Xvfb did not start")
-            number += chunk
-    return server, ":" + number.decode().strip()
-
-
 def make_long_file(folder):
     """A 1 h 48 kHz stereo 24-bit Wave file of silence, sparse on disk."""
     name = os.path.join(folder, "one hour.wav")
@@ -195,7 +182,7 @@ if not os.access(reference, os.X_OK):
 if not shutil.which("Xvfb"):
     sys.exit("no Xvfb (scripts/install-deps installs it)")
 
-server, display = start_xvfb()
+server, display = start_xvfb("1920x1080x24")
 scratch = tempfile.mkdtemp()
 try:
     audio = None
