@@ -292,8 +292,9 @@ TEST_F(TMontageVstPluginTest, TheCheckedReplacingCallReportsAnOverrunOnly)
     AEffect* const effect = element->Shell().GetEffect();
     ASSERT_NE(effect, nullptr);
     int const frames = 64;
-    // One word of the owner before and after each channel's frames.
-    std::vector<float> inRows[2] = {Ramp(frames, 0.5f), Ramp(frames, -0.5f)};
+    // One word of the owner before and after each channel's frames; the overrunning module also
+    // reads one input sample past them.
+    std::vector<float> inRows[2] = {Ramp(frames + 1, 0.5f), Ramp(frames + 1, -0.5f)};
     std::vector<float> outRows[2] = {std::vector<float>(frames + 2, 7.0f),
                                      std::vector<float>(frames + 2, 7.0f)};
     float* inputs[2] = {inRows[0].data(), inRows[1].data()};
@@ -314,7 +315,8 @@ TEST_F(TMontageVstPluginTest, TheCheckedReplacingCallReportsAnOverrunOnly)
       EXPECT_EQ(row.front(), 7.0f);
       EXPECT_EQ(row.back(), 7.0f);
     }
-    EXPECT_EQ(std::vector<float>(outRows[0].begin() + 1, outRows[0].end() - 1), inRows[0]);
+    EXPECT_EQ(std::vector<float>(outRows[0].begin() + 1, outRows[0].end() - 1),
+              std::vector<float>(inRows[0].begin(), inRows[0].begin() + frames));
   }
 }
 
