@@ -133,9 +133,9 @@ TEST_F(MontageDocumentsTest, MediaFoldersLeavePlaceholdersAndRepeatsOut)
   TWave& second = OpenWave("second.wav");
   AddClip(AddMedia(first));
   AddClip(AddMedia(second));
-  TMediaFileSpec spec;
-  spec.m_fileName = TFileName(QStringLiteral("{Untitled 3}"));
-  ASSERT_NE(m_montage->AddMediaFile(TMediaReference(nullptr, &spec)), 0);
+  TMediaFileSpec placeholder;
+  placeholder.m_fileName = TFileName(QStringLiteral("{Untitled 3}"));
+  ASSERT_NE(m_montage->AddMediaFile(TMediaReference(nullptr, &placeholder)), 0);
   TFileNameList folders;
   m_montage->CollectMediaFolders(folders);
   ASSERT_EQ(folders.ToQStringList().size(), 1);
