@@ -118,18 +118,6 @@ TDialogAdapter* CreateAudioSettingsDialogAdapter(QWidget* parent)
   return new TDialogAdapter(parent, new TAudioSettingsDialog(parent, config, EEmbeddedDialog));
 }
 
-void OpenAudioSettingsDialog(QWidget* parent)
-{
-  if (!CanEditAudioConnections())
-    return;
-  TAudioStreamingConfig const config =
-      g_audioStreamingConfig ? *g_audioStreamingConfig : TAudioStreamingConfig();
-  // Without a nested event loop: the dialog deletes itself when it closes.
-  auto* dialog = new TAudioSettingsDialog(parent, config, EStandaloneDialog);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-}
-
 std::vector<int> TAudioSettingsDialog::BufferSizes()
 {
   std::vector<int> sizes;

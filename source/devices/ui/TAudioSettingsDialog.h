@@ -29,8 +29,6 @@ void ResetAudioSettingsServices();
 // monitoring run; false without a device engine; else the device is ensured, the devices listed, true.
 bool CanEditAudioConnections();
 TDialogAdapter* CreateAudioSettingsDialogAdapter(QWidget* parent);
-// The dialog as a window-modal window of its own, when CanEditAudioConnections allows it; OK commits.
-void OpenAudioSettingsDialog(QWidget* parent);
 
 class TAudioSettingsDialog : public TDialog, public Ui::AudioStreamingSettingsDialog
 {
