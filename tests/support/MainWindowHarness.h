@@ -255,6 +255,13 @@ public:
   }
   // Waits until a press would be a click of its own; a test that aims a raw gesture (Xdo) waits
   // before it takes the positions, so that nothing moves between aiming and pressing.
+  // Prints why a gesture did not start; false.
+  static bool Says(char const* why)
+  {
+    std::printf("%s\n", why);
+    std::fflush(stdout);
+    return false;
+  }
   static bool AwaitSinglePress()
   {
     return ProcessUntil([] { return !PressWouldBeADoubleClick(); }, kWaitMs);
@@ -269,21 +276,26 @@ public:
       return false;
     QRect seen;
     QElapsedTimer sameSince;
-    return ProcessUntil(
-               [&]
-               {
-                 if (!guard)
-                   return true;
-                 QRect const now(widget->mapToGlobal(QPoint()), widget->size());
-                 if (now != seen || !sameSince.isValid())
-                 {
-                   seen = now;
-                   sameSince.start();
-                 }
-                 return sameSince.elapsed() >= 60;
-               },
-               kWaitMs) &&
-           guard;
+    int moves = 0;
+    bool const still = ProcessUntil(
+        [&]
+        {
+          if (!guard)
+            return true;
+          QRect const now(widget->mapToGlobal(QPoint()), widget->size());
+          if (now != seen || !sameSince.isValid())
+          {
+            seen = now;
+            sameSince.start();
+            ++moves;
+          }
+          return sameSince.elapsed() >= 60;
+        },
+        kWaitMs);
+    if (!still)
+      std::printf("%s moved %d times, last at %d,%d %dx%d\n", widget->metaObject()->className(), moves,
+                  seen.x(), seen.y(), seen.width(), seen.height());
+    return still && guard;
   }
   // What the user sees at a point of the widget (its middle by default) is the widget itself or one
   // of its children: shown, and covered by nothing else.
@@ -308,8 +320,12 @@ public:
   // once the user sees the widget at the first; false when it is covered or xdotool failed.
   static bool DragWithMouse(QWidget const* widget, QPoint from, QPoint to)
   {
-    if (!AwaitSinglePress() || !IsStill(widget) || !IsSeenAt(widget, from))
-      return false;
+    if (!AwaitSinglePress())
+      return Says("the last press stays a double click's first");
+    if (!IsStill(widget))
+      return Says("the widget never stays where it is");
+    if (!IsSeenAt(widget, from))
+      return Says("the widget is not seen at the drag's start");
     QPoint const a = widget->mapToGlobal(from);
     QPoint const b = widget->mapToGlobal(to);
     QPoint const middle = (a + b) / 2;

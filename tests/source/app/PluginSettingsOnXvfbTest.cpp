@@ -98,9 +98,10 @@ TEST(PluginSettingsOnXvfb, AModuleTypedIntoTheIgnoreListIsSkippedAtTheNextStart)
         return dialog && dialog->isVisible();
       }));
 
-  // The whole form fits the page: its right-most controls are seen.
-  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(dialog->toolButton));
-  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(dialog->m_extraVstFolder->GetBrowseButton()));
+  // The whole form fits the page: its right-most controls are seen once the page has laid it out.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(dialog->toolButton); }));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return TMainWindowHarness::IsSeenAt(dialog->m_extraVstFolder->GetBrowseButton()); }));
   // The name typed into the list, which the user sees empty.
   QPlainTextEdit* const ignoreList = dialog->m_ignoreList;
   EXPECT_EQ(QString(), ignoreList->toPlainText());
