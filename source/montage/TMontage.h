@@ -47,6 +47,7 @@ struct TManualFades;
 struct TRemoteParameter;
 struct TNudgeStep;
 class TFileNameList;
+class TFilePlacement;
 class TMediaFileEntry;
 class TMediaReference;
 class TWave;
@@ -1006,6 +1007,10 @@ public:
   // CreateCopy, joining the project visibly (through the framework's view opener); null when no copy
   // was made or it could not be shown (the copy is deleted then).
   TMontage* OpenCopy(int mode);
+  // An exact duplicate, a new unsaved document playing the same audio files (every clip, marker and
+  // plug-in), shown in the project at the placement; null, nothing made, when it could not join the
+  // project.
+  TMontage* DuplicateAsNewDocument(TFilePlacement const& placement) const;
   // Every clip's media keeps its file when the montage is discarded.
   void KeepClipMediaFiles();
   // Appends the folders of every media entry's files, placeholders left out, without duplicates.
