@@ -383,6 +383,9 @@ public:
   // first, then the other selected clips in list order. Events 34 per changed clip, then 33 once.
   void SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, std::vector<TClip*>* out = nullptr);
   void DeselectAllClips();
+  // The clips on the track (none when negative) and those playing the media (none for 0) drop their
+  // own colour and follow the track's and the conditions' again; whether any clip changed.
+  bool RefreshClipColors(int track, int32_t mediaUid);
   // Keeps each clip's selection to compare with later; with deselect, then deselects every clip.
   void SaveSelectionState(bool deselect);
   // Whether any clip but the one to skip differs from its kept selection; with notify, event 34 for
