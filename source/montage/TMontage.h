@@ -307,6 +307,10 @@ public:
                             std::vector<frame_t> const* positions, frame_t position, int track,
                             int rippleMode, bool addGap, int trackKind, int channelPart,
                             QStringList& refused);
+  // The audio file documents among the picked ones, one clip each from the position on the track with
+  // the montage's ripple mode (one undo step); other documents are left out. Whether clips were
+  // inserted.
+  bool InsertDocumentsAt(QList<TDocument*> const& documents, frame_t position, int track);
   // Every clip of the montage, to tell the clips a call added.
   std::vector<TClip*> CollectClipSet() const { return GetClips(); }
   // The first track of the mid/side pair (roles 4 and 5 in a row) the track belongs to; -1 when none.
