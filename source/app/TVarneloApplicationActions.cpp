@@ -254,7 +254,7 @@ void TVarneloApplication::ActivateView(TView* view)
 void TVarneloApplication::RememberViewOfKind(TView* view)
 {
   g_waveSignaler.SetLastView(qobject_cast<TWaveView*>(view));
-  g_montageSignaler.SetLastView(qobject_cast<TMontageView*>(view));
+  g_montageSignaler.SetCandidateView(qobject_cast<TMontageView*>(view));
   g_podcastSignaler.SetLastView(qobject_cast<TPodcastView*>(view));
 }
 

@@ -104,6 +104,15 @@ bool SetUserClipColor(TClip& clip, int color)
   return changed;
 }
 
+bool TMontage::RefreshClipColors(int track, int32_t mediaUid)
+{
+  bool changed = false;
+  for (TClip* clip : GetClips())
+    if ((track >= 0 && clip->m_track == track) || (mediaUid != 0 && clip->m_mediaUid == mediaUid))
+      changed = SetUserClipColor(*clip, 0) || changed;
+  return changed;
+}
+
 void RefreshMontageClipColors()
 {
   TDocManager const* manager = GetApplicationDocManager();

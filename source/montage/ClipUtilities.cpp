@@ -5,6 +5,7 @@
 #include "source/montage/TMontage.h"
 
 #include <algorithm>
+#include <utility>
 
 int CompareClipsByPosition(TClip const& a, TClip const& b)
 {
@@ -13,6 +14,12 @@ int CompareClipsByPosition(TClip const& a, TClip const& b)
   if (a.m_track != b.m_track)
     return a.m_track - b.m_track;
   return a.m_uid - b.m_uid;
+}
+
+void OrderClipsByStart(TClip*& first, TClip*& second)
+{
+  if (second->m_start < first->m_start)
+    std::swap(first, second);
 }
 
 namespace

@@ -14,6 +14,8 @@ class TClip;
 
 // By start (-1 or 1), then by track, then by uid (their differences); the order of clip lists.
 int CompareClipsByPosition(TClip const& a, TClip const& b);
+// Swaps the two when the second starts first (a tie keeps them).
+void OrderClipsByStart(TClip*& first, TClip*& second);
 // The clip list's other orders, ties broken by position: display names and comments without case,
 // the end, the length.
 int CompareClipsByName(TClip const& a, TClip const& b);

@@ -211,9 +211,9 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
   return montage;
 }
 
-TMontage* DuplicateMontageAsNewDocument(TMontage const& source, TFilePlacement const& placement)
+TMontage* TMontage::DuplicateAsNewDocument(TFilePlacement const& placement) const
 {
-  TMontage* const montage = source.CreateCopy(2);
+  TMontage* const montage = CreateCopy(2);
   // The copy is a new document: nothing of it to undo.
   montage->GetHistory().CleanupHistory(false);
   if (ShowHook() && !ShowHook()(*montage, 2, placement))

@@ -79,11 +79,6 @@ using TMontageTemplateChooser = std::function<TMontage*(QWidget* parent, bool of
                                                         bool askWithoutTemplates, bool& cancelled)>;
 void SetMontageTemplateChooser(TMontageTemplateChooser chooser);
 
-// An exact duplicate of the montage, a new unsaved document playing the same audio files (every clip,
-// marker and plug-in), shown in the project at the placement; null, nothing made, when it could not
-// join the project.
-TMontage* DuplicateMontageAsNewDocument(TMontage const& source, TFilePlacement const& placement);
-
 // The clips a montage made of one audio file gets: without splitting (splitKind -1) one range, the
 // given one (inclusive; null: the whole file) named by the title; with splitKind 11 one range per
 // region inside the given range: a Region Start opens it (a later one replaces it), the next Region End

@@ -302,6 +302,16 @@ int TMontage::FindMidSidePair(int track) const
   return -1;
 }
 
+bool TMontage::InsertDocumentsAt(QList<TDocument*> const& documents, frame_t position, int track)
+{
+  QList<TWave*> waves;
+  for (TDocument* const document : documents)
+    if (auto* const wave = qobject_cast<TWave*>(document))
+      waves << wave;
+  return !waves.isEmpty() &&
+         InsertAudioDocuments(waves, nullptr, nullptr, position, track, GetRippleMode(), false, 0, 0);
+}
+
 bool TMontage::InsertAudioDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
                                     std::vector<frame_t> const* positions, frame_t position, int track,
                                     int rippleMode, bool addGap, int trackKind, int channelPart)

@@ -47,6 +47,7 @@ struct TManualFades;
 struct TRemoteParameter;
 struct TNudgeStep;
 class TFileNameList;
+class TFilePlacement;
 class TMediaFileEntry;
 class TMediaReference;
 class TWave;
@@ -306,6 +307,10 @@ public:
                             std::vector<frame_t> const* positions, frame_t position, int track,
                             int rippleMode, bool addGap, int trackKind, int channelPart,
                             QStringList& refused);
+  // The audio file documents among the picked ones, one clip each from the position on the track with
+  // the montage's ripple mode (one undo step); other documents are left out. Whether clips were
+  // inserted.
+  bool InsertDocumentsAt(QList<TDocument*> const& documents, frame_t position, int track);
   // Every clip of the montage, to tell the clips a call added.
   std::vector<TClip*> CollectClipSet() const { return GetClips(); }
   // The first track of the mid/side pair (roles 4 and 5 in a row) the track belongs to; -1 when none.
@@ -382,6 +387,9 @@ public:
   // first, then the other selected clips in list order. Events 34 per changed clip, then 33 once.
   void SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, std::vector<TClip*>* out = nullptr);
   void DeselectAllClips();
+  // The clips on the track (none when negative) and those playing the media (none for 0) drop their
+  // own colour and follow the track's and the conditions' again; whether any clip changed.
+  bool RefreshClipColors(int track, int32_t mediaUid);
   // Keeps each clip's selection to compare with later; with deselect, then deselects every clip.
   void SaveSelectionState(bool deselect);
   // Whether any clip but the one to skip differs from its kept selection; with notify, event 34 for
@@ -1006,6 +1014,10 @@ public:
   // CreateCopy, joining the project visibly (through the framework's view opener); null when no copy
   // was made or it could not be shown (the copy is deleted then).
   TMontage* OpenCopy(int mode);
+  // An exact duplicate, a new unsaved document playing the same audio files (every clip, marker and
+  // plug-in), shown in the project at the placement; null, nothing made, when it could not join the
+  // project.
+  TMontage* DuplicateAsNewDocument(TFilePlacement const& placement) const;
   // Every clip's media keeps its file when the montage is discarded.
   void KeepClipMediaFiles();
   // Appends the folders of every media entry's files, placeholders left out, without duplicates.

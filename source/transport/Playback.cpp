@@ -436,11 +436,16 @@ frame_t GetPlaybackPosition(frame_t* rangeEnd)
 
 // ---- keys ----
 
-QString GetPlaybackKey(TAudioObject const* document, frame_t start, frame_t end, int flags)
+QString MakePlayRangeKey(TAudioObject const* document, TFrameRange const& range, int mode)
 {
   QString const name = document ? document->GetFileName(0).qString() : QString();
   quintptr const id = quintptr(document);
-  return QStringLiteral("%1-%2-%3-%4-%5").arg(name).arg(id).arg(start).arg(end).arg(flags);
+  return QStringLiteral("%1-%2-%3-%4-%5").arg(name).arg(id).arg(range.first).arg(range.last).arg(mode);
+}
+
+QString MakePlayPositionKey(TAudioObject const* document, frame_t position, int mode)
+{
+  return MakePlayRangeKey(document, {position, -1}, mode);
 }
 
 QString GetPlaybackKey(TAudioObject const* document, int64_t first, int64_t second)

@@ -75,8 +75,11 @@ void NotifyProblemMaybeDoReset(TPlaybackEngine* engine);
 // the end of the collector's current range (-1 past the last).
 frame_t GetPlaybackPosition(frame_t* rangeEnd = nullptr);
 
-// Keys that identify what a view plays, joined by "-".
-QString GetPlaybackKey(TAudioObject const* document, frame_t start, frame_t end, int flags);
+// Keys that identify what a view plays, joined by "-". A play request's: the document's file name and
+// identity, the range (first, last) or the position, and the play options; a position's key is that of
+// the range (position, -1), which no played range has.
+QString MakePlayRangeKey(TAudioObject const* document, TFrameRange const& range, int mode);
+QString MakePlayPositionKey(TAudioObject const* document, frame_t position, int mode);
 QString GetPlaybackKey(TAudioObject const* document, int64_t first, int64_t second);
 QString GetPlaybackKey(QString const& fileName, int64_t number);
 

@@ -46,9 +46,11 @@ public:
     return true;
   }
   bool SetLastView(TView* view) { return SetCurrentView(view); }
-  // The names the application's view activation and tab-group building use.
+  // The names the application's view activation and tab-group building use (the montage's candidate
+  // view is its current one).
   bool SetActiveView(TView* view) { return ActivateView(view); }
   bool SetRecentView(TView* view) { return SetCurrentView(view); }
+  bool SetCandidateView(TView* view) { return SetCurrentView(view); }
 
   // The active view: the connected one while it lives.
   TView* GetActiveView() const { return m_connectedView; }

@@ -32,7 +32,9 @@ bool AskFolder(TMontage& montage, TFileName& folder)
   return true;
 }
 
-bool ShowProgress(TMontage& montage, TClipRenderJob& job)
+// The render's progress callback: the window follows the job until it ends or the user cancels it;
+// whether the job was left to end.
+bool ClipRenderProgressCallback(TMontage& montage, TClipRenderJob& job)
 {
   QProgressDialog dialog(QCoreApplication::translate("AudioMontage", "Generating Audio File"),
                          QCoreApplication::translate("AudioMontage", "Cancel"), 0,
@@ -72,5 +74,5 @@ bool ShowProgress(TMontage& montage, TClipRenderJob& job)
 }
 
 bool const s_installed =
-    (SetClipRenderFolderQuestion(&AskFolder), SetClipRenderProgress(&ShowProgress), true);
+    (SetClipRenderFolderQuestion(&AskFolder), SetClipRenderProgress(&ClipRenderProgressCallback), true);
 } // namespace

@@ -148,6 +148,7 @@ TMontageMarkerControl::TMontageMarkerControl(QWidget* parent) : QWidget(parent),
           &TMontageMarkerControl::_UpdatedSourceSelection);
   connect(m_table->verticalHeader(), &QHeaderView::sectionClicked, this,
           &TMontageMarkerControl::_RowHeaderClicked);
+  connect(this, &TMontageMarkerControl::SignalWishRowVisible, m_table, &TTableView::MakeRowVisible);
   setWhatsThis(QCoreApplication::translate("TWaveMarkerControl", "Markers window") +
                QStringLiteral(" (marker_window.html)"));
   s_control = this;
@@ -280,7 +281,7 @@ void TMontageMarkerControl::_UpdatedSourceSelection()
   }
   m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   if (first >= 0)
-    m_table->MakeRowVisible(first);
+    emit SignalWishRowVisible(first);
   --m_reentrancy;
 }
 

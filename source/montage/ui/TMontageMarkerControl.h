@@ -52,6 +52,10 @@ public:
   // montage's length - 1.
   std::pair<frame_t, frame_t> PlayRangeOfRow(int row) const;
 
+signals:
+  // The first selected row after the table took the markers' selection; the table scrolls to it.
+  void SignalWishRowVisible(int row);
+
 public slots:
   void _ActCustomizeMontageMarkerMenu();
   void _UpdatedSourceSelection();

@@ -68,9 +68,7 @@ void TMontageView::ApplyTrackColor(const TActionRegistry* registry, int color)
     return;
   track->m_color = color;
   // The track's clips follow the track colour.
-  for (TClip* clip : m_montage->GetClips())
-    if (clip->m_track == track->m_index)
-      SetUserClipColor(*clip, 0);
+  m_montage->RefreshClipColors(track->m_index, 0);
   m_montage->DeselectAllClips();
   m_montage->SendNotification(kTrackColorChanged, track->m_index);
   m_montage->ResetUnmodifiedClosingMode();

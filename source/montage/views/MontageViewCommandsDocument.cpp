@@ -94,13 +94,8 @@ void InsertPickedFilesIntoActiveMontage(TPickedStuff const& picked)
   TMontage* const montage = view ? view->GetMontage() : nullptr;
   if (!montage || picked.IsEmpty())
     return;
-  QList<TWave*> waves;
-  for (TDocument* const document : picked.CollectDocuments(g_waveFactory))
-    if (auto* const wave = qobject_cast<TWave*>(document))
-      waves << wave;
-  if (!waves.isEmpty())
-    montage->InsertAudioDocuments(waves, nullptr, nullptr, montage->GetCursorPosition(),
-                                  montage->GetFocusedTrack(), montage->GetRippleMode(), false, 0, 0);
+  montage->InsertDocumentsAt(picked.CollectDocuments(g_waveFactory), montage->GetCursorPosition(),
+                             montage->GetFocusedTrack());
 }
 
 bool RefreshAutomaticClipColors(TMontage& montage)

@@ -117,7 +117,7 @@ void TMontageView::_ActAddAudioFilesAtCursor(const TActionRegistry* registry)
 void TMontageView::_ActCloneMontage(const TActionRegistry* registry)
 {
   if (TActionRegistry::Executes(registry, m_montage != nullptr) && m_montage)
-    DuplicateMontageAsNewDocument(*m_montage, TFilePlacement::DefaultValid());
+    m_montage->DuplicateAsNewDocument(TFilePlacement::DefaultValid());
 }
 
 void TMontageView::_ResetTrackHeaderLayout()

@@ -489,6 +489,12 @@ void TMontageView::paintEvent(QPaintEvent* event)
   painter.fillRect(m_horizontalScrollLayout->contentsRect(), dark);
 }
 
+void TMontageView::showEvent(QShowEvent* event)
+{
+  TAudioObjectWidget::showEvent(event);
+  AfterShow();
+}
+
 void TMontageView::changeEvent(QEvent* event)
 {
   if (event->type() == QEvent::StyleChange)

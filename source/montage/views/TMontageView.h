@@ -461,6 +461,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Runs each time the window has been shown; the montage window has nothing to do then.
+  virtual void AfterShow() {}
 
 private:
   void BuildForm();

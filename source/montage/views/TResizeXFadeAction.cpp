@@ -1,5 +1,6 @@
 #include "source/montage/views/TResizeXFadeAction.h"
 
+#include "source/montage/ClipUtilities.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TCrossfadeResizer.h"
@@ -12,9 +13,11 @@
 
 TResizeXFadeAction::TResizeXFadeAction(TTrackArea* area, TClip* first, TClip* second)
     : TMontageMouseAction(area, -1), TAudioEditingTracker(area ? area->window() : nullptr, 384, 16, 0),
-      m_montage(area ? area->GetMontage() : nullptr), m_a(first->m_start <= second->m_start ? first : second),
-      m_b(m_a == first ? second : first), m_pressLength(m_a->m_end - m_b->m_start + 1), m_pressPosition(0)
+      m_montage(area ? area->GetMontage() : nullptr), m_a(first), m_b(second), m_pressLength(0),
+      m_pressPosition(0)
 {
+  OrderClipsByStart(m_a, m_b);
+  m_pressLength = m_a->m_end - m_b->m_start + 1;
   TellClickedClips();
 }
 

@@ -289,6 +289,15 @@ void TTrackArea::mouseMoveEvent(QMouseEvent* event)
       TPopupText::Show(tip, this, result.box, {800, 0}, 10, QIcon());
     }
   }
+  // An envelope point or segment of a clip that may be edited tells its value.
+  TClip const* const clip = result.clipView ? result.clipView->GetClip() : nullptr;
+  if ((result.zone == 14 || result.zone == 15) && m_montage && clip && !(clip->m_flags & 0x4))
+  {
+    QString const tip = m_montage->GetEnvelopeHintText(result.zone, *clip, result.envelope, result.point);
+    QRect const box = result.box.isValid() ? result.box : QRect(result.projection, QSize(1, 1));
+    if (!tip.isEmpty())
+      TPopupText::Show(tip, this, box, {800, 1500}, 10, QIcon());
+  }
   // The name box tells the clip's plug-in chain.
   if (result.zone == 1 && result.tool == 11 && result.clipView && result.clipView->GetClip())
     ShowEffectsToolTip(*result.clipView->GetClip(), this, event->globalPos(), result.clipView->m_nameBox,

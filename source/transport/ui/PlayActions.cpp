@@ -284,7 +284,8 @@ QString PlayMarkerRowRange(TAudioObject* document, std::pair<frame_t, frame_t> r
   if (!document || range.first < 0)
     return QString();
   bool const ranged = (mode & EPlayRangeSelection) && range.second >= range.first;
-  QString const key = GetPlaybackKey(document, range.first, ranged ? range.second : -1, int(mode));
+  QString const key = ranged ? MakePlayRangeKey(document, {range.first, range.second}, int(mode))
+                             : MakePlayPositionKey(document, range.first, int(mode));
   if (hint == ks_playbackQueryHint)
     return key;
   if (mode == EPlayRangeNone && hint == key && document->IsBeingPlayed())

@@ -16,7 +16,9 @@ QString TWaveView::_Play(QString hint, EPlayRangeOptions options)
     if (around.first <= around.second)
       range = around;
   }
-  QString const key = GetPlaybackKey(document, range.first, range.second, int(options));
+  QString const key = range.second >= 0
+                          ? MakePlayRangeKey(document, {range.first, range.second}, int(options))
+                          : MakePlayPositionKey(document, range.first, int(options));
   if (hint != ks_playbackQueryHint)
     GlobalStartPlayback(document, this, options);
   return key;

@@ -131,6 +131,26 @@ TEST_F(ClipColorsTest, TheFirstMatchingColourWinsAndTheUsersChoiceStays)
   EXPECT_FALSE(SetUserClipColor(take, 21));
 }
 
+TEST_F(ClipColorsTest, RefreshingATrackOrAMediaGivesOnlyThoseClipsTheirOwnColourBack)
+{
+  TClip& onTrack = AddClip(m_wav16, "a");
+  onTrack.m_track = 1;
+  TClip& ofMedia = AddClip(m_wav24, "b");
+  TClip& other = AddClip(m_wav16, "c");
+  for (TClip* clip : {&onTrack, &ofMedia, &other})
+    ASSERT_TRUE(SetUserClipColor(*clip, 7));
+
+  EXPECT_FALSE(m_montage->RefreshClipColors(-1, 0));
+  EXPECT_TRUE(m_montage->RefreshClipColors(1, 0));
+  EXPECT_EQ(onTrack.m_color, 0);
+  EXPECT_EQ(onTrack.m_flags & kUserClipColorFlag, 0);
+  EXPECT_EQ(ofMedia.m_color, 7);
+  EXPECT_TRUE(m_montage->RefreshClipColors(-1, ofMedia.m_mediaUid));
+  EXPECT_EQ(ofMedia.m_color, 0);
+  EXPECT_EQ(other.m_color, 7);
+  EXPECT_FALSE(m_montage->RefreshClipColors(1, ofMedia.m_mediaUid)) << "nothing left to change";
+}
+
 TEST_F(ClipColorsTest, AStyleChangeRecoloursTheOpenMontagesOnce)
 {
   static int s_refreshes = 0;

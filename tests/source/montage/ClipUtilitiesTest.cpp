@@ -36,6 +36,27 @@ TEST(ClipUtilitiesTest, ClipsOrderByStartTrackAndUid)
   EXPECT_EQ(CompareClipsByPosition(a, a), 0);
 }
 
+TEST(ClipUtilitiesTest, TwoClipsAreOrderedByStartAndATieKeepsTheirOrder)
+{
+  TClip early = MakeClip(1, 0, 100, 10);
+  TClip late = MakeClip(2, 1, 105, 10);
+  TClip same = MakeClip(3, 0, 100, 10);
+  struct
+  {
+    TClip* first;
+    TClip* second;
+    TClip* expectedFirst;
+  } const cases[] = {{&early, &late, &early}, {&late, &early, &early}, {&same, &early, &same}};
+  for (auto const& c : cases)
+  {
+    TClip* first = c.first;
+    TClip* second = c.second;
+    OrderClipsByStart(first, second);
+    EXPECT_EQ(first, c.expectedFirst);
+    EXPECT_EQ(second, c.first == c.expectedFirst ? c.second : c.first);
+  }
+}
+
 TEST(ClipUtilitiesTest, AGroupOnTwoTracksHasNoTrack)
 {
   TClip a = MakeClip(1, 2, 0, 10);

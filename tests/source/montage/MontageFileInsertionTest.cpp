@@ -343,6 +343,22 @@ TEST_F(MontageFileInsertionTest, OneTrackPerFileMakesTheTracksItNeeds)
   EXPECT_EQ(montage.GetTrackCount(), tracks);
 }
 
+TEST_F(MontageFileInsertionTest, PickedDocumentsInsertTheirAudioFilesAtThePositionAndLeaveTheRest)
+{
+  TMontage& montage = NewMontage(1);
+  QList<TWave*> waves;
+  ASSERT_EQ(OpenWaveDocuments({TFileName(Tone("p.wav"))}, waves, false), 1);
+  TMontage other(TSamplePattern(0x8105, 1, true, 44100), 0, "Other");
+  s_messages.clear();
+
+  EXPECT_FALSE(montage.InsertDocumentsAt({&other}, 500, 0)) << "a montage is no audio file";
+  EXPECT_TRUE(montage.GetClips().empty());
+  ASSERT_TRUE(montage.InsertDocumentsAt({&other, waves.front()}, 500, 0));
+  EXPECT_TRUE(Placed(montage) == (std::vector<TPlaced>{{0, 500, 500 + 66149, 1}}));
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  EXPECT_TRUE(s_messages.isEmpty());
+}
+
 TEST_F(MontageFileInsertionTest, AClosedAudioFileLeavesItsClipsAsTheFileNamedWithoutItsDocument)
 {
   // The user closes the audio file while a montage plays it: the clips keep the file's name and

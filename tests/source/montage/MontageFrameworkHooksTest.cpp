@@ -226,7 +226,7 @@ TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyE
   EXPECT_FALSE(empty->IsChanged());
 
   // The duplicate keeps clips, markers and the muted track.
-  m_montages.emplace_back(DuplicateMontageAsNewDocument(base, TFilePlacement::DefaultValid()));
+  m_montages.emplace_back(base.DuplicateAsNewDocument(TFilePlacement::DefaultValid()));
   TMontage* const full = m_montages.back().get();
   ASSERT_TRUE(full);
   ASSERT_EQ(full->GetClips().size(), 2u);

@@ -119,8 +119,13 @@ TEST(PlaybackCommandsTest, PlaybackKeysJoinTheirPartsWithADash)
 {
   EXPECT_EQ(QStringLiteral("/a/b.wav-7"), GetPlaybackKey(QStringLiteral("/a/b.wav"), 7));
   TStoppedDocument document;
-  QString const key = GetPlaybackKey(&document, 10, 20, 3);
+  QString const key = MakePlayRangeKey(&document, {10, 20}, 3);
   EXPECT_TRUE(key.endsWith(QStringLiteral("-10-20-3"))) << key.toStdString();
-  EXPECT_NE(key, GetPlaybackKey(&document, 10, 21, 3));
+  EXPECT_NE(key, MakePlayRangeKey(&document, {10, 21}, 3));
+  // A position is no range: playing from frame 10 is another request than playing frames 10..20.
+  QString const position = MakePlayPositionKey(&document, 10, 3);
+  EXPECT_NE(position, key);
+  EXPECT_EQ(position, MakePlayPositionKey(&document, 10, 3));
+  EXPECT_NE(position, MakePlayPositionKey(&document, 10, 0));
   EXPECT_TRUE(GetPlaybackKey(&document, int64_t(5), int64_t(6)).endsWith(QStringLiteral("-5-6")));
 }

@@ -192,8 +192,8 @@ TEST_F(MarkersWindowTest, ARowPlaysToTheNextRowAndTheLastToTheEnd)
   EXPECT_EQ(Page()->PlayRangeOfRow(last), std::make_pair(frame_t(700), document->GetLength() - 1));
   Page()->GetSelectionModel()->setCurrentIndex(Model()->index(last, 2), QItemSelectionModel::NoUpdate);
   EXPECT_EQ(Page()->_Play(ks_playbackQueryHint, EPlayRangeSelection),
-            GetPlaybackKey(document.get(), 700, document->GetLength() - 1, int(EPlayRangeSelection)));
-  EXPECT_EQ(Page()->_Play(ks_playbackQueryHint), GetPlaybackKey(document.get(), 700, -1, 0));
+            MakePlayRangeKey(document.get(), {700, document->GetLength() - 1}, int(EPlayRangeSelection)));
+  EXPECT_EQ(Page()->_Play(ks_playbackQueryHint), MakePlayPositionKey(document.get(), 700, 0));
 
   // A click on the play cell plays from the marker (its left half: with the pre-roll).
   std::vector<std::pair<int, frame_t>> played;

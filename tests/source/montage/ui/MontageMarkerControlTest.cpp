@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,11 @@ TEST_F(MontageMarkerControlTest, SelectedRowsAndSelectedFlagsFollowEachOtherWith
   m_events.events.clear();
   m_montage.GetMontageMarkers().DeselectAll();
   m_markers[4]->AddFlags(EMarkerSelected);
+  QSignalSpy wished(&m_control, &TMontageMarkerControl::SignalWishRowVisible);
   m_montage.SendNotification(44);
   EXPECT_EQ(SelectedRows(), (std::vector<int>{4}));
+  ASSERT_EQ(wished.count(), 1);
+  EXPECT_EQ(wished.front().front().toInt(), 4) << "the table is asked to show the first selected row";
   EXPECT_EQ(m_events.Count(44), 1);
   EXPECT_TRUE(m_markers[4]->IsSelected());
   EXPECT_FALSE(model->property(TMontageMarkerControl::kSyncingProperty).isValid());

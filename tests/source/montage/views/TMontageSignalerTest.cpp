@@ -46,4 +46,25 @@ TEST(TMontageSignalerTest, TheActiveMontageIsAnnouncedOnceAndOnlyItsSignalsAreRe
   EXPECT_EQ(g_montageSignaler.GetActiveMontageFocusedClip(), nullptr);
   EXPECT_EQ(g_montageSignaler.GetLastView(), &secondView);
 }
+
+TEST(TMontageSignalerTest, TheCandidateViewChangesNeitherTheActiveViewNorWhatIsRelayed)
+{
+  TMontage first;
+  TMontage second;
+  TMontageView firstView(&first);
+  TMontageView secondView(&second);
+  ASSERT_TRUE(g_montageSignaler.ActivateView(&firstView));
+  QSignalSpy selection(&g_montageSignaler, &TMontageSignaler::SignalClipSelectionChanged);
+
+  EXPECT_TRUE(g_montageSignaler.SetCandidateView(&secondView));
+  EXPECT_FALSE(g_montageSignaler.SetCandidateView(&secondView));
+  EXPECT_FALSE(g_montageSignaler.SetCandidateView(nullptr));
+  EXPECT_EQ(g_montageSignaler.GetLastView(), &secondView);
+  EXPECT_EQ(g_montageSignaler.GetActiveView(), &firstView);
+  emit second.SignalClipSelection();
+  EXPECT_EQ(selection.count(), 0);
+  emit first.SignalClipSelection();
+  EXPECT_EQ(selection.count(), 1);
+  g_montageSignaler.ActivateView(nullptr);
+}
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TOperation.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TPopupText.h"
 #include "source/montage/ClipEnvelopeCommands.h"
 #include "source/montage/TClip.h"
 #include "source/montage/views/ClipEnvelopeGeometry.h"
@@ -136,6 +137,24 @@ public:
   QStringList menus;
 };
 } // namespace
+
+TEST_F(TrackAreaEnvelopeGesturesTest, TheMouseOverAPointOrASegmentTellsItsValueUnlessTheClipIsLocked)
+{
+  auto hover = [this](QPoint const& at)
+  {
+    TPopupText::Hide();
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_area, &move);
+    return TPopupText::GetText();
+  };
+  QString const point = m_montage.GetEnvelopeHintText(14, *first, 0, 1);
+  ASSERT_FALSE(point.isEmpty());
+  EXPECT_EQ(hover(PointPixel(first, 1)), point);
+  EXPECT_EQ(hover(SegmentPixel(first, 1)), m_montage.GetEnvelopeHintText(15, *first, 0, 1));
+  first->m_flags |= 0x4;
+  EXPECT_EQ(hover(PointPixel(first, 1)), QString()) << "a locked clip's envelope is not edited";
+  TPopupText::Hide();
+}
 
 TEST_F(TrackAreaEnvelopeGesturesTest, APointDragMovesItAsOneStepAndLeavesNothingSelected)
 {
