@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -348,6 +349,46 @@ TEST_F(WaveformColumnsTest, ScrollReadsOnlyTheColumnsThatCameIntoView)
   zoom.SetRatio(50, 0);
   FillWaveColumns(cache, document.get(), 1, zoom, 51000, 51000 + width / 2 - 1, &a, &b);
   EXPECT_EQ(cache.m_computedColumns, 200);
+}
+
+// A cache no wider than its view (a pane wider than the screens): every scroll step still reads
+// only the columns that came into view, and they equal a fresh fill's.
+TEST_F(WaveformColumnsTest, TightCacheScrollReadsOnlyNewColumns)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_sine);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  TZoomFactor zoom;
+  zoom.SetRatio(300, 0);
+  int const columns = 200;
+  int64_t const span = int64_t(columns) * 300;
+  TWaveColumnCache cache(0, false);
+  TWaveColumn* a = nullptr;
+  TWaveColumn* b = nullptr;
+  int64_t first = 30000;
+  FillWaveColumns(cache, document.get(), 1, zoom, first, first + span - 1, &a, &b);
+  ASSERT_EQ(cache.m_computedColumns, columns);
+  ASSERT_LT(cache.m_capacity, columns + 10);
+  // Steps in pixels: right, right again, a long way left, and one step wider than the view.
+  for (int step : {10, 10, -30, 7, 250})
+  {
+    SCOPED_TRACE(step);
+    first += int64_t(step) * 300;
+    FillWaveColumns(cache, document.get(), 1, zoom, first, first + span - 1, &a, &b);
+    EXPECT_EQ(cache.m_computedColumns, std::min(std::abs(step), columns));
+    TWaveColumnCache fresh(0, false);
+    TWaveColumn* fa = nullptr;
+    TWaveColumn* fb = nullptr;
+    FillWaveColumns(fresh, document.get(), 1, zoom, first, first + span - 1, &fa, &fb);
+    for (int i = 0; i < columns; ++i)
+    {
+      ASSERT_EQ(a[i].maximum.value, fa[i].maximum.value) << i;
+      ASSERT_EQ(a[i].minimum.value, fa[i].minimum.value) << i;
+      ASSERT_EQ(b[i].maximum.value, fb[i].maximum.value) << i;
+      ASSERT_EQ(b[i].minimum.value, fb[i].minimum.value) << i;
+    }
+  }
 }
 
 TEST_F(WaveformColumnsTest, ShortFilesAndGapsReadNoPeaks)
