@@ -5,9 +5,11 @@
 // into an image after each step, so its paint really runs (the offscreen platform may skip a
 // repaint); the share of frames whose waveform buffer was redrawn is counted, so a step that
 // changed nothing cannot pass for a fast one. Counters: median and p99 per frame in ms, the ratio of
-// medians to the bare paint, the redrawn share, and the resident memory grown over the frames in
-// MB. Also selection drag moves, keyboard nudges and Shift+arrow selection steps as frames the same way, and
-// the hit test on the marker line over 1,000 visible markers. Release build.
+// medians to the bare paint, the redrawn share, the waveform columns read rather than reused per
+// redrawn frame (a scroll step reads only those that came into view), and the resident memory grown
+// over the frames in MB. Also selection drag moves, keyboard nudges and Shift+arrow selection steps
+// as frames the same way, and the hit test on the marker line over 1,000 visible markers. Release
+// build.
 #include "HourWaveFile.h"
 #include "core/files/TFileName.h"
 #include "platform/ambrel/TMouseObserver.h"
@@ -36,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -87,6 +90,7 @@ void RunFrames(benchmark::State& state, std::function<void(int)> const& step, in
   // The frame the surface paints, as the window's backing store would get it.
   QImage target(scene.size(), QImage::Format_ARGB32_Premultiplied);
   int redrawn = 0;
+  int64_t columnsRead = 0;
   double const memoryBefore = ResidentMegabytes();
   for (auto _ : state)
   {
@@ -101,7 +105,10 @@ void RunFrames(benchmark::State& state, std::function<void(int)> const& step, in
       scene.render(&target);
       frames.push_back(double(timer.nsecsElapsed()) / 1e6);
       if (scene.GetBufferRedrawCount() != redrawsBefore)
+      {
         ++redrawn;
+        columnsRead += scene.GetColumnCache().m_computedColumns;
+      }
       bare.push_back(BarePaintMs(scene));
     }
   }
@@ -112,6 +119,7 @@ void RunFrames(benchmark::State& state, std::function<void(int)> const& step, in
   state.counters["bare_median_ms"] = medianBare;
   state.counters["ratio"] = medianBare > 0 ? medianFrame / medianBare : 0;
   state.counters["redrawn_share"] = frames.empty() ? 0 : double(redrawn) / double(frames.size());
+  state.counters["columns_read"] = redrawn > 0 ? double(columnsRead) / double(redrawn) : 0;
   state.counters["rss_growth_MB"] = ResidentMegabytes() - memoryBefore;
 }
 

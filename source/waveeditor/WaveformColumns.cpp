@@ -643,13 +643,14 @@ int FillWaveColumns(TWaveColumnCache& c, TWave* document, int mode, TZoomFactor 
     {
       int64_t const wideFirst = std::min(spare->m_firstFrame, first);
       int64_t const wideLast = std::max(last, spare->m_endFrame);
+      // Too wide to keep both: the range stays as asked, and the columns it shares with the spare
+      // are still copied, so that a pane wider than the capacity's headroom recomputes only what
+      // came into view.
       if (ColumnsNeeded(z, wideFirst, wideLast) + 2 <= c.m_capacity)
       {
         c.m_firstFrame = wideFirst;
         c.m_endFrame = wideLast;
       }
-      else
-        spare = nullptr;
     }
     c.m_count = int32_t(z.FramesToPixels(c.m_endFrame - c.m_firstFrame));
     int64_t const at = z.FramesToPixels(first - c.m_firstFrame);

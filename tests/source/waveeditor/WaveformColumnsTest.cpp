@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -348,6 +349,61 @@ TEST_F(WaveformColumnsTest, ScrollReadsOnlyTheColumnsThatCameIntoView)
   zoom.SetRatio(50, 0);
   FillWaveColumns(cache, document.get(), 1, zoom, 51000, 51000 + width / 2 - 1, &a, &b);
   EXPECT_EQ(cache.m_computedColumns, 200);
+}
+
+// A cache no wider than its view (a pane wider than the screens): every scroll step still reads
+// only the columns that came into view, and they equal a fresh fill's, from peaks, from samples and
+// zoomed in.
+TEST_F(WaveformColumnsTest, TightCacheScrollReadsOnlyNewColumns)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_sine);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  struct TCase
+  {
+    int64_t framesPerPixel;
+    int32_t pixelsPerFrame;
+  };
+  for (TCase const zoomCase : {TCase{300, 0}, TCase{4, 0}, TCase{0, 3}})
+  {
+    SCOPED_TRACE(testing::Message() << zoomCase.framesPerPixel << " " << zoomCase.pixelsPerFrame);
+    TZoomFactor zoom;
+    zoom.SetRatio(zoomCase.framesPerPixel, zoomCase.pixelsPerFrame);
+    // The frames of one pixel column, and the pixels of one frame.
+    int64_t const framesPerStep = std::max<int64_t>(1, zoomCase.framesPerPixel);
+    int const pixelsPerStep = std::max(1, zoomCase.pixelsPerFrame);
+    int const columns = 210;
+    int64_t const span = int64_t(columns / pixelsPerStep) * framesPerStep;
+    TWaveColumnCache cache(0, false);
+    TWaveColumn* a = nullptr;
+    TWaveColumn* b = nullptr;
+    int64_t first = 30000;
+    FillWaveColumns(cache, document.get(), 1, zoom, first, first + span - 1, &a, &b);
+    int const all = cache.m_computedColumns;
+    ASSERT_GE(all, columns);
+    ASSERT_LT(cache.m_capacity, all + 10);
+    // Steps in frames-per-pixel or frame units: right, right again, a long way left, and one step
+    // wider than the view.
+    for (int step : {10, 10, -30, 7, 250})
+    {
+      SCOPED_TRACE(step);
+      first += int64_t(step) * framesPerStep;
+      FillWaveColumns(cache, document.get(), 1, zoom, first, first + span - 1, &a, &b);
+      EXPECT_EQ(cache.m_computedColumns, std::min(std::abs(step) * pixelsPerStep, all));
+      TWaveColumnCache fresh(0, false);
+      TWaveColumn* fa = nullptr;
+      TWaveColumn* fb = nullptr;
+      FillWaveColumns(fresh, document.get(), 1, zoom, first, first + span - 1, &fa, &fb);
+      for (int i = 0; i < columns; ++i)
+      {
+        ASSERT_EQ(a[i].maximum.value, fa[i].maximum.value) << i;
+        ASSERT_EQ(a[i].minimum.value, fa[i].minimum.value) << i;
+        ASSERT_EQ(b[i].maximum.value, fb[i].maximum.value) << i;
+        ASSERT_EQ(b[i].minimum.value, fb[i].minimum.value) << i;
+      }
+    }
+  }
 }
 
 TEST_F(WaveformColumnsTest, ShortFilesAndGapsReadNoPeaks)
