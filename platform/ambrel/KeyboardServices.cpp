@@ -91,6 +91,33 @@ bool IsAltPressedOnly(Qt::KeyboardModifiers modifiers)
 
 namespace
 {
+QWidget* FocusTaker(QWidget* widget)
+{
+  while (widget->focusProxy())
+    widget = widget->focusProxy();
+  return widget;
+}
+} // namespace
+
+void GiveFocusAccordingToFocusPolicy(QWidget* widget, Qt::FocusPolicy policy, Qt::FocusReason reason)
+{
+  for (QWidget* candidate = widget; candidate; candidate = candidate->parentWidget())
+  {
+    QWidget* const taker = FocusTaker(candidate);
+    if (candidate->isEnabled() && (candidate->focusPolicy() & policy) == policy &&
+        (taker->focusPolicy() & policy) == policy)
+    {
+      candidate->setFocus(reason);
+      return;
+    }
+    // The focus stays where it is rather than moving up past its holder or out of the window.
+    if (candidate->isWindow() || taker->hasFocus())
+      return;
+  }
+}
+
+namespace
+{
 // Filters the shortcut overrides of one widget; a child of it, so that it ends with it.
 class TShortcutOverrider : public QObject
 {

@@ -1,5 +1,6 @@
 // What the framework offers around the keyboard: the dialog that takes Enter for its default button,
-// key events as text for diagnostics, and the play-range options that modifier keys select. Main
+// key events as text for diagnostics, the play-range options that modifier keys select, and who takes
+// the focus from a click or a wheel turn. Main
 // thread only; the shortcut overrider lets an item view keep the keys it uses.
 #pragma once
 
@@ -26,6 +27,12 @@ bool IsAltPressedOnlyAsync();
 // Of Shift, Alt, Control and Meta, only Shift (only Alt) is in modifiers; other bits (keypad) do not count.
 bool IsShiftPressedOnly(Qt::KeyboardModifiers modifiers);
 bool IsAltPressedOnly(Qt::KeyboardModifiers modifiers);
+
+// Gives the focus as a click (Qt::ClickFocus) or a wheel turn (Qt::WheelFocus) over the widget would:
+// to the widget or its nearest enabled ancestor in the same window whose focus policy holds all bits
+// of the policy (and so does its focus proxy). Nothing when none does, or when the walk reaches a widget
+// that already holds the focus.
+void GiveFocusAccordingToFocusPolicy(QWidget* widget, Qt::FocusPolicy policy, Qt::FocusReason reason);
 
 // Keys an item view keeps from the window's shortcuts (bits of InstallShortcutOverrider).
 enum EShortcutOverrideKeys : int

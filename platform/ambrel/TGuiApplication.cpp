@@ -332,6 +332,11 @@ int TGuiApplication::ProcessCommandLineTokens(QStringList const& tokens)
   return 0;
 }
 
+Qt::KeyboardModifiers TGuiApplication::TrueKeyboardModifiers()
+{
+  return QGuiApplication::queryKeyboardModifiers();
+}
+
 bool TGuiApplication::ShowStartupScreen()
 {
   return !g_app ||

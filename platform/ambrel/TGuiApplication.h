@@ -124,6 +124,10 @@ signals:
   void SignalGeneralWindowLayoutEnded();
 
 public:
+  // The modifier keys physically held, asked of the window system: keys that remote control holds
+  // on the user's behalf do not count.
+  static Qt::KeyboardModifiers TrueKeyboardModifiers();
+
   // The splash picture is shown at start (on by default); kept in the start-up settings.
   static bool ShowStartupScreen();
   static void SetShowStartupScreen(bool on);

@@ -10,7 +10,8 @@
 
 namespace
 {
-void AddEntries(TMenu& menu, THintSubMenu const& sub)
+// Fills the menu from the sub-menu: its entries, then its application commands after a separator.
+void SetSubMenu(TMenu& menu, THintSubMenu const& sub)
 {
   for (int i = 0; i < sub.entries.size(); ++i)
   {
@@ -94,7 +95,7 @@ void THintMenu::FillMenu(TMenu& menu) const
     THintSubMenu const& sub = m_subMenus.first();
     if (!sub.title.isEmpty())
       TCaptionStyle::Setup(&menu, TCaptionStyle::kHorizontal, sub.title, 0);
-    AddEntries(menu, sub);
+    SetSubMenu(menu, sub);
     return;
   }
   for (THintSubMenu const& sub : m_subMenus)
@@ -106,7 +107,7 @@ void THintMenu::FillMenu(TMenu& menu) const
     }
     auto* const child = new TMenu(sub.title, &menu);
     child->setIcon(sub.icon);
-    AddEntries(*child, sub);
+    SetSubMenu(*child, sub);
     menu.addMenu(child);
   }
 }

@@ -109,7 +109,8 @@ int ParameterCommandState(QByteArray const& command)
     (SetParameterCommandHooks({&RunParameterCommand, &ParameterCommandState}),
      TRemoteControlManager::SetApplicationProxyQuery(&ApplicationProxy),
      TRemoteControlManager::SetQuittingQuery(&IsApplicationQuitting),
-     TRemoteControlManager::SetIconQuery([](QString const& name) { return Icon(name); }), true);
+     TRemoteControlManager::SetIconQuery([](QString const& name) { return Icon(name); }),
+     TRemoteControlManager::SetPhysicalKeysQuery(&TGuiApplication::TrueKeyboardModifiers), true);
 
 // The Master Section window's fader of the parameter's channel.
 TMasterSectionFaderControllableParameter MasterSectionFader(TRemoteParameter const& parameter)

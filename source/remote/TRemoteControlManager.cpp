@@ -3,6 +3,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/KeyboardState.h"
 #include "platform/ambrel/TControllableParameterProxy.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "source/documents/ActiveAudioObject.h"
@@ -35,6 +36,7 @@ TRemoteControlManager::TProxyQuery s_applicationProxy = nullptr;
 TRemoteControlManager::TMainWindowQuery s_mainWindow = nullptr;
 TRemoteControlManager::TQuittingQuery s_quitting = nullptr;
 TRemoteControlManager::TIconQuery s_icon = nullptr;
+TRemoteControlManager::TPhysicalKeysQuery s_physicalKeys = nullptr;
 
 bool IsValidBit(int bit)
 {
@@ -520,7 +522,7 @@ void TRemoteControlManager::SetSimulatedModifier(int bit, bool on)
   uint32_t const mask = uint32_t(1) << bit;
   uint32_t const word = m_simulatedModifiers.load();
   m_simulatedModifiers.exchange(on ? word | mask : word & ~mask);
-  RecomputeConditions(Qt::KeyboardModifiers(m_physicalKeys.load()));
+  RecomputeConditions(s_physicalKeys ? s_physicalKeys() : Qt::KeyboardModifiers(m_physicalKeys.load()));
 }
 
 bool TRemoteControlManager::IsSimulatedModifierSet(int bit) const
@@ -580,9 +582,10 @@ Qt::KeyboardModifiers TRemoteControlManager::GetKeyboardModifiers() const
 QString TRemoteControlManager::GetDefaultConditionName(int number, bool longForm)
 {
   auto const tr = [](char const* text) { return QCoreApplication::translate("TRemoteControlManager", text); };
-  static char const* const keys[] = {"Shift", "Alt", "Ctrl", "Meta"};
+  static Qt::KeyboardModifier const keys[] = {Qt::ShiftModifier, Qt::AltModifier, Qt::ControlModifier,
+                                              Qt::MetaModifier};
   if (number >= 0 && number <= 3)
-    return QCoreApplication::translate("QShortcut", keys[number]);
+    return ModifiersToText(keys[number], true);
   if (number >= 4 && number <= 9)
     return (longForm ? tr("Modifier #%1") : tr("Mod #%1")).arg(number - 3);
   if (number >= 10 && number <= 25)
@@ -1058,6 +1061,11 @@ void TRemoteControlManager::SetQuittingQuery(TQuittingQuery query)
 void TRemoteControlManager::SetIconQuery(TIconQuery query)
 {
   s_icon = query;
+}
+
+void TRemoteControlManager::SetPhysicalKeysQuery(TPhysicalKeysQuery query)
+{
+  s_physicalKeys = query;
 }
 
 bool TRemoteControlManager::IsApplicationQuitting()

@@ -190,6 +190,10 @@ public:
   // The framework's icons by name ("Varnelo 16"), installed by the user-interface layer.
   using TIconQuery = QIcon (*)(QString const& name);
   static void SetIconQuery(TIconQuery query);
+  // The modifier keys physically held (TGuiApplication::TrueKeyboardModifiers), installed by the
+  // user-interface layer; without it the keys of the last key event count.
+  using TPhysicalKeysQuery = Qt::KeyboardModifiers (*)();
+  static void SetPhysicalKeysQuery(TPhysicalKeysQuery query);
   static bool IsApplicationQuitting();
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "platform/ambrel/TModelessWindowMemento.h"
 #include "platform/ambrel/WidgetHelpers.h"
 #include "platform/cdaudio/CdAudioDisc.h"
 #include "source/audiofile/TMultiAudioFileFormatConfig.h"
@@ -43,6 +44,8 @@
 namespace
 {
 QPointer<TCdGrabberWindow> s_window;
+// Where the last import window was, for the next one.
+TModelessWindowMemento s_windowMemento;
 
 // Frames at 44100 Hz and CD sectors.
 constexpr int64_t kSectorFrames = kCdSectorFrames;
@@ -547,7 +550,8 @@ void TCdGrabberUi::_Eject() {}
 
 // ---- the window ----
 
-TCdGrabberWindow::TCdGrabberWindow(QWidget* parent) : TModelessWindow(parent), m_registry(this)
+TCdGrabberWindow::TCdGrabberWindow(QWidget* parent)
+    : TModelessWindow(parent, &s_windowMemento), m_registry(this)
 {
   m_registry.SetName(QStringLiteral("CdGrabberRegistry"));
   m_registry.SetTargetFinder([this](TActionRegistry const&, int) { return QList<QObject*>{this}; });

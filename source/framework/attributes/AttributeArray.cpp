@@ -59,7 +59,9 @@ bool SetPointer(AttributeArraySlot* slot, char8 const* id, bool isNull, int32 op
   return true;
 }
 
-void AddClones(CmOrderedArray* destination, CmOrderedArray const* source)
+} // namespace
+
+void CopyAttributeArray(CmContainer* destination, CmContainer const* source)
 {
   for (int32 i = 0; i < source->GetCount(); ++i)
   {
@@ -71,7 +73,6 @@ void AddClones(CmOrderedArray* destination, CmOrderedArray const* source)
       clone->release();
   }
 }
-} // namespace
 
 uint16 OwnershipFlags(int32 mode)
 {
@@ -175,7 +176,7 @@ void AssignAttributeArray(AttributeArraySlot* destination, AttributeArraySlot co
   }
   if ((*source)->GetCount() == 0)
     return;
-  AddClones(ArrayOf(destination), *source);
+  CopyAttributeArray(ArrayOf(destination), *source);
 }
 
 void CloneAttributeArray(AttributeArraySlot* destination, AttributeArraySlot const* source)
@@ -185,7 +186,7 @@ void CloneAttributeArray(AttributeArraySlot* destination, AttributeArraySlot con
   *destination = nullptr;
   if (!source || !*source)
     return;
-  AddClones(ArrayOf(destination), *source);
+  CopyAttributeArray(ArrayOf(destination), *source);
 }
 
 CmObject* FindStringIDAttribute(CmContainer* const* slot, char8 const* id)

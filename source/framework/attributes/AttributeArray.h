@@ -40,6 +40,9 @@ bool SetInterfaceAttribute(AttributeArraySlot* slot, char8 const* id, FUnknown* 
 
 FStringIDAttribute* FindStringIDAttributeInList(AttributeArraySlot const* slot, char8 const* id);
 int32 IndexOfStringIDAttribute(AttributeArraySlot const* slot, char8 const* id);
+// Adds to the destination a clone of each of the source's entries (FStringIDAttribute) without
+// kNotCopied, in source order; a clone the destination refuses is released.
+void CopyAttributeArray(CmContainer* destination, CmContainer const* source);
 // Empties the destination and fills it with clones of the source's entries without kNotCopied; an
 // empty source slot releases the destination's array.
 void AssignAttributeArray(AttributeArraySlot* destination, AttributeArraySlot const* source);

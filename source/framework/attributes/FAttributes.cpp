@@ -170,15 +170,8 @@ FStringIDAttribute* FAttributes::Target(char8 const* name, int32 flags)
 FAttributes* FAttributes::Clone() const
 {
   auto* clone = new FAttributes;
-  for (int32 i = 0; m_container && i < m_container->GetCount(); ++i)
-  {
-    auto const* entry = static_cast<FStringIDAttribute const*>(m_container->At(i));
-    if (entry->GetFlags() & FAttributeValue::kNotCopied)
-      continue;
-    FStringIDAttribute* copy = entry->Clone();
-    if (!clone->Container()->Add(copy))
-      copy->release();
-  }
+  if (m_container && !m_container->IsEmpty())
+    CopyAttributeArray(clone->Container(), m_container);
   return clone;
 }
 

@@ -1,6 +1,7 @@
 #include "source/remote/ui/ControllableParameters.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/KeyboardServices.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/mastersection/ui/TMasterSectionFaderControllableParameter.h"
@@ -154,9 +155,7 @@ void TWidgetControllableParameter::OnStepChange(double step, int modifier)
     popup->close();
   if (!m_widget)
     return;
-  // As a wheel turn would give it.
-  if ((widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-    widget->setFocus(Qt::MouseFocusReason);
+  GiveFocusAccordingToFocusPolicy(widget, Qt::WheelFocus, Qt::MouseFocusReason);
   Qt::KeyboardModifiers const keys = g_remoteControlManager.GetKeyboardModifiers();
   int const delta = WheelDelta(step, modifier, keys);
   QPoint const global = QCursor::pos();

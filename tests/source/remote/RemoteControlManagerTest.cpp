@@ -416,7 +416,17 @@ TEST_F(RemoteControlManagerTest, OptionsModifiersAndConditionTexts)
   EXPECT_TRUE(g_remoteControlManager.GetModifierConditions() & 1u) << "a simulated key keeps the held one";
   g_remoteControlManager.UpdateModifierConditions(Qt::NoModifier);
   EXPECT_EQ(g_remoteControlManager.GetModifierConditions(), 0u);
+  // The window system's answer wins over the last key event: a Shift released outside the program.
+  TRemoteControlManager::SetPhysicalKeysQuery([] { return Qt::KeyboardModifiers(Qt::MetaModifier); });
+  g_remoteControlManager.UpdateModifierConditions(Qt::ShiftModifier);
+  g_remoteControlManager.SetSimulatedModifier(1, true);
+  EXPECT_EQ(g_remoteControlManager.GetModifierConditions(), 0x2u | 0x8u);
+  g_remoteControlManager.SetSimulatedModifier(1, false);
+  TRemoteControlManager::SetPhysicalKeysQuery(nullptr);
+  g_remoteControlManager.UpdateModifierConditions(Qt::NoModifier);
 
+  EXPECT_EQ(TRemoteControlManager::GetDefaultConditionName(0, true), "Shift");
+  EXPECT_EQ(TRemoteControlManager::GetDefaultConditionName(2, false), "Ctrl");
   EXPECT_EQ(TRemoteControlManager::GetDefaultConditionName(26, true), QString());
   EXPECT_EQ(TRemoteControlManager::GetDefaultConditionName(9, true), "Modifier #6");
   EXPECT_EQ(TRemoteControlManager::GetDefaultConditionName(25, false), "Opt #8 Gr #2");

@@ -344,7 +344,7 @@ TEST_F(CdGrabberWindowTest, AnUnusableOutputFolderIsRefusedWithItsMessage)
   EXPECT_FALSE(QFile::exists(m_dir.filePath("plain/under/Intro.wav")));
 }
 
-TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatAndRollsOutliveIt)
+TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatRollsAndPlacementOutliveIt)
 {
   OpenCdImportWindow();
   TCdGrabberWindow* const window = TCdGrabberWindow::GetOpenWindow();
@@ -368,6 +368,7 @@ TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatAndRollsOutliveIt)
   QString const title = panel->OutputFormat().GetTitle(false, true);
   panel->m_preroll->SetValueMs(500);
   panel->m_postroll->SetValueMs(1500);
+  window->resize(700, 650);
   window->close();
   ASSERT_TRUE(QTest::qWaitFor([] { return TCdGrabberWindow::GetOpenWindow() == nullptr; }));
 
@@ -377,6 +378,7 @@ TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatAndRollsOutliveIt)
   EXPECT_EQ(again->GetPanel()->OutputFormat().GetTitle(false, true), title);
   EXPECT_EQ(again->GetPanel()->m_preroll->GetValueMs(), 500);
   EXPECT_EQ(again->GetPanel()->m_postroll->GetValueMs(), 1500);
+  EXPECT_EQ(again->size(), QSize(700, 650)) << "the new window opens where the last one was";
   delete again;
 }
 
