@@ -312,8 +312,6 @@ public:
   static TFileName GetTempName(TFileName const* folder, char16_t const* prefix, char16_t const* extension);
   static TFileName GetTempName(TFileName const* folder);
   static TFileName GetTempName(TFileName const* folder, char const* prefix, char const* extension);
-  // The folder GetTempName uses when none is given.
-  static TFileName GetUserTempFolder();
   static void DeleteAutoTempFiles(TFileName const& folder);
   static TFileName GetNonExistingName(TFileName const& folder, char16_t const* name,
                                       char16_t const* separator, char16_t const* extensions,
@@ -445,6 +443,10 @@ private:
   // Told of the temporary name before an open with kTempName creates it; null: nobody.
   TTemporaryNotice const* m_tempNotice = nullptr;
 };
+
+// A usable temporary folder: the one TFile::GetTempName uses when none is given (the user's own,
+// made when needed).
+TFileName FindAnyValidTempDirectory();
 
 // The calling thread's hook counter: the operation hook runs only while it is 0. Callers pair the calls.
 void SkipThreadFileHook(bool skip);

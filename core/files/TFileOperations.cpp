@@ -652,14 +652,14 @@ bool TFile::FindBestExistingPath(char16_t const* path, TFileName& found)
 
 // Temporary and free names
 
-TFileName TFile::GetUserTempFolder()
+TFileName FindAnyValidTempDirectory()
 {
   TFileName const provided(EPresetUserTempFolder);
   TFileName const shared(EPresetSystemTempFolder);
   if (!provided.IsEmpty() &&
       !WithoutTrailingSeparators(provided).IsEqual(WithoutTrailingSeparators(shared), 1))
   {
-    EnsurePath(provided, ENoException);
+    TFile::EnsurePath(provided, ENoException);
     return WithoutTrailingSeparators(provided);
   }
   // The shared folder lets anyone guess and plant names: ours is a folder only we can enter.
@@ -678,7 +678,8 @@ TFileName TFile::GetUserTempFolder()
 TFileName TFile::GetTempName(TFileName const* folder, char16_t const* prefix, char16_t const* extension)
 {
   TFileName const dir = WithoutTrailingSeparators(
-      (folder && !folder->IsEmpty() && EnsurePath(*folder, ENoException)) ? *folder : GetUserTempFolder());
+      (folder && !folder->IsEmpty() && EnsurePath(*folder, ENoException)) ? *folder
+                                                                          : FindAnyValidTempDirectory());
   TString<char16_t> base;
   if (prefix && *prefix)
     base = prefix;

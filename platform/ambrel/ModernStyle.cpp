@@ -62,6 +62,7 @@ void SetActiveTheme(ETheme theme)
     QApplication::setPalette(PaletteOf(GetModernStyleData(theme)));
   TTableModel::SetThemeTextColorProvider(&TextColor);
   TAmbrelImage::ResetBackgroundPixmaps();
+  TGuiApplication::ClearThemeCaches();
   if (g_guiApp)
     g_guiApp->OnModernStyleChanged();
 }

@@ -10,8 +10,9 @@
 
 class QObject;
 
-// Makes the theme active: the application palette takes its colours, and the application is told
-// (OnModernStyleChanged) so that it drops what it drew for the old one.
+// Makes the theme active: the application palette takes its colours, the theme caches are cleared
+// (TGuiApplication::ClearThemeCaches) and the application is told (OnModernStyleChanged) so that it
+// drops what it drew for the old one.
 void SetActiveTheme(ETheme theme);
 
 // The framework's numbered text colours of the active theme, for items that carry their own: 3 for

@@ -50,6 +50,16 @@ void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QCol
   painter.fillRect(area, gradient);
 }
 
+void GradientRectTL(QPainter& painter, QRect const& rect, QColor const& topLeft, QColor const& bottomRight)
+{
+  if (rect.isEmpty())
+    return;
+  QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+  gradient.setColorAt(0, topLeft);
+  gradient.setColorAt(1, bottomRight);
+  painter.fillRect(rect, gradient);
+}
+
 QColor ColorInBetweenRgb(QColor const& a, QColor const& b, double fraction)
 {
   auto mix = [fraction](int from, int to) { return qBound(0, qRound(from + (to - from) * fraction), 255); };

@@ -21,6 +21,10 @@ class QPainter;
 void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QColor const& top,
                    QColor const& bottom, int kind, int parameter);
 
+// A diagonal two-colour gradient filling rect, from topLeft at its top-left corner to bottomRight at
+// its bottom-right corner.
+void GradientRectTL(QPainter& painter, QRect const& rect, QColor const& topLeft, QColor const& bottomRight);
+
 // The colour at fraction (0 a, 1 b) of the way from a to b, each of red, green, blue and alpha alike.
 QColor ColorInBetweenRgb(QColor const& a, QColor const& b, double fraction);
 

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace
 {
 QString RectText(QRect const& r)
@@ -35,6 +37,18 @@ QPoint GetMainScreenCenter()
 {
   QRect const area = MainScreenArea();
   return area.isEmpty() ? QPoint() : area.center();
+}
+
+QRect ValidateWindowPlacement(QRect const& placement)
+{
+  QScreen const* const screen = FindScreenFromRect(placement, nullptr);
+  if (!screen)
+    return placement;
+  QRect const area = screen->availableGeometry();
+  QRect result = placement;
+  result.moveLeft(std::max(area.left(), std::min(placement.left(), area.right() + 1 - placement.width())));
+  result.moveTop(std::max(area.top(), std::min(placement.top(), area.bottom() + 1 - placement.height())));
+  return result;
 }
 
 void DumpScreenSpecs()

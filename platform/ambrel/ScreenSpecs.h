@@ -14,6 +14,11 @@ void DumpScreenSpecs();
 // not. Main thread.
 QScreen* FindScreenFromRect(QRect const& rect, bool* fits);
 
+// A window's rectangle (global coordinates) moved, its size kept, so that it lies on the available
+// area of the screen that holds most of it; what is larger than that area starts at its top left.
+// Main thread.
+QRect ValidateWindowPlacement(QRect const& placement);
+
 // The main (primary) screen's available area, in device-independent pixels: its size and centre;
 // 0 and the origin without a screen. Main thread.
 int GetMainScreenWidth();

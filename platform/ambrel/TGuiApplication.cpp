@@ -24,10 +24,18 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <vector>
+
 TGuiApplication* g_guiApp = nullptr;
 
 namespace
 {
+std::vector<std::function<void()>>& ThemeCacheClearers()
+{
+  static std::vector<std::function<void()>> functions;
+  return functions;
+}
+
 // While the start-up picture shows, each window that opens (a question, a progress window) is
 // raised over it, so that the picture never hides what the user must see or answer.
 class TRaiseAboveSplash final : public QObject
@@ -286,6 +294,20 @@ QPixmap TGuiApplication::GetNamedPixmap(QString const&, int) const
 }
 
 void TGuiApplication::OnModernStyleChanged() {}
+
+void TGuiApplication::RegisterFunctionToClearThemeCaches(std::function<void()> function)
+{
+  if (function)
+    ThemeCacheClearers().push_back(std::move(function));
+}
+
+void TGuiApplication::ClearThemeCaches()
+{
+  // By index: a function may register another one, which runs at the next change.
+  size_t const count = ThemeCacheClearers().size();
+  for (size_t i = 0; i < count; ++i)
+    ThemeCacheClearers()[i]();
+}
 
 QWidget* TGuiApplication::GetWidgetForScreenCapture() const
 {

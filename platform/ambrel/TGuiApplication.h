@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QSplashScreen;
 class QWidget;
@@ -106,6 +108,11 @@ public:
   virtual TThemeAwareColors GetThemeAwareDualColors(QObject const* object) const;
   virtual QPixmap GetNamedPixmap(QString const& name, int size) const;
   virtual void OnModernStyleChanged();
+  // A function that drops a cache of pictures drawn for the theme, for the process's life; every
+  // theme change (SetActiveTheme) runs them all, oldest first, before the application hears of it,
+  // so that the next use draws them in the new theme.
+  static void RegisterFunctionToClearThemeCaches(std::function<void()> function);
+  static void ClearThemeCaches();
   // Switches the user-interface theme and keeps it in the start-up switches ("Theme"); the theme
   // active before, or -1 when nothing switched (the same theme, or no such theme).
   virtual int ChangeTheme(ETheme theme);

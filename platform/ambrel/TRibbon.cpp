@@ -663,7 +663,7 @@ void TRibbon::RestoreConfig(TTaggedInputStream& stream)
   SetMinimized(stream.GetValue(m_minimized, "min"));
 }
 
-void TRibbon::AddConfigWriter(TConfigWriter writer)
+void TRibbon::RegisterWriteStateTask(TConfigWriter writer)
 {
   if (writer)
     m_configWriters.append(std::move(writer));

@@ -298,7 +298,7 @@ public:
   void RestoreConfig(TTaggedInputStream& stream);
   // Sections keep what they need across sessions; writers run in the order they were added.
   using TConfigWriter = std::function<void(TTaggedOutputStream&)>;
-  void AddConfigWriter(TConfigWriter writer);
+  void RegisterWriteStateTask(TConfigWriter writer);
   // The state as CreateConfigInputStream reads it back; empty when it cannot be written.
   QByteArray SaveConfig() const;
   // Keeps SaveConfig in the application's settings (nothing without an application). The

@@ -582,7 +582,7 @@ void TRibbonControl::CreateMarkerNameButtons(TRibbonPanel* panel, QByteArray con
   m_markerName->setFixedWidth(width);
   m_endMarkerName->setFixedWidth(width);
   connect(m_endNameCheck, &QCheckBox::toggled, m_endMarkerName, &QWidget::setEnabled, Qt::UniqueConnection);
-  AddConfigWriter(
+  RegisterWriteStateTask(
       [sectionName, name = QPointer<TLineEdit>(m_markerName),
        endName = QPointer<TLineEdit>(m_endMarkerName)](TTaggedOutputStream& stream)
       {

@@ -44,6 +44,8 @@ QString TToolPanel::PlainTitle(QString title, QByteArray const& name)
 
 void TToolPanel::WriteState(TTaggedOutputStream&, long, char const*, int) const {}
 
+void TToolPanel::ArrangeBars(bool) {}
+
 bool TToolPanel::RestoreState(TTaggedInputStream&, long, char const*, int)
 {
   return false;

@@ -60,6 +60,9 @@ public:
   virtual void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const;
   // False, the panel as it was, when the stream has no such sub-group.
   virtual bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index);
+  // Lays out the panel's bars: stacked, each bar on a row of its own above the content; else side by
+  // side on one row. A panel without bars does nothing.
+  virtual void ArrangeBars(bool stacked);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

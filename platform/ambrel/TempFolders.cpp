@@ -26,7 +26,7 @@ TFileName GetTempPathNot(TFileName const*, bool bigFiles)
     root = s_root;
   }
   if (root.IsEmpty())
-    root = TFile::GetUserTempFolder();
+    root = FindAnyValidTempDirectory();
   TFileName const folder(root, QString::fromLatin1(bigFiles ? "Cache" : "Temp"));
   TFile::EnsurePath(folder, ENoException);
   return folder;

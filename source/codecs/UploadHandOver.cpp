@@ -100,7 +100,7 @@ QString UploadApplicationPath()
 
 TFileName UploadDescriptionFolder()
 {
-  return TFileName(TFile::GetUserTempFolder(), u"Upload");
+  return TFileName(FindAnyValidTempDirectory(), u"Upload");
 }
 
 bool LaunchUploadHelper(QStringList const& arguments)

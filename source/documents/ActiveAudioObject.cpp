@@ -30,7 +30,9 @@ TAudioObject* GetActiveOrLastAudioObject()
   return s_lastQuery ? s_lastQuery() : nullptr;
 }
 
-void SetLastAudioObjectQuery(TActiveAudioObjectQuery query)
+TActiveAudioObjectQuery SetLastAudioObjectQuery(TActiveAudioObjectQuery query)
 {
+  TActiveAudioObjectQuery const previous = s_lastQuery;
   s_lastQuery = query;
+  return previous;
 }

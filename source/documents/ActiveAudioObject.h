@@ -16,5 +16,5 @@ TAudioObject* GetActiveOrLastAudioObject();
 using TActiveAudioObjectQuery = TAudioObject* (*)();
 // Answers the query it replaces, so that whoever swaps it can put it back.
 TActiveAudioObjectQuery SetActiveAudioObjectQuery(TActiveAudioObjectQuery query);
-// The last active one of the signallers, installed beside the active one.
-void SetLastAudioObjectQuery(TActiveAudioObjectQuery query);
+// The last active one of the signallers, installed beside the active one; answers the one it replaces.
+TActiveAudioObjectQuery SetLastAudioObjectQuery(TActiveAudioObjectQuery query);

@@ -110,7 +110,7 @@ TFileName GetNewFilesFolder(TMontage const& montage, TFileName const& folder)
   if (!folder.IsEmpty())
     return folder;
   if (!montage.HasUserFileName())
-    return TFile::GetUserTempFolder();
+    return FindAnyValidTempDirectory();
   QDir const montageFolder = QFileInfo(GetDocumentFileName(montage).qString()).dir();
   return TFileName(
       QDir::cleanPath(montageFolder.filePath(CheckedNewFilesFolder(montage.GetOptions().m_newFilesFolder))));

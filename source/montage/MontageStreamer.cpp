@@ -706,7 +706,7 @@ void TMontageStreamer::AddTrackToOutput(int track, float** rows, int length, int
     TAudioTrack const& router = c == 0 ? routing : self;
     for (int entry = 0; entry < 2; ++entry)
     {
-      int const output = router.GetOutputChannel(c, entry);
+      int const output = router.GetDispatch(c, entry);
       if (output >= 0 && output < m_outputChannels)
         AddIntoRing(&m_outputRings[size_t(output) * size_t(m_outputRingFrames)], m_outputRingFrames, at,
                     rows[c], length, gain);

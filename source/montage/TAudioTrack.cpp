@@ -219,7 +219,7 @@ void TAudioTrack::InstantiatePlugins(bool enable)
     CreatePluginInstances(enable);
 }
 
-int32_t TAudioTrack::GetOutputChannel(int channel, int entry) const
+int32_t TAudioTrack::GetDispatch(int channel, int entry) const
 {
   int32_t const output = m_dispatching[channel & 1][entry & 1];
   return output < 0 ? -1 : output;

@@ -87,7 +87,7 @@ public:
   void InstantiatePlugins(bool enable);
   // The montage output channel that routing entry (0 or 1) of track channel 0 or 1 sends to; -1 when
   // the entry is empty. The streamer reads it under the montage mutex.
-  int32_t GetOutputChannel(int channel, int entry) const;
+  int32_t GetDispatch(int channel, int entry) const;
   // Channel 0 reaches output a only and channel 1 output b only.
   bool IsDispatchedTo(int32_t a, int32_t b) const;
   static int OtherChannel(int channel) { return 1 - channel; }

@@ -605,6 +605,8 @@ public:
   // the clip list, selects every classified clip and keeps their positions and the three distances
   // in the reorder; how many clips it selected (0 when the target lies inside the block).
   int PrepareClipReorder(TClip const& target, frame_t gap, TBlockReorder& reorder);
+  // Every clip's move class back to untouched, so that a new move starts from none.
+  void ResetClipMoveState();
   // Moves the clips of the reorder by the distance of their class (live; the caller records the move).
   void ApplyBlockReorder(TBlockReorder const& reorder);
   // Binds the markers to the clip an action takes (the focused one); without one the user is told.

@@ -656,6 +656,12 @@ QString TMontage::FormatTime(frame_t position, bool addOrigin) const
   return m_timeRulerFormat.PositionToString(position, addOrigin, 0);
 }
 
+void TMontage::ResetClipMoveState()
+{
+  for (auto const& clip : m_clips)
+    clip->m_moveClass = 0;
+}
+
 int TMontage::PrepareClipReorder(TClip const& target, frame_t gap, TBlockReorder& reorder)
 {
   reorder = TBlockReorder();

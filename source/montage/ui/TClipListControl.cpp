@@ -131,15 +131,13 @@ TClipListControl::TClipListControl(QWidget* parent)
     m_menuBar->setObjectName(QStringLiteral("MenuBarClips"));
   }
   m_menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  m_grid->addWidget(m_menuBar, 0, 0);
   m_commandBar = new QToolBar(this);
   m_commandBar->setObjectName(QStringLiteral("ClipList"));
   m_commandBar->setMovable(false);
   m_commandBar->setIconSize(QSize(16, 16));
-  m_grid->addWidget(m_commandBar, 0, 1);
   SetWidgetBackgroundIcon(m_table->viewport(), QStringLiteral("clip 32"), 10);
   InstallShortcutOverrider(m_table, kShortcutFlags);
-  m_grid->addWidget(m_table, 1, 0, 1, 2);
+  ArrangeBars(false);
   auto* const header = new TViewHorizontalHeader(ColumnDescription(), m_table);
   m_table->setHorizontalHeader(header);
   header->setStretchLastSection(true);
@@ -189,6 +187,24 @@ TClipListControl::~TClipListControl()
   {
     s_window = nullptr;
     TClipListModel::SetWindowHooks({});
+  }
+}
+
+void TClipListControl::ArrangeBars(bool stacked)
+{
+  for (QWidget* const widget : {static_cast<QWidget*>(m_menuBar), static_cast<QWidget*>(m_commandBar),
+                                static_cast<QWidget*>(m_table)})
+    m_grid->removeWidget(widget);
+  m_grid->addWidget(m_menuBar, 0, 0);
+  if (stacked)
+  {
+    m_grid->addWidget(m_commandBar, 1, 0);
+    m_grid->addWidget(m_table, 2, 0, 1, 1);
+  }
+  else
+  {
+    m_grid->addWidget(m_commandBar, 0, 1);
+    m_grid->addWidget(m_table, 1, 0, 1, 2);
   }
 }
 

@@ -46,6 +46,9 @@ public:
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // Stacked: the menu bar, the command bar and the table each on a row; else the two bars share
+  // the first row and the table spans both columns below them.
+  void ArrangeBars(bool stacked) override;
 
   TTableView* GetTable() const { return m_table; }
   QMenuBar* GetMenuBar() const { return m_menuBar; }

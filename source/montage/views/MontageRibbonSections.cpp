@@ -160,8 +160,9 @@ void CreateEditMontageSection(TRibbonControl& ribbon)
 void CreateMontageProcessSection(TRibbonControl& ribbon)
 {
   TRibbonSection* const section = ribbon.AddSectionByKey("MontageProcess", 3, 0);
-  // Nothing of a montage is processed here: the section never shows.
-  ribbon.EnterSection(kProcessKey, section, [](QObject*) { return false; });
+  ribbon.EnterSection(kProcessKey, section,
+                      [&ribbon](QObject* document)
+                      { return ConfigureMontageProcessSection(ribbon, document); });
 }
 
 // The menu of the open audio files; the chosen one is handed on once the menu has closed.
@@ -205,6 +206,12 @@ bool ConfigureEditMontageSection(TRibbonControl& ribbon, QObject* document)
   if (TRibbonSection* const section = ribbon.SectionOfKey(kEditMontageKey))
     section->SetShown(montage);
   return montage;
+}
+
+bool ConfigureMontageProcessSection(TRibbonControl&, QObject*)
+{
+  // Nothing of a montage is processed here: the section never shows.
+  return false;
 }
 
 bool ConfigureInsertSection(TRibbonControl& ribbon, QObject* document)

@@ -11,6 +11,8 @@ void RegisterMontageRibbonSections();
 
 // Shows "EditMontage" exactly for a montage; whether the document is one.
 bool ConfigureEditMontageSection(TRibbonControl& ribbon, QObject* document);
+// "MontageProcess" stays as it is, hidden, for every document: false.
+bool ConfigureMontageProcessSection(TRibbonControl& ribbon, QObject* document);
 // Shows "MontageInsert" for an audio file or a montage, with the panels that fit it; whether shown.
 bool ConfigureInsertSection(TRibbonControl& ribbon, QObject* document);
 // The end offset edit of "End Offset...": the focused clip of the active montage window, when there

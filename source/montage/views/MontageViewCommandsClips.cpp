@@ -155,7 +155,7 @@ void TMontageView::ZoomToClip(TClip const& clip)
 {
   // One navigation step: the clip's track alone, then the clip across the width.
   BeginNavigationStep(false, true);
-  ShowTracks(clip.m_track, 1);
+  m_trackArea->ShowSingleTrack(clip.m_track);
   m_trackArea->SetVisibleRange({clip.m_start, clip.m_end}, 10, false);
   EndNavigationStep();
 }

@@ -160,6 +160,6 @@ void TMontageView::_ActTrackZoom(const TActionRegistry* registry)
   if (!TActionRegistry::Executes(registry, enabled) || !enabled)
     return;
   BeginNavigationStep(false, true);
-  ShowTracks(m_montage->GetFocusedTrack(), 1);
+  m_trackArea->ShowSingleTrack(m_montage->GetFocusedTrack());
   EndNavigationStep();
 }

@@ -2,13 +2,15 @@
 
 #include "source/documents/TAudioObject.h"
 
+#include "source/documents/ActiveAudioObject.h"
+
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "platform/ambrel/TToolButtonGroup.h"
-#include "platform/ambrel/ThemeFunctions.h"
 #include "platform/ambrel/WidgetHelpers.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/transport/Playback.h"
@@ -171,7 +173,8 @@ QIcon GetTabSpeakerIcon()
   if (icon->isNull())
   {
     // A theme change draws it again with the new theme's inks.
-    static bool const registered = (RegisterFunctionCalledOnUpdatedTheme([] { *icon = QIcon(); }), true);
+    static bool const registered =
+        (TGuiApplication::RegisterFunctionToClearThemeCaches([] { *icon = QIcon(); }), true);
     (void)registered;
     icon->addPixmap(Pixmap(TIconColorKey(QStringLiteral("speaker_file_tab_light 16"))), QIcon::Normal,
                     QIcon::Off);
@@ -180,6 +183,12 @@ QIcon GetTabSpeakerIcon()
                     QIcon::Normal, QIcon::On);
   }
   return *icon;
+}
+
+TAudioObjectWidget* GetActiveOrLastAudioObjectWidget()
+{
+  TAudioObject* const document = GetActiveOrLastAudioObject();
+  return document ? document->GetMainWidget() : nullptr;
 }
 
 QString CommandWhatsThis(char const* name)

@@ -112,6 +112,8 @@ private:
 
 // The tab icon of a playing document, built once per theme.
 QIcon GetTabSpeakerIcon();
+// The main window of the active audio document, else of the last active one; null without either.
+TAudioObjectWidget* GetActiveOrLastAudioObjectWidget();
 
 // The What's This of a command, for the texts of the controls that run it (the main window's, else
 // the seed's).

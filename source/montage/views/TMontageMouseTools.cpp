@@ -270,6 +270,7 @@ int TMoveClipAction::OnStartDrag(bool)
   Qt::KeyboardModifiers const keys = GetPressModifiers();
   m_keepTime = (m_clip->m_flags & 0x804) != 0 ||
                ((keys & Qt::ShiftModifier) && !(keys & (Qt::ControlModifier | Qt::AltModifier)));
+  montage->ResetClipMoveState();
   TGlobalMontageOptions const& options = GlobalMontageOptions();
   m_state = std::make_unique<TClipMoveState>(*montage, montage->GetWindow(), *m_clip, 3,
                                              options.snapXFadeToWaveform, options.snapXFadeToWaveformEx,

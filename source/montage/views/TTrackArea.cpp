@@ -504,6 +504,14 @@ void TTrackArea::ShowClip(TClip* clip)
     ScrollTo(std::max<frame_t>(0, (clip->m_start + clip->m_end) / 2 - length / 2), true);
 }
 
+void TTrackArea::ShowSingleTrack(int index)
+{
+  if (m_layout == nullptr || m_montage == nullptr || m_montage->GetTrackCount() == 0)
+    return;
+  index = std::clamp(index, 0, m_montage->GetTrackCount() - 1);
+  m_layout->Layout(index, index, 1, nullptr, true);
+}
+
 void TTrackArea::FocusClip(TClip* clip, bool zoomToClip, bool select, bool group)
 {
   if (clip == nullptr || m_montage == nullptr)

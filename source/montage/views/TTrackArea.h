@@ -170,6 +170,8 @@ public:
   // montage cursor and the area's zoom.
   void EditClipSource(TClip* clip);
   void ShowClip(TClip* clip);
+  // The layout shows that track alone (an index past the tracks: the nearest one).
+  void ShowSingleTrack(int index);
   void FocusClip(TClip* clip, bool zoomToClip, bool select, bool group);
   void ZoomToFit(bool horizontal, bool vertical);
   void ZoomToRangeAndTracks(TFrameRange range, int const tracks[2], int marginPercent);

@@ -1,14 +1,13 @@
 // The track area keeping a position in view with a margin of 20 pixels at both edges, the clip-name
 // dialog and the opening of a clip's source.
+#include "platform/ambrel/ScreenSpecs.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TTrackArea.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QInputDialog>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -53,15 +52,7 @@ void TTrackArea::RenameClip(TClip* clip)
   dialog.setWindowTitle(title);
   dialog.setLabelText(title);
   dialog.setTextValue(clip->m_name);
-  QRect placement(QCursor::pos() + QPoint(-150, -80), QSize(300, 150));
-  // Kept on the screen of the mouse.
-  if (QScreen const* const screen = QGuiApplication::screenAt(QCursor::pos()))
-  {
-    QRect const available = screen->availableGeometry();
-    placement.moveLeft(std::clamp(placement.left(), available.left(), available.right() - placement.width()));
-    placement.moveTop(std::clamp(placement.top(), available.top(), available.bottom() - placement.height()));
-  }
-  dialog.setGeometry(placement);
+  dialog.setGeometry(ValidateWindowPlacement(QRect(QCursor::pos() + QPoint(-150, -80), QSize(300, 150))));
   int32_t const uid = clip->m_uid;
   if (dialog.exec() != QDialog::Accepted)
     return;

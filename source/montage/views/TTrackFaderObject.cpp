@@ -10,7 +10,6 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TObjectWindow.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -70,10 +69,7 @@ void TTrackFaderObject::Paint(QPainter& painter)
                : m_channel == 0                                       ? QColor(0xff0000ff)
                                                                       : QColor(0xffc80000);
   QRect const inside(QPoint(r.left() + 2, y + 1), QPoint(r.right() - 1, y + kHandleHeight - 1));
-  QLinearGradient gradient(inside.topLeft(), inside.bottomRight());
-  gradient.setColorAt(0, QColor(0xffc8c8c8));
-  gradient.setColorAt(1, end);
-  painter.fillRect(inside, gradient);
+  GradientRectTL(painter, inside, QColor(0xffc8c8c8), end);
 }
 
 TTrackFaderObject* TTrackFaderObject::Partner() const

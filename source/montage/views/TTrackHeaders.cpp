@@ -202,20 +202,12 @@ void TTrackHeaders::RebuildObjects()
   }
 }
 
-TButtonObject* TTrackHeaders::FindButton(int track, int type) const
-{
-  for (TGuiObject* object = const_cast<TTrackHeaders*>(this)->GetObjects().GetHead(); object;
-       object = TFlexList<TGuiObject>::GetNext(object))
-    if (object->GetKind() == TGuiObject::kButton && object->GetTrackIndex() == track)
-      if (auto* const button = dynamic_cast<TButtonObject*>(object); button && button->GetType() == type)
-        return button;
-  return nullptr;
-}
-
 void TTrackHeaders::UpdateButton(int track, int kind)
 {
   TAudioTrack const* const record = m_montage ? m_montage->GetTrack(track) : nullptr;
-  TButtonObject* const button = FindButton(track, kind == 1 ? TButtonObject::kMute : TButtonObject::kSolo);
+  TButtonObject* const button =
+      m_layout ? m_layout->FindHeaderButton(track, kind == 1 ? TButtonObject::kMute : TButtonObject::kSolo)
+               : nullptr;
   if (record && button)
     button->SetCheckedQuietly(kind == 1 ? record->m_muted : record->m_solo);
 }

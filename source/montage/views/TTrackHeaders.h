@@ -41,8 +41,6 @@ public:
   void RebuildObjects();
   // Focuses the track and opens the track menu at the mouse.
   void ShowTrackMenu(int track);
-  // The button of the type (TButtonObject::kFold ...) of a shown track; null when none.
-  TButtonObject* FindButton(int track, int type) const;
   // The mute (kind 1) or solo (2) button shows the track's state.
   void UpdateButton(int track, int kind);
   // The meter level of a track (0 .. 1).

@@ -3,7 +3,9 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/ITrackAreaWindow.h"
+#include "source/montage/views/TGuiObject.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/montage/views/TTrackHeaders.h"
 
 #include <QWidget>
 
@@ -291,6 +293,27 @@ TTrackRow const* TTrackLayout::GetRow(int track) const
   for (TTrackRow const& row : m_rows)
     if (row.track == track)
       return &row;
+  return nullptr;
+}
+
+TTrackRow* TTrackLayout::FindTrackRow(int track)
+{
+  if (m_rows.empty())
+    return nullptr;
+  TTrackRow* const row = GetRow(track);
+  return row ? row : &m_rows.back();
+}
+
+TButtonObject* TTrackLayout::FindHeaderButton(int track, int type) const
+{
+  auto* const headers = qobject_cast<TTrackHeaders*>(m_headerWidget);
+  if (!headers)
+    return nullptr;
+  for (TGuiObject* object = headers->GetObjects().GetHead(); object;
+       object = TFlexList<TGuiObject>::GetNext(object))
+    if (object->GetKind() == TGuiObject::kButton && object->GetTrackIndex() == track)
+      if (auto* const button = dynamic_cast<TButtonObject*>(object); button && button->GetType() == type)
+        return button;
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 class ITrackAreaWindow;
 class QWidget;
 class TAudioTrack;
+class TButtonObject;
 class TMontage;
 class TTrackArea;
 
@@ -64,6 +65,10 @@ public:
   // The row of a visible track, null when the track is not shown.
   TTrackRow* GetRow(int track);
   TTrackRow const* GetRow(int track) const;
+  // The row of the track; the last row when the track is not shown; null without rows.
+  TTrackRow* FindTrackRow(int track);
+  // The header button of the type (TButtonObject::kFold ...) of a shown track; null when none.
+  TButtonObject* FindHeaderButton(int track, int type) const;
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }
   TTrackRow& RowAt(int index) { return m_rows[static_cast<size_t>(index)]; }
   TTrackRow const& RowAt(int index) const { return m_rows[static_cast<size_t>(index)]; }

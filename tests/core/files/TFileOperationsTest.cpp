@@ -266,7 +266,7 @@ TEST_F(TFileOperationsTest, TemporaryNamesAndTheirPrivateFolder)
     QByteArray value;
     ~TRestore() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
   } restore{previous};
-  TFileName const folder = TFile::GetUserTempFolder();
+  TFileName const folder = FindAnyValidTempDirectory();
   EXPECT_TRUE(folder.qString().startsWith(m_dir.path() + "/varnelo-"));
   struct stat info;
   ASSERT_EQ(::lstat(folder.ToUtf8().constData(), &info), 0);

@@ -81,6 +81,23 @@ TEST(GradientRectVTest, WithoutABottomColourTheTopColourFillsThePart)
   EXPECT_EQ(image.pixelColor(2, 15), QColor(Qt::white));
 }
 
+TEST(GradientRectTLTest, RunsFromTheTopLeftCornerToTheBottomRightOneInsideTheRectangle)
+{
+  QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  GradientRectTL(painter, QRect(10, 10, 20, 20), QColor(0, 0, 0), QColor(0, 0, 250));
+  painter.end();
+  auto blue = [&image](int x, int y) { return image.pixelColor(x, y).blue(); };
+  EXPECT_LE(blue(10, 10), 15);
+  EXPECT_GE(blue(29, 29), 235);
+  // The other two corners lie half-way along the diagonal.
+  EXPECT_NEAR(blue(29, 10), 125, 15);
+  EXPECT_NEAR(blue(10, 29), 125, 15);
+  EXPECT_EQ(image.pixelColor(9, 9), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::white));
+}
+
 TEST(DrawPositionLineTest, ADarkCoreBetweenLightColumnsOverTheInclusiveSpan)
 {
   QImage image(10, 20, QImage::Format_ARGB32_Premultiplied);

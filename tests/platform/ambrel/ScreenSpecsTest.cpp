@@ -32,6 +32,32 @@ TEST(ScreenSpecsTest, FindScreenFromRectTellsWhetherTheRectFits)
   }
 }
 
+TEST(ScreenSpecsTest, AWindowPlacementIsMovedOntoTheScreenWithItsSizeKept)
+{
+  QScreen* const primary = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(primary);
+  QRect const a = primary->availableGeometry();
+  struct
+  {
+    char const* what;
+    QRect placement;
+    QPoint expected;
+  } const cases[] = {
+      {"inside", QRect(a.left() + 10, a.top() + 20, 300, 150), QPoint(a.left() + 10, a.top() + 20)},
+      {"past the right and bottom", QRect(a.right() - 100, a.bottom() - 50, 300, 150),
+       QPoint(a.right() + 1 - 300, a.bottom() + 1 - 150)},
+      {"before the left and top", QRect(a.left() - 150, a.top() - 80, 300, 150), a.topLeft()},
+      {"wider and higher than the screen", QRect(a.left() + 5, a.top() + 5, a.width() + 40, a.height() + 40),
+       a.topLeft()},
+  };
+  for (auto const& c : cases)
+  {
+    QRect const placed = ValidateWindowPlacement(c.placement);
+    EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
+    EXPECT_EQ(placed.size(), c.placement.size()) << c.what;
+  }
+}
+
 TEST(ScreenSpecsTest, TheMainScreenIsThePrimaryOnesAvailableArea)
 {
   QScreen* const primary = QGuiApplication::primaryScreen();

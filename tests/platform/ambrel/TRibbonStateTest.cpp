@@ -91,7 +91,7 @@ TEST_F(TRibbonStateTest, StateWrittenByOneRibbonIsReadByTheNext)
   TRibbon first(&m_host);
   first.SetMinimized(true);
   first._SetQuickAccessBarPos(2);
-  first.AddConfigWriter(
+  first.RegisterWriteStateTask(
       [](TTaggedOutputStream& stream)
       {
         TTaggedOutputStream::TScopedGroup group(stream, "mkn", 0);

@@ -94,7 +94,7 @@ TEST(MontageDropsAndHeadersOnXvfb, AFileDropsOnATrackAndTheHeadersFoldMuteAndLow
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() - 20, area->height() - 10)));
 
   // Fold and unfold the second track by its header's button.
-  auto fold = [&] { return headers.FindButton(1, TButtonObject::kFold)->GetButton(); };
+  auto fold = [&] { return view->GetTrackLayout().FindHeaderButton(1, TButtonObject::kFold)->GetButton(); };
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fold()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetTrack(1)->m_folded; }));
   TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(fold()); });
@@ -105,14 +105,18 @@ TEST(MontageDropsAndHeadersOnXvfb, AFileDropsOnATrackAndTheHeadersFoldMuteAndLow
   // Mute the first track, undo, redo.
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]
-      { return TMainWindowHarness::IsSeenAt(headers.FindButton(0, TButtonObject::kMute)->GetButton()); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(headers.FindButton(0, TButtonObject::kMute)->GetButton()));
+      {
+        return TMainWindowHarness::IsSeenAt(
+            view->GetTrackLayout().FindHeaderButton(0, TButtonObject::kMute)->GetButton());
+      }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
+      view->GetTrackLayout().FindHeaderButton(0, TButtonObject::kMute)->GetButton()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetTrack(0)->m_muted; }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() - 20, area->height() - 10)));
   ASSERT_TRUE(command("ActUndo", [&] { return !montage->GetTrack(0)->m_muted; }));
-  EXPECT_FALSE(headers.FindButton(0, TButtonObject::kMute)->GetButton()->isChecked());
+  EXPECT_FALSE(view->GetTrackLayout().FindHeaderButton(0, TButtonObject::kMute)->GetButton()->isChecked());
   ASSERT_TRUE(command("ActRedo", [&] { return montage->GetTrack(0)->m_muted; }));
-  EXPECT_TRUE(headers.FindButton(0, TButtonObject::kMute)->GetButton()->isChecked());
+  EXPECT_TRUE(view->GetTrackLayout().FindHeaderButton(0, TButtonObject::kMute)->GetButton()->isChecked());
 
   // Lower the first track's fader: the handle dragged 20 pixels down moves both channels.
   TTrackFaderObject* const fader = LeftFader(headers, 0);

@@ -299,6 +299,12 @@ TEST_F(ClipLookupsTest, ABlockReorderClassifiesMovesAndIsRecordedAsOneMove)
   EXPECT_EQ(m_montage.PrepareClipReorder(y, 0, reorder), 0);
   EXPECT_TRUE(reorder.positions.empty());
   EXPECT_FALSE(x.IsSelected());
+
+  // A new move starts with every clip untouched.
+  ASSERT_GT(m_montage.PrepareClipReorder(w, 0, reorder), 0);
+  m_montage.ResetClipMoveState();
+  for (TClip const* clip : clips)
+    EXPECT_EQ(clip->m_moveClass, 0);
 }
 
 QStringList g_messages;

@@ -114,8 +114,8 @@ TEST_F(MontageCloningTest, AnUntitledMontagePutsNewFilesIntoTheTemporaryFolder)
   m_montage->UpdateFileNameList(TFileName(), 0);
   ASSERT_FALSE(m_montage->HasUserFileName());
   EXPECT_EQ(GetNewFilesFolder(*m_montage, TFileName()).qString().toStdString(),
-            TFile::GetUserTempFolder().qString().toStdString());
-  EXPECT_EQ(Make(false, false), TFileName(TFile::GetUserTempFolder(), u"Take3.wav").qString().toStdString());
+            FindAnyValidTempDirectory().qString().toStdString());
+  EXPECT_EQ(Make(false, false), TFileName(FindAnyValidTempDirectory(), u"Take3.wav").qString().toStdString());
 }
 
 TEST_F(MontageCloningTest, MakeUniqueNumbersPastExistingFilesAndNamesInUse)

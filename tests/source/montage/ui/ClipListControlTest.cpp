@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -232,6 +233,31 @@ TEST(ClipListControl, CarriesItsMenuBarCommandBarAndThePlayColumnIcon)
   ASSERT_TRUE(icon.canConvert<QIcon>());
   EXPECT_FALSE(icon.value<QIcon>().isNull());
   EXPECT_FALSE(montage.GetClipListModel()->headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+}
+
+TEST(ClipListControl, ItsBarsShareARowOrAreStacked)
+{
+  TClipListControl window;
+  auto* const grid = qobject_cast<QGridLayout*>(window.layout());
+  ASSERT_NE(grid, nullptr);
+  auto place = [grid](QWidget* widget)
+  {
+    int row = -1, column = -1, rows = 0, columns = 0;
+    int const index = grid->indexOf(widget);
+    if (index >= 0)
+      grid->getItemPosition(index, &row, &column, &rows, &columns);
+    return std::vector<int>{row, column, rows, columns};
+  };
+  using V = std::vector<int>;
+  for (bool stacked : {false, true, false})
+  {
+    window.ArrangeBars(stacked);
+    SCOPED_TRACE(stacked);
+    EXPECT_EQ(grid->count(), 3);
+    EXPECT_EQ(place(window.GetMenuBar()), (V{0, 0, 1, 1}));
+    EXPECT_EQ(place(window.GetCommandBar()), (stacked ? V{1, 0, 1, 1} : V{0, 1, 1, 1}));
+    EXPECT_EQ(place(window.GetTable()), (stacked ? V{2, 0, 1, 1} : V{1, 0, 1, 2}));
+  }
 }
 
 TEST(ClipListControl, ShownAgainItsColumnsFitTheirRows)

@@ -162,6 +162,8 @@ TEST_F(MontageRibbonSectionsTest, SectionsAndPanelsFollowTheKindOfDocument)
     EXPECT_EQ(m_ribbon->SectionOfKey(7)->IsShown(), c.editShown);
     EXPECT_EQ(m_ribbon->SectionOfKey(14)->IsShown(), c.insertShown);
     EXPECT_FALSE(m_ribbon->SectionOfKey(17)->IsShown());
+    EXPECT_FALSE(ConfigureMontageProcessSection(*m_ribbon, c.document));
+    EXPECT_FALSE(m_ribbon->SectionOfKey(17)->IsShown());
     if (!c.insertShown)
       continue;
     EXPECT_FALSE(PanelOf(14, "Markers")->isHidden());

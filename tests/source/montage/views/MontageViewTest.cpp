@@ -6,10 +6,12 @@
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TScrollBar.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/views/TTrackArea.h"
@@ -58,6 +60,41 @@ protected:
   std::unique_ptr<TSelectingMontage> m_montage;
   std::unique_ptr<TFakeMedia> m_media;
 };
+
+TEST_F(MontageViewTest, TheActiveOrElseTheLastAudioDocumentGivesItsWindow)
+{
+  static TAudioObject* s_active = nullptr;
+  static TAudioObject* s_last = nullptr;
+  TActiveAudioObjectQuery const previous = SetActiveAudioObjectQuery([] { return s_active; });
+  TActiveAudioObjectQuery const previousLast = SetLastAudioObjectQuery([] { return s_last; });
+  TSelectingMontage other(TSamplePattern(0x8105, 2, true, 44100), "Other");
+  {
+    TMontageView view(m_montage.get());
+    TMontageView otherView(&other);
+    EXPECT_EQ(GetActiveOrLastAudioObjectWidget(), nullptr);
+    s_last = m_montage.get();
+    EXPECT_EQ(GetActiveOrLastAudioObjectWidget(), &view);
+    s_active = &other;
+    EXPECT_EQ(GetActiveOrLastAudioObjectWidget(), &otherView);
+  }
+  // A document without a window has none to give.
+  EXPECT_EQ(GetActiveOrLastAudioObjectWidget(), nullptr);
+  s_active = s_last = nullptr;
+  SetActiveAudioObjectQuery(previous);
+  SetLastAudioObjectQuery(previousLast);
+}
+
+TEST_F(MontageViewTest, TheSpeakerTabIconIsDrawnAnewAfterAThemeChange)
+{
+  ETheme const theme = GetActiveTheme();
+  qint64 const key = GetTabSpeakerIcon().cacheKey();
+  EXPECT_EQ(GetTabSpeakerIcon().cacheKey(), key);
+  SetActiveTheme(theme == EThemeDark ? EThemeLight : EThemeDark);
+  qint64 const redrawn = GetTabSpeakerIcon().cacheKey();
+  EXPECT_NE(redrawn, key);
+  EXPECT_EQ(GetTabSpeakerIcon().cacheKey(), redrawn);
+  SetActiveTheme(theme);
+}
 
 TEST_F(MontageViewTest, TheFormHoldsItsWidgetsUnderTheirNames)
 {

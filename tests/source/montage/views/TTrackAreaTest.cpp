@@ -58,6 +58,18 @@ TEST_F(TTrackAreaTest, InitSetsTheBandsAndTheLayoutTop)
     }
 }
 
+TEST_F(TTrackAreaTest, OneTrackAloneTakesTheWholeHeight)
+{
+  for (auto [index, shown] : {std::pair{2, 2}, {9, 3}, {-1, 0}})
+  {
+    m_area.ShowSingleTrack(index);
+    ASSERT_EQ(m_layout.GetRowCount(), 1) << index;
+    EXPECT_EQ(m_layout.RowAt(0).track, shown) << index;
+    EXPECT_EQ(m_layout.RowAt(0).top, m_layout.GetTop()) << index;
+    EXPECT_EQ(m_layout.RowAt(0).bottom, 400) << index;
+  }
+}
+
 TEST_F(TTrackAreaTest, PixelsAndPositionsRoundTripAtEveryZoom)
 {
   double const factors[] = {1, 7, 1024, 0.25, 1.0 / 32, 0.3};

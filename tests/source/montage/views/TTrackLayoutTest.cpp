@@ -182,6 +182,23 @@ TEST_F(TTrackLayoutTest, ARowClampsItsTrackToTheList)
   }
 }
 
+TEST_F(TTrackLayoutTest, AHiddenTrackFindsTheLastRow)
+{
+  EXPECT_EQ(m_layout.FindTrackRow(0), nullptr);
+  MakeTracks(10, {});
+  m_layout.SetAvailableHeight(300);
+  m_layout.Layout(2, -1, 3, nullptr, false);
+  ASSERT_EQ(m_layout.GetRowCount(), 3);
+  EXPECT_EQ(m_layout.FindTrackRow(3), &m_layout.RowAt(1));
+  for (int hidden : {0, 8, -1})
+  {
+    EXPECT_EQ(m_layout.FindTrackRow(hidden), &m_layout.RowAt(2)) << hidden;
+    EXPECT_EQ(m_layout.GetRow(hidden), nullptr) << hidden;
+  }
+  // Without the header column there is no button to find.
+  EXPECT_EQ(m_layout.FindHeaderButton(2, 0), nullptr);
+}
+
 TEST_F(TTrackLayoutTest, TheSharedMetricsFollowTheFonts)
 {
   TTrackMetrics const metrics = TTrackMetrics::FromFontHeights(14, 12);

@@ -79,8 +79,8 @@ TEST_F(TrackHeadersTest, EachAudioRowGetsFiveButtonsTwoFadersAndItsNumber)
   for (int track = 0; track < 2; ++track)
   {
     for (int type = TButtonObject::kFold; type <= TButtonObject::kSpare; ++type)
-      EXPECT_NE(m_headers.FindButton(track, type), nullptr) << track << " " << type;
-    EXPECT_EQ(m_headers.FindButton(track, TButtonObject::kNumber)->GetButton()->text(),
+      EXPECT_NE(m_layout.FindHeaderButton(track, type), nullptr) << track << " " << type;
+    EXPECT_EQ(m_layout.FindHeaderButton(track, TButtonObject::kNumber)->GetButton()->text(),
               QString::number(track + 1));
     TTrackFaderObject const* left = Fader(track, 0);
     TTrackFaderObject const* right = Fader(track, 1);
@@ -279,11 +279,11 @@ TEST_F(TwoTrackHeadersTest, FoldingTheLastUnfoldedOfTwoTracksFirstUnfoldsTheOthe
 {
   Track(0).SetFolded(true);
   ASSERT_FALSE(Track(1).m_folded);
-  QTest::mouseClick(m_headers.FindButton(1, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
+  QTest::mouseClick(m_layout.FindHeaderButton(1, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
   EXPECT_TRUE(Track(1).m_folded);
   EXPECT_FALSE(Track(0).m_folded);
   // Unfolding asks nothing of the others.
-  QTest::mouseClick(m_headers.FindButton(1, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
+  QTest::mouseClick(m_layout.FindHeaderButton(1, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
   EXPECT_FALSE(Track(1).m_folded);
   EXPECT_FALSE(Track(0).m_folded);
 }
@@ -291,33 +291,33 @@ TEST_F(TwoTrackHeadersTest, FoldingTheLastUnfoldedOfTwoTracksFirstUnfoldsTheOthe
 TEST_F(TwoTrackHeadersTest, MuteAndSoloGoThroughTheTrackOperationsWithUndoAndRedo)
 {
   auto const before = Snapshot(m_montage);
-  QTest::mouseClick(m_headers.FindButton(0, TButtonObject::kMute)->GetButton(), Qt::LeftButton);
+  QTest::mouseClick(m_layout.FindHeaderButton(0, TButtonObject::kMute)->GetButton(), Qt::LeftButton);
   EXPECT_TRUE(Track(0).m_muted);
   ASSERT_EQ(Steps(), 1);
   ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
   EXPECT_TRUE(Snapshot(m_montage) == before);
-  EXPECT_FALSE(m_headers.FindButton(0, TButtonObject::kMute)->GetButton()->isChecked());
+  EXPECT_FALSE(m_layout.FindHeaderButton(0, TButtonObject::kMute)->GetButton()->isChecked());
   ASSERT_TRUE(m_montage.GetHistory().RedoOperation(1));
   EXPECT_TRUE(Track(0).m_muted);
-  EXPECT_TRUE(m_headers.FindButton(0, TButtonObject::kMute)->GetButton()->isChecked());
+  EXPECT_TRUE(m_layout.FindHeaderButton(0, TButtonObject::kMute)->GetButton()->isChecked());
 }
 
 TEST_F(TrackHeadersTest, SoloMutesTheOthersAsOneStepWithUndoAndRedo)
 {
   auto const before = Snapshot(m_montage);
-  QTest::mouseClick(m_headers.FindButton(1, TButtonObject::kSolo)->GetButton(), Qt::LeftButton);
+  QTest::mouseClick(m_layout.FindHeaderButton(1, TButtonObject::kSolo)->GetButton(), Qt::LeftButton);
   EXPECT_TRUE(Track(1).m_solo);
-  EXPECT_TRUE(m_headers.FindButton(1, TButtonObject::kSolo)->GetButton()->isChecked());
+  EXPECT_TRUE(m_layout.FindHeaderButton(1, TButtonObject::kSolo)->GetButton()->isChecked());
   for (int track : {0, 2, 3})
   {
     EXPECT_TRUE(Track(track).m_muted) << track;
-    EXPECT_TRUE(m_headers.FindButton(track, TButtonObject::kMute)->GetButton()->isChecked()) << track;
+    EXPECT_TRUE(m_layout.FindHeaderButton(track, TButtonObject::kMute)->GetButton()->isChecked()) << track;
   }
   ASSERT_EQ(Steps(), 1);
   auto const soloed = Snapshot(m_montage);
   ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
   EXPECT_TRUE(Snapshot(m_montage) == before);
-  EXPECT_FALSE(m_headers.FindButton(1, TButtonObject::kSolo)->GetButton()->isChecked());
+  EXPECT_FALSE(m_layout.FindHeaderButton(1, TButtonObject::kSolo)->GetButton()->isChecked());
   ASSERT_TRUE(m_montage.GetHistory().RedoOperation(1));
   EXPECT_TRUE(Snapshot(m_montage) == soloed);
 }
@@ -381,7 +381,7 @@ TEST_F(OneTrackHeadersTest, TheOnlyTrackSaysItCannotBeFoldedAndStaysUnfolded)
 {
   TMessageRecorder recorder(EAnswerYes);
   auto const before = Snapshot(m_montage);
-  QTest::mouseClick(m_headers.FindButton(0, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
+  QTest::mouseClick(m_layout.FindHeaderButton(0, TButtonObject::kFold)->GetButton(), Qt::LeftButton);
   EXPECT_EQ(recorder.texts, QStringList{"The montage only has one track: it cannot be folded."});
   EXPECT_FALSE(Track(0).m_folded);
   EXPECT_TRUE(Snapshot(m_montage) == before);
@@ -426,7 +426,7 @@ TEST_F(TrackHeadersTest, TheNumberButtonAndARightPressOpenTheTrackMenuForTheirTr
                        });
     if (c.number)
     {
-      TButtonObject* const number = m_headers.FindButton(c.track, TButtonObject::kNumber);
+      TButtonObject* const number = m_layout.FindHeaderButton(c.track, TButtonObject::kNumber);
       ASSERT_NE(number, nullptr);
       QTest::mouseClick(number->GetButton(), Qt::LeftButton);
     }
