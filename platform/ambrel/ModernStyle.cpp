@@ -3,6 +3,7 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TTableModel.h"
+#include "platform/ambrel/ThemeFunctions.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -65,6 +66,8 @@ void SetActiveTheme(ETheme theme)
   TGuiApplication::ClearThemeCaches();
   if (g_guiApp)
     g_guiApp->OnModernStyleChanged();
+  // Windows that draw their pictures themselves redraw them in the new colours.
+  RunFunctionsCalledOnUpdatedTheme();
 }
 
 TThemeAwareColors DefaultThemeAwareColors(QObject const*)

@@ -9,6 +9,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TDocMimeData.h"
@@ -18,7 +19,6 @@
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "platform/ambrel/TTabGroupBar.h"
-#include "platform/ambrel/ThemeFunctions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TWaveMemento.h"
@@ -866,8 +866,10 @@ TEST_F(WaveViewTest, TheTabShowsTheSpeakerWhilePlayingAndTheThemeRedrawsIt)
   EXPECT_FALSE(tabs.tabIcon(0).pixmap(16, QIcon::Normal, QIcon::On).isNull());
   // A theme change builds the icon again.
   qint64 const key = GetTabSpeakerIcon().cacheKey();
-  RunFunctionsCalledOnUpdatedTheme();
+  ETheme const theme = GetActiveTheme();
+  SetActiveTheme(theme == EThemeDark ? EThemeLight : EThemeDark);
   EXPECT_NE(GetTabSpeakerIcon().cacheKey(), key);
+  SetActiveTheme(theme);
   s_playing = nullptr;
   view->OnViewMessage(1006, 0, 0);
   EXPECT_TRUE(tabs.tabIcon(0).isNull());
