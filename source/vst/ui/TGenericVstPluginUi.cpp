@@ -491,7 +491,7 @@ void TGenericVstPluginUi::SetOpcodes(TRefOpcodes const* r)
   UpdateControls(-1, true);
 }
 
-void TGenericVstPluginUi::OnParametersChanged(TRefOpcodes* r)
+void TGenericVstPluginUi::GetOpcodes(TRefOpcodes* r)
 {
   auto* into = r ? dynamic_cast<TVstOpcodes*>(r->opcodes) : nullptr;
   TVstInstance* const instance = m_shell.instance;

@@ -478,7 +478,7 @@ void TVstPluginUi::ReadState(TVstOpcodes* into)
     into->values[i] = effect->getParameter(effect, i);
 }
 
-void TVstPluginUi::OnParametersChanged(TRefOpcodes* r)
+void TVstPluginUi::GetOpcodes(TRefOpcodes* r)
 {
   auto* into = r ? dynamic_cast<TVstOpcodes*>(r->opcodes) : nullptr;
   if (!m_shell.instance || !into)

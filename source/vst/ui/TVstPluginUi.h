@@ -50,7 +50,7 @@ public:
 
   void SetOpcodes(TRefOpcodes const* r) override;
   // Reads the plug-in's state into r, then the own block copies it.
-  void OnParametersChanged(TRefOpcodes* r) override;
+  void GetOpcodes(TRefOpcodes* r) override;
   // The plug-in's current state and program name into the own block.
   void CaptureState();
 

@@ -245,7 +245,7 @@ TEST_F(VstPluginUi, AStoredChunkIsSetAsBankOrProgramAndSelectsItsProgram)
       // Read back: the bank-keeping plug-in stores its program, the other none.
       TVstOpcodes read(*block);
       read.bankCode = 99;
-      editor->OnParametersChanged(read.RefOpcodes());
+      editor->GetOpcodes(read.RefOpcodes());
       EXPECT_EQ(c.setChunk == std::string("setChunk0") ? 3 : 0, read.bankCode);
       EXPECT_FALSE(read.State().isEmpty());
       EXPECT_EQ(read.State(), editor->GetOwnBlock()->State());
