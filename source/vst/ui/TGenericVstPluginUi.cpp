@@ -10,8 +10,11 @@
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+#include "source/vst/Vst2Programs.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginParameterValue.h"
+#include "source/vst/ui/TVstPluginUi.h"
+#include "source/vst/ui/VstPresetsMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -575,6 +578,34 @@ void TGenericVstPluginUi::RefreshProgramName()
 void TGenericVstPluginUi::OnProgramChanged(int /*slot*/)
 {
   RefreshProgramName();
+}
+
+bool TGenericVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*buttonRect*/)
+{
+  AEffect* const effect = GetVst2Effect();
+  if (!effect)
+    return false;
+  TVstInstance* const instance = m_shell.instance;
+  TFileName const module(instance->modulePath);
+  int const result = ExecVstPresetsMenu(parent, module, effect, &instance->mutex);
+  if (result == kVstPresetsNothing)
+    return true;
+  if (result == kVstPresetsRename)
+  {
+    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
+      return true;
+    m_block->programName = m_shell.CurrentProgramName();
+    UpdateCurrentProgramName(module, effect, &instance->mutex);
+    RefreshProgramName();
+    UpdateControls(-1, true);
+    return true;
+  }
+  if (result >= 0)
+    SelectVst2Program(this, instance, slotIndex, result);
+  // A chosen program or a loaded file changed every value.
+  ReloadValues();
+  RefreshProgramName();
+  return true;
 }
 
 void TGenericVstPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)

@@ -55,6 +55,8 @@ public:
                        QPoint origin) override;
   QSize GetViewSize() override;
   void OnProgramChanged(int slot) override;
+  // A VST2 plug-in's program and bank menu; false for VST3.
+  bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect) override;
   void SetPresetName(QString const& name) override;
   void SetOpcodes(TRefOpcodes const* r) override;
   // The element's read of the plug-in's state (GetOpcodes).

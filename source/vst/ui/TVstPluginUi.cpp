@@ -327,10 +327,7 @@ bool TVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*bu
   else
   {
     if (result >= 0)
-    {
-      QMutexLocker const lock(mutex);
-      effect->dispatcher(effect, effSetProgram, 0, result, nullptr, 0.0f);
-    }
+      SelectVst2Program(this, m_shell.instance, slotIndex, result);
     CaptureState();
   }
   OnProgramChanged(slotIndex);
@@ -508,6 +505,19 @@ bool RenameVst2Program(QWidget* parent, AEffect* effect)
     return false;
   SetVst2ProgramName(effect, name);
   return true;
+}
+
+void SelectVst2Program(TPluginUi* editor, TVstInstance* instance, int slotIndex, int program)
+{
+  AEffect* const effect = instance ? instance->effect : nullptr;
+  if (!effect)
+    return;
+  {
+    QMutexLocker const lock(&instance->mutex);
+    effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+  }
+  if (editor)
+    editor->OnProgramChanged(slotIndex);
 }
 
 void InstallVstEditorFactories()

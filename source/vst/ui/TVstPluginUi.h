@@ -89,6 +89,10 @@ private:
 // Asks for a new name of the current program at the mouse; true when the user confirmed and the
 // plug-in got it.
 bool RenameVst2Program(QWidget* parent, Tolvarine::Vst2::AEffect* effect);
+// Makes the program current in the instance's VST2 plug-in, under the instance mutex, and lets the
+// editor (when there is one) take the new program's name for the slot; nothing without a VST2
+// plug-in.
+void SelectVst2Program(TPluginUi* editor, TVstInstance* instance, int slotIndex, int program);
 
 // The editor factories of the VST kinds 5 and 7 (SetPluginEditorFactory): a TVstPluginUi for a
 // plug-in with an editor of its own, a TGenericVstPluginUi for one without (a VST3 plug-in without a

@@ -7,6 +7,7 @@
 
 #include "source/vst/ui/TGenericVstPluginUi.h"
 
+#include "source/AudioEngine/TPlugin.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/vst/TVstOpcodes.h"
@@ -330,6 +331,24 @@ void AnswerRenameBox(QString const& text, bool accept)
                      });
 }
 } // namespace
+
+TEST_F(VstPluginUi, SelectingAProgramMakesItCurrentAndNamesThePreset)
+{
+  Make("TestVst2", nullptr);
+  AEffect* const effect = editor->GetVst2Effect();
+  TPlugin element;
+  editor->SetPlugin(&element);
+  SelectVst2Program(editor.get(), editor->GetShell().instance, -1, 2);
+  EXPECT_EQ(2, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
+  EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
+  // Without an editor only the plug-in changes; without a plug-in nothing does.
+  SelectVst2Program(nullptr, editor->GetShell().instance, -1, 1);
+  EXPECT_EQ(1, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
+  EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
+  SelectVst2Program(editor.get(), nullptr, -1, 0);
+  EXPECT_EQ(1, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
+  editor->SetPlugin(nullptr);
+}
 
 TEST_F(VstPluginUi, RenamingTheProgramAtTheMouse)
 {

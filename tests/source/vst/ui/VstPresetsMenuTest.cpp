@@ -8,10 +8,12 @@
 #include "core/files/TFile.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileSelector.h"
+#include "source/AudioEngine/TPlugin.h"
 #include "source/PlugIns/TPlugInDLL.h"
 #include "source/vst/TVstInstance.h"
 #include "source/vst/TVstOpcodes.h"
 #include "source/vst/Vst2Programs.h"
+#include "source/vst/ui/TGenericVstPluginUi.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "support/SmallTmpfs.h"
 #include "tests/source/vst/TestPluginModules.h"
@@ -440,6 +442,34 @@ TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
   EXPECT_EQ(GetVst2ProgramName(effect, -1), QStringLiteral("Warm"));
   EXPECT_EQ(GetVstProgramNameList(module, effect, false)->names.value(2), QStringLiteral("Warm"));
   EXPECT_EQ(editor.GetOwnBlock()->programName, QStringLiteral("Warm"));
+}
+
+// The host-drawn editor of a VST2 plug-in serves the same program menu: a chosen program becomes
+// current and names the preset of the editor's element; a closed menu changes nothing.
+TEST_F(TVstPresetsMenuTest, TheHostDrawnEditorSelectsProgramsToo)
+{
+  module = TFileName(TestVst2Module("TestVst2"));
+  if (!FindPluginDll(module))
+    AddPluginDll(module, "1414755890");
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  TVstOpcodes block(ref, module.qString(), nullptr, 1, 0);
+  TGenericVstPluginUi editor(ref, block.RefOpcodes());
+  AEffect* const effect = editor.GetVst2Effect();
+  ASSERT_TRUE(effect);
+  TPlugin element;
+  editor.SetPlugin(&element);
+  QWidget parent;
+  TMenuSeen closed;
+  EXPECT_TRUE(
+      WhileMenuRuns(QString(), &closed, [&] { return int(editor.ShowOwnPresetMenu(0, &parent, nullptr)); }));
+  EXPECT_TRUE(closed.shown);
+  EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 0);
+  TMenuSeen seen;
+  EXPECT_TRUE(WhileMenuRuns(QStringLiteral("2"), &seen,
+                            [&] { return int(editor.ShowOwnPresetMenu(0, &parent, nullptr)); }));
+  EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 2);
+  EXPECT_EQ(element.presetName, QStringLiteral("Dark"));
+  editor.SetPlugin(nullptr);
 }
 
 // The dialogs' first folder is made of the plug-in's own texts: they never lead out of the preset
