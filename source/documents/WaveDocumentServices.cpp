@@ -758,6 +758,18 @@ bool TWave::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<
   return true;
 }
 
+void TWave::RegisterActionUpdates()
+{
+  if (g_waveDocumentHooks.registerActionUpdates)
+    g_waveDocumentHooks.registerActionUpdates(*this);
+}
+
+void TWave::UnregisterActionUpdates(QObject* view)
+{
+  if (g_waveDocumentHooks.unregisterActionUpdates)
+    g_waveDocumentHooks.unregisterActionUpdates(*this, view);
+}
+
 bool TWave::NotifyFileRenamed(TFileName const& oldName, TFileName const& newName)
 {
   for (int i = 0; i < GetFileNameCount(); ++i)
