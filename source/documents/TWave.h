@@ -516,7 +516,6 @@ public:
 
 private:
   QByteArray m_decodedFormat;
-  QList<QPointer<TDocument>> m_mediaUsers;
 
   // ---- markers made by hand (TWave.cpp) ----
 public:

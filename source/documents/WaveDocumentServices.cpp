@@ -880,8 +880,7 @@ bool TWave::IsOfKind(QByteArray const& kindName) const
 
 bool TWave::ReleaseIfUnused()
 {
-  m_mediaUsers.removeAll(nullptr);
-  if (!m_mediaUsers.isEmpty())
+  if (!GetUsersOfMe().isEmpty())
     return false;
   DeleteSelf();
   return true;
