@@ -10,7 +10,6 @@
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
-#include "source/vst/Vst2Programs.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginParameterValue.h"
 #include "source/vst/ui/TVstPluginUi.h"
@@ -582,27 +581,18 @@ void TGenericVstPluginUi::OnProgramChanged(int /*slot*/)
 
 bool TGenericVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*buttonRect*/)
 {
-  AEffect* const effect = GetVst2Effect();
-  if (!effect)
+  if (!GetVst2Effect())
     return false;
-  TVstInstance* const instance = m_shell.instance;
-  TFileName const module(instance->modulePath);
-  int const result = ExecVstPresetsMenu(parent, module, effect, &instance->mutex);
+  int const result = ExecVst2ProgramMenu(this, m_shell, slotIndex, parent, &m_block->programName);
   if (result == kVstPresetsNothing)
     return true;
+  // A new name changes only the texts; a chosen program or a loaded file changed every value.
   if (result == kVstPresetsRename)
   {
-    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
-      return true;
-    m_block->programName = m_shell.CurrentProgramName();
-    UpdateCurrentProgramName(module, effect, &instance->mutex);
     RefreshProgramName();
     UpdateControls(-1, true);
     return true;
   }
-  if (result >= 0)
-    SelectVst2Program(this, instance, slotIndex, result);
-  // A chosen program or a loaded file changed every value.
   ReloadValues();
   RefreshProgramName();
   return true;

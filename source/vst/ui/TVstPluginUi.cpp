@@ -309,27 +309,13 @@ void TVstPluginUi::OnProgramChanged(int /*slot*/)
 
 bool TVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*buttonRect*/)
 {
-  AEffect* const effect = GetVst2Effect();
-  if (!effect)
+  if (!GetVst2Effect())
     return false;
-  QMutex* const mutex = &m_shell.instance->mutex;
-  TFileName const module(m_shell.instance->modulePath);
-  int const result = ExecVstPresetsMenu(parent, module, effect, mutex);
+  int const result = ExecVst2ProgramMenu(this, m_shell, slotIndex, parent, &m_block->programName);
   if (result == kVstPresetsNothing)
     return true;
-  if (result == kVstPresetsRename)
-  {
-    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
-      return true;
-    m_block->programName = m_shell.CurrentProgramName();
-    UpdateCurrentProgramName(module, effect, mutex);
-  }
-  else
-  {
-    if (result >= 0)
-      SelectVst2Program(this, m_shell.instance, slotIndex, result);
+  if (result != kVstPresetsRename)
     CaptureState();
-  }
   OnProgramChanged(slotIndex);
   return true;
 }
@@ -505,6 +491,28 @@ bool RenameVst2Program(QWidget* parent, AEffect* effect)
     return false;
   SetVst2ProgramName(effect, name);
   return true;
+}
+
+int ExecVst2ProgramMenu(TPluginUi* editor, TVstShell const& shell, int slotIndex, QWidget* parent,
+                        QString* programName)
+{
+  AEffect* const effect = shell.GetEffect();
+  QMutex* const mutex = &shell.instance->mutex;
+  TFileName const module(shell.instance->modulePath);
+  int const result = ExecVstPresetsMenu(parent, module, effect, mutex);
+  if (result == kVstPresetsRename)
+  {
+    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
+      return kVstPresetsNothing;
+    if (programName)
+      *programName = shell.CurrentProgramName();
+    UpdateCurrentProgramName(module, effect, mutex);
+  }
+  else if (result >= 0)
+  {
+    SelectVst2Program(editor, shell.instance, slotIndex, result);
+  }
+  return result;
 }
 
 void SelectVst2Program(TPluginUi* editor, TVstInstance* instance, int slotIndex, int program)

@@ -136,6 +136,15 @@ protected:
 
   QString Root() const { return m_framework.root; }
 
+  // The test plug-in, known to the plug-in list, for an editor of its own.
+  TPluginRef RegisterTestVst2()
+  {
+    module = TFileName(TestVst2Module("TestVst2"));
+    if (!FindPluginDll(module))
+      AddPluginDll(module, "1414755890");
+    return TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  }
+
   TFileName module;
   QStringList dialogFolders;
   QList<int> dialogModes;
@@ -404,10 +413,7 @@ TEST_F(TVstPresetsMenuTest, ASaveOnAFullOrReadOnlyDiskKeepsTheOldFileWhole)
 // preset; a confirmed new name reaches the plug-in and its name list.
 TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
 {
-  module = TFileName(TestVst2Module("TestVst2"));
-  if (!FindPluginDll(module))
-    AddPluginDll(module, "1414755890");
-  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  TPluginRef const ref = RegisterTestVst2();
   TVstOpcodes block(ref, module.qString(), nullptr, 1, 0);
   TVstPluginUi editor(ref, QStringLiteral("TestVst2"), block.RefOpcodes(), nullptr, 0);
   AEffect* const effect = editor.GetVst2Effect();
@@ -448,10 +454,7 @@ TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
 // current and names the preset of the editor's element; a closed menu changes nothing.
 TEST_F(TVstPresetsMenuTest, TheHostDrawnEditorSelectsProgramsToo)
 {
-  module = TFileName(TestVst2Module("TestVst2"));
-  if (!FindPluginDll(module))
-    AddPluginDll(module, "1414755890");
-  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  TPluginRef const ref = RegisterTestVst2();
   TVstOpcodes block(ref, module.qString(), nullptr, 1, 0);
   TGenericVstPluginUi editor(ref, block.RefOpcodes());
   AEffect* const effect = editor.GetVst2Effect();
