@@ -226,6 +226,15 @@ TDocument::TNameSelector s_nameSelector = nullptr;
 TDocument::TViewActivator s_viewActivator = nullptr;
 } // namespace
 
+QList<TDocument*> TDocument::GetUsersOfMe() const
+{
+  QList<TDocument*> users;
+  for (QPointer<TDocument> const& user : m_usersOfMe)
+    if (user)
+      users.append(user.data());
+  return users;
+}
+
 bool TDocument::ActivateAnyView()
 {
   return s_viewActivator && s_viewActivator(*this);

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,16 @@ public:
   // A document opened only for a short use closes itself afterwards.
   void SetHasLimitedLife(bool limited) { m_limitedLife = limited; }
   bool HasLimitedLife() const { return m_limitedLife; }
+  // The documents that use this one (a montage playing an audio file), one entry per call; a user
+  // that is gone no longer counts. Removing takes one entry of the user away.
+  void AddUserOfMe(TDocument* user)
+  {
+    if (user)
+      m_usersOfMe.append(user);
+  }
+  void RemoveUserOfMe(TDocument* user) { m_usersOfMe.removeOne(user); }
+  // The users that still exist, with repeats.
+  QList<TDocument*> GetUsersOfMe() const;
   // Whether the document's file joins the recent files.
   void AddToMenuHistory(bool add) { m_menuHistory = add; }
   bool IsInMenuHistory() const { return m_menuHistory; }
@@ -272,6 +283,7 @@ private:
   // The answer of IsChanged the last SignalChangedStatus carried.
   bool m_reportedChanged = false;
   bool m_limitedLife = false;
+  QList<QPointer<TDocument>> m_usersOfMe;
   bool m_menuHistory = true;
   QUuid m_originator;
 };

@@ -690,7 +690,7 @@ int TAbstractAudioQueueElement::Dispatcher(int opcode, void* ptr, int value, voi
     {
       handle.closing.exchange(1);
       if (TPluginUi* ui = LiveObserver())
-        ui->DeleteUi(true, true);
+        ui->_DestroyUi(true, true);
     }
     return 1;
   case EOpOpen:
@@ -823,11 +823,15 @@ int TAbstractAudioQueueElement::Dispatcher(int opcode, void* ptr, int value, voi
     auto* r = static_cast<TRefOpcodes*>(ptr);
     if (!r || !r->opcodes)
       return 0;
-    r->opcodes->targetIndex = value;
     if (TPluginUi* ui = LiveObserver())
-      ui->OnParametersChanged(r);
+    {
+      ui->ReadOpcodes(r, value);
+    }
     else
+    {
+      r->opcodes->targetIndex = value;
       GetOpcodes(r);
+    }
     return 0;
   }
   case EOpSetObserver:

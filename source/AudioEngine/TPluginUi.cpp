@@ -88,7 +88,7 @@ TPluginUi::~TPluginUi()
     s_reattach(m_plugin);
 }
 
-void TPluginUi::OnParametersChanged(TRefOpcodes* /*r*/) {}
+void TPluginUi::GetOpcodes(TRefOpcodes* /*r*/) {}
 
 void TPluginUi::OnProcessingStarted() {}
 
@@ -190,6 +190,27 @@ TPluginUiWindow* TPluginUi::DestroyEditor(bool canSaveParams, bool canDeletePlug
 QWidget* TPluginUi::GetViewWidget() const
 {
   return m_window ? m_window->GetViewWidget() : nullptr;
+}
+
+void TPluginUi::ShowEditorWindow()
+{
+  if (!m_window || m_window->IsParentWindowHidden())
+    return;
+  if (m_window->IsWindowVisible())
+    m_window->RaiseWindow();
+  else
+    m_window->ShowWindow();
+}
+
+void TPluginUi::HideEditorWindow()
+{
+  if (m_window)
+    m_window->HideWindow();
+}
+
+bool TPluginUi::IsEditorWindowVisible() const
+{
+  return m_window && m_window->IsWindowVisible();
 }
 
 void TPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void** /*nativeView*/,
@@ -304,6 +325,14 @@ void TPluginUi::OnProgramChanged(int /*slot*/) {}
 
 void TPluginUi::SetOpcodes(TRefOpcodes const* /*r*/) {}
 
+void TPluginUi::ReadOpcodes(TRefOpcodes* r, int targetIndex)
+{
+  if (!r || !r->opcodes)
+    return;
+  r->opcodes->targetIndex = targetIndex;
+  GetOpcodes(r);
+}
+
 void TPluginUi::ApplyOpcodes(TRefOpcodes* r)
 {
   if (!r || !r->opcodes)
@@ -336,14 +365,14 @@ void TPluginUi::DisplayNotifierGone()
   m_displaySubscribed = false;
 }
 
-void TPluginUi::DeleteUi(bool canSaveParams, bool canDeletePluginWindow)
+TPluginUiWindow* TPluginUi::_DestroyUi(bool canSaveParams, bool canDeletePluginWindow)
 {
   m_closing = true;
   if (thread() == QThread::currentThread())
   {
-    DestroyEditor(canSaveParams, canDeletePluginWindow);
+    TPluginUiWindow* const window = DestroyEditor(canSaveParams, canDeletePluginWindow);
     delete this;
-    return;
+    return window;
   }
   // A posted call to an editor deleted meanwhile is dropped with it.
   QMetaObject::invokeMethod(
@@ -354,6 +383,7 @@ void TPluginUi::DeleteUi(bool canSaveParams, bool canDeletePluginWindow)
         delete this;
       },
       Qt::QueuedConnection);
+  return nullptr;
 }
 
 void TPluginUi::ResizeEditorWindow(QSize size, bool unfoldFirst, bool applyLimits)

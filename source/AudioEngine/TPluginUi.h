@@ -58,8 +58,11 @@ public:
   int GetKind() const { return m_kind; }
   bool IsHostDrawn() const { return m_hostDrawn; }
 
-  // Reads the parameters into r (its target index already set).
-  virtual void OnParametersChanged(TRefOpcodes* r);
+  // Reads the plug-in's state into r (its target index already set).
+  virtual void GetOpcodes(TRefOpcodes* r);
+  // GetOpcodes for the given target index; the element's parameter read comes here while an editor
+  // observes it.
+  void ReadOpcodes(TRefOpcodes* r, int targetIndex);
   virtual void OnProcessingStarted();
   virtual void OnProcessingStopped();
   // Keeps the values; a new channel count refreshes the channel display on the main thread (at once
@@ -67,10 +70,6 @@ public:
   virtual void OnFormatChange(int sampleRate, int channels, int channelLayout);
   // The window updates its channel-processing action; nothing without a window.
   virtual void RefreshChannelProcessing();
-
-  // Marks the editor as closing, destroys its view and deletes it: at once on its own thread, else
-  // through its event loop. The flags say whether parameters may be saved and the window deleted.
-  void DeleteUi(bool canSaveParams, bool canDeletePluginWindow);
 
   // The window that shows the editor, null without one; the window clears it when it goes.
   void SetWindow(TPluginUiWindow* window) { m_window = window; }
@@ -90,6 +89,12 @@ public:
   TPluginUiWindow* DestroyEditor(bool canSaveParams, bool canDeletePluginWindow);
   // The widget of the window that hosts the view; null without window.
   QWidget* GetViewWidget() const;
+  // Raises and activates a visible window, shows a hidden one; nothing without a window or while the
+  // window's parent is hidden.
+  void ShowEditorWindow();
+  // Nothing without a window.
+  void HideEditorWindow();
+  bool IsEditorWindowVisible() const;
 
   // The view, built before the window for a view of the plug-in's own (parent null; the native view
   // it made comes back), inside the window's view widget for a host-drawn one. size gets the view's
@@ -164,6 +169,12 @@ public:
   int GetChannelLayout() const { return m_channelLayout; }
   // Guards what the element's threads hand to the editor.
   std::recursive_mutex& GetMutex() { return m_mutex; }
+
+public slots:
+  // Marks the editor as closing, destroys its view and deletes it: at once on its own thread, else
+  // through its event loop (null then). The flags say whether parameters may be saved and the window
+  // deleted; the window when it still exists.
+  TPluginUiWindow* _DestroyUi(bool canSaveParams = true, bool canDeletePluginWindow = true);
 
 protected slots:
   virtual void _OnChannelChange();

@@ -32,6 +32,9 @@ public:
   virtual void ShowWindow() = 0;
   virtual void HideWindow() = 0;
   virtual void RaiseWindow() = 0;
+  // A window whose parent's top-level window is hidden stays as it is when its editor asks to be
+  // shown.
+  virtual bool IsParentWindowHidden() const { return false; }
   virtual void SetWindowTitleText(QString const& title) = 0;
   virtual void MoveBy(QPoint const& offset) = 0;
 

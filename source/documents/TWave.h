@@ -396,6 +396,13 @@ public:
   // Media event 1 with the two names (a QList<TFileName> of old and new) when one of the document's
   // file names is either of them: asked before or after the document took the new name.
   bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName) override;
+  // The document's action maps in the main window's registry (through the window's hooks, nothing
+  // without a window): registered when it becomes the active document, removed with the view being
+  // torn down when it stops being it.
+  void RegisterActionUpdates();
+  void UnregisterActionUpdates(QObject* view);
+  void ConnectActions() override { RegisterActionUpdates(); }
+  void DisconnectActions(QObject* firstView) override { UnregisterActionUpdates(firstView); }
   // The list gets each entry's peak files and marker file after it.
   bool IsDeletable(bool flag, QList<TFileName>* list);
   // Appends the existing marker file of every backup file.
@@ -509,7 +516,6 @@ public:
 
 private:
   QByteArray m_decodedFormat;
-  QList<QPointer<TDocument>> m_mediaUsers;
 
   // ---- markers made by hand (TWave.cpp) ----
 public:

@@ -758,6 +758,18 @@ bool TWave::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<
   return true;
 }
 
+void TWave::RegisterActionUpdates()
+{
+  if (g_waveDocumentHooks.registerActionUpdates)
+    g_waveDocumentHooks.registerActionUpdates(*this);
+}
+
+void TWave::UnregisterActionUpdates(QObject* view)
+{
+  if (g_waveDocumentHooks.unregisterActionUpdates)
+    g_waveDocumentHooks.unregisterActionUpdates(*this, view);
+}
+
 bool TWave::NotifyFileRenamed(TFileName const& oldName, TFileName const& newName)
 {
   for (int i = 0; i < GetFileNameCount(); ++i)
@@ -868,8 +880,7 @@ bool TWave::IsOfKind(QByteArray const& kindName) const
 
 bool TWave::ReleaseIfUnused()
 {
-  m_mediaUsers.removeAll(nullptr);
-  if (!m_mediaUsers.isEmpty())
+  if (!GetUsersOfMe().isEmpty())
     return false;
   DeleteSelf();
   return true;

@@ -33,6 +33,10 @@ struct TWaveDocumentHooks
   TDocument* (*openDocument)(TFileName const& name, bool warn, bool* wasOpen) = nullptr;
   // Gives a document without a view its view at the framework's placement. Default: nothing.
   void (*showDocument)(TWave& document) = nullptr;
+  // The document's action maps in the main window's registry, and their removal with the view being
+  // torn down (may be null). Default: nothing (no main window).
+  void (*registerActionUpdates)(TWave& document) = nullptr;
+  void (*unregisterActionUpdates)(TWave& document, QObject* view) = nullptr;
 };
 extern TWaveDocumentHooks g_waveDocumentHooks;
 

@@ -60,26 +60,23 @@ TMarkerSequence* TWave::GetMediaMarkers()
 
 void TWave::AddUser(TDocument* user)
 {
-  if (user)
-    m_mediaUsers.append(user);
+  AddUserOfMe(user);
 }
 
 void TWave::RemoveUser(TDocument* user)
 {
-  m_mediaUsers.removeOne(user);
+  RemoveUserOfMe(user);
 }
 
 int TWave::GetMediaUserCount() const
 {
-  return int(std::count_if(m_mediaUsers.begin(), m_mediaUsers.end(),
-                           [](QPointer<TDocument> const& user) { return !user.isNull(); }));
+  return GetUsersOfMe().size();
 }
 
 bool TWave::IsReferenced(TDocument const* except) const
 {
-  return std::any_of(m_mediaUsers.begin(), m_mediaUsers.end(),
-                     [except](QPointer<TDocument> const& user)
-                     { return !user.isNull() && user.data() != except; });
+  QList<TDocument*> const users = GetUsersOfMe();
+  return std::any_of(users.begin(), users.end(), [except](TDocument const* user) { return user != except; });
 }
 
 void TWave::ReleaseMedia()

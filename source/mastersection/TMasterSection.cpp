@@ -636,7 +636,7 @@ int TMasterSection::RemoveSlotPlugin(slotIndex_t index, bool savePlacement)
   {
     // The resampler's own editor goes with it; the Master Section then observes it again.
     if (TPluginUi* editor = GetSlotEditor(4))
-      editor->DeleteUi(savePlacement, true);
+      editor->_DestroyUi(savePlacement, true);
     if (m_resampling != EResamplingDevice)
       SetResampling(EResamplingOff, 44100);
   }
@@ -1224,7 +1224,7 @@ TPlugin* TMasterSection::FixedOfName(QString const& name) const
   return nullptr;
 }
 
-void TMasterSection::OnParametersChanged(TRefOpcodes* r)
+void TMasterSection::GetOpcodes(TRefOpcodes* r)
 {
   TOpcodes* block = r ? r->opcodes : nullptr;
   if (!block)

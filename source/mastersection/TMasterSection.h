@@ -231,7 +231,7 @@ public:
   static QList<QByteArray> RecentPlugins(int context);
 
   // Observer operations of the fixed elements; any thread.
-  void OnParametersChanged(TRefOpcodes* r) override;
+  void GetOpcodes(TRefOpcodes* r) override;
   void OnProcessingStarted() override;
   void OnProcessingStopped() override;
   void OnFormatChange(int sampleRate, int channels, int channelLayout) override;

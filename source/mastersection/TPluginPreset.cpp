@@ -102,8 +102,7 @@ bool TPluginPreset::CaptureFromPlugin()
   TPluginUi* const editor = Editor();
   if (editor)
   {
-    block->targetIndex = TOpcodes::ETargetValid;
-    editor->OnParametersChanged(r);
+    editor->ReadOpcodes(r, TOpcodes::ETargetValid);
   }
   else
   {

@@ -7,7 +7,6 @@
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TPluginUi.h"
-#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TMontageVstPlugin.h"
 #include "source/vst/VSTWrapper.h"
 
@@ -117,7 +116,7 @@ TPluginSlot::~TPluginSlot() = default;
 void TPluginSlot::ClearPlugin()
 {
   if (editor)
-    editor->DeleteUi(false, true);
+    editor->_DestroyUi(false, true);
   editor.clear();
   instance.reset();
   pluginRef = TPluginRef();
@@ -448,14 +447,10 @@ void TDspUnit::CloseEditorsExcept(bool canSaveParams, int keptSlot)
       continue;
     if (int(i) == keptSlot)
     {
-      if (TPluginUiWindow* const window = slot.editor->GetWindow())
-      {
-        window->ShowWindow();
-        window->RaiseWindow();
-      }
+      slot.editor->ShowEditorWindow();
       continue;
     }
-    slot.editor->DeleteUi(canSaveParams, true);
+    slot.editor->_DestroyUi(canSaveParams, true);
     slot.editor.clear();
   }
 }

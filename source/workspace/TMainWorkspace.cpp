@@ -30,6 +30,7 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/markers/ui/TMarkersControl.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
@@ -220,6 +221,17 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
              },
              [this](TMontage& montage, QObject* view)
              { DetachMontageFromWorkspace(MontageWorkspaceParts(*this), montage, view); }});
+  // The active audio file's signals re-evaluate its commands on this window's registry.
+  g_waveDocumentHooks.registerActionUpdates = [](TWave& document)
+  {
+    if (TMainWorkspace* const workspace = GetMainWorkspace())
+      RegisterWaveActionUpdates(workspace->GetActionRegistry(), document, g_guiApp);
+  };
+  g_waveDocumentHooks.unregisterActionUpdates = [](TWave& document, QObject* view)
+  {
+    if (TMainWorkspace* const workspace = GetMainWorkspace())
+      UnregisterWaveActionUpdates(workspace->GetActionRegistry(), document, view, g_guiApp);
+  };
   // A montage's focus changes reach the window's own signal in the order the montage gives.
   TMontage::SetActiveClipChangeRelay([this] { emit SignalActiveClipChange(); });
   // A clip move's waveform search shows the wait cursor.
@@ -321,6 +333,8 @@ TMainWorkspace::~TMainWorkspace()
     s_mainWorkspace = nullptr;
     GetProject().SetFileGroupContextMenuCallback(nullptr);
     TMontage::SetWorkspaceSubscriber(nullptr);
+    g_waveDocumentHooks.registerActionUpdates = nullptr;
+    g_waveDocumentHooks.unregisterActionUpdates = nullptr;
     TMontage::SetActiveClipChangeRelay({});
     SetClipMatchingBusyHook(nullptr);
     SetMontageShowHook({});

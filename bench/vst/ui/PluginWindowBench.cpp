@@ -56,7 +56,7 @@ qint64 OpenAndCloseWindow()
   window->show();
   Drain();
   // The editor goes and takes its window with it.
-  editor->DeleteUi(true, true);
+  editor->_DestroyUi(true, true);
   Drain();
   return timer.nsecsElapsed();
 }
@@ -160,7 +160,7 @@ void BM_PluginWindowFoldUnfold(benchmark::State& state)
     window->GetShadeAction()->trigger();
     Drain();
   }
-  editor->DeleteUi(true, true);
+  editor->_DestroyUi(true, true);
   Drain();
   SetPluginWindowMaker(nullptr);
   SetSharedChainWindowMaker(nullptr);

@@ -682,7 +682,7 @@ void TGenericPluginUi::GetParameterBlock(TRefOpcodes* block)
   block->opcodes->CopyFrom(m_block);
 }
 
-void TGenericPluginUi::OnParametersChanged(TRefOpcodes* r)
+void TGenericPluginUi::GetOpcodes(TRefOpcodes* r)
 {
   if (!r || !r->opcodes)
     return;

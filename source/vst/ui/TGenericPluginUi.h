@@ -79,7 +79,7 @@ public:
   void SetOpcodes(TRefOpcodes const* r) override { SetParameterBlock(r); }
   // Reads the element itself (its block may have changed without the editor); the working block
   // without element.
-  void OnParametersChanged(TRefOpcodes* r) override;
+  void GetOpcodes(TRefOpcodes* r) override;
   void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
 
   // Refreshes the texts of row i (every row when i is negative) and, when asked, its control.

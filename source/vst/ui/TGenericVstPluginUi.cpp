@@ -12,6 +12,8 @@
 #include "source/vst/TVstOpcodes.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginParameterValue.h"
+#include "source/vst/ui/TVstPluginUi.h"
+#include "source/vst/ui/VstPresetsMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -491,7 +493,7 @@ void TGenericVstPluginUi::SetOpcodes(TRefOpcodes const* r)
   UpdateControls(-1, true);
 }
 
-void TGenericVstPluginUi::OnParametersChanged(TRefOpcodes* r)
+void TGenericVstPluginUi::GetOpcodes(TRefOpcodes* r)
 {
   auto* into = r ? dynamic_cast<TVstOpcodes*>(r->opcodes) : nullptr;
   TVstInstance* const instance = m_shell.instance;
@@ -575,6 +577,25 @@ void TGenericVstPluginUi::RefreshProgramName()
 void TGenericVstPluginUi::OnProgramChanged(int /*slot*/)
 {
   RefreshProgramName();
+}
+
+bool TGenericVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*buttonRect*/)
+{
+  if (!GetVst2Effect())
+    return false;
+  int const result = ExecVst2ProgramMenu(this, m_shell, slotIndex, parent, &m_block->programName);
+  if (result == kVstPresetsNothing)
+    return true;
+  // A new name changes only the texts; a chosen program or a loaded file changed every value.
+  if (result == kVstPresetsRename)
+  {
+    RefreshProgramName();
+    UpdateControls(-1, true);
+    return true;
+  }
+  ReloadValues();
+  RefreshProgramName();
+  return true;
 }
 
 void TGenericVstPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)

@@ -2,7 +2,7 @@
 // VST2 plug-in without an editor: a framed row per parameter (name, value text, unit and a slider,
 // list, radio pair or check box chosen from the parameter's step count). VST3 edits reach the
 // plug-in through its component handler, VST2 values through setParameter under the instance
-// mutex. Main thread only, apart from OnParametersChanged (the element's read, under the editor
+// mutex. Main thread only, apart from GetOpcodes (the element's read, under the editor
 // mutex, then the instance mutex).
 #pragma once
 
@@ -55,10 +55,12 @@ public:
                        QPoint origin) override;
   QSize GetViewSize() override;
   void OnProgramChanged(int slot) override;
+  // A VST2 plug-in's program and bank menu; false for VST3.
+  bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect) override;
   void SetPresetName(QString const& name) override;
   void SetOpcodes(TRefOpcodes const* r) override;
   // The element's read of the plug-in's state (GetOpcodes).
-  void OnParametersChanged(TRefOpcodes* r) override;
+  void GetOpcodes(TRefOpcodes* r) override;
   void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
 
   // Remote control, VST3 only: ids as decimal text.

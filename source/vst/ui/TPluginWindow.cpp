@@ -315,7 +315,7 @@ void TPluginWindow::AttachUi(TPlugin* plugin, TPluginUi* editor, int windowKind,
     if (m_editor)
     {
       QPointer<TPluginWindow> const self(this);
-      m_editor->DeleteUi(true, false);
+      m_editor->_DestroyUi(true, false);
       if (!self)
         return;
     }
@@ -741,6 +741,12 @@ void TPluginWindow::RaiseWindow()
   activateWindow();
 }
 
+bool TPluginWindow::IsParentWindowHidden() const
+{
+  QWidget const* const parent = parentWidget();
+  return parent && !parent->window()->isVisible();
+}
+
 void TPluginWindow::closeEvent(QCloseEvent* event)
 {
   QMainWindow::closeEvent(event);
@@ -750,7 +756,7 @@ void TPluginWindow::closeEvent(QCloseEvent* event)
     return; // only hidden: the editor stays open for the next request
   m_closing = true;
   if (m_editor && !m_editor->IsClosing())
-    m_editor->DeleteUi(true, true);
+    m_editor->_DestroyUi(true, true);
   else
     deleteLater();
 }
@@ -1199,7 +1205,7 @@ void ClosePluginWindowsOf(QObject const* owner)
     if (!window)
       continue;
     if (TPluginUi* editor = window->GetEditor(); editor && !editor->IsClosing())
-      editor->DeleteUi(true, true);
+      editor->_DestroyUi(true, true);
     // A window without editor goes alone.
     if (window)
     {

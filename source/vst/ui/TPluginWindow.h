@@ -84,6 +84,7 @@ public:
   void ShowWindow() override;
   void HideWindow() override { hide(); }
   void RaiseWindow() override;
+  bool IsParentWindowHidden() const override;
   // A Master Section window keeps its own title rule.
   void SetWindowTitleText(QString const& title) override;
   void MoveBy(QPoint const& offset) override { move(pos() + offset); }

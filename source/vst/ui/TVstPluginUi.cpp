@@ -309,30 +309,13 @@ void TVstPluginUi::OnProgramChanged(int /*slot*/)
 
 bool TVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*buttonRect*/)
 {
-  AEffect* const effect = GetVst2Effect();
-  if (!effect)
+  if (!GetVst2Effect())
     return false;
-  QMutex* const mutex = &m_shell.instance->mutex;
-  TFileName const module(m_shell.instance->modulePath);
-  int const result = ExecVstPresetsMenu(parent, module, effect, mutex);
+  int const result = ExecVst2ProgramMenu(this, m_shell, slotIndex, parent, &m_block->programName);
   if (result == kVstPresetsNothing)
     return true;
-  if (result == kVstPresetsRename)
-  {
-    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
-      return true;
-    m_block->programName = m_shell.CurrentProgramName();
-    UpdateCurrentProgramName(module, effect, mutex);
-  }
-  else
-  {
-    if (result >= 0)
-    {
-      QMutexLocker const lock(mutex);
-      effect->dispatcher(effect, effSetProgram, 0, result, nullptr, 0.0f);
-    }
+  if (result != kVstPresetsRename)
     CaptureState();
-  }
   OnProgramChanged(slotIndex);
   return true;
 }
@@ -478,7 +461,7 @@ void TVstPluginUi::ReadState(TVstOpcodes* into)
     into->values[i] = effect->getParameter(effect, i);
 }
 
-void TVstPluginUi::OnParametersChanged(TRefOpcodes* r)
+void TVstPluginUi::GetOpcodes(TRefOpcodes* r)
 {
   auto* into = r ? dynamic_cast<TVstOpcodes*>(r->opcodes) : nullptr;
   if (!m_shell.instance || !into)
@@ -508,6 +491,41 @@ bool RenameVst2Program(QWidget* parent, AEffect* effect)
     return false;
   SetVst2ProgramName(effect, name);
   return true;
+}
+
+int ExecVst2ProgramMenu(TPluginUi* editor, TVstShell const& shell, int slotIndex, QWidget* parent,
+                        QString* programName)
+{
+  AEffect* const effect = shell.GetEffect();
+  QMutex* const mutex = &shell.instance->mutex;
+  TFileName const module(shell.instance->modulePath);
+  int const result = ExecVstPresetsMenu(parent, module, effect, mutex);
+  if (result == kVstPresetsRename)
+  {
+    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
+      return kVstPresetsNothing;
+    if (programName)
+      *programName = shell.CurrentProgramName();
+    UpdateCurrentProgramName(module, effect, mutex);
+  }
+  else if (result >= 0)
+  {
+    SelectVst2Program(editor, shell.instance, slotIndex, result);
+  }
+  return result;
+}
+
+void SelectVst2Program(TPluginUi* editor, TVstInstance* instance, int slotIndex, int program)
+{
+  AEffect* const effect = instance ? instance->effect : nullptr;
+  if (!effect)
+    return;
+  {
+    QMutexLocker const lock(&instance->mutex);
+    effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+  }
+  if (editor)
+    editor->OnProgramChanged(slotIndex);
 }
 
 void InstallVstEditorFactories()

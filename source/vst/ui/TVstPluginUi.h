@@ -50,7 +50,7 @@ public:
 
   void SetOpcodes(TRefOpcodes const* r) override;
   // Reads the plug-in's state into r, then the own block copies it.
-  void OnParametersChanged(TRefOpcodes* r) override;
+  void GetOpcodes(TRefOpcodes* r) override;
   // The plug-in's current state and program name into the own block.
   void CaptureState();
 
@@ -89,6 +89,16 @@ private:
 // Asks for a new name of the current program at the mouse; true when the user confirmed and the
 // plug-in got it.
 bool RenameVst2Program(QWidget* parent, Tolvarine::Vst2::AEffect* effect);
+// The program and bank menu of the shell's VST2 plug-in for an editor: a chosen program becomes
+// current (SelectVst2Program); a confirmed new name reaches the plug-in, its cached program names and
+// programName. The menu's code (VstPresetsMenu.h); kVstPresetsNothing also when the user cancelled
+// the new name. The shell holds a VST2 plug-in.
+int ExecVst2ProgramMenu(TPluginUi* editor, TVstShell const& shell, int slotIndex, QWidget* parent,
+                        QString* programName);
+// Makes the program current in the instance's VST2 plug-in, under the instance mutex, and lets the
+// editor (when there is one) take the new program's name for the slot; nothing without a VST2
+// plug-in.
+void SelectVst2Program(TPluginUi* editor, TVstInstance* instance, int slotIndex, int program);
 
 // The editor factories of the VST kinds 5 and 7 (SetPluginEditorFactory): a TVstPluginUi for a
 // plug-in with an editor of its own, a TGenericVstPluginUi for one without (a VST3 plug-in without a

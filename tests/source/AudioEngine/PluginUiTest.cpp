@@ -90,10 +90,19 @@ public:
   void RestorePlacement(QByteArray const&, bool) override {}
   bool IsShaded() const override { return false; }
   void SetShaded(bool) override {}
-  bool IsWindowVisible() const override { return false; }
-  void ShowWindow() override {}
-  void HideWindow() override {}
-  void RaiseWindow() override {}
+  bool IsWindowVisible() const override { return visible; }
+  void ShowWindow() override
+  {
+    visible = true;
+    m_log->append(QStringLiteral("show"));
+  }
+  void HideWindow() override
+  {
+    visible = false;
+    m_log->append(QStringLiteral("hide"));
+  }
+  void RaiseWindow() override { m_log->append(QStringLiteral("raise")); }
+  bool IsParentWindowHidden() const override { return parentHidden; }
   void SetWindowTitleText(QString const&) override {}
   void MoveBy(QPoint const&) override {}
   void AttachUi(TPlugin*, TPluginUi* e, int kind, int slot) override
@@ -129,6 +138,8 @@ public:
   void RefreshChannelIcon() override { ++channelRefreshes; }
 
   QPointer<TPluginUi> editor;
+  bool visible = false;
+  bool parentHidden = false;
   QSize viewSize;
   QString presetName;
   std::atomic<int> channelRefreshes{0};
@@ -349,9 +360,35 @@ TEST_F(PluginUiWindows, DeletingTheEditorRemovesItsViewFromTheWindow)
   auto* editor = new TLogEditor(QStringLiteral("e"), &log);
   ASSERT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, nullptr, Request(), false));
   log.clear();
-  editor->DeleteUi(false, true);
+  TPluginUiWindow* const window = editor->GetWindow();
+  // The window outlives the editor here, so it comes back.
+  EXPECT_EQ(window, editor->_DestroyUi(false, true));
   // Closing, without tab bar: the window is told it must go.
   EXPECT_EQ((QStringList{"prepare removal save=0", "e destroy view", "removed 1 1", "e deleted"}), log);
+}
+
+TEST_F(PluginUiWindows, ShowingTheEditorShowsAHiddenWindowAndRaisesAVisibleOne)
+{
+  TLogEditor editor(QStringLiteral("e"), &log);
+  // Without a window nothing happens and nothing is visible.
+  editor.ShowEditorWindow();
+  editor.HideEditorWindow();
+  EXPECT_FALSE(editor.IsEditorWindowVisible());
+  EXPECT_TRUE(log.isEmpty());
+
+  TLogWindow window(&log);
+  editor.SetWindow(&window);
+  window.parentHidden = true;
+  editor.ShowEditorWindow();
+  EXPECT_FALSE(editor.IsEditorWindowVisible());
+  window.parentHidden = false;
+  editor.ShowEditorWindow();
+  EXPECT_TRUE(editor.IsEditorWindowVisible());
+  editor.ShowEditorWindow();
+  editor.HideEditorWindow();
+  EXPECT_FALSE(editor.IsEditorWindowVisible());
+  EXPECT_EQ((QStringList{"show", "raise", "hide"}), log);
+  editor.SetWindow(nullptr);
 }
 
 TEST_F(PluginUiWindows, PresetNamesGoToTheElementAndTheWindow)

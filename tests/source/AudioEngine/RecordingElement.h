@@ -235,7 +235,7 @@ public:
   explicit TRecordingUi(std::vector<std::string>* log) : m_log(log) {}
   ~TRecordingUi() override { m_log->push_back("ui deleted"); }
 
-  void OnParametersChanged(TRefOpcodes* r) override
+  void GetOpcodes(TRefOpcodes* r) override
   {
     m_log->push_back("ui parameters " + std::to_string(r->opcodes->targetIndex));
   }

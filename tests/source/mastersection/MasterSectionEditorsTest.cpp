@@ -25,7 +25,7 @@ TEST_F(MasterSectionEditors, ShowingMakesOneEditorAttachedToTheElement)
   EXPECT_EQ((std::vector<int>{1, 1}), visible);
 
   // Showing after the editor closed makes a new one.
-  editor->DeleteUi(true, true);
+  editor->_DestroyUi(true, true);
   EXPECT_EQ(nullptr, section->GetSlotEditor(1));
   section->ShowSlotWindow(1, true);
   ASSERT_EQ(2u, editors.size());

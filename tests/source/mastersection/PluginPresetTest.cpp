@@ -358,7 +358,7 @@ TEST_F(TPluginPresetTest, AnEditorOfThePluginIsAskedInsteadOfTheElement)
   class TFillingEditor : public TPluginUi
   {
   public:
-    void OnParametersChanged(TRefOpcodes* r) override
+    void GetOpcodes(TRefOpcodes* r) override
     {
       target = r->opcodes->targetIndex;
       static_cast<TTwoOpcodes*>(r->opcodes)->values[0] = 0.75;

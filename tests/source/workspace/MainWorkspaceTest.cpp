@@ -949,6 +949,27 @@ TEST_F(MainWorkspaceTest, DestructionDetachesTheActiveAudioFile)
   SetActiveView(nullptr);
 }
 
+TEST_F(MainWorkspaceTest, AnAudioFileConnectingItsActionsMapsThemOnTheWindowsRegistryUntilItDisconnects)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  TActionRegistry& registry = workspace.GetActionRegistry();
+  TWave wave(nullptr);
+  TWaveView view(&wave);
+  char const navigation[] = "2SignalNavigationEvent()";
+  wave.ConnectActions();
+  EXPECT_FALSE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
+  EXPECT_FALSE(registry.GetActionMap(view.GetMainControl(), navigation).isEmpty());
+  wave.DisconnectActions(&view);
+  EXPECT_TRUE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
+  EXPECT_TRUE(registry.GetActionMap(view.GetMainControl(), navigation).isEmpty());
+
+  // Without the window there is no registry to map on.
+  delete m_workspace;
+  m_workspace = nullptr;
+  wave.ConnectActions();
+  wave.DisconnectActions(&view);
+}
+
 TEST_F(MainWorkspaceTest, AMontageConnectingItsActionsMapsThemOnTheWindowsRegistryUntilItDisconnects)
 {
   TMainWorkspace& workspace = MakeWorkspace();

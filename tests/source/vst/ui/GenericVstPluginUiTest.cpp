@@ -108,7 +108,7 @@ TEST_F(GenericVstPluginUi, AVst2PluginWithoutEditorGetsARowPerParameter)
   EXPECT_FLOAT_EQ(ui.GetOwnBlock()->values[3], 0.5f);
   // The block the element reads takes the plug-in's values.
   TVstOpcodes read(*block);
-  ui.OnParametersChanged(read.RefOpcodes());
+  ui.GetOpcodes(read.RefOpcodes());
   EXPECT_FLOAT_EQ(read.values[3], 0.5f);
   // And a block handed in goes to the plug-in.
   read.values[4] = 0.25f;
@@ -259,7 +259,7 @@ TEST_F(GenericVstPluginUi, AChunkPluginsStateGoesOutAndInAsItsChunk)
   ui.GetParameter(2).slider->setValue(500);
   TVstOpcodes read(*block);
   read.chunk.clear();
-  ui.OnParametersChanged(read.RefOpcodes());
+  ui.GetOpcodes(read.RefOpcodes());
   ASSERT_GE(read.chunk.size(), int(10 * sizeof(float)));
   float values[10];
   std::memcpy(values, read.chunk.constData(), sizeof(values));

@@ -7,6 +7,7 @@
 
 #include "source/vst/ui/TGenericVstPluginUi.h"
 
+#include "source/AudioEngine/TPlugin.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/vst/TVstOpcodes.h"
@@ -245,7 +246,7 @@ TEST_F(VstPluginUi, AStoredChunkIsSetAsBankOrProgramAndSelectsItsProgram)
       // Read back: the bank-keeping plug-in stores its program, the other none.
       TVstOpcodes read(*block);
       read.bankCode = 99;
-      editor->OnParametersChanged(read.RefOpcodes());
+      editor->GetOpcodes(read.RefOpcodes());
       EXPECT_EQ(c.setChunk == std::string("setChunk0") ? 3 : 0, read.bankCode);
       EXPECT_FALSE(read.State().isEmpty());
       EXPECT_EQ(read.State(), editor->GetOwnBlock()->State());
@@ -330,6 +331,24 @@ void AnswerRenameBox(QString const& text, bool accept)
                      });
 }
 } // namespace
+
+TEST_F(VstPluginUi, SelectingAProgramMakesItCurrentAndNamesThePreset)
+{
+  Make("TestVst2", nullptr);
+  AEffect* const effect = editor->GetVst2Effect();
+  TPlugin element;
+  editor->SetPlugin(&element);
+  SelectVst2Program(editor.get(), editor->GetShell().instance, -1, 2);
+  EXPECT_EQ(2, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
+  EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
+  // Without an editor only the plug-in changes; without a plug-in nothing does.
+  SelectVst2Program(nullptr, editor->GetShell().instance, -1, 1);
+  EXPECT_EQ(1, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
+  EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
+  SelectVst2Program(editor.get(), nullptr, -1, 0);
+  EXPECT_EQ(1, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
+  editor->SetPlugin(nullptr);
+}
 
 TEST_F(VstPluginUi, RenamingTheProgramAtTheMouse)
 {

@@ -8,10 +8,12 @@
 #include "core/files/TFile.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileSelector.h"
+#include "source/AudioEngine/TPlugin.h"
 #include "source/PlugIns/TPlugInDLL.h"
 #include "source/vst/TVstInstance.h"
 #include "source/vst/TVstOpcodes.h"
 #include "source/vst/Vst2Programs.h"
+#include "source/vst/ui/TGenericVstPluginUi.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "support/SmallTmpfs.h"
 #include "tests/source/vst/TestPluginModules.h"
@@ -133,6 +135,15 @@ protected:
   }
 
   QString Root() const { return m_framework.root; }
+
+  // The test plug-in, known to the plug-in list, for an editor of its own.
+  TPluginRef RegisterTestVst2()
+  {
+    module = TFileName(TestVst2Module("TestVst2"));
+    if (!FindPluginDll(module))
+      AddPluginDll(module, "1414755890");
+    return TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  }
 
   TFileName module;
   QStringList dialogFolders;
@@ -402,10 +413,7 @@ TEST_F(TVstPresetsMenuTest, ASaveOnAFullOrReadOnlyDiskKeepsTheOldFileWhole)
 // preset; a confirmed new name reaches the plug-in and its name list.
 TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
 {
-  module = TFileName(TestVst2Module("TestVst2"));
-  if (!FindPluginDll(module))
-    AddPluginDll(module, "1414755890");
-  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  TPluginRef const ref = RegisterTestVst2();
   TVstOpcodes block(ref, module.qString(), nullptr, 1, 0);
   TVstPluginUi editor(ref, QStringLiteral("TestVst2"), block.RefOpcodes(), nullptr, 0);
   AEffect* const effect = editor.GetVst2Effect();
@@ -440,6 +448,31 @@ TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
   EXPECT_EQ(GetVst2ProgramName(effect, -1), QStringLiteral("Warm"));
   EXPECT_EQ(GetVstProgramNameList(module, effect, false)->names.value(2), QStringLiteral("Warm"));
   EXPECT_EQ(editor.GetOwnBlock()->programName, QStringLiteral("Warm"));
+}
+
+// The host-drawn editor of a VST2 plug-in serves the same program menu: a chosen program becomes
+// current and names the preset of the editor's element; a closed menu changes nothing.
+TEST_F(TVstPresetsMenuTest, TheHostDrawnEditorSelectsProgramsToo)
+{
+  TPluginRef const ref = RegisterTestVst2();
+  TVstOpcodes block(ref, module.qString(), nullptr, 1, 0);
+  TGenericVstPluginUi editor(ref, block.RefOpcodes());
+  AEffect* const effect = editor.GetVst2Effect();
+  ASSERT_TRUE(effect);
+  TPlugin element;
+  editor.SetPlugin(&element);
+  QWidget parent;
+  TMenuSeen closed;
+  EXPECT_TRUE(
+      WhileMenuRuns(QString(), &closed, [&] { return int(editor.ShowOwnPresetMenu(0, &parent, nullptr)); }));
+  EXPECT_TRUE(closed.shown);
+  EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 0);
+  TMenuSeen seen;
+  EXPECT_TRUE(WhileMenuRuns(QStringLiteral("2"), &seen,
+                            [&] { return int(editor.ShowOwnPresetMenu(0, &parent, nullptr)); }));
+  EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 2);
+  EXPECT_EQ(element.presetName, QStringLiteral("Dark"));
+  editor.SetPlugin(nullptr);
 }
 
 // The dialogs' first folder is made of the plug-in's own texts: they never lead out of the preset
