@@ -112,11 +112,11 @@ void TPluginItem::ClearSortKeys(TPluginItem& node)
     ClearSortKeys(*static_cast<TPluginItem*>(node.children[i]));
 }
 
-void TPluginItem::SortChildren(TPluginItem& node)
+void SortPluginMenuTree(TPluginItem& item)
 {
-  node.children.Sort();
-  for (int i = 0; i < node.children.GetCount(); ++i)
-    SortChildren(*static_cast<TPluginItem*>(node.children[i]));
+  for (int i = 0; i < item.children.GetCount(); ++i)
+    SortPluginMenuTree(*static_cast<TPluginItem*>(item.children[i]));
+  item.children.Sort();
 }
 
 TPluginItem* TPluginItem::FindGroup(TPluginItem* node, int type)
@@ -703,7 +703,7 @@ void BuildPluginMenu(TPluginMenuTarget const& target, EPluginContext context,
   if (options.prefixSubMenus)
     CreatePrefixSubMenus(root, options);
   TPluginItem::BuildSortKeys(root);
-  TPluginItem::SortChildren(root);
+  SortPluginMenuTree(root);
   TPluginItem::ClearSortKeys(root);
   AddPluginMenuItems(root, target.menu, target.menu ? nullptr : target.tree, 0);
   if (target.menu && !newKeys.isEmpty())

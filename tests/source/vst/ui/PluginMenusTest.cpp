@@ -254,7 +254,7 @@ TEST(PluginItem, SortKeysOrderGroupsFirstThenNamesWithPrefixGroupsAndVst3Ahead)
   }
   TPluginItem::BuildSortKeys(root);
   EXPECT_EQ(QStringLiteral("80Alpha0"), static_cast<TPluginItem*>(root.children[3])->sortKey);
-  TPluginItem::SortChildren(root);
+  SortPluginMenuTree(root);
   TPluginItem::ClearSortKeys(root);
   QStringList order;
   for (int i = 0; i < root.children.GetCount(); ++i)
