@@ -37,6 +37,12 @@ QPoint GetMainScreenCenter()
   return area.isEmpty() ? QPoint() : area.center();
 }
 
+QPoint RandomLocationNearTopLeftCorner(int taken)
+{
+  int const step = (taken < 0 ? 0 : taken) % 10;
+  return MainScreenArea().topLeft() + QPoint(60, 60) + QPoint(24, 24) * step;
+}
+
 void DumpScreenSpecs()
 {
   QList<QScreen*> const screens = QGuiApplication::screens();

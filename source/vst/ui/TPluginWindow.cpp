@@ -5,6 +5,7 @@
 #include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/ScreenSpecs.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TApplication.h"
@@ -378,7 +379,7 @@ void TPluginWindow::BuildDecorations(TPluginRef const& ref, int slot)
   }
   UpdateHelp();
   m_commandBar = BuildCommandBar(this, m_commandBar, m_masterSection, ref, m_kind, false,
-                                 TMasterSection::SlotKind(slot));
+                                 MasterSectionSlotKind(slot));
   m_commandBar->SetPlugin(m_plugin);
   if (m_selectionBar)
     m_selectionBar->SetCommandBar(m_commandBar);
@@ -387,7 +388,7 @@ void TPluginWindow::BuildDecorations(TPluginRef const& ref, int slot)
   {
     MasterSection::TWindow::ConnectPluginWindowControls(this);
     if (!HasTabBar())
-      MasterSection::TWindow::ConnectPluginWindow(this, m_plugin, TMasterSection::SlotKind(slot));
+      MasterSection::TWindow::ConnectPluginWindow(this, m_plugin, MasterSectionSlotKind(slot));
   }
 }
 
@@ -668,14 +669,12 @@ void TPluginWindow::RestoreWindowState(QByteArray const& geometry, bool folded)
   }
   else if (geometry.isEmpty())
   {
-    // Near the top-left corner of the screen, a step further for each plug-in window shown.
-    QScreen* const screen = QGuiApplication::primaryScreen();
-    QPoint const corner = screen ? screen->availableGeometry().topLeft() : QPoint();
+    // A step further for each plug-in window shown.
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget != this && qobject_cast<TPluginWindow*>(widget) && widget->isVisible())
         ++shown;
-    move(corner + QPoint(60, 60) + QPoint(24, 24) * (shown % 10));
+    move(RandomLocationNearTopLeftCorner(shown));
   }
   else
   {
@@ -761,14 +760,14 @@ void TPluginWindow::showEvent(QShowEvent* event)
   if (m_titleBar)
     UpdateShape();
   if (IsMasterSectionWindow() && m_masterSection && !IsQuitting())
-    emit m_masterSection->SignalDataChange(-1);
+    NotifyMasterSectionDataChange(*m_masterSection);
 }
 
 void TPluginWindow::hideEvent(QHideEvent* event)
 {
   QMainWindow::hideEvent(event);
   if (IsMasterSectionWindow() && m_masterSection && m_editor && !IsQuitting())
-    emit m_masterSection->SignalDataChange(-1);
+    NotifyMasterSectionDataChange(*m_masterSection);
 }
 
 bool TPluginWindow::event(QEvent* event)

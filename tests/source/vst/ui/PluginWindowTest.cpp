@@ -33,6 +33,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -516,6 +517,14 @@ TEST_F(PluginWindowOfSlot, ShowingASlotOpensItsEditorInAPluginWindowTitledBySlot
   section->ShowSlotWindow(2, true);
   EXPECT_EQ(window, WindowOf(Editor(2)));
   EXPECT_TRUE(window->isVisible());
+
+  // The panel hears of every hide and show of a window that shows an editor.
+  QSignalSpy changes(section.get(), &TMasterSection::SignalDataChange);
+  window->hide();
+  window->show();
+  ASSERT_EQ(2, changes.count());
+  EXPECT_EQ(-1, changes.at(0).at(0).toInt());
+  EXPECT_EQ(-1, changes.at(1).at(0).toInt());
 }
 
 TEST_F(PluginWindowOfSlot, ControlClickOnCloseRemovesThePluginFromItsSlot)
