@@ -44,8 +44,7 @@ struct TOutputGuard
 // words are restored afterwards. Every output pointer must have a word of its owner before it and
 // after its frames.
 void CallProcessReplacingChecked(Tolvarine::Vst2::AEffect* effect, float** inputs, float** outputs,
-                                 int channelCount, int frames, TOutputGuard* guard,
-                                 TPluginRef const& ref);
+                                 int channelCount, int frames, TOutputGuard* guard, TPluginRef const& ref);
 
 class VSTWrapper : public TAbstractAudioQueueElement
 {

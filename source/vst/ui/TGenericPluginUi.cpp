@@ -630,8 +630,8 @@ void TGenericPluginUi::_EditValue(int i)
     application->LeaveValueEntryDialog();
   if (!self || result != QDialog::Accepted || !m_block)
     return;
-  double const value =
-      std::clamp(double(dialog.GetEntry()->GetSafeValueFloat()) / scale, double(row.minimum), double(row.maximum));
+  double const value = std::clamp(double(dialog.GetEntry()->GetSafeValueFloat()) / scale, double(row.minimum),
+                                  double(row.maximum));
   row.value = float(value);
   m_block->opcodes->SetParameter(row.index, value);
   ApplyToElement(i);

@@ -9,7 +9,10 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TAssistant.h"
+#include "platform/ambrel/TWindowMover.h"
 #include "platform/ambrel/ToolTips.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginRegistry.h"
 #include "source/AudioEngine/TPluginUi.h"
@@ -17,6 +20,7 @@
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/remote/RemoteEq.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
@@ -130,6 +134,7 @@ TPluginWindow::TPluginWindow(QWidget* parent, int kind, TMasterSection* masterSe
       m_masterSection(masterSection ? masterSection : g_masterSection), m_kind(kind)
 {
   setObjectName(QStringLiteral("TPluginWindow"));
+  m_mover = new TWindowMover(this, this);
   // The main window's shortcuts keep working while a plug-in window has the focus.
   SetPropertyShortcutThru(this);
   if (kind == 1 && GetPluginUiSelection() == EPluginUiSelectionChain)
@@ -378,8 +383,8 @@ void TPluginWindow::BuildDecorations(TPluginRef const& ref, int slot)
     m_selectionBar->Refresh(m_kind, slot);
   }
   UpdateHelp();
-  m_commandBar = BuildCommandBar(this, m_commandBar, m_masterSection, ref, m_kind, false,
-                                 MasterSectionSlotKind(slot));
+  m_commandBar =
+      BuildCommandBar(this, m_commandBar, m_masterSection, ref, m_kind, false, MasterSectionSlotKind(slot));
   m_commandBar->SetPlugin(m_plugin);
   if (m_selectionBar)
     m_selectionBar->SetCommandBar(m_commandBar);
@@ -761,6 +766,7 @@ void TPluginWindow::showEvent(QShowEvent* event)
     UpdateShape();
   if (IsMasterSectionWindow() && m_masterSection && !IsQuitting())
     NotifyMasterSectionDataChange(*m_masterSection);
+  CheckCorvaneEqWindow(m_editor != nullptr, m_editor ? m_editor->GetPluginRef().GetId() : QByteArray());
 }
 
 void TPluginWindow::hideEvent(QHideEvent* event)
@@ -768,6 +774,7 @@ void TPluginWindow::hideEvent(QHideEvent* event)
   QMainWindow::hideEvent(event);
   if (IsMasterSectionWindow() && m_masterSection && m_editor && !IsQuitting())
     NotifyMasterSectionDataChange(*m_masterSection);
+  CheckCorvaneEqWindow(m_editor != nullptr, m_editor ? m_editor->GetPluginRef().GetId() : QByteArray());
 }
 
 bool TPluginWindow::event(QEvent* event)
@@ -975,8 +982,7 @@ void TPluginWindow::_OpenHelp()
     AutoCloseMessage_Info(QCoreApplication::translate("TPluginWindow", "Not documented"), 2000, this);
     return;
   }
-  // The help viewer shows the page the key names.
-  setProperty("_ambrel_HelpShown", QString::fromUtf8(key));
+  TAssistant::ShowPage(QString::fromUtf8(key), 0, this, true);
 }
 
 int TPluginWindow::WindowSlot() const
@@ -1016,13 +1022,7 @@ void TPluginWindow::OpenPluginMenu(QRect const& globalRect)
     return;
   --m_openMenus;
   if (HasTabBar())
-  {
-    if (TPluginTabBar* tabs = m_selectionBar->GetTabBar())
-    {
-      QEvent leave(QEvent::HoverLeave);
-      QCoreApplication::sendEvent(tabs, &leave);
-    }
-  }
+    SimulateHoverLeave(m_selectionBar->GetTabBar());
 }
 
 void TPluginWindow::_ClickPluginMenu()

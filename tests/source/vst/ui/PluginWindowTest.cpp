@@ -17,6 +17,8 @@
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/preferences/ui/SampleRateCombo.h"
+#include "source/remote/RemoteEq.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
@@ -50,8 +52,9 @@ namespace
 class TSizedEditor : public TPluginUi
 {
 public:
-  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"), int kind = 64)
-      : TPluginUi(TPluginRef(name, kind), viewMode, viewMode == 2), size(viewSize)
+  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"), int kind = 64,
+               QByteArray const& id = QByteArray())
+      : TPluginUi(TPluginRef::Create(name, kind, id), viewMode, viewMode == 2), size(viewSize)
   {
   }
   void BuildPluginView(void*, QSize* s, void**, bool, QPoint) override
@@ -286,6 +289,34 @@ TEST_F(PluginWindow, KeepsItsTitleBarOnTheScreen)
     EXPECT_EQ(c.expected, window->y()) << c.y;
     EXPECT_EQ(200, window->x());
   }
+}
+
+TEST_F(PluginWindow, TheEqsWindowShownHiddenOrPickedRefreshesTheRemoteLamps)
+{
+  editors.emplace_back(new TSizedEditor(2, {300, 100}, QStringLiteral("Corvane EQ"), 7, kCorvaneEqClassId));
+  TPluginWindow* const eq = Open(editors.back());
+  TPluginWindow* const other = Open(Editor(2, {300, 100}));
+  ASSERT_TRUE(eq && other);
+  eq->hide();
+  other->hide();
+  g_corvaneEqMode = true;
+  g_corvaneEqRefreshPending = false;
+  other->show();
+  other->hide();
+  EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "another plug-in";
+  eq->show();
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "shown";
+  eq->hide();
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "hidden";
+  eq->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(eq));
+  g_corvaneEqRefreshPending = false;
+  QTest::mousePress(eq->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  QTest::mouseRelease(eq->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "its title bar pressed";
+  g_corvaneEqMode = false;
+  eq->hide();
+  EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "the mode is off";
 }
 
 TEST_F(PluginWindow, FindOpenPluginUiPrefersTheActiveWindowUnderTheCursor)
