@@ -103,6 +103,8 @@ public:
   void SetInitValueInt64(long long value);
   // The value, the text being typed included when it reads as one, limited to the range.
   double GetSafeValue() const;
+  // The same in single precision, as plug-in parameters hold it.
+  float GetSafeValueFloat() const { return float(GetSafeValue()); }
   long long GetSafeValueInt64() const;
   void SetInitValueInt(int value) { SetInitValue(value); }
   int GetSafeValueInt() const { return int(GetSafeValueInt64()); }

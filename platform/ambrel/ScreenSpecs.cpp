@@ -51,6 +51,12 @@ QRect ValidateWindowPlacement(QRect const& placement)
   return result;
 }
 
+QPoint RandomLocationNearTopLeftCorner(int taken)
+{
+  int const step = (taken < 0 ? 0 : taken) % 10;
+  return MainScreenArea().topLeft() + QPoint(60, 60) + QPoint(24, 24) * step;
+}
+
 void DumpScreenSpecs()
 {
   QList<QScreen*> const screens = QGuiApplication::screens();

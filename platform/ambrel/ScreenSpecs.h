@@ -24,3 +24,8 @@ QRect ValidateWindowPlacement(QRect const& placement);
 int GetMainScreenWidth();
 int GetMainScreenHeight();
 QPoint GetMainScreenCenter();
+
+// Where a window without a remembered place goes: near the main screen's top-left corner, a step
+// further down and right for each of the windows already placed there (taken), ten steps before it
+// starts over, so that windows opened one after the other do not hide each other. Main thread.
+QPoint RandomLocationNearTopLeftCorner(int taken);

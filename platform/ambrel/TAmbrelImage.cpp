@@ -342,6 +342,19 @@ QIcon Icon(TIconColorKey const& key)
   return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
+QIcon GetColoredIcon(QString const& name, QColor const& colour)
+{
+  static QHash<QString, QIcon> icons;
+  QString const key = name + colour.name(QColor::HexArgb);
+  auto found = icons.constFind(key);
+  if (found != icons.constEnd())
+    return found.value();
+  QPixmap const pixmap = Pixmap(name, colour, EColorizeFill);
+  QIcon const icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  icons.insert(key, icon);
+  return icon;
+}
+
 QIcon GetAllSizeIcon(QString const& name)
 {
   static int const sizes[] = {16, 24, 32, 48, 64, 128, 256, 512};

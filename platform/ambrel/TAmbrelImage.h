@@ -66,6 +66,10 @@ QPixmap Pixmap(TIconColorKey const& key);
 void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins);
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);
+// The named picture with every pixel in the colour (as Pixmap with EColorizeFill), as an icon made
+// once per name and colour: menus with many entries ask for the same one each time. Null when the
+// picture is missing.
+QIcon GetColoredIcon(QString const& name, QColor const& colour);
 // Every size of the name that the resources hold ("<name> 16", "<name> 24", ... "<name> 512") in one
 // icon; a null icon when there is none. Each picture is read when first drawn, only the one a size
 // needs.

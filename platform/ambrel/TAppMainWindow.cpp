@@ -4,6 +4,7 @@
 #include "core/runtime/LogCategories.h"
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TAssistant.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
@@ -95,9 +96,8 @@ void TAppMainWindow::ConnectHelpButton(QAbstractButton* button, QWidget* window)
   connect(button, &QAbstractButton::clicked, window,
           [target]
           {
-            // The help viewer shows the page the token names.
             if (target)
-              target->setProperty("_ambrel_HelpShown", target->property("_ambrel_HelpToken"));
+              TAssistant::ShowPage(target->property("_ambrel_HelpToken").toString(), 0, target, true);
           });
 }
 

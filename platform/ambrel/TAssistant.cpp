@@ -2,6 +2,9 @@
 
 #include "platform/ambrel/TAppSettings.h"
 
+#include <QObject>
+#include <QVariant>
+
 TAssistant::TAssistant(QString const& maker, QString const& product, QString const& majorVersion,
                        QString const& helpId, QString const& productTitle, QString const& guideTitle)
     : m_maker(maker), m_product(product), m_majorVersion(majorVersion), m_helpId(helpId),
@@ -17,4 +20,12 @@ TFileName TAssistant::GetCacheFolder() const
   QString component = m_helpId;
   TFileName::ImposeGoodElementFormat(component, true, true, '-');
   return TFileName(folder, component);
+}
+
+void TAssistant::ShowPage(QString const& page, int, QObject* window, bool, QString const& title)
+{
+  if (!window)
+    return;
+  window->setProperty("_ambrel_HelpShown", page);
+  window->setProperty("_ambrel_HelpTitle", title);
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QObject;
+
 class TAssistant
 {
 public:
@@ -16,6 +18,12 @@ public:
   QString const& GetGuideTitle() const { return m_guideTitle; }
   // "Cache/Assistant/<help id>" below the active root (not created here).
   TFileName GetCacheFolder() const;
+
+  // Shows the help page of the key for the window, titled when a title is given. This platform has
+  // no help viewer: the window keeps what it asked for ("_ambrel_HelpShown", "_ambrel_HelpTitle"),
+  // whatever the context and the contents synchronisation. Nothing without a window.
+  static void ShowPage(QString const& page, int context, QObject* window, bool syncContents,
+                       QString const& title = QString());
 
 private:
   QString m_maker;

@@ -1,8 +1,10 @@
 #include "platform/ambrel/WidgetHelpers.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHoverEvent>
 #include <QObject>
 #include <QPainter>
 #include <QRegularExpression>
@@ -57,6 +59,14 @@ void ForceStandardToolBoxBackground(QToolBox* box)
       page->setBackgroundRole(QPalette::Window);
       page->setAutoFillBackground(true);
     }
+}
+
+void SimulateHoverLeave(QWidget* widget)
+{
+  if (!widget)
+    return;
+  QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1));
+  QCoreApplication::sendEvent(widget, &leave);
 }
 
 void SetRetainSizeWhenHidden(QWidget* widget, bool retain)

@@ -32,6 +32,10 @@ void ForceStandardToolBoxBackground(QToolBox* box);
 // and deletes old; false, with nothing changed, when old is in no layout there.
 bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement);
 
+// Sends the widget a hover-leave, as if the mouse had left it: a tab bar whose menu took the mouse
+// away shows no tab highlighted afterwards. Nothing for a null widget.
+void SimulateHoverLeave(QWidget* widget);
+
 // Whether the widget keeps its place in its layout while hidden, so its neighbours do not move.
 void SetRetainSizeWhenHidden(QWidget* widget, bool retain);
 

@@ -13,17 +13,17 @@ FnPluginWindowCloser s_windowCloser = nullptr;
 
 void LoadPluginUiSelection(TTaggedInputStream& stream)
 {
-  SetPluginUiSelection(stream.GetValue(s_selection, "sel"));
+  SetPluginUiSelection(stream.GetValue(int(EPluginUiSelectionWindows), "masterSectionPluginUiSelection"));
 }
 
 void SavePluginUiSelection(TTaggedOutputStream& stream)
 {
-  stream.SetValue(s_selection, "sel");
+  stream.SetValue(s_selection, "masterSectionPluginUiSelection");
 }
 
-TAutoSetting s_selectionSetting("masterSectionPluginUiSelection", &LoadPluginUiSelection,
-                                &SavePluginUiSelection);
 } // namespace
+
+TAutoSetting MontagePluginWindows("MontagePluginWindows", &LoadPluginUiSelection, &SavePluginUiSelection);
 
 int GetPluginUiSelection()
 {

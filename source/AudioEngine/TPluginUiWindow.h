@@ -12,6 +12,7 @@
 #include <QString>
 
 class QObject;
+class TAutoSetting;
 class QWidget;
 class TPlugin;
 class TPluginUi;
@@ -106,6 +107,9 @@ enum EPluginUiSelection : int
 };
 int GetPluginUiSelection();
 void SetPluginUiSelection(int selection);
+// The arrangement kept in the shared settings stream: the group "MontagePluginWindows", its value
+// "masterSectionPluginUiSelection" (1 when absent).
+extern TAutoSetting MontagePluginWindows;
 
 // The shared chain window, made when create is set and the arrangement uses one; null while the
 // user interface installed no maker.

@@ -241,6 +241,11 @@ int TMasterSection::OnElementStatus(int status, TPlugin*)
   return 0;
 }
 
+void NotifyMasterSectionDataChange(TMasterSection& masterSection)
+{
+  Q_EMIT masterSection.SignalDataChange(-1);
+}
+
 void TMasterSection::NotifyDataChange(int slot)
 {
   if (QThread::currentThread() == thread())
@@ -927,7 +932,7 @@ bool TMasterSection::IsSlotLocked(slotIndex_t index) const
 
 bool TMasterSection::MoveSlot(slotIndex_t from, slotIndex_t to, bool quiet)
 {
-  if (SlotKind(from) != SlotKind(to) || SlotKind(from) == 0)
+  if (MasterSectionSlotKind(from) != MasterSectionSlotKind(to) || MasterSectionSlotKind(from) == 0)
     return false;
   if (!quiet)
     Q_EMIT SignalBeginReorderSlots();

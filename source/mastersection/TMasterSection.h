@@ -30,6 +30,17 @@ class TPluginUiWindow;
 
 using slotIndex_t = int;
 
+class TMasterSection;
+// A plug-in window of the Master Section was shown or hidden: the panel and the windows' bars
+// refresh (SignalDataChange with -1). Main thread.
+void NotifyMasterSectionDataChange(TMasterSection& masterSection);
+
+// 1 for an effect slot (0-3), 2 for the fifth position (the dither or the resampler), 0 otherwise.
+inline int MasterSectionSlotKind(slotIndex_t index)
+{
+  return index >= 0 && index < 4 ? 1 : (index == 4 ? 2 : 0);
+}
+
 // 0 off, 1 the audio device's rate, 2 a chosen rate.
 enum EResampling : int
 {
@@ -122,7 +133,6 @@ public:
   // An effect slot holds the own de-buzzing plug-in, not bypassed, in its automatic mode (its
   // "Freeze" parameter at most half way).
   bool HasNoiseReductionInAutoMode() const;
-  static int SlotKind(slotIndex_t index) { return index >= 0 && index < 4 ? 1 : (index == 4 ? 2 : 0); }
 
   // The registry's entry of the key; null when unknown, refused (2025) or not created.
   TPlugin* InsertPluginByKey(slotIndex_t index, QByteArray const& key);

@@ -63,7 +63,7 @@ TPluginChainWindow* TMasterSection::ShowSlotPlugin(slotIndex_t index, bool show,
   if (window)
   {
     if (editor)
-      window->ConnectEditor(editor, SlotKind(index));
+      window->ConnectEditor(editor, MasterSectionSlotKind(index));
     if (!created)
       window->RefreshTabs();
   }

@@ -8,7 +8,7 @@ namespace
 {
 bool InstallVst3PluginHooks()
 {
-  TVst3PluginHooks hooks;
+  TVst3PluginHooks hooks = GetVst3PluginHooks();
   hooks.isPlaybackActive = [] { return IsPlaybackActive(); };
   SetVst3PluginHooks(hooks);
   return true;

@@ -106,6 +106,11 @@ void SetVst3PluginHooks(TVst3PluginHooks const& hooks)
   g_hooks = hooks;
 }
 
+TVst3PluginHooks const& GetVst3PluginHooks()
+{
+  return g_hooks;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TParamChangeRing
 

@@ -40,6 +40,8 @@ struct TVst3PluginHooks
   int (*stepsPerParameterRange)() = nullptr;
 };
 void SetVst3PluginHooks(TVst3PluginHooks const& hooks);
+// The hooks installed so far: each area above fills in its own and sets them back.
+TVst3PluginHooks const& GetVst3PluginHooks();
 
 // A ring of timed parameter values, oldest overwritten when full; fixed storage.
 struct TParamChangeRing

@@ -202,7 +202,7 @@ uint64_t VstArrangementSpeakerMask(int type)
 // --- Overrun guard ---------------------------------------------------------------------------------
 
 void CallProcessReplacingChecked(AEffect* effect, float** inputs, float** outputs, int channelCount,
-                                 int frames, TVstOverrunGuard* guard, TPluginRef const& ref)
+                                 int frames, TOutputGuard* guard, TPluginRef const& ref)
 {
   // Marks, not the words found there: a plug-in that overruns with the value already in place (a
   // zero over a zero) is caught too. The words are given back after the call.

@@ -29,9 +29,9 @@ void FillVstSpeakers(Tolvarine::Vst2::VstSpeakerArrangement* arrangement, unsign
 // The VST3 speaker bits of a VST2 arrangement type; 0 outside 0 .. 28.
 uint64_t VstArrangementSpeakerMask(int type);
 
-// The overrun guard of processReplacing: the words found just before and just after each output
+// The output guard of processReplacing: the words found just before and just after each output
 // channel, and what the plug-in left there.
-struct TVstOverrunGuard
+struct TOutputGuard
 {
   uint32_t before[8][2] = {};
   uint32_t after[8][2] = {};
@@ -44,8 +44,7 @@ struct TVstOverrunGuard
 // words are restored afterwards. Every output pointer must have a word of its owner before it and
 // after its frames.
 void CallProcessReplacingChecked(Tolvarine::Vst2::AEffect* effect, float** inputs, float** outputs,
-                                 int channelCount, int frames, TVstOverrunGuard* guard,
-                                 TPluginRef const& ref);
+                                 int channelCount, int frames, TOutputGuard* guard, TPluginRef const& ref);
 
 class VSTWrapper : public TAbstractAudioQueueElement
 {
@@ -140,7 +139,7 @@ private:
   bool negotiationAccepted = false;
   TPluginRef ref;
   TVstShell shell;
-  TVstOverrunGuard overrunGuard;
+  TOutputGuard overrunGuard;
   TVstOpcodes* ownBlock = nullptr;
 };
 

@@ -175,14 +175,11 @@ QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
 // The device library's wait cursor, shown and removed on the main thread.
 void ShowKestroWaitCursor(bool on)
 {
-  static bool shown = false;
-  if (on == shown)
-    return;
-  shown = on;
+  static TScopedWaitCursor cursor(false);
   if (on)
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    cursor.SetCursorNow();
   else
-    QGuiApplication::restoreOverrideCursor();
+    cursor.UnsetCursorNow();
   GetKestroHostWindowState().overrideCursor = QGuiApplication::overrideCursor() != nullptr;
 }
 

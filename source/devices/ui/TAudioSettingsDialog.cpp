@@ -192,9 +192,7 @@ TAudioSettingsDialog::TAudioSettingsDialog(QWidget* parent, TAudioStreamingConfi
     m_bufferSize->addItem(QString::number(size), size);
 
   m_mmeOptions->hide();
-  // The pick is read back from the combo when the dialog saves.
-  FillSampleRateCombo(m_sampleRate, 44100, [](int) {});
-  SelectSampleRateInCombo(m_sampleRate, 44100, BDoBlockSignals);
+  SetupSampleRateComboBox();
   m_releaseDriverWhenOrvumbra->setEnabled(false);
 
   // The form's own connections, in the order the device combo's slots run.
@@ -244,6 +242,13 @@ void TAudioSettingsDialog::StartTimer()
 {
   if (m_timerId == 0)
     m_timerId = startTimer(kTimerMs, Qt::CoarseTimer);
+}
+
+void TAudioSettingsDialog::SetupSampleRateComboBox()
+{
+  // The pick is read back from the combo when the dialog saves.
+  FillSampleRateCombo(m_sampleRate, 44100, [](int) {});
+  SelectSampleRateInCombo(m_sampleRate, 44100, BDoBlockSignals);
 }
 
 void TAudioSettingsDialog::FillDeviceList()

@@ -74,6 +74,8 @@ private:
   void FillPortCombo(QComboBox* combo, TKestroDevice const* device, bool outputs, int selectedPort);
   TKestroDevice const* FindDevice(QByteArray const& id) const;
   void StartTimer();
+  // The preferred-rate combo with every rate offered, 44100 selected until the settings are shown.
+  void SetupSampleRateComboBox();
 
   TAudioStreamingConfig m_config;
   QLabel* m_outLabels[8];

@@ -311,7 +311,8 @@ void TFrame::SetUpActions()
   settingsMenu->addMenu(m_paneMenu);
   settingsMenu->addSeparator();
   add(settingsMenu, "ActMsRearrange");
-  // The window help command has no seed in this program: its separator and entry are left out.
+  settingsMenu->addSeparator();
+  add(settingsMenu, "ActHelpAboutWindow");
   f.m_settings->setMenu(settingsMenu);
   // The mix modes.
   auto* mixMenu = new TMenu(QString(), f.m_mixButton);

@@ -44,11 +44,6 @@ bool IsEffectSlot(slotIndex_t index)
   return index >= 0 && index < TMasterSection::kEffectSlots;
 }
 
-int SlotKindOfIndex(slotIndex_t index)
-{
-  return IsEffectSlot(index) ? 1 : (index == 4 ? 2 : 0);
-}
-
 ESlotKind SlotKindOfName(QString const& name)
 {
   static struct

@@ -38,8 +38,6 @@ extern char const* const kSlotProcessMimeType;
 bool IsValidSlot(slotIndex_t index);
 // 0-3.
 bool IsEffectSlot(slotIndex_t index);
-// 1 effect (0-3), 2 resampling (4), 0 otherwise.
-int SlotKindOfIndex(slotIndex_t index);
 // "m_effectSlot" 1, "m_finalProcessingSlot" 3, "m_resamplingSlot" 2, "m_playbackProcessingSlot" 4,
 // else 0 (case-sensitive, in that order).
 ESlotKind SlotKindOfName(QString const& objectName);

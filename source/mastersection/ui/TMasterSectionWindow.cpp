@@ -10,6 +10,7 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TAssistant.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "platform/ambrel/TScopedWaitCursor.h"
 #include "platform/ambrel/TView.h"
@@ -553,6 +554,13 @@ void TWindow::_ActMsRearrange(const TActionRegistry* registry)
   // A silent pass builds the playback chain again; nothing while something plays.
   if (TActionRegistry::Executes(registry, true))
     PlayHiddenPass(GetActiveOrLastAudioObject());
+}
+
+void TWindow::_ActHelpAboutWindow(const TActionRegistry* registry)
+{
+  bool const hasHelp = g_app && g_app->GetAssistant();
+  if (TActionRegistry::Executes(registry, hasHelp) && hasHelp)
+    TAssistant::ShowPage(QStringLiteral("master_section"), 0, this, true, tr("Master Section"));
 }
 
 void TWindow::_ActAudioPluginSettings(const TActionRegistry* registry)

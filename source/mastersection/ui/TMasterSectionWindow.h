@@ -126,6 +126,8 @@ public Q_SLOTS:
   void _ActMsMovePluginsWithMs(const TActionRegistry* registry);
   void _ActMsPluginChainWindow(const TActionRegistry* registry);
   void _ActMsRearrange(const TActionRegistry* registry);
+  // The help page of the Master Section, when the application has a help assistant.
+  void _ActHelpAboutWindow(const TActionRegistry* registry);
   void _ActAudioPluginSettings(const TActionRegistry* registry);
   // With the plug-in key as the action's argument ("ActMsInsertPlugin>key"): into the current slot.
   void _ActMsInsertPlugin(const TActionRegistry* registry);

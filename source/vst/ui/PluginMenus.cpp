@@ -112,11 +112,11 @@ void TPluginItem::ClearSortKeys(TPluginItem& node)
     ClearSortKeys(*static_cast<TPluginItem*>(node.children[i]));
 }
 
-void TPluginItem::SortChildren(TPluginItem& node)
+void SortPluginMenuTree(TPluginItem& item)
 {
-  node.children.Sort();
-  for (int i = 0; i < node.children.GetCount(); ++i)
-    SortChildren(*static_cast<TPluginItem*>(node.children[i]));
+  for (int i = 0; i < item.children.GetCount(); ++i)
+    SortPluginMenuTree(*static_cast<TPluginItem*>(item.children[i]));
+  item.children.Sort();
 }
 
 TPluginItem* TPluginItem::FindGroup(TPluginItem* node, int type)
@@ -316,21 +316,6 @@ void PlacePlugin(TPluginItem& root, TPluginInfo const& info, TPluginMenuOptions 
       new TPluginItem(folder, info.ref.GetName(), info.ref, QIcon(), TPluginItem::EPlugin));
 }
 
-QIcon TintedIcon(char const* name, EStyleColor colour)
-{
-  // Every VST3 entry of a large menu asks: one icon per theme colour.
-  static QHash<QString, QIcon> icons;
-  QColor const tint = GetModernStyleData().Color(colour);
-  QString const key = QString::fromLatin1(name) + tint.name(QColor::HexArgb);
-  auto found = icons.constFind(key);
-  if (found != icons.constEnd())
-    return found.value();
-  QPixmap const pixmap = Pixmap(QString::fromLatin1(name), tint, EColorizeFill);
-  QIcon const icon = pixmap.isNull() ? QIcon() : QIcon(pixmap);
-  icons.insert(key, icon);
-  return icon;
-}
-
 void DeleteBuiltFolders(TMenu& menu)
 {
   for (QMenu* sub : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
@@ -383,12 +368,12 @@ MasterSection::TPluginMenuBuilder*& BuilderInstance()
 
 QIcon GetVst3PluginIcon()
 {
-  return TintedIcon("plugin 16", EStyleAccent);
+  return GetColoredIcon(QStringLiteral("plugin 16"), GetModernStyleData().Color(EStyleAccent));
 }
 
 QIcon GetRecentPluginsIcon()
 {
-  return TintedIcon("history 16", EStyleHighlight);
+  return GetColoredIcon(QStringLiteral("history 16"), GetModernStyleData().Color(EStyleHighlight));
 }
 
 QAction* AddPluginMenuAction(TMenu& menu, QString const& text, QIcon const& icon, QByteArray const& data)
@@ -703,7 +688,7 @@ void BuildPluginMenu(TPluginMenuTarget const& target, EPluginContext context,
   if (options.prefixSubMenus)
     CreatePrefixSubMenus(root, options);
   TPluginItem::BuildSortKeys(root);
-  TPluginItem::SortChildren(root);
+  SortPluginMenuTree(root);
   TPluginItem::ClearSortKeys(root);
   AddPluginMenuItems(root, target.menu, target.menu ? nullptr : target.tree, 0);
   if (target.menu && !newKeys.isEmpty())

@@ -55,8 +55,6 @@ public:
   // The node's sort key from its type and name, then the children's.
   static void BuildSortKeys(TPluginItem& node);
   static void ClearSortKeys(TPluginItem& node);
-  // Every group's children sorted ascending, recursively.
-  static void SortChildren(TPluginItem& node);
 
   // The node itself when of that type, else the first group of that type depth first through groups;
   // null for a node outside 1-7 or when none matches.
@@ -129,6 +127,8 @@ int CountPluginMenuLeaves(TPluginItem const& item, int& folders);
 void CompressPluginMenuHierarchy(TPluginItem& item, int depth, TPluginMenuOptions const& options);
 // The children of a folder's only sub-folder move up into it, named "Sub-folder: name".
 void MergeSingleSubMenus(TPluginItem& item);
+// Every group's children sorted ascending by their sort keys, recursively.
+void SortPluginMenuTree(TPluginItem& item);
 // Plug-ins of a folder whose names share a prefix (up to ":" or a blank; three levels) go into a
 // folder of that prefix once at least prefixThreshold of them do, unless all the folder's children
 // would; plug-ins with categories of the user's never do.

@@ -3,6 +3,7 @@
 #include "core/runtime/NumericUtilities.h"
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ComboBox.h"
+#include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
@@ -629,7 +630,8 @@ void TGenericPluginUi::_EditValue(int i)
     application->LeaveValueEntryDialog();
   if (!self || result != QDialog::Accepted || !m_block)
     return;
-  double const value = std::clamp(dialog.GetValue() / scale, double(row.minimum), double(row.maximum));
+  double const value = std::clamp(double(dialog.GetEntry()->GetSafeValueFloat()) / scale, double(row.minimum),
+                                  double(row.maximum));
   row.value = float(value);
   m_block->opcodes->SetParameter(row.index, value);
   ApplyToElement(i);

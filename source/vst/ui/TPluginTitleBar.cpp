@@ -2,6 +2,8 @@
 
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TWindowMover.h"
+#include "source/remote/RemoteEq.h"
 #include "source/vst/ui/TPluginWindow.h"
 
 #include <QAction>
@@ -115,7 +117,7 @@ QSize TTitleBarAsCommandBar::minimumSizeHint() const
 
 bool TTitleBarAsCommandBar::eventFilter(QObject* watched, QEvent* event)
 {
-  // The frameless window is dragged by its bar, also where a label of the bar is pressed.
+  // A press on a label of the bar is a press on the bar.
   if (watched != this && watched->parent() == this && qobject_cast<QLabel*>(watched))
   {
     auto* const mouse = dynamic_cast<QMouseEvent*>(event);
@@ -141,30 +143,24 @@ void TTitleBarAsCommandBar::mousePressEvent(QMouseEvent* event)
   m_window->setFocus(Qt::OtherFocusReason);
   s_lastClickedWindow = m_window;
   g_lastPluginWindow = m_window;
-  if (event->button() == Qt::LeftButton)
-  {
-    m_dragging = true;
-    m_dragOffset = event->globalPos() - m_window->frameGeometry().topLeft();
-  }
+  // Remote control refreshes the EQ's lamps for the plug-in the user turns to.
+  if (TPluginUi* const editor = m_window->GetEditor())
+    CheckCorvaneEqPlugin(editor->GetPluginRef().GetId());
 }
 
 void TTitleBarAsCommandBar::mouseMoveEvent(QMouseEvent* event)
 {
-  if (m_dragging && (event->buttons() & Qt::LeftButton))
-    m_window->move(event->globalPos() - m_dragOffset);
   QToolBar::mouseMoveEvent(event);
 }
 
 void TTitleBarAsCommandBar::mouseReleaseEvent(QMouseEvent* event)
 {
-  m_dragging = false;
   QToolBar::mouseReleaseEvent(event);
   m_window->KeepTitleBarOnScreen();
 }
 
 void TTitleBarAsCommandBar::mouseDoubleClickEvent(QMouseEvent* /*event*/)
 {
-  m_dragging = false;
   m_window->ToggleShading();
   m_window->activateWindow();
 }
@@ -222,6 +218,11 @@ TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window)
   window->m_titleLabel = titleLabel;
   iconLabel->installEventFilter(bar);
   titleLabel->installEventFilter(bar);
+  // The window's mover drags the frameless window by the bar and its labels; it sees their events
+  // before the bar does.
+  bar->installEventFilter(window->m_mover);
+  iconLabel->installEventFilter(window->m_mover);
+  titleLabel->installEventFilter(window->m_mover);
   window->UpdateTitleColours();
   bar->addWidget(iconLabel);
   bar->addWidget(titleLabel);

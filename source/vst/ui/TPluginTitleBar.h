@@ -39,9 +39,6 @@ protected:
 private:
   TPluginWindow* m_window;
   int m_kind = -1;
-  // Where the drag of the window started, relative to the window's top-left; null while none runs.
-  QPoint m_dragOffset;
-  bool m_dragging = false;
 };
 
 // A label whose least width is 20 px, so that a long title never widens the window.

@@ -5,10 +5,14 @@
 #include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/ScreenSpecs.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TAssistant.h"
+#include "platform/ambrel/TWindowMover.h"
 #include "platform/ambrel/ToolTips.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginRegistry.h"
 #include "source/AudioEngine/TPluginUi.h"
@@ -16,6 +20,7 @@
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/remote/RemoteEq.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
@@ -129,6 +134,7 @@ TPluginWindow::TPluginWindow(QWidget* parent, int kind, TMasterSection* masterSe
       m_masterSection(masterSection ? masterSection : g_masterSection), m_kind(kind)
 {
   setObjectName(QStringLiteral("TPluginWindow"));
+  m_mover = new TWindowMover(this, this);
   // The main window's shortcuts keep working while a plug-in window has the focus.
   SetPropertyShortcutThru(this);
   if (kind == 1 && GetPluginUiSelection() == EPluginUiSelectionChain)
@@ -377,8 +383,8 @@ void TPluginWindow::BuildDecorations(TPluginRef const& ref, int slot)
     m_selectionBar->Refresh(m_kind, slot);
   }
   UpdateHelp();
-  m_commandBar = BuildCommandBar(this, m_commandBar, m_masterSection, ref, m_kind, false,
-                                 TMasterSection::SlotKind(slot));
+  m_commandBar =
+      BuildCommandBar(this, m_commandBar, m_masterSection, ref, m_kind, false, MasterSectionSlotKind(slot));
   m_commandBar->SetPlugin(m_plugin);
   if (m_selectionBar)
     m_selectionBar->SetCommandBar(m_commandBar);
@@ -387,7 +393,7 @@ void TPluginWindow::BuildDecorations(TPluginRef const& ref, int slot)
   {
     MasterSection::TWindow::ConnectPluginWindowControls(this);
     if (!HasTabBar())
-      MasterSection::TWindow::ConnectPluginWindow(this, m_plugin, TMasterSection::SlotKind(slot));
+      MasterSection::TWindow::ConnectPluginWindow(this, m_plugin, MasterSectionSlotKind(slot));
   }
 }
 
@@ -668,14 +674,12 @@ void TPluginWindow::RestoreWindowState(QByteArray const& geometry, bool folded)
   }
   else if (geometry.isEmpty())
   {
-    // Near the top-left corner of the screen, a step further for each plug-in window shown.
-    QScreen* const screen = QGuiApplication::primaryScreen();
-    QPoint const corner = screen ? screen->availableGeometry().topLeft() : QPoint();
+    // A step further for each plug-in window shown.
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget != this && qobject_cast<TPluginWindow*>(widget) && widget->isVisible())
         ++shown;
-    move(corner + QPoint(60, 60) + QPoint(24, 24) * (shown % 10));
+    move(RandomLocationNearTopLeftCorner(shown));
   }
   else
   {
@@ -767,14 +771,16 @@ void TPluginWindow::showEvent(QShowEvent* event)
   if (m_titleBar)
     UpdateShape();
   if (IsMasterSectionWindow() && m_masterSection && !IsQuitting())
-    emit m_masterSection->SignalDataChange(-1);
+    NotifyMasterSectionDataChange(*m_masterSection);
+  CheckCorvaneEqWindow(m_editor != nullptr, m_editor ? m_editor->GetPluginRef().GetId() : QByteArray());
 }
 
 void TPluginWindow::hideEvent(QHideEvent* event)
 {
   QMainWindow::hideEvent(event);
   if (IsMasterSectionWindow() && m_masterSection && m_editor && !IsQuitting())
-    emit m_masterSection->SignalDataChange(-1);
+    NotifyMasterSectionDataChange(*m_masterSection);
+  CheckCorvaneEqWindow(m_editor != nullptr, m_editor ? m_editor->GetPluginRef().GetId() : QByteArray());
 }
 
 bool TPluginWindow::event(QEvent* event)
@@ -982,8 +988,7 @@ void TPluginWindow::_OpenHelp()
     AutoCloseMessage_Info(QCoreApplication::translate("TPluginWindow", "Not documented"), 2000, this);
     return;
   }
-  // The help viewer shows the page the key names.
-  setProperty("_ambrel_HelpShown", QString::fromUtf8(key));
+  TAssistant::ShowPage(QString::fromUtf8(key), 0, this, true);
 }
 
 int TPluginWindow::WindowSlot() const
@@ -1023,13 +1028,7 @@ void TPluginWindow::OpenPluginMenu(QRect const& globalRect)
     return;
   --m_openMenus;
   if (HasTabBar())
-  {
-    if (TPluginTabBar* tabs = m_selectionBar->GetTabBar())
-    {
-      QEvent leave(QEvent::HoverLeave);
-      QCoreApplication::sendEvent(tabs, &leave);
-    }
-  }
+    SimulateHoverLeave(m_selectionBar->GetTabBar());
 }
 
 void TPluginWindow::_ClickPluginMenu()

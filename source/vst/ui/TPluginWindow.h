@@ -28,6 +28,7 @@ class TMasterSection;
 class TPlugin;
 class TTitleBarAsCommandBar;
 class TTitleLabel;
+class TWindowMover;
 
 // The scroll area around a host-drawn editor: as small as the editor allows.
 class TMinScrollArea : public QScrollArea
@@ -195,6 +196,8 @@ private:
   void OpenPluginMenuAtCursor();
 
   TMasterSection* m_masterSection;
+  // Drags the frameless window by its title bar.
+  TWindowMover* m_mover = nullptr;
   QPointer<QObject> m_owner;
   int m_kind;
   int m_windowKind = 0;

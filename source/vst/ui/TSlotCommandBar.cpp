@@ -308,7 +308,7 @@ void TSlotCommandBar::_UpdateCommandBarControls()
     return;
   ++g_updateNesting;
   slotIndex_t const slot = Slot();
-  int const kind = TMasterSection::SlotKind(slot);
+  int const kind = MasterSectionSlotKind(slot);
   bool const on = slot >= 0 && m_section->IsSlotActive(slot);
   if (kind != 2)
   {

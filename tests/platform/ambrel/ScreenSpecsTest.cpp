@@ -68,3 +68,17 @@ TEST(ScreenSpecsTest, TheMainScreenIsThePrimaryOnesAvailableArea)
   EXPECT_EQ(area.height(), GetMainScreenHeight());
   EXPECT_EQ(area.center(), GetMainScreenCenter());
 }
+
+TEST(ScreenSpecsTest, WindowsWithoutAPlaceGoNearTheTopLeftCornerOneStepApart)
+{
+  QScreen* const primary = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(primary);
+  QPoint const corner = primary->availableGeometry().topLeft();
+  struct
+  {
+    int taken;
+    QPoint offset;
+  } const cases[] = {{0, {60, 60}}, {1, {84, 84}}, {9, {276, 276}}, {10, {60, 60}}, {-3, {60, 60}}};
+  for (auto const& c : cases)
+    EXPECT_EQ(corner + c.offset, RandomLocationNearTopLeftCorner(c.taken)) << c.taken;
+}

@@ -2,6 +2,10 @@
 // and the chain window is only made in the chain arrangement.
 #include "source/AudioEngine/TPluginUiWindow.h"
 
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -41,4 +45,31 @@ TEST(PluginUiSelection, OnlyTheTwoArrangementsExist)
   SetSharedChainWindowMaker(nullptr);
   SetPluginUiSelection(EPluginUiSelectionWindows);
   EXPECT_EQ(QStringLiteral("5:Resampler"), PluginWindowTitle(4, QStringLiteral("Resampler")));
+}
+
+TEST(PluginUiSelection, IsKeptInTheSharedStreamUnderItsGroup)
+{
+  SetPluginUiSelection(EPluginUiSelectionChain);
+  TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+  MontagePluginWindows.Save(true, &out);
+  QByteArray const bytes = out.GetAsByteArray();
+  {
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TTaggedInputStream::TScopedGroup const group(in, "MontagePluginWindows");
+    EXPECT_EQ(18, in.GetValue(0, "masterSectionPluginUiSelection"));
+  }
+  SetPluginUiSelection(EPluginUiSelectionWindows);
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  MontagePluginWindows.Load(&in);
+  EXPECT_EQ(EPluginUiSelectionChain, GetPluginUiSelection());
+
+  // A stream without the group leaves one window per plug-in.
+  TTaggedOutputStream other(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup const group(other, "Unrelated");
+    other.SetValue(1, "x");
+  }
+  TTaggedInputStream none(ETaggedMode, other.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  MontagePluginWindows.Load(&none);
+  EXPECT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
 }

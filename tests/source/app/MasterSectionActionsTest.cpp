@@ -4,6 +4,7 @@
 // settings page, the render modes and the rearranging pass.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TApplication.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/app/TRecordingRemoteDevice.h"
@@ -24,6 +25,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -300,6 +302,19 @@ TEST_F(MasterSectionActions, PluginsOpensThePluginPageOfThePreferences)
   EXPECT_EQ(14, backstage.GetSubPage());
   harness->Press(Qt::Key_Escape);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));
+}
+
+TEST_F(MasterSectionActions, HelpIsTheLastEntryOfTheSettingsMenuAndShowsTheMasterSectionsPage)
+{
+  QMenu* const settings = Frame().Form().m_settings->menu();
+  ASSERT_NE(nullptr, settings);
+  ASSERT_FALSE(settings->actions().isEmpty());
+  EXPECT_EQ(Registry().GetAction("ActHelpAboutWindow"), settings->actions().last());
+  ASSERT_NE(nullptr, g_app->GetAssistant());
+  window->setProperty("_ambrel_HelpShown", QVariant());
+  ASSERT_TRUE(Registry().TriggerAction("ActHelpAboutWindow"));
+  EXPECT_EQ(QStringLiteral("master_section"), window->property("_ambrel_HelpShown").toString());
+  EXPECT_EQ(QStringLiteral("Master Section"), window->property("_ambrel_HelpTitle").toString());
 }
 
 TEST_F(MasterSectionActions, RenderCommandsStartRenderingInModes1To3)

@@ -847,6 +847,7 @@ TEST_F(RemoteControlManagerTest, GermStateRoundTripsAndStopsAtTheFirstMissingEnt
 } // namespace
 
 #include "source/remote/RemoteEq.h"
+#include "source/vst/TVst3Plugin.h"
 
 namespace
 {
@@ -879,6 +880,31 @@ TEST(RemoteEq, HooksRaiseTheRefreshOnlyForTheEqInItsMode)
     CheckCorvaneEqWindow(false, c.classId);
     EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "the editor is gone";
   }
+  g_corvaneEqMode = false;
+}
+
+TEST(RemoteEq, AHostedVst3PluginsHooksReachTheEqChecks)
+{
+  TVst3PluginHooks const& hooks = GetVst3PluginHooks();
+  ASSERT_TRUE(hooks.isWatchedVst3Plugin && hooks.onWatchedParameterEdited &&
+              hooks.onWatchedPluginStateChanged);
+  ASSERT_TRUE(hooks.isPlaybackActive) << "the other areas' hooks stay";
+  QByteArray const eq = kCorvaneEqClassId;
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("Corvane EQ"), 7, eq);
+  g_corvaneEqRefreshPending = false;
+  g_corvaneEqMode = false;
+  EXPECT_FALSE(hooks.isWatchedVst3Plugin(eq));
+  hooks.onWatchedPluginStateChanged(ref);
+  EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "the mode is off";
+  g_corvaneEqMode = true;
+  EXPECT_TRUE(hooks.isWatchedVst3Plugin(eq));
+  EXPECT_FALSE(hooks.isWatchedVst3Plugin("{00000000-0000-0000-0000-000000000000}"));
+  hooks.onWatchedParameterEdited(eq, 12, QStringLiteral("On3L"));
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false));
+  hooks.onWatchedParameterEdited(eq, 13, QStringLiteral("Freq3L"));
+  EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "only the band switches";
+  hooks.onWatchedPluginStateChanged(ref);
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false));
   g_corvaneEqMode = false;
 }
 } // namespace

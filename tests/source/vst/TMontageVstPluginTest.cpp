@@ -299,7 +299,7 @@ TEST_F(TMontageVstPluginTest, TheCheckedReplacingCallReportsAnOverrunOnly)
                                      std::vector<float>(frames + 2, 7.0f)};
     float* inputs[2] = {inRows[0].data(), inRows[1].data()};
     float* outputs[2] = {outRows[0].data() + 1, outRows[1].data() + 1};
-    TVstOverrunGuard guard;
+    TOutputGuard guard;
     int const before = framework.warnings.size();
     for (int pass = 0; pass < 2; ++pass)
       CallProcessReplacingChecked(effect, inputs, outputs, 2, frames, &guard,

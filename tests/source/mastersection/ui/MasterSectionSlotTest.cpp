@@ -283,7 +283,7 @@ TEST(MasterSectionSlotKinds, ByNamePrefixAndByIndex)
   {
     EXPECT_EQ(c.valid, IsValidSlot(c.index)) << c.index;
     EXPECT_EQ(c.effect, IsEffectSlot(c.index)) << c.index;
-    EXPECT_EQ(c.kind, SlotKindOfIndex(c.index)) << c.index;
+    EXPECT_EQ(c.kind, MasterSectionSlotKind(c.index)) << c.index;
   }
 }
 

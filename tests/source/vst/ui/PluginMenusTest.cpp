@@ -3,6 +3,7 @@
 // insertion, the rebuild after the organisation changed, and a choice reaching the Master Section.
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TCaptionStyle.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TSilencePlugin.h"
@@ -12,6 +13,7 @@
 #include "source/vst/ui/PluginMenus.h"
 #include "tests/support/MenuEntries.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegExp>
@@ -226,6 +228,33 @@ TEST_F(TPluginMenuTest, AUsedSlotsStatesFollowTheModelForTheSlotItIsShownFor)
   EXPECT_TRUE(section->IsSlotActive(1));
 }
 
+// The menus' own icons: the picture filled with a colour of the style, made once.
+TEST(PluginMenuIcons, AreTheirPicturesInTheStylesColours)
+{
+  struct TCase
+  {
+    QIcon (*icon)();
+    EStyleColor colour;
+  } const cases[] = {{&GetVst3PluginIcon, EStyleAccent}, {&GetRecentPluginsIcon, EStyleHighlight}};
+  for (TCase const& c : cases)
+  {
+    QIcon const icon = c.icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.cacheKey(), c.icon().cacheKey()) << "one icon for every entry";
+    QImage const image = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRgb const colour = GetModernStyleData().Color(c.colour).rgb();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) == 255)
+        {
+          ++opaque;
+          EXPECT_EQ(colour & 0xFFFFFFu, image.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+        }
+    EXPECT_GT(opaque, 0);
+  }
+}
+
 TEST(PluginItem, SortKeysOrderGroupsFirstThenNamesWithPrefixGroupsAndVst3Ahead)
 {
   TPluginItem root(nullptr, QString(), TPluginRef(), QIcon(), TPluginItem::ERoot);
@@ -254,7 +283,7 @@ TEST(PluginItem, SortKeysOrderGroupsFirstThenNamesWithPrefixGroupsAndVst3Ahead)
   }
   TPluginItem::BuildSortKeys(root);
   EXPECT_EQ(QStringLiteral("80Alpha0"), static_cast<TPluginItem*>(root.children[3])->sortKey);
-  TPluginItem::SortChildren(root);
+  SortPluginMenuTree(root);
   TPluginItem::ClearSortKeys(root);
   QStringList order;
   for (int i = 0; i < root.children.GetCount(); ++i)

@@ -17,6 +17,8 @@
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/preferences/ui/SampleRateCombo.h"
+#include "source/remote/RemoteEq.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TPluginTitleBar.h"
 #include "source/vst/ui/TPluginViewWidget.h"
@@ -33,6 +35,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -49,8 +52,9 @@ namespace
 class TSizedEditor : public TPluginUi
 {
 public:
-  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"), int kind = 64)
-      : TPluginUi(TPluginRef(name, kind), viewMode, viewMode == 2), size(viewSize)
+  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"), int kind = 64,
+               QByteArray const& id = QByteArray())
+      : TPluginUi(TPluginRef::Create(name, kind, id), viewMode, viewMode == 2), size(viewSize)
   {
   }
   void BuildPluginView(void*, QSize* s, void**, bool, QPoint) override
@@ -287,6 +291,34 @@ TEST_F(PluginWindow, KeepsItsTitleBarOnTheScreen)
   }
 }
 
+TEST_F(PluginWindow, TheEqsWindowShownHiddenOrPickedRefreshesTheRemoteLamps)
+{
+  editors.emplace_back(new TSizedEditor(2, {300, 100}, QStringLiteral("Corvane EQ"), 7, kCorvaneEqClassId));
+  TPluginWindow* const eq = Open(editors.back());
+  TPluginWindow* const other = Open(Editor(2, {300, 100}));
+  ASSERT_TRUE(eq && other);
+  eq->hide();
+  other->hide();
+  g_corvaneEqMode = true;
+  g_corvaneEqRefreshPending = false;
+  other->show();
+  other->hide();
+  EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "another plug-in";
+  eq->show();
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "shown";
+  eq->hide();
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "hidden";
+  eq->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(eq));
+  g_corvaneEqRefreshPending = false;
+  QTest::mousePress(eq->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  QTest::mouseRelease(eq->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "its title bar pressed";
+  g_corvaneEqMode = false;
+  eq->hide();
+  EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "the mode is off";
+}
+
 TEST_F(PluginWindow, FindOpenPluginUiPrefersTheActiveWindowUnderTheCursor)
 {
   TSizedEditor* first = Editor(0, {300, 200}, QStringLiteral("Same"));
@@ -516,6 +548,14 @@ TEST_F(PluginWindowOfSlot, ShowingASlotOpensItsEditorInAPluginWindowTitledBySlot
   section->ShowSlotWindow(2, true);
   EXPECT_EQ(window, WindowOf(Editor(2)));
   EXPECT_TRUE(window->isVisible());
+
+  // The panel hears of every hide and show of a window that shows an editor.
+  QSignalSpy changes(section.get(), &TMasterSection::SignalDataChange);
+  window->hide();
+  window->show();
+  ASSERT_EQ(2, changes.count());
+  EXPECT_EQ(-1, changes.at(0).at(0).toInt());
+  EXPECT_EQ(-1, changes.at(1).at(0).toInt());
 }
 
 TEST_F(PluginWindowOfSlot, ControlClickOnCloseRemovesThePluginFromItsSlot)

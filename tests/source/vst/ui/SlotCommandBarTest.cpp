@@ -56,7 +56,7 @@ protected:
     host->setCentralWidget(view);
     TSlotCommandBar* const bar =
         BuildCommandBar(host, nullptr, section.get(), element->ref, kMasterSectionPluginWindow, false,
-                        TMasterSection::SlotKind(slot));
+                        MasterSectionSlotKind(slot));
     bar->SetPlugin(element);
     bar->_UpdateCommandBarControls();
     host->show();
@@ -120,7 +120,7 @@ TEST_F(SlotCommandBar, ControlsBySlotKindAndWhenABarIsKept)
   {
     QPointer<TSlotCommandBar> const before = bar;
     bar = BuildCommandBar(&host, bar, section.get(), TPluginRef(QStringLiteral("Fx"), c.kind),
-                          kMasterSectionPluginWindow, false, TMasterSection::SlotKind(c.slot));
+                          kMasterSectionPluginWindow, false, MasterSectionSlotKind(c.slot));
     EXPECT_EQ(c.kept, before && bar == before.data()) << c.kind << " " << c.slot;
     EXPECT_TRUE(c.kept || !before) << "the old bar goes";
     EXPECT_EQ(QString::fromLatin1(c.layout), Layout(bar)) << c.kind << " " << c.slot;
