@@ -229,6 +229,11 @@ public slots:
   void _ActNextAnchor(TActionRegistry const* registry);
   void _ActTogglePreRoll(TActionRegistry const* registry);
   void _ActTogglePostRoll(TActionRegistry const* registry);
+  // The bar's playback range: clip, time selection, marked region; checked while it is the bar's
+  // kind. Choosing one ends the automatic range; choosing the checked one again clears it.
+  void _ActTranspRangeClip(TActionRegistry const* registry);
+  void _ActTranspRangeSel(TActionRegistry const* registry);
+  void _ActTranspRangeMarkers(TActionRegistry const* registry);
   // New file groups, the edit area's presets.
   void _ActNewFileGroupAsActiveFileGroup(TActionRegistry const* registry);
   void _ActNewFileGroupSingleTabGroup(TActionRegistry const* registry);
@@ -334,6 +339,7 @@ public slots:
   // The transport preset the command names ("%factory%/Standard.dat") becomes the bar's current
   // configuration.
   void _ActApplyTransportPreset(TActionRegistry const* registry);
+
   // The file tab group of the sending widget is split (a new empty group below or to its right).
   void _ActSplitVertically();
   void _ActSplitHorizontally();
@@ -436,6 +442,7 @@ private:
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);
+  void PlayRangeAction(TActionRegistry const* registry, int kind);
   // ---- WorkspaceCustomActions ----
   void RegisterWorkspaceCustomActions();
   void SplitSenderTabGroup(bool vertically);
