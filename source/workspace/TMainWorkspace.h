@@ -339,7 +339,6 @@ public slots:
   // The transport preset the command names ("%factory%/Standard.dat") becomes the bar's current
   // configuration.
   void _ActApplyTransportPreset(TActionRegistry const* registry);
-
   // The file tab group of the sending widget is split (a new empty group below or to its right).
   void _ActSplitVertically();
   void _ActSplitHorizontally();
@@ -401,6 +400,16 @@ public slots:
   void _ActLayoutHugeSceen();
   void _ActLayout2Screens();
   void _ActLayout3Screens();
+
+  // ---- commands made from presets (ExplicitProcessingActions) ----
+  // Each runs the preset file of the triggered custom action (CurrentActionPresetFileName): gain,
+  // normalizer, level envelope and silence on the active audio file (off without one), a new audio
+  // file of the preset's sample format.
+  void _ActExplicitGain(TActionRegistry const* registry);
+  void _ActExplicitNormalize(TActionRegistry const* registry);
+  void _ActExplicitLevelEnvelope(TActionRegistry const* registry);
+  void _ActExplicitSilence(TActionRegistry const* registry);
+  void _ActExplicitNewWave(TActionRegistry const* registry);
 
   // ---- adding files to the montage (WorkspaceCustomActions) ----
   // The file the command applies to (the file tab's menu's, else the active one), or every file of
