@@ -28,6 +28,16 @@ template<class TRun> void RunTellingFailures(TRun run)
     WarnUser(error);
   }
 }
+
+// The preset file of the triggering command: a preset box's command hands it over while it runs; a
+// custom action carries it as its argument ("ActExplicitGain>Half.dat").
+QString TriggeredPresetFile(TActionRegistry const* registry)
+{
+  QString const handed = CurrentActionPresetFileName();
+  if (!handed.isEmpty() || !registry)
+    return handed;
+  return TActionRegistry::CustomActionData(registry->CurrentlyExecutedAction()).toString();
+}
 } // namespace
 
 void TMainWorkspace::_ActExplicitGain(TActionRegistry const* registry)
@@ -35,7 +45,7 @@ void TMainWorkspace::_ActExplicitGain(TActionRegistry const* registry)
   TWave* const document = TWaveBaseDialog::GetActiveWave();
   if (IsExecuteContext(registry, document != nullptr))
     RunTellingFailures(
-        [&] { RunExplicitGain(this, document, CurrentActionPresetFileName(), GetMidSideMode(document)); });
+        [&] { RunExplicitGain(this, document, TriggeredPresetFile(registry), GetMidSideMode(document)); });
 }
 
 void TMainWorkspace::_ActExplicitNormalize(TActionRegistry const* registry)
@@ -44,7 +54,7 @@ void TMainWorkspace::_ActExplicitNormalize(TActionRegistry const* registry)
   if (IsExecuteContext(registry, document != nullptr))
     RunTellingFailures(
         [&]
-        { RunExplicitNormalize(this, document, CurrentActionPresetFileName(), GetMidSideMode(document)); });
+        { RunExplicitNormalize(this, document, TriggeredPresetFile(registry), GetMidSideMode(document)); });
 }
 
 void TMainWorkspace::_ActExplicitLevelEnvelope(TActionRegistry const* registry)
@@ -53,7 +63,7 @@ void TMainWorkspace::_ActExplicitLevelEnvelope(TActionRegistry const* registry)
   if (IsExecuteContext(registry, document != nullptr))
     RunTellingFailures(
         [&] {
-          RunExplicitLevelEnvelope(this, document, CurrentActionPresetFileName(), GetMidSideMode(document));
+          RunExplicitLevelEnvelope(this, document, TriggeredPresetFile(registry), GetMidSideMode(document));
         });
 }
 
@@ -63,12 +73,12 @@ void TMainWorkspace::_ActExplicitSilence(TActionRegistry const* registry)
   if (IsExecuteContext(registry, document != nullptr))
     RunTellingFailures(
         [&] {
-          RunExplicitSilence(this, document, CurrentActionPresetFileName(), false, GetActiveMidSideMode());
+          RunExplicitSilence(this, document, TriggeredPresetFile(registry), false, GetActiveMidSideMode());
         });
 }
 
 void TMainWorkspace::_ActExplicitNewWave(TActionRegistry const* registry)
 {
   if (IsExecuteContext(registry, true))
-    NewWaveFromPreset(CurrentActionPresetFileName());
+    NewWaveFromPreset(TriggeredPresetFile(registry));
 }

@@ -402,9 +402,9 @@ public slots:
   void _ActLayout3Screens();
 
   // ---- commands made from presets (ExplicitProcessingActions) ----
-  // Each runs the preset file of the triggered custom action (CurrentActionPresetFileName): gain,
-  // normalizer, level envelope and silence on the active audio file (off without one), a new audio
-  // file of the preset's sample format.
+  // Each runs the preset file of the triggering command (a preset box's command, or the argument of
+  // a custom action "ActExplicitGain>Half.dat"): gain, normalizer, level envelope and silence on the
+  // active audio file (off without one), a new audio file of the preset's sample format.
   void _ActExplicitGain(TActionRegistry const* registry);
   void _ActExplicitNormalize(TActionRegistry const* registry);
   void _ActExplicitLevelEnvelope(TActionRegistry const* registry);

@@ -146,3 +146,23 @@ TEST_F(ExplicitProcessingActionsTest, ACancelledCommandLeavesTheFileAsItWas)
   EXPECT_EQ(document.GetUndoList().GetCount(), 0);
   EXPECT_TRUE(SameSamples(DocumentSamples(document), original));
 }
+
+TEST_F(ExplicitProcessingActionsTest, ACustomActionNamesItsPresetFile)
+{
+  TScopedConfigHome const home;
+  TGainConfig half;
+  half.m_gain = 0.5f;
+  ASSERT_TRUE(half.Save(half.AbsoluteFileNameFromRelative("Half.dat")));
+  QAction* const command = m_registry->CreateAction("ActExplicitGain>Half.dat");
+  ASSERT_NE(command, nullptr);
+  TWave& document = Open(StereoSource(2000));
+  TPlanar expected = DocumentSamples(document);
+  for (auto& channel : expected)
+    for (float& sample : channel)
+      sample *= 0.5f;
+  EXPECT_FALSE(m_registry->TriggerAction("ActExplicitGain>Half.dat")) << "off without an active file";
+  Activate(document);
+  EXPECT_TRUE(m_registry->TriggerAction("ActExplicitGain>Half.dat"));
+  ASSERT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_TRUE(SameSamples(DocumentSamples(document), expected, false));
+}
