@@ -35,6 +35,14 @@ protected:
     ToolDialogFixture::TearDown();
   }
 
+  // A gain preset of half the level, "Half.dat" among the gain presets.
+  static bool SaveHalfGain()
+  {
+    TGainConfig half;
+    half.m_gain = 0.5f;
+    return half.Save(half.AbsoluteFileNameFromRelative("Half.dat"));
+  }
+
   std::unique_ptr<TMainWorkspace> m_window;
   TActionRegistry* m_registry = nullptr;
 };
@@ -128,9 +136,7 @@ TEST_F(ExplicitProcessingActionsTest, LevelEnvelopeCommandSpreadsItsCurveOverThe
 TEST_F(ExplicitProcessingActionsTest, ACancelledCommandLeavesTheFileAsItWas)
 {
   TScopedConfigHome const home;
-  TGainConfig half;
-  half.m_gain = 0.5f;
-  ASSERT_TRUE(half.Save(half.AbsoluteFileNameFromRelative("Half.dat")));
+  ASSERT_TRUE(SaveHalfGain());
   QAction* command =
       CreatePresetCommand({"ActExplicitGain", m_registry, "MenuBarWave", 23, 1}, "Half.dat", "Half");
   ASSERT_NE(command, nullptr);
@@ -150,9 +156,7 @@ TEST_F(ExplicitProcessingActionsTest, ACancelledCommandLeavesTheFileAsItWas)
 TEST_F(ExplicitProcessingActionsTest, ACustomActionNamesItsPresetFile)
 {
   TScopedConfigHome const home;
-  TGainConfig half;
-  half.m_gain = 0.5f;
-  ASSERT_TRUE(half.Save(half.AbsoluteFileNameFromRelative("Half.dat")));
+  ASSERT_TRUE(SaveHalfGain());
   QAction* const command = m_registry->CreateAction("ActExplicitGain>Half.dat");
   ASSERT_NE(command, nullptr);
   TWave& document = Open(StereoSource(2000));
