@@ -166,7 +166,7 @@ void ReadAll(TTaggedInputStream& stream, bool chunks)
   if (!special.RestoreState(stream, 0, "pre", 0))
     Check(special == TSpecialAudioFileConfig());
   TSamplePattern headerless = TSamplePattern();
-  headerless.SetFromSpecialFileConfig(special);
+  SamplePatternFromSpecialAudioFileConfig(headerless, special);
   Check(headerless.m_bitsPerSample == 8 || headerless.m_bitsPerSample == 16 ||
         headerless.m_bitsPerSample == 20 || headerless.m_bitsPerSample == 24 ||
         headerless.m_bitsPerSample == 32 || headerless.m_bitsPerSample == 64);

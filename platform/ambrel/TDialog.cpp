@@ -173,6 +173,15 @@ void TDialogBase::QueuedAdjustHeight(bool fixedHeight, int minHeight)
                 });
 }
 
+void TDialogBase::SetFixedWidth()
+{
+  auto* widget = dynamic_cast<QWidget*>(this);
+  if (!widget)
+    return;
+  int const wanted = widget->layout() ? widget->layout()->sizeHint().width() : widget->sizeHint().width();
+  widget->setFixedWidth(std::max(widget->width(), wanted));
+}
+
 void TDialogBase::_OnFinished(int) {}
 
 void TDialogBase::_OnNewSetting()

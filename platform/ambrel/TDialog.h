@@ -97,6 +97,9 @@ public:
   void QueuedAdjustHeight(bool fixedHeight, int minHeight);
   // The height the contents ask for, kept from then on (the width stays the user's).
   void SetFixedHeight() { QueuedAdjustHeight(true, 0); }
+  // The present width, or the wider one the contents ask for, kept from then on (the height stays
+  // free). Does nothing when the dialog is no widget.
+  void SetFixedWidth();
   // The dialog ended with result (QDialog::Accepted or Rejected); TDialog calls it on finished().
   virtual void _OnFinished(int result);
 

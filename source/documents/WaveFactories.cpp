@@ -225,7 +225,7 @@ TDocument* TWaveFactory::CreateFromFile(QObject* parent, TFileName const& name,
   TOpenArguments const& open = arguments ? *arguments : defaults;
   TSamplePattern headerless = g_defaultPcmPattern;
   if (open.headerless)
-    headerless.SetFromSpecialFileConfig(*open.headerless);
+    SamplePatternFromSpecialAudioFileConfig(headerless, *open.headerless);
   TSamplePattern const* const pattern = open.noHeaderlessPattern && !open.headerless ? nullptr : &headerless;
   bool const warn = warnOnError && open.showErrors;
 

@@ -601,6 +601,22 @@ bool FormatKeepsTheAudio(TWave const& document, TAudioFileFormatConfig const& fo
   }
 }
 
+bool CanKeepDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format)
+{
+  switch (mode.mode)
+  {
+  case 1:
+  case 2:
+  case 3:
+  case 5:
+  case 8:
+    // Two mono files are rewritten in place only by a save under the document's own format.
+    return format.m_channelMode != EChannelDualMono || (mode.mode == 1 && document.IsDualFile());
+  default:
+    return false;
+  }
+}
+
 bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format)
 {
   if (mode.mode == 4 || mode.mode == 7 || mode.channel != 0)

@@ -59,6 +59,9 @@ bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QSt
 // False when the format changes the document's channels (a mono mix of a stereo file, stereo of a
 // mono one): such a file does not hold the document's audio, so it can only be a copy.
 bool FormatKeepsTheAudio(TWave const& document, TAudioFileFormatConfig const& format);
+// Whether a save of the mode may leave the document on its own file rather than write a copy: modes
+// 1, 2, 3, 5 and 8; a Dual Mono format only in mode 1 and for a document made of two files.
+bool CanKeepDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format);
 // True when the save writes the document's own file (not a copy, not one channel, not several files).
 bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format);
 

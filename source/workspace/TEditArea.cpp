@@ -693,6 +693,34 @@ TFileTabGroup* TEditArea::TabGroupOfFileItem(QUuid const& key) const
   return nullptr;
 }
 
+void TEditArea::MoveDocumentTab(QUuid const& fileGroupKey, QByteArray const& tabGroupId,
+                                QUuid const& documentKey, TFilePlacement const& placement)
+{
+  if (tabGroupId == placement.GetTabGroupId())
+    return;
+  TFileGroup* const group = GetProject().FindFileGroup(fileGroupKey);
+  if (!group)
+    return;
+  TFileItem* item = nullptr;
+  for (TFileItem* candidate : group->GetFileItems())
+    if (candidate->GetDocument() && candidate->GetDocument()->GetId() == documentKey)
+    {
+      item = candidate;
+      break;
+    }
+  QList<TView*> const views = item ? GetViewsOf(item->GetDocument()) : QList<TView*>();
+  if (views.isEmpty())
+    return;
+  // The view leaves the tab group that holds it; the insertion shows it at its new place.
+  for (QWidget* holder = views.first()->parentWidget(); holder; holder = holder->parentWidget())
+    if (auto* const tabs = qobject_cast<TFileTabGroup*>(holder))
+    {
+      tabs->RemoveTab(item->GetKey());
+      break;
+    }
+  _InsertedFileItem(item->GetKey(), placement, true);
+}
+
 QList<QUuid> TEditArea::CurrentTabSelection() const
 {
   for (int i = 0; m_stack && i < m_stack->count(); ++i)

@@ -86,6 +86,11 @@ public:
   TFileTabGroup* ActiveTabGroup() const { return m_activeTabGroup.data(); }
   bool SetActiveTabGroup(TFileTabGroup* group, bool force);
   TFileTabGroup* TabGroupOfFileItem(QUuid const& key) const;
+  // A document's tab dragged from the tab group tabGroupId of the file group fileGroupKey to another
+  // place: its view leaves that group and becomes the current tab at the placement. Nothing when the
+  // placement names the same tab group, or without the file group, the document's item in it or a view.
+  void MoveDocumentTab(QUuid const& fileGroupKey, QByteArray const& tabGroupId, QUuid const& documentKey,
+                       TFilePlacement const& placement);
   QList<QUuid> CurrentTabSelection() const;
   void ResetCheckedFileItemsExcept(TFileTabGroup* group);
   QByteArray CaptureLayoutState() const;

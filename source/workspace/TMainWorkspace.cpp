@@ -58,7 +58,6 @@
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/CommandTargets.h"
-#include "source/workspace/ExplicitProcessingActions.h"
 #include "source/workspace/FileGroupMenu.h"
 #include "source/workspace/MontageActionMaps.h"
 #include "source/workspace/TEditArea.h"
@@ -445,7 +444,10 @@ void TMainWorkspace::RegisterWorkspaceActions()
         if (registry.IsExecuteContext(document && document->IsChanged() && !(wave && wave->IsEditLocked())))
           document->SaveDocument(this, 0);
       });
-  InstallExplicitProcessingActions(m_actionRegistry, this);
+  // The commands of the presets saved in the processing dialogs, answered by the window's slots.
+  for (char const* name : {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence",
+                           "ActExplicitLevelEnvelope", "ActExplicitNewWave"})
+    m_actionRegistry.CreateAction(name);
   RegisterWorkspaceCustomActions();
   // The active document's changes reach undo, redo and saving at once.
   connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this,

@@ -229,6 +229,11 @@ public slots:
   void _ActNextAnchor(TActionRegistry const* registry);
   void _ActTogglePreRoll(TActionRegistry const* registry);
   void _ActTogglePostRoll(TActionRegistry const* registry);
+  // The bar's playback range: clip, time selection, marked region; checked while it is the bar's
+  // kind. Choosing one ends the automatic range; choosing the checked one again clears it.
+  void _ActTranspRangeClip(TActionRegistry const* registry);
+  void _ActTranspRangeSel(TActionRegistry const* registry);
+  void _ActTranspRangeMarkers(TActionRegistry const* registry);
   // New file groups, the edit area's presets.
   void _ActNewFileGroupAsActiveFileGroup(TActionRegistry const* registry);
   void _ActNewFileGroupSingleTabGroup(TActionRegistry const* registry);
@@ -396,6 +401,16 @@ public slots:
   void _ActLayout2Screens();
   void _ActLayout3Screens();
 
+  // ---- commands made from presets (ExplicitProcessingActions) ----
+  // Each runs the preset file of the triggering command (a preset box's command, or the argument of
+  // a custom action "ActExplicitGain>Half.dat"): gain, normalizer, level envelope and silence on the
+  // active audio file (off without one), a new audio file of the preset's sample format.
+  void _ActExplicitGain(TActionRegistry const* registry);
+  void _ActExplicitNormalize(TActionRegistry const* registry);
+  void _ActExplicitLevelEnvelope(TActionRegistry const* registry);
+  void _ActExplicitSilence(TActionRegistry const* registry);
+  void _ActExplicitNewWave(TActionRegistry const* registry);
+
   // ---- adding files to the montage (WorkspaceCustomActions) ----
   // The file the command applies to (the file tab's menu's, else the active one), or every file of
   // its tab group's selection when that holds it, join the active montage at its edit cursor; none
@@ -436,6 +451,7 @@ private:
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);
+  void PlayRangeAction(TActionRegistry const* registry, int kind);
   // ---- WorkspaceCustomActions ----
   void RegisterWorkspaceCustomActions();
   void SplitSenderTabGroup(bool vertically);

@@ -22,36 +22,29 @@ struct TRangeAction
 {
   char const* name;
   char const* text;
-  int kind;
+  void (TMainWorkspace::*handler)(TActionRegistry const*);
 };
 
 TRangeAction const kRangeActions[] = {
     {"ActTranspRangeSel", QT_TRANSLATE_NOOP("TMainWorkspace", "Time Selection"),
-     TTransportBar::ERangeTimeSelection},
+     &TMainWorkspace::_ActTranspRangeSel},
     {"ActTranspRangeMarkers", QT_TRANSLATE_NOOP("TMainWorkspace", "Marked Region"),
-     TTransportBar::ERangeMarkedRegion},
-    {"ActTranspRangeClip", QT_TRANSLATE_NOOP("TMainWorkspace", "Clip"), TTransportBar::ERangeClip},
+     &TMainWorkspace::_ActTranspRangeMarkers},
+    {"ActTranspRangeClip", QT_TRANSLATE_NOOP("TMainWorkspace", "Clip"), &TMainWorkspace::_ActTranspRangeClip},
 };
 
-// The choice of the playback range: checkable actions that follow the bar's current configuration,
-// also offered by the play-range button.
+// The choice of the playback range: checkable actions answered by the window's slots, also offered
+// by the play-range button.
 void RegisterPlayRangeActions(TMainWorkspace& workspace, TTransportBar& bar)
 {
   for (TRangeAction const& entry : kRangeActions)
   {
     auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", entry.text), &bar);
     action->setCheckable(true);
-    int const kind = entry.kind;
-    // Choosing a range makes it the bar's own, no longer the automatic one; unchecking it clears it.
-    QObject::connect(action, &QAction::triggered, &bar,
-                     [&bar, kind](bool checked)
-                     {
-                       bar.SetPlayRangeKind(kind, checked);
-                       bar.GetCurrentConfig().aurFlag = false;
-                     });
-    workspace.GetActionRegistry().Register(entry.name, action,
-                                           [&bar, kind](QAction& a)
-                                           { a.setChecked(bar.GetCurrentConfig().rangeKind == kind); });
+    auto const handler = entry.handler;
+    workspace.GetActionRegistry().RegisterHandler(entry.name, action,
+                                                  [&workspace, handler](TActionRegistry& registry)
+                                                  { (workspace.*handler)(&registry); });
   }
 }
 } // namespace
@@ -203,6 +196,32 @@ void TMainWorkspace::_ActTogglePreRoll(TActionRegistry const* registry)
 void TMainWorkspace::_ActTogglePostRoll(TActionRegistry const* registry)
 {
   IsExecuteContext(registry, true);
+}
+
+void TMainWorkspace::PlayRangeAction(TActionRegistry const* registry, int kind)
+{
+  TTransportBar* const bar = BarOf(*this);
+  bool const chosen = bar && bar->GetCurrentConfig().rangeKind == kind;
+  if (!IsExecuteContext(registry, bar != nullptr, chosen))
+    return;
+  // A chosen range is the bar's own, no longer the automatic one; choosing it again clears it.
+  bar->SetPlayRangeKind(kind, !chosen);
+  bar->GetCurrentConfig().aurFlag = false;
+}
+
+void TMainWorkspace::_ActTranspRangeClip(TActionRegistry const* registry)
+{
+  PlayRangeAction(registry, TTransportBar::ERangeClip);
+}
+
+void TMainWorkspace::_ActTranspRangeSel(TActionRegistry const* registry)
+{
+  PlayRangeAction(registry, TTransportBar::ERangeTimeSelection);
+}
+
+void TMainWorkspace::_ActTranspRangeMarkers(TActionRegistry const* registry)
+{
+  PlayRangeAction(registry, TTransportBar::ERangeMarkedRegion);
 }
 
 void TMainWorkspace::_ActStartLeadSequence(TActionRegistry const* registry)

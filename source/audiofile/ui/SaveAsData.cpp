@@ -43,13 +43,6 @@ void SetCheckedSilently(QCheckBox* box, bool checked)
   box->setChecked(checked);
   box->blockSignals(blocked);
 }
-
-// The save modes that may write the document's own file.
-bool ModeKeepsDocumentFile(TSaveMode const* mode)
-{
-  int const m = mode ? mode->mode : 2;
-  return m == 1 || m == 2 || m == 3 || m == 5 || m == 8;
-}
 } // namespace
 
 TSaveAsData::~TSaveAsData() = default;
@@ -172,8 +165,7 @@ void TAudioFileSaveAsData::PrepareForDocument(QObject* document)
   if (!document || !m_widgets)
     return;
   UpdateFileTitleExtension();
-  if (m_widgets->formatPresetBox)
-    m_widgets->formatPresetBox->SetTitle(m_format.GetTitle(true, true));
+  UpdateFormatTitle();
   if (m_widgets->fileTitle)
   {
     m_widgets->fileTitle->selectAll();
@@ -212,6 +204,25 @@ QString TAudioFileSaveAsData::GetChosenFileName()
   return name;
 }
 
+bool TAudioFileSaveAsData::EditSaveAsFormat()
+{
+  TMultiAudioFileFormatRef ref(&m_format, false);
+  QWidget* const owner = m_widgets ? m_widgets->owner : nullptr;
+  bool presetSaved = false;
+  if (!EditAudioFileFormat(owner, "saveAs", ref, &m_pattern, 1, nullptr, 0, &presetSaved))
+    return false;
+  UpdateFileTitleExtension();
+  UpdateFormatTitle();
+  UpdateSaveCopyOption(m_document);
+  return true;
+}
+
+void TAudioFileSaveAsData::UpdateFormatTitle()
+{
+  if (m_widgets && m_widgets->formatPresetBox)
+    m_widgets->formatPresetBox->SetTitle(m_format.GetTitle(true, true));
+}
+
 void TAudioFileSaveAsData::UpdateFileTitleExtension()
 {
   QString const extension = QString::fromUtf8(m_format.GetExtension());
@@ -242,8 +253,9 @@ void TAudioFileSaveAsData::UpdateSaveCopyOption(QObject* document)
   bool copyChoice = false;
   if (m_format.SupportsDirectAccess())
   {
-    bool const inPlace =
-        wave && ModeKeepsDocumentFile(m_saveMode) && FormatKeepsTheAudio(*wave, m_format) && !m_userWantsCopy;
+    bool const inPlace = wave &&
+                         CanKeepDocumentFile(*wave, m_saveMode ? *m_saveMode : TSaveMode(2), m_format) &&
+                         FormatKeepsTheAudio(*wave, m_format) && !m_userWantsCopy;
     if (!inPlace)
       notice = CopyNotice();
     copyChoice = m_userWantsCopy;
@@ -327,21 +339,8 @@ void TAudioFileSaveAsData::InitSaveAsFormat(QWidget* dialog, QObject* document)
       box->Init(base, &m_format, true);
     else
       box->InitEx(&m_format);
-    box->SetEditCallback(
-        [this]
-        {
-          TMultiAudioFileFormatRef ref(&m_format, false);
-          QWidget* const owner = m_widgets ? m_widgets->owner : nullptr;
-          bool presetSaved = false;
-          if (!EditAudioFileFormat(owner, "saveAs", ref, &m_pattern, 1, nullptr, 0, &presetSaved))
-            return false;
-          UpdateFileTitleExtension();
-          UpdateSaveCopyOption(m_document);
-          if (m_widgets && m_widgets->formatPresetBox)
-            m_widgets->formatPresetBox->SetTitle(m_format.GetTitle(true, true));
-          return true;
-        });
-    box->SetTitle(m_format.GetTitle(true, true));
+    box->SetEditCallback([this] { return EditSaveAsFormat(); });
+    UpdateFormatTitle();
     box->setEnabled(m_canEditFormat);
   }
   if (QCheckBox* const keep = m_widgets->keepFormat)

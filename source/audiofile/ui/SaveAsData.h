@@ -90,6 +90,11 @@ public:
 
   // The format's extension replaces the name entry's and becomes the selector's.
   void UpdateFileTitleExtension();
+  // The format selector's Edit: the audio file format dialog on the format; accepted, the name's
+  // extension, the selector's title and the copy option follow. False when the user cancels.
+  bool EditSaveAsFormat();
+  // The format selector shows the format's title.
+  void UpdateFormatTitle();
   // The information label's notice, the copy box and the notified owner's copy option.
   void UpdateSaveCopyOption(QObject* document);
   // Chooses the format for the document (kept, the selector's, or PCM for a format that cannot be

@@ -85,7 +85,7 @@ void TSaveAudioFileAsDialog::_LoadedPreset()
 {
   UpdateFileTitleExtension();
   UpdateSaveCopyOption(GetDocument());
-  m_presetBox->SetTitle(GetFormat().GetTitle(true, true));
+  UpdateFormatTitle();
 }
 
 namespace

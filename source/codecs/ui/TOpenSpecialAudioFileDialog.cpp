@@ -56,7 +56,7 @@ void TOpenSpecialAudioFileDialog::LoadDialogConfig()
   UpdateControls();
 }
 
-void TOpenSpecialAudioFileDialog::SaveDialogConfig()
+void TOpenSpecialAudioFileDialog::OnSaveConfig()
 {
   m_config.SaveAsLastUsed(this);
 }
@@ -104,7 +104,7 @@ void TOpenSpecialAudioFileDialog::accept()
 {
   // The controls go into the settings first (TDialog::accept commits them).
   TDialog::accept();
-  SaveDialogConfig();
+  OnSaveConfig();
 }
 
 bool EditSpecialAudioFileConfig(QWidget* parent, TSpecialAudioFileConfig const* initial,

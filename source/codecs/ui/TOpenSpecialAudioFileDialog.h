@@ -27,7 +27,7 @@ public:
   // not be replaced by the last-used state.
   void LoadDialogConfig();
   // The working settings as the last-used state.
-  void SaveDialogConfig();
+  void OnSaveConfig();
 
   TSpecialAudioFileConfig const& GetConfig() const { return m_config; }
 

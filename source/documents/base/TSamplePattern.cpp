@@ -259,12 +259,12 @@ bool TSamplePattern::SetSampleRate(int32_t rate)
   return true;
 }
 
-void TSamplePattern::SetFromSpecialFileConfig(TSpecialAudioFileConfig const& config)
+void SamplePatternFromSpecialAudioFileConfig(TSamplePattern& pattern, TSpecialAudioFileConfig const& config)
 {
-  m_sampleRate = config.m_sampleRate;
-  SetNumChannels(config.m_channelCount, -1, 0);
-  m_formatFlags = SpecialFileFormatFlags(config.m_sampleFormat, config.m_littleEndian);
-  m_bitsPerSample = BitsFromFormatFlags(m_formatFlags);
+  pattern.m_sampleRate = config.m_sampleRate;
+  pattern.SetNumChannels(config.m_channelCount, -1, 0);
+  pattern.m_formatFlags = SpecialFileFormatFlags(config.m_sampleFormat, config.m_littleEndian);
+  pattern.m_bitsPerSample = BitsFromFormatFlags(pattern.m_formatFlags);
 }
 
 QString TSamplePattern::GetDescription(bool shortForm) const

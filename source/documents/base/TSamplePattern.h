@@ -108,9 +108,6 @@ public:
   }
   bool operator!=(TSamplePattern const& other) const { return !(*this == other); }
 
-  // Rate, channel count (class and type kept), coding and byte order of headerless-file parameters.
-  void SetFromSpecialFileConfig(TSpecialAudioFileConfig const& config);
-
   // Tagged form under the group (section, index): "ch" (channel set), "at" (bit format), "int", "sr".
   void Save(TTaggedOutputStream& stream, char const* section, int index) const;
   // False, with nothing changed, when the group is missing. Outside bytes: a channel count outside
@@ -132,6 +129,10 @@ public:
   {
   }
 };
+
+// The rate, channel count (class and type kept), coding and byte order of headerless-file parameters
+// into the pattern; its interleaving stays.
+void SamplePatternFromSpecialAudioFileConfig(TSamplePattern& pattern, TSpecialAudioFileConfig const& config);
 
 // Stereo (mask 3), interleaved, 44100 Hz: 16-bit signed little-endian and 32-bit float.
 extern TSamplePattern const g_defaultPcmPattern;

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -56,6 +58,23 @@ TEST(TDialogBaseTest, QueuedFitsWaitForThePendingEventsThenTakeTheContentsSize)
     EXPECT_EQ(c.height ? 900 : hint.width(), dialog.width());
     EXPECT_EQ(c.fixed, dialog.minimumHeight() == dialog.maximumHeight());
     EXPECT_EQ(c.fixed && !c.height, dialog.minimumWidth() == dialog.maximumWidth());
+  }
+}
+
+TEST(TDialogBaseTest, AFixedWidthIsThePresentOneOrTheContentsWiderOneAndLeavesTheHeightFree)
+{
+  for (int present : {900, 100})
+  {
+    SCOPED_TRACE(present);
+    TFitDialog dialog;
+    dialog.resize(present, 700);
+    dialog.SetFixedWidth();
+    int const wanted = std::max(present, dialog.layout()->sizeHint().width());
+    EXPECT_GE(wanted, 300);
+    EXPECT_EQ(wanted, dialog.width());
+    EXPECT_EQ(wanted, dialog.minimumWidth());
+    EXPECT_EQ(wanted, dialog.maximumWidth());
+    EXPECT_NE(dialog.minimumHeight(), dialog.maximumHeight());
   }
 }
 

@@ -419,6 +419,27 @@ TEST_F(WaveSavingTest, APairOfMonoFilesSavedIntoOneFileBecomesOneInterleavedFile
   EXPECT_EQ(ReadDocument(*dualMono), samples);
 }
 
+// Which saves may leave the document on its own file: modes 1, 2, 3, 5 and 8; a Dual Mono format
+// only in mode 1 and only for a document made of two mono files.
+TEST_F(WaveSavingTest, OnlyTheOwnFormatOfTwoMonoFilesKeepsThemAsDualMono)
+{
+  std::unique_ptr<TWave> pair(NewWave(TSamplePattern(EFormatInt16, 2, false, 44100), "pair"));
+  ASSERT_EQ(pair->GetFileCount(), 2);
+  ASSERT_EQ(document->GetFileCount(), 1);
+  TAudioFileFormatConfig stereo;
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", stereo));
+  TAudioFileFormatConfig dualMono = stereo;
+  dualMono.m_channelMode = EChannelDualMono;
+  for (int mode = 0; mode <= 8; ++mode)
+  {
+    bool const keepingMode = mode == 1 || mode == 2 || mode == 3 || mode == 5 || mode == 8;
+    EXPECT_EQ(CanKeepDocumentFile(*document, TSaveMode(mode), stereo), keepingMode) << mode;
+    EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), stereo), keepingMode) << mode;
+    EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), dualMono), mode == 1) << mode;
+    EXPECT_FALSE(CanKeepDocumentFile(*document, TSaveMode(mode), dualMono)) << mode;
+  }
+}
+
 TEST_F(WaveSavingTest, AScanDeliversTheRangeBlockByBlockAndEndsOnce)
 {
   struct TScan

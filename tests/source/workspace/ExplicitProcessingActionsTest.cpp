@@ -1,9 +1,9 @@
-// The commands made from presets: a gain preset saved in its dialog becomes a command that changes the
-// active audio file, a damaged one changes nothing, and the commands are off without an active file.
-#include "source/workspace/ExplicitProcessingActions.h"
-
+// The main window's commands made from presets: a gain preset saved in its dialog becomes a command
+// that changes the active audio file, a damaged one changes nothing, and the commands are off without
+// an active file.
 #include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "source/documents/base/LevelUnits.h"
 #include "source/montage/LevelEnvelope.h"
 #include "source/waveeditor/LevelNormalizer.h"
@@ -14,16 +14,45 @@
 #include <QAction>
 
 #include <limits>
+#include <memory>
 
 namespace
 {
 class ExplicitProcessingActionsTest : public ToolDialogFixture
 {
 protected:
-  void SetUp() override { InstallExplicitProcessingActions(m_registry, m_workspace.get()); }
+  // The program's seed tables stay registered for the executable's other tests: the window is made
+  // here rather than by the fixture, which clears them.
+  void SetUp() override
+  {
+    m_window = std::make_unique<TMainWorkspace>();
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_registry = &m_window->GetActionRegistry();
+  }
+  void TearDown() override
+  {
+    m_window.reset();
+    ToolDialogFixture::TearDown();
+  }
 
-  QWidget m_owner;
-  TActionRegistry m_registry{&m_owner};
+  // A gain preset of half the level, "Half.dat" among the gain presets.
+  static bool SaveHalfGain()
+  {
+    TGainConfig half;
+    half.m_gain = 0.5f;
+    return half.Save(half.AbsoluteFileNameFromRelative("Half.dat"));
+  }
+
+  std::unique_ptr<TMainWorkspace> m_window;
+  TActionRegistry* m_registry = nullptr;
+};
+
+// The progress window whose Cancel the user presses at once.
+struct TCancellingDisplay : TScopedProgressBar::TDisplay
+{
+  void Show(QObject*, QString const&, int64_t, int) override {}
+  bool Advance(int64_t) override { return false; }
+  void Hide() override {}
 };
 } // namespace
 
@@ -32,7 +61,7 @@ TEST_F(ExplicitProcessingActionsTest, SavedPresetsRunOnTheActiveFile)
   TScopedConfigHome const home;
   TWave& document = Open(StereoSource(2000));
   TPlanar const original = DocumentSamples(document);
-  TCustomActionHelper const helper{"ActExplicitGain", &m_registry, "MenuBarWave", 23, 1};
+  TCustomActionHelper const helper{"ActExplicitGain", m_registry, "MenuBarWave", 23, 1};
 
   auto* dialog = new TGainDialog(m_workspace.get(), EModeless);
   dialog->m_presetBox->AllowCustomAction(helper);
@@ -43,12 +72,12 @@ TEST_F(ExplicitProcessingActionsTest, SavedPresetsRunOnTheActiveFile)
   QByteArray const name = command->objectName().toUtf8();
 
   // No active file: the explicit command is off and the custom one does nothing.
-  EXPECT_FALSE(m_registry.UpdateAction("ActExplicitGain")->isEnabled());
-  m_registry.TriggerAction(name);
+  EXPECT_FALSE(m_registry->UpdateAction("ActExplicitGain")->isEnabled());
+  m_registry->TriggerAction(name);
   EXPECT_EQ(document.GetUndoList().GetCount(), 0);
 
   Activate(document);
-  EXPECT_TRUE(m_registry.TriggerAction(name));
+  EXPECT_TRUE(m_registry->TriggerAction(name));
   ASSERT_EQ(document.GetUndoList().GetCount(), 1);
   TPlanar expected = original;
   for (auto& channel : expected)
@@ -60,14 +89,14 @@ TEST_F(ExplicitProcessingActionsTest, SavedPresetsRunOnTheActiveFile)
   TNormalizerConfig broken;
   broken.m_level = std::numeric_limits<float>::quiet_NaN();
   ASSERT_TRUE(broken.Save(broken.AbsoluteFileNameFromRelative("Broken.dat")));
-  QAction* normalize = CreatePresetCommand({"ActExplicitNormalize", &m_registry, "MenuBarWave", 23, 1},
-                                           "Broken.dat", "Broken");
+  QAction* normalize =
+      CreatePresetCommand({"ActExplicitNormalize", m_registry, "MenuBarWave", 23, 1}, "Broken.dat", "Broken");
   ASSERT_NE(normalize, nullptr);
-  EXPECT_TRUE(m_registry.TriggerAction(normalize->objectName().toUtf8()));
+  EXPECT_TRUE(m_registry->TriggerAction(normalize->objectName().toUtf8()));
   EXPECT_EQ(document.GetUndoList().GetCount(), 1);
   for (char const* action : {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence",
                              "ActExplicitLevelEnvelope", "ActExplicitNewWave"})
-    EXPECT_TRUE(m_registry.HasAction(action)) << action;
+    EXPECT_TRUE(m_registry->HasAction(action)) << action;
 }
 
 TEST_F(ExplicitProcessingActionsTest, LevelEnvelopeCommandSpreadsItsCurveOverTheSelection)
@@ -79,7 +108,7 @@ TEST_F(ExplicitProcessingActionsTest, LevelEnvelopeCommandSpreadsItsCurveOverThe
   ASSERT_TRUE(config.m_envelopes[0].InsertPoint(20000, 0.0f));
   ASSERT_TRUE(config.Save(config.AbsoluteFileNameFromRelative("Dip.dat")));
   QAction* command =
-      CreatePresetCommand({"ActExplicitLevelEnvelope", &m_registry, "MenuBarWave", 23, 1}, "Dip.dat", "Dip");
+      CreatePresetCommand({"ActExplicitLevelEnvelope", m_registry, "MenuBarWave", 23, 1}, "Dip.dat", "Dip");
   ASSERT_NE(command, nullptr);
 
   TWave& document = Open(Synth("dc.wav", {"synth", "100000s", "sine", "0", "dcshift", "0.5"}, 1, 8000));
@@ -87,7 +116,7 @@ TEST_F(ExplicitProcessingActionsTest, LevelEnvelopeCommandSpreadsItsCurveOverThe
   ASSERT_NEAR(original[0][50000], 0.5, 1e-3);
   document.SelectRange(10000, 89999, 1, false, false);
   Activate(document);
-  EXPECT_TRUE(m_registry.TriggerAction(command->objectName().toUtf8()));
+  EXPECT_TRUE(m_registry->TriggerAction(command->objectName().toUtf8()));
   ASSERT_EQ(document.GetUndoList().GetCount(), 1);
   EXPECT_EQ(document.GetUndoList()[0]->GetName(), "Level envelope");
   TPlanar const changed = DocumentSamples(document);
@@ -102,4 +131,42 @@ TEST_F(ExplicitProcessingActionsTest, LevelEnvelopeCommandSpreadsItsCurveOverThe
   EXPECT_EQ(changed[0][90000], original[0][90000]);
   ASSERT_TRUE(document.UndoCurrentState());
   EXPECT_TRUE(SameSamples(DocumentSamples(document), original));
+}
+
+TEST_F(ExplicitProcessingActionsTest, ACancelledCommandLeavesTheFileAsItWas)
+{
+  TScopedConfigHome const home;
+  ASSERT_TRUE(SaveHalfGain());
+  QAction* command =
+      CreatePresetCommand({"ActExplicitGain", m_registry, "MenuBarWave", 23, 1}, "Half.dat", "Half");
+  ASSERT_NE(command, nullptr);
+  TWave& document = Open(StereoSource(20000));
+  TPlanar const original = DocumentSamples(document);
+  Activate(document);
+
+  TCancellingDisplay display;
+  TScopedProgressBar::InstallDisplay(&display);
+  // The cancel raised by the processing stops at the command: nothing escapes into the event loop.
+  EXPECT_NO_THROW(m_registry->TriggerAction(command->objectName().toUtf8()));
+  TScopedProgressBar::InstallDisplay(nullptr);
+  EXPECT_EQ(document.GetUndoList().GetCount(), 0);
+  EXPECT_TRUE(SameSamples(DocumentSamples(document), original));
+}
+
+TEST_F(ExplicitProcessingActionsTest, ACustomActionNamesItsPresetFile)
+{
+  TScopedConfigHome const home;
+  ASSERT_TRUE(SaveHalfGain());
+  QAction* const command = m_registry->CreateAction("ActExplicitGain>Half.dat");
+  ASSERT_NE(command, nullptr);
+  TWave& document = Open(StereoSource(2000));
+  TPlanar expected = DocumentSamples(document);
+  for (auto& channel : expected)
+    for (float& sample : channel)
+      sample *= 0.5f;
+  EXPECT_FALSE(m_registry->TriggerAction("ActExplicitGain>Half.dat")) << "off without an active file";
+  Activate(document);
+  EXPECT_TRUE(m_registry->TriggerAction("ActExplicitGain>Half.dat"));
+  ASSERT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_TRUE(SameSamples(DocumentSamples(document), expected, false));
 }

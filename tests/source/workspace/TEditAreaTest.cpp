@@ -787,6 +787,54 @@ TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvel
   EXPECT_EQ(variables->GetAutoVariables().at(42).m_value, QStringLiteral("96000"));
 }
 
+// A tab dragged to another tab group takes its view there and becomes current; a drop on its own
+// group, an unknown document or a file group that does not hold it changes nothing.
+TEST_F(TEditAreaTest, AMovedDocumentTabTakesItsViewToTheOtherGroup)
+{
+  TEditArea* area = TEditArea::Instance();
+  TFileGroup* group = GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  QList<TFileTabGroup*> const groups = area->CurrentDockSite()->GetDockSpace()->TabGroups();
+  ASSERT_EQ(groups.size(), 2);
+  std::unique_ptr<TKindDocument> a(Open(waveFactory, "a"));
+  std::unique_ptr<TKindDocument> b(Open(waveFactory, "b"));
+  QUuid const keyA = GetProject().FindFirstFileItemReferringTo(a.get())->GetKey();
+  TFileTabGroup* const source = area->TabGroupOfFileItem(keyA);
+  ASSERT_NE(source, nullptr);
+  TFileTabGroup* const target = groups.at(0) == source ? groups.at(1) : groups.at(0);
+  TView* const view = GetViewsOf(a.get()).value(0);
+  ASSERT_NE(view, nullptr);
+
+  TFilePlacement placement(group->GetKey());
+  struct TRefused
+  {
+    char const* why;
+    QUuid fileGroup;
+    QByteArray fromGroup;
+    QUuid document;
+    QByteArray toGroup;
+  } const refused[] = {
+      {"its own group", group->GetKey(), source->GetId(), a->GetId(), source->GetId()},
+      {"unknown document", group->GetKey(), source->GetId(), QUuid::createUuid(), target->GetId()},
+      {"unknown file group", QUuid::createUuid(), source->GetId(), a->GetId(), target->GetId()},
+  };
+  for (TRefused const& c : refused)
+  {
+    placement.SetTabGroupId(c.toGroup);
+    area->MoveDocumentTab(c.fileGroup, c.fromGroup, c.document, placement);
+    EXPECT_EQ(area->TabGroupOfFileItem(keyA), source) << c.why;
+  }
+
+  placement.SetTabGroupId(target->GetId());
+  area->MoveDocumentTab(group->GetKey(), source->GetId(), a->GetId(), placement);
+  EXPECT_EQ(source->FindTab(keyA), -1);
+  ASSERT_GE(target->FindTab(keyA), 0);
+  EXPECT_EQ(target->CurrentTab(), target->FindTab(keyA));
+  EXPECT_EQ(target->TabView(target->FindTab(keyA)), view) << "the same view, not a new one";
+  EXPECT_EQ(GetViewsOf(a.get()).size(), 1);
+  EXPECT_GE(source->FindTab(GetProject().FindFirstFileItemReferringTo(b.get())->GetKey()), 0);
+}
+
 // The tab a group goes back to, and the item the project makes active when nothing else is: the
 // preferred one, else the first of the active file group.
 TEST_F(TEditAreaTest, LastActivatedTabAndSomeActiveFileItem)

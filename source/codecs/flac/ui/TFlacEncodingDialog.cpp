@@ -83,8 +83,7 @@ TFlacEncodingDialog::TFlacEncodingDialog(QWidget* parent, TFlacEncoderSettings* 
   setupUi(this);
   SetLabelsWhatsThis(this, false);
   SetCommonButtonIcons(m_buttonBox);
-  // The height may grow with the labels; the width stays as laid out.
-  setFixedWidth(std::max(width(), sizeHint().width()));
+  SetFixedWidth();
   UpdateControls();
 }
 

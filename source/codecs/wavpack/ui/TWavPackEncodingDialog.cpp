@@ -84,7 +84,7 @@ TWavPackEncodingDialog::TWavPackEncodingDialog(QWidget* parent, qint32* level)
   setupUi(this);
   SetLabelsWhatsThis(this, false);
   SetCommonButtonIcons(m_buttonBox);
-  setFixedWidth(sizeHint().width());
+  SetFixedWidth();
   UpdateControls();
 }
 

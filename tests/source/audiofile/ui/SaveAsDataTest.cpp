@@ -1,16 +1,21 @@
 // The save-as state on widgets of its own: the chosen name from folder and title with the imposed
 // extension (bad titles give none), the copy notice and copy option for a stereo document by format
-// and the user's wish, and a fixed format that the user may not change.
+// and the user's wish, a fixed format that the user may not change, and the format edited in its
+// dialog.
 #include "source/audiofile/ui/SaveAsData.h"
 
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TFileSelector.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/documents/TWave.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +131,19 @@ TEST_F(SaveAsDataTest, CopyOptionFollowsFormatAndWish)
     EXPECT_EQ(widgets.saveCopy->isEnabled(), test.copyChoice) << test.format;
     EXPECT_EQ(notified.options, (QList<QPair<bool, bool>>{{test.copyMode, test.copyChoice}})) << test.format;
   }
+  // A Dual Mono format rewrites two mono files in place only for a document made of two: for this one
+  // a copy is saved, whatever the mode.
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
+  data.GetFormat().m_channelMode = EChannelDualMono;
+  data.m_userWantsCopy = false;
+  for (int saveMode : {1, 2})
+  {
+    mode.mode = saveMode;
+    data.UpdateSaveCopyOption(&document);
+    EXPECT_TRUE(widgets.info->text().contains(TAudioFileSaveAsData::CopyNotice())) << saveMode;
+    EXPECT_TRUE(widgets.saveCopy->isChecked()) << saveMode;
+    EXPECT_FALSE(widgets.saveCopy->isEnabled()) << saveMode;
+  }
   // No document: nothing can be written in place.
   ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
   data.m_userWantsCopy = false;
@@ -176,6 +194,40 @@ TEST_F(SaveAsDataTest, FixedAndKeptFormats)
   ASSERT_NE(handed, nullptr);
   EXPECT_EQ(handed->m_fileType, EFileTypeAiff);
   EXPECT_FALSE(document.GetSaveAsFormat());
+}
+
+TEST_F(SaveAsDataTest, AnEditedFormatCarriesItsExtensionAndTitleACancelledOneNothing)
+{
+  data.InitSaveAsFormat(nullptr, &document);
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
+  widgets.fileTitle->setText("take.wav");
+  // The format dialog is answered once it runs.
+  auto const answer = [](int type, bool accept)
+  {
+    QTimer::singleShot(0,
+                       [type, accept]
+                       {
+                         auto* dialog =
+                             qobject_cast<TAudioFileFormatDialog*>(QApplication::activeModalWidget());
+                         ASSERT_NE(dialog, nullptr);
+                         dialog->m_fileTypeBox->setCurrentIndex(dialog->m_fileTypeBox->findData(type));
+                         accept ? dialog->accept() : dialog->reject();
+                       });
+  };
+
+  notified.options.clear();
+  answer(EFileTypeAiff, true);
+  EXPECT_TRUE(data.EditSaveAsFormat());
+  EXPECT_EQ(data.GetFormat().m_fileType, EFileTypeAiff);
+  EXPECT_EQ(widgets.fileTitle->text(), "take.aif");
+  EXPECT_EQ(widgets.formatPresetBox->GetTitleText(), data.GetFormat().GetTitle(true, true));
+  EXPECT_EQ(notified.options.size(), 1);
+
+  answer(EFileTypeWave, false);
+  EXPECT_FALSE(data.EditSaveAsFormat());
+  EXPECT_EQ(data.GetFormat().m_fileType, EFileTypeAiff);
+  EXPECT_EQ(widgets.fileTitle->text(), "take.aif");
+  EXPECT_EQ(notified.options.size(), 1);
 }
 
 #include "SaveAsDataTest.moc"

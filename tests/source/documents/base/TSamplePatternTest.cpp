@@ -293,7 +293,7 @@ TEST(TSamplePatternTest, HeaderlessFileParameters)
     TSamplePattern p = Pattern(0x8105, 2);
     p.m_channelClass = 1;
     p.m_channelType = 5;
-    p.SetFromSpecialFileConfig(config);
+    SamplePatternFromSpecialAudioFileConfig(p, config);
     EXPECT_EQ(p.m_formatFlags, c.flags);
     EXPECT_EQ(p.m_bitsPerSample, c.bits);
     EXPECT_EQ(p.m_sampleRate, 8000);

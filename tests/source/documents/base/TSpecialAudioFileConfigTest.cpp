@@ -175,7 +175,7 @@ TEST(TSpecialAudioFileConfigTest, FromASamplePattern)
     EXPECT_TRUE(config.m_extension.isEmpty());
     // Back into a pattern, the word comes out as it went in (the companded words read as 16 bit).
     TSamplePattern back = PatternOf(0x8105, 44100, 1);
-    back.SetFromSpecialFileConfig(config);
+    SamplePatternFromSpecialAudioFileConfig(back, config);
     if (c.flags != 0x2180 && c.flags != 0x2140)
     {
       EXPECT_EQ(back.m_formatFlags, c.flags);
@@ -188,6 +188,6 @@ TEST(TSpecialAudioFileConfigTest, FromASamplePattern)
   config.m_sampleFormat = TSpecialAudioFileConfig::ESigned8;
   config.m_littleEndian = false;
   TSamplePattern pattern = PatternOf(0x8105, 44100, 1);
-  pattern.SetFromSpecialFileConfig(config);
+  SamplePatternFromSpecialAudioFileConfig(pattern, config);
   EXPECT_EQ(pattern.m_formatFlags, 0x2104);
 }
