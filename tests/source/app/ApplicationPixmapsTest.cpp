@@ -6,8 +6,10 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TSaveMode.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/montage/TMontage.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
 #include "source/workspace/Backstage.h"
@@ -430,4 +432,58 @@ TEST(PicturesOnXvfb, TheStartAndThePagesAskForNoMissingPicture)
   TMainWindowHarness::Screenshot("PicturesOnXvfb-global.png");
 
   EXPECT_EQ(TAmbrelImage::GetMissingResources(), QStringList());
+}
+
+// A file opened in the main window puts its kind's icon of every size on the ribbon, where the
+// application's logo stands while no document is active.
+TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const wave = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 1).value(0);
+  QString const montagePath = folder.filePath("Show.mon");
+  {
+    TSamplePattern pattern(EFormatInt16, 2, true, 44100);
+    pattern.SetNumChannels(2, 0, 0);
+    TMontage montage(pattern, 0, "Show");
+    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+    ASSERT_TRUE(montage.InsertNewTrack(1, 2, 0, dispatching));
+    TFileName name(montagePath);
+    TSaveMode mode(1);
+    ASSERT_TRUE(montage.SaveToFile(nullptr, nullptr, name, mode, QString()));
+  }
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TEditArea& area = *harness.Window().GetEditArea();
+  auto image = [](QPixmap const& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
+  QImage const applicationLogo = image(area.GetRibbon()->GetLogoPixmap());
+
+  struct TCase
+  {
+    QString file;
+    int docType;
+    char const* iconName;
+  };
+  TCase const cases[] = {
+      {wave, 1, "wave"},
+      {montagePath, 2, "montage"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.iconName);
+    ASSERT_NE(harness.OpenFiles({c.file}), nullptr);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area.GetDocumentType() == c.docType; }));
+    QIcon const expected = GetAllSizeIcon(QString::fromLatin1(c.iconName));
+    ASSERT_FALSE(expected.isNull());
+    QString title;
+    QIcon const shown = area.DocTypeIconAndTitle(title);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.availableSizes(), expected.availableSizes());
+    for (int const side : {16, 48})
+      EXPECT_EQ(image(shown.pixmap(side, side)), image(expected.pixmap(side, side))) << side;
+    QImage const logo = image(area.GetRibbon()->GetLogoPixmap());
+    EXPECT_NE(logo, applicationLogo);
+    EXPECT_EQ(logo,
+              image(expected.pixmap(48, 48).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
 }
