@@ -6,10 +6,8 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
-#include "platform/ambrel/TSaveMode.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TVarneloApplication.h"
-#include "source/montage/TMontage.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
 #include "source/workspace/Backstage.h"
@@ -442,16 +440,7 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
   ASSERT_TRUE(folder.isValid());
   QString const wave = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 1).value(0);
   QString const montagePath = folder.filePath("Show.mon");
-  {
-    TSamplePattern pattern(EFormatInt16, 2, true, 44100);
-    pattern.SetNumChannels(2, 0, 0);
-    TMontage montage(pattern, 0, "Show");
-    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
-    ASSERT_TRUE(montage.InsertNewTrack(1, 2, 0, dispatching));
-    TFileName name(montagePath);
-    TSaveMode mode(1);
-    ASSERT_TRUE(montage.SaveToFile(nullptr, nullptr, name, mode, QString()));
-  }
+  ASSERT_TRUE(TMainWindowHarness::SaveTwoTrackMontage(montagePath, QStringLiteral("Show")));
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TEditArea& area = *harness.Window().GetEditArea();
