@@ -1,13 +1,14 @@
 // The application's pixmap record: every picture it names is in the resources, the marker arrays
 // follow the marker numbering, cursors carry their hot spots, and colour-keyed pictures follow the
-// theme; the pictures the windows name by hand are there, and a road through the main window meets
-// no missing one.
+// theme; the pictures the windows name by hand are there, a road through the main window meets no
+// missing one, and an opened file's kind shows its own icon.
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
 #include "source/workspace/Backstage.h"
@@ -441,6 +442,12 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
   QString const wave = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 1).value(0);
   QString const montagePath = folder.filePath("Show.mon");
   ASSERT_TRUE(TMainWindowHarness::SaveTwoTrackMontage(montagePath, QStringLiteral("Show")));
+  QString const podcastPath = folder.filePath("Feed.pdc");
+  {
+    TPodcastDoc podcast;
+    podcast.AddItem(0);
+    ASSERT_TRUE(podcast.SaveToFile(TFileName(podcastPath)));
+  }
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TEditArea& area = *harness.Window().GetEditArea();
@@ -456,6 +463,7 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
   TCase const cases[] = {
       {wave, 1, "wave"},
       {montagePath, 2, "montage"},
+      {podcastPath, 32, "podcast"},
   };
   for (TCase const& c : cases)
   {
