@@ -2,6 +2,7 @@
 
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ModernStyle.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TGuiApplication.h"
 
 #include <QFile>
@@ -379,6 +380,12 @@ QIcon GetAllSizeIcon(QString const& name)
     entries.append({IconAdr(QStringLiteral("%1 %2").arg(name).arg(size)), size, false});
   return QIcon(new TResourceIconEngine(std::move(entries)));
 }
+
+namespace
+{
+// Lets the factories (which read no picture) show their kind's icon of every size.
+bool const s_factoryIconMakerInstalled = (TDocFactory::SetIconMaker(&GetAllSizeIcon), true);
+} // namespace
 
 QIcon LazyFileIcon(QString const& address)
 {

@@ -72,7 +72,27 @@ TDocument* TDocFactory::CreateEmpty(QObject*, QObject*, bool)
 namespace
 {
 TDocFactory::TViewOpener s_viewOpener = nullptr;
+TDocFactory::TIconMaker s_iconMaker = nullptr;
 } // namespace
+
+void TDocFactory::SetIconMaker(TIconMaker maker)
+{
+  s_iconMaker = maker;
+}
+
+QIcon const& TDocFactory::GetIcon() const
+{
+  // Made when first asked: a factory may come before the widget side installs the maker.
+  if (m_icon.isNull() && !m_iconName.isEmpty() && s_iconMaker)
+    m_icon = s_iconMaker(m_iconName);
+  return m_icon;
+}
+
+void TDocFactory::SetIconName(QString const& name)
+{
+  m_iconName = name;
+  m_icon = QIcon();
+}
 
 void TDocFactory::SetViewOpener(TViewOpener opener)
 {

@@ -39,8 +39,15 @@ public:
   // The kind's EDocType bit (TDocManager::DocTypeOfKind of the kind name); 0 for an unknown kind.
   int GetDocType() const;
   // The kind's icon (the ribbon's logo while a document of the kind is active); null when none.
-  QIcon const& GetIcon() const { return m_icon; }
+  // Without one set, the icon of the kind's icon name, made through the installed icon maker.
+  QIcon const& GetIcon() const;
   void SetIcon(QIcon const& icon) { m_icon = icon; }
+  // The name of the kind's pictures in the resources ("wave").
+  QString const& GetIconName() const { return m_iconName; }
+  void SetIconName(QString const& name);
+  // The widget side installs how an icon is made of a name: this layer reads no picture.
+  using TIconMaker = QIcon (*)(QString const& name);
+  static void SetIconMaker(TIconMaker maker);
   // Whether the user may pick several files of this kind at once.
   virtual bool CanSelectSeveral() const;
 
@@ -102,7 +109,8 @@ public:
 private:
   QByteArray m_kindName;
   QString m_documentType;
-  QIcon m_icon;
+  mutable QIcon m_icon;
+  QString m_iconName;
   QString m_idOrExtension;
   QStringList m_folders;
   QString m_openFolder;

@@ -172,6 +172,7 @@ TDocFactory const* GetWaveKindFactory()
 
 TWaveFactory::TWaveFactory() : TDocFactory(kKindName, Tr("Audio File"), QString::fromLatin1(kId))
 {
+  SetIconName(QString::fromLatin1(kIconName));
   QString const music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
   if (!music.isEmpty())
   {

@@ -68,6 +68,7 @@ TAutoSetting s_xmlFactorySetting("Xml", &LoadXmlFactory, &SaveXmlFactory, nullpt
 TMontageFactory::TMontageFactory()
     : TDocFactory(QByteArrayLiteral("AudioMontage"), Tr("Audio Montage"), QStringLiteral("200"))
 {
+  SetIconName(QStringLiteral("montage"));
   QString const music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
   if (!music.isEmpty())
   {

@@ -48,6 +48,7 @@ TAutoSetting s_podcastFactorySetting("FactoryPodcast", &LoadPodcastFactory, &Sav
 TPodcastFactory::TPodcastFactory()
     : TDocFactory(QByteArrayLiteral("Podcast"), Tr("Podcast"), QStringLiteral("500"))
 {
+  SetIconName(QStringLiteral("podcast"));
   QString const documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty())
   {

@@ -10,6 +10,7 @@
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "source/app/TVarneloApplication.h"
@@ -19,6 +20,7 @@
 #include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/montage/TMontage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ProcessUntil.h"
@@ -374,6 +376,19 @@ public:
         return {};
     }
     return paths;
+  }
+  // A montage of two stereo tracks at 44100 Hz and nothing on them, written at the path as the program
+  // writes it; false when it cannot be.
+  static bool SaveTwoTrackMontage(QString const& path, QString const& title)
+  {
+    TSamplePattern pattern(EFormatInt16, 2, true, 44100);
+    pattern.SetNumChannels(2, 0, 0);
+    TMontage montage(pattern, 0, title);
+    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+    TFileName name(path);
+    TSaveMode mode(1);
+    return montage.InsertNewTrack(1, 2, 0, dispatching) &&
+           montage.SaveToFile(nullptr, nullptr, name, mode, QString());
   }
   // A widget of the ribbon's band scrolled into the band's view with its arrows, clicked by the real
   // mouse, as a user brings in a panel the band cannot show whole; false when the arrows cannot.

@@ -1,6 +1,5 @@
 #include "source/workspace/filebrowser/FileBrowserFactories.h"
 
-#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "source/documents/WaveFactories.h"
 
@@ -51,9 +50,5 @@ QString FactoryDefaultFilter(TDocFactory const& factory)
 
 QIcon FactoryIcon(TDocFactory const& factory)
 {
-  if (!factory.GetIcon().isNull())
-    return factory.GetIcon();
-  if (dynamic_cast<TWaveFactory const*>(&factory))
-    return Icon(QStringLiteral("%1 16").arg(TWaveFactory::kIconName));
-  return QIcon();
+  return factory.GetIcon();
 }

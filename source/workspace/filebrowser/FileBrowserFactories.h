@@ -16,5 +16,5 @@ TFileNameFilterSet FactoryFileFilters(TDocFactory const& factory, bool save);
 QString FactoryPluralName(TDocFactory const& factory);
 // The default filter text ("All known file types"), else the default extension.
 QString FactoryDefaultFilter(TDocFactory const& factory);
-// The factory's own icon, else the audio file icon for an audio file factory; null otherwise.
+// The factory's icon (its kind's icon); null for a kind without one.
 QIcon FactoryIcon(TDocFactory const& factory);

@@ -1,13 +1,14 @@
 // The application's pixmap record: every picture it names is in the resources, the marker arrays
 // follow the marker numbering, cursors carry their hot spots, and colour-keyed pictures follow the
-// theme; the pictures the windows name by hand are there, and a road through the main window meets
-// no missing one.
+// theme; the pictures the windows name by hand are there, a road through the main window meets no
+// missing one, and an opened file's kind shows its own icon.
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
 #include "source/workspace/Backstage.h"
@@ -430,4 +431,56 @@ TEST(PicturesOnXvfb, TheStartAndThePagesAskForNoMissingPicture)
   TMainWindowHarness::Screenshot("PicturesOnXvfb-global.png");
 
   EXPECT_EQ(TAmbrelImage::GetMissingResources(), QStringList());
+}
+
+// A file opened in the main window puts its kind's icon of every size on the ribbon, where the
+// application's logo stands while no document is active.
+TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const wave = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 1).value(0);
+  QString const montagePath = folder.filePath("Show.mon");
+  ASSERT_TRUE(TMainWindowHarness::SaveTwoTrackMontage(montagePath, QStringLiteral("Show")));
+  QString const podcastPath = folder.filePath("Feed.pdc");
+  {
+    TPodcastDoc podcast;
+    podcast.AddItem(0);
+    ASSERT_TRUE(podcast.SaveToFile(TFileName(podcastPath)));
+  }
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TEditArea& area = *harness.Window().GetEditArea();
+  auto image = [](QPixmap const& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
+  QImage const applicationLogo = image(area.GetRibbon()->GetLogoPixmap());
+
+  struct TCase
+  {
+    QString file;
+    int docType;
+    char const* iconName;
+  };
+  TCase const cases[] = {
+      {wave, 1, "wave"},
+      {montagePath, 2, "montage"},
+      {podcastPath, 32, "podcast"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.iconName);
+    ASSERT_NE(harness.OpenFiles({c.file}), nullptr);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area.GetDocumentType() == c.docType; }));
+    QIcon const expected = GetAllSizeIcon(QString::fromLatin1(c.iconName));
+    ASSERT_FALSE(expected.isNull());
+    QString title;
+    QIcon const shown = area.DocTypeIconAndTitle(title);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.availableSizes(), expected.availableSizes());
+    for (int const side : {16, 48})
+      EXPECT_EQ(image(shown.pixmap(side, side)), image(expected.pixmap(side, side))) << side;
+    QImage const logo = image(area.GetRibbon()->GetLogoPixmap());
+    EXPECT_NE(logo, applicationLogo);
+    EXPECT_EQ(logo,
+              image(expected.pixmap(48, 48).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
 }

@@ -2,7 +2,6 @@
 // "MontageFileOnXvfb" under xvfb-run): the ".mon" opens in a montage window in the edit area, the
 // tab named after the file; the screenshot MontageFileOnXvfb.png. Skipped on other platforms.
 #include "platform/ambrel/TProject.h"
-#include "platform/ambrel/TSaveMode.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
 #include "support/MainWindowHarness.h"
@@ -16,17 +15,7 @@ TEST(MontageFileOnXvfb, AMontageFileOpensInAMontageWindow)
     GTEST_SKIP() << "needs an X server";
   QTemporaryDir folder;
   QString const path = folder.filePath("Show.mon");
-  {
-    // A montage of two tracks, written as the program writes it.
-    TSamplePattern pattern(EFormatInt16, 2, true, 44100);
-    pattern.SetNumChannels(2, 0, 0);
-    TMontage montage(pattern, 0, "Show");
-    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
-    ASSERT_TRUE(montage.InsertNewTrack(1, 2, 0, dispatching));
-    TFileName name(path);
-    TSaveMode mode(1);
-    ASSERT_TRUE(montage.SaveToFile(nullptr, nullptr, name, mode, QString()));
-  }
+  ASSERT_TRUE(TMainWindowHarness::SaveTwoTrackMontage(path, QStringLiteral("Show")));
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   ASSERT_TRUE(harness.OpenFiles({path}));
