@@ -59,7 +59,7 @@ TPlugin::~TPlugin()
 {
   ReleaseParams();
   if (auto* ui = qobject_cast<TPluginUi*>(observer.data()); ui && ui->GetPlugin() == this)
-    ui->SetPlugin(nullptr);
+    ui->SetElement(nullptr);
 }
 
 void TPlugin::ReleaseParams()
@@ -202,7 +202,7 @@ int TAbstractAudioQueueElement::OnContextValue2Change(int)
 int TAbstractAudioQueueElement::OnChannelProcessingChange(int)
 {
   if (TPluginUi* ui = LiveObserver())
-    ui->RefreshChannelProcessing();
+    ui->RefreshChannelIcon();
   return 0;
 }
 
@@ -279,13 +279,13 @@ TProcessingContext TAbstractAudioQueueElement::GetContext() const
 void TAbstractAudioQueueElement::NotifyStarted()
 {
   if (TPluginUi* ui = LiveObserver())
-    ui->OnProcessingStarted();
+    ui->OnStartProcessing();
 }
 
 void TAbstractAudioQueueElement::NotifyStopped()
 {
   if (TPluginUi* ui = LiveObserver())
-    ui->OnProcessingStopped();
+    ui->OnStopProcessing();
 }
 
 // --- Level taps -----------------------------------------------------------------------------------
@@ -584,7 +584,7 @@ int TAbstractAudioQueueElement::ChangeFormat(int* format)
     if (inputChannels != 2)
       context[3].store(0);
     if (TPluginUi* ui = LiveObserver())
-      ui->OnFormatChange(format[0], format[1], format[3]);
+      ui->SetFormat(format[0], format[1], format[3]);
     if (isProcessing && !handle.bypass)
     {
       lastError = OnStartProcessing(QueueContext(), 0);

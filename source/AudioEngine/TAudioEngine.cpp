@@ -363,7 +363,7 @@ TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef c
       return nullptr;
     if (element)
     {
-      made->SetPlugin(element);
+      made->SetElement(element);
       element->Dispatch(EOpSetObserver, made);
     }
     if (TPluginUi::OpenInWindow(element, made, window, request, false))

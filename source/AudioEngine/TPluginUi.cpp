@@ -90,11 +90,11 @@ TPluginUi::~TPluginUi()
 
 void TPluginUi::GetOpcodes(TRefOpcodes* /*r*/) {}
 
-void TPluginUi::OnProcessingStarted() {}
+void TPluginUi::OnStartProcessing() {}
 
-void TPluginUi::OnProcessingStopped() {}
+void TPluginUi::OnStopProcessing() {}
 
-void TPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
+void TPluginUi::SetFormat(int sampleRate, int channels, int channelLayout)
 {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   bool const channelsChanged = channels != m_channels;
@@ -109,7 +109,7 @@ void TPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
     QMetaObject::invokeMethod(this, "_OnChannelChange", Qt::QueuedConnection);
 }
 
-void TPluginUi::RefreshChannelProcessing()
+void TPluginUi::RefreshChannelIcon()
 {
   if (m_window)
     m_window->RefreshChannelIcon();
@@ -117,7 +117,7 @@ void TPluginUi::RefreshChannelProcessing()
 
 void TPluginUi::_OnChannelChange()
 {
-  RefreshChannelProcessing();
+  RefreshChannelIcon();
 }
 
 bool TPluginUi::OpenInWindow(TPlugin* element, TPluginUi* editor, TPluginUiWindow* window,

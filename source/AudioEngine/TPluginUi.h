@@ -51,7 +51,7 @@ public:
   static void SetMasterSectionSlotLookup(FnMasterSectionSlotOf lookup);
 
   // The handle of the edited element; the engine sets it, a handle that goes away clears it.
-  void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
+  void SetElement(TPlugin* element) { m_plugin = element; }
   TPlugin* GetPlugin() const { return m_plugin; }
   TPluginRef const& GetPluginRef() const { return m_ref; }
   // The view kind (see m_kind).
@@ -63,13 +63,13 @@ public:
   // GetOpcodes for the given target index; the element's parameter read comes here while an editor
   // observes it.
   void ReadOpcodes(TRefOpcodes* r, int targetIndex);
-  virtual void OnProcessingStarted();
-  virtual void OnProcessingStopped();
+  virtual void OnStartProcessing();
+  virtual void OnStopProcessing();
   // Keeps the values; a new channel count refreshes the channel display on the main thread (at once
   // there, posted from elsewhere).
-  virtual void OnFormatChange(int sampleRate, int channels, int channelLayout);
+  virtual void SetFormat(int sampleRate, int channels, int channelLayout);
   // The window updates its channel-processing action; nothing without a window.
-  virtual void RefreshChannelProcessing();
+  virtual void RefreshChannelIcon();
 
   // The window that shows the editor, null without one; the window clears it when it goes.
   void SetWindow(TPluginUiWindow* window) { m_window = window; }

@@ -213,8 +213,8 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
   // level told its format before it had an observer: the fields follow the chain as it stands.
   if (m_masterLevel)
   {
-    OnFormatChange(m_masterLevel->Dispatch(EOpGetOutputRate), m_masterLevel->Dispatch(EOpGetOutputChannels),
-                   m_masterLevel->Dispatch(EOpGetChannelLayout));
+    SetFormat(m_masterLevel->Dispatch(EOpGetOutputRate), m_masterLevel->Dispatch(EOpGetOutputChannels),
+              m_masterLevel->Dispatch(EOpGetChannelLayout));
     OnQueueRearranged();
   }
   m_launched = queue->IsLaunched() != 0;
@@ -1297,7 +1297,7 @@ void TMasterSection::GetOpcodes(TRefOpcodes* r)
   OnMainThread([this, mode, rate] { Q_EMIT SignalSampleRateSettingChange(mode, rate); });
 }
 
-void TMasterSection::OnProcessingStarted()
+void TMasterSection::OnStartProcessing()
 {
   // The levels belong to the main thread: its meter timer steps and paints them without a lock.
   OnMainThread(
@@ -1310,14 +1310,14 @@ void TMasterSection::OnProcessingStarted()
       });
 }
 
-void TMasterSection::OnProcessingStopped()
+void TMasterSection::OnStopProcessing()
 {
   OnMainThread([this] { Q_EMIT SignalTimerRequest(false); });
 }
 
-void TMasterSection::OnFormatChange(int sampleRate, int channels, int channelLayout)
+void TMasterSection::SetFormat(int sampleRate, int channels, int channelLayout)
 {
-  TPluginUi::OnFormatChange(sampleRate, channels, channelLayout);
+  TPluginUi::SetFormat(sampleRate, channels, channelLayout);
   std::unique_lock<std::recursive_mutex> lock(GetMutex());
   // The gains and the map hold the first eight channels.
   int const count = std::clamp(channels, 0, kMaxChannels);

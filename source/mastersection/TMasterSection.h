@@ -242,9 +242,9 @@ public:
 
   // Observer operations of the fixed elements; any thread.
   void GetOpcodes(TRefOpcodes* r) override;
-  void OnProcessingStarted() override;
-  void OnProcessingStopped() override;
-  void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
+  void OnStartProcessing() override;
+  void OnStopProcessing() override;
+  void SetFormat(int sampleRate, int channels, int channelLayout) override;
   // The element-status callback of the queue: 1 failed or off, 2 fine.
   int OnElementStatus(int status, TPlugin* element);
 

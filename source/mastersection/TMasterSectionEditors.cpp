@@ -73,7 +73,7 @@ TPluginChainWindow* TMasterSection::ShowSlotPlugin(slotIndex_t index, bool show,
     if (!show && own && own->IsWindowVisible())
       own->HideWindow();
     if (g_playbackQueueRunning.load())
-      editor->OnProcessingStarted();
+      editor->OnStartProcessing();
     if (!window)
       RestorePlacement(index, geometry, shaded);
   }

@@ -697,13 +697,13 @@ void TGenericPluginUi::GetOpcodes(TRefOpcodes* r)
 
 void TGenericPluginUi::SetAudioFormat(int sampleRate, int channels, int formatValue)
 {
-  TPluginUi::OnFormatChange(sampleRate, channels, formatValue);
+  TPluginUi::SetFormat(sampleRate, channels, formatValue);
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
   m_outputRate = float(sampleRate);
   m_outputChannels = channels;
 }
 
-void TGenericPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
+void TGenericPluginUi::SetFormat(int sampleRate, int channels, int channelLayout)
 {
   SetAudioFormat(sampleRate, channels, channelLayout);
 }

@@ -80,7 +80,7 @@ public:
   // Reads the element itself (its block may have changed without the editor); the working block
   // without element.
   void GetOpcodes(TRefOpcodes* r) override;
-  void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
+  void SetFormat(int sampleRate, int channels, int channelLayout) override;
 
   // Refreshes the texts of row i (every row when i is negative) and, when asked, its control.
   void Display(int i, bool updateControls);

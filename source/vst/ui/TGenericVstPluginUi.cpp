@@ -598,9 +598,9 @@ bool TGenericVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRec
   return true;
 }
 
-void TGenericVstPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
+void TGenericVstPluginUi::SetFormat(int sampleRate, int channels, int channelLayout)
 {
-  TPluginUi::OnFormatChange(sampleRate, channels, channelLayout);
+  TPluginUi::SetFormat(sampleRate, channels, channelLayout);
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
   m_outputRate = float(sampleRate);
   m_outputChannels = channels;

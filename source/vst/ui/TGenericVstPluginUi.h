@@ -61,7 +61,7 @@ public:
   void SetOpcodes(TRefOpcodes const* r) override;
   // The element's read of the plug-in's state (GetOpcodes).
   void GetOpcodes(TRefOpcodes* r) override;
-  void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
+  void SetFormat(int sampleRate, int channels, int channelLayout) override;
 
   // Remote control, VST3 only: ids as decimal text.
   QByteArray FindParameterAt(QPoint position, QWidget* underMouse, int viewHeight) override;

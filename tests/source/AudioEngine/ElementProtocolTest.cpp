@@ -457,7 +457,7 @@ TEST(EditorObserverTest, TheElementTellsItsEditorInOrder)
   TLog uiLog;
   TRecordingElement element;
   auto* ui = new TRecordingUi(&uiLog);
-  ui->SetPlugin(&element.handle);
+  ui->SetElement(&element.handle);
   EXPECT_EQ(element.handle.Dispatch(65, ui), 1);
   EXPECT_EQ(element.handle.observer.data(), ui);
 
@@ -498,7 +498,7 @@ TEST(EditorObserverTest, AHandleThatGoesAwayClearsTheEditorsBackReference)
   TRecordingUi ui(&uiLog);
   {
     TRecordingElement element;
-    ui.SetPlugin(&element.handle);
+    ui.SetElement(&element.handle);
     element.handle.Dispatch(65, &ui);
     TPlugin copy(element.handle);
     // A copy going away leaves the reference to the embedded handle alone.
@@ -512,13 +512,13 @@ TEST(EditorObserverTest, AChannelChangeRefreshesTheDisplayOnTheMainThread)
 {
   TLog uiLog;
   TRecordingUi ui(&uiLog);
-  ui.OnFormatChange(48000, 2, 16);
+  ui.SetFormat(48000, 2, 16);
   EXPECT_EQ(ui.channelChangeThread, nullptr);
-  ui.OnFormatChange(48000, 1, 0);
+  ui.SetFormat(48000, 1, 0);
   EXPECT_EQ(ui.channelChangeThread, QThread::currentThread());
 
   ui.channelChangeThread = nullptr;
-  std::thread([&ui] { ui.OnFormatChange(44100, 6, 0); }).join();
+  std::thread([&ui] { ui.SetFormat(44100, 6, 0); }).join();
   EXPECT_EQ(ui.GetChannelCount(), 6);
   EXPECT_EQ(ui.GetSampleRate(), 44100);
   EXPECT_EQ(ui.channelChangeThread, nullptr);

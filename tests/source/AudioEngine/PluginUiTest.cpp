@@ -58,9 +58,9 @@ TEST(PluginUi, DestructionGivesTheFixedElementsTheirObserverBack)
     s_reattached.clear();
     TPlugin* handle = c.create(&NoQueue, nullptr, nullptr);
     auto* ui = new TPluginUi(handle->ref);
-    ui->SetPlugin(handle);
+    ui->SetElement(handle);
     handle->Dispatch(EOpSetObserver, ui);
-    ui->OnFormatChange(48000, 2, 16);
+    ui->SetFormat(48000, 2, 16);
     EXPECT_EQ(ui->GetSampleRate(), 48000);
     delete ui;
     EXPECT_EQ(s_reattached.size(), c.reattached ? 1u : 0u) << handle->ref.GetName().toStdString();
@@ -402,13 +402,13 @@ TEST_F(PluginUiWindows, PresetNamesGoToTheElementAndTheWindow)
   EXPECT_EQ(QStringLiteral("Warm"), window.presetName);
 
   TPlugin element;
-  editor.SetPlugin(&element);
+  editor.SetElement(&element);
   editor.SetPresetName(QStringLiteral("Bright"));
   EXPECT_EQ(QStringLiteral("Bright"), editor.GetPresetName());
   editor.StorePresetName(QStringLiteral("Dark"));
   EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
   EXPECT_EQ(QStringLiteral("Bright"), window.presetName);
-  editor.SetPlugin(nullptr);
+  editor.SetElement(nullptr);
   editor.SetWindow(nullptr);
 }
 
@@ -427,7 +427,7 @@ TEST_F(PluginUiWindows, AChannelChangeFromAnotherThreadRefreshesLaterOnTheMainTh
       {48000, 2, 16, 0}, {48000, 2, 24, 0}, {48000, 6, 24, 1}, {96000, 6, 24, 1}, {96000, 1, 24, 2}};
   for (Case const& c : cases)
   {
-    std::thread worker([&] { editor.OnFormatChange(c.rate, c.channels, c.layout); });
+    std::thread worker([&] { editor.SetFormat(c.rate, c.channels, c.layout); });
     worker.join();
     EXPECT_EQ(c.rate, editor.GetSampleRate());
     EXPECT_EQ(c.channels, editor.GetChannelCount());

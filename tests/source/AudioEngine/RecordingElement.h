@@ -239,15 +239,15 @@ public:
   {
     m_log->push_back("ui parameters " + std::to_string(r->opcodes->targetIndex));
   }
-  void OnProcessingStarted() override { m_log->push_back("ui started"); }
-  void OnProcessingStopped() override { m_log->push_back("ui stopped"); }
-  void OnFormatChange(int rate, int channels, int layout) override
+  void OnStartProcessing() override { m_log->push_back("ui started"); }
+  void OnStopProcessing() override { m_log->push_back("ui stopped"); }
+  void SetFormat(int rate, int channels, int layout) override
   {
     m_log->push_back("ui format " + std::to_string(rate) + " " + std::to_string(channels) + " " +
                      std::to_string(layout));
-    TPluginUi::OnFormatChange(rate, channels, layout);
+    TPluginUi::SetFormat(rate, channels, layout);
   }
-  void RefreshChannelProcessing() override { m_log->push_back("ui channel processing"); }
+  void RefreshChannelIcon() override { m_log->push_back("ui channel processing"); }
 
   // Which thread refreshed the channel display.
   QThread* channelChangeThread = nullptr;

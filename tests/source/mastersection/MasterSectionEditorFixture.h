@@ -84,7 +84,7 @@ class TTestEditor : public TPluginUi
 {
 public:
   explicit TTestEditor(TPluginRef const& ref) : TPluginUi(ref) {}
-  void OnProcessingStarted() override { ++processingStarts; }
+  void OnStartProcessing() override { ++processingStarts; }
   TTestPluginWindow* Window() const { return static_cast<TTestPluginWindow*>(GetWindow()); }
 
   int windowKind = -1;

@@ -678,7 +678,7 @@ TEST_F(TMasterSectionTest, FormatChangeToSixChannelsAndBackReachesThePanelOnTheM
   for (auto const& c : cases)
   {
     emittedOn.clear();
-    std::thread worker([&] { s.OnFormatChange(48000, c.channels, c.layout); });
+    std::thread worker([&] { s.SetFormat(48000, c.channels, c.layout); });
     worker.join();
     EXPECT_TRUE(emittedOn.empty());
     QCoreApplication::processEvents();
@@ -816,7 +816,7 @@ TEST_F(TMasterSectionTest, DitherEditorGivesTheObserverPlaceBack)
   EXPECT_EQ(section.get(), dither->observer.data());
   {
     TPluginUi editor(dither->ref);
-    editor.SetPlugin(dither);
+    editor.SetElement(dither);
     dither->Dispatch(EOpSetObserver, &editor);
     EXPECT_EQ(&editor, dither->observer.data());
   }

@@ -137,7 +137,7 @@ protected:
     editor = std::make_unique<TGenericPluginUi>(block, block->opcodes->GetPluginRef());
     if (element)
     {
-      editor->SetPlugin(element);
+      editor->SetElement(element);
       element->Dispatch(EOpSetObserver, editor.get());
     }
     window = std::make_unique<TViewWindow>();

@@ -115,7 +115,7 @@ protected:
       element = &elements.emplace_back();
       element->ref = editor->GetPluginRef();
       // As the engine attaches an editor to its element before opening it.
-      editor->SetPlugin(element);
+      editor->SetElement(element);
       element->SetObserver(editor);
     }
     EXPECT_TRUE(TPluginUi::OpenInWindow(element, editor, into, request, false));

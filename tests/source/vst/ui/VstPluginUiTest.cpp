@@ -337,7 +337,7 @@ TEST_F(VstPluginUi, SelectingAProgramMakesItCurrentAndNamesThePreset)
   Make("TestVst2", nullptr);
   AEffect* const effect = editor->GetVst2Effect();
   TPlugin element;
-  editor->SetPlugin(&element);
+  editor->SetElement(&element);
   SelectVst2Program(editor.get(), editor->GetShell().instance, -1, 2);
   EXPECT_EQ(2, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
   EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
@@ -347,7 +347,7 @@ TEST_F(VstPluginUi, SelectingAProgramMakesItCurrentAndNamesThePreset)
   EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
   SelectVst2Program(editor.get(), nullptr, -1, 0);
   EXPECT_EQ(1, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
-  editor->SetPlugin(nullptr);
+  editor->SetElement(nullptr);
 }
 
 TEST_F(VstPluginUi, RenamingTheProgramAtTheMouse)

@@ -460,7 +460,7 @@ TEST_F(TVstPresetsMenuTest, TheHostDrawnEditorSelectsProgramsToo)
   AEffect* const effect = editor.GetVst2Effect();
   ASSERT_TRUE(effect);
   TPlugin element;
-  editor.SetPlugin(&element);
+  editor.SetElement(&element);
   QWidget parent;
   TMenuSeen closed;
   EXPECT_TRUE(
@@ -472,7 +472,7 @@ TEST_F(TVstPresetsMenuTest, TheHostDrawnEditorSelectsProgramsToo)
                             [&] { return int(editor.ShowOwnPresetMenu(0, &parent, nullptr)); }));
   EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 2);
   EXPECT_EQ(element.presetName, QStringLiteral("Dark"));
-  editor.SetPlugin(nullptr);
+  editor.SetElement(nullptr);
 }
 
 // The dialogs' first folder is made of the plug-in's own texts: they never lead out of the preset
