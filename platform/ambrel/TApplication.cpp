@@ -262,32 +262,29 @@ void TApplication::Beat()
   bool const second = m_beatCount * m_beatMs >= kEverySecondMs;
   if (second)
     m_beatCount = 0;
+  if (regular)
+    QueueBeatTask(&TApplication::m_regularTasksRunning, &TApplication::DoRegularTasks);
+  if (second)
+    QueueBeatTask(&TApplication::m_everySecondRunning, &TApplication::DoEverySecond);
+}
+
+void TApplication::QueueBeatTask(bool TApplication::*running, void (TApplication::*task)())
+{
   // Queued, not called: a task that opens a dialog must not hold the beat's own timer, which goes
   // on ticking in the dialog's loop.
-  if (regular && !m_regularTasksRunning)
-    QMetaObject::invokeMethod(
-        this,
-        [this]
-        {
-          if (m_quitting || m_regularTasksRunning)
-            return;
-          m_regularTasksRunning = true;
-          DoRegularTasks();
-          m_regularTasksRunning = false;
-        },
-        Qt::QueuedConnection);
-  if (second && !m_everySecondRunning)
-    QMetaObject::invokeMethod(
-        this,
-        [this]
-        {
-          if (m_quitting || m_everySecondRunning)
-            return;
-          m_everySecondRunning = true;
-          DoEverySecond();
-          m_everySecondRunning = false;
-        },
-        Qt::QueuedConnection);
+  if (this->*running)
+    return;
+  QMetaObject::invokeMethod(
+      this,
+      [this, running, task]
+      {
+        if (m_quitting || this->*running)
+          return;
+        this->*running = true;
+        (this->*task)();
+        this->*running = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void TApplication::DoEverySecond() {}

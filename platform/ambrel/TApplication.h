@@ -203,6 +203,7 @@ signals:
 
 private:
   void AnnounceQuitting();
+  void QueueBeatTask(bool TApplication::*running, void (TApplication::*task)());
   void ExitWhenLoopRuns();
   void OnMessageFromOtherInstance(QString const& message);
 
