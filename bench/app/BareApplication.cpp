@@ -1,6 +1,8 @@
 // The reference for the start-up benchmark: a bare QMainWindow with a menu bar and a status bar, as
 // large as the program's main window (the screen's free room), shown; it says "Idle" on standard
-// error and quits as soon as its event loop runs, with nothing of the program linked.
+// error and quits as soon as its event loop runs, with nothing of the program linked. With
+// "--tick MS" it stays, with an empty timer of that period: the idle benchmark's reference for the
+// program's regular timer.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -10,6 +12,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -22,6 +26,15 @@ int main(int argc, char** argv)
   if (QScreen* const screen = QGuiApplication::primaryScreen())
     window.setGeometry(screen->availableGeometry());
   window.show();
+  if (argc > 2 && std::strcmp(argv[1], "--tick") == 0)
+  {
+    // The program's regular timer, with nothing to do on its ticks.
+    QTimer* const tick = new QTimer(&app);
+    tick->setTimerType(Qt::CoarseTimer);
+    tick->setInterval(std::atoi(argv[2]));
+    tick->start();
+    return app.exec();
+  }
   QTimer::singleShot(0, &app,
                      []
                      {

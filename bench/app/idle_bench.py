@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""CPU time of an idle main window with a file open, against a bare window doing nothing.
+"""CPU time of an idle main window with a file open, against a bare window with the program's timer.
 
-  idle_bench.py [program] [seconds]
+  idle_bench.py [program] [seconds] [rounds]
 
 Starts the program on a virtual X display of its own (Xvfb, 1600x1000) with a fresh settings root and
 a 10 s stereo Wave file on the command line, waits until the start is over (the plug-in scan of a
 first start included: two seconds in a row below 5% of a core), then reads the process's CPU time
 (user + system, /proc/PID/stat) over the given seconds (default 20). The edit cursor blinks all that
 time; nothing else should run. Goal: at most 0.3% of a core.
+The reference, measured the same way in the same rounds (interleaved, medians printed): the bare
+window of the start-up benchmark (bare_qapplication) with an empty timer of the program's regular
+period, 10 ms, which the program keeps from its main window's start to its quit. Each wake of a
+thread costs the same in both, and on a loaded machine it costs more: the difference is what the
+program adds to its own timer.
 Use a release build without sanitizers: the benchmarks' own, build/bench (README).
 """
 import os
+import statistics
 import struct
 import subprocess
 import sys
@@ -22,6 +28,9 @@ from xvfb_display import start_xvfb
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/bench/source/varnelo")
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+reference = os.path.join(os.path.dirname(program), "../bench/bare_qapplication")
+regular_timer_ms = 10
 tick = os.sysconf("SC_CLK_TCK")
 
 
@@ -78,13 +87,24 @@ def measure(arguments, display, home):
 
 if not os.access(program, os.X_OK):
     sys.exit("no program at %s" % program)
+if not os.access(reference, os.X_OK):
+    sys.exit("no reference at %s (build the target bare_qapplication)" % reference)
 print("load average %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 server, display = start_xvfb("1600x1000x24")
+ours, bare = [], []
 try:
     with tempfile.TemporaryDirectory() as scratch:
         audio = make_file(scratch)
-        ours = measure([program, audio], display, os.path.join(scratch, "home"))
-        print("%-40s %6.2f%% of a core over %.0f s (goal: at most 0.3%%)" % ("idle window with a file open", ours, seconds))
+        for index in range(rounds):
+            bare.append(measure([reference, "--tick", str(regular_timer_ms)], display,
+                                os.path.join(scratch, "bare%d" % index)))
+            ours.append(measure([program, audio], display, os.path.join(scratch, "home%d" % index)))
 finally:
     server.terminate()
     server.wait()
+ours_median, bare_median = statistics.median(ours), statistics.median(bare)
+print("%-46s %6.2f%% of a core over %.0f s (goal: at most 0.3%%)" % ("idle window with a file open", ours_median,
+                                                                       seconds))
+print("%-46s %6.2f%% of a core" % ("bare window with an empty %d ms timer" % regular_timer_ms, bare_median))
+print("%-46s %6.2f%% of a core (%d round%s)" % ("the program above the reference", ours_median - bare_median,
+                                               rounds, "" if rounds == 1 else "s"))

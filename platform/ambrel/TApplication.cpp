@@ -227,6 +227,66 @@ void TApplication::QuitApplication()
 
 void TApplication::DoRegularTasks() {}
 
+void TApplication::BeginBeat(int beatMs)
+{
+  if (m_quitting || beatMs <= 0 || kRegularTaskMs % beatMs != 0 || m_beatMs != 0)
+    return;
+  m_beatMs = beatMs;
+  m_beatCount = 0;
+  m_regularTimer->stop();
+  m_secondTimer->stop();
+  m_displayNotifier->SetBeat(beatMs);
+}
+
+void TApplication::EndBeat()
+{
+  if (m_beatMs == 0)
+    return;
+  m_beatMs = 0;
+  m_displayNotifier->SetBeat(0);
+  if (m_quitting)
+    return;
+  m_regularTimer->start();
+  m_secondTimer->start();
+}
+
+void TApplication::Beat()
+{
+  if (m_beatMs == 0)
+    return;
+  m_displayNotifier->Beat();
+  if (m_quitting)
+    return;
+  ++m_beatCount;
+  bool const regular = m_beatCount % (kRegularTaskMs / m_beatMs) == 0;
+  bool const second = m_beatCount * m_beatMs >= kEverySecondMs;
+  if (second)
+    m_beatCount = 0;
+  if (regular)
+    QueueBeatTask(&TApplication::m_regularTasksRunning, &TApplication::DoRegularTasks);
+  if (second)
+    QueueBeatTask(&TApplication::m_everySecondRunning, &TApplication::DoEverySecond);
+}
+
+void TApplication::QueueBeatTask(bool TApplication::*running, void (TApplication::*task)())
+{
+  // Queued, not called: a task that opens a dialog must not hold the beat's own timer, which goes
+  // on ticking in the dialog's loop.
+  if (this->*running)
+    return;
+  QMetaObject::invokeMethod(
+      this,
+      [this, running, task]
+      {
+        if (m_quitting || this->*running)
+          return;
+        this->*running = true;
+        (this->*task)();
+        this->*running = false;
+      },
+      Qt::QueuedConnection);
+}
+
 void TApplication::DoEverySecond() {}
 
 void TApplication::PlayAlarmAfterTask(int, bool) {}

@@ -139,6 +139,13 @@ public:
   // event loop runs and until quitting.
   virtual void DoRegularTasks();
   virtual void DoEverySecond();
+  // A regular timer of the application's own can pace the regular tasks, the every-second tasks and
+  // the display notifications, so that they run in its wakes instead of waking the thread apart:
+  // from BeginBeat each Beat stands for beatMs (a divisor of 100 ms) and the framework's timers rest;
+  // EndBeat gives them back (the task timers only until quitting).
+  void BeginBeat(int beatMs);
+  void Beat();
+  void EndBeat();
   virtual void PlayAlarmAfterTask(int durationSeconds, bool blockedUser);
   // Action contexts that share shortcuts; the framework's own test: equal non-zero contexts.
   virtual bool AreOverlappingContexts(int a, int b) const;
@@ -196,6 +203,7 @@ signals:
 
 private:
   void AnnounceQuitting();
+  void QueueBeatTask(bool TApplication::*running, void (TApplication::*task)());
   void ExitWhenLoopRuns();
   void OnMessageFromOtherInstance(QString const& message);
 
@@ -210,6 +218,12 @@ private:
   TActionInformer* m_actionInformer = nullptr;
   QTimer* m_regularTimer = nullptr;
   QTimer* m_secondTimer = nullptr;
+  // While paced by the application's timer: the beat's length, the beats counted, and which tasks
+  // run (a task that waits in a nested event loop is not started again, as with its own timer).
+  int m_beatMs = 0;
+  int m_beatCount = 0;
+  bool m_regularTasksRunning = false;
+  bool m_everySecondRunning = false;
   QString m_pendingCommandLine;
   bool m_earlyCommandLinePass = false;
   bool m_commandLineReady = false;

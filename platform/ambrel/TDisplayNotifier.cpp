@@ -46,7 +46,8 @@ bool TDisplayNotifier::Subscribe(IDisplaySubscriber* subscriber, int rate)
     entry.timer = new QTimer(this);
     entry.timer->setInterval(rate * kPeriodPerRateMs);
     connect(entry.timer, &QTimer::timeout, this, [this, rate] { Notify(rate); });
-    entry.timer->start();
+    if (m_beatMs == 0)
+      entry.timer->start();
   }
   entry.subscribers.append(subscriber);
   return true;
@@ -77,6 +78,38 @@ bool TDisplayNotifier::IsSubscribed(IDisplaySubscriber* subscriber, int rate) co
 {
   auto it = m_rates.constFind(rate);
   return it != m_rates.constEnd() && it->subscribers.contains(subscriber);
+}
+
+void TDisplayNotifier::SetBeat(int beatMs)
+{
+  int const beat = beatMs > 0 && kPeriodPerRateMs % beatMs == 0 ? beatMs : 0;
+  if (beat == m_beatMs)
+    return;
+  m_beatMs = beat;
+  for (TRate& entry : m_rates)
+  {
+    entry.beats = 0;
+    if (m_beatMs == 0)
+      entry.timer->start();
+    else
+      entry.timer->stop();
+  }
+}
+
+void TDisplayNotifier::Beat()
+{
+  if (m_beatMs == 0)
+    return;
+  // The due rates first: a subscriber told may subscribe or unsubscribe at any rate.
+  m_dueRates.clear();
+  for (auto it = m_rates.begin(); it != m_rates.end(); ++it)
+    if (++it->beats >= it.key() * (kPeriodPerRateMs / m_beatMs))
+    {
+      it->beats = 0;
+      m_dueRates.append(it.key());
+    }
+  for (int const rate : qAsConst(m_dueRates))
+    Notify(rate);
 }
 
 void TDisplayNotifier::Notify(int rate)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QVector>
 
 class QTimer;
 
@@ -52,14 +53,24 @@ public:
   void UnsubscribeAll(IDisplaySubscriber* subscriber);
   bool IsSubscribed(IDisplaySubscriber* subscriber, int rate) const;
 
+  // A regular timer of the caller's own can pace the rates, so that their notifications share its
+  // wakes: from SetBeat each Beat stands for beatMs (a divisor of kPeriodPerRateMs) and the rates'
+  // own timers rest; SetBeat(0) gives them back. Other beat lengths keep the own timers.
+  void SetBeat(int beatMs);
+  void Beat();
+
 private:
   struct TRate
   {
     QTimer* timer = nullptr;
     QList<IDisplaySubscriber*> subscribers;
+    // Beats since the last notification, while paced.
+    int beats = 0;
   };
   void Notify(int rate);
 
   QHash<int, TRate> m_rates;
+  int m_beatMs = 0;
+  QVector<int> m_dueRates;
   TEventPublisher m_publisher{"DisplayNotifier"};
 };

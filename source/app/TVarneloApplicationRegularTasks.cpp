@@ -105,12 +105,15 @@ void TVarneloApplication::StartRegularTimer()
   if (m_regularTimerId != 0 || IsQuitting())
     return;
   m_regularTimerId = startTimer(m_regularTimerIntervalMs, Qt::CoarseTimer);
+  // The framework's periodic work runs in this timer's wakes: an idle window wakes once a tick.
+  BeginBeat(m_regularTimerIntervalMs);
   connect(this, &TApplication::SignalAboutToQuit_0, this,
           [this]
           {
             if (m_regularTimerId != 0)
               killTimer(m_regularTimerId);
             m_regularTimerId = 0;
+            EndBeat();
           });
 }
 
@@ -120,6 +123,7 @@ void TVarneloApplication::timerEvent(QTimerEvent* event)
   {
     UpdatePlayingDisplay();
     g_remoteControlManager.ProcessPendingEvents();
+    Beat();
     return;
   }
   TGuiApplication::timerEvent(event);

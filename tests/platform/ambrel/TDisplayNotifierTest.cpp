@@ -61,3 +61,54 @@ TEST(TDisplayNotifierTest, SubscribersStillThereAreToldWhenItEnds)
   }
   EXPECT_EQ(a.gone, 1);
 }
+
+TEST(TDisplayNotifierTest, APacedNotifierTellsEachRateOnItsBeatsOnly)
+{
+  TDisplayNotifier notifier;
+  TSubscriber fast;
+  TSubscriber slow;
+  TSubscriber late;
+  notifier.Subscribe(&fast, 1);
+  notifier.Subscribe(&slow, 5);
+  // 10 ms beats: rate 1 (40 ms) every 4th, rate 5 (200 ms) every 20th.
+  notifier.SetBeat(10);
+  // The rates' own timers rest meanwhile: only beats tell.
+  QDeadlineTimer const deadline(100);
+  while (!deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(fast.codes.isEmpty());
+
+  // A subscriber told may add a rate and take another one off in the same beat.
+  fast.onNotification = [&]
+  {
+    if (fast.codes.size() == 2)
+    {
+      notifier.Subscribe(&late, 2);
+      notifier.Unsubscribe(&slow, 5);
+    }
+  };
+  for (int beat = 0; beat < 19; ++beat)
+    notifier.Beat();
+  EXPECT_EQ(fast.codes, QList<int>({1, 1, 1, 1}));
+  EXPECT_TRUE(slow.codes.isEmpty());
+  // The new rate counts from its subscription at the 8th beat: told at the 16th.
+  EXPECT_EQ(late.codes, QList<int>({2}));
+  notifier.Beat();
+  EXPECT_EQ(fast.codes.size(), 5);
+  EXPECT_TRUE(slow.codes.isEmpty());
+
+  // A beat length that does not divide the period leaves the own timers running.
+  TDisplayNotifier unpaced;
+  TSubscriber own;
+  unpaced.Subscribe(&own, 1);
+  unpaced.SetBeat(15);
+  unpaced.Beat();
+  EXPECT_TRUE(own.codes.isEmpty());
+  EXPECT_TRUE(ProcessUntil([&] { return !own.codes.isEmpty(); }));
+
+  // Without the beat the own timers tell again.
+  fast.onNotification = nullptr;
+  notifier.SetBeat(0);
+  int const heard = fast.codes.size();
+  EXPECT_TRUE(ProcessUntil([&] { return fast.codes.size() > heard; }));
+}

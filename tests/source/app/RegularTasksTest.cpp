@@ -372,6 +372,22 @@ TEST_F(RegularTasksTest, PlayingDocumentShowsPlaybackAndItsPosition)
   EXPECT_TRUE(hiddenHints.hints.isEmpty());
 }
 
+TEST_F(RegularTasksTest, RegularTasksAndDisplayRatesGoOnInTheRegularTimersTicks)
+{
+  TWave document(nullptr);
+  TWaveView view(&document);
+  g_waveSignaler.ActivateView(&view);
+  app.StartRegularTimer();
+  ASSERT_TRUE(app.IsRegularTimerRunning());
+
+  // The regular tasks still act on the threads' flags, and the display hook still marks the view.
+  QSignalSpy streamingConfig(&app, &TVarneloApplication::SignalAudioStreamingConfig);
+  g_audioConnectionChanged = true;
+  EXPECT_TRUE(ProcessUntil([&] { return streamingConfig.count() == 1; }));
+  EXPECT_FALSE(g_audioConnectionChanged.load());
+  EXPECT_TRUE(ProcessUntil([&] { return view.IsActiveView(); }));
+}
+
 TEST_F(RegularTasksTest, DisplayHookMarksTheActiveDocumentsView)
 {
   TWave first(nullptr);
