@@ -1012,6 +1012,7 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
         document.UpdateViewTitles();
       }
       document._SetChangedStatus(false);
+      emit document.SignalSaved();
     }
     else
       TFileHistorian::AddRecentFile(TFileName(joined), 1, QDateTime(), QDateTime::currentDateTime(),
