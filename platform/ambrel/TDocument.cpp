@@ -103,7 +103,8 @@ bool TDocument::UpdateFileNameList(TFileName const& name, int index)
     index = 0;
   while (m_fileNames.size() <= index)
     m_fileNames.append(TFileName());
-  if (m_fileNames[index].qString() != name.qString())
+  bool const renamed = m_fileNames[index].qString() != name.qString();
+  if (renamed)
   {
     AnnounceFile("NotifyClosedFile", m_fileNames[index], m_wroteFile ? 0x18 : 0x08);
     AnnounceFile("NotifyOpenedFile", name, 0x08);
@@ -111,6 +112,9 @@ bool TDocument::UpdateFileNameList(TFileName const& name, int index)
   m_fileNames[index] = name;
   while (!m_fileNames.isEmpty() && m_fileNames.last().IsEmpty())
     m_fileNames.removeLast();
+  // Told once the list holds the new name, so that listeners read it.
+  if (renamed)
+    emit SignalNewFileName();
   return true;
 }
 

@@ -260,6 +260,11 @@ signals:
   void SignalDataChanged();
   void SignalChangedStatus(bool changed);
   void SignalViewTitles();
+  // The document was written to its own file (not a copy): Save, Revert and the history commands
+  // follow that state.
+  void SignalSaved();
+  // A file name of the document changed (save under a new name, rename).
+  void SignalNewFileName();
 
 protected:
   // Emits SignalChangedStatus when IsChanged answers otherwise than at the last signal: a kind whose

@@ -565,6 +565,10 @@ int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, 
   ClearUndoRedoMementos(true, nullptr);
   if (!written)
     return 2;
+  // The audio was unchanged: with its markers written the document matches its files again.
+  _SetChangedStatus(false);
+  emit SignalSaved();
+  UpdateViewTitles();
   return 0;
 }
 

@@ -1028,6 +1028,7 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
         document.UpdateViewTitles();
       }
       document._SetChangedStatus(false);
+      emit document.SignalSaved();
     }
     else
       TFileHistorian::AddRecentFile(TFileName(joined), 1, QDateTime(), QDateTime::currentDateTime(),

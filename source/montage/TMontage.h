@@ -371,12 +371,6 @@ public:
   void DisconnectActions(QObject* firstView) override;
   bool IsWorkspaceSubscribed() const { return m_workspaceSubscriber != nullptr; }
 
-  // ---- the main window's action maps ----
-  // Emitted once the montage was saved to its file, for the commands that follow that state.
-signals:
-  void SignalSaved();
-
-public:
   // ---- clip selection ----
   // The montage's own publisher ("AudioMontage"), not the audio object's.
   TEventPublisher& GetPublisher() { return *this; }

@@ -55,7 +55,6 @@ public:
 
 signals:
   void SignalSelectionChange();
-  void SignalSaved();
   void SignalUpdatedChangeStatus();
 
 private:

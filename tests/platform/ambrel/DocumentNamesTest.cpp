@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 TEST(DocumentNamesTest, FileNamesTitlesAndTheUserFileName)
@@ -28,6 +29,26 @@ TEST(DocumentNamesTest, FileNamesTitlesAndTheUserFileName)
   EXPECT_EQ(GetUserFileName(untitled).qString(), QString("/audio/new.wav"));
   SetUserFileName(untitled, TFileName());
   EXPECT_FALSE(untitled.HasUserFileName());
+}
+
+// Commands that depend on the name (the window's action maps) hear of each change once, after the
+// list holds the new name, and never of a name given again.
+TEST(DocumentNamesTest, EachChangeOfAFileNameIsToldOnceWithTheNewNameInPlace)
+{
+  TDocManager manager;
+  TDocFactory const factory("Wave", "Audio File", "wav");
+  TDocument document(&factory, nullptr, QString(), &manager);
+  QStringList seen;
+  QObject::connect(&document, &TDocument::SignalNewFileName,
+                   [&]
+                   { seen << document.GetFileName(0).qString() + '|' + document.GetFileName(1).qString(); });
+  SetUserFileName(document, TFileName(QString("/audio/a.wav")));
+  SetUserFileName(document, TFileName(QString("/audio/a.wav")));
+  document.UpdateFileNameList(TFileName(QString("/audio/right.wav")), 1);
+  SetUserFileName(document, TFileName(QString("/audio/b.wav")));
+  SetUserFileName(document, TFileName());
+  EXPECT_EQ(seen, (QStringList{"/audio/a.wav|", "/audio/a.wav|/audio/right.wav",
+                               "/audio/b.wav|/audio/right.wav", "|/audio/right.wav"}));
 }
 
 TEST(DocumentNamesTest, ManagerFindsDocumentsByKindAndFile)

@@ -30,6 +30,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -362,7 +363,8 @@ TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
 
 // A save that makes the written file the document's own rebuilds the channels from it and ends the
 // history; a copy (of the whole document or of one channel) leaves the document, undo steps
-// included, as it was.
+// included, as it was. Only the first tells that the document was saved, and of a new name only when
+// the name changed.
 TEST_F(WaveSavingTest, OnlyASaveThatMakesTheFileTheDocumentsOwnEndsItsHistory)
 {
   struct Case
@@ -371,13 +373,16 @@ TEST_F(WaveSavingTest, OnlyASaveThatMakesTheFileTheDocumentsOwnEndsItsHistory)
     int channel;
     char const* file;
     bool keepsHistory;
+    int renames;
   };
-  Case const cases[] = {{4, 0, "copy.wav", true},
-                        {4, 1, "left.wav", true},
-                        {2, 0, "other.wav", false},
-                        {1, 0, "other.wav", false}};
+  Case const cases[] = {{4, 0, "copy.wav", true, 0},
+                        {4, 1, "left.wav", true, 0},
+                        {2, 0, "other.wav", false, 1},
+                        {1, 0, "other.wav", false, 0}};
   for (Case const& c : cases)
   {
+    QSignalSpy saved(document.get(), &TDocument::SignalSaved);
+    QSignalSpy renamed(document.get(), &TDocument::SignalNewFileName);
     {
       TWaveUndoTransaction transaction(*document, kUndoAudio, "Silence");
       Edit();
@@ -390,6 +395,8 @@ TEST_F(WaveSavingTest, OnlyASaveThatMakesTheFileTheDocumentsOwnEndsItsHistory)
     ASSERT_TRUE(document->SaveToFile(nullptr, &format, target, mode, QString()))
         << c.file << s_warnings.join('\n').toStdString();
     EXPECT_EQ(!document->GetUndoList().IsEmpty(), c.keepsHistory) << c.file;
+    EXPECT_EQ(saved.count(), c.keepsHistory ? 0 : 1) << c.file;
+    EXPECT_EQ(renamed.count(), c.renames) << c.file;
     if (c.keepsHistory)
     {
       EXPECT_TRUE(document->UndoCurrentState()) << c.file;
