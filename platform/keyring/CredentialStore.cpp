@@ -1,15 +1,64 @@
 #include "platform/keyring/CredentialStore.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QString>
 
 #include <libsecret/secret.h>
 
 #include <chrono>
+#include <type_traits>
 
 namespace
 {
 constexpr auto kTimeout = std::chrono::seconds(2);
+
+// libsecret is loaded by the first call: a start does not load it and the GIO libraries it brings.
+// The GIO and GObject functions come from the libraries it loads.
+struct TSecretFunctions
+{
+  bool available = false;
+  decltype(&secret_password_store) store = nullptr;
+  decltype(&secret_password_store_finish) storeFinish = nullptr;
+  decltype(&secret_password_lookup) lookup = nullptr;
+  decltype(&secret_password_lookup_finish) lookupFinish = nullptr;
+  decltype(&secret_password_clear) clear = nullptr;
+  decltype(&secret_password_clear_finish) clearFinish = nullptr;
+  decltype(&secret_password_free) free = nullptr;
+  decltype(&g_cancellable_new) cancellableNew = nullptr;
+  decltype(&g_cancellable_cancel) cancellableCancel = nullptr;
+  decltype(&g_object_ref) objectRef = nullptr;
+  decltype(&g_object_unref) objectUnref = nullptr;
+};
+
+TSecretFunctions const& Secret()
+{
+  static TSecretFunctions const functions = []
+  {
+    TSecretFunctions f;
+    // Kept loaded until the process ends: GObject types cannot be unloaded.
+    static QLibrary* const library = new QLibrary(QStringLiteral("secret-1"), 0);
+    if (!library->load())
+      return f;
+    auto bind = [](auto& slot, char const* name)
+    { slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->resolve(name)); };
+    bind(f.store, "secret_password_store");
+    bind(f.storeFinish, "secret_password_store_finish");
+    bind(f.lookup, "secret_password_lookup");
+    bind(f.lookupFinish, "secret_password_lookup_finish");
+    bind(f.clear, "secret_password_clear");
+    bind(f.clearFinish, "secret_password_clear_finish");
+    bind(f.free, "secret_password_free");
+    bind(f.cancellableNew, "g_cancellable_new");
+    bind(f.cancellableCancel, "g_cancellable_cancel");
+    bind(f.objectRef, "g_object_ref");
+    bind(f.objectUnref, "g_object_unref");
+    f.available = f.store && f.storeFinish && f.lookup && f.lookupFinish && f.clear && f.clearFinish &&
+                  f.free && f.cancellableNew && f.cancellableCancel && f.objectRef && f.objectUnref;
+    return f;
+  }();
+  return functions;
+}
 
 SecretSchema const* Schema()
 {
@@ -42,7 +91,7 @@ QByteArray ServiceName()
 struct TCall
 {
   GMainContext* context = g_main_context_new();
-  GCancellable* cancellable = g_cancellable_new();
+  GCancellable* cancellable = Secret().cancellableNew();
   GAsyncResult* result = nullptr;
   bool timedOut = false;
 
@@ -50,8 +99,8 @@ struct TCall
   ~TCall()
   {
     if (result)
-      g_object_unref(result);
-    g_object_unref(cancellable);
+      Secret().objectUnref(result);
+    Secret().objectUnref(cancellable);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
   }
@@ -60,7 +109,7 @@ struct TCall
 
   static void Done(GObject*, GAsyncResult* result, gpointer data)
   {
-    static_cast<TCall*>(data)->result = G_ASYNC_RESULT(g_object_ref(result));
+    static_cast<TCall*>(data)->result = static_cast<GAsyncResult*>(Secret().objectRef(result));
   }
 
   void Wait()
@@ -71,7 +120,7 @@ struct TCall
       if (std::chrono::steady_clock::now() >= deadline)
       {
         timedOut = true;
-        g_cancellable_cancel(cancellable);
+        Secret().cancellableCancel(cancellable);
         while (!result)
           g_main_context_iteration(context, TRUE);
         return;
@@ -94,13 +143,15 @@ ECredentialResult StoreCredential(QByteArray const& host, QByteArray const& user
 {
   QByteArray const service = ServiceName();
   QByteArray const label = service + " " + user + "@" + host;
+  if (!Secret().available)
+    return ECredentialResult::EUnreachable;
   TCall call;
-  secret_password_store(Schema(), SECRET_COLLECTION_DEFAULT, label.constData(), password.constData(),
-                        call.cancellable, &TCall::Done, &call, "service", service.constData(), "host",
-                        host.constData(), "user", user.constData(), nullptr);
+  Secret().store(Schema(), SECRET_COLLECTION_DEFAULT, label.constData(), password.constData(),
+                 call.cancellable, &TCall::Done, &call, "service", service.constData(), "host",
+                 host.constData(), "user", user.constData(), nullptr);
   call.Wait();
   GError* error = nullptr;
-  bool const stored = secret_password_store_finish(call.result, &error);
+  bool const stored = Secret().storeFinish(call.result, &error);
   if (!stored || call.timedOut)
     return Unreachable(error);
   return ECredentialResult::EDone;
@@ -110,34 +161,38 @@ ECredentialResult LookupCredential(QByteArray const& host, QByteArray const& use
 {
   password.clear();
   QByteArray const service = ServiceName();
+  if (!Secret().available)
+    return ECredentialResult::EUnreachable;
   TCall call;
-  secret_password_lookup(Schema(), call.cancellable, &TCall::Done, &call, "service", service.constData(),
-                         "host", host.constData(), "user", user.constData(), nullptr);
+  Secret().lookup(Schema(), call.cancellable, &TCall::Done, &call, "service", service.constData(), "host",
+                  host.constData(), "user", user.constData(), nullptr);
   call.Wait();
   GError* error = nullptr;
-  gchar* const found = secret_password_lookup_finish(call.result, &error);
+  gchar* const found = Secret().lookupFinish(call.result, &error);
   if (error || call.timedOut)
   {
     if (found)
-      secret_password_free(found);
+      Secret().free(found);
     return Unreachable(error);
   }
   if (!found)
     return ECredentialResult::ENotFound;
   password = QByteArray(found);
-  secret_password_free(found);
+  Secret().free(found);
   return ECredentialResult::EDone;
 }
 
 ECredentialResult ClearCredential(QByteArray const& host, QByteArray const& user)
 {
   QByteArray const service = ServiceName();
+  if (!Secret().available)
+    return ECredentialResult::EUnreachable;
   TCall call;
-  secret_password_clear(Schema(), call.cancellable, &TCall::Done, &call, "service", service.constData(),
-                        "host", host.constData(), "user", user.constData(), nullptr);
+  Secret().clear(Schema(), call.cancellable, &TCall::Done, &call, "service", service.constData(), "host",
+                 host.constData(), "user", user.constData(), nullptr);
   call.Wait();
   GError* error = nullptr;
-  bool const cleared = secret_password_clear_finish(call.result, &error);
+  bool const cleared = Secret().clearFinish(call.result, &error);
   if (error || call.timedOut)
     return Unreachable(error);
   return cleared ? ECredentialResult::EDone : ECredentialResult::ENotFound;

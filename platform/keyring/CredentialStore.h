@@ -1,7 +1,7 @@
 // The system's credential store: one secret per host and user name of a service, kept by the
 // Secret Service on the session bus (attributes "service" = the program's name, "host", "user").
-// Every call gives up after 2 s and answers "not reachable" when no Secret Service answers. Main
-// thread; the calls run their own event loop and touch no other.
+// Every call gives up after 2 s and answers "not reachable" when no Secret Service answers or
+// libsecret is missing. Main thread; the calls run their own event loop and touch no other.
 #pragma once
 
 #include <QByteArray>

@@ -15,6 +15,7 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
+#include "source/mastersection/ui/TLevelSliderHost.h"
 #include "source/remote/MidiPorts.h"
 #include "source/workspace/CommandLine.h"
 #include "source/workspace/NativeViews.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
     {
       if (HasGui())
       {
+        // The Master Section panel's fader table, computed while the rest of the start goes on.
+        MasterSection::StartBuildingFaderGainTable();
         app->SplahScreen();
         app->PossiblyImportOldAppSettings(OldVersionNames());
       }

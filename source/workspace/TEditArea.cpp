@@ -380,7 +380,7 @@ QSize TEditArea::minimumSizeHint() const
 
 TBackstageView* TEditArea::VisibleBackstageView() const
 {
-  TBackstageView* view = m_workspace ? m_workspace->GetBackstageView() : nullptr;
+  TBackstageView* view = m_workspace ? m_workspace->BuiltBackstageView() : nullptr;
   return view && view->isVisible() ? view : nullptr;
 }
 

@@ -79,6 +79,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -290,8 +291,11 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   m_editArea->SetWorkspace(this);
   setCentralWidget(m_editArea);
   m_editArea->BuildContents();
-  m_backstageView = CreateBackstageView(m_editArea, this, m_editArea->GetRibbon());
-  m_editArea->GetRibbon()->SetShowBackstageViewAction(m_backstageView);
+  // The backstage view waits for its first use; the File button's first click builds it.
+  if (QToolButton* const file = m_editArea->GetRibbon()->GetMainButton())
+    if (QAction* const action = file->defaultAction())
+      m_buildBackstageConnection =
+          connect(action, &QAction::triggered, this, [this] { GetBackstageView()->_Toggle(); });
   m_taskList = new TTaskListWidget(statusBar());
   statusBar()->addPermanentWidget(m_taskList);
 
@@ -656,6 +660,18 @@ void TMainWorkspace::UpdatePasteActions()
 }
 
 void TMainWorkspace::NotifyWaveViewChanged(QWidget*) {}
+
+TVarneloBackstageView* TMainWorkspace::GetBackstageView() const
+{
+  if (!m_backstageView && m_editArea)
+  {
+    auto* const self = const_cast<TMainWorkspace*>(this);
+    disconnect(m_buildBackstageConnection);
+    self->m_backstageView = CreateBackstageView(m_editArea, self, m_editArea->GetRibbon());
+    m_editArea->GetRibbon()->SetShowBackstageViewAction(m_backstageView);
+  }
+  return m_backstageView;
+}
 
 void TMainWorkspace::HideBackstageView(int)
 {

@@ -87,8 +87,10 @@ public:
   // Which playback belongs to which document, for Resume.
   TResumeMap& GetResumeMap() { return m_resumeMap; }
   TEditArea* GetEditArea() const { return m_editArea; }
-  // The File backstage view.
-  TVarneloBackstageView* GetBackstageView() const { return m_backstageView; }
+  // The File backstage view, built when it is first asked for: nobody sees it before the user opens it.
+  TVarneloBackstageView* GetBackstageView() const;
+  // The backstage view if it is built, else null: for those who only ask whether it covers anything.
+  TVarneloBackstageView* BuiltBackstageView() const { return m_backstageView; }
   // The background tasks in the status bar, where the user pauses and cancels them.
   TTaskListWidget* GetTaskList() const { return m_taskList; }
   void HideBackstageView(int how) override;
@@ -464,6 +466,8 @@ private:
   TResumeMap m_resumeMap;
   QPointer<TEditArea> m_editArea;
   TVarneloBackstageView* m_backstageView = nullptr;
+  // The File button's first click, which builds the backstage view.
+  QMetaObject::Connection m_buildBackstageConnection;
   TTaskListWidget* m_taskList = nullptr;
   QSharedPointer<TTabPanelFactory> m_tabPanelFactory;
   QSharedPointer<TFileTabGroupFactory> m_fileTabGroupFactory;

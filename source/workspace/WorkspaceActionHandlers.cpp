@@ -281,14 +281,14 @@ void TMainWorkspace::_ActMontagePrefs(TActionRegistry const* registry)
 
 void TMainWorkspace::_ActToggleBackstageView(TActionRegistry const* registry)
 {
-  if (IsExecuteContext(registry, m_backstageView != nullptr))
-    m_backstageView->_Toggle();
+  if (IsExecuteContext(registry, m_editArea != nullptr))
+    GetBackstageView()->_Toggle();
 }
 
 void TMainWorkspace::_ActSwitchToControlWindow(TActionRegistry const* registry)
 {
-  if (IsExecuteContext(registry, m_backstageView != nullptr))
-    m_backstageView->_Show();
+  if (IsExecuteContext(registry, m_editArea != nullptr))
+    GetBackstageView()->_Show();
 }
 
 void TMainWorkspace::_ActShowHideMasterSection(TActionRegistry const* registry)

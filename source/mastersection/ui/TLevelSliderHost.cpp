@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace MasterSection
 {
@@ -86,8 +88,17 @@ double DbOfFaderExactPosition(double position)
 }
 } // namespace
 
-void TLevelSliderHost::BuildGainTable()
+namespace
 {
+struct TFaderGainTable
+{
+  std::vector<double> gains;
+  int unityPosition = 0;
+};
+
+TFaderGainTable ComputeFaderGainTable()
+{
+  TFaderGainTable table;
   // Each position takes the gain whose exact position lies nearest to it, so that a gain read back
   // from the table lands on the position it came from. The candidates of a position span the dB
   // steps of the walk below that fall on it, from the first to the last; the walk only compares
@@ -124,7 +135,7 @@ void TLevelSliderHost::BuildGainTable()
     last = d;
   }
   close(current, first, last);
-  m_gains.assign(kFaderPositions, 0.0);
+  table.gains.assign(kFaderPositions, 0.0);
   for (int p = 0; p < kFaderPositions; ++p)
   {
     size_t const i = size_t(p);
@@ -144,12 +155,44 @@ void TLevelSliderHost::BuildGainTable()
         }
       }
     }
-    m_gains[i] = best;
+    table.gains[i] = best;
   }
-  auto nearest = std::min_element(m_gains.begin(), m_gains.end(),
+  auto nearest = std::min_element(table.gains.begin(), table.gains.end(),
                                   [](double a, double b) { return std::fabs(a - 1.0) < std::fabs(b - 1.0); });
   *nearest = 1.0;
-  m_unityPosition = int(nearest - m_gains.begin());
+  table.unityPosition = int(nearest - table.gains.begin());
+  return table;
+}
+
+// The table computed ahead, taken by the one host.
+std::future<TFaderGainTable> s_pendingGainTable;
+std::mutex s_pendingGainTableMutex;
+} // namespace
+
+void StartBuildingFaderGainTable()
+{
+  std::lock_guard<std::mutex> lock(s_pendingGainTableMutex);
+  if (s_pendingGainTable.valid())
+    return;
+  try
+  {
+    s_pendingGainTable = std::async(std::launch::async, &ComputeFaderGainTable);
+  }
+  catch (std::system_error const&)
+  {
+    // No thread to spare: the host computes the table when it is first asked.
+  }
+}
+
+void TLevelSliderHost::BuildGainTable()
+{
+  TFaderGainTable table;
+  {
+    std::lock_guard<std::mutex> lock(s_pendingGainTableMutex);
+    table = s_pendingGainTable.valid() ? s_pendingGainTable.get() : ComputeFaderGainTable();
+  }
+  m_gains = std::move(table.gains);
+  m_unityPosition = table.unityPosition;
 }
 
 void TLevelSliderHost::BuildTickCandidates()

@@ -27,6 +27,10 @@ int FaderRowOfDb(int travel, int offset, double dB);
 // The remote controller's 0-1 of a fader position: 0.5 at the unity position, linear on each side.
 double NormalizedOfFaderPosition(int position);
 
+// Starts computing the fader's gain table on a thread of its own, so that the first Master Section
+// panel finds it ready; without this call the panel computes it itself.
+void StartBuildingFaderGainTable();
+
 class TLevelSliderHost : public QObject
 {
   Q_OBJECT

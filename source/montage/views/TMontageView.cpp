@@ -1119,7 +1119,7 @@ void TMontageView::UpdateAction(char const* name)
 bool TMontageView::IsCoveredByBackstage() const
 {
   TMainWorkspace* const workspace = GetMainWorkspace();
-  TBackstageView const* const backstage = workspace ? workspace->GetBackstageView() : nullptr;
+  TBackstageView const* const backstage = workspace ? workspace->BuiltBackstageView() : nullptr;
   return backstage && backstage->IsVisibleAndCovering();
 }
 

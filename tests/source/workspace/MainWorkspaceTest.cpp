@@ -521,6 +521,15 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageOverTheEditArea)
     EXPECT_EQ(workspace.GetLastDocumentOfKind(kind), nullptr) << kind.constData();
   }
   EXPECT_TRUE(workspace.IsActiveDocNotAudioFile());
+  // The start builds no backstage; the File button's first click builds it and shows it, once.
+  QToolButton* const file = workspace.GetEditArea()->GetRibbon()->GetMainButton();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(workspace.BuiltBackstageView(), nullptr);
+  file->click();
+  ASSERT_NE(workspace.BuiltBackstageView(), nullptr);
+  EXPECT_FALSE(workspace.BuiltBackstageView()->isHidden());
+  file->click();
+  EXPECT_TRUE(workspace.BuiltBackstageView()->isHidden());
   ASSERT_NE(workspace.GetBackstageView(), nullptr);
   EXPECT_FALSE(workspace.GetBackstageView()->isVisible());
   EXPECT_FALSE(workspace.GetBackstageView()->IsVisibleAndCovering());
