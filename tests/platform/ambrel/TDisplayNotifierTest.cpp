@@ -64,10 +64,11 @@ TEST(TDisplayNotifierTest, SubscribersStillThereAreToldWhenItEnds)
 
 TEST(TDisplayNotifierTest, APacedNotifierTellsEachRateOnItsBeatsOnly)
 {
-  TDisplayNotifier notifier;
+  // The subscribers outlive the notifier, which tells them when it goes.
   TSubscriber fast;
   TSubscriber slow;
   TSubscriber late;
+  TDisplayNotifier notifier;
   notifier.Subscribe(&fast, 1);
   notifier.Subscribe(&slow, 5);
   // 10 ms beats: rate 1 (40 ms) every 4th, rate 5 (200 ms) every 20th.
@@ -98,8 +99,8 @@ TEST(TDisplayNotifierTest, APacedNotifierTellsEachRateOnItsBeatsOnly)
   EXPECT_TRUE(slow.codes.isEmpty());
 
   // A beat length that does not divide the period leaves the own timers running.
-  TDisplayNotifier unpaced;
   TSubscriber own;
+  TDisplayNotifier unpaced;
   unpaced.Subscribe(&own, 1);
   unpaced.SetBeat(15);
   unpaced.Beat();

@@ -69,7 +69,9 @@ TEST(PluginUiSelection, IsKeptInTheSharedStreamUnderItsGroup)
     TTaggedOutputStream::TScopedGroup const group(other, "Unrelated");
     other.SetValue(1, "x");
   }
-  TTaggedInputStream none(ETaggedMode, other.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  // The input stream reads the bytes in place: they live as long as it does.
+  QByteArray const otherBytes = other.GetAsByteArray();
+  TTaggedInputStream none(ETaggedMode, otherBytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
   MontagePluginWindows.Load(&none);
   EXPECT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
 }
