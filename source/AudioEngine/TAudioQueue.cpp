@@ -295,9 +295,14 @@ void TAudioQueue::Resume()
 
 bool TAudioQueue::LaunchAudioQueue(QThread::Priority priority)
 {
-  if (!SetupAndRun(priority))
-    return false;
+  // Running before the thread starts: a setup that fails at once stores its end, which must not be
+  // overwritten here afterwards.
   running.store(1);
+  if (!SetupAndRun(priority))
+  {
+    running.store(0);
+    return false;
+  }
   if (g_audioEngine)
     g_audioEngine->RegisterQueue(this);
   if (launchFlag != 0 && IsMainThread())
@@ -417,9 +422,10 @@ int TAudioQueue::MainLoop()
     {
       SetupFailure(error);
       lock.unlock();
+      // Not running before the engine hears of the end: its delete waits for the loop of a running queue.
+      running.store(0);
       if (owner)
         QCoreApplication::postEvent(owner, new TArgEvent(EvKillAudioQueue(), Id()));
-      running.store(0);
       finished.store(1);
       return error.code;
     }

@@ -5,6 +5,8 @@
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 
+#include <algorithm>
+
 using TAudioQueueTest = TQueueFixture;
 
 namespace
@@ -303,6 +305,27 @@ TEST_F(TAudioQueueTest, QueueWithAnUnknownElementEndsAtOnceWith2003)
   EXPECT_TRUE(HasError(EErrPluginNotLoaded));
   EXPECT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
   EXPECT_TRUE(g_audioEngine->HasQueueFailed(id));
+}
+
+// The engine deletes a queue that failed its setup as soon as it hears of the end: the queue must not
+// count as running by then, or the delete waits for a loop that never comes.
+TEST_F(TAudioQueueTest, QueuesFailingTheirSetupAreAllDeletedByTheEngine)
+{
+  Register("TestReader", 2);
+  std::vector<TThreadUniqueId> ids;
+  for (int i = 0; i < 200; ++i)
+  {
+    TThreadUniqueId id;
+    g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, Entries({{"TestReader", 2}, {"Nobody", 1}}),
+                                         EQueueOffline, EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+    ids.push_back(id);
+  }
+  EXPECT_TRUE(WaitFor([&] {
+    return std::none_of(ids.begin(), ids.end(), [](TThreadUniqueId id) { return g_audioEngine->IsQueueAlive(id); });
+  }));
+  // The engine thread still serves: a queue launched now ends on its kill.
+  TAudioQueue* queue = Launch(Entries({{"TestReader", 2}}), EQueueOffline);
+  EXPECT_TRUE(KillAndWait(queue));
 }
 
 TEST_F(TAudioQueueTest, PushedSamplesPassInBlocksOf2048OnOfflineQueuesOnly)
