@@ -2,16 +2,23 @@
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/OpenDocuments.h"
+#include "platform/ambrel/RevealInExplorer.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 
 #include "core/runtime/TUndoable.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QWhatsThis>
@@ -164,6 +171,66 @@ bool StepViewHistory(TActionRegistry& registry, bool redo)
   return meta->method(index).invoke(view, Qt::DirectConnection, Q_ARG(const TActionRegistry*, argument));
 }
 
+// The active document when it has a file of the user's (not an untitled one).
+TDocument* ActiveDocumentWithFile()
+{
+  TDocument* const document = GetActiveDocument();
+  return document && document->HasUserFileName() ? document : nullptr;
+}
+
+enum ECopiedName
+{
+  ECopyPathAndName,
+  ECopyPath,
+  ECopyName,
+  ECopyNameNoExt
+};
+
+QString CopiedName(TFileName const& name, ECopiedName what)
+{
+  QFileInfo const info(name.qString());
+  switch (what)
+  {
+  case ECopyPathAndName:
+    return QDir::toNativeSeparators(info.absoluteFilePath());
+  case ECopyPath:
+    return QDir::toNativeSeparators(info.absolutePath());
+  case ECopyName:
+    return info.fileName();
+  case ECopyNameNoExt:
+    return info.completeBaseName();
+  }
+  return QString();
+}
+
+// A document of several files (a dual mono pair) copies one line per file.
+void CopyDocumentNames(TDocument const& document, ECopiedName what)
+{
+  QStringList lines;
+  for (int i = 0; i < document.GetFileNameCount(); ++i)
+    lines << CopiedName(document.GetFileName(i), what);
+  lines.removeDuplicates();
+  QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+// The favourites keep a document of several files as one entry, its names joined by "|".
+void AddToFavourites(TDocument const& document)
+{
+  QStringList names;
+  for (int i = 0; i < document.GetFileNameCount(); ++i)
+    names << document.GetFileName(i).qString();
+  TLruFile entry;
+  entry.names = names.join(QLatin1Char('|'));
+  entry.date = QDateTime::currentDateTime();
+  int const type = document.GetFactory() ? document.GetFactory()->GetDocType() : 0;
+  QVector<TLruFile> list = TFileHistorian::ExtractSubSet(EFileHistoryFavourites, type);
+  for (int i = list.size() - 1; i >= 0; --i)
+    if (list[i].names == entry.names)
+      list.removeAt(i);
+  list.prepend(entry);
+  TFileHistorian::UpdateList(EFileHistoryFavourites, list, type);
+}
+
 void StepHistory(TActionRegistry& registry, bool redo)
 {
   if (StepViewHistory(registry, redo))
@@ -199,6 +266,43 @@ void CreateAmbrelActions(TActionRegistry& registry)
                         if (r.IsExecuteContext(true))
                           if (g_app)
                             g_app->QuitApplication();
+                      });
+  registry.SetHandler("ActRevertToSavedDoc",
+                      [](TActionRegistry& r)
+                      {
+                        TDocument* const document = ActiveDocumentWithFile();
+                        bool const can = document && !document->IsEditLocked() && document->CanRevertToSaved();
+                        if (r.IsExecuteContext(can))
+                          document->RevertToSaved(false);
+                      });
+  struct TCopyCommand
+  {
+    char const* name;
+    ECopiedName what;
+  };
+  for (TCopyCommand const command : {TCopyCommand{"ActCopyPathAndName", ECopyPathAndName},
+                                     TCopyCommand{"ActCopyPath", ECopyPath}, TCopyCommand{"ActCopyName", ECopyName},
+                                     TCopyCommand{"ActCopyNameNoExt", ECopyNameNoExt}})
+    registry.SetHandler(command.name,
+                        [what = command.what](TActionRegistry& r)
+                        {
+                          TDocument* const document = ActiveDocumentWithFile();
+                          if (r.IsExecuteContext(document != nullptr))
+                            CopyDocumentNames(*document, what);
+                        });
+  registry.SetHandler("ActAddFavouriteFile",
+                      [](TActionRegistry& r)
+                      {
+                        TDocument* const document = ActiveDocumentWithFile();
+                        if (r.IsExecuteContext(document != nullptr))
+                          AddToFavourites(*document);
+                      });
+  registry.SetHandler("ActOpenDocFolder",
+                      [](TActionRegistry& r)
+                      {
+                        TDocument* const document = ActiveDocumentWithFile();
+                        if (r.IsExecuteContext(document != nullptr))
+                          RevealInExplorer(document->GetFileName(0).qString());
                       });
   registry.SetHandler("ActAbout",
                       [](TActionRegistry& r)

@@ -72,6 +72,9 @@ public:
   virtual bool IsChanged() const { return m_changed; }
   // Sets the framework's flag; SignalChangedStatus when IsChanged's answer changed.
   void _SetChangedStatus(bool changed);
+  // Reverting to the saved file: only a kind that can read its file again says yes and does it.
+  virtual bool CanRevertToSaved() const { return false; }
+  virtual void RevertToSaved(bool noQuestion) { (void)noQuestion; }
 
   // A document opened only for a short use closes itself afterwards.
   void SetHasLimitedLife(bool limited) { m_limitedLife = limited; }

@@ -408,7 +408,8 @@ public:
   // Appends the existing marker file of every backup file.
   void AddBackupMarkerFiles(QList<TFileName>& list) const;
   // Without noQuestion a modified document asks first.
-  void RevertToSaved(bool noQuestion);
+  bool CanRevertToSaved() const override;
+  void RevertToSaved(bool noQuestion) override;
   void ReattachFiles(TAudioFile* file, TAudioFile* secondFile);
   void DiscardChanges();
   void ResetAfterFormatChange();

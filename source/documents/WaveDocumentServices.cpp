@@ -594,6 +594,11 @@ void TWave::DiscardChanges()
 
 // ---- reverting ----
 
+bool TWave::CanRevertToSaved() const
+{
+  return m_files[0] && m_files[0]->GetFile() && IsModified();
+}
+
 void TWave::RevertToSaved(bool noQuestion)
 {
   TAudioFile* const first = m_files[0];

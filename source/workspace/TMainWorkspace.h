@@ -31,6 +31,7 @@ class TEventPublisher;
 class TAudioObjectWidget;
 class TMenu;
 class TDocument;
+class TFileTabGroup;
 class TMontageView;
 class TWaveControl;
 class TEditArea;
@@ -347,6 +348,9 @@ public slots:
   // Between the two most recent files; the most recent one other than the active one, in turns
   // while the key is held (releasing Alt starts afresh).
   void _ActToggleEditedFile(TActionRegistry const* registry);
+  // The next or previous tab of the active file's tab group, round the end.
+  void _ActNextTab(TActionRegistry const* registry);
+  void _ActPrevTab(TActionRegistry const* registry);
   void _ActLastEditedFile(TActionRegistry const* registry);
   // The audio CD import, opened once the current event is done.
   void _ActImportFromAudioCd(TActionRegistry const* registry);
@@ -444,6 +448,9 @@ private:
   void ToggleToolWindowAction(TActionRegistry const* registry, char const* name);
   // The handlers' report to the asking registry (the window's own when none is given).
   bool IsExecuteContext(TActionRegistry const* registry, bool enabled, bool checked = false);
+  // The active view's file tab group, else the edit area's current one.
+  TFileTabGroup* ActiveFileTabGroup() const;
+  void StepTab(TActionRegistry const* registry, int step);
   // The montage commands that the notification concerns ask again (main thread).
   void RefreshMontageActions(int event);
   void StepViewNavigation(bool undo);

@@ -173,11 +173,7 @@ void TMainWorkspace::_ActToggleEditedFile(TActionRegistry const* registry)
     GetProject().ActivateViewOf(previous->GetDocument());
     return;
   }
-  TFileTabGroup* group = nullptr;
-  for (QWidget* widget = active; widget && !group; widget = widget->parentWidget())
-    group = qobject_cast<TFileTabGroup*>(widget);
-  if (!group)
-    group = m_editArea->ActiveTabGroup();
+  TFileTabGroup* const group = ActiveFileTabGroup();
   if (group)
   {
     int const last = group->IndexLastActivatedTab();
@@ -190,6 +186,33 @@ void TMainWorkspace::_ActToggleEditedFile(TActionRegistry const* registry)
   TFileItem const* const item =
       active ? GetProject().FindFirstFileItemReferringTo(active->GetDocument()) : nullptr;
   GetProject().EnsureSomeActiveFileItem(false, item ? item->GetKey() : QUuid());
+}
+
+TFileTabGroup* TMainWorkspace::ActiveFileTabGroup() const
+{
+  TFileTabGroup* group = nullptr;
+  for (QWidget* widget = GetActiveView(); widget && !group; widget = widget->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(widget);
+  return group || !m_editArea ? group : m_editArea->ActiveTabGroup();
+}
+
+void TMainWorkspace::StepTab(TActionRegistry const* registry, int step)
+{
+  TFileTabGroup* const group = ActiveFileTabGroup();
+  int const count = group ? group->TabCount() : 0;
+  if (!IsExecuteContext(registry, count > 1))
+    return;
+  group->setCurrentIndex((group->CurrentTab() + step + count) % count);
+}
+
+void TMainWorkspace::_ActNextTab(TActionRegistry const* registry)
+{
+  StepTab(registry, 1);
+}
+
+void TMainWorkspace::_ActPrevTab(TActionRegistry const* registry)
+{
+  StepTab(registry, -1);
 }
 
 void TMainWorkspace::_ActLastEditedFile(TActionRegistry const* registry)
