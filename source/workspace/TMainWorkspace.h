@@ -351,6 +351,9 @@ public slots:
   // The next or previous tab of the active file's tab group, round the end.
   void _ActNextTab(TActionRegistry const* registry);
   void _ActPrevTab(TActionRegistry const* registry);
+  // The next or previous tab group that shows a file, its front file activated.
+  void _ActNextTabWin(TActionRegistry const* registry);
+  void _ActPrevTabWin(TActionRegistry const* registry);
   void _ActLastEditedFile(TActionRegistry const* registry);
   // The audio CD import, opened once the current event is done.
   void _ActImportFromAudioCd(TActionRegistry const* registry);
@@ -451,6 +454,7 @@ private:
   // The active view's file tab group, else the edit area's current one.
   TFileTabGroup* ActiveFileTabGroup() const;
   void StepTab(TActionRegistry const* registry, int step);
+  void StepTabGroup(TActionRegistry const* registry, int step);
   // The montage commands that the notification concerns ask again (main thread).
   void RefreshMontageActions(int event);
   void StepViewNavigation(bool undo);

@@ -215,6 +215,32 @@ void TMainWorkspace::_ActPrevTab(TActionRegistry const* registry)
   StepTab(registry, -1);
 }
 
+void TMainWorkspace::StepTabGroup(TActionRegistry const* registry, int step)
+{
+  QList<TFileTabGroup*> groups;
+  if (m_editArea)
+    for (TFileTabGroup* const group : m_editArea->findChildren<TFileTabGroup*>())
+      if (group->isVisible() && group->TabCount() > 0)
+        groups << group;
+  int const at = groups.indexOf(ActiveFileTabGroup());
+  if (!IsExecuteContext(registry, groups.size() > 1 && at >= 0))
+    return;
+  TFileTabGroup* const next = groups[(at + step + groups.size()) % groups.size()];
+  TView* const view = next->TabView(next->CurrentTab());
+  if (view && view->GetDocument())
+    GetProject().ActivateViewOf(view->GetDocument());
+}
+
+void TMainWorkspace::_ActNextTabWin(TActionRegistry const* registry)
+{
+  StepTabGroup(registry, 1);
+}
+
+void TMainWorkspace::_ActPrevTabWin(TActionRegistry const* registry)
+{
+  StepTabGroup(registry, -1);
+}
+
 void TMainWorkspace::_ActLastEditedFile(TActionRegistry const* registry)
 {
   if (!IsExecuteContext(registry, m_editArea != nullptr))

@@ -8,11 +8,13 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/TWave.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageInfoPage.h"
 #include "support/MainWindowHarness.h"
@@ -240,6 +242,43 @@ TEST_F(FileCommandsOnXvfb, TabKeysRevertFavouritesAndTheInfoPageCommands)
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(info->m_exploreTo));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !m_folders.urls.isEmpty(); }));
   EXPECT_EQ(m_folders.urls.front(), QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+// Two tab groups of one file each, as "Two Tab Groups (Horizontal)" makes them: the next and the previous
+// tab group command each bring the other group's file forward.
+TEST_F(FileCommandsOnXvfb, TabGroupCommandsActivateTheOtherGroupsFile)
+{
+  TMainWorkspace& window = m_harness->Window();
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActNewFileGroupTwoTabGroupsHorz"));
+  TEditArea* const editArea = window.GetEditArea();
+  auto const shownGroups = [editArea]
+  {
+    QList<TFileTabGroup*> shown;
+    for (TFileTabGroup* const group : editArea->findChildren<TFileTabGroup*>())
+      if (group->isVisible())
+        shown << group;
+    return shown;
+  };
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return shownGroups().size() == 2; }));
+  TFileTabGroup* const firstTabs = m_harness->OpenFiles({m_folder.filePath("first.wav")});
+  ASSERT_NE(firstTabs, nullptr);
+  TFileTabGroup* const other =
+      shownGroups().front() == firstTabs ? shownGroups().back() : shownGroups().front();
+  ASSERT_TRUE(editArea->SetActiveTabGroup(other, true));
+  // Opened as by the command line, into the active group.
+  g_varneloApplication->ProcessCommandLineTokens({m_folder.filePath("second.wav")});
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return other->TabCount() == 1; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  other->currentWidget()->setFocus();
+  QPointer<TWave> const first = DocumentOf("first.wav");
+  QPointer<TWave> const second = DocumentOf("second.wav");
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == second.data(); }));
+
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActNextTabWin"));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == first.data(); }));
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActPrevTabWin"));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == second.data(); }));
 }
 
 #include "FileCommandsOnXvfbTest.moc"
