@@ -10,6 +10,7 @@
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -21,6 +22,7 @@
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/montage/TMontage.h"
+#include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ProcessUntil.h"
@@ -486,6 +488,22 @@ public:
   {
     QList<TDocumentClass*> const found = DocumentsOf<TDocumentClass>();
     return found.isEmpty() ? nullptr : found.last();
+  }
+
+  // The open document of the class whose first file has that name ("take.wav"), or null.
+  template<typename TDocumentClass> static TDocumentClass* DocumentNamed(QString const& title)
+  {
+    for (TDocumentClass* const document : DocumentsOf<TDocumentClass>())
+      if (document->GetFileName(0).GetTitleQ() == title)
+        return document;
+    return nullptr;
+  }
+
+  // The File button clicked by the real mouse; true once the backstage shows (or went) as asked.
+  bool ClickFileButton(bool shows) const
+  {
+    return ClickWithMouse(m_window->GetRibbon()->GetMainButton()) &&
+           WaitFor([&] { return m_window->GetBackstageView()->isVisible() == shows; });
   }
 
   // One step of the X server's own mouse and keyboard (xdotool): input gives xdotool's arguments when

@@ -60,13 +60,6 @@ protected:
 
   TVarneloBackstageView& Backstage() const { return *m_harness->Window().GetBackstageView(); }
 
-  // The File button clicked by the real mouse; the backstage comes (or goes).
-  bool ClickFileButton(bool shows)
-  {
-    return TMainWindowHarness::ClickWithMouse(m_harness->Window().GetRibbon()->GetMainButton()) &&
-           TMainWindowHarness::WaitFor([&] { return Backstage().isVisible() == shows; });
-  }
-
   bool ClickPage(QString const& text)
   {
     QToolButton* button = nullptr;
@@ -86,14 +79,6 @@ protected:
     return false;
   }
 
-  static TWave* DocumentOf(QString const& name)
-  {
-    for (TDocument* const document : GetProject().GetDocuments())
-      if (document->GetFileName(0).GetTitleQ() == name)
-        return qobject_cast<TWave*>(document);
-    return nullptr;
-  }
-
   QTemporaryDir m_folder;
   std::unique_ptr<TMainWindowHarness> m_harness;
 };
@@ -106,8 +91,8 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
   ASSERT_EQ(original.size(), 2u * 44100u);
   TFileTabGroup* const tabs = m_harness->OpenFiles({cutPath, m_folder.filePath("keep.wav")});
   ASSERT_NE(tabs, nullptr);
-  QPointer<TWave> const cut = DocumentOf("cut.wav");
-  QPointer<TWave> const keep = DocumentOf("keep.wav");
+  QPointer<TWave> const cut = TMainWindowHarness::DocumentNamed<TWave>("cut.wav");
+  QPointer<TWave> const keep = TMainWindowHarness::DocumentNamed<TWave>("keep.wav");
   ASSERT_TRUE(cut && keep);
 
   // The cut file's tab in front, a selection from the start by Shift+PgDown, cut by the program's key.
@@ -126,7 +111,7 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
   EXPECT_EQ(cut->GetLength(), 44100 - removed);
 
   // File > Save All lists the cut file, checked.
-  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(m_harness->ClickFileButton(true));
   ASSERT_TRUE(ClickPage("Save All"));
   auto* const page = static_cast<TBackstageSaveAllPage*>(Backstage().PageOfKind(EBackstageSaveAll));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page->isVisible() && page->m_save->isEnabled(); }))
@@ -163,7 +148,7 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
   // The other file's tab is the active document: File > Info describes it.
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == keep.data(); }))
       << (GetActiveDocument() ? "another" : "none");
-  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(m_harness->ClickFileButton(true));
   ASSERT_TRUE(ClickPage("Info"));
   auto* const info = static_cast<TBackstageInfoPage*>(Backstage().PageOfKind(EBackstageInfo));
   TLineEdit* const title = info->m_fileTitleControl;
@@ -183,6 +168,6 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
   ASSERT_TRUE(keep);
   EXPECT_EQ(keep->GetFileName(0).GetTitleQ(), QStringLiteral("kept.wav"));
   EXPECT_FALSE(info->m_rename->isEnabled());
-  ASSERT_TRUE(ClickFileButton(false));
+  ASSERT_TRUE(m_harness->ClickFileButton(false));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return m_harness->IsTabInFront("kept.wav"); }));
 }

@@ -80,12 +80,6 @@ protected:
 
   TVarneloBackstageView& Backstage() const { return *m_harness->Window().GetBackstageView(); }
 
-  bool ClickFileButton(bool shows)
-  {
-    return TMainWindowHarness::ClickWithMouse(m_harness->Window().GetRibbon()->GetMainButton()) &&
-           TMainWindowHarness::WaitFor([&] { return Backstage().isVisible() == shows; });
-  }
-
   // A button of the backstage clicked near the start of its text, once it stands still in sight.
   template<typename TButton> bool ClickShown(QString const& text)
   {
@@ -130,14 +124,6 @@ protected:
     return TMainWindowHarness::RunSteps(steps);
   }
 
-  static TWave* DocumentOf(QString const& name)
-  {
-    for (TDocument* const document : GetProject().GetDocuments())
-      if (document->GetFileName(0).GetTitleQ() == name)
-        return qobject_cast<TWave*>(document);
-    return nullptr;
-  }
-
   QTemporaryDir m_folder;
   TFolderRecorder m_folders;
   std::unique_ptr<TMainWindowHarness> m_harness;
@@ -149,8 +135,8 @@ TEST_F(FileCommandsOnXvfb, TabKeysRevertFavouritesAndTheInfoPageCommands)
   QString const path = m_folder.filePath("first.wav");
   std::vector<int32_t> const original = SoxWords(path);
   ASSERT_NE(m_harness->OpenFiles({path, m_folder.filePath("second.wav")}), nullptr);
-  QPointer<TWave> const first = DocumentOf("first.wav");
-  QPointer<TWave> const second = DocumentOf("second.wav");
+  QPointer<TWave> const first = TMainWindowHarness::DocumentNamed<TWave>("first.wav");
+  QPointer<TWave> const second = TMainWindowHarness::DocumentNamed<TWave>("second.wav");
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
 
@@ -176,7 +162,7 @@ TEST_F(FileCommandsOnXvfb, TabKeysRevertFavouritesAndTheInfoPageCommands)
   ASSERT_LT(first->GetLength(), 44100);
 
   // File > Open > Audio File > Revert to Saved File, and Yes to the question.
-  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(m_harness->ClickFileButton(true));
   ASSERT_TRUE(ClickShown<QToolButton>("Open"));
   ASSERT_TRUE(ClickShown<QToolButton>("Audio File"));
   QToolButton* revert = nullptr;
@@ -270,8 +256,8 @@ TEST_F(FileCommandsOnXvfb, TabGroupCommandsActivateTheOtherGroupsFile)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return other->TabCount() == 1; }));
   ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
   other->currentWidget()->setFocus();
-  QPointer<TWave> const first = DocumentOf("first.wav");
-  QPointer<TWave> const second = DocumentOf("second.wav");
+  QPointer<TWave> const first = TMainWindowHarness::DocumentNamed<TWave>("first.wav");
+  QPointer<TWave> const second = TMainWindowHarness::DocumentNamed<TWave>("second.wav");
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == second.data(); }));
 
