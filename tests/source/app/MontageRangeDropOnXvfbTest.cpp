@@ -124,6 +124,9 @@ void DropsARangeOnATrack(char const* layoutCommand, QString const& screenshot)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return area->GetVisibleRange().first == 0; }));
   area->UpdateClipViews();
 
+  // The pane may still be taking its width from the montage beside it: the user aims once it stays
+  // where it is, with the zoom that width gives.
+  ASSERT_TRUE(TMainWindowHarness::IsStill(scene));
   // A second from half a second, across both channels (the inner halves of the lanes).
   int const y = scene->GetLayout().m_separatorY - 8;
   QPoint const from(scene->FrameToPixel(22050, 2), y);
