@@ -1,13 +1,13 @@
 // Saving a whole hour against sox, on one hour of 48 kHz stereo 24-bit noise (about 1 GB, made once in
 // VARNELO_BENCH_DIR, default /tmp): Save As 16-bit against "sox -D in -b 16 out" (goal: at most 1.0x),
-// Save As 24-bit against "sox in out" (at most 1.0x) and cp (at most 3x; also cp with an fsync of the
-// copy, as our save makes its file durable before it takes its name), and a -6 dB gain over the
-// whole file, saved, against "sox in out gain -6" (at most 1.0x). The machine is shared, so each
-// benchmark runs ours and the references in interleaved rounds (VARNELO_BENCH_ROUNDS, default 5) and
-// reports the medians, their ratios and the growth of the resident set's high-water mark during our
-// save (VmHWM, reset before each save). The whole-file edits (gain, normalize, reverse, resample to
-// 44.1 kHz) report the process's VmHWM after each edit against the goal of 200 MB, with the growth
-// during the edit.
+// Save As 24-bit against "sox in out" (at most 1.0x) and cp (at most 2x; also cp with an fsync of the
+// copy, as our save makes its file durable before it takes its name; with the rounds' spread), and a
+// -6 dB gain over the whole file, saved, against "sox in out gain -6" (at most 1.0x). The machine is
+// shared, so each benchmark runs ours and the references in interleaved rounds (VARNELO_BENCH_ROUNDS,
+// default 5), each round in a rotated order, and reports the medians, their ratios and the growth of
+// the resident set's high-water mark during our save (VmHWM, reset before each save). The whole-file
+// edits (gain, normalize, reverse, resample to 44.1 kHz) report the process's VmHWM after each edit
+// against the goal of 200 MB, with the growth during the edit.
 #include "../audiofile/BenchWaveFile.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/TAudioFile.h"
@@ -152,7 +152,8 @@ double ToolMs(QString const& tool, QStringList const& arguments)
   return TimedMs([&] { QProcess::execute(tool, arguments); });
 }
 
-// One benchmark: ours and the references in interleaved rounds.
+// One benchmark: ours and the references in interleaved rounds. Each round starts one run later in
+// the order, so no side always follows another's gigabyte of fresh page cache.
 void RunRounds(benchmark::State& state, int resolution, double gainDb, QStringList const& soxArguments,
                bool withCp)
 {
@@ -161,39 +162,57 @@ void RunRounds(benchmark::State& state, int resolution, double gainDb, QStringLi
   QString const cp = OutputName("cp");
   std::vector<double> ourTimes, gainTimes, soxTimes, cpTimes, syncedTimes;
   int64_t growth = 0;
-  for (auto _ : state)
+  bool failed = false;
+  std::vector<std::function<void()>> runs;
+  runs.push_back(
+      [&]
+      {
+        double ms = 0, gainMs = 0;
+        int64_t grown = 0;
+        RemoveOutput(ours);
+        failed = failed || !OurSave(resolution, gainDb, ours, ms, gainMs, grown);
+        ourTimes.push_back(ms);
+        gainTimes.push_back(gainMs);
+        growth = std::max(growth, grown);
+        RemoveOutput(ours);
+      });
+  runs.push_back(
+      [&]
+      {
+        RemoveOutput(sox);
+        QStringList arguments = soxArguments;
+        arguments.replaceInStrings(QStringLiteral("IN"), SourceFile());
+        arguments.replaceInStrings(QStringLiteral("OUT"), sox);
+        soxTimes.push_back(ToolMs(QStringLiteral("sox"), arguments));
+        RemoveOutput(sox);
+      });
+  if (withCp)
   {
-    for (int round = 0; round < Rounds(); ++round)
-    {
-      double ms = 0, gainMs = 0;
-      int64_t grown = 0;
-      RemoveOutput(ours);
-      if (!OurSave(resolution, gainDb, ours, ms, gainMs, grown))
-      {
-        state.SkipWithError("the save failed");
-        return;
-      }
-      ourTimes.push_back(ms);
-      gainTimes.push_back(gainMs);
-      growth = std::max(growth, grown);
-      RemoveOutput(ours);
-      RemoveOutput(sox);
-      QStringList arguments = soxArguments;
-      arguments.replaceInStrings(QStringLiteral("IN"), SourceFile());
-      arguments.replaceInStrings(QStringLiteral("OUT"), sox);
-      soxTimes.push_back(ToolMs(QStringLiteral("sox"), arguments));
-      RemoveOutput(sox);
-      if (withCp)
-      {
-        RemoveOutput(cp);
-        cpTimes.push_back(ToolMs(QStringLiteral("cp"), {SourceFile(), cp}));
-        RemoveOutput(cp);
-        // Our save makes the file durable before it takes its name: cp followed by an fsync of the copy.
-        syncedTimes.push_back(
-            ToolMs(QStringLiteral("sh"), {"-c", "cp \"$0\" \"$1\" && sync \"$1\"", SourceFile(), cp}));
-        RemoveOutput(cp);
-      }
-    }
+    runs.push_back(
+        [&]
+        {
+          RemoveOutput(cp);
+          cpTimes.push_back(ToolMs(QStringLiteral("cp"), {SourceFile(), cp}));
+          RemoveOutput(cp);
+        });
+    // Our save makes the file durable before it takes its name: cp followed by an fsync of the copy.
+    runs.push_back(
+        [&]
+        {
+          RemoveOutput(cp);
+          syncedTimes.push_back(
+              ToolMs(QStringLiteral("sh"), {"-c", "cp \"$0\" \"$1\" && sync \"$1\"", SourceFile(), cp}));
+          RemoveOutput(cp);
+        });
+  }
+  for (auto _ : state)
+    for (int round = 0; round < Rounds() && !failed; ++round)
+      for (size_t i = 0; i < runs.size(); ++i)
+        runs[(size_t(round) + i) % runs.size()]();
+  if (failed)
+  {
+    state.SkipWithError("the save failed");
+    return;
   }
   double const our = Median(ourTimes);
   double const ref = Median(soxTimes);
@@ -208,6 +227,11 @@ void RunRounds(benchmark::State& state, int resolution, double gainDb, QStringLi
     double const synced = Median(syncedTimes);
     state.counters["cp_sync_ms"] = synced;
     state.counters["ratio_cp_sync"] = synced > 0 ? our / synced : 0;
+    // The spread of the rounds: on a shared machine cp against itself swings by more than our ratio.
+    state.counters["cp_min_ms"] = *std::min_element(cpTimes.begin(), cpTimes.end());
+    state.counters["cp_max_ms"] = *std::max_element(cpTimes.begin(), cpTimes.end());
+    state.counters["ours_min_ms"] = *std::min_element(ourTimes.begin(), ourTimes.end());
+    state.counters["ours_max_ms"] = *std::max_element(ourTimes.begin(), ourTimes.end());
   }
   if (gainDb != 0)
     state.counters["of_it_gain_ms"] = Median(gainTimes);

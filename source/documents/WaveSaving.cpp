@@ -46,8 +46,10 @@ namespace
 constexpr int kBlockFrames = 2048;
 constexpr int kReadOptionFlags = 0x85;
 constexpr int64_t kReadWindowBytes = 65536;
-// The block through which a file's stored frames stream while they are written.
-constexpr int64_t kRawBlockBytes = 4 * 1024 * 1024;
+// The block through which a file's stored frames stream while they are written: small enough to stay
+// in a core's cache between the read, the peak scan and the write (with 4 MiB blocks a save of an
+// unchanged 1 GB file took 1.1-1.9 s instead of 0.4 s).
+constexpr int64_t kRawBlockBytes = 1024 * 1024;
 
 std::atomic<TReplaceStepHook> s_replaceStepHook{nullptr};
 std::atomic<TMessAfterFileSaving::THandler> s_afterSavingHandler{nullptr};

@@ -130,7 +130,8 @@ protected:
 };
 } // namespace
 
-// The source's own resolution: the bytes of the samples travel unchanged, as sox copies them.
+// The source's own resolution: the bytes of the samples travel unchanged, as sox copies them, through
+// several blocks of the streaming copy and a partial last one.
 TEST_F(WaveSavingStreamTest, SameResolutionKeepsEverySample)
 {
   for (int bits : {16, 24})
@@ -143,6 +144,13 @@ TEST_F(WaveSavingStreamTest, SameResolutionKeepsEverySample)
     ASSERT_EQ(expected.size(), size_t(800123 * 2));
     EXPECT_TRUE(SndfileWords(ours) == expected) << bits;
     EXPECT_TRUE(SndfileWords(theirs) == expected) << bits;
+    // sox, the second judge, reads the same samples from our file as from the source.
+    TToolResult const sourceRaw = RunTool("sox", {source, "-t", "s32", "-"});
+    TToolResult const oursRaw = RunTool("sox", {ours, "-t", "s32", "-"});
+    ASSERT_EQ(sourceRaw.exitCode, 0) << bits;
+    ASSERT_EQ(oursRaw.exitCode, 0) << oursRaw.err.constData();
+    ASSERT_EQ(sourceRaw.out.size(), qsizetype(800123 * 2 * 4)) << bits;
+    EXPECT_TRUE(oursRaw.out == sourceRaw.out) << bits;
   }
 }
 
