@@ -4,6 +4,7 @@
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -30,9 +32,62 @@ void KeepLibraryMessage(cdio_log_level_t level, char const* message)
     s_lastLibraryMessage = message;
 }
 
-CdIo_t* Cdio(void* p)
+CdIo_t* Handle(void* p)
 {
   return static_cast<CdIo_t*>(p);
+}
+
+// libcdio is loaded when a drive is first opened: a start, and every cue image, go without it.
+// Resolved once, on whichever thread asks first; kept loaded until the process ends.
+struct TCdioFunctions
+{
+  decltype(&::cdio_destroy) cdio_destroy = nullptr;
+  decltype(&::cdio_free) cdio_free = nullptr;
+  decltype(&::cdio_get_cdtext) cdio_get_cdtext = nullptr;
+  decltype(&::cdio_get_first_track_num) cdio_get_first_track_num = nullptr;
+  decltype(&::cdio_get_num_tracks) cdio_get_num_tracks = nullptr;
+  decltype(&::cdio_get_track_format) cdio_get_track_format = nullptr;
+  decltype(&::cdio_get_track_isrc) cdio_get_track_isrc = nullptr;
+  decltype(&::cdio_get_track_last_lsn) cdio_get_track_last_lsn = nullptr;
+  decltype(&::cdio_get_track_lsn) cdio_get_track_lsn = nullptr;
+  decltype(&::cdio_log_set_handler) cdio_log_set_handler = nullptr;
+  decltype(&::cdio_open) cdio_open = nullptr;
+  decltype(&::cdio_read_audio_sectors) cdio_read_audio_sectors = nullptr;
+  decltype(&::cdtext_get_const) cdtext_get_const = nullptr;
+  bool available = false;
+};
+
+TCdioFunctions const& Cdio()
+{
+  static TCdioFunctions const functions = []
+  {
+    TCdioFunctions f;
+    void* const library = ::dlopen("libcdio.so.19", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+      return f;
+    bool missing = false;
+    auto bind = [&missing, library](auto& slot, char const* name)
+    {
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(library, name));
+      missing = missing || !slot;
+    };
+    bind(f.cdio_destroy, "cdio_destroy");
+    bind(f.cdio_free, "cdio_free");
+    bind(f.cdio_get_cdtext, "cdio_get_cdtext");
+    bind(f.cdio_get_first_track_num, "cdio_get_first_track_num");
+    bind(f.cdio_get_num_tracks, "cdio_get_num_tracks");
+    bind(f.cdio_get_track_format, "cdio_get_track_format");
+    bind(f.cdio_get_track_isrc, "cdio_get_track_isrc");
+    bind(f.cdio_get_track_last_lsn, "cdio_get_track_last_lsn");
+    bind(f.cdio_get_track_lsn, "cdio_get_track_lsn");
+    bind(f.cdio_log_set_handler, "cdio_log_set_handler");
+    bind(f.cdio_open, "cdio_open");
+    bind(f.cdio_read_audio_sectors, "cdio_read_audio_sectors");
+    bind(f.cdtext_get_const, "cdtext_get_const");
+    f.available = !missing;
+    return f;
+  }();
+  return functions;
 }
 
 bool EndsWithCue(std::string const& name)
@@ -408,7 +463,7 @@ TCdAudioDisc::~TCdAudioDisc()
 void TCdAudioDisc::Close()
 {
   if (m_cdio)
-    cdio_destroy(Cdio(m_cdio));
+    Cdio().cdio_destroy(Handle(m_cdio));
   m_cdio = nullptr;
   if (m_binFile >= 0)
     ::close(m_binFile);
@@ -495,56 +550,61 @@ bool TCdAudioDisc::OpenImage(std::string const& cue, std::string* error)
 
 bool TCdAudioDisc::OpenDrive(std::string const& device, std::string* error)
 {
-  cdio_log_set_handler(&KeepLibraryMessage);
+  if (!Cdio().available)
+  {
+    *error = "The CD could not be opened: the audio CD library (package libcdio19) is missing.";
+    return false;
+  }
+  Cdio().cdio_log_set_handler(&KeepLibraryMessage);
   s_lastLibraryMessage.clear();
-  CdIo_t* const cdio = cdio_open(device.c_str(), DRIVER_DEVICE);
+  CdIo_t* const cdio = Cdio().cdio_open(device.c_str(), DRIVER_DEVICE);
   if (!cdio)
   {
     *error = s_lastLibraryMessage.empty() ? "The CD could not be opened: " + device : s_lastLibraryMessage;
     return false;
   }
   m_cdio = cdio;
-  track_t const first = cdio_get_first_track_num(cdio);
-  track_t const count = cdio_get_num_tracks(cdio);
+  track_t const first = Cdio().cdio_get_first_track_num(cdio);
+  track_t const count = Cdio().cdio_get_num_tracks(cdio);
   if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
   {
     *error = "The CD holds no tracks.";
     return false;
   }
-  cdtext_t* const text = cdio_get_cdtext(cdio);
-  m_base = cdio_get_track_lsn(cdio, first);
+  cdtext_t* const text = Cdio().cdio_get_cdtext(cdio);
+  m_base = Cdio().cdio_get_track_lsn(cdio, first);
   for (int t = first; t < first + count; ++t)
   {
     track_t const track = static_cast<track_t>(t);
-    if (cdio_get_track_format(cdio, track) != TRACK_FORMAT_AUDIO)
+    if (Cdio().cdio_get_track_format(cdio, track) != TRACK_FORMAT_AUDIO)
       continue;
-    lsn_t const start = cdio_get_track_lsn(cdio, track);
-    lsn_t const last = cdio_get_track_last_lsn(cdio, track);
+    lsn_t const start = Cdio().cdio_get_track_lsn(cdio, track);
+    lsn_t const last = Cdio().cdio_get_track_last_lsn(cdio, track);
     if (start == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || last < start)
       continue;
     TCdAudioTrack entry;
     entry.number = t;
     entry.firstSector = start - m_base;
     entry.lastSector = last - m_base;
-    if (char* const isrc = cdio_get_track_isrc(cdio, track))
+    if (char* const isrc = Cdio().cdio_get_track_isrc(cdio, track))
     {
       entry.isrc = CleanCdTextField(isrc);
-      cdio_free(isrc);
+      Cdio().cdio_free(isrc);
     }
     if (text)
     {
-      entry.title = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_TITLE, track));
-      entry.performer = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_PERFORMER, track));
-      entry.songwriter = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_SONGWRITER, track));
-      entry.composer = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_COMPOSER, track));
-      entry.arranger = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_ARRANGER, track));
-      entry.message = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_MESSAGE, track));
+      entry.title = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_TITLE, track));
+      entry.performer = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_PERFORMER, track));
+      entry.songwriter = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_SONGWRITER, track));
+      entry.composer = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_COMPOSER, track));
+      entry.arranger = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_ARRANGER, track));
+      entry.message = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_MESSAGE, track));
     }
     m_endSector = std::max(m_endSector, entry.lastSector + 1);
     m_tracks.push_back(entry);
   }
   if (text)
-    m_discTitle = CleanCdTextField(cdtext_get_const(text, CDTEXT_FIELD_TITLE, 0));
+    m_discTitle = CleanCdTextField(Cdio().cdtext_get_const(text, CDTEXT_FIELD_TITLE, 0));
   if (m_tracks.empty())
   {
     *error = "The CD holds no audio track.";
@@ -558,8 +618,8 @@ bool TCdAudioDisc::ReadAudioSectors(void* dst, int32_t first, int count)
   if (!IsOpen() || count < 1 || count > 27 || first < 0 || first > m_endSector - count)
     return false;
   if (m_cdio)
-    return cdio_read_audio_sectors(Cdio(m_cdio), dst, first + m_base, static_cast<uint32_t>(count)) ==
-           DRIVER_OP_SUCCESS;
+    return Cdio().cdio_read_audio_sectors(Handle(m_cdio), dst, first + m_base,
+                                          static_cast<uint32_t>(count)) == DRIVER_OP_SUCCESS;
   // The bin may have shrunk since it was measured: a short read fails.
   if (int64_t(first) + m_base + count > m_imageSectors)
     return false;

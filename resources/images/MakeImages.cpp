@@ -57,8 +57,10 @@ void Save(QImage const& image, QString const& relative)
   }
   QString const path = s_outFolder + QLatin1Char('/') + relative;
   QDir().mkpath(QFileInfo(path).absolutePath());
-  // Quality 0 is the strongest compression of the PNG writer.
-  if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG", 0))
+  // Quality 0 is the strongest compression of the PNG writer. An opaque picture is written without
+  // an alpha channel: it decodes faster and its window needs no translucent background.
+  QImage::Format const format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  if (!image.convertToFormat(format).save(path, "PNG", 0))
   {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     std::exit(1);
@@ -4182,7 +4184,8 @@ void MakePictures()
     p.setPen(QColor(170, 180, 195));
     p.drawText(QPointF(192, 168), QStringLiteral("Audio editing and mastering"));
     p.end();
-    Save(image, QStringLiteral("splashs/Splash-bavo.png"));
+    // Opaque all over, so it shows at once.
+    Save(image.convertToFormat(QImage::Format_RGB32), QStringLiteral("splashs/Splash-bavo.png"));
   }
   // About: a dark band with the mark and the name; below it a light field on which the credits and
   // the version lines are written at run time (from y 400, version at y 652 and 672).

@@ -302,7 +302,7 @@ void TVarneloApplication::PostCtorInit()
   EnsureStylesLoaded();
   if (HasGui())
     RegisterProgramMenuSeeds();
-  RemoveOldUploadDescriptions();
+  StartRemovingOldUploadDescriptions();
   LoadFioPlugins();
   // The built-in codec modules, after the loaded ones, in the order they are probed.
   RegisterBuiltInCodecModules();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QThreadPool>
 #include <QXmlStreamWriter>
 
 #include <utility>
@@ -82,6 +83,16 @@ void WriteDescription(QXmlStreamWriter& xml, QString const& audioPath)
   xml.writeEndElement();
   xml.writeEndDocument();
 }
+
+// Any thread: it touches only the folder's files.
+void RemoveOldDescriptionsIn(QString const& folder)
+{
+  QDir const dir(folder);
+  QDateTime const limit = QDateTime::currentDateTimeUtc().addDays(-1);
+  for (QFileInfo const& info : dir.entryInfoList(QStringList{QStringLiteral("*.xml")}, QDir::Files))
+    if (info.lastModified().toUTC() < limit)
+      QFile::remove(info.filePath());
+}
 } // namespace
 
 TUploadHost InstallUploadHost(TUploadHost const& host)
@@ -142,11 +153,14 @@ void UploadLogout()
 
 void RemoveOldUploadDescriptions()
 {
-  QDir const dir(UploadDescriptionFolder().qString());
-  QDateTime const limit = QDateTime::currentDateTimeUtc().addDays(-1);
-  for (QFileInfo const& info : dir.entryInfoList(QStringList{QStringLiteral("*.xml")}, QDir::Files))
-    if (info.lastModified().toUTC() < limit)
-      QFile::remove(info.filePath());
+  RemoveOldDescriptionsIn(UploadDescriptionFolder().qString());
+}
+
+void StartRemovingOldUploadDescriptions()
+{
+  // The folder is chosen here: the user's temporary folder comes from the settings.
+  QString const folder = UploadDescriptionFolder().qString();
+  QThreadPool::globalInstance()->start([folder] { RemoveOldDescriptionsIn(folder); });
 }
 
 void SetUploadSupportFolderForTests(QString const& folder)

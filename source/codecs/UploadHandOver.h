@@ -34,8 +34,10 @@ void UploadLogout();
 QString UploadApplicationPath();
 // The folder the descriptions go to: "Upload" in the user's own temporary folder (mode 0700).
 TFileName UploadDescriptionFolder();
-// Deletes the descriptions of earlier runs that are older than a day; at start-up.
+// Deletes the descriptions of earlier runs that are older than a day.
 void RemoveOldUploadDescriptions();
+// The same on a worker of Qt's global pool, at start-up: nobody waits for a folder of old files.
+void StartRemovingOldUploadDescriptions();
 
 // Tests: the support folder the application is looked for in (empty: the machine's), and the run's
 // two flags cleared.

@@ -4,8 +4,12 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/CodecDialogs.h"
 
+#include <QDebug>
+#include <QLibrary>
+
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -18,6 +22,72 @@ FIO_THostInfo s_host = []
 TFioPlugin* s_module = nullptr;
 
 int32_t const kDefaultLevel = 1;
+
+// libwavpack is loaded by the first WavPack file read or written: a start does not load it.
+// Resolved once, on whichever thread asks first; kept loaded until the process ends.
+struct TWavPackFunctions
+{
+  decltype(&::WavpackCloseFile) CloseFile = nullptr;
+  decltype(&::WavpackFlushSamples) FlushSamples = nullptr;
+  decltype(&::WavpackGetBitsPerSample) GetBitsPerSample = nullptr;
+  decltype(&::WavpackGetBytesPerSample) GetBytesPerSample = nullptr;
+  decltype(&::WavpackGetMode) GetMode = nullptr;
+  decltype(&::WavpackGetNumChannels) GetNumChannels = nullptr;
+  decltype(&::WavpackGetNumSamples) GetNumSamples = nullptr;
+  decltype(&::WavpackGetSampleIndex) GetSampleIndex = nullptr;
+  decltype(&::WavpackGetSampleRate) GetSampleRate = nullptr;
+  decltype(&::WavpackOpenFileInputEx) OpenFileInputEx = nullptr;
+  decltype(&::WavpackOpenFileOutput) OpenFileOutput = nullptr;
+  decltype(&::WavpackPackInit) PackInit = nullptr;
+  decltype(&::WavpackPackSamples) PackSamples = nullptr;
+  decltype(&::WavpackSetConfiguration) SetConfiguration = nullptr;
+  decltype(&::WavpackUnpackSamples) UnpackSamples = nullptr;
+  decltype(&::WavpackUpdateNumSamples) UpdateNumSamples = nullptr;
+  bool available = false;
+};
+
+TWavPackFunctions const& WavPack()
+{
+  static TWavPackFunctions const functions = []
+  {
+    TWavPackFunctions f;
+    static QLibrary* const library = new QLibrary(QStringLiteral("wavpack"), 1);
+    if (!library->load())
+    {
+      qWarning().noquote() << "WavPack files cannot be read or written:" << library->errorString()
+                           << "(it needs the package libwavpack1)";
+      return f;
+    }
+    bool missing = false;
+    auto bind = [&missing](auto& slot, char const* name)
+    {
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->resolve(name));
+      missing = missing || !slot;
+    };
+    bind(f.CloseFile, "WavpackCloseFile");
+    bind(f.FlushSamples, "WavpackFlushSamples");
+    bind(f.GetBitsPerSample, "WavpackGetBitsPerSample");
+    bind(f.GetBytesPerSample, "WavpackGetBytesPerSample");
+    bind(f.GetMode, "WavpackGetMode");
+    bind(f.GetNumChannels, "WavpackGetNumChannels");
+    bind(f.GetNumSamples, "WavpackGetNumSamples");
+    bind(f.GetSampleIndex, "WavpackGetSampleIndex");
+    bind(f.GetSampleRate, "WavpackGetSampleRate");
+    bind(f.OpenFileInputEx, "WavpackOpenFileInputEx");
+    bind(f.OpenFileOutput, "WavpackOpenFileOutput");
+    bind(f.PackInit, "WavpackPackInit");
+    bind(f.PackSamples, "WavpackPackSamples");
+    bind(f.SetConfiguration, "WavpackSetConfiguration");
+    bind(f.UnpackSamples, "WavpackUnpackSamples");
+    bind(f.UpdateNumSamples, "WavpackUpdateNumSamples");
+    f.available = !missing;
+    if (!f.available)
+      qWarning().noquote() << "WavPack files cannot be read or written:" << library->fileName()
+                           << "lacks a function it needs";
+    return f;
+  }();
+  return functions;
+}
 
 QFile& FileOf(void* id)
 {
@@ -88,7 +158,9 @@ bool OpenContext(QFile& file, void* name, WavpackContext*& context)
   if (!file.open(QIODevice::ReadOnly))
     return false;
   char error[80] = {};
-  context = WavpackOpenFileInputEx(&WavPackQFileReader(), &file, nullptr, error, OPEN_WVC | OPEN_WRAPPER, 0);
+  context = !WavPack().available ? nullptr
+                                 : WavPack().OpenFileInputEx(&WavPackQFileReader(), &file, nullptr, error,
+                                                             OPEN_WVC | OPEN_WRAPPER, 0);
   if (!context)
   {
     file.close();
@@ -101,14 +173,14 @@ bool OpenContext(QFile& file, void* name, WavpackContext*& context)
 // bits) as 24-bit values, so such a file never opens as silence.
 int32_t ResolutionOf(WavpackContext* context, int32_t* shift)
 {
-  int32_t const bits = WavpackGetBitsPerSample(context);
+  int32_t const bits = WavPack().GetBitsPerSample(context);
   *shift = 0;
-  if (WavpackGetMode(context) & MODE_FLOAT)
+  if (WavPack().GetMode(context) & MODE_FLOAT)
     return -32;
   if (bits == 8 || bits == 16 || bits == 24 || bits == 32)
     return bits;
   // Samples come right-justified in the bytes they occupy.
-  int32_t const bytes = WavpackGetBytesPerSample(context);
+  int32_t const bytes = WavPack().GetBytesPerSample(context);
   *shift = std::max(0, 24 - bytes * 8);
   return 24;
 }
@@ -184,13 +256,13 @@ int32_t WavPackGetProperties(void* name, TFIO_FileProperties* properties, TFIO_S
   if (!OpenContext(file, name, context))
     return -1;
   int32_t shift = 0;
-  properties->channels = WavpackGetNumChannels(context);
-  properties->sampleRate = int32_t(WavpackGetSampleRate(context));
-  uint32_t const samples = WavpackGetNumSamples(context);
+  properties->channels = WavPack().GetNumChannels(context);
+  properties->sampleRate = int32_t(WavPack().GetSampleRate(context));
+  uint32_t const samples = WavPack().GetNumSamples(context);
   properties->frameCount = samples;
   properties->dataLength = samples;
   properties->resolution = ResolutionOf(context, &shift);
-  WavpackCloseFile(context);
+  WavPack().CloseFile(context);
   return 0;
 }
 
@@ -212,7 +284,7 @@ void* WavPackOpenInput(void* name, TFIO_FileProperties* properties, int32_t)
   state->bytesPerFrame = state->channels * std::abs(state->resolution) / 8;
   state->totalFrames = properties->frameCount;
   // A file whose header disagrees with the properties it was opened with is not read.
-  if (state->channels != WavpackGetNumChannels(state->context) || state->channels <= 0 ||
+  if (state->channels != WavPack().GetNumChannels(state->context) || state->channels <= 0 ||
       state->resolution != resolution)
   {
     WavPackCloseInput(state);
@@ -227,13 +299,13 @@ int32_t WavPackRead(void* opened, void* out, uint32_t frames, double* progress, 
   if (!state || !out)
     return 0;
   int64_t const left =
-      std::max<int64_t>(0, state->totalFrames - int64_t(WavpackGetSampleIndex(state->context)));
+      std::max<int64_t>(0, state->totalFrames - int64_t(WavPack().GetSampleIndex(state->context)));
   uint32_t const wanted = uint32_t(std::min<int64_t>(frames, left));
   size_t const values = size_t(wanted) * size_t(state->channels);
   if (state->buffer.size() < values)
     state->buffer.resize(values, 0);
   uint32_t const unpacked =
-      wanted > 0 ? WavpackUnpackSamples(state->context, state->buffer.data(), wanted) : 0;
+      wanted > 0 ? WavPack().UnpackSamples(state->context, state->buffer.data(), wanted) : 0;
   size_t const count = size_t(unpacked) * size_t(state->channels);
   int32_t const* from = state->buffer.data();
   switch (state->resolution)
@@ -279,7 +351,7 @@ int32_t WavPackCloseInput(void* opened)
   if (!state)
     return 0;
   if (state->context)
-    WavpackCloseFile(state->context);
+    WavPack().CloseFile(state->context);
   state->file.close();
   delete state;
   return 0;
@@ -310,7 +382,8 @@ void* WavPackOpenOutput(void* name, TFIO_FileProperties* properties, QString*, v
     delete state;
     return nullptr;
   }
-  state->context = WavpackOpenFileOutput(&WavPackWriteBlock, state, nullptr);
+  state->context =
+      !WavPack().available ? nullptr : WavPack().OpenFileOutput(&WavPackWriteBlock, state, nullptr);
   if (!state->context)
   {
     delete state;
@@ -332,9 +405,10 @@ void* WavPackOpenOutput(void* name, TFIO_FileProperties* properties, QString*, v
   config.num_channels = properties->channels;
   config.sample_rate = properties->sampleRate;
   config.channel_mask = properties->channels == 1 ? 4 : properties->channels == 2 ? 3 : 0;
-  if (!WavpackSetConfiguration(state->context, &config, uint32_t(-1)) || !WavpackPackInit(state->context))
+  if (!WavPack().SetConfiguration(state->context, &config, uint32_t(-1)) ||
+      !WavPack().PackInit(state->context))
   {
-    WavpackCloseFile(state->context);
+    WavPack().CloseFile(state->context);
     delete state;
     return nullptr;
   }
@@ -373,18 +447,18 @@ int32_t WavPackWrite(void* opened, void const* samples, uint32_t frames, uint32_
       // 24-bit values in 32-bit containers and float samples go as they are.
       values = const_cast<int32_t*>(static_cast<int32_t const*>(samples));
     }
-    ok = WavpackPackSamples(state->context, values, frames) != 0;
+    ok = WavPack().PackSamples(state->context, values, frames) != 0;
   }
   if (framesTaken)
   {
     *framesTaken = frames;
     return ok ? 0 : -1;
   }
-  ok = ok && WavpackFlushSamples(state->context) != 0;
+  ok = ok && WavPack().FlushSamples(state->context) != 0;
   if (ok && !state->firstBlock.isEmpty())
   {
     // The first block learns the real length only now that the stream is complete.
-    WavpackUpdateNumSamples(state->context, state->firstBlock.data());
+    WavPack().UpdateNumSamples(state->context, state->firstBlock.data());
     qint64 const end = state->file.pos();
     ok = state->file.seek(0) && state->file.write(state->firstBlock) == state->firstBlock.size() &&
          state->file.seek(end);
@@ -398,7 +472,7 @@ int32_t WavPackCloseOutput(void* opened, int64_t, int64_t*, QString*)
   if (!state)
     return 0;
   if (state->context)
-    WavpackCloseFile(state->context);
+    WavPack().CloseFile(state->context);
   state->file.close();
   delete state;
   return 0;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -195,8 +196,13 @@ TEST_F(UploadHandOverTest, FailedStartsMissingFilesAndQuitWithoutHandOver)
   EXPECT_FALSE(start.contains(QStringLiteral("logout")));
 }
 
-// At start-up descriptions older than a day go; younger ones and other files stay.
-TEST(UploadDescriptionsTest, OldDescriptionsAreRemovedAtStart)
+// At start-up descriptions older than a day go; younger ones and other files stay, whether removed at
+// once or by the start's worker.
+class UploadDescriptionsTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(UploadDescriptionsTest, OldDescriptionsAreRemovedAtStart)
 {
   QDir const folder(UploadDescriptionFolder().qString());
   ASSERT_TRUE(QDir().mkpath(folder.path()));
@@ -214,10 +220,18 @@ TEST(UploadDescriptionsTest, OldDescriptionsAreRemovedAtStart)
           file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     }
   }
-  RemoveOldUploadDescriptions();
+  if (GetParam())
+  {
+    StartRemovingOldUploadDescriptions();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+  }
+  else
+    RemoveOldUploadDescriptions();
   EXPECT_FALSE(QFile::exists(folder.filePath(names[0])));
   EXPECT_TRUE(QFile::exists(folder.filePath(names[1])));
   EXPECT_TRUE(QFile::exists(folder.filePath(names[2])));
   QFile::remove(folder.filePath(names[1]));
   QFile::remove(folder.filePath(names[2]));
 }
+
+INSTANTIATE_TEST_SUITE_P(AtOnceAndOnAWorker, UploadDescriptionsTest, ::testing::Bool());
