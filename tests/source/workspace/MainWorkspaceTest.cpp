@@ -9,6 +9,7 @@
 #include "core/runtime/TOperation.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TEyeCatcher.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileTabGroup.h"
@@ -729,6 +730,17 @@ TEST_F(MainWorkspaceTest, ViewNavigationKeysAndTheBlinkFollowTheFocusedView)
   // The Master Section button blinks while an audio view is focused.
   int const phase = workspace.GetBlinkPhase();
   EXPECT_TRUE(ProcessUntil([&] { return workspace.GetBlinkPhase() != phase; }));
+  // Paced by the application's 10 ms beat, it steps every 30th beat (300 ms).
+  TDisplayNotifier* const notifier = TDisplayNotifier::GetApplicationNotifier();
+  ASSERT_NE(notifier, nullptr);
+  notifier->SetBeat(10);
+  int const paced = workspace.GetBlinkPhase();
+  for (int beat = 0; beat < 29; ++beat)
+    notifier->Beat();
+  EXPECT_EQ(workspace.GetBlinkPhase(), paced);
+  notifier->Beat();
+  EXPECT_NE(workspace.GetBlinkPhase(), paced);
+  notifier->SetBeat(0);
 
   // Only the release of Alt ends the cycle through the last edited files.
   struct TCase
