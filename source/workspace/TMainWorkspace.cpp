@@ -1206,6 +1206,12 @@ TMainWorkspace* GetMainWorkspace()
   return s_mainWorkspace;
 }
 
+bool IsMainWindowCoveredByBackstage()
+{
+  TBackstageView const* const backstage = s_mainWorkspace ? s_mainWorkspace->BuiltBackstageView() : nullptr;
+  return backstage && backstage->IsVisibleAndCovering();
+}
+
 namespace
 {
 // The main workspace is the main window of remote control's context.

@@ -486,3 +486,5 @@ private:
 
 // The main window, or null.
 TMainWorkspace* GetMainWorkspace();
+// The main window's backstage view is shown over its documents: views paint nothing meanwhile.
+bool IsMainWindowCoveredByBackstage();

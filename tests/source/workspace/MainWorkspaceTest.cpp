@@ -31,6 +31,7 @@
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
@@ -547,6 +548,57 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageOverTheEditArea)
   EXPECT_FALSE(workspace.GetBackstageView()->isHidden());
   ribbon->GetMainButton()->click();
   EXPECT_TRUE(workspace.GetBackstageView()->isHidden());
+}
+
+namespace
+{
+class TPaintCounter : public QObject
+{
+public:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+} // namespace
+
+// While the backstage view covers the window, an audio file's panes paint nothing, the blink
+// neither; once it goes they paint again.
+TEST_F(MainWorkspaceTest, AudioPanesPaintNothingUnderTheBackstageView)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.show();
+  TWave document(nullptr);
+  TWaveView view(&document);
+  view.resize(600, 400);
+  view.show();
+  TPaintCounter paints;
+  view.GetMainControl()->GetScene()->installEventFilter(&paints);
+  auto redraw = [&]
+  {
+    paints.count = 0;
+    view.ScheduleRedraw(false);
+    for (int blink = 0; blink < 3; ++blink)
+      view.OnBlinkTick(true);
+  };
+  redraw();
+  EXPECT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
+
+  workspace.GetBackstageView()->_Show();
+  ASSERT_TRUE(IsMainWindowCoveredByBackstage());
+  QApplication::processEvents();
+  redraw();
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+  EXPECT_EQ(paints.count, 0);
+
+  workspace.GetBackstageView()->_Hide();
+  EXPECT_FALSE(IsMainWindowCoveredByBackstage());
+  redraw();
+  EXPECT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
 }
 
 namespace
