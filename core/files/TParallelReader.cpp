@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 
+#include <climits>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -312,8 +313,9 @@ int TParallelReader::MainLoop()
 {
   while (!m_stop.load())
   {
-    // The time-out only makes the stop flag be seen even if a wake-up were lost.
-    m_wake.WaitForIt(500);
+    // No wake-up is lost: a task sets the event under the pending lock, the stop after its flag. An
+    // idle reader sleeps until there is work.
+    m_wake.WaitForIt(ULONG_MAX);
     if (m_stop.load())
       break;
     ExecuteNextTask();

@@ -1,5 +1,7 @@
 #include "platform/ambrel/TDisplayNotifier.h"
 
+#include "platform/ambrel/TPacedTimer.h"
+
 #include <QTimer>
 
 namespace
@@ -34,6 +36,10 @@ TDisplayNotifier::~TDisplayNotifier()
   for (TRate const& rate : rates)
     for (IDisplaySubscriber* subscriber : rate.subscribers)
       subscriber->DisplayNotifierGone();
+  QList<TPacedTimer*> const timers = m_pacedTimers;
+  m_pacedTimers.clear();
+  for (TPacedTimer* timer : timers)
+    timer->NotifierGone();
 }
 
 bool TDisplayNotifier::Subscribe(IDisplaySubscriber* subscriber, int rate)
@@ -94,6 +100,8 @@ void TDisplayNotifier::SetBeat(int beatMs)
     else
       entry.timer->stop();
   }
+  for (TPacedTimer* timer : qAsConst(m_pacedTimers))
+    timer->SetBeat(m_beatMs);
 }
 
 void TDisplayNotifier::Beat()
@@ -110,6 +118,22 @@ void TDisplayNotifier::Beat()
     }
   for (int const rate : qAsConst(m_dueRates))
     Notify(rate);
+  // A call may destroy its own or another paced timer.
+  QList<TPacedTimer*> const timers = m_pacedTimers;
+  for (TPacedTimer* timer : timers)
+    if (m_pacedTimers.contains(timer))
+      timer->Beat();
+}
+
+void TDisplayNotifier::AddPacedTimer(TPacedTimer* timer)
+{
+  m_pacedTimers.append(timer);
+  timer->SetBeat(m_beatMs);
+}
+
+void TDisplayNotifier::RemovePacedTimer(TPacedTimer* timer)
+{
+  m_pacedTimers.removeAll(timer);
 }
 
 void TDisplayNotifier::Notify(int rate)

@@ -13,6 +13,7 @@
 #include <QVector>
 
 class QTimer;
+class TPacedTimer;
 
 class IDisplaySubscriber
 {
@@ -55,11 +56,16 @@ public:
 
   // A regular timer of the caller's own can pace the rates, so that their notifications share its
   // wakes: from SetBeat each Beat stands for beatMs (a divisor of kPeriodPerRateMs) and the rates'
-  // own timers rest; SetBeat(0) gives them back. Other beat lengths keep the own timers.
+  // own timers rest; SetBeat(0) gives them back. Other beat lengths keep the own timers. The paced
+  // timers of the application's notifier (TPacedTimer) follow the same beat.
   void SetBeat(int beatMs);
   void Beat();
 
 private:
+  friend class TPacedTimer;
+  void AddPacedTimer(TPacedTimer* timer);
+  void RemovePacedTimer(TPacedTimer* timer);
+
   struct TRate
   {
     QTimer* timer = nullptr;
@@ -72,5 +78,6 @@ private:
   QHash<int, TRate> m_rates;
   int m_beatMs = 0;
   QVector<int> m_dueRates;
+  QList<TPacedTimer*> m_pacedTimers;
   TEventPublisher m_publisher{"DisplayNotifier"};
 };

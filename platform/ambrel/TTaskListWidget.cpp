@@ -1,6 +1,7 @@
 #include "platform/ambrel/TTaskListWidget.h"
 
 #include "platform/ambrel/TAbstractThreadController.h"
+#include "platform/ambrel/TPacedTimer.h"
 #include "platform/ambrel/TThreadControllerModel.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QTimerEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -46,19 +46,13 @@ TTaskListWidget::TTaskListWidget(QWidget* parent) : QWidget(parent), m_layout(ne
 {
   setObjectName(QStringLiteral("TaskList"));
   m_layout->setContentsMargins(0, 0, 0, 0);
-  m_timerId = startTimer(kRefreshMs);
+  // In the application's beat where it runs: the list adds no wakes of its own.
+  new TPacedTimer(
+      kRefreshMs, [this] { Refresh(); }, this);
   Refresh();
 }
 
 TTaskListWidget::~TTaskListWidget() = default;
-
-void TTaskListWidget::timerEvent(QTimerEvent* event)
-{
-  if (event->timerId() == m_timerId)
-    Refresh();
-  else
-    QWidget::timerEvent(event);
-}
 
 TTaskListWidget::TRow TTaskListWidget::MakeRow(TAbstractThreadController* task)
 {

@@ -37,13 +37,9 @@ public:
   };
   std::vector<TRow> const& Rows() const { return m_rows; }
 
-protected:
-  void timerEvent(QTimerEvent* event) override;
-
 private:
   TRow MakeRow(TAbstractThreadController* task);
 
   QHBoxLayout* m_layout;
   std::vector<TRow> m_rows;
-  int m_timerId = 0;
 };

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <optional>
+
 TAbstractKestroEngine* g_kestroEngine = nullptr;
 
 namespace
@@ -182,7 +184,20 @@ bool TAbstractKestroEngine::Suspend(bool state)
 
 void TAbstractKestroEngine::KestroIdleChance()
 {
-  TScopedLoggingInfo const log(LogAudioStreaming(), "TAbstractKestroEngine::Idle", g_diagExtreme);
-  if (target)
-    Call(target, OnEngineThread(), "_KestroIdleChance");
+  // Ten times a second on an idle engine: the log's text is taken only while it is shown, and on
+  // the engine's own thread the work runs without a look-up of the slot by name.
+  std::optional<TScopedLoggingInfo> log;
+  if (g_diagExtreme)
+    log.emplace(LogAudioStreaming(), "TAbstractKestroEngine::Idle");
+  if (!target)
+    return;
+  if (OnEngineThread())
+    RunIdleChance();
+  else
+    Call(target, false, "_KestroIdleChance");
+}
+
+void TAbstractKestroEngine::RunIdleChance()
+{
+  Call(target, true, "_KestroIdleChance");
 }

@@ -56,6 +56,8 @@ public:
 protected:
   void timerEvent(QTimerEvent* event) override;
   virtual void RunOpenControlPanel(int) {}
+  // The idle chance on the engine's thread; the default calls the target's slot by name.
+  virtual void RunIdleChance();
 
 private:
   bool OnEngineThread() const;

@@ -88,6 +88,7 @@ public slots:
 
 protected:
   void RunOpenControlPanel(int loadedDevice) override;
+  void RunIdleChance() override { _KestroIdleChance(); }
 
 private:
   void UnloadLibrary();

@@ -713,6 +713,7 @@ void TRemoteControlManager::PostControlEvent(int32_t controlId, uint64_t time, i
   event.count = 1;
   m_pending[(m_pendingStart + m_pendingCount) % kEventRecords] = record;
   ++m_pendingCount;
+  m_pendingCountCopy.store(m_pendingCount, std::memory_order_release);
 }
 
 int TRemoteControlManager::GetPendingEventCount() const
@@ -733,6 +734,9 @@ std::vector<TRemoteControl::TEvent> TRemoteControlManager::CopyPendingEvents() c
 
 void TRemoteControlManager::ProcessPendingEvents()
 {
+  // An event posted while this runs waits for the next tick.
+  if (m_pendingCountCopy.load(std::memory_order_acquire) == 0)
+    return;
   // Only what was pending at the start: a device that floods its port cannot hold the main thread.
   int budget = GetPendingEventCount();
   while (budget-- > 0)
@@ -745,6 +749,7 @@ void TRemoteControlManager::ProcessPendingEvents()
       int const record = m_pending[m_pendingStart];
       m_pendingStart = (m_pendingStart + 1) % kEventRecords;
       --m_pendingCount;
+      m_pendingCountCopy.store(m_pendingCount, std::memory_order_release);
       event = m_records[record];
       m_free[m_freeCount++] = record;
     }

@@ -215,6 +215,9 @@ private:
   std::array<int, kEventRecords> m_pending;
   int m_pendingStart = 0;
   int m_pendingCount = 0;
+  // A copy of the pending count, written under the event mutex: the main thread's tick reads it
+  // without taking the mutex and finds nothing to do on almost every tick.
+  std::atomic<int> m_pendingCountCopy{0};
   QHash<int32_t, TRemoteControl*> m_controls;
   std::vector<TControllableParameter*> m_polymorphParameters;
   std::atomic<uint32_t> m_modifierConditions{0};

@@ -16,6 +16,7 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "platform/ambrel/TPacedTimer.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TScopedWaitCursor.h"
@@ -78,7 +79,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QToolButton>
 #include <QWindow>
 
@@ -299,7 +299,9 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   m_taskList = new TTaskListWidget(statusBar());
   statusBar()->addPermanentWidget(m_taskList);
 
-  m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
+  // Paced by the application's beat where it runs: the blink adds no wakes of its own.
+  m_blinkTimer = new TPacedTimer(
+      kBlinkMs, [this] { StepBlinkPhase(); }, this);
   if (g_playbackEngine)
     connect(g_playbackEngine, &TPlaybackEngine::SignalPlaybackStop, this, &TMainWorkspace::_OnPlaybackStop,
             Qt::QueuedConnection);
@@ -323,8 +325,8 @@ TMainWorkspace::~TMainWorkspace()
   TScopedLog const log(LogQuitting(), "~TMainWorkspace");
   // The docks go after the action registry: their last hiding updates nothing here.
   disconnect(&GetWindowManager(), &TWindowManager::SignalPanelShownOrHidden, this, nullptr);
-  if (m_blinkTimerId != 0)
-    killTimer(m_blinkTimerId);
+  delete m_blinkTimer;
+  m_blinkTimer = nullptr;
   // The active document's commands stop asking this window's registry before it goes.
   if (TDocument* const document = ActiveDoc())
     DetachFromMainWindow(m_actionRegistry, *document, GetActiveView(), g_guiApp);
@@ -834,18 +836,14 @@ void TMainWorkspace::ShowMarkerInMarkersWindow(bool eyeCatcher, int markerId)
     markers->SelectMontageMarkerById(markerId);
 }
 
-void TMainWorkspace::timerEvent(QTimerEvent* event)
+void TMainWorkspace::StepBlinkPhase()
 {
-  if (event->timerId() == m_blinkTimerId)
+  // The Master Section button of the active view blinks while it is bypassed.
+  if (TAudioObjectWidget* const view = GetActiveAudioObjectWidget())
   {
-    // The Master Section button of the active view blinks while it is bypassed.
-    if (TAudioObjectWidget* const view = GetActiveAudioObjectWidget())
-    {
-      m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
-      view->UpdateMasterSectionButton(m_blinkPhase == 0);
-    }
+    m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
+    view->UpdateMasterSectionButton(m_blinkPhase == 0);
   }
-  TAppMainWindow::timerEvent(event);
 }
 
 void TMainWorkspace::UndoViewNavigation()
@@ -1206,6 +1204,12 @@ void TMainWorkspace::_ActRecord()
 TMainWorkspace* GetMainWorkspace()
 {
   return s_mainWorkspace;
+}
+
+bool IsMainWindowCoveredByBackstage()
+{
+  TBackstageView const* const backstage = s_mainWorkspace ? s_mainWorkspace->BuiltBackstageView() : nullptr;
+  return backstage && backstage->IsVisibleAndCovering();
 }
 
 namespace

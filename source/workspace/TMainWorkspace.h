@@ -40,6 +40,7 @@ class TRibbonControl;
 class TTabPanelFactory;
 class TView;
 class TTaskListWidget;
+class TPacedTimer;
 class TVarneloBackstageView;
 
 class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TTimeFormatSupplier
@@ -180,7 +181,7 @@ public:
   QString LengthToString(frame_t length) override;
   QString PositionToString(frame_t position, bool withOrigin) override;
 
-  // The blink phase of the Master Section button (0 or 1), stepped by the 300 ms timer.
+  // The blink phase of the Master Section button (0 or 1), stepped every 300 ms.
   int GetBlinkPhase() const { return m_blinkPhase; }
 
   // ---- custom actions, global play, split and edited-file commands (WorkspaceCustomActions) ----
@@ -436,7 +437,8 @@ public slots:
   void _ActCreateAudioMontageFromOpenWaves(TActionRegistry const* registry);
 
 protected:
-  void timerEvent(QTimerEvent* event) override;
+  // The blink timer's step.
+  void StepBlinkPhase();
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void _SetBestFocus() override;
@@ -488,10 +490,12 @@ private:
   QList<QPointer<TView>> m_lastEditedViews;
   TMenu* m_newFileMenu = nullptr;
   TMenu* m_openFileMenu = nullptr;
-  int m_blinkTimerId = 0;
+  TPacedTimer* m_blinkTimer = nullptr;
   int m_blinkPhase = 0;
   bool m_showConnected = false;
 };
 
 // The main window, or null.
 TMainWorkspace* GetMainWorkspace();
+// The main window's backstage view is shown over its documents: views paint nothing meanwhile.
+bool IsMainWindowCoveredByBackstage();

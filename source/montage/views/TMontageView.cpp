@@ -6,7 +6,6 @@
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TAmbrelImage.h"
-#include "platform/ambrel/TBackstageView.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocMimeData.h"
 #include "platform/ambrel/TFilePlacement.h"
@@ -29,7 +28,6 @@
 #include "source/transport/Playback.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/ui/TZoomDialog.h"
-#include "source/workspace/Backstage.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -1118,9 +1116,7 @@ void TMontageView::UpdateAction(char const* name)
 
 bool TMontageView::IsCoveredByBackstage() const
 {
-  TMainWorkspace* const workspace = GetMainWorkspace();
-  TBackstageView const* const backstage = workspace ? workspace->BuiltBackstageView() : nullptr;
-  return backstage && backstage->IsVisibleAndCovering();
+  return IsMainWindowCoveredByBackstage();
 }
 
 void TMontageView::UpdateTrackViewButtons()

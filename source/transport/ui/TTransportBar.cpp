@@ -485,7 +485,25 @@ void TTransportBar::ChooseTimeFormat(QAction* chosen)
 
 void TTransportBar::DisplayNotification(int)
 {
+  // Between plays the label follows the edit cursor: it is formatted again only when the cursor, the
+  // document, its rate or the unit changed (a new time format calls _UpdateTime itself).
+  if (m_shownTime.valid && !IsPlaybackActive() && ShownTimeNow() == m_shownTime)
+    return;
   _UpdateTime();
+}
+
+TTransportBar::TShownTime TTransportBar::ShownTimeNow() const
+{
+  TShownTime shown;
+  shown.valid = true;
+  shown.unit = m_current->timeUnit;
+  if (TAudioObject* const document = GetActiveAudioObject())
+  {
+    shown.document = document;
+    shown.position = document->GetCurrentPosition();
+    shown.sampleRate = document->m_sampleRate;
+  }
+  return shown;
 }
 
 void TTransportBar::ResetPlayRangeIcon()
@@ -1123,11 +1141,14 @@ void TTransportBar::_OnNewFocusedDocument(TDocument*, TDocument* document)
 
 void TTransportBar::_UpdateTime()
 {
+  m_shownTime = TShownTime();
   if (m_built && m_ui.m_time->isVisible())
   {
     QString const text = FormatPlaybackPosition(m_current->timeUnit, nullptr, nullptr);
     if (!text.isEmpty())
       m_ui.m_time->setText(text);
+    if (!IsPlaybackActive())
+      m_shownTime = ShownTimeNow();
   }
 }
 

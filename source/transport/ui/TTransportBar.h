@@ -230,6 +230,23 @@ private:
   int m_documentType = 0;
   QPointer<QWidget> m_mainWindow;
   std::function<bool()> m_hasActiveMontage;
+  // What the time label shows while no playback runs: the document and position it was formatted
+  // from, with its rate and unit; not valid: formatted again at the next notification.
+  struct TShownTime
+  {
+    bool valid = false;
+    TAudioObject const* document = nullptr;
+    frame_t position = 0;
+    int sampleRate = 0;
+    int unit = 0;
+    bool operator==(TShownTime const& other) const
+    {
+      return valid == other.valid && document == other.document && position == other.position &&
+             sampleRate == other.sampleRate && unit == other.unit;
+    }
+  };
+  TShownTime ShownTimeNow() const;
+  TShownTime m_shownTime;
 };
 
 // The transport actions of the main window, in their order.

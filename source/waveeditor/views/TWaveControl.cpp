@@ -21,6 +21,7 @@
 #include "source/waveeditor/views/TSceneTabBarStyle.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -851,8 +852,9 @@ void TWaveControl::RequestRepaint(bool deferred)
 
 void TWaveControl::RedrawUnlessCovered()
 {
-  // The backstage view never covers the panes yet.
-  RepaintScene();
+  // The panes paint when the backstage view's hiding exposes them.
+  if (!IsMainWindowCoveredByBackstage())
+    RepaintScene();
 }
 
 QString TWaveControl::PositionText(frame_t frame) const

@@ -483,6 +483,9 @@ void TWaveView::DeferRedraw(bool defer)
 
 void TWaveView::RedrawContent(bool)
 {
+  // Nothing is painted under the backstage view: the panes paint when its hiding exposes them.
+  if (IsMainWindowCoveredByBackstage())
+    return;
   // A blink changes nothing but the cursor: its columns are all that is painted again.
   if (IsBlinkRedraw())
   {

@@ -1,4 +1,5 @@
 #include "platform/ambrel/TDisplayNotifier.h"
+#include "platform/ambrel/TPacedTimer.h"
 #include "support/ProcessUntil.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -112,4 +114,55 @@ TEST(TDisplayNotifierTest, APacedNotifierTellsEachRateOnItsBeatsOnly)
   notifier.SetBeat(0);
   int const heard = fast.codes.size();
   EXPECT_TRUE(ProcessUntil([&] { return fast.codes.size() > heard; }));
+}
+
+TEST(TDisplayNotifierTest, PacedTimersRunInTheApplicationNotifiersBeatWhileThereIsOne)
+{
+  auto notifier = std::make_unique<TDisplayNotifier>();
+  TDisplayNotifier::SetApplicationNotifier(notifier.get());
+  int blinks = 0;
+  int others = 0;
+  TPacedTimer blink(300, [&] { ++blinks; });
+  TPacedTimer other(250, [&] { ++others; });
+  TPacedTimer odd(255, [] {});
+  // Before the beat each has a timer of its own.
+  EXPECT_FALSE(blink.IsPaced());
+  EXPECT_TRUE(ProcessUntil([&] { return blinks > 0; }));
+
+  notifier->SetBeat(10);
+  blinks = 0;
+  others = 0;
+  EXPECT_TRUE(blink.IsPaced());
+  EXPECT_TRUE(other.IsPaced());
+  // A period the beat does not divide keeps its own timer.
+  EXPECT_FALSE(odd.IsPaced());
+  for (int beat = 0; beat < 29; ++beat)
+    notifier->Beat();
+  EXPECT_EQ(blinks, 0);
+  EXPECT_EQ(others, 1);
+  notifier->Beat();
+  EXPECT_EQ(blinks, 1);
+  // A call may destroy a paced timer that comes later in the same beat: that one is not called.
+  std::unique_ptr<TPacedTimer> victim;
+  int victimCalls = 0;
+  TPacedTimer destroyer(10, [&] { victim.reset(); });
+  victim = std::make_unique<TPacedTimer>(10, [&] { ++victimCalls; });
+  EXPECT_TRUE(victim->IsPaced());
+  notifier->Beat();
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_EQ(victimCalls, 0);
+  for (int beat = 0; beat < 29; ++beat)
+    notifier->Beat();
+  EXPECT_EQ(blinks, 2);
+  EXPECT_EQ(others, 2);
+
+  // Without the beat, and once the notifier goes, the own timer runs again.
+  notifier->SetBeat(0);
+  EXPECT_FALSE(blink.IsPaced());
+  notifier->SetBeat(10);
+  notifier.reset();
+  EXPECT_EQ(TDisplayNotifier::GetApplicationNotifier(), nullptr);
+  EXPECT_FALSE(blink.IsPaced());
+  int const heard = blinks;
+  EXPECT_TRUE(ProcessUntil([&] { return blinks > heard; }));
 }

@@ -3,6 +3,7 @@
 // stop), and the row gone with its task.
 #include "platform/ambrel/TTaskListWidget.h"
 #include "platform/ambrel/TAbstractThreadController.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TThreadControllerModel.h"
 
 #include <QLabel>
@@ -81,4 +82,25 @@ TEST(TTaskListWidgetTest, EachVisibleTaskHasARowWhoseButtonsReachIt)
   list.Refresh();
   EXPECT_TRUE(list.Rows().empty());
   EXPECT_FALSE(list.isVisible());
+}
+
+// Paced by the application's 10 ms beat, the list refreshes every 25th beat (250 ms).
+TEST(TTaskListWidgetTest, TheBeatRefreshesTheListEvery250Milliseconds)
+{
+  TDisplayNotifier notifier;
+  TDisplayNotifier::SetApplicationNotifier(&notifier);
+  notifier.SetBeat(10);
+  {
+    QWidget host;
+    TTaskListWidget list(&host);
+    QSharedPointer<TTask> render = Start("take.wav", 2, true);
+    for (int beat = 0; beat < 24; ++beat)
+      notifier.Beat();
+    EXPECT_TRUE(list.Rows().empty());
+    notifier.Beat();
+    EXPECT_EQ(1u, list.Rows().size());
+    render.reset();
+    list.Refresh();
+  }
+  TDisplayNotifier::SetApplicationNotifier(nullptr);
 }

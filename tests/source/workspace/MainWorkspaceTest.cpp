@@ -9,6 +9,7 @@
 #include "core/runtime/TOperation.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TEyeCatcher.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileTabGroup.h"
@@ -30,6 +31,7 @@
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
@@ -550,6 +552,57 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageOverTheEditArea)
 
 namespace
 {
+class TPaintCounter : public QObject
+{
+public:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+} // namespace
+
+// While the backstage view covers the window, an audio file's panes paint nothing, the blink
+// neither; once it goes they paint again.
+TEST_F(MainWorkspaceTest, AudioPanesPaintNothingUnderTheBackstageView)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.show();
+  TWave document(nullptr);
+  TWaveView view(&document);
+  view.resize(600, 400);
+  view.show();
+  TPaintCounter paints;
+  view.GetMainControl()->GetScene()->installEventFilter(&paints);
+  auto redraw = [&]
+  {
+    paints.count = 0;
+    view.ScheduleRedraw(false);
+    for (int blink = 0; blink < 3; ++blink)
+      view.OnBlinkTick(true);
+  };
+  redraw();
+  EXPECT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
+
+  workspace.GetBackstageView()->_Show();
+  ASSERT_TRUE(IsMainWindowCoveredByBackstage());
+  QApplication::processEvents();
+  redraw();
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+  EXPECT_EQ(paints.count, 0);
+
+  workspace.GetBackstageView()->_Hide();
+  EXPECT_FALSE(IsMainWindowCoveredByBackstage());
+  redraw();
+  EXPECT_TRUE(ProcessUntil([&] { return paints.count > 0; }));
+}
+
+namespace
+{
 // Records the drops the edit area hands on; takes any data with URLs.
 class TDropRecordingWorkspace : public TMainWorkspace
 {
@@ -729,6 +782,17 @@ TEST_F(MainWorkspaceTest, ViewNavigationKeysAndTheBlinkFollowTheFocusedView)
   // The Master Section button blinks while an audio view is focused.
   int const phase = workspace.GetBlinkPhase();
   EXPECT_TRUE(ProcessUntil([&] { return workspace.GetBlinkPhase() != phase; }));
+  // Paced by the application's 10 ms beat, it steps every 30th beat (300 ms).
+  TDisplayNotifier* const notifier = TDisplayNotifier::GetApplicationNotifier();
+  ASSERT_NE(notifier, nullptr);
+  notifier->SetBeat(10);
+  int const paced = workspace.GetBlinkPhase();
+  for (int beat = 0; beat < 29; ++beat)
+    notifier->Beat();
+  EXPECT_EQ(workspace.GetBlinkPhase(), paced);
+  notifier->Beat();
+  EXPECT_NE(workspace.GetBlinkPhase(), paced);
+  notifier->SetBeat(0);
 
   // Only the release of Alt ends the cycle through the last edited files.
   struct TCase

@@ -718,6 +718,47 @@ TEST(TTransportBarTest, DisplayTicksReachTheBarWhileItLives)
   TDisplayNotifier::SetApplicationNotifier(nullptr);
 }
 
+// Between plays the label is formatted again only when what it shows changed.
+TEST(TTransportBarTest, TheTimeFollowsTheCursorBetweenPlays)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetDocumentType(1);
+  bar.show();
+  TAnchorDocument document;
+  TActiveDocument const active(&document);
+  QLabel* const time = bar.GetUi().m_time;
+  ASSERT_TRUE(time->isVisible());
+  bar.DisplayNotification(1);
+  QString const atStart = time->text();
+  EXPECT_FALSE(atStart.isEmpty());
+  // Nothing changed: a text put there stays.
+  time->setText(QStringLiteral("stale"));
+  bar.DisplayNotification(1);
+  EXPECT_EQ(time->text(), QStringLiteral("stale"));
+  // The cursor, then the unit: each shows at the next notification.
+  document.SetCursorPosition(44100);
+  bar.DisplayNotification(1);
+  QString const moved = time->text();
+  EXPECT_NE(moved, QStringLiteral("stale"));
+  EXPECT_NE(moved, atStart);
+  bar.GetCurrentConfig().timeUnit = 3;
+  bar.DisplayNotification(1);
+  EXPECT_NE(time->text(), moved);
+  // A new time format formats at once, whatever moved.
+  time->setText(QStringLiteral("stale"));
+  bar._UpdateTime();
+  EXPECT_NE(time->text(), QStringLiteral("stale"));
+  // Hidden, it is formatted again once it shows.
+  bar.hide();
+  document.SetCursorPosition(88200);
+  bar.DisplayNotification(1);
+  time->setText(QStringLiteral("stale"));
+  bar.show();
+  bar.DisplayNotification(1);
+  EXPECT_NE(time->text(), QStringLiteral("stale"));
+}
+
 namespace
 {
 struct TStepClock : TOperationClock
