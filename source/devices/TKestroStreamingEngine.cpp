@@ -339,8 +339,12 @@ int TKestroStreamingEngine::StartStreaming(bool startRecord, bool startPlayback)
     {
       if (engine && engine->IsStarted())
       {
+        // Started by the device preparation: its block size is read here all the same, or the latency
+        // and the played position would count no block.
+        int32_t const frames = engine->GetProcessBlockSize();
         QMutexLocker const lock(&m_engineMutex);
         m_startPosition = m_devicePosition;
+        m_blockFrames = frames;
       }
       else
       {
@@ -386,6 +390,8 @@ int TKestroStreamingEngine::StartStreaming(bool startRecord, bool startPlayback)
           qCWarning(LogAudioStreaming()) << "ASIOStart #2 error";
           return -1;
         }
+      }
+      {
         int32_t const frames = engine->GetProcessBlockSize();
         QMutexLocker const lock(&m_engineMutex);
         m_blockFrames = frames;

@@ -406,6 +406,25 @@ TEST_F(StreamingEngineTest, LatencyIsBlockTimesBuffers)
   EXPECT_EQ(0, StartStreaming(true, true));
 }
 
+// The device preparation starts the device before playback or recording streams: the latency and the
+// played position still count the device's blocks.
+TEST_F(StreamingEngineTest, ADeviceStartedBeforeTheStreamingStillGivesItsLatency)
+{
+  for (bool record : {false, true})
+  {
+    SCOPED_TRACE(record);
+    auto streaming = std::make_unique<TKestroStreamingEngine>();
+    streaming->SetPlaybackBufferCount(16);
+    device.fake.started = true;
+    device.fake.blockFrames = 256;
+    int const startsBefore = device.fake.starts;
+    ASSERT_EQ(0, streaming->StartStreaming(record, !record));
+    EXPECT_EQ(startsBefore, device.fake.starts) << "already started";
+    EXPECT_EQ(4096, streaming->GetStreamingLatencyFrames(-1));
+    EXPECT_EQ(512, streaming->GetStreamingLatencyFrames(2));
+  }
+}
+
 TEST_F(StreamingEngineTest, RecordedBlocksReachTheRecorderInterleaved)
 {
   TRecordReceiver recorder;
