@@ -271,7 +271,8 @@ void CreateAmbrelActions(TActionRegistry& registry)
                       [](TActionRegistry& r)
                       {
                         TDocument* const document = ActiveDocumentWithFile();
-                        bool const can = document && !document->IsEditLocked() && document->CanRevertToSaved();
+                        bool const can =
+                            document && !document->IsEditLocked() && document->CanRevertToSaved();
                         if (r.IsExecuteContext(can))
                           document->RevertToSaved(false);
                       });
@@ -280,9 +281,9 @@ void CreateAmbrelActions(TActionRegistry& registry)
     char const* name;
     ECopiedName what;
   };
-  for (TCopyCommand const command : {TCopyCommand{"ActCopyPathAndName", ECopyPathAndName},
-                                     TCopyCommand{"ActCopyPath", ECopyPath}, TCopyCommand{"ActCopyName", ECopyName},
-                                     TCopyCommand{"ActCopyNameNoExt", ECopyNameNoExt}})
+  for (TCopyCommand const command :
+       {TCopyCommand{"ActCopyPathAndName", ECopyPathAndName}, TCopyCommand{"ActCopyPath", ECopyPath},
+        TCopyCommand{"ActCopyName", ECopyName}, TCopyCommand{"ActCopyNameNoExt", ECopyNameNoExt}})
     registry.SetHandler(command.name,
                         [what = command.what](TActionRegistry& r)
                         {

@@ -320,9 +320,12 @@ TEST_F(TAudioQueueTest, QueuesFailingTheirSetupAreAllDeletedByTheEngine)
                                          EQueueOffline, EAbstractThreadPriorityNormal, 2048, nullptr, 0);
     ids.push_back(id);
   }
-  EXPECT_TRUE(WaitFor([&] {
-    return std::none_of(ids.begin(), ids.end(), [](TThreadUniqueId id) { return g_audioEngine->IsQueueAlive(id); });
-  }));
+  EXPECT_TRUE(WaitFor(
+      [&]
+      {
+        return std::none_of(ids.begin(), ids.end(),
+                            [](TThreadUniqueId id) { return g_audioEngine->IsQueueAlive(id); });
+      }));
   // The engine thread still serves: a queue launched now ends on its kill.
   TAudioQueue* queue = Launch(Entries({{"TestReader", 2}}), EQueueOffline);
   EXPECT_TRUE(KillAndWait(queue));
