@@ -206,8 +206,13 @@ TEST_P(UploadDescriptionsTest, OldDescriptionsAreRemovedAtStart)
 {
   QDir const folder(UploadDescriptionFolder().qString());
   ASSERT_TRUE(QDir().mkpath(folder.path()));
-  QStringList const names{QStringLiteral("old-test.xml"), QStringLiteral("young-test.xml"),
-                          QStringLiteral("old-test.txt")};
+  // The folder is the user's, shared with the other case and other test programs running at once:
+  // names of this case's own.
+  QString const tag =
+      QStringLiteral("%1-%2").arg(GetParam() ? "worker" : "once").arg(QCoreApplication::applicationPid());
+  QStringList const names{QStringLiteral("old-test-%1.xml").arg(tag),
+                          QStringLiteral("young-test-%1.xml").arg(tag),
+                          QStringLiteral("old-test-%1.txt").arg(tag)};
   for (QString const& name : names)
   {
     QFile file(folder.filePath(name));
