@@ -486,7 +486,8 @@ void TTransportBar::ChooseTimeFormat(QAction* chosen)
 void TTransportBar::DisplayNotification(int)
 {
   // Between plays the label follows the edit cursor: it is formatted again only when the cursor, the
-  // document, its rate or the unit changed (a new time format calls _UpdateTime itself).
+  // document, its rate, its view's ruler format or the unit changed (a new time format calls
+  // _UpdateTime itself).
   if (m_shownTime.valid && !IsPlaybackActive() && ShownTimeNow() == m_shownTime)
     return;
   _UpdateTime();
@@ -502,6 +503,7 @@ TTransportBar::TShownTime TTransportBar::ShownTimeNow() const
     shown.document = document;
     shown.position = document->GetCurrentPosition();
     shown.sampleRate = document->m_sampleRate;
+    shown.hasFormat = document->GetViewTimeRulerFormat(shown.format);
   }
   return shown;
 }

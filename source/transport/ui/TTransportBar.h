@@ -8,6 +8,7 @@
 #include "core/runtime/TEventSubscriber.h"
 #include "core/runtime/TOperation.h"
 #include "platform/ambrel/TDisplayNotifier.h"
+#include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/Ui_TransportBar.h"
@@ -239,10 +240,14 @@ private:
     frame_t position = 0;
     int sampleRate = 0;
     int unit = 0;
+    // The view's ruler format gives the time's origin, frame rate and tempo.
+    bool hasFormat = false;
+    TTimeRulerFormat format;
     bool operator==(TShownTime const& other) const
     {
       return valid == other.valid && document == other.document && position == other.position &&
-             sampleRate == other.sampleRate && unit == other.unit;
+             sampleRate == other.sampleRate && unit == other.unit && hasFormat == other.hasFormat &&
+             (!hasFormat || format == other.format);
     }
   };
   TShownTime ShownTimeNow() const;

@@ -288,6 +288,11 @@ public:
   frame_t GetLength() const override { return 441000; }
   TMarkerSequence* GetMarkers() override { return &markers; }
   void SetCursor(frame_t position, BUserAction) override { SetCursorPosition(position); }
+  bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const override
+  {
+    format = rulerFormat;
+    return true;
+  }
   void SetSelectionRaw(frame_t start, frame_t end)
   {
     m_selectionStart = start;
@@ -301,6 +306,7 @@ public:
     return marker->GetId();
   }
   TMarkerSequence markers;
+  TTimeRulerFormat rulerFormat{44100};
 };
 
 TAudioObject* s_activeDocument = nullptr;
@@ -745,6 +751,13 @@ TEST(TTransportBarTest, TheTimeFollowsTheCursorBetweenPlays)
   bar.GetCurrentConfig().timeUnit = 3;
   bar.DisplayNotification(1);
   EXPECT_NE(time->text(), moved);
+  // The view's ruler shows its clock in another form: the time follows it.
+  bar.GetCurrentConfig().timeUnit = 1;
+  bar.DisplayNotification(1);
+  QString const clock = time->text();
+  document.rulerFormat.clockFormat = ETimeSamples;
+  bar.DisplayNotification(1);
+  EXPECT_NE(time->text(), clock);
   // A new time format formats at once, whatever moved.
   time->setText(QStringLiteral("stale"));
   bar._UpdateTime();
