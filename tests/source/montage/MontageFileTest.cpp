@@ -559,6 +559,8 @@ TEST_F(MontageFileTest, ASaveKilledAtAnyInstantLeavesOnlyTheMontageAndItsBackupA
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VARNELO_MONTAGE_KILL_DIR", folder);
+    // The killed child never removes its fixture's folder: it makes it inside this test's own.
+    environment.insert("TMPDIR", folder);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MontageFileTest.KilledSaveChild"});
