@@ -1,6 +1,7 @@
 #include "platform/ambrel/TToolPanel.h"
 
 #include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TWindowManager.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -23,6 +24,36 @@ void TToolPanel::SetDefaultFocus()
       return;
     }
   setFocus(Qt::OtherFocusReason);
+}
+
+void TToolPanel::EnsureContents() const
+{
+  if (m_contentsBuilt)
+    return;
+  // Building is the construction's own last part: the panel is the same panel before and after.
+  auto* const self = const_cast<TToolPanel*>(this);
+  self->m_contentsBuilt = true;
+  self->BuildContents();
+}
+
+void TToolPanel::EnsureContentsWhenSeen()
+{
+  if (m_contentsBuilt || !isVisible())
+    return;
+  // A docked tab behind another is shown with its window and hidden again by its tab bar: it waits
+  // for its own tab to come to the front.
+  int status = TWindowManager::EVisibilityUnknown;
+  int placement = TWindowManager::EPlacementNone;
+  if (g_windowManager && !m_description.name.isEmpty())
+    g_windowManager->GetTabPanelVisibilityStatus(m_description.name, &status, &placement);
+  if (status != TWindowManager::EVisibilityCovered || placement != TWindowManager::EPlacementDocked)
+    EnsureContents();
+}
+
+void TToolPanel::showEvent(QShowEvent* event)
+{
+  EnsureContentsWhenSeen();
+  QFrame::showEvent(event);
 }
 
 void TToolPanel::SetTabPanelDescription(TTabPanelDescription description)

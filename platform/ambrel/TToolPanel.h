@@ -64,9 +64,20 @@ public:
   // side on one row. A panel without bars does nothing.
   virtual void ArrangeBars(bool stacked);
 
+  // A panel may leave its contents to its first show (a tool window the layout keeps behind a tab
+  // then costs the start nothing); this builds them now unless they are built. Once.
+  void EnsureContents() const;
+  bool HasContents() const { return m_contentsBuilt; }
+  // Builds them once the panel is seen: shown, and not a docked tab behind another.
+  void EnsureContentsWhenSeen();
+
 protected:
+  // The part of the construction left to EnsureContents; the default builds nothing.
+  virtual void BuildContents() {}
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
   TTabPanelDescription m_description;
+  bool m_contentsBuilt = false;
 };

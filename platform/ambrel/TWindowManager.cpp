@@ -142,6 +142,13 @@ QDockWidget* TWindowManager::DockOf(QByteArray const& name, bool create)
   m_dockOrder.removeAll(name);
   m_dockOrder.append(name);
   m_open.insert(name, false);
+  // A panel that leaves its contents to its first show builds them when its tab comes to the front.
+  connect(dock, &QDockWidget::visibilityChanged, panel,
+          [panel](bool visible)
+          {
+            if (visible)
+              panel->EnsureContentsWhenSeen();
+          });
   // The dock's own close button closes the panel as ClosePanel does.
   connect(dock->toggleViewAction(), &QAction::toggled, this,
           [this, name](bool on)

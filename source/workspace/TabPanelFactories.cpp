@@ -75,7 +75,7 @@ TAbstractTabPanel* TTabPanelFactory::CreateTabPanel(TContent const& content, boo
   else if (content.name == "ClipListWindow")
     panel = new TClipListControl;
   else if (content.name == "NotesWindow")
-    panel = new TMontageNotesControl;
+    panel = new TMontageNotesControl(nullptr, true);
   if (!panel)
     return nullptr;
   return manager->RegisterTabPanel(content.name, panel);

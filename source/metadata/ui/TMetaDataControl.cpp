@@ -100,6 +100,17 @@ TMetaDataControl::TMetaDataControl(QWidget* parent, bool inToolWindow)
        Icon(QStringLiteral("label 12")), inToolWindow ? 91 : 2});
   setWindowTitle(QCoreApplication::translate("TMetaDataControl", "Meta-Data"));
   setFrameShape(QFrame::StyledPanel);
+  setMinimumSize(40, 40);
+  SetWhatsThisLinkToManual(this, QCoreApplication::translate("TMetaDataControl", "Meta-data window"),
+                           QStringLiteral("meta_data.html"));
+  // The tool window makes its view when first shown; the Info page shows the embedded form at once.
+  if (!inToolWindow)
+    EnsureContents();
+}
+
+void TMetaDataControl::BuildContents()
+{
+  bool const inToolWindow = m_inToolWindow;
   auto* const layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -116,9 +127,6 @@ TMetaDataControl::TMetaDataControl(QWidget* parent, bool inToolWindow)
   m_pictureLabel->hide();
   m_layout = layout;
   ArrangeContent(!inToolWindow);
-  setMinimumSize(40, 40);
-  SetWhatsThisLinkToManual(this, QCoreApplication::translate("TMetaDataControl", "Meta-data window"),
-                           QStringLiteral("meta_data.html"));
 
   connect(m_pictureLabel, &TPictureLabel::SignalResized, this, &TMetaDataControl::_UpdatePixmap);
   if (inToolWindow)
@@ -142,6 +150,7 @@ QSize TMetaDataControl::minimumSizeHint() const
 
 void TMetaDataControl::ArrangeContent(bool vertical)
 {
+  EnsureContents();
   // Only the places change: the sizing of the picture stays the one of the panel's form.
   m_layout->removeWidget(m_pictureLabel);
   m_layout->removeWidget(m_preview);
@@ -170,6 +179,7 @@ void TMetaDataControl::ShowMetaDataOfDocument(TDocument* document)
 
 void TMetaDataControl::UpdateMetaDataPreview(TAudioFileType const* type, int sampleRate)
 {
+  EnsureContents();
   m_pixmap = QPixmap();
   QString text;
   QImage picture;
@@ -206,6 +216,8 @@ void TMetaDataControl::resizeEvent(QResizeEvent* event)
 
 void TMetaDataControl::_UpdateSizes()
 {
+  if (!HasContents())
+    return;
   if (m_pixmap.isNull())
   {
     m_pictureLabel->hide();
@@ -231,6 +243,18 @@ void TMetaDataControl::_UpdateSizes()
   m_pictureLabel->m_sizeHint = hint;
   m_pictureLabel->show();
   m_pictureLabel->updateGeometry();
+}
+
+TMetaDataPreview* TMetaDataControl::GetPreview() const
+{
+  EnsureContents();
+  return m_preview;
+}
+
+TPictureLabel* TMetaDataControl::GetPictureLabel() const
+{
+  EnsureContents();
+  return m_pictureLabel;
 }
 
 void TMetaDataControl::_UpdatePixmap()

@@ -54,8 +54,8 @@ public:
   // The panel from a type record (null: empty) at the sample rate.
   void UpdateMetaDataPreview(TAudioFileType const* type, int sampleRate);
 
-  TMetaDataPreview* GetPreview() const { return m_preview; }
-  TPictureLabel* GetPictureLabel() const { return m_pictureLabel; }
+  TMetaDataPreview* GetPreview() const;
+  TPictureLabel* GetPictureLabel() const;
   QPixmap const& GetPixmap() const { return m_pixmap; }
 
   // Picture above the text (vertical) or left of it.
@@ -65,6 +65,8 @@ public:
   QSize minimumSizeHint() const override;
 
 protected:
+  // The tool window's view, made at its first show; the embedded form's in the constructor.
+  void BuildContents() override;
   void resizeEvent(QResizeEvent* event) override;
 
 private slots:

@@ -16,13 +16,19 @@
 
 #include <algorithm>
 
-TMontageNotesControl::TMontageNotesControl(QWidget* parent)
-    : TToolPanel(parent), m_editor(new TRichTextEditor(this))
+TMontageNotesControl::TMontageNotesControl(QWidget* parent, bool deferContents) : TToolPanel(parent)
 {
   setObjectName(QStringLiteral("NotesWindow"));
   SetTabPanelDescription({"NotesWindow",
                           QCoreApplication::translate("TMontageNotesControl", "<color1>NOTES</color1>"),
                           Icon(QStringLiteral("notes 12")), kDockFeatures});
+  if (!deferContents)
+    EnsureContents();
+}
+
+void TMontageNotesControl::BuildContents()
+{
+  m_editor = new TRichTextEditor(this);
   auto* const layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_editor);
@@ -31,9 +37,15 @@ TMontageNotesControl::TMontageNotesControl(QWidget* parent)
   if (TMainWorkspace* const workspace = GetMainWorkspace())
     if (TEditArea* const area = workspace->GetEditArea())
       connect(area, &TEditArea::SignalNewFocusedDocument, this, &TMontageNotesControl::_OnNewFocusedDocument);
-  // Opened after the montage got the focus: it shows that montage at once.
+  // Built after the montage got the focus: it shows that montage at once.
   if (TView* const view = GetActiveView())
     _OnNewFocusedDocument(nullptr, view->GetDocument());
+}
+
+TRichTextEditor* TMontageNotesControl::GetEditor() const
+{
+  EnsureContents();
+  return m_editor;
 }
 
 QSize TMontageNotesControl::sizeHint() const
@@ -57,6 +69,9 @@ TMontage* TMontageNotesControl::GetShownMontage() const
 
 void TMontageNotesControl::_OnNewFocusedDocument(TDocument*, TDocument* document)
 {
+  // Until its editor is made the window follows nothing: making it shows the montage then in focus.
+  if (!m_editor)
+    return;
   auto* const montage = qobject_cast<TMontage*>(document);
   QSignalBlocker const blocker(m_editor->GetTextEdit());
   m_shown = montage;

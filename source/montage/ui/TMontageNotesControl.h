@@ -20,21 +20,26 @@ public:
   // Closable, movable and floatable, and the framework's bits 2 and 64.
   static constexpr int kDockFeatures = 91;
 
-  explicit TMontageNotesControl(QWidget* parent = nullptr);
+  // deferContents: the editor is made when the window is first shown (or asked for); until then the
+  // window follows no montage.
+  explicit TMontageNotesControl(QWidget* parent = nullptr, bool deferContents = false);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  TRichTextEditor* GetEditor() const { return m_editor; }
+  TRichTextEditor* GetEditor() const;
   TMontage* GetShownMontage() const;
 
 public slots:
   void _OnNewFocusedDocument(TDocument* oldDocument, TDocument* document);
 
+protected:
+  void BuildContents() override;
+
 private slots:
   void _TextChanged();
 
 private:
-  TRichTextEditor* m_editor;
+  TRichTextEditor* m_editor = nullptr;
   QPointer<TDocument> m_shown;
 };

@@ -465,7 +465,11 @@ void TFileBrowser::BuildForm()
   m_comment = new QLabel(this);
   m_comment->setObjectName(QStringLiteral("comment"));
   m_comment->hide();
-  m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+  // The tool window never shows the box: its buttons, and the style icons they decode, are left out.
+  m_buttonBox = new QDialogButtonBox(m_placement == EToolWindow
+                                         ? QDialogButtonBox::StandardButtons(QDialogButtonBox::NoButton)
+                                         : QDialogButtonBox::Open | QDialogButtonBox::Cancel,
+                                     this);
   m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
   m_buttonBox->setMinimumHeight(45);
   m_extraSaveButton = new QToolButton(this);

@@ -6,6 +6,7 @@
 #include "source/filelists/FileColumns.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 
+#include <QFileSystemModel>
 #include <QLoggingCategory>
 #include <QRegExp>
 
@@ -26,7 +27,9 @@ void TFileSystemSortFilterProxy::sort(int column, Qt::SortOrder order)
   // A column the model does not have (a damaged saved header names any) sorts nothing.
   if (column < -1 || column >= columnCount())
     return;
-  TScopedWaitCursor const wait(true);
+  // A folder whose entries have not come yet sorts at once: the list's first sort, while the window
+  // is still being built, loaded the cursor theme for a cursor nobody sees.
+  TScopedWaitCursor const wait(HasEntriesToSort());
   if (static_cast<unsigned>(column) <= 3u)
   {
     if (QAbstractItemModel* const source = sourceModel())
@@ -37,6 +40,15 @@ void TFileSystemSortFilterProxy::sort(int column, Qt::SortOrder order)
   if (auto* const model = qobject_cast<TFileSystemModel*>(sourceModel()); model && column > 3)
     model->ProbeRootFolder();
   QSortFilterProxyModel::sort(column, order);
+}
+
+bool TFileSystemSortFilterProxy::HasEntriesToSort() const
+{
+  QAbstractItemModel const* const source = sourceModel();
+  if (!source)
+    return false;
+  auto const* const files = qobject_cast<QFileSystemModel const*>(source);
+  return source->rowCount(files ? files->index(files->rootPath()) : QModelIndex()) > 0;
 }
 
 bool TFileSystemSortFilterProxy::filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const

@@ -17,7 +17,10 @@ public:
   // The browser's search text as the filter.
   void SetSearchPattern(QString const& pattern);
 
+  // Under the wait cursor while the shown folder holds entries.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  // The source's shown folder (a plain model's top level) holds rows.
+  bool HasEntriesToSort() const;
 
 protected:
   bool filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const override;

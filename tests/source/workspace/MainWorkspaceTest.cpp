@@ -200,6 +200,43 @@ TEST_F(MainWorkspaceTest, StartsInTheFrameworksOrderWithTheDefaultLayout)
   EXPECT_TRUE(workspace->m_bestFocusSetOnce);
 }
 
+// The tool windows the default layout keeps behind the Markers tab make their contents when first
+// shown: their tabs are there from the start, and their commands bring them up built.
+TEST_F(MainWorkspaceTest, ToolWindowsBehindATabBuildTheirContentsWhenFirstShown)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  workspace.GetEditArea()->m_currentDocType = 2;
+  TWindowManager& manager = workspace.GetWindowManager();
+  struct TCase
+  {
+    char const* name;
+    char const* action;
+    char const* tab;
+  } const cases[] = {{"MetaDataWindow", "ActShowMetaData", "Meta-Data"},
+                     {"NotesWindow", "ActShowNotes", "NOTES"}};
+  QStringList tabs;
+  for (QTabBar const* const bar : workspace.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+    for (int i = 0; i < bar->count(); ++i)
+      tabs << bar->tabText(i);
+  for (TCase const& c : cases)
+  {
+    auto* const panel = qobject_cast<TToolPanel*>(manager.RegisteredTabPanel(c.name));
+    ASSERT_NE(panel, nullptr) << c.name;
+    ASSERT_EQ(Status(workspace, c.name), TWindowManager::EVisibilityCovered) << c.name;
+    EXPECT_FALSE(panel->HasContents()) << c.name;
+    EXPECT_TRUE(panel->findChildren<QWidget*>().isEmpty()) << c.name;
+    EXPECT_TRUE(tabs.contains(c.tab)) << c.tab << " " << tabs.join(",").toStdString();
+    EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction(c.action)) << c.action;
+    EXPECT_EQ(Status(workspace, c.name), TWindowManager::EVisibilityFront) << c.name;
+    EXPECT_TRUE(panel->HasContents()) << c.name;
+    EXPECT_FALSE(panel->findChildren<QWidget*>().isEmpty()) << c.name;
+  }
+  // The visible ones were built for the first picture.
+  for (char const* name : {"MarkersWindow", "FileBrowserWindow", "MasterSectionWindow"})
+    EXPECT_FALSE(manager.RegisteredTabPanel(name)->findChildren<QWidget*>().isEmpty()) << name;
+}
+
 TEST_F(MainWorkspaceTest, ToolWindowActionsFollowTheActiveDocumentType)
 {
   TMainWorkspace& workspace = MakeWorkspace();

@@ -15,6 +15,7 @@
 #include "source/transport/PlaybackRequests.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/transport/ui/Ui_TransportBar.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceTransport.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFontMetrics>
+#include <QProxyStyle>
 #include <QSignalSpy>
 
 #include <memory>
@@ -49,6 +51,30 @@ QStringList VisibleTexts(QMenu* menu)
   return texts;
 }
 } // namespace
+
+// The bar's buttons show the program's own icons: the style's stand-in is asked for only where one
+// is missing (making a style icon decodes each of its sizes).
+TEST(TTransportBarTest, TheStylesIconStandsInOnlyForAMissingIcon)
+{
+  class TCountingStyle : public QProxyStyle
+  {
+  public:
+    QIcon standardIcon(StandardPixmap which, QStyleOption const* option, QWidget const* widget) const override
+    {
+      ++asked;
+      return QProxyStyle::standardIcon(which, option, widget);
+    }
+    mutable int asked = 0;
+  };
+  auto* const style = new TCountingStyle;
+  QWidget owner;
+  style->setParent(&owner);
+  ASSERT_TRUE(QFile::exists(":/icons/stop 16.png"));
+  EXPECT_FALSE(TransportIcon("stop 16", style, QStyle::SP_MediaStop).isNull());
+  EXPECT_EQ(style->asked, 0);
+  EXPECT_FALSE(TransportIcon("no such icon 16", style, QStyle::SP_MediaStop).isNull());
+  EXPECT_EQ(style->asked, 1);
+}
 
 TEST(TTransportBarTest, MenusHoldTheAnchorKindsAndLoopModes)
 {

@@ -264,6 +264,7 @@ TEST_F(FileBrowserTest, AcceptingInTheThreePlacements)
   {
     TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EToolWindow, 0);
     EXPECT_TRUE(browser.GetButtonBox()->isHidden());
+    EXPECT_TRUE(browser.GetButtonBox()->buttons().isEmpty());
     ShowTree(browser);
     Select(browser, {"a.wav"});
     browser.accept();

@@ -370,6 +370,47 @@ TEST_F(FileSystemModelTest, AReentrantFilterCallRefusesItsRowAndSaysSo)
   EXPECT_EQ(messages.count("filterAcceptsRow recursion"), inner);
 }
 
+namespace
+{
+// Notes whether the wait cursor is up while the list sorts.
+class TCursorRecordingModel : public TFileSystemModel
+{
+public:
+  void sort(int column, Qt::SortOrder order) override
+  {
+    cursors << (QGuiApplication::overrideCursor() != nullptr);
+    TFileSystemModel::sort(column, order);
+  }
+  QList<bool> cursors;
+};
+} // namespace
+
+// A folder whose entries have not come yet (the list's first sort, while the window is built) sorts
+// without the wait cursor; a listed folder under it, whichever column sorts.
+TEST_F(FileSystemModelTest, TheWaitCursorShowsOnlyOverEntries)
+{
+  TCursorRecordingModel model;
+  TFileSystemSortFilterProxy proxy;
+  proxy.setSourceModel(&model);
+  // The model sorts by itself too after a listing: only the proxy's own call counts.
+  auto const cursorOfSort = [&](int column)
+  {
+    model.cursors.clear();
+    proxy.sort(column, Qt::AscendingOrder);
+    EXPECT_EQ(model.cursors.size(), 1);
+    return !model.cursors.isEmpty() && model.cursors.last();
+  };
+  EXPECT_FALSE(cursorOfSort(0));
+  model.setRootPath(Folder());
+  EXPECT_FALSE(cursorOfSort(1));
+  QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+  ASSERT_TRUE(
+      ProcessUntil([&] { return loaded.count() > 0 && model.rowCount(model.index(Folder())) > 0; }, 60000));
+  EXPECT_TRUE(proxy.HasEntriesToSort());
+  EXPECT_TRUE(cursorOfSort(2));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor goes with the sort";
+}
+
 // A user's path over a tree view: the folder opened, sorted by Length, filtered to "*.wav". On a
 // real X server too (see tests/CMakeLists.txt); the picture is kept beside the test executable.
 TEST_F(FileSystemModelTest, ViewShowsSortsAndFiltersForTheUser)
