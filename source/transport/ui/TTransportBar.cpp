@@ -328,9 +328,8 @@ void TTransportBar::Refresh()
   m_cycleAction->setChecked(m_current->wrapAnchors);
   bool const looped = m_current->wrapAnchors && m_current->anchorKind != 0;
   m_ui.m_forward->setIcon(
-      looped
-          ? TransportIcon("next_looped 16", style()->standardIcon(QStyle::SP_MediaSkipForward))
-          : TransportIcon(Ui_TransportBar::kForwardIcon, style()->standardIcon(QStyle::SP_MediaSeekForward)));
+      looped ? TransportIcon("next_looped 16", style(), QStyle::SP_MediaSkipForward)
+             : TransportIcon(Ui_TransportBar::kForwardIcon, style(), QStyle::SP_MediaSeekForward));
   for (QAction* action : m_anchorActions)
     action->setChecked(action->data().toInt() == m_current->anchorKind);
   m_refreshing = false;
@@ -400,8 +399,7 @@ void TTransportBar::SetLoopMode(int count)
     return;
   for (QAction* action : m_loopActions)
     action->setChecked(action->data().toInt() == count);
-  QIcon const plain =
-      TransportIcon(Ui_TransportBar::kLoopIcon, style()->standardIcon(QStyle::SP_BrowserReload));
+  QIcon const plain = TransportIcon(Ui_TransportBar::kLoopIcon, style(), QStyle::SP_BrowserReload);
   m_ui.m_loop->setIcon(count == 0 ? plain : NumberedIcon(plain, count));
   m_ui.m_loop->setProperty("_loopCount", count);
 }
@@ -512,7 +510,7 @@ void TTransportBar::ResetPlayRangeIcon()
 {
   if (!m_built || IsPlaybackActive() || !m_ui.m_playRange->property("_ambrel_StopIcon").toBool())
     return;
-  m_ui.m_playRange->setIcon(TransportIcon("play_range 16", style()->standardIcon(QStyle::SP_MediaPlay)));
+  m_ui.m_playRange->setIcon(TransportIcon("play_range 16", style(), QStyle::SP_MediaPlay));
   m_ui.m_playRange->setProperty("_ambrel_StopIcon", QVariant());
 }
 

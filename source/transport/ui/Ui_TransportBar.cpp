@@ -23,10 +23,10 @@ QString HelpTopic()
 }
 } // namespace
 
-QIcon TransportIcon(QString const& name, QIcon const& fallback)
+QIcon TransportIcon(QString const& name, QStyle* style, QStyle::StandardPixmap fallback)
 {
   QIcon const icon = LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(name));
-  return icon.isNull() ? fallback : icon;
+  return icon.isNull() ? StandardStyleIcon(style, fallback) : icon;
 }
 
 void Ui_TransportBar::SetupUi(QWidget* parent, TActionRegistry* registry)
@@ -62,7 +62,7 @@ void Ui_TransportBar::CreateButtons(QHBoxLayout* frame, QStyle* style)
   auto* group = new TToolButtonGroup(nullptr);
   frame->addLayout(group);
   auto icon = [style](char const* name, QStyle::StandardPixmap fallback)
-  { return TransportIcon(QLatin1String(name), style->standardIcon(fallback)); };
+  { return TransportIcon(QLatin1String(name), style, fallback); };
   m_gotoStart = CreateButton(group, "m_gotoStart", icon("back 16", QStyle::SP_MediaSkipBackward), 1);
   m_gotoStart->setFixedWidth(kNarrowButtonWidth);
   m_gotoEnd = CreateButton(group, "m_gotoEnd", icon("next 16", QStyle::SP_MediaSkipForward), 1);

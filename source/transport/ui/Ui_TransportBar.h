@@ -12,12 +12,14 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 class TActionRegistry;
 
-// The program's own icon of the name when it has one, else the fallback.
-QIcon TransportIcon(QString const& name, QIcon const& fallback);
+// The program's own icon of the name when it has one, else the style's standard icon (decoded only
+// then: the program has its own for every button).
+QIcon TransportIcon(QString const& name, QStyle* style, QStyle::StandardPixmap fallback);
 
 class Ui_TransportBar
 {
