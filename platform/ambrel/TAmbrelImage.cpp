@@ -195,6 +195,82 @@ private:
   QIcon m_icon;
 };
 
+// An icon made by its maker at the first question asked of it.
+class TDeferredIconEngine : public QIconEngine
+{
+public:
+  explicit TDeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+  void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
+  {
+    Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Made().pixmap(size, mode, state);
+  }
+  QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Made().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+  {
+    return const_cast<TDeferredIconEngine*>(this)->Made().availableSizes(mode, state);
+  }
+  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
+  {
+    Made().addPixmap(pixmap, mode, state);
+  }
+  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    Made().addFile(fileName, size, mode, state);
+  }
+  void virtual_hook(int id, void* data) override
+  {
+    switch (id)
+    {
+    case QIconEngine::AvailableSizesHook:
+    {
+      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
+      argument.sizes = availableSizes(argument.mode, argument.state);
+      break;
+    }
+    case QIconEngine::IsNullHook:
+      *static_cast<bool*>(data) = false;
+      break;
+    case QIconEngine::ScaledPixmapHook:
+    {
+      auto& argument = *static_cast<QIconEngine::ScaledPixmapArgument*>(data);
+      argument.pixmap = Made().pixmap(argument.size, argument.mode, argument.state);
+      break;
+    }
+    default:
+      QIconEngine::virtual_hook(id, data);
+    }
+  }
+  QString key() const override { return QStringLiteral("TDeferredIconEngine"); }
+  // A copy shares nothing: it makes its own icon when asked.
+  QIconEngine* clone() const override
+  {
+    return m_make ? new TDeferredIconEngine(m_make)
+                  : new TDeferredIconEngine([icon = m_icon] { return icon; });
+  }
+
+private:
+  QIcon& Made()
+  {
+    if (m_make)
+    {
+      m_icon = m_make();
+      m_make = nullptr;
+    }
+    return m_icon;
+  }
+
+  std::function<QIcon()> m_make;
+  QIcon m_icon;
+};
+
 QImage ColourKeyed(QImage image, QColor const& ink)
 {
   image = image.convertToFormat(QImage::Format_ARGB32);
@@ -395,6 +471,11 @@ QIcon LazyFileIcon(QString const& address)
     return QIcon();
   }
   return QIcon(new TResourceIconEngine({{address, 0, false}}));
+}
+
+QIcon DeferredIcon(std::function<QIcon()> make)
+{
+  return QIcon(new TDeferredIconEngine(std::move(make)));
 }
 
 QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)
