@@ -79,11 +79,48 @@ QImage Colorized(QImage image, QColor const& colour)
   return image;
 }
 
+// An engine whose pictures are held by an icon of its own, made or filled when first needed: what is
+// added goes to the whole icon, the sizes asked for through the hook are the engine's.
+class TForwardingIconEngine : public QIconEngine
+{
+public:
+  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
+  {
+    Whole().addPixmap(pixmap, mode, state);
+  }
+  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    Whole().addFile(fileName, size, mode, state);
+  }
+  void virtual_hook(int id, void* data) override
+  {
+    switch (id)
+    {
+    case QIconEngine::AvailableSizesHook:
+    {
+      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
+      argument.sizes = availableSizes(argument.mode, argument.state);
+      break;
+    }
+    case QIconEngine::IsNullHook:
+      *static_cast<bool*>(data) = IsNullIcon();
+      break;
+    default:
+      QIconEngine::virtual_hook(id, data);
+    }
+  }
+
+protected:
+  // The icon with every picture there is.
+  virtual QIcon& Whole() = 0;
+  virtual bool IsNullIcon() const = 0;
+};
+
 // Pictures of the resources, read when first drawn, and then only the one a size needs: most icons
 // are never shown, and most that are show at one size. Without a known size an entry is read to
 // learn it. A size is matched as Qt matches it (the smallest at least as large, else the largest), so
 // the icon draws what the icon holding every picture would draw.
-class TResourceIconEngine : public QIconEngine
+class TResourceIconEngine : public TForwardingIconEngine
 {
 public:
   struct TEntry
@@ -122,33 +159,12 @@ public:
     }
     return sizes;
   }
-  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
-  {
-    All().addPixmap(pixmap, mode, state);
-  }
-  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
-  {
-    All().addFile(fileName, size, mode, state);
-  }
-  void virtual_hook(int id, void* data) override
-  {
-    switch (id)
-    {
-    case QIconEngine::AvailableSizesHook:
-    {
-      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
-      argument.sizes = availableSizes(argument.mode, argument.state);
-      break;
-    }
-    case QIconEngine::IsNullHook:
-      *static_cast<bool*>(data) = m_entries.isEmpty() && m_icon.isNull();
-      break;
-    default:
-      QIconEngine::virtual_hook(id, data);
-    }
-  }
   QString key() const override { return QStringLiteral("TResourceIconEngine"); }
   QIconEngine* clone() const override { return new TResourceIconEngine(*this); }
+
+protected:
+  QIcon& Whole() override { return All(); }
+  bool IsNullIcon() const override { return m_entries.isEmpty() && m_icon.isNull(); }
 
 private:
   // The icon holding the picture that suits the size (and those read before).
@@ -196,7 +212,7 @@ private:
 };
 
 // An icon made by its maker at the first question asked of it.
-class TDeferredIconEngine : public QIconEngine
+class TDeferredIconEngine : public TForwardingIconEngine
 {
 public:
   explicit TDeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
@@ -217,37 +233,6 @@ public:
   {
     return const_cast<TDeferredIconEngine*>(this)->Made().availableSizes(mode, state);
   }
-  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
-  {
-    Made().addPixmap(pixmap, mode, state);
-  }
-  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
-  {
-    Made().addFile(fileName, size, mode, state);
-  }
-  void virtual_hook(int id, void* data) override
-  {
-    switch (id)
-    {
-    case QIconEngine::AvailableSizesHook:
-    {
-      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
-      argument.sizes = availableSizes(argument.mode, argument.state);
-      break;
-    }
-    case QIconEngine::IsNullHook:
-      *static_cast<bool*>(data) = false;
-      break;
-    case QIconEngine::ScaledPixmapHook:
-    {
-      auto& argument = *static_cast<QIconEngine::ScaledPixmapArgument*>(data);
-      argument.pixmap = Made().pixmap(argument.size, argument.mode, argument.state);
-      break;
-    }
-    default:
-      QIconEngine::virtual_hook(id, data);
-    }
-  }
   QString key() const override { return QStringLiteral("TDeferredIconEngine"); }
   // A copy shares nothing: it makes its own icon when asked.
   QIconEngine* clone() const override
@@ -255,6 +240,10 @@ public:
     return m_make ? new TDeferredIconEngine(m_make)
                   : new TDeferredIconEngine([icon = m_icon] { return icon; });
   }
+
+protected:
+  QIcon& Whole() override { return Made(); }
+  bool IsNullIcon() const override { return false; }
 
 private:
   QIcon& Made()
