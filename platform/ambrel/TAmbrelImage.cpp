@@ -79,11 +79,48 @@ QImage Colorized(QImage image, QColor const& colour)
   return image;
 }
 
+// An engine whose pictures are held by an icon of its own, made or filled when first needed: what is
+// added goes to the whole icon, the sizes asked for through the hook are the engine's.
+class TForwardingIconEngine : public QIconEngine
+{
+public:
+  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
+  {
+    Whole().addPixmap(pixmap, mode, state);
+  }
+  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    Whole().addFile(fileName, size, mode, state);
+  }
+  void virtual_hook(int id, void* data) override
+  {
+    switch (id)
+    {
+    case QIconEngine::AvailableSizesHook:
+    {
+      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
+      argument.sizes = availableSizes(argument.mode, argument.state);
+      break;
+    }
+    case QIconEngine::IsNullHook:
+      *static_cast<bool*>(data) = IsNullIcon();
+      break;
+    default:
+      QIconEngine::virtual_hook(id, data);
+    }
+  }
+
+protected:
+  // The icon with every picture there is.
+  virtual QIcon& Whole() = 0;
+  virtual bool IsNullIcon() const = 0;
+};
+
 // Pictures of the resources, read when first drawn, and then only the one a size needs: most icons
 // are never shown, and most that are show at one size. Without a known size an entry is read to
 // learn it. A size is matched as Qt matches it (the smallest at least as large, else the largest), so
 // the icon draws what the icon holding every picture would draw.
-class TResourceIconEngine : public QIconEngine
+class TResourceIconEngine : public TForwardingIconEngine
 {
 public:
   struct TEntry
@@ -122,33 +159,12 @@ public:
     }
     return sizes;
   }
-  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
-  {
-    All().addPixmap(pixmap, mode, state);
-  }
-  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
-  {
-    All().addFile(fileName, size, mode, state);
-  }
-  void virtual_hook(int id, void* data) override
-  {
-    switch (id)
-    {
-    case QIconEngine::AvailableSizesHook:
-    {
-      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
-      argument.sizes = availableSizes(argument.mode, argument.state);
-      break;
-    }
-    case QIconEngine::IsNullHook:
-      *static_cast<bool*>(data) = m_entries.isEmpty() && m_icon.isNull();
-      break;
-    default:
-      QIconEngine::virtual_hook(id, data);
-    }
-  }
   QString key() const override { return QStringLiteral("TResourceIconEngine"); }
   QIconEngine* clone() const override { return new TResourceIconEngine(*this); }
+
+protected:
+  QIcon& Whole() override { return All(); }
+  bool IsNullIcon() const override { return m_entries.isEmpty() && m_icon.isNull(); }
 
 private:
   // The icon holding the picture that suits the size (and those read before).
@@ -192,6 +208,55 @@ private:
   }
 
   QVector<TEntry> m_entries;
+  QIcon m_icon;
+};
+
+// An icon made by its maker at the first question asked of it.
+class TDeferredIconEngine : public TForwardingIconEngine
+{
+public:
+  explicit TDeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+  void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
+  {
+    Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Made().pixmap(size, mode, state);
+  }
+  QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Made().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+  {
+    return const_cast<TDeferredIconEngine*>(this)->Made().availableSizes(mode, state);
+  }
+  QString key() const override { return QStringLiteral("TDeferredIconEngine"); }
+  // A copy shares nothing: it makes its own icon when asked.
+  QIconEngine* clone() const override
+  {
+    return m_make ? new TDeferredIconEngine(m_make)
+                  : new TDeferredIconEngine([icon = m_icon] { return icon; });
+  }
+
+protected:
+  QIcon& Whole() override { return Made(); }
+  bool IsNullIcon() const override { return false; }
+
+private:
+  QIcon& Made()
+  {
+    if (m_make)
+    {
+      m_icon = m_make();
+      m_make = nullptr;
+    }
+    return m_icon;
+  }
+
+  std::function<QIcon()> m_make;
   QIcon m_icon;
 };
 
@@ -395,6 +460,11 @@ QIcon LazyFileIcon(QString const& address)
     return QIcon();
   }
   return QIcon(new TResourceIconEngine({{address, 0, false}}));
+}
+
+QIcon DeferredIcon(std::function<QIcon()> make)
+{
+  return QIcon(new TDeferredIconEngine(std::move(make)));
 }
 
 QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)

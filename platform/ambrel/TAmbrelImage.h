@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QStyle>
 
+#include <functional>
+
 class QPainter;
 
 // The style's standard icon, kept while that style lives: a style makes it anew, reading its image
@@ -77,6 +79,9 @@ QIcon GetAllSizeIcon(QString const& name);
 // The picture at the address as an icon, read when it is first drawn; a null icon, logged and
 // remembered, when the resources hold no such picture.
 QIcon LazyFileIcon(QString const& address);
+// The icon make gives, made the first time it is drawn, measured or asked for its sizes (a picture
+// drawn for a panel nobody has opened yet costs nothing until then); never null. Main thread.
+QIcon DeferredIcon(std::function<QIcon()> make);
 
 class TAmbrelImage
 {

@@ -1,19 +1,20 @@
 #include "source/remote/MidiPorts.h"
 
+#include "core/files/FileNameDisplay.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/Trace.h"
 #include "core/text/TString.h"
+#include "platform/ambrel/LibraryLoading.h"
+#include "platform/midiwrapper/MidiWrapper.h"
 #include "source/documents/base/AppLogCategories.h"
 #include "source/remote/MidiHandlers.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-
-#include <jack/jack.h>
-#include <rtmidi/RtMidi.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,12 +23,29 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
+// RtMidi's error types in its order (RtMidiError::Type), the wrapper's numbers.
+enum EMidiErrorType
+{
+  kMidiWarning,
+  kMidiDebugWarning,
+  kMidiUnspecified,
+  kMidiNoDevicesFound,
+  kMidiInvalidDevice,
+  kMidiMemoryError,
+  kMidiInvalidParameter,
+  kMidiInvalidUse,
+  kMidiDriverError,
+  kMidiSystemError,
+  kMidiThreadError
+};
+
 // RtMidi reports through its error callback instead of throwing once one is set; the last report
 // of a call is kept here and turned into the call's status.
 struct TMidiErrorSlot
@@ -39,49 +57,137 @@ struct TMidiErrorSlot
 // The text of the last report on this thread, the comment of the next failed status.
 thread_local std::string t_lastMidiErrorText;
 
-void RecordMidiError(RtMidiError::Type type, std::string const& text, void* user)
+void RecordMidiError(int type, std::string const& text, void* user)
 {
   t_lastMidiErrorText = text;
   auto* const slot = static_cast<TMidiErrorSlot*>(user);
   // Warnings (an unknown port index, no JACK server) fail the call as much as errors do.
-  slot->type = int(type) + 1;
+  slot->type = type + 1;
   slot->text = text;
 }
 
 // What RtMidi reports on an open port (a failed send, on the sender's thread): never thrown, only
 // logged with the MIDI diagnostics.
-void LogOpenPortError(RtMidiError::Type type, std::string const& text, void* user)
+void LogOpenPortError(int type, std::string const& text, void* user)
 {
   if (g_diagMidi)
-    Trace(EMsgError, "Midi error (%d) when: %s (%s)", int(type) + 1, static_cast<char const*>(user),
-          text.c_str());
+    Trace(EMsgError, "Midi error (%d) when: %s (%s)", type + 1, static_cast<char const*>(user), text.c_str());
 }
+
+// JACK writes to the standard error on its own, a few lines for every client that finds no server;
+// the layer's log line says that once, and the rest goes to the MIDI diagnostics.
+void LogJackMessage(char const* text)
+{
+  if (g_diagMidi)
+    Trace(EMsgInfo, "JACK: %s", text);
+}
+
+// The "Midi" wrapper, loaded by the first probe (on the start-up probe's thread, or the main thread)
+// so that a start maps neither RtMidi nor JACK; null when it cannot be loaded (said once).
+TMidiWrapperFunctions const* Wrapper()
+{
+  static std::once_flag once;
+  static TMidiWrapperFunctions const* functions = nullptr;
+  std::call_once(once,
+                 []
+                 {
+                   TString<char> const relative = SystemLibraryRelPath("libMidi");
+                   TFileName const file = TFileName::CreateApplicationRelative(
+                       OsLibraryFileName(relative.c_str(), BReleaseVersion, BNoLibFolder)
+                           .qString()
+                           .toUtf8()
+                           .constData());
+                   // Kept for the process: RtMidi's threads and JACK's run its code until quit.
+                   if (QLibrary* const library = LoadQLibrary(file))
+                     if (auto const get = reinterpret_cast<TGetMidiWrapperFunctions>(
+                             library->resolve("GetMidiWrapperFunctions")))
+                       functions = get();
+                   if (functions)
+                     functions->setJackMessageHandler(&LogJackMessage);
+                   else
+                     qCInfo(LogMidi()).noquote()
+                         << "No MIDI ports: the MIDI library" << file.qString() << "cannot be loaded";
+                 });
+  return functions;
+}
+
+// One RtMidiIn (input) or RtMidiOut of the wrapper, freed with this object.
+class TMidiPorts
+{
+public:
+  // Made on the service with its reports going to the slot (also a failure to make it); null when
+  // it cannot be made or the wrapper is missing.
+  static std::unique_ptr<TMidiPorts> Make(bool input, EMidiService service, std::string const& name,
+                                          TMidiErrorSlot* errors)
+  {
+    TMidiWrapperFunctions const* const wrapper = Wrapper();
+    if (!wrapper)
+    {
+      RecordMidiError(kMidiUnspecified, "The MIDI library cannot be loaded", errors);
+      return nullptr;
+    }
+    void* const ports =
+        wrapper->makePorts(input, service == EMidiService::Jack, name.c_str(), &RecordMidiError, errors);
+    return ports ? std::unique_ptr<TMidiPorts>(new TMidiPorts(*wrapper, ports, input)) : nullptr;
+  }
+  ~TMidiPorts() { m_wrapper.freePorts(m_ports, m_input); }
+  TMidiPorts(TMidiPorts const&) = delete;
+  TMidiPorts& operator=(TMidiPorts const&) = delete;
+
+  void SetErrorCallback(TMidiWrapperErrorCallback errors, void* user)
+  {
+    m_wrapper.setErrorCallback(m_ports, m_input, errors, user);
+  }
+  unsigned int PortCount() { return m_wrapper.portCount(m_ports, m_input); }
+  std::string PortName(unsigned int index) { return m_wrapper.portName(m_ports, m_input, index); }
+  void OpenPort(unsigned int index, char const* portName)
+  {
+    m_wrapper.openPort(m_ports, m_input, index, portName);
+  }
+  bool IsPortOpen() { return m_wrapper.isPortOpen(m_ports, m_input); }
+  void ClosePort() { m_wrapper.closePort(m_ports, m_input); }
+  void IgnoreTypes(bool sysex, bool time, bool sense) { m_wrapper.ignoreTypes(m_ports, sysex, time, sense); }
+  void SetReadCallback(TMidiWrapperReadCallback read, void* user)
+  {
+    m_wrapper.setReadCallback(m_ports, read, user);
+  }
+  void SendMessage(unsigned char const* bytes, size_t count) { m_wrapper.sendMessage(m_ports, bytes, count); }
+
+private:
+  TMidiPorts(TMidiWrapperFunctions const& wrapper, void* ports, bool input)
+      : m_wrapper(wrapper), m_ports(ports), m_input(input)
+  {
+  }
+  TMidiWrapperFunctions const& m_wrapper;
+  void* m_ports;
+  bool m_input;
+};
 
 char const* MidiErrorName(int status)
 {
   switch (status - 1)
   {
-  case RtMidiError::WARNING:
+  case kMidiWarning:
     return "WARNING";
-  case RtMidiError::DEBUG_WARNING:
+  case kMidiDebugWarning:
     return "DEBUG_WARNING";
-  case RtMidiError::UNSPECIFIED:
+  case kMidiUnspecified:
     return "UNSPECIFIED";
-  case RtMidiError::NO_DEVICES_FOUND:
+  case kMidiNoDevicesFound:
     return "NO_DEVICES_FOUND";
-  case RtMidiError::INVALID_DEVICE:
+  case kMidiInvalidDevice:
     return "INVALID_DEVICE";
-  case RtMidiError::MEMORY_ERROR:
+  case kMidiMemoryError:
     return "MEMORY_ERROR";
-  case RtMidiError::INVALID_PARAMETER:
+  case kMidiInvalidParameter:
     return "INVALID_PARAMETER";
-  case RtMidiError::INVALID_USE:
+  case kMidiInvalidUse:
     return "INVALID_USE";
-  case RtMidiError::DRIVER_ERROR:
+  case kMidiDriverError:
     return "DRIVER_ERROR";
-  case RtMidiError::SYSTEM_ERROR:
+  case kMidiSystemError:
     return "SYSTEM_ERROR";
-  case RtMidiError::THREAD_ERROR:
+  case kMidiThreadError:
     return "THREAD_ERROR";
   default:
     return "ERROR";
@@ -94,8 +200,8 @@ struct TMidiProbes
   EMidiService service = EMidiService::None;
   std::unique_ptr<TMidiErrorSlot> sourceErrors = std::make_unique<TMidiErrorSlot>();
   std::unique_ptr<TMidiErrorSlot> destinationErrors = std::make_unique<TMidiErrorSlot>();
-  std::unique_ptr<RtMidiIn> sources;
-  std::unique_ptr<RtMidiOut> destinations;
+  std::unique_ptr<TMidiPorts> sources;
+  std::unique_ptr<TMidiPorts> destinations;
   // Whether the ALSA sequencer could be opened when the probe ran.
   bool sequencer = false;
 };
@@ -127,19 +233,6 @@ TMidiClient& Client()
   return client;
 }
 
-RtMidi::Api ApiOf(EMidiService service)
-{
-  return service == EMidiService::AlsaSequencer ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
-}
-
-// JACK writes to the standard error on its own, a few lines for every client that finds no server;
-// the layer's log line says that once, and the rest goes to the MIDI diagnostics.
-void LogJackMessage(char const* text)
-{
-  if (g_diagMidi)
-    Trace(EMsgInfo, "JACK: %s", text);
-}
-
 bool SequencerOpens()
 {
   int const fd = ::open("/dev/snd/seq", O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -153,12 +246,8 @@ bool SequencerOpens()
 // running?" to the standard error before an error callback can be set.
 bool JackServerAnswers(std::string const& name)
 {
-  jack_status_t status{};
-  jack_client_t* const client = jack_client_open(name.c_str(), JackNoStartServer, &status);
-  if (!client)
-    return false;
-  jack_client_close(client);
-  return true;
+  TMidiWrapperFunctions const* const wrapper = Wrapper();
+  return wrapper && wrapper->jackServerAnswers(name.c_str());
 }
 
 // What RtMidi still writes to std::cerr while one of its objects is made goes to the MIDI log.
@@ -190,33 +279,32 @@ bool MakeProbes(TMidiProbes& probes, EMidiService service, std::string const& na
   *probes.destinationErrors = {};
   if (service == EMidiService::Jack && !JackServerAnswers(name))
     return false;
-  try
+  TMidiLibraryTextToLog const quiet;
+  auto sources = TMidiPorts::Make(true, service, name, probes.sourceErrors.get());
+  if (!sources)
   {
-    TMidiLibraryTextToLog const quiet;
-    auto sources = std::make_unique<RtMidiIn>(ApiOf(service), name);
-    sources->setErrorCallback(&RecordMidiError, probes.sourceErrors.get());
-    // JACK connects on the first query and only warns when no server runs. The output side is
-    // asked only once the input side got through: RtMidi's JACK output keeps its buffers when
-    // the server does not answer.
-    sources->getPortCount();
-    if (probes.sourceErrors->type != 0)
-      return false;
-    auto destinations = std::make_unique<RtMidiOut>(ApiOf(service), name);
-    destinations->setErrorCallback(&RecordMidiError, probes.destinationErrors.get());
-    destinations->getPortCount();
-    if (probes.destinationErrors->type != 0)
-      return false;
-    probes.sources = std::move(sources);
-    probes.destinations = std::move(destinations);
-    probes.service = service;
-    return true;
-  }
-  catch (RtMidiError const& error)
-  {
-    t_lastMidiErrorText = error.getMessage();
-    CheckMidiStatus(int(error.getType()) + 1, "MIDIClientCreate");
+    CheckMidiStatus(probes.sourceErrors->type, "MIDIClientCreate");
     return false;
   }
+  // JACK connects on the first query and only warns when no server runs. The output side is
+  // asked only once the input side got through: RtMidi's JACK output keeps its buffers when
+  // the server does not answer.
+  sources->PortCount();
+  if (probes.sourceErrors->type != 0)
+    return false;
+  auto destinations = TMidiPorts::Make(false, service, name, probes.destinationErrors.get());
+  if (!destinations)
+  {
+    CheckMidiStatus(probes.destinationErrors->type, "MIDIClientCreate");
+    return false;
+  }
+  destinations->PortCount();
+  if (probes.destinationErrors->type != 0)
+    return false;
+  probes.sources = std::move(sources);
+  probes.destinations = std::move(destinations);
+  probes.service = service;
+  return true;
 }
 
 // The ALSA sequencer when it opens, else a running JACK server; only the wanted one when chosen.
@@ -239,8 +327,6 @@ void PrepareClientName(TMidiClient& client)
   if (!client.name.empty())
     return;
   client.name = TFileName::GetAppUniqueHexKey(false).toStdString();
-  jack_set_error_function(&LogJackMessage);
-  jack_set_info_function(&LogJackMessage);
 }
 
 bool TakeProbes(TMidiClient& client, std::unique_ptr<TMidiProbes> probes)
@@ -285,13 +371,13 @@ void FinishBackgroundProbe()
   RunWhenProbed(client);
 }
 
-RtMidiIn* Sources()
+TMidiPorts* Sources()
 {
   TMidiClient& client = Client();
   return client.probes ? client.probes->sources.get() : nullptr;
 }
 
-RtMidiOut* Destinations()
+TMidiPorts* Destinations()
 {
   TMidiClient& client = Client();
   return client.probes ? client.probes->destinations.get() : nullptr;
@@ -309,11 +395,11 @@ bool IsListed(QString const& portName, bool inputs)
 }
 
 // The first port of the service whose display name is the identifier, or -1.
-template<class TProbe> int FindEndpoint(TProbe& probe, QString const& portName)
+int FindEndpoint(TMidiPorts& probe, QString const& portName)
 {
-  unsigned int const n = probe.getPortCount();
+  unsigned int const n = probe.PortCount();
   for (unsigned int i = 0; i < n; ++i)
-    if (GetMidiEndpointDisplayName(QString::fromStdString(probe.getPortName(i))) == portName)
+    if (GetMidiEndpointDisplayName(QString::fromStdString(probe.PortName(i))) == portName)
       return int(i);
   return -1;
 }
@@ -446,22 +532,21 @@ QString GetMidiEndpointDisplayName(QString const& servicePortName)
 
 namespace
 {
-template<class TProbe>
-void ListPorts(TProbe* (*probeOf)(), QStringList& names, QStringList& identifiers, char const* heading)
+void ListPorts(TMidiPorts* (*probeOf)(), QStringList& names, QStringList& identifiers, char const* heading)
 {
   names.clear();
   identifiers.clear();
   if (!EnsureMidiClient())
     return;
-  TProbe* const probe = probeOf();
+  TMidiPorts* const probe = probeOf();
   if (!probe)
     return;
-  unsigned int const n = probe->getPortCount();
+  unsigned int const n = probe->PortCount();
   if (g_diagMidi)
     Trace(EMsgInfo, heading, int(n));
   for (unsigned int i = 0; i < n; ++i)
   {
-    QString const name = GetMidiEndpointDisplayName(QString::fromStdString(probe->getPortName(i)));
+    QString const name = GetMidiEndpointDisplayName(QString::fromStdString(probe->PortName(i)));
     if (name.isEmpty())
       continue;
     names.append(name);
@@ -536,23 +621,24 @@ bool TMidiInputHandler::Open(bool showError)
       auto record = std::make_unique<TMidiPortRecord>();
       record->inputHandler = this;
       auto errors = std::make_unique<TMidiErrorSlot>();
-      try
+      TMidiLibraryTextToLog const quiet;
+      auto port = TMidiPorts::Make(true, client.service, client.name, errors.get());
+      if (!port)
+        CheckMidiStatus(errors->type, "MIDIInputPortCreate");
+      else
       {
-        TMidiLibraryTextToLog const quiet;
-        auto port = std::make_unique<RtMidiIn>(ApiOf(client.service), client.name);
-        port->setErrorCallback(&RecordMidiError, errors.get());
-        port->ignoreTypes(true, true, true);
+        port->IgnoreTypes(true, true, true);
         // Between listing and opening the ports may have moved.
         if (CheckMidiStatus(errors->type, "MIDIInputPortCreate") == 0 &&
-            GetMidiEndpointDisplayName(QString::fromStdString(port->getPortName(unsigned(endpoint)))) ==
+            GetMidiEndpointDisplayName(QString::fromStdString(port->PortName(unsigned(endpoint)))) ==
                 m_portName)
         {
-          port->setCallback(&MidiReadProc, record.get());
-          port->openPort(unsigned(endpoint), "in");
-          if (CheckMidiStatus(errors->type, "MonitorMacMidi") == 0 && port->isPortOpen())
+          port->SetReadCallback(&MidiReadProc, record.get());
+          port->OpenPort(unsigned(endpoint), "in");
+          if (CheckMidiStatus(errors->type, "MonitorMacMidi") == 0 && port->IsPortOpen())
           {
             // No error report may reach a freed slot once the port outlives this call.
-            port->setErrorCallback(&LogOpenPortError, const_cast<char*>("MonitorMacMidi"));
+            port->SetErrorCallback(&LogOpenPortError, const_cast<char*>("MonitorMacMidi"));
             record->endpoint = endpoint;
             record->port = port.release();
             record->active.store(true, std::memory_order_release);
@@ -562,11 +648,6 @@ bool TMidiInputHandler::Open(bool showError)
           else
             CheckMidiStatus(0, "MIDIPortDispose");
         }
-      }
-      catch (RtMidiError const& error)
-      {
-        t_lastMidiErrorText = error.getMessage();
-        CheckMidiStatus(int(error.getType()) + 1, "MIDIInputPortCreate");
       }
     }
   }
@@ -583,9 +664,9 @@ void TMidiInputHandler::Close()
   if (g_diagMidi)
     Trace(EMsgInfo, "Closing MIDI IN port (%s)", m_portName.toUtf8().constData());
   m_record->active.store(false, std::memory_order_release);
-  auto* const port = static_cast<RtMidiIn*>(m_record->port);
+  auto* const port = static_cast<TMidiPorts*>(m_record->port);
   // Closing ends RtMidi's input thread (or JACK's process calls) before the record goes.
-  port->closePort();
+  port->ClosePort();
   CheckMidiStatus(0, "MIDIPortDisconnectSource");
   delete port;
   CheckMidiStatus(0, "MIDIPortDispose");
@@ -612,30 +693,24 @@ bool TMidiOutputHandler::Open()
   auto record = std::make_unique<TMidiPortRecord>();
   record->outputHandler = this;
   TMidiErrorSlot errors;
-  try
+  TMidiLibraryTextToLog const quiet;
+  auto port = TMidiPorts::Make(false, client.service, client.name, &errors);
+  if (!port)
   {
-    TMidiLibraryTextToLog const quiet;
-    auto port = std::make_unique<RtMidiOut>(ApiOf(client.service), client.name);
-    port->setErrorCallback(&RecordMidiError, &errors);
-    if (GetMidiEndpointDisplayName(QString::fromStdString(port->getPortName(unsigned(endpoint)))) !=
-        m_portName)
-      return false;
-    port->openPort(unsigned(endpoint), "out");
-    if (CheckMidiStatus(errors.type, "MIDIOutputPortCreate") != 0 || !port->isPortOpen())
-      return false;
-    port->setErrorCallback(&LogOpenPortError, const_cast<char*>("MIDISend"));
-    record->endpoint = endpoint;
-    record->port = port.release();
-    record->active.store(true, std::memory_order_release);
-    m_record = record.release();
-    return true;
-  }
-  catch (RtMidiError const& error)
-  {
-    t_lastMidiErrorText = error.getMessage();
-    CheckMidiStatus(int(error.getType()) + 1, "MIDIOutputPortCreate");
+    CheckMidiStatus(errors.type, "MIDIOutputPortCreate");
     return false;
   }
+  if (GetMidiEndpointDisplayName(QString::fromStdString(port->PortName(unsigned(endpoint)))) != m_portName)
+    return false;
+  port->OpenPort(unsigned(endpoint), "out");
+  if (CheckMidiStatus(errors.type, "MIDIOutputPortCreate") != 0 || !port->IsPortOpen())
+    return false;
+  port->SetErrorCallback(&LogOpenPortError, const_cast<char*>("MIDISend"));
+  record->endpoint = endpoint;
+  record->port = port.release();
+  record->active.store(true, std::memory_order_release);
+  m_record = record.release();
+  return true;
 }
 
 void TMidiOutputHandler::Close()
@@ -645,8 +720,8 @@ void TMidiOutputHandler::Close()
   if (g_diagMidi)
     Trace(EMsgError, "Closing MIDI OUT port (%s)", m_portName.toUtf8().constData());
   m_record->active.store(false, std::memory_order_release);
-  auto* const port = static_cast<RtMidiOut*>(m_record->port);
-  port->closePort();
+  auto* const port = static_cast<TMidiPorts*>(m_record->port);
+  port->ClosePort();
   delete port;
   CheckMidiStatus(0, "MIDIPortDispose");
   delete m_record;
@@ -661,7 +736,7 @@ void TMidiOutputHandler::Send(uint32_t word)
   int const count = MidiWordBytes(word, bytes);
   if (count == 0)
     return;
-  static_cast<RtMidiOut*>(m_record->port)->sendMessage(bytes, size_t(count));
+  static_cast<TMidiPorts*>(m_record->port)->SendMessage(bytes, size_t(count));
   if (g_diagMidi)
     CheckMidiStatus(0, "MIDISend");
 }

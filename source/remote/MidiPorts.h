@@ -26,7 +26,7 @@ enum class EMidiService
 // happens last when opening and first when closing.
 struct TMidiPortRecord
 {
-  // The RtMidiIn or RtMidiOut of the port.
+  // The port layer's owner of the RtMidiIn or RtMidiOut of the port.
   void* port = nullptr;
   // The index of the connected source or destination at the time of opening.
   int endpoint = -1;

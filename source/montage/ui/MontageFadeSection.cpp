@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSizePolicy>
 #include <QToolButton>
 
@@ -310,9 +311,11 @@ void TMontageFadeSection::UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t 
     data->currentShape = int32_t(bits);
   for (int index = 0; index < part.actions.size(); ++index)
   {
-    QIcon const icon = BuildThemeAwareIcon(
-        QIcon(DrawFadeShapeIcon(FadeIconName(part.iconIndexes.at(index), part.fadeOut, bits), 32)),
-        part.gallery);
+    // Drawn when first shown: the section is hidden until a montage is active.
+    QIcon const icon =
+        DeferredIcon([name = FadeIconName(part.iconIndexes.at(index), part.fadeOut, bits),
+                      gallery = QPointer<QObject>(part.gallery)]
+                     { return BuildThemeAwareIcon(QIcon(DrawFadeShapeIcon(name, 32)), gallery); });
     part.group->SetItemIcon(index, icon);
     if (QAction* const action = m_ribbon.FindAction(part.actions.at(index)))
       action->setIcon(icon);

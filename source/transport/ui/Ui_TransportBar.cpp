@@ -26,7 +26,7 @@ QString HelpTopic()
 QIcon TransportIcon(QString const& name, QStyle* style, QStyle::StandardPixmap fallback)
 {
   QIcon const icon = LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(name));
-  return icon.isNull() && style ? style->standardIcon(fallback) : icon;
+  return icon.isNull() ? StandardStyleIcon(style, fallback) : icon;
 }
 
 void Ui_TransportBar::SetupUi(QWidget* parent, TActionRegistry* registry)

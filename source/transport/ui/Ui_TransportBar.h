@@ -17,8 +17,8 @@
 
 class TActionRegistry;
 
-// The program's own icon of the name when it has one, else the style's fallback icon (only then
-// asked of the style: its icons are decoded at every size when made).
+// The program's own icon of the name when it has one, else the style's standard icon (decoded only
+// then: the program has its own for every button).
 QIcon TransportIcon(QString const& name, QStyle* style, QStyle::StandardPixmap fallback);
 
 class Ui_TransportBar

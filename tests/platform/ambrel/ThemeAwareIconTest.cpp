@@ -60,3 +60,43 @@ TEST(ThemeAwareIconTest, TheNormalStateTakesTheThemeColourAndEveryPixelKeepsItsO
   EXPECT_TRUE(BuildThemeAwareIcon(QIcon(), nullptr).isNull());
   QApplication::setPalette(kept);
 }
+
+// A deferred icon is made at the first question asked of it, once for every copy that shares it, and
+// shows exactly what the icon made at once shows.
+TEST(ThemeAwareIconTest, DeferredIconIsMadeOnceWhenFirstAskedAndEqualsTheIconMadeAtOnce)
+{
+  int made = 0;
+  auto const make = [&made]
+  {
+    ++made;
+    return BuildThemeAwareIcon(QIcon(Diagonal(32)), nullptr);
+  };
+  QIcon const direct = make();
+  made = 0;
+  QIcon const deferred = DeferredIcon(make);
+  QIcon const shared = deferred;
+  EXPECT_FALSE(deferred.isNull());
+  EXPECT_EQ(made, 0) << "nothing is drawn before the icon is asked for";
+  EXPECT_EQ(shared.availableSizes(), direct.availableSizes());
+  EXPECT_EQ(made, 1);
+  for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+    for (int size : {16, 32, 48})
+    {
+      SCOPED_TRACE(testing::Message() << mode << " " << size);
+      EXPECT_EQ(deferred.actualSize(QSize(size, size), mode), direct.actualSize(QSize(size, size), mode));
+      EXPECT_EQ(deferred.pixmap(size, mode).toImage(), direct.pixmap(size, mode).toImage());
+    }
+  // Painted into a picture as a button paints it.
+  QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
+  QImage expected = painted;
+  painted.fill(Qt::transparent);
+  expected.fill(Qt::transparent);
+  {
+    QPainter painter(&painted);
+    deferred.paint(&painter, QRect(4, 4, 32, 32));
+    QPainter reference(&expected);
+    direct.paint(&reference, QRect(4, 4, 32, 32));
+  }
+  EXPECT_EQ(painted, expected);
+  EXPECT_EQ(made, 1) << "made once for all its copies";
+}

@@ -1,5 +1,6 @@
 // The MIDI service probe: one probe a start and one for each time the user asks for the ports, the
-// start-up probe on a thread of its own, and nothing of the MIDI libraries on the standard error.
+// start-up probe on a thread of its own, RtMidi and JACK mapped only by the first probe, and nothing
+// of the MIDI libraries on the standard error.
 // Run in a child process of the test program, so that its standard error can be read whole.
 #include "source/remote/MidiPorts.h"
 
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,6 +17,13 @@
 namespace
 {
 char const* const kChildVariable = "VARNELO_MIDI_PROBE_CHILD";
+
+// Whether a shared object whose file name holds the text is mapped into this process.
+bool IsMapped(char const* library)
+{
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
 } // namespace
 
 // Runs only inside the child process (disabled in a plain run).
@@ -22,6 +31,9 @@ TEST(MidiProbe, DISABLED_Child)
 {
   if (!std::getenv(kChildVariable))
     GTEST_SKIP() << "runs in the child process of MidiProbe.OnePerStartAndRequestAndNothingOnStandardError";
+  // A process that has asked for no MIDI service has not paid for mapping the libraries.
+  EXPECT_FALSE(IsMapped("librtmidi"));
+  EXPECT_FALSE(IsMapped("libjack"));
   ChooseMidiService(EMidiService::Jack);
   int const before = GetMidiProbeCount();
 
@@ -36,6 +48,8 @@ TEST(MidiProbe, DISABLED_Child)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(answered);
   EXPECT_EQ(GetMidiProbeCount() - before, 1);
+  EXPECT_TRUE(IsMapped("librtmidi"));
+  EXPECT_TRUE(IsMapped("libjack"));
 
   // The failure is remembered: listing and opening ask nobody.
   QStringList names;
