@@ -128,6 +128,7 @@ public:
     QString address;
     int size; // square pictures named by their size; 0: unknown
     bool loaded;
+    QIcon::State state = QIcon::Off;
   };
 
   explicit TResourceIconEngine(QVector<TEntry> entries) : m_entries(std::move(entries)) {}
@@ -147,15 +148,17 @@ public:
   }
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
   {
-    // Every picture is held as normal and off.
-    if (mode != QIcon::Normal || state != QIcon::Off)
+    // Every picture is held as normal, off unless its entry says on.
+    if (mode != QIcon::Normal || std::none_of(m_entries.begin(), m_entries.end(),
+                                              [state](TEntry const& e) { return e.state == state; }))
       return {};
     QList<QSize> sizes;
     for (TEntry const& entry : m_entries)
     {
       if (entry.size == 0)
         return const_cast<TResourceIconEngine*>(this)->All().availableSizes(mode, state);
-      sizes << QSize(entry.size, entry.size);
+      if (entry.state == state)
+        sizes << QSize(entry.size, entry.size);
     }
     return sizes;
   }
@@ -202,9 +205,9 @@ private:
       return;
     entry.loaded = true;
     if (entry.size == 0)
-      m_icon.addFile(entry.address);
+      m_icon.addFile(entry.address, QSize(), QIcon::Normal, entry.state);
     else
-      m_icon.addPixmap(QPixmap(entry.address));
+      m_icon.addPixmap(QPixmap(entry.address), QIcon::Normal, entry.state);
   }
 
   QVector<TEntry> m_entries;
@@ -460,6 +463,19 @@ QIcon LazyFileIcon(QString const& address)
     return QIcon();
   }
   return QIcon(new TResourceIconEngine({{address, 0, false}}));
+}
+
+QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress)
+{
+  if (!QFile::exists(offAddress))
+  {
+    NoteMissing(offAddress);
+    return QIcon();
+  }
+  QVector<TResourceIconEngine::TEntry> entries{{offAddress, 0, false}};
+  if (QFile::exists(onAddress))
+    entries.append({onAddress, 0, false, QIcon::On});
+  return QIcon(new TResourceIconEngine(std::move(entries)));
 }
 
 QIcon DeferredIcon(std::function<QIcon()> make)

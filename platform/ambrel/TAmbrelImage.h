@@ -79,6 +79,9 @@ QIcon GetAllSizeIcon(QString const& name);
 // The picture at the address as an icon, read when it is first drawn; a null icon, logged and
 // remembered, when the resources hold no such picture.
 QIcon LazyFileIcon(QString const& address);
+// The same with a second picture for the on state (a checked button); both are read when the icon is
+// first drawn. Without the on picture the icon has the off one alone, as QIcon::addFile does.
+QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress);
 // The icon make gives, made the first time it is drawn, measured or asked for its sizes (a picture
 // drawn for a panel nobody has opened yet costs nothing until then); never null. Main thread.
 QIcon DeferredIcon(std::function<QIcon()> make);

@@ -106,6 +106,10 @@ int main(int argc, char** argv)
 
       app->PostCtorInit();
 
+      // The Master Section's plug-in check reads its cache and folders while the window is built.
+      if (HasGui())
+        StartReadingPluginScanInputs();
+
       if (HasGui())
       {
         // The window deletes itself when it is closed or the event loop ends.

@@ -36,10 +36,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <pthread.h>
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -173,12 +175,17 @@ QStringList GetPluginScanFolders()
 
 QList<TScanFile> FindPluginModules(QStringList const& folders)
 {
+  return FindPluginModules(folders, g_ignoredFolders64);
+}
+
+QList<TScanFile> FindPluginModules(QStringList const& folders, QString const& ignoredFolderList)
+{
   QList<TScanFile> found;
   for (QString const& folder : folders)
     CollectModules(folder, 1, 0, found);
   found.append({QString::fromLatin1(kInternalPluginSetModule), 1});
   QStringList ignoredFolders;
-  for (QString const& part : g_ignoredFolders64.split(QRegularExpression(QStringLiteral("[;,|]"))))
+  for (QString const& part : ignoredFolderList.split(QRegularExpression(QStringLiteral("[;,|]"))))
     if (!part.isEmpty())
       ignoredFolders << part;
   QList<TScanFile> modules;
@@ -338,6 +345,67 @@ TTriggerWindow PluginScanProgressWindow(IPluginFramework& framework)
   return window;
 }
 
+namespace
+{
+// What the plug-in check reads from the disk before it evaluates the modules, and what that
+// reading depended on: read ahead, it is taken only when the check would read the same.
+struct TPluginScanInputs
+{
+  QStringList folders;
+  QString ignoredFolders;
+  QString cacheFile;
+  QString retestFile;
+  bool clearNew = false;
+  bool read = false;
+  TPluginScanCache cache;
+  QList<TScanFile> files;
+
+  bool SameSourcesAs(TPluginScanInputs const& other) const
+  {
+    return folders == other.folders && ignoredFolders == other.ignoredFolders &&
+           cacheFile == other.cacheFile && retestFile == other.retestFile && clearNew == other.clearNew;
+  }
+};
+
+TPluginScanInputs PluginScanSources()
+{
+  TPluginScanInputs inputs;
+  inputs.folders = GetPluginScanFolders();
+  inputs.ignoredFolders = g_ignoredFolders64;
+  QString const root = GetPluginFramework().GetSettingPath(IPluginFramework::kUserScope).qString();
+  inputs.cacheFile = PluginCacheFileName(root);
+  inputs.retestFile = PluginRetestFileName(root);
+  inputs.clearNew = g_clearNewPlugins;
+  return inputs;
+}
+
+TPluginScanInputs ReadPluginScanInputs(TPluginScanInputs inputs)
+{
+  inputs.cache.Read(inputs.cacheFile, inputs.retestFile, inputs.clearNew);
+  inputs.files = FindPluginModules(inputs.folders, inputs.ignoredFolders);
+  inputs.read = true;
+  return inputs;
+}
+
+std::future<TPluginScanInputs> s_pendingScanInputs;
+std::mutex s_pendingScanInputsMutex;
+} // namespace
+
+void StartReadingPluginScanInputs()
+{
+  std::lock_guard<std::mutex> lock(s_pendingScanInputsMutex);
+  if (s_pendingScanInputs.valid())
+    return;
+  try
+  {
+    s_pendingScanInputs = std::async(std::launch::async, &ReadPluginScanInputs, PluginScanSources());
+  }
+  catch (std::system_error const&)
+  {
+    // No thread to spare: the check reads them itself.
+  }
+}
+
 void InitPlugIns()
 {
   LogScan("Checking plugins");
@@ -348,19 +416,34 @@ void InitPlugIns()
   if (g_audioEngine)
     g_audioEngine->Start();
 
-  QStringList const folders = GetPluginScanFolders();
-  QString const root = framework.GetSettingPath(IPluginFramework::kUserScope).qString();
-  QString const cacheFile = PluginCacheFileName(root);
-  QString const retestFile = PluginRetestFileName(root);
-  TPluginScanCache cache;
-  cache.ReadAtScanStart(cacheFile, retestFile);
+  TPluginScanInputs inputs = PluginScanSources();
+  {
+    std::lock_guard<std::mutex> lock(s_pendingScanInputsMutex);
+    if (s_pendingScanInputs.valid())
+    {
+      TPluginScanInputs ahead = s_pendingScanInputs.get();
+      if (ahead.SameSourcesAs(inputs))
+        inputs = std::move(ahead);
+    }
+  }
+  bool const readAhead = inputs.read;
+  // The option clears the marks of new plug-ins at one start only.
+  g_clearNewPlugins = false;
+  QStringList const& folders = inputs.folders;
+  QString const& cacheFile = inputs.cacheFile;
+  QString const& retestFile = inputs.retestFile;
+  TPluginScanCache& cache = inputs.cache;
+  if (!readAhead)
+    cache.Read(cacheFile, retestFile, inputs.clearNew);
   LogScan("Searched folders");
   for (QString const& folder : folders)
   {
     g_searchedPluginFolders.append(folder);
     LogScan("%s", folder);
   }
-  QList<TScanFile> const files = FindPluginModules(folders);
+  if (!readAhead)
+    inputs.files = FindPluginModules(folders, inputs.ignoredFolders);
+  QList<TScanFile> const& files = inputs.files;
 
   QDir exchange(TPluginSecureChecker::GetExchangeFolder().qString());
   for (QString const& name : exchange.entryList(QDir::Files))

@@ -17,6 +17,10 @@ struct TPluginScanContext;
 struct TScanFile;
 
 void InitPlugIns();
+// Starts reading the scan cache and searching the plug-in folders on a thread of its own, so that
+// InitPlugIns finds both done; it uses them only when the folders, the cache file and the options
+// they came from are still the same, and reads them itself otherwise or without this call.
+void StartReadingPluginScanInputs();
 
 // The shared VST folders when "useSharedVstFolder" is on: ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3,
 // then the same for "vst" and "lxvst".
@@ -28,6 +32,8 @@ QStringList GetPluginScanFolders();
 // "*.vst" folders, with the depth of each (1 directly in its folder); then the built-in set, minus
 // the own set's bundles, the ignored folders' modules and later copies of one file name, sorted.
 QList<TScanFile> FindPluginModules(QStringList const& folders);
+// The same with the ignored folders given (the setting "ignoredFolders64" separated by ";", "," or "|").
+QList<TScanFile> FindPluginModules(QStringList const& folders, QString const& ignoredFolderList);
 // Asks the user about a module named by a crash guard left by a start that crashed; OK puts it on
 // the ignore list (written back). The guard is deleted.
 void HandlePluginCrashGuard(QList<QByteArray>& ignoreList);

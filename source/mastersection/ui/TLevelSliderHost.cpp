@@ -197,21 +197,26 @@ void TLevelSliderHost::BuildGainTable()
 
 void TLevelSliderHost::BuildTickCandidates()
 {
-  auto add = [this](double dB)
+  // Each level once, where it first comes; a mark per hundredth of the range keeps that linear.
+  constexpr int kHighest = 2400;
+  constexpr int kLowest = -14400;
+  std::vector<bool> added(size_t(kHighest - kLowest + 1), false);
+  auto add = [this, &added](int c)
   {
-    int const c = int(std::lround(dB * 100.0));
-    if (std::find(m_candidates.begin(), m_candidates.end(), c) == m_candidates.end())
-      m_candidates.push_back(c);
+    if (added[size_t(c - kLowest)])
+      return;
+    added[size_t(c - kLowest)] = true;
+    m_candidates.push_back(c);
   };
-  add(0.0);
+  add(0);
   // Whole steps first, so that the coarse ticks win their rows; the steps count in hundredths to
   // keep the rows exact.
   for (int step : {2400, 1200, 600, 300, 200, 100})
-    for (int c = 2400; c >= -14400; c -= step)
-      add(c / 100.0);
+    for (int c = kHighest; c >= kLowest; c -= step)
+      add(c);
   for (int step : {50, 25, 10, 5})
-    for (int c = 2400; c >= -3600; c -= step)
-      add(c / 100.0);
+    for (int c = kHighest; c >= -3600; c -= step)
+      add(c);
 }
 
 void TLevelSliderHost::LayoutTicks(int height, int travel)

@@ -26,12 +26,13 @@ void SetLayout(QLayout* layout, char const* name, int spacing, int left, int top
   layout->setContentsMargins(left, top, right, bottom);
 }
 
+// Read when first drawn: several of the panel's buttons stay hidden.
 QIcon ResourceIcon(char const* off, char const* on = nullptr)
 {
-  QIcon icon = LazyFileIcon(QLatin1String(off));
-  if (on && !LazyFileIcon(QLatin1String(on)).isNull())
-    icon.addFile(QLatin1String(on), QSize(), QIcon::Normal, QIcon::On);
-  return icon;
+  // A missing on picture is logged here.
+  if (!on || LazyFileIcon(QLatin1String(on)).isNull())
+    return LazyFileIcon(QLatin1String(off));
+  return LazyFileIcon(QLatin1String(off), QLatin1String(on));
 }
 
 QToolButton* Button(QWidget* parent, char const* name, char const* icon, bool checkable)
@@ -284,11 +285,8 @@ void TForm::SetupUi(QWidget* panel)
   {
     auto* button = new TIconButton(m_speakerContents);
     button->setObjectName(QStringLiteral("m_ActMsSpeaker%1").arg(i + 1));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/number_round_%1 16.png").arg(i + 1), QSize(), QIcon::Normal,
-                 QIcon::Off);
-    icon.addFile(QStringLiteral(":/icons/number_round_checked_%1 16.png").arg(i + 1), QSize(), QIcon::Normal,
-                 QIcon::On);
+    QIcon const icon = LazyFileIcon(QStringLiteral(":/icons/number_round_%1 16.png").arg(i + 1),
+                                    QStringLiteral(":/icons/number_round_checked_%1 16.png").arg(i + 1));
     button->setProperty("icon", icon);
     button->setProperty("checkable", true);
     if (i == 0)

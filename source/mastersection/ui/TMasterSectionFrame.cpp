@@ -33,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,12 +47,22 @@ namespace
 // Nested focus requests (the newly focused row answers with its own) do nothing; one for the process.
 int s_focusNesting = 0;
 
+// The descendants named prefix and a number ("m_effectSlot2"), in child order. Compared by hand: a
+// regular expression is compiled anew for every search, a cost the panel paid three times at start.
 template<class T> QList<T*> RowsNamed(QWidget* root, QString const& prefix)
 {
-  QRegularExpression const pattern(QRegularExpression::anchoredPattern(prefix + QStringLiteral("[0-9]+")));
   QList<T*> rows;
-  for (T* row : root->findChildren<T*>(pattern))
-    rows << row;
+  for (T* row : root->findChildren<T*>())
+  {
+    QString const name = row->objectName();
+    if (name.size() <= prefix.size() || !name.startsWith(prefix))
+      continue;
+    bool digits = true;
+    for (int i = prefix.size(); i < name.size() && digits; ++i)
+      digits = name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9');
+    if (digits)
+      rows << row;
+  }
   return rows;
 }
 } // namespace

@@ -120,6 +120,13 @@ TButtonText const kPreferredRate{
         "device.\n\n$EXCLAM$<b>This resampling step is for playback only, it is excluded from "
         "rendering.</b>")};
 
+void SetBoldFont(QWidget* widget)
+{
+  QFont font = widget->font();
+  font.setWeight(75);
+  widget->setFont(font);
+}
+
 void SetButtonTexts(QToolButton* button, TButtonText const& texts)
 {
   button->setProperty("_ambrel_iconName", QString::fromLatin1(texts.icon));
@@ -187,31 +194,28 @@ void TSlot::Setup(QString const& name)
   TMasterSection* const section = m_section;
   EResampling const mode = section ? section->GetResampling() : EResamplingOff;
 
-  auto boldFont = [](QWidget* w)
-  {
-    QFont font = w->font();
-    font.setWeight(75);
-    w->setFont(font);
-  };
   if (m_kind == ESlotKindResampling)
   {
+    // Its bold font comes when it is first shown (SetSampleRate): a font change makes the combo
+    // build its popup list at once, and the combo stays hidden unless a rate is chosen.
     m_sampleRates = new QComboBox(this);
     m_sampleRates->setFrame(false);
     m_sampleRates->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_sampleRates->setFocusPolicy(Qt::NoFocus);
     m_sampleRates->setEnabled(mode == EResamplingChosen);
-    boldFont(m_sampleRates);
   }
   m_label = new QLabel(this);
   m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_label->installEventFilter(this);
   m_label->setIndent(3);
-  boldFont(m_label);
+  SetBoldFont(m_label);
   if (m_kind == ESlotKindResampling)
     m_label->hide();
 
   m_focus = new TSlotFocus(this);
 
+  // The focus frame is drawn over the row's children. The row goes into the stack while still
+  // empty: the stack shows it, and showing lays it out, which the whole panel does again anyway.
   auto* stack = new QStackedLayout(this);
   stack->setStackingMode(QStackedLayout::StackAll);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -220,6 +224,9 @@ void TSlot::Setup(QString const& name)
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->setAlignment(Qt::AlignLeft);
+  stack->addWidget(container);
+  stack->addWidget(m_focus);
+  m_focus->raise();
   if (m_kind == ESlotKindResampling)
   {
     m_preferredRate =
@@ -244,10 +251,6 @@ void TSlot::Setup(QString const& name)
     m_bypass = SetupButton(kBypass.icon, true, kBypass.toolTip, kBypass.whatsThis);
     row->addWidget(m_bypass);
   }
-  // The focus frame is drawn over the row's children.
-  stack->addWidget(container);
-  stack->addWidget(m_focus);
-  m_focus->raise();
 
   if (m_bypass)
     connect(m_bypass, &QToolButton::clicked, this, &TSlot::_Bypass);
@@ -636,6 +639,8 @@ void TSlot::SetSampleRate(int rate)
   case EResamplingChosen:
   {
     m_label->hide();
+    if (!m_sampleRates->font().bold())
+      SetBoldFont(m_sampleRates);
     m_sampleRates->show();
     QPointer<TMasterSection> section = m_section;
     FillSampleRateCombo(m_sampleRates, rate,

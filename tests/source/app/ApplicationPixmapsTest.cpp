@@ -85,10 +85,22 @@ TEST_F(ApplicationPixmapsTest, IconsReadWhenDrawnDrawAsIconsHoldingEveryPicture)
     if (QFile::exists(QStringLiteral(":/icons/Varnelo %1.png").arg(size)))
       applicationIcon.addPixmap(QPixmap(QStringLiteral(":/icons/Varnelo %1.png").arg(size)));
   QString const single = QStringLiteral(":/icons/GenericMarker 16.png");
+  QString const off = QStringLiteral(":/icons/number_round_1 16.png");
+  QString const on = QStringLiteral(":/icons/number_round_checked_1 16.png");
+  QString const noOn = QStringLiteral(":/icons/number_round_checked_none 16.png");
+  auto twoStates = [&off](QString const& onAddress)
+  {
+    QIcon icon;
+    icon.addFile(off, QSize(), QIcon::Normal, QIcon::Off);
+    icon.addFile(onAddress, QSize(), QIcon::Normal, QIcon::On);
+    return icon;
+  };
   TCase const cases[] = {
       {"super_clip", GetAllSizeIcon(QStringLiteral("super_clip")), everySize},
       {"Varnelo", GetAllSizeIcon(QStringLiteral("Varnelo")), applicationIcon},
       {"one picture", LazyFileIcon(single), QIcon(single)},
+      {"off and on", LazyFileIcon(off, on), twoStates(on)},
+      {"no on picture", LazyFileIcon(off, noOn), twoStates(noOn)},
   };
   for (TCase const& c : cases)
   {
@@ -96,6 +108,8 @@ TEST_F(ApplicationPixmapsTest, IconsReadWhenDrawnDrawAsIconsHoldingEveryPicture)
     ASSERT_FALSE(c.reference.isNull());
     EXPECT_FALSE(c.icon.isNull());
     EXPECT_EQ(c.icon.availableSizes(), c.reference.availableSizes());
+    EXPECT_EQ(c.icon.availableSizes(QIcon::Normal, QIcon::On),
+              c.reference.availableSizes(QIcon::Normal, QIcon::On));
     for (int const side : {8, 16, 20, 24, 31, 32, 100, 600})
       for (QIcon::Mode const mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
         for (QIcon::State const state : {QIcon::Off, QIcon::On})

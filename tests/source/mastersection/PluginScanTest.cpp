@@ -1,6 +1,7 @@
 #include "source/mastersection/PluginScan.h"
 #include "core/files/MessageCallbacks.h"
 #include "source/PlugIns/PluginIgnoreList.h"
+#include "source/PlugIns/PluginScanCache.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/vst/PluginChecker.h"
 #include "source/vst/PluginScanner.h"
@@ -114,6 +115,45 @@ TEST_F(PluginScanTest, TheFolderScanFindsBundlesAndLibrariesOnceEach)
   EXPECT_EQ(names, QStringList({"Echo.so:2", "Delay.so:1", "Gain.vst3:1", "Verb.so:1", "PluginSet-1002:1"}));
   QList<TScanFile> const files = FindPluginModules({user, system});
   EXPECT_TRUE(files.value(1).path.startsWith(user));
+}
+
+// The check takes the cache and module list read ahead only when it would read the same: a root
+// that moves after the read-ahead has its own cache read and written.
+TEST_F(PluginScanTest, TheCheckTakesWhatWasReadAheadOnlyFromTheSameSources)
+{
+  g_useSharedVstFolder = false;
+  for (QString& extra : g_extraVstFolder64)
+    extra.clear();
+  // A cache naming one module that no disk holds: the check drops it and writes the cache again.
+  auto writeCache = [](QString const& root, QByteArray const& module)
+  {
+    QString const file = PluginCacheFileName(root);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("PlugIns\n{\n\t/nonexistent/" + module + ".so\n\t{\n\t\tClass=AE\n\t\tdateTime=1\n\t}\n}\n");
+    return file;
+  };
+  auto names = [](QString const& file, char const* module)
+  {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) && in.readAll().contains(module);
+  };
+  QString const first = m_answering.root;
+  QString const second = m_dir.filePath("second");
+  QString const firstCache = writeCache(first, "Gone");
+  QString const secondCache = writeCache(second, "Other");
+
+  StartReadingPluginScanInputs();
+  InitPlugIns();
+  EXPECT_FALSE(names(firstCache, "Gone"));
+
+  writeCache(first, "Gone");
+  StartReadingPluginScanInputs();
+  m_answering.root = second;
+  InitPlugIns();
+  EXPECT_FALSE(names(secondCache, "Other"));
+  EXPECT_TRUE(names(firstCache, "Gone"));
 }
 
 // A folder's own modules come before those of its sub-folders, so the copy nearest the searched

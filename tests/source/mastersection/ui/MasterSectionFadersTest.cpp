@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -90,6 +91,25 @@ TEST(MasterSectionFaderScale, TableRoundTripsEveryPosition)
     ASSERT_GE(dB, low - 1e-9) << p;
     ASSERT_LE(dB, high + 1e-9) << p;
   }
+}
+
+// The candidates in the order the rows take them: 0 dB, then each whole step's levels from +24 dB
+// down to -144 dB, then the fine steps down to -36 dB, each level once where it first comes.
+TEST(MasterSectionFaderScale, TickCandidatesComeCoarseFirstAndOnce)
+{
+  std::vector<int> expected{0};
+  auto add = [&expected](int c)
+  {
+    if (std::find(expected.begin(), expected.end(), c) == expected.end())
+      expected.push_back(c);
+  };
+  for (int step : {2400, 1200, 600, 300, 200, 100})
+    for (int c = 2400; c >= -14400; c -= step)
+      add(c);
+  for (int step : {50, 25, 10, 5})
+    for (int c = 2400; c >= -3600; c -= step)
+      add(c);
+  EXPECT_EQ(expected, TLevelSliderHost::Instance().TickCandidates());
 }
 
 TEST(MasterSectionFaderScale, TicksKeepTheirDistanceAndZeroComesFirst)
