@@ -88,6 +88,8 @@ TMidiWrapperFunctions const* Wrapper()
 {
   static std::once_flag once;
   static TMidiWrapperFunctions const* functions = nullptr;
+  // Kept for the process: RtMidi's threads and JACK's run its code until quit.
+  static QLibrary* library = nullptr;
   std::call_once(once,
                  []
                  {
@@ -97,8 +99,8 @@ TMidiWrapperFunctions const* Wrapper()
                            .qString()
                            .toUtf8()
                            .constData());
-                   // Kept for the process: RtMidi's threads and JACK's run its code until quit.
-                   if (QLibrary* const library = LoadQLibrary(file))
+                   library = LoadQLibrary(file);
+                   if (library)
                      if (auto const get = reinterpret_cast<TGetMidiWrapperFunctions>(
                              library->resolve("GetMidiWrapperFunctions")))
                        functions = get();
