@@ -302,7 +302,12 @@ void TVarneloApplication::PostCtorInit()
   EnsureStylesLoaded();
   if (HasGui())
     RegisterProgramMenuSeeds();
-  StartRemovingOldUploadDescriptions();
+  // A run without a window can end at once (the built-in tests end the process inside QTest): no
+  // task of the thread pool may still be running then, so it removes them itself.
+  if (HasGui())
+    StartRemovingOldUploadDescriptions();
+  else
+    RemoveOldUploadDescriptions();
   LoadFioPlugins();
   // The built-in codec modules, after the loaded ones, in the order they are probed.
   RegisterBuiltInCodecModules();
