@@ -5,7 +5,6 @@
 #include "core/files/TextFiles.h"
 #include "core/runtime/ProcessMode.h"
 #include "core/runtime/TException.h"
-#include "source/PlugIns/PluginUserSettings.h"
 #include "source/documents/base/AppLogCategories.h"
 
 #include <QDir>
@@ -87,13 +86,6 @@ void TPluginScanCache::Read(QString const& cacheFile, QString const& retestFile,
       retest.append(line.trimmed());
   ReadText(text, retest, clearNew);
   CheckModulesOnDisk();
-}
-
-void TPluginScanCache::ReadAtScanStart(QString const& cacheFile, QString const& retestFile)
-{
-  bool const clearNew = g_clearNewPlugins;
-  g_clearNewPlugins = false;
-  Read(cacheFile, retestFile, clearNew);
 }
 
 void TPluginScanCache::ReadText(QByteArray const& text, QStringList const& retest, bool clearNew)

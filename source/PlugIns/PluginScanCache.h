@@ -72,8 +72,6 @@ public:
   // gone is dropped, one with a new modification time is marked for a new evaluation. clearNew
   // (the user cleared the new marks) clears every record's new mark.
   void Read(QString const& cacheFile, QString const& retestFile, bool clearNew);
-  // As Read with the user's one-shot "clear the new marks", which this consumes.
-  void ReadAtScanStart(QString const& cacheFile, QString const& retestFile);
   // The parse alone, without looking at the disk.
   void ReadText(QByteArray const& text, QStringList const& retest, bool clearNew);
   void CheckModulesOnDisk();

@@ -1,7 +1,6 @@
 // The scan cache: what it writes must read back the same, byte for byte in the agreed layout, and a
 // scan that finds nothing new must leave the file alone.
 #include "source/PlugIns/PluginScanCache.h"
-#include "source/PlugIns/PluginUserSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -220,22 +219,20 @@ TEST_F(TPluginScanCacheTest, ReadingMarksModulesForANewEvaluationAsTheDiskAndRet
   EXPECT_EQ(nullptr, cache.Find(same));
   EXPECT_EQ(&cache.Records()[0], cache.Find(Path(QStringLiteral("RENAMED.so"))));
 
-  // The user's one-shot clearing drops every new mark and itself.
+  // The user's one-shot clearing drops every new mark; without it the marks stay.
   QString const file = Path(QStringLiteral("cache.txt"));
   {
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text);
   }
-  g_clearNewPlugins = true;
   TPluginScanCache cleared;
-  cleared.ReadAtScanStart(file, QString());
-  EXPECT_FALSE(g_clearNewPlugins);
+  cleared.Read(file, QString(), true);
   ASSERT_FALSE(cleared.Records().isEmpty());
   for (TDllInFolder const& record : cleared.Records())
     EXPECT_FALSE(record.isNew) << record.file.toStdString();
   TPluginScanCache again;
-  again.ReadAtScanStart(file, QString());
+  again.Read(file, QString(), false);
   EXPECT_TRUE(again.Find(same)->isNew);
 }
 
