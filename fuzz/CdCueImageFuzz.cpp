@@ -4,6 +4,7 @@
 // control characters, and every listed sector reads as bytes of one of the bins (in order, or
 // byte-swapped for MOTOROLA), never anything outside them.
 // CI budget: 3000 runs
+#include "fuzz/ScratchFolder.h"
 #include "platform/cdaudio/CdAudioDisc.h"
 
 #include <cstddef>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -36,10 +36,7 @@ std::string const& Folder()
 {
   static std::string const folder = []
   {
-    char name[] = "/tmp/CdCueImageFuzz-XXXXXX";
-    if (!mkdtemp(name))
-      std::abort();
-    std::string const path = name;
+    std::string const path = MakeScratchFolder("CdCueImageFuzz");
     WriteBin(path + "/x.bin", 40, kSteps[0]);
     WriteBin(path + "/y.bin", 25, kSteps[1]);
     FILE* const file = std::fopen((path + "/y.bin").c_str(), "ab");

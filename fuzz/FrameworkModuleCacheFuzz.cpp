@@ -6,11 +6,10 @@
 // ranges, several starting values) and a two-state value; the integer stays within its range and the
 // two-state value reads 0 or 1. No target here loads code: the registry accepts no category, so a
 // factory is never asked for, and the module's bundle is missing. CI budget: 20000 runs
+#include "fuzz/ScratchFolder.h"
 #include "source/framework/bindings/BindingValue.h"
 #include "source/framework/components/FComponentModuleManager.h"
 #include "source/framework/modules/FModule.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,11 +31,7 @@ void Check(bool condition)
 std::string const& CacheFile()
 {
   static std::string const file = []
-  {
-    char folder[] = "/tmp/varnelo-module-cache-fuzz-XXXXXX";
-    Check(mkdtemp(folder) != nullptr);
-    return std::string(folder) + "/Module Cache.xml";
-  }();
+  { return MakeScratchFolder("varnelo-module-cache-fuzz") + "/Module Cache.xml"; }();
   return file;
 }
 
