@@ -7,7 +7,8 @@
 
 namespace
 {
-// Waited for when the process ends: no thread of ours outlives main().
+// Waited for before the main window is built, or when the process ends: no thread of ours outlives
+// main().
 std::future<void> s_reading;
 } // namespace
 
@@ -17,12 +18,16 @@ void StartReadingFontConfiguration()
     return;
   try
   {
-    // When the main thread asks before the reading is done, both read; fontconfig keeps the first
-    // configuration set and drops the other.
     s_reading = std::async(std::launch::async, [] { FcInit(); });
   }
   catch (std::system_error const&)
   {
     // No thread to spare: the first text laid out reads it, as it would anyway.
   }
+}
+
+void FinishReadingFontConfiguration()
+{
+  if (s_reading.valid())
+    s_reading.get();
 }

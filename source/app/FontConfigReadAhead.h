@@ -5,3 +5,6 @@
 
 // Starts the reading once; later calls change nothing. Main thread.
 void StartReadingFontConfiguration();
+// Waits for a reading started (at once when it is done or none runs), before the first text: what
+// the main thread then reads of the configuration comes after the reading, never beside it.
+void FinishReadingFontConfiguration();

@@ -115,6 +115,8 @@ int main(int argc, char** argv)
 
       if (HasGui())
       {
+        // The window's first text comes after the font configuration read ahead.
+        FinishReadingFontConfiguration();
         // The window deletes itself when it is closed or the event loop ends.
         auto* workspace = new TMainWorkspace;
         workspace->SetUpApplicationWindow();
