@@ -162,12 +162,14 @@ QList<QObject*> TActionRegistry::DefaultTargets() const
 
 void TActionRegistry::CreateActionsFromArray(char const* const* names)
 {
+  TUserShortcutBatch const batch;
   for (; names && *names; ++names)
     CreateAction(QByteArray(*names));
 }
 
 void TActionRegistry::CreateActionsFromArray(TActionSeed const* table)
 {
+  TUserShortcutBatch const batch;
   for (TActionSeed const* seed = table; seed && seed->name; ++seed)
   {
     QByteArray const name(seed->name);
@@ -614,6 +616,7 @@ void TActionRegistry::CreateButtonActionsByName(QWidget* root)
 {
   if (!root)
     return;
+  TUserShortcutBatch const batch;
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
   {
     QByteArray const objectName = button->objectName().toLatin1();

@@ -2,6 +2,7 @@
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/UserShortcuts.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -180,6 +181,7 @@ template<typename TAct> void ForEachActionRow(QByteArray const& name, bool shown
 
 void TMenuCommandBarBuilder::CreateMenuActions(QByteArray const& name, TActionRegistry& registry)
 {
+  TUserShortcutBatch const batch;
   ForEachActionRow(name, false,
                    [&registry](QByteArray const& action)
                    {

@@ -21,10 +21,17 @@ QString ShortcutsFile()
   return GetSettingFile("Shortcuts.ini", ESettingScopeActive).qString();
 }
 
+// Open batches, and whether the current one has resolved the folder.
+int s_batchDepth = 0;
+bool s_batchResolved = false;
+
 // The keys of the current settings folder; another folder (a changed environment) is read anew.
 TCache& Cache()
 {
   static TCache cache;
+  if (s_batchResolved)
+    return cache;
+  s_batchResolved = s_batchDepth > 0;
   QString const path = ShortcutsFile();
   if (cache.path == path)
     return cache;
@@ -73,6 +80,17 @@ bool Write(QString const& registry, QByteArray const& action, QKeySequence const
   return true;
 }
 } // namespace
+
+TUserShortcutBatch::TUserShortcutBatch()
+{
+  ++s_batchDepth;
+}
+
+TUserShortcutBatch::~TUserShortcutBatch()
+{
+  if (--s_batchDepth == 0)
+    s_batchResolved = false;
+}
 
 bool FindUserShortcut(QString const& registry, QByteArray const& action, QKeySequence& keys)
 {

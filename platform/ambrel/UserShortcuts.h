@@ -7,6 +7,18 @@
 #include <QKeySequence>
 #include <QString>
 
+// While one lives, the keys are looked up in the settings folder of the first lookup: a registry
+// making hundreds of actions in one go asks the environment for its folder once, not per action.
+// Nested batches share the outer one's folder.
+class TUserShortcutBatch
+{
+public:
+  TUserShortcutBatch();
+  ~TUserShortcutBatch();
+  TUserShortcutBatch(TUserShortcutBatch const&) = delete;
+  TUserShortcutBatch& operator=(TUserShortcutBatch const&) = delete;
+};
+
 // Whether the user gave the action of the named registry keys of their own, and which.
 bool FindUserShortcut(QString const& registry, QByteArray const& action, QKeySequence& keys);
 // The user's keys for the action (an empty sequence: none at all); false when the file cannot be

@@ -8,6 +8,7 @@
 #include "platform/ambrel/ScreenSpecs.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "source/app/AppLogging.h"
+#include "source/app/FontConfigReadAhead.h"
 #include "source/app/OnDemandLibraries.h"
 #include "source/app/ProcessEntry.h"
 #include "source/app/SettingsResetNotice.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
       {
         // The Master Section panel's fader table, computed while the rest of the start goes on.
         MasterSection::StartBuildingFaderGainTable();
+        // The fonts' configuration, which the first text of the window needs, read meanwhile.
+        StartReadingFontConfiguration();
         app->SplahScreen();
         app->PossiblyImportOldAppSettings(OldVersionNames());
       }
@@ -112,6 +115,8 @@ int main(int argc, char** argv)
 
       if (HasGui())
       {
+        // The window's first text comes after the font configuration read ahead.
+        FinishReadingFontConfiguration();
         // The window deletes itself when it is closed or the event loop ends.
         auto* workspace = new TMainWorkspace;
         workspace->SetUpApplicationWindow();

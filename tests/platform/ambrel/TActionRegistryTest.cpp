@@ -491,4 +491,34 @@ TEST(TActionRegistryTest, UserKeysKeepTheKeyTableInStep)
   EXPECT_FALSE(AllActionRegistries().contains(const_cast<TActionRegistry*>(gone)));
 }
 
+// A batch asks for the settings folder once: keys stored there reach every action of the batch,
+// even where the environment names another folder meanwhile, and the next lookup after the batch
+// reads the folder the environment names then.
+TEST(TActionRegistryTest, ABatchLooksUpTheShortcutFolderOnce)
+{
+  TScopedConfigHome const home;
+  QKeySequence const stored(Qt::CTRL | Qt::Key_7);
+  ASSERT_TRUE(StoreUserShortcut(QStringLiteral("Batched"), "ActPlain", stored));
+  QKeySequence keys;
+  {
+    TUserShortcutBatch const batch;
+    ASSERT_TRUE(FindUserShortcut(QStringLiteral("Batched"), "ActPlain", keys));
+    TScopedConfigHome const other;
+    {
+      TUserShortcutBatch const nested;
+      keys = QKeySequence();
+      EXPECT_TRUE(FindUserShortcut(QStringLiteral("Batched"), "ActPlain", keys));
+      EXPECT_EQ(keys, stored);
+    }
+    EXPECT_TRUE(FindUserShortcut(QStringLiteral("Batched"), "ActPlain", keys)) << "still the outer batch";
+  }
+  {
+    TScopedConfigHome const other;
+    EXPECT_FALSE(FindUserShortcut(QStringLiteral("Batched"), "ActPlain", keys))
+        << "the other folder has none";
+  }
+  EXPECT_TRUE(FindUserShortcut(QStringLiteral("Batched"), "ActPlain", keys));
+  EXPECT_EQ(keys, stored);
+}
+
 #include "TActionRegistryTest.moc"
