@@ -66,6 +66,8 @@ QPixmap Pixmap(TIconColorKey const& key);
 // Paints the pixmap over the target as a nine-part image: the corners of the margins' sizes stay as
 // they are, the edges and the middle stretch.
 void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins);
+// The named picture as an icon (a drawn "@" name at once, the theme's or common picture when it is
+// first drawn); null when the resources hold no such picture.
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);
 // The named picture with every pixel in the colour (as Pixmap with EColorizeFill), as an icon made
