@@ -475,8 +475,27 @@ QIcon Icon(QString const& name)
 
 QIcon Icon(TIconColorKey const& key)
 {
-  QPixmap const pixmap = Pixmap(key);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  if (IsGeneratedName(key.GetName()))
+  {
+    QPixmap const pixmap = Pixmap(key);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  }
+  QString const address = ThemedAddress(key.GetName());
+  if (!ResourceExists(address))
+  {
+    NoteMissing(address);
+    return QIcon();
+  }
+  // Read when first drawn, in the ink of the theme it was asked for in (as a picture read at once).
+  QColor const ink = GetModernStyleData().Color(EStyleIconInk);
+  return DeferredIcon(
+      [key, address, ink]
+      {
+        if (GetModernStyleData().Color(EStyleIconInk) == ink && ThemedAddress(key.GetName()) == address)
+          return QIcon(Pixmap(key));
+        QPixmap const plain = TAmbrelImage::Load(address);
+        return plain.isNull() ? QIcon() : QIcon(QPixmap::fromImage(ColourKeyed(plain.toImage(), ink)));
+      });
 }
 
 QIcon GetColoredIcon(QString const& name, QColor const& colour)
@@ -565,7 +584,8 @@ QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)
   }
   auto it = s_icons.find(int(which));
   if (it == s_icons.end())
-    it = s_icons.insert(int(which), style->standardIcon(which));
+    it = s_icons.insert(int(which), DeferredIcon([s = QPointer<QStyle>(style), which]
+                                                 { return s ? s->standardIcon(which) : QIcon(); }));
   return it.value();
 }
 

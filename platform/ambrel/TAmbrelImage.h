@@ -18,7 +18,8 @@
 class QPainter;
 
 // The style's standard icon, kept while that style lives: a style makes it anew, reading its image
-// files, on every call, which forms of many fields and buttons would pay once per control.
+// files, on every call, which forms of many fields and buttons would pay once per control. The style
+// makes it when it is first drawn (never null; nothing is drawn once that style is gone).
 QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which);
 
 // ":/icons/<name>.png" for pixmaps and icons, ":/cursors/<name>.png" for cursor pictures.

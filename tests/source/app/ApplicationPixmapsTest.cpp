@@ -301,6 +301,27 @@ TEST_F(ApplicationPixmapsTest, ColourKeyedPicturesTakeTheThemesInk)
   }
 }
 
+// A colour-keyed icon is read when first drawn, yet draws what the picture of the theme it was asked
+// for in draws, however the theme changed since; a missing picture gives a null icon.
+TEST_F(ApplicationPixmapsTest, AColourKeyedIconDrawsInTheThemeItWasAskedFor)
+{
+  TIconColorKey const key(QStringLiteral("GenericMarker 16"));
+  for (ETheme const asked : {EThemeDark, EThemeLight})
+    for (ETheme const drawn : {EThemeDark, EThemeLight})
+    {
+      SCOPED_TRACE(testing::Message() << asked << " drawn in " << drawn);
+      SetActiveTheme(asked);
+      QImage const expected = Pixmap(key).toImage();
+      QIcon const icon = Icon(key);
+      SetActiveTheme(drawn);
+      ASSERT_FALSE(icon.isNull());
+      EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), expected);
+      EXPECT_EQ(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(),
+                QIcon(QPixmap::fromImage(expected)).pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+    }
+  EXPECT_TRUE(Icon(TIconColorKey(QStringLiteral("NoSuchKeyedPicture 16"))).isNull());
+}
+
 // Pictures the windows name by hand: the page and button icons, the hint line's keys and mouse
 // buttons, the language flags and the themed backdrop of the meter area.
 TEST_F(ApplicationPixmapsTest, NamedPicturesAreThereAtTheirSizes)
