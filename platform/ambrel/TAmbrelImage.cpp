@@ -5,14 +5,19 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TGuiApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QResource>
+#include <QSet>
 #include <QVector>
 #include <qdrawutil.h>
 
@@ -42,6 +47,44 @@ void NoteMissing(QString const& address)
   qCWarning(LogImages).noquote() << "Missing image resource" << address;
 }
 
+// The resources are compiled in and never change while the process runs: the addresses under the
+// icons folder are listed once, so that asking whether a picture (or which of its sizes) is there
+// costs a set lookup instead of a walk through the resource tree.
+class TResourceFolder : public QResource
+{
+public:
+  explicit TResourceFolder(QString const& path) : QResource(path) {}
+  using QResource::children;
+  using QResource::isDir;
+};
+
+void ListResources(QString const& folder, QSet<QString>& into)
+{
+  TResourceFolder const node(folder);
+  for (QString const& child : node.children())
+  {
+    QString const path = folder + QLatin1Char('/') + child;
+    if (TResourceFolder(path).isDir())
+      ListResources(path, into);
+    else
+      into.insert(path);
+  }
+}
+
+bool ResourceExists(QString const& address)
+{
+  static QString const folder = QStringLiteral(":/icons");
+  if (!address.startsWith(folder + QLatin1Char('/')) || QDir::cleanPath(address) != address)
+    return QFile::exists(address);
+  static QSet<QString> const listed = []
+  {
+    QSet<QString> all;
+    ListResources(folder, all);
+    return all;
+  }();
+  return listed.contains(address);
+}
+
 // "@<name> <size>": the application draws it.
 bool IsGeneratedName(QString const& name)
 {
@@ -63,7 +106,7 @@ QPixmap GeneratedPixmap(QString const& name)
 QString ThemedAddress(QString const& name)
 {
   QString const themed = QStringLiteral(":/icons/%1/%2.png").arg(GetModernStyleData().name, name);
-  return QFile::exists(themed) ? themed : PixmapAdr(name);
+  return ResourceExists(themed) ? themed : PixmapAdr(name);
 }
 
 QImage Colorized(QImage image, QColor const& colour)
@@ -204,10 +247,11 @@ private:
     if (entry.loaded)
       return;
     entry.loaded = true;
-    if (entry.size == 0)
+    // A compiled-in picture holds one image: read through the shared cache, like every picture.
+    if (entry.size == 0 && !entry.address.startsWith(QLatin1Char(':')))
       m_icon.addFile(entry.address, QSize(), QIcon::Normal, entry.state);
     else
-      m_icon.addPixmap(QPixmap(entry.address), QIcon::Normal, entry.state);
+      m_icon.addPixmap(TAmbrelImage::Load(entry.address), QIcon::Normal, entry.state);
   }
 
   QVector<TEntry> m_entries;
@@ -304,9 +348,28 @@ QString MouseCursorAdr(QString const& name)
 
 QPixmap TAmbrelImage::Load(QString const& address)
 {
-  QPixmap pixmap(address);
-  if (pixmap.isNull())
+  // A compiled-in picture never changes: it is kept under its address alone. QPixmap's own loading
+  // keys its cache by the file's time, whose conversion to local time asks the system's time zone
+  // on every call.
+  if (!address.startsWith(QLatin1Char(':')))
+  {
+    QPixmap pixmap(address);
+    if (pixmap.isNull())
+      NoteMissing(address);
+    return pixmap;
+  }
+  QString const key = QStringLiteral("ambrel:") + address;
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap))
+    return pixmap;
+  QImage image = ResourceExists(address) ? QImageReader(address).read() : QImage();
+  if (image.isNull())
+  {
     NoteMissing(address);
+    return pixmap;
+  }
+  pixmap = QPixmap::fromImage(std::move(image));
+  QPixmapCache::insert(key, pixmap);
   return pixmap;
 }
 
@@ -401,14 +464,38 @@ QPixmap Pixmap(TIconColorKey const& key)
 
 QIcon Icon(QString const& name)
 {
-  QPixmap const pixmap = Pixmap(name);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  if (IsGeneratedName(name))
+  {
+    QPixmap const pixmap = GeneratedPixmap(name);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  }
+  // Most icons go to commands and menus nobody opens at start: the picture is read when drawn.
+  return LazyFileIcon(ThemedAddress(name));
 }
 
 QIcon Icon(TIconColorKey const& key)
 {
-  QPixmap const pixmap = Pixmap(key);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  if (IsGeneratedName(key.GetName()))
+  {
+    QPixmap const pixmap = Pixmap(key);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+  }
+  QString const address = ThemedAddress(key.GetName());
+  if (!ResourceExists(address))
+  {
+    NoteMissing(address);
+    return QIcon();
+  }
+  // Read when first drawn, in the ink of the theme it was asked for in (as a picture read at once).
+  QColor const ink = GetModernStyleData().Color(EStyleIconInk);
+  return DeferredIcon(
+      [key, address, ink]
+      {
+        if (GetModernStyleData().Color(EStyleIconInk) == ink && ThemedAddress(key.GetName()) == address)
+          return QIcon(Pixmap(key));
+        QPixmap const plain = TAmbrelImage::Load(address);
+        return plain.isNull() ? QIcon() : QIcon(QPixmap::fromImage(ColourKeyed(plain.toImage(), ink)));
+      });
 }
 
 QIcon GetColoredIcon(QString const& name, QColor const& colour)
@@ -434,7 +521,7 @@ QIcon GetAllSizeIcon(QString const& name)
   {
     QVector<int> present;
     for (int const size : sizes)
-      if (QFile::exists(IconAdr(QStringLiteral("%1 %2").arg(name).arg(size))))
+      if (ResourceExists(IconAdr(QStringLiteral("%1 %2").arg(name).arg(size))))
         present << size;
     found = known.insert(name, present);
   }
@@ -457,7 +544,7 @@ bool const s_factoryIconMakerInstalled = (TDocFactory::SetIconMaker(&GetAllSizeI
 
 QIcon LazyFileIcon(QString const& address)
 {
-  if (!QFile::exists(address))
+  if (!ResourceExists(address))
   {
     NoteMissing(address);
     return QIcon();
@@ -467,13 +554,13 @@ QIcon LazyFileIcon(QString const& address)
 
 QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress)
 {
-  if (!QFile::exists(offAddress))
+  if (!ResourceExists(offAddress))
   {
     NoteMissing(offAddress);
     return QIcon();
   }
   QVector<TResourceIconEngine::TEntry> entries{{offAddress, 0, false}};
-  if (QFile::exists(onAddress))
+  if (ResourceExists(onAddress))
     entries.append({onAddress, 0, false, QIcon::On});
   return QIcon(new TResourceIconEngine(std::move(entries)));
 }
@@ -497,7 +584,8 @@ QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which)
   }
   auto it = s_icons.find(int(which));
   if (it == s_icons.end())
-    it = s_icons.insert(int(which), style->standardIcon(which));
+    it = s_icons.insert(int(which), DeferredIcon([s = QPointer<QStyle>(style), which]
+                                                 { return s ? s->standardIcon(which) : QIcon(); }));
   return it.value();
 }
 

@@ -18,7 +18,8 @@
 class QPainter;
 
 // The style's standard icon, kept while that style lives: a style makes it anew, reading its image
-// files, on every call, which forms of many fields and buttons would pay once per control.
+// files, on every call, which forms of many fields and buttons would pay once per control. The style
+// makes it when it is first drawn (never null; nothing is drawn once that style is gone).
 QIcon StandardStyleIcon(QStyle* style, QStyle::StandardPixmap which);
 
 // ":/icons/<name>.png" for pixmaps and icons, ":/cursors/<name>.png" for cursor pictures.
@@ -66,6 +67,8 @@ QPixmap Pixmap(TIconColorKey const& key);
 // Paints the pixmap over the target as a nine-part image: the corners of the margins' sizes stay as
 // they are, the edges and the middle stretch.
 void PaintPixmap(QPainter& painter, QRect const& target, QPixmap const& pixmap, QMargins const& margins);
+// The named picture as an icon (a drawn "@" name at once, the theme's or common picture when it is
+// first drawn); null when the resources hold no such picture.
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);
 // The named picture with every pixel in the colour (as Pixmap with EColorizeFill), as an icon made

@@ -17,6 +17,7 @@
 #include "support/MainWindowHarness.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -95,7 +96,12 @@ TEST_F(ApplicationPixmapsTest, IconsReadWhenDrawnDrawAsIconsHoldingEveryPicture)
     icon.addFile(onAddress, QSize(), QIcon::Normal, QIcon::On);
     return icon;
   };
+  QString const themed =
+      QStringLiteral(":/icons/%1/mastersection/background_dark.png").arg(GetModernStyleData().name);
   TCase const cases[] = {
+      {"named picture", Icon(QStringLiteral("GenericMarker 16")), QIcon(QPixmap(single))},
+      {"named picture of the theme", Icon(QStringLiteral("mastersection/background_dark")),
+       QIcon(QPixmap(themed))},
       {"super_clip", GetAllSizeIcon(QStringLiteral("super_clip")), everySize},
       {"Varnelo", GetAllSizeIcon(QStringLiteral("Varnelo")), applicationIcon},
       {"one picture", LazyFileIcon(single), QIcon(single)},
@@ -133,6 +139,44 @@ TEST_F(ApplicationPixmapsTest, IconsReadWhenDrawnDrawAsIconsHoldingEveryPicture)
     }
     EXPECT_EQ(painted, expected);
   }
+}
+
+// Every compiled-in picture is found where it is and read with the pixels Qt's own loading gives;
+// what is not a picture there (a folder, a name not held) is not found.
+TEST_F(ApplicationPixmapsTest, EveryResourcePictureLoadsAsQtReadsItAndNothingElseIsFound)
+{
+  int const missedBefore = TAmbrelImage::GetMissingResources().size();
+  int pictures = 0;
+  QDirIterator it(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+  {
+    QString const address = it.next();
+    SCOPED_TRACE(address.toStdString());
+    ++pictures;
+    QImage const expected(address);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(TAmbrelImage::Load(address).toImage(), QPixmap::fromImage(expected).toImage());
+    // A second load comes from the cache, unchanged.
+    EXPECT_EQ(TAmbrelImage::Load(address).toImage(), QPixmap::fromImage(expected).toImage());
+    EXPECT_FALSE(LazyFileIcon(address).isNull());
+  }
+  EXPECT_GT(pictures, 100);
+  EXPECT_EQ(TAmbrelImage::GetMissingResources().size(), missedBefore);
+
+  QString const light = QStringLiteral(":/icons/Light/mastersection");
+  QString const unclean = QStringLiteral(":/icons/Light/../GenericMarker 16.png");
+  EXPECT_FALSE(TAmbrelImage::Load(unclean).isNull());
+  EXPECT_FALSE(LazyFileIcon(unclean).isNull());
+  for (QString const& absent : {light, QStringLiteral(":/icons/GenericMarker 16.PNG"),
+                                QStringLiteral(":/icons/Light/GenericMarker 16.png")})
+  {
+    SCOPED_TRACE(absent.toStdString());
+    EXPECT_TRUE(LazyFileIcon(absent).isNull());
+    EXPECT_TRUE(TAmbrelImage::Load(absent).isNull());
+    EXPECT_TRUE(TAmbrelImage::GetMissingResources().contains(absent));
+  }
+  EXPECT_TRUE(Icon(QStringLiteral("NoSuchName 16")).isNull());
+  EXPECT_TRUE(TAmbrelImage::GetMissingResources().contains(QStringLiteral(":/icons/NoSuchName 16.png")));
 }
 
 TEST_F(ApplicationPixmapsTest, AMissingPictureIsNullAndRemembered)
@@ -255,6 +299,27 @@ TEST_F(ApplicationPixmapsTest, ColourKeyedPicturesTakeTheThemesInk)
     }
     EXPECT_GT(inked, 0);
   }
+}
+
+// A colour-keyed icon is read when first drawn, yet draws what the picture of the theme it was asked
+// for in draws, however the theme changed since; a missing picture gives a null icon.
+TEST_F(ApplicationPixmapsTest, AColourKeyedIconDrawsInTheThemeItWasAskedFor)
+{
+  TIconColorKey const key(QStringLiteral("GenericMarker 16"));
+  for (ETheme const asked : {EThemeDark, EThemeLight})
+    for (ETheme const drawn : {EThemeDark, EThemeLight})
+    {
+      SCOPED_TRACE(testing::Message() << asked << " drawn in " << drawn);
+      SetActiveTheme(asked);
+      QImage const expected = Pixmap(key).toImage();
+      QIcon const icon = Icon(key);
+      SetActiveTheme(drawn);
+      ASSERT_FALSE(icon.isNull());
+      EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), expected);
+      EXPECT_EQ(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(),
+                QIcon(QPixmap::fromImage(expected)).pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+    }
+  EXPECT_TRUE(Icon(TIconColorKey(QStringLiteral("NoSuchKeyedPicture 16"))).isNull());
 }
 
 // Pictures the windows name by hand: the page and button icons, the hint line's keys and mouse

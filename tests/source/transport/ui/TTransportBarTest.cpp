@@ -72,7 +72,12 @@ TEST(TTransportBarTest, TheStylesIconStandsInOnlyForAMissingIcon)
   ASSERT_TRUE(QFile::exists(":/icons/stop 16.png"));
   EXPECT_FALSE(TransportIcon("stop 16", style, QStyle::SP_MediaStop).isNull());
   EXPECT_EQ(style->asked, 0);
-  EXPECT_FALSE(TransportIcon("no such icon 16", style, QStyle::SP_MediaStop).isNull());
+  QIcon const standIn = TransportIcon("no such icon 16", style, QStyle::SP_MediaStop);
+  EXPECT_FALSE(standIn.isNull());
+  // The style makes it when it is first drawn, and only then.
+  EXPECT_EQ(style->asked, 0);
+  EXPECT_EQ(standIn.pixmap(QSize(16, 16)).toImage(),
+            style->QProxyStyle::standardIcon(QStyle::SP_MediaStop).pixmap(QSize(16, 16)).toImage());
   EXPECT_EQ(style->asked, 1);
 }
 
