@@ -104,6 +104,8 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
 
 TApplication::~TApplication()
 {
+  if (m_runOnceOkWriter.joinable())
+    m_runOnceOkWriter.join();
   RemoveCoreMessageCallbacks();
   s_loggingRulesCallback = nullptr;
   ClearSeedTables();
@@ -420,8 +422,17 @@ void TApplication::SetApplicationRunOnceOk()
 {
   QSettings& settings = m_settings->GetSettings();
   settings.setValue(QLatin1String(kRunOnceOkSetting), true);
-  // Written at once: the point is to know it after a crash.
-  settings.sync();
+  if (m_runOnceOkWriter.joinable())
+    m_runOnceOkWriter.join();
+  // Written at once: the point is to know it after a crash. Writing locks the file and syncs it to
+  // the disk, which the start need not wait for: a settings object of the writer's own shares the
+  // file's pending changes with the main thread's, and Qt guards that sharing.
+  m_runOnceOkWriter = std::thread(
+      [name = settings.fileName(), format = settings.format()]
+      {
+        QSettings file(name, format);
+        file.sync();
+      });
 }
 
 bool TApplication::ReadApplicationRunOnceOk()

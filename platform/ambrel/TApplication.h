@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <memory>
+#include <thread>
 
 class QTimer;
 class TActionInformer;
@@ -174,7 +175,8 @@ public:
 
   // The run got as far as the end of its start-up (the main window stands). The flag is read and
   // cleared when the application starts (ReadApplicationRunOnceOk), so the next start knows whether
-  // this run got there: a run that died before leaves it clear.
+  // this run got there: a run that died before leaves it clear. The flag is written to the file on
+  // a thread of its own, which the application object waits for when it goes.
   void SetApplicationRunOnceOk();
   bool WasPreviousRunOnceOk() const { return m_previousRunOnceOk; }
   // Reads the stored flag and clears it; what the constructor does.
@@ -234,6 +236,7 @@ private:
   bool m_quitting = false;
   bool m_backgroundMode = false;
   bool m_previousRunOnceOk = false;
+  std::thread m_runOnceOkWriter;
 };
 
 extern TApplication* g_app;

@@ -68,8 +68,13 @@ QString TToolPanel::PlainTitle(QString title, QByteArray const& name)
 {
   if (title.isEmpty())
     return QString::fromUtf8(name);
-  title.replace(QRegularExpression(QStringLiteral("</color\\d+>\\s*<color\\d+>")), QStringLiteral(" "));
-  title.remove(QRegularExpression(QStringLiteral("</?color\\d+>")));
+  // Most titles carry no colour tags; each expression is compiled once, not for every window.
+  if (!title.contains(QLatin1Char('<')))
+    return title;
+  static QRegularExpression const between(QStringLiteral("</color\\d+>\\s*<color\\d+>"));
+  static QRegularExpression const tag(QStringLiteral("</?color\\d+>"));
+  title.replace(between, QStringLiteral(" "));
+  title.remove(tag);
   return title;
 }
 

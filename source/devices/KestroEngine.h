@@ -14,7 +14,8 @@ struct TKestroDevice;
 template<typename T> class TVector;
 
 // Main thread, after the main window restored its layout; nothing in a background process. Starts the
-// thread, waits for its engine and loads the device library.
+// thread, waits for its engine and has the device library loaded there, queued ahead of every later
+// call to the engine, without waiting for the load.
 void StartKestroEngineThread();
 // Main thread, at quit: unloads the library, deletes the streaming engine and ends the thread.
 void StopKestroEngineThread();

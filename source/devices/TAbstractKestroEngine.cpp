@@ -48,6 +48,22 @@ bool TAbstractKestroEngine::Load()
   return ok;
 }
 
+void TAbstractKestroEngine::StartLoading()
+{
+  if (!target)
+    return;
+  QObject* const engine = target;
+  QMetaObject::invokeMethod(
+      engine,
+      [engine]
+      {
+        TScopedLoggingInfo const log(LogAudioStreaming(), "TAbstractKestroEngine::Load");
+        bool ok = false;
+        QMetaObject::invokeMethod(engine, "_InitBasis", Qt::DirectConnection, Q_ARG(bool*, &ok));
+      },
+      Qt::QueuedConnection);
+}
+
 void TAbstractKestroEngine::Kill()
 {
   TScopedLoggingInfo const log(LogAudioStreaming(), "TAbstractKestroEngine::Kill");

@@ -22,6 +22,8 @@ public:
   ~TAbstractKestroEngine() override;
 
   bool Load();
+  // Load without waiting: queued on the engine's thread ahead of every later call.
+  void StartLoading();
   void Kill();
   bool StartEngine();
   // Always true.

@@ -28,7 +28,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 using namespace Tolvarine;
 
@@ -52,8 +55,20 @@ namespace
 constexpr char kDeviceManagerName[] = "Device Manager";
 
 // The commands thread publishes its engine here once built; the starter waits for it before it
-// reaches the engine, so that it sees the engine whole.
+// reaches the engine, so that it sees the engine whole. The thread wakes the starter as soon as it
+// is built or ends: a sleep would hold up the start by a whole tick.
 std::atomic<bool> s_engineBuilt{false};
+std::mutex s_engineBuiltMutex;
+std::condition_variable s_engineBuiltChanged;
+
+void PublishEngineBuilt(bool built)
+{
+  {
+    std::lock_guard<std::mutex> const lock(s_engineBuiltMutex);
+    s_engineBuilt.store(built, built ? std::memory_order_release : std::memory_order_relaxed);
+  }
+  s_engineBuiltChanged.notify_all();
+}
 
 QLoggingCategory const& Log()
 {
@@ -872,9 +887,9 @@ int TVarneloKestroThread::MainLoop()
     if (g_proxyProcessor)
       g_proxyProcessor->SetEngine(&engine);
     g_kestroEngine = &engine;
-    s_engineBuilt.store(true, std::memory_order_release);
+    PublishEngineBuilt(true);
     exec();
-    s_engineBuilt.store(false, std::memory_order_relaxed);
+    PublishEngineBuilt(false);
     g_kestroEngine = nullptr;
     if (g_proxyProcessor)
       g_proxyProcessor->SetEngine(nullptr);
@@ -894,11 +909,17 @@ void StartKestroEngineThread()
   auto* thread = new TVarneloKestroThread;
   thread->moveToThread(thread);
   g_kestroCommandsThread = thread;
-  thread->SetupAndRun(QThread::NormalPriority, 0);
-  while (!s_engineBuilt.load(std::memory_order_acquire) && thread->isRunning())
-    QThread::msleep(1);
+  if (thread->SetupAndRun(QThread::NormalPriority, 0))
+  {
+    std::unique_lock<std::mutex> lock(s_engineBuiltMutex);
+    // The thread builds its engine first thing; the slices only notice a thread that ended without.
+    while (!s_engineBuilt.load(std::memory_order_acquire) && !thread->isFinished())
+      s_engineBuiltChanged.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  // The library is loaded on the engine's thread while the start goes on; every later call to the
+  // engine is queued behind the load and finds it done.
   if (s_engineBuilt.load(std::memory_order_acquire))
-    g_kestroEngine->Load();
+    g_kestroEngine->StartLoading();
 }
 
 void StopKestroEngineThread()

@@ -8,12 +8,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -221,4 +223,31 @@ TEST_F(TGuiApplicationTest, ImportsOldVersionSettingsOnlyWithoutOwnSettings)
   TestApp().PossiblyImportOldAppSettings({"Old Version 2"});
   EXPECT_EQ(TestApp().copiedFrom.size(), 1);
   qputenv("XDG_CONFIG_HOME", savedHome);
+}
+
+TEST_F(TGuiApplicationTest, RunOnceFlagReachesTheFileWithoutTheMainThreadsEvents)
+{
+  QString const path = TestApp().GetAppSettings().GetSettings().fileName();
+  auto const onDisk = [&path]
+  {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("ApplicationRunOnceOk=true");
+  };
+  ASSERT_FALSE(TestApp().ReadApplicationRunOnceOk());
+  ASSERT_FALSE(onDisk());
+
+  TestApp().SetApplicationRunOnceOk();
+  // At once for this process's readers.
+  EXPECT_TRUE(TestApp().GetAppSettings().GetSettings().value("ApplicationRunOnceOk").toBool());
+  // On the disk without a turn of the event loop, which would let the main thread's settings
+  // object write it itself.
+  QDeadlineTimer const deadline(10000);
+  while (!onDisk() && !deadline.hasExpired())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(onDisk());
+
+  // A second call while the file is written again is safe, and the next start's read clears it.
+  TestApp().SetApplicationRunOnceOk();
+  EXPECT_TRUE(TestApp().ReadApplicationRunOnceOk());
+  EXPECT_FALSE(TestApp().ReadApplicationRunOnceOk());
 }

@@ -32,6 +32,7 @@ TEST(ToolPanel, ATitlesColourPartsBecomePlainWords)
       {"<color1>FILE</color1> <color2>BROWSER</color2>", "FILE BROWSER"},
       {"<color1>CLIPS</color1>", "CLIPS"},
       {"Plain", "Plain"},
+      {"Gain < 0 dB", "Gain < 0 dB"},
       {"", "PanelName"},
   };
   for (TCase const& c : cases)

@@ -47,6 +47,9 @@ protected:
     g_audioStreamingConfig = new TAudioStreamingConfig;
     StartKestroEngineThread();
     ASSERT_NE(nullptr, GetKestroEngine());
+    // The library loads on the engine's thread; the null device's pump is read here directly, so
+    // the fixture waits for the load queued ahead of this call.
+    OnEngineThread([] {});
   }
   void TearDown() override
   {
