@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -84,6 +85,8 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
 
 TGuiApplication::~TGuiApplication()
 {
+  if (m_sessionBusAhead.joinable())
+    m_sessionBusAhead.join();
   GetDisplayNotifier().UnsubscribeAll(this);
   delete m_splash.data();
   if (g_guiApp == this)
@@ -106,6 +109,14 @@ void TGuiApplication::SplahScreen()
   installEventFilter(new TRaiseAboveSplash(m_splash));
   m_splash->show();
   processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TGuiApplication::ConnectSessionBusAhead()
+{
+  if (m_sessionBusAhead.joinable())
+    return;
+  // Qt keeps the one session bus connection of the process (made or failed) for every later caller.
+  m_sessionBusAhead = std::thread([] { QDBusConnection::sessionBus(); });
 }
 
 void TGuiApplication::CloseSplashScreen()

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 class QAction;
 class QSplashScreen;
@@ -43,6 +44,11 @@ public:
   // picture is missing or ShowStartupScreen is off.
   void SplahScreen();
   void CloseSplashScreen();
+
+  // Opens the process's session bus connection on a thread of its own: the first window shown asks
+  // for it (the accessibility bridge) and would otherwise wait on the main thread while the bus is
+  // found. Once only; the destructor waits for that thread.
+  void ConnectSessionBusAhead();
 
   // After the settings are loaded, and after the event loop; the defaults do nothing.
   virtual void PostCtorInit();
@@ -153,6 +159,7 @@ protected:
   void customEvent(QEvent* event) override;
 
 private:
+  std::thread m_sessionBusAhead;
   QPointer<QSplashScreen> m_splash;
   QPointer<QWidget> m_focusedToolPanel;
   int m_restoringGeneralLayout = 0;

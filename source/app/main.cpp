@@ -91,6 +91,8 @@ int main(int argc, char** argv)
     {
       if (HasGui())
       {
+        // The first window waits for the session bus otherwise; it is found meanwhile.
+        app->ConnectSessionBusAhead();
         // The Master Section panel's fader table, computed while the rest of the start goes on.
         MasterSection::StartBuildingFaderGainTable();
         app->SplahScreen();
