@@ -6,6 +6,7 @@
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyle.h"
+#include "platform/ambrel/PngDecoding.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TFilePlacement.h"
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QResource>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QThread>
@@ -25,12 +27,41 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <future>
 #include <vector>
 
 TGuiApplication* g_guiApp = nullptr;
 
 namespace
 {
+// The splash picture being decoded ahead, and the resource it comes from.
+struct TSplashAhead
+{
+  QString name;
+  std::future<QImage> picture;
+};
+
+TSplashAhead& SplashAhead()
+{
+  static TSplashAhead ahead;
+  return ahead;
+}
+
+// The picture decoded ahead when it is the one asked for, else read here.
+QPixmap TakeSplashPicture(QString const& name)
+{
+  TSplashAhead& ahead = SplashAhead();
+  QImage decoded;
+  if (ahead.picture.valid())
+  {
+    decoded = ahead.picture.get();
+    if (ahead.name != name)
+      decoded = QImage();
+  }
+  ahead = TSplashAhead();
+  return decoded.isNull() ? QPixmap(name) : QPixmap::fromImage(decoded);
+}
+
 std::vector<std::function<void()>>& ThemeCacheClearers()
 {
   static std::vector<std::function<void()>> functions;
@@ -87,6 +118,8 @@ TGuiApplication::~TGuiApplication()
 {
   if (m_sessionBusAhead.joinable())
     m_sessionBusAhead.join();
+  // A picture decoded for a splash that was never shown.
+  SplashAhead() = TSplashAhead();
   GetDisplayNotifier().UnsubscribeAll(this);
   delete m_splash.data();
   if (g_guiApp == this)
@@ -98,7 +131,7 @@ void TGuiApplication::SplahScreen()
   // The user may have switched the picture off in the global preferences.
   if (!HasGui() || m_splash || !ShowStartupScreen())
     return;
-  QPixmap const picture(GetApplicationId().splashImage);
+  QPixmap const picture = TakeSplashPicture(GetApplicationId().splashImage);
   if (picture.isNull())
   {
     qCInfo(LogStartup()).noquote() << "No splash picture" << GetApplicationId().splashImage;
@@ -117,6 +150,22 @@ void TGuiApplication::ConnectSessionBusAhead()
     return;
   // Qt keeps the one session bus connection of the process (made or failed) for every later caller.
   m_sessionBusAhead = std::thread([] { QDBusConnection::sessionBus(); });
+}
+
+void TGuiApplication::ReadSplashPictureAhead(QString const& resourceName)
+{
+  TSplashAhead& ahead = SplashAhead();
+  if (ahead.picture.valid())
+    return;
+  // The bytes of an uncompressed resource lie in the program for its whole run.
+  QResource const resource(resourceName);
+  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
+      resource.size() <= 0)
+    return;
+  unsigned char const* const data = resource.data();
+  std::size_t const size = static_cast<std::size_t>(resource.size());
+  ahead.name = resourceName;
+  ahead.picture = std::async(std::launch::async, [data, size] { return DecodePngPicture(data, size); });
 }
 
 void TGuiApplication::CloseSplashScreen()

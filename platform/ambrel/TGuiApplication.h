@@ -44,6 +44,9 @@ public:
   // picture is missing or ShowStartupScreen is off.
   void SplahScreen();
   void CloseSplashScreen();
+  // Before the application object exists: decodes the splash picture, a PNG resource stored
+  // uncompressed, on a thread of its own for SplahScreen (which reads any other picture itself).
+  static void ReadSplashPictureAhead(QString const& resourceName);
 
   // Opens the process's session bus connection on a thread of its own: the first window shown asks
   // for it (the accessibility bridge) and would otherwise wait on the main thread while the bus is

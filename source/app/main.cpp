@@ -73,6 +73,9 @@ int main(int argc, char** argv)
   bool endedEarly = false;
   {
     auto id = std::make_unique<TApplicationId>(MakeApplicationId(g_isService, g_oneShot));
+    // The splash picture is decoded while the application object is made.
+    if (g_testMode == 0 && !g_oneShot && !g_isService)
+      TGuiApplication::ReadSplashPictureAhead(id->splashImage);
     auto app = std::make_unique<TVarneloApplication>(*id, argc, argv);
     app->SetEditionSuffix(QByteArrayLiteral("-bavo"));
 
