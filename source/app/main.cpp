@@ -16,6 +16,7 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/ui/TLevelSliderHost.h"
+#include "source/preferences/StyleThemes.h"
 #include "source/remote/MidiPorts.h"
 #include "source/workspace/CommandLine.h"
 #include "source/workspace/NativeViews.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
       {
         // The first window waits for the session bus otherwise; it is found meanwhile.
         app->ConnectSessionBusAhead();
+        // The style files of the theme are read while the splash shows.
+        ReadStartupStylesAhead();
         // The Master Section panel's fader table, computed while the rest of the start goes on.
         MasterSection::StartBuildingFaderGainTable();
         app->SplahScreen();
