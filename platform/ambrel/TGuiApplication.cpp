@@ -13,10 +13,12 @@
 #include "platform/ambrel/TToolPanel.h"
 #include <QDir>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QResource>
@@ -118,6 +120,8 @@ TGuiApplication::~TGuiApplication()
 {
   if (m_sessionBusAhead.joinable())
     m_sessionBusAhead.join();
+  if (m_imagePluginsAhead.joinable())
+    m_imagePluginsAhead.join();
   // A picture decoded for a splash that was never shown.
   SplashAhead() = TSplashAhead();
   GetDisplayNotifier().UnsubscribeAll(this);
@@ -150,6 +154,22 @@ void TGuiApplication::ConnectSessionBusAhead()
     return;
   // Qt keeps the one session bus connection of the process (made or failed) for every later caller.
   m_sessionBusAhead = std::thread([] { QDBusConnection::sessionBus(); });
+}
+
+void TGuiApplication::LoadImagePluginsAhead()
+{
+  if (m_imagePluginsAhead.joinable())
+    return;
+  m_imagePluginsAhead = std::thread(
+      []
+      {
+        // A reader asked for a named format that may still be detected asks every plug-in whether
+        // it reads that format, which loads them all; they stay loaded for the whole process.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader reader(&nothing, "png");
+        reader.canRead();
+      });
 }
 
 void TGuiApplication::ReadSplashPictureAhead(QString const& resourceName)

@@ -52,6 +52,9 @@ public:
   // for it (the accessibility bridge) and would otherwise wait on the main thread while the bus is
   // found. Once only; the destructor waits for that thread.
   void ConnectSessionBusAhead();
+  // Loads Qt's image format plug-ins on a thread of its own: the first picture read by its file
+  // name (an icon) would otherwise load and question each of them on the main thread. Once only.
+  void LoadImagePluginsAhead();
 
   // After the settings are loaded, and after the event loop; the defaults do nothing.
   virtual void PostCtorInit();
@@ -163,6 +166,7 @@ protected:
 
 private:
   std::thread m_sessionBusAhead;
+  std::thread m_imagePluginsAhead;
   QPointer<QSplashScreen> m_splash;
   QPointer<QWidget> m_focusedToolPanel;
   int m_restoringGeneralLayout = 0;

@@ -97,6 +97,8 @@ int main(int argc, char** argv)
       {
         // The first window waits for the session bus otherwise; it is found meanwhile.
         app->ConnectSessionBusAhead();
+        // The first icon read waits for the image plug-ins otherwise.
+        app->LoadImagePluginsAhead();
         // The style files of the theme are read while the splash shows.
         ReadStartupStylesAhead();
         // The Master Section panel's fader table, computed while the rest of the start goes on.
