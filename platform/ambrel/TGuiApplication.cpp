@@ -6,17 +6,22 @@
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyle.h"
+#include "platform/ambrel/PngDecoding.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TToolPanel.h"
 #include <QDir>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QResource>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QThread>
@@ -24,12 +29,41 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <future>
 #include <vector>
 
 TGuiApplication* g_guiApp = nullptr;
 
 namespace
 {
+// The splash picture being decoded ahead, and the resource it comes from.
+struct TSplashAhead
+{
+  QString name;
+  std::future<QImage> picture;
+};
+
+TSplashAhead& SplashAhead()
+{
+  static TSplashAhead ahead;
+  return ahead;
+}
+
+// The picture decoded ahead when it is the one asked for, else read here.
+QPixmap TakeSplashPicture(QString const& name)
+{
+  TSplashAhead& ahead = SplashAhead();
+  QImage decoded;
+  if (ahead.picture.valid())
+  {
+    decoded = ahead.picture.get();
+    if (ahead.name != name)
+      decoded = QImage();
+  }
+  ahead = TSplashAhead();
+  return decoded.isNull() ? QPixmap(name) : QPixmap::fromImage(decoded);
+}
+
 std::vector<std::function<void()>>& ThemeCacheClearers()
 {
   static std::vector<std::function<void()>> functions;
@@ -84,6 +118,12 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
 
 TGuiApplication::~TGuiApplication()
 {
+  if (m_sessionBusAhead.joinable())
+    m_sessionBusAhead.join();
+  if (m_imagePluginsAhead.joinable())
+    m_imagePluginsAhead.join();
+  // A picture decoded for a splash that was never shown.
+  SplashAhead() = TSplashAhead();
   GetDisplayNotifier().UnsubscribeAll(this);
   delete m_splash.data();
   if (g_guiApp == this)
@@ -95,7 +135,7 @@ void TGuiApplication::SplahScreen()
   // The user may have switched the picture off in the global preferences.
   if (!HasGui() || m_splash || !ShowStartupScreen())
     return;
-  QPixmap const picture(GetApplicationId().splashImage);
+  QPixmap const picture = TakeSplashPicture(GetApplicationId().splashImage);
   if (picture.isNull())
   {
     qCInfo(LogStartup()).noquote() << "No splash picture" << GetApplicationId().splashImage;
@@ -106,6 +146,46 @@ void TGuiApplication::SplahScreen()
   installEventFilter(new TRaiseAboveSplash(m_splash));
   m_splash->show();
   processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TGuiApplication::ConnectSessionBusAhead()
+{
+  if (m_sessionBusAhead.joinable())
+    return;
+  // Qt keeps the one session bus connection of the process (made or failed) for every later caller.
+  m_sessionBusAhead = std::thread([] { QDBusConnection::sessionBus(); });
+}
+
+void TGuiApplication::LoadImagePluginsAhead()
+{
+  if (m_imagePluginsAhead.joinable())
+    return;
+  m_imagePluginsAhead = std::thread(
+      []
+      {
+        // A reader asked for a named format that may still be detected asks every plug-in whether
+        // it reads that format, which loads them all; they stay loaded for the whole process.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader reader(&nothing, "png");
+        reader.canRead();
+      });
+}
+
+void TGuiApplication::ReadSplashPictureAhead(QString const& resourceName)
+{
+  TSplashAhead& ahead = SplashAhead();
+  if (ahead.picture.valid())
+    return;
+  // The bytes of an uncompressed resource lie in the program for its whole run.
+  QResource const resource(resourceName);
+  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
+      resource.size() <= 0)
+    return;
+  unsigned char const* const data = resource.data();
+  std::size_t const size = static_cast<std::size_t>(resource.size());
+  ahead.name = resourceName;
+  ahead.picture = std::async(std::launch::async, [data, size] { return DecodePngPicture(data, size); });
 }
 
 void TGuiApplication::CloseSplashScreen()

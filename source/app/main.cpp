@@ -17,6 +17,7 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/ui/TLevelSliderHost.h"
+#include "source/preferences/StyleThemes.h"
 #include "source/remote/MidiPorts.h"
 #include "source/workspace/CommandLine.h"
 #include "source/workspace/NativeViews.h"
@@ -74,6 +75,9 @@ int main(int argc, char** argv)
   bool endedEarly = false;
   {
     auto id = std::make_unique<TApplicationId>(MakeApplicationId(g_isService, g_oneShot));
+    // The splash picture is decoded while the application object is made.
+    if (g_testMode == 0 && !g_oneShot && !g_isService)
+      TGuiApplication::ReadSplashPictureAhead(id->splashImage);
     auto app = std::make_unique<TVarneloApplication>(*id, argc, argv);
     app->SetEditionSuffix(QByteArrayLiteral("-bavo"));
 
@@ -92,6 +96,12 @@ int main(int argc, char** argv)
     {
       if (HasGui())
       {
+        // The first window waits for the session bus otherwise; it is found meanwhile.
+        app->ConnectSessionBusAhead();
+        // The first icon read waits for the image plug-ins otherwise.
+        app->LoadImagePluginsAhead();
+        // The style files of the theme are read while the splash shows.
+        ReadStartupStylesAhead();
         // The Master Section panel's fader table, computed while the rest of the start goes on.
         MasterSection::StartBuildingFaderGainTable();
         // The fonts' configuration, which the first text of the window needs, read meanwhile.

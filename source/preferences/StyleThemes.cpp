@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <utility>
 
 int g_waveStyleTheme = EStyleThemeNone;
@@ -195,10 +197,74 @@ TFileName ResolveStartupStyleFile(int& theme, TStyleFileNameProvider provider)
   return file;
 }
 
+namespace
+{
+// A built-in style file read on a thread of its own ahead of the settings, and its resource name.
+template<class TStyles> struct TReadAhead
+{
+  QString file;
+  std::future<TStyles> styles;
+};
+
+TReadAhead<std::vector<TDualWaveStyle>>& WaveAhead()
+{
+  static TReadAhead<std::vector<TDualWaveStyle>> ahead;
+  return ahead;
+}
+
+TReadAhead<std::unique_ptr<TMontageStyle>>& MontageAhead()
+{
+  static TReadAhead<std::unique_ptr<TMontageStyle>> ahead;
+  return ahead;
+}
+
+// The styles read ahead when they come from the file asked for; any other read ahead is dropped.
+template<class TStyles> bool TakeReadAhead(TReadAhead<TStyles>& ahead, TFileName const& file, TStyles* styles)
+{
+  if (!ahead.styles.valid())
+    return false;
+  TStyles read = ahead.styles.get();
+  bool const same = ahead.file == file.qString();
+  ahead.file.clear();
+  if (same)
+    *styles = std::move(read);
+  return same;
+}
+} // namespace
+
+void ReadStartupStylesAhead()
+{
+  if (WaveAhead().styles.valid() || MontageAhead().styles.valid())
+    return;
+  // The files a start without stored numbers loads, the built-in ones of the user-interface theme:
+  // resources, which never change while the program runs.
+  int const theme = ThemeExt();
+  QString const wave = ResourceFile(theme, &AudioFileStyleFileName).qString();
+  QString const montage = ResourceFile(theme, &MontageStyleFileName).qString();
+  WaveAhead().file = wave;
+  WaveAhead().styles = std::async(std::launch::async,
+                                  [wave]
+                                  {
+                                    std::vector<TDualWaveStyle> styles;
+                                    ReadWaveStyleFile(styles, TFileName(wave), kWaveRoot, ETaggedMode);
+                                    return styles;
+                                  });
+  MontageAhead().file = montage;
+  MontageAhead().styles =
+      std::async(std::launch::async,
+                 [montage]
+                 {
+                   auto style = std::make_unique<TMontageStyle>();
+                   ReadMontageStyleFile(*style, TFileName(montage), kMontageRoot, ETaggedMode);
+                   return style;
+                 });
+}
+
 void LoadWaveStyles(TFileName const& file)
 {
   g_waveStyles.clear();
-  ReadWaveStyleFile(g_waveStyles, file, kWaveRoot, ETaggedMode);
+  if (!TakeReadAhead(WaveAhead(), file, &g_waveStyles))
+    ReadWaveStyleFile(g_waveStyles, file, kWaveRoot, ETaggedMode);
   while (g_waveStyles.size() < size_t(kWaveStyleEntries))
     g_waveStyles.emplace_back();
   g_waveStyles[0].name = UiText("Default");
@@ -208,8 +274,11 @@ void LoadWaveStyles(TFileName const& file)
 void LoadMontageStyle(TFileName const& file)
 {
   g_montageStyle.reset();
-  g_montageStyle = std::make_unique<TMontageStyle>();
-  ReadMontageStyleFile(*g_montageStyle, file, kMontageRoot, ETaggedMode);
+  if (!TakeReadAhead(MontageAhead(), file, &g_montageStyle))
+  {
+    g_montageStyle = std::make_unique<TMontageStyle>();
+    ReadMontageStyleFile(*g_montageStyle, file, kMontageRoot, ETaggedMode);
+  }
   RefreshMontageColorDialog();
 }
 

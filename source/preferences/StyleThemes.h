@@ -81,6 +81,9 @@ TFileName ResolveStartupStyleFile(int& theme, TStyleFileNameProvider provider);
 // entry 0 "Default" and 1 "Conditional #1"). Neither changes a theme number.
 void LoadWaveStyles(TFileName const& file);
 void LoadMontageStyle(TFileName const& file);
+// In a start with a window, before the settings are read: the built-in style files of the
+// user-interface theme are read on threads of their own; the load of the same file takes them.
+void ReadStartupStylesAhead();
 void LoadWaveStylesOfTheme(int theme);
 void LoadMontageStyleOfTheme(int theme);
 // Write the set in use to the user file of its theme: only while it is Custom, or in developer mode.

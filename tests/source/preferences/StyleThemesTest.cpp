@@ -336,6 +336,59 @@ TEST_F(StyleRoot, LoadingFillsUpAndTheSettingGroupReleases)
   EXPECT_EQ(back.GetValue(0, "montageStyle"), 1000);
 }
 
+// The theme's built-in files read ahead are what the group "Theme" loads when it resolves them; a
+// stored number that resolves another file loads that file instead.
+TEST_F(StyleRoot, StylesReadAheadAreWhatTheThemeGroupLoads)
+{
+  LoadWaveStylesOfTheme(ThemeExt());
+  std::vector<TDualWaveStyle> const builtIn = g_waveStyles;
+  LoadMontageStyleOfTheme(ThemeExt());
+  TMontageStyle const builtInMontage = *g_montageStyle;
+  struct TCase
+  {
+    char const* what;
+    int stored; // -1: nothing stored
+    bool customFile;
+    QString loaded;
+  } const cases[] = {
+      {"first start", -1, false, builtIn.at(2).name},
+      {"Custom with its file", 100, true, "custom"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QDir(m_home.Path()).removeRecursively();
+    if (c.customFile)
+      WriteStyles(100, "custom");
+    ReadStartupStylesAhead();
+    TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+    if (c.stored != -1)
+    {
+      out.SetValue(c.stored, "waveStyle");
+      out.SetValue(c.stored, "montageStyle");
+    }
+    QByteArray const stored = out.GetAsByteArray();
+    TTaggedInputStream in(ETaggedMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    ReadThemeSetting(in);
+    ASSERT_EQ(g_waveStyles.size(), 15u);
+    EXPECT_EQ(Loaded(), c.loaded);
+    if (!c.customFile)
+    {
+      EXPECT_EQ(g_waveStyles, builtIn);
+    }
+    // No Custom montage file: the built-in one read ahead.
+    ASSERT_TRUE(g_montageStyle);
+    EXPECT_EQ(*g_montageStyle, builtInMontage);
+  }
+  // Nothing read ahead is left over for a later load.
+  int const other = ThemeExt() == EThemeLight ? EThemeDark : EThemeLight;
+  LoadWaveStylesOfTheme(other);
+  std::vector<TDualWaveStyle> const otherStyles = g_waveStyles;
+  ReadStartupStylesAhead();
+  LoadWaveStylesOfTheme(other);
+  EXPECT_EQ(g_waveStyles, otherStyles);
+}
+
 // Outside developer mode only the Custom files are ever written, and only while a set is on Custom.
 TEST_F(StyleRoot, OnlyCustomIsWritten)
 {
