@@ -240,6 +240,11 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
           EXPECT_EQ(types ? types->currentText() : QString(), QStringLiteral("Podcast (*.pdc)"));
           EXPECT_FALSE(
               TMainWindowHarness::Screenshot(QStringLiteral("PodcastSaveDialogOnXvfb.png")).isEmpty());
+          // Qt's completion list of the typed path comes up when its folder listing arrives, which
+          // on a loaded machine can be after the typing, over the Save button, and eat its click.
+          if (auto* const edit =
+                  dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr)
+            edit->setCompleter(nullptr);
           return QStringList{"key", "ctrl+a", "type", "--delay", "20", saved};
         },
         [&]
@@ -248,7 +253,7 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
           auto* const edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
           return edit && edit->text() == saved;
         }},
-       // The dialog's own Save button (a completion list may hold the Return key).
+       // The dialog's own Save button.
        {[&]
         {
           QFileDialog* const dialog = saveDialog();
