@@ -16,7 +16,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QImageReader>
 #include <QLoggingCategory>
@@ -118,8 +117,6 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
 
 TGuiApplication::~TGuiApplication()
 {
-  if (m_sessionBusAhead.joinable())
-    m_sessionBusAhead.join();
   if (m_imagePluginsAhead.joinable())
     m_imagePluginsAhead.join();
   // A picture decoded for a splash that was never shown.
@@ -146,14 +143,6 @@ void TGuiApplication::SplahScreen()
   installEventFilter(new TRaiseAboveSplash(m_splash));
   m_splash->show();
   processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TGuiApplication::ConnectSessionBusAhead()
-{
-  if (m_sessionBusAhead.joinable())
-    return;
-  // Qt keeps the one session bus connection of the process (made or failed) for every later caller.
-  m_sessionBusAhead = std::thread([] { QDBusConnection::sessionBus(); });
 }
 
 void TGuiApplication::LoadImagePluginsAhead()

@@ -48,10 +48,6 @@ public:
   // uncompressed, on a thread of its own for SplahScreen (which reads any other picture itself).
   static void ReadSplashPictureAhead(QString const& resourceName);
 
-  // Opens the process's session bus connection on a thread of its own: the first window shown asks
-  // for it (the accessibility bridge) and would otherwise wait on the main thread while the bus is
-  // found. Once only; the destructor waits for that thread.
-  void ConnectSessionBusAhead();
   // Loads Qt's image format plug-ins on a thread of its own: the first picture read by its file
   // name (an icon) would otherwise load and question each of them on the main thread. Once only.
   void LoadImagePluginsAhead();
@@ -165,7 +161,6 @@ protected:
   void customEvent(QEvent* event) override;
 
 private:
-  std::thread m_sessionBusAhead;
   std::thread m_imagePluginsAhead;
   QPointer<QSplashScreen> m_splash;
   QPointer<QWidget> m_focusedToolPanel;

@@ -11,6 +11,7 @@
 #include "source/app/FontConfigReadAhead.h"
 #include "source/app/OnDemandLibraries.h"
 #include "source/app/ProcessEntry.h"
+#include "source/app/SessionBusAhead.h"
 #include "source/app/SettingsResetNotice.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileHost.h"
@@ -94,10 +95,12 @@ int main(int argc, char** argv)
 
     if (!endedEarly)
     {
+      // Ends before the application object does.
+      TSessionBusAhead sessionBusAhead;
       if (HasGui())
       {
         // The first window waits for the session bus otherwise; it is found meanwhile.
-        app->ConnectSessionBusAhead();
+        sessionBusAhead.Start();
         // The first icon read waits for the image plug-ins otherwise.
         app->LoadImagePluginsAhead();
         // The style files of the theme are read while the splash shows.

@@ -1,7 +1,8 @@
-#include "AmbrelTestApplication.h"
+#include "source/app/SessionBusAhead.h"
 #include "support/OwnBusChild.h"
 #include "support/ProcessUntil.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -38,8 +39,9 @@ public:
 TEST(SessionBusAheadTest, DISABLED_TheConnectionMadeAheadServesTheMainThread)
 {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
-  TestApp().ConnectSessionBusAhead();
-  TestApp().ConnectSessionBusAhead();
+  TSessionBusAhead ahead;
+  ahead.Start();
+  ahead.Start();
   // Made without anyone on this thread asking for it (looked up by its name, which connects nothing).
   ASSERT_TRUE(ProcessUntil(
       [] { return QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected(); }, 30000));
