@@ -3,8 +3,68 @@
 #include <cmath>
 #include <cstring>
 
-float* float16::g_float16_32 = nullptr;
-unsigned short* float16::g_float32_16base = nullptr;
+namespace
+{
+// The conversion tables, filled by the compiler with the values InitTables computes: a start
+// computes nothing, and the pages are read only when a conversion first needs them.
+struct TFloat16Tables
+{
+  float float32[65536];
+  unsigned short base[512];
+};
+
+constexpr TFloat16Tables MakeTables()
+{
+  TFloat16Tables tables{};
+  // Every value is a whole number times a power of two, exact in a float (no bit casts at compile time).
+  float scale = 1.0f;
+  for (int i = 0; i < 24; ++i)
+    scale *= 0.5f;
+  // scale is 2^(exponent - 25) for exponents from 1, 2^-24 for the subnormals of exponent 0.
+  for (uint32_t exponent = 0; exponent < 32; ++exponent)
+  {
+    for (uint32_t fraction = 0; fraction < 1024; ++fraction)
+    {
+      uint32_t const h = (exponent << 10) | fraction;
+      float magnitude = 0.0f;
+      if (exponent == 31)
+        magnitude = fraction ? 0.0f : 65504.0f;
+      else if (exponent == 0)
+        magnitude = static_cast<float>(fraction) * scale;
+      else
+        magnitude = static_cast<float>(1024 + fraction) * scale;
+      tables.float32[h] = magnitude;
+      // NaN halves become a positive zero in both signs.
+      tables.float32[h | 0x8000u] = exponent == 31 && fraction ? 0.0f : -magnitude;
+    }
+    if (exponent > 0)
+      scale *= 2.0f;
+  }
+  for (uint32_t i = 0; i < 512; ++i)
+  {
+    uint32_t const exponent = i & 0xFFu;
+    uint32_t const sign = (i & 0x100u) << 7;
+    tables.base[i] =
+        exponent >= 113 && exponent <= 141 ? static_cast<unsigned short>(sign | ((exponent - 112) << 10)) : 0;
+  }
+  return tables;
+}
+
+constexpr TFloat16Tables kTables = MakeTables();
+} // namespace
+
+float const* float16::g_float16_32 = kTables.float32;
+unsigned short const* float16::g_float32_16base = kTables.base;
+
+float const* CompiledFloat16Table()
+{
+  return kTables.float32;
+}
+
+unsigned short const* CompiledFloat32BaseTable()
+{
+  return kTables.base;
+}
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Half-precision storage in the IEEE 754 binary16 layout, without infinities or NaN: out-of-range
-// magnitudes saturate to +-65504 and NaN becomes 0. The conversion tables belong to the caller of
-// InitTables, which runs once at start-up before any conversion from float; afterwards any thread.
+// magnitudes saturate to +-65504 and NaN becomes 0. The conversion tables are compiled in and used
+// from any thread; InitTables computes tables of the caller's instead, before any conversion.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 // The conversions without tables; the same results as the table path.
 uint16_t Float32ToFloat16Full(float f);
 float Float16ToFloat32(unsigned short h);
+// The tables compiled in (65536 and 512 entries, as InitTables fills them).
+float const* CompiledFloat16Table();
+unsigned short const* CompiledFloat32BaseTable();
 
 class float16
 {
@@ -27,8 +30,8 @@ public:
   // exponent of a float).
   static void InitTables(float* float32, unsigned short* base);
 
-  static float* g_float16_32;
-  static unsigned short* g_float32_16base;
+  static float const* g_float16_32;
+  static unsigned short const* g_float32_16base;
 
   uint16_t value = 0;
 

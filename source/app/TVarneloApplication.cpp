@@ -6,7 +6,6 @@
 #include "core/files/TFileName.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TTaskPool.h"
-#include "core/runtime/float16.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAmbrelText.h"
@@ -75,8 +74,6 @@
 #include <QTimer>
 
 #include <clocale>
-#include <new>
-#include <vector>
 
 TVarneloApplication* g_varneloApplication = nullptr;
 TStartupSwitches g_startupSwitches;
@@ -88,30 +85,6 @@ char const kVersionText[] = "3.1.14";
 char const kHostCode[] = "1002";
 int const kPixmapCacheLimitKb = 25000;
 int const kProblemResetDelayMs = 1000;
-
-// The 16-bit float conversion tables; sized and filled once the settings are loaded.
-std::vector<float> s_float16Table;
-unsigned short s_float16Base[512];
-
-void SizeAndFillFloat16Table()
-{
-  int const kEntries = 65536;
-  if (static_cast<int>(s_float16Table.size()) != kEntries)
-  {
-    std::vector<float>().swap(s_float16Table);
-    try
-    {
-      s_float16Table.resize(kEntries);
-    }
-    catch (std::bad_alloc const&)
-    {
-      std::vector<float>().swap(s_float16Table);
-    }
-  }
-  // Without the table the conversions take their slower path.
-  if (static_cast<int>(s_float16Table.size()) == kEntries)
-    float16::InitTables(s_float16Table.data(), s_float16Base);
-}
 
 void ProcessEventsOnce()
 {
@@ -295,7 +268,6 @@ void TVarneloApplication::RegisterProgramMenuSeeds()
 
 void TVarneloApplication::PostCtorInit()
 {
-  SizeAndFillFloat16Table();
   TPlaybackEngine::SetProcessEngine(TPlaybackEngine::GetLoadedObject());
   TGuiApplication::PostCtorInit();
   // Settings that could not be read ran no reader of the themes: the styles still exist.

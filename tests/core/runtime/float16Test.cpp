@@ -22,7 +22,7 @@ uint32_t BitsOfFloat(float f)
   return bits;
 }
 
-// Installed once for the process, as the program does at start-up.
+// Tables computed at run time instead of the compiled ones, installed once for the process.
 void InstallTables()
 {
   static float values[65536];
@@ -119,4 +119,18 @@ TEST(float16, BackToFloat)
       ASSERT_EQ(Float32ToFloat16Full(f), h) << std::hex << h;
     }
   }
+}
+
+TEST(float16, CompiledTablesHoldTheComputedValues)
+{
+  InstallTables();
+  float const* const computed = float16::g_float16_32;
+  unsigned short const* const computedBase = float16::g_float32_16base;
+  float const* const compiled = CompiledFloat16Table();
+  unsigned short const* const compiledBase = CompiledFloat32BaseTable();
+  ASSERT_NE(computed, compiled);
+  for (uint32_t h = 0; h < 65536; ++h)
+    ASSERT_EQ(BitsOfFloat(compiled[h]), BitsOfFloat(computed[h])) << std::hex << h;
+  for (uint32_t i = 0; i < 512; ++i)
+    ASSERT_EQ(compiledBase[i], computedBase[i]) << i;
 }
