@@ -13,3 +13,15 @@ function(varnelo_bind_own_functions target)
     target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
   endif()
 endfunction()
+
+# The loader looks every symbol up through the libraries in the order the program names them: the
+# C++ and C runtimes and Qt, which define most of what is looked up at start, come first. (Not in
+# the sanitized builds, whose runtime must come first.)
+function(varnelo_name_base_libraries_first target)
+  if(NOT VARNELO_SANITIZE AND NOT VARNELO_TSAN AND NOT VARNELO_FUZZ)
+    # One linker argument, which CMake never reorders by the libraries' dependencies.
+    target_link_libraries(
+        ${target} PRIVATE "-Wl,--push-state,--no-as-needed,-lstdc++,-l:libc.so.6,$<TARGET_FILE:Qt5::Widgets>,\
+$<TARGET_FILE:Qt5::Gui>,$<TARGET_FILE:Qt5::Core>,--pop-state")
+  endif()
+endfunction()
