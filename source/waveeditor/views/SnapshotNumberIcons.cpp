@@ -24,11 +24,13 @@ void ReleaseIcons()
 void LoadIcons()
 {
   ReleaseIcons();
+  // Nothing draws them at start: each picture is read (and coloured) when first drawn.
   for (char const* number : {"1", "2", "3", "any"})
   {
-    Icons(false) << Icon(QStringLiteral("number_round_%1 16").arg(QLatin1String(number)));
-    Icons(true) << Icon(
-        TIconColorKey(QStringLiteral("number_round_checked_%1 16").arg(QLatin1String(number))));
+    QString const plain = QStringLiteral("number_round_%1 16").arg(QLatin1String(number));
+    QString const coloured = QStringLiteral("number_round_checked_%1 16").arg(QLatin1String(number));
+    Icons(false) << DeferredIcon([plain] { return Icon(plain); });
+    Icons(true) << DeferredIcon([coloured] { return Icon(TIconColorKey(coloured)); });
   }
   static bool const releaseAtExit = (qAddPostRoutine(&ReleaseIcons), true);
   (void)releaseAtExit;
