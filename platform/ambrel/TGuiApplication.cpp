@@ -10,6 +10,7 @@
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TIconCacheStyle.h"
 #include "platform/ambrel/TToolPanel.h"
 #include <QDir>
 
@@ -103,6 +104,8 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
     : TApplication(id, argc, argv)
 {
   g_guiApp = this;
+  // Before the first window, so that every widget is polished by it once.
+  setStyle(new TIconCacheStyle);
   if (QClipboard* systemClipboard = clipboard())
     connect(systemClipboard, &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
   // The user-interface theme of the last run, before the settings load the styles that follow it.
