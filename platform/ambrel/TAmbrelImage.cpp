@@ -22,6 +22,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -47,42 +48,45 @@ void NoteMissing(QString const& address)
   qCWarning(LogImages).noquote() << "Missing image resource" << address;
 }
 
-// The resources are compiled in and never change while the process runs: the addresses under the
-// icons folder are listed once, so that asking whether a picture (or which of its sizes) is there
-// costs a set lookup instead of a walk through the resource tree.
-class TResourceFolder : public QResource
+// The resources are compiled in and never change while the process runs. A lookup of its own in
+// the resource tree costs as much for every address asked; so each folder's names are listed once
+// (a start asks about a few folders, a thousand addresses), and an address found there is a picture
+// unless it is a folder itself.
+class TResourceNode : public QResource
 {
 public:
-  explicit TResourceFolder(QString const& path) : QResource(path) {}
+  explicit TResourceNode(QString const& path) : QResource(path) {}
   using QResource::children;
   using QResource::isDir;
 };
-
-void ListResources(QString const& folder, QSet<QString>& into)
-{
-  TResourceFolder const node(folder);
-  for (QString const& child : node.children())
-  {
-    QString const path = folder + QLatin1Char('/') + child;
-    if (TResourceFolder(path).isDir())
-      ListResources(path, into);
-    else
-      into.insert(path);
-  }
-}
 
 bool ResourceExists(QString const& address)
 {
   static QString const folder = QStringLiteral(":/icons");
   if (!address.startsWith(folder + QLatin1Char('/')) || QDir::cleanPath(address) != address)
     return QFile::exists(address);
-  static QSet<QString> const listed = []
+  static std::mutex guard;
+  static QHash<QString, QSet<QString>> namesOfFolder;
+  static QHash<QString, bool> found;
+  std::lock_guard<std::mutex> const lock(guard);
+  auto known = found.constFind(address);
+  if (known != found.constEnd())
+    return known.value();
+  int const slash = address.lastIndexOf(QLatin1Char('/'));
+  QString const parent = address.left(slash);
+  auto names = namesOfFolder.find(parent);
+  if (names == namesOfFolder.end())
   {
-    QSet<QString> all;
-    ListResources(folder, all);
-    return all;
-  }();
-  return listed.contains(address);
+    TResourceNode const node(parent);
+    QStringList const children = node.isDir() ? node.children() : QStringList();
+    names = namesOfFolder.insert(parent, QSet<QString>(children.begin(), children.end()));
+  }
+  // Pictures end in ".png" and no folder does (a test walks the tree), so only other names are asked.
+  QString const name = address.mid(slash + 1);
+  bool const exists =
+      names->contains(name) && (name.endsWith(QLatin1String(".png")) || !TResourceNode(address).isDir());
+  found.insert(address, exists);
+  return exists;
 }
 
 // "@<name> <size>": the application draws it.

@@ -162,6 +162,11 @@ TEST_F(ApplicationPixmapsTest, EveryResourcePictureLoadsAsQtReadsItAndNothingEls
   }
   EXPECT_GT(pictures, 100);
   EXPECT_EQ(TAmbrelImage::GetMissingResources().size(), missedBefore);
+  // The lookup takes a name ending in ".png" for a picture.
+  QDirIterator folders(QStringLiteral(":/icons"), QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (folders.hasNext())
+    EXPECT_FALSE(folders.next().endsWith(QLatin1String(".png"), Qt::CaseInsensitive));
 
   QString const light = QStringLiteral(":/icons/Light/mastersection");
   QString const unclean = QStringLiteral(":/icons/Light/../GenericMarker 16.png");
