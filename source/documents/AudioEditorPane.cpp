@@ -12,13 +12,12 @@ TActiveViewQuery s_activeViewQuery = nullptr;
 
 IAudioEditorPane* GetFirstEditorPane(TDocument const* document)
 {
-  QList<QObject*> const views = GetViewObjectsOf(document);
-  return views.isEmpty() ? nullptr : dynamic_cast<IAudioEditorPane*>(views.first());
+  return dynamic_cast<IAudioEditorPane*>(GetFirstViewObjectOf(document));
 }
 
 bool HasFirstView(TDocument const* document)
 {
-  return !GetViewObjectsOf(document).isEmpty();
+  return GetFirstViewObjectOf(document) != nullptr;
 }
 
 IAudioEditorPane* GetActiveEditorPane(TDocument const* document)
