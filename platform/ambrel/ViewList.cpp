@@ -51,6 +51,16 @@ QList<QObject*> GetViewObjectsOf(TDocument const* document)
   return views;
 }
 
+QObject* GetFirstViewObjectOf(TDocument const* document)
+{
+  if (!document)
+    return nullptr;
+  for (TViewEntry const& entry : Entries())
+    if (entry.document.data() == document)
+      return entry.view;
+  return nullptr;
+}
+
 bool IsInViewList(QObject const* view)
 {
   if (!view)

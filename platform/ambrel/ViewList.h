@@ -16,4 +16,6 @@ void RemoveFromViewList(QObject* view);
 QList<QObject*> GetViewList();
 // The views of a document, in creation order; empty for null.
 QList<QObject*> GetViewObjectsOf(TDocument const* document);
+// The first of them, or null; builds no list, for callers that ask many times a second.
+QObject* GetFirstViewObjectOf(TDocument const* document);
 bool IsInViewList(QObject const* view);

@@ -8,17 +8,33 @@
 namespace
 {
 TActiveViewQuery s_activeViewQuery = nullptr;
+TEditorPaneCast s_editorPaneCast = nullptr;
 } // namespace
+
+IAudioEditorPane* AsEditorPane(QObject* view)
+{
+  if (!view)
+    return nullptr;
+  // The cross-cast walks the view's whole class tree, many times a second for the transport bar.
+  if (s_editorPaneCast)
+    if (IAudioEditorPane* const pane = s_editorPaneCast(view))
+      return pane;
+  return dynamic_cast<IAudioEditorPane*>(view);
+}
+
+void SetEditorPaneCast(TEditorPaneCast cast)
+{
+  s_editorPaneCast = cast;
+}
 
 IAudioEditorPane* GetFirstEditorPane(TDocument const* document)
 {
-  QList<QObject*> const views = GetViewObjectsOf(document);
-  return views.isEmpty() ? nullptr : dynamic_cast<IAudioEditorPane*>(views.first());
+  return AsEditorPane(GetFirstViewObjectOf(document));
 }
 
 bool HasFirstView(TDocument const* document)
 {
-  return !GetViewObjectsOf(document).isEmpty();
+  return GetFirstViewObjectOf(document) != nullptr;
 }
 
 IAudioEditorPane* GetActiveEditorPane(TDocument const* document)
@@ -26,7 +42,7 @@ IAudioEditorPane* GetActiveEditorPane(TDocument const* document)
   QObject* const active = s_activeViewQuery ? s_activeViewQuery() : nullptr;
   if (!active || !GetViewObjectsOf(document).contains(active))
     return nullptr;
-  return dynamic_cast<IAudioEditorPane*>(active);
+  return AsEditorPane(active);
 }
 
 void SetActiveViewQuery(TActiveViewQuery query)

@@ -48,6 +48,11 @@ protected:
   ~IAudioEditorPane() = default;
 };
 
+// The editor view interface of the object, or null; as dynamic_cast, faster for the views that
+// install their own cast (it answers null for any other object).
+IAudioEditorPane* AsEditorPane(QObject* view);
+using TEditorPaneCast = IAudioEditorPane* (*)(QObject*);
+void SetEditorPaneCast(TEditorPaneCast cast);
 // The editor view interface of the document's first view, or null.
 IAudioEditorPane* GetFirstEditorPane(TDocument const* document);
 bool HasFirstView(TDocument const* document);

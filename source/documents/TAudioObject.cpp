@@ -243,8 +243,8 @@ void TAudioObject::NotifyViews(int hint, frame_t value, frame_t secondValue, QOb
 
 TAudioObjectWidget* TAudioObject::GetMainWidget() const
 {
-  QList<QObject*> const views = GetViewObjectsOf(this);
-  return views.isEmpty() || !s_mainWidgetCast ? nullptr : s_mainWidgetCast(views.first());
+  QObject* const first = GetFirstViewObjectOf(this);
+  return first && s_mainWidgetCast ? s_mainWidgetCast(first) : nullptr;
 }
 
 void TAudioObject::SetMainWidgetCast(TMainWidgetCast cast)

@@ -54,6 +54,12 @@ namespace
 bool const s_activeViewQueryInstalled =
     (SetActiveViewQuery([]() -> QObject* { return GetActiveView(); }), true);
 
+// The transport bar asks for the first view's editor many times a second: the meta-object answers it
+// without the cross-cast's walk through every base.
+bool const s_editorPaneCastInstalled =
+    (SetEditorPaneCast([](QObject* view) -> IAudioEditorPane* { return qobject_cast<TWaveView*>(view); }),
+     true);
+
 // Guards SetTool against re-entry from the views it notifies.
 int s_toolDepth = 0;
 

@@ -21,6 +21,8 @@
 #include "platform/ambrel/TTabGroupBar.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/AudioEditorPane.h"
+#include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWaveMemento.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WavePlayRequests.h"
@@ -385,6 +387,20 @@ TEST_F(WaveViewTest, PlaybackMessagesMoveAndRemoveTheLine)
   EXPECT_EQ(Scene(Main())->GetPlaybackLine(1).frame, -1);
   EXPECT_EQ(Scene(Overview())->GetPlaybackLine(1).frame, -1);
   g_waveDocumentOptions.scrollOnPlay = before;
+}
+
+TEST_F(WaveViewTest, TheEditorOfAnObjectIsWhatTheCrossCastFinds)
+{
+  Open(s_mono);
+  QObject plain;
+  QWidget widget;
+  for (QObject* object :
+       std::initializer_list<QObject*>{view.get(), Main(), Scene(Main()), &plain, &widget, nullptr})
+    EXPECT_EQ(AsEditorPane(object), dynamic_cast<IAudioEditorPane*>(object));
+  EXPECT_EQ(GetFirstEditorPane(document.get()), static_cast<IAudioEditorPane*>(view.get()));
+  TTimeRulerFormat format;
+  ASSERT_TRUE(document->GetViewTimeRulerFormat(format));
+  EXPECT_EQ(format, Scene(Main())->GetRulerFormat());
 }
 
 TEST_F(WaveViewTest, AReopenedWindowRestoresItsView)
