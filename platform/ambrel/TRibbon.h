@@ -314,6 +314,9 @@ signals:
 
 protected:
   virtual void AddBarPositionMenuItems(QMenu* menu) { (void)menu; }
+  // Sections added from now on take this index, one after the other; -1 appends them.
+  void SetSectionInsertIndex(int index) { m_insertIndex = index; }
+  bool SkipsLayout() const { return m_skipLayout; }
   int m_reconfiguring = 0;
 
 private:
@@ -329,6 +332,7 @@ private:
   QList<TRibbonSection*> m_sections;
   QList<int> m_tabSections; // section index of each tab
   int m_current = -1;
+  int m_insertIndex = -1;
   int m_quickAccessBarPos = 0;
   bool m_minimized = false;
   bool m_skipLayout = false;
