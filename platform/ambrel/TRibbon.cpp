@@ -723,6 +723,12 @@ TRibbonSection* TRibbon::AddSection(TRibbonSection* section)
   return section;
 }
 
+QList<TRibbonSection*> TRibbon::Sections() const
+{
+  const_cast<TRibbon*>(this)->BuildPendingSections();
+  return m_sections;
+}
+
 bool TRibbon::SetCurrentSection(int index, bool force)
 {
   TRibbonSection* section = SectionAt(index);

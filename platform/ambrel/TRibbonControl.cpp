@@ -208,9 +208,9 @@ void TRibbonControl::CreateSectionGroup(int group)
 {
   CreatePlaceholderSection(kGroups[group].placeholder);
   // Without a document every group but View and Insert shows its placeholder alone, so the others
-  // are built at their first need. View and Insert set the band's height, and the Markers panel of
-  // Insert holds the stored marker names.
-  if (group == 0 || group == 2)
+  // are built at their first need. View and Insert set the band's height, the Markers panel of
+  // Insert holds the stored marker names, and the Envelope section sets the envelope state's preset.
+  if (group == 0 || group == 2 || group == 5)
     BuildGroupSections(group);
 }
 

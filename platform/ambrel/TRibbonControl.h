@@ -154,6 +154,7 @@ public:
 
 protected:
   void AddBarPositionMenuItems(QMenu* menu) override;
+  void BuildPendingSections() override { BuildAllGroupSections(); }
 
 public slots:
   // The user started editing a part of a clip's envelope (0 fade-in, 1 fade-out, 2 another part;

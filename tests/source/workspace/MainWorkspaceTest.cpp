@@ -237,7 +237,7 @@ TEST_F(MainWorkspaceTest, ToolWindowsBehindATabBuildTheirContentsWhenFirstShown)
     EXPECT_FALSE(manager.RegisteredTabPanel(name)->findChildren<QWidget*>().isEmpty()) << name;
 }
 
-// The ribbon's groups besides View and Insert are built at their first need: built then, their
+// The ribbon's groups besides View, Insert and Envelope are built at their first need: built then, their
 // sections stand in key order as a build at once places them, the window had every command of theirs
 // from the start, and neither the band's height, the tabs nor the current section change.
 TEST_F(MainWorkspaceTest, RibbonSectionsBuiltLaterStandInKeyOrderAndBringNoNewCommand)
