@@ -339,11 +339,8 @@ QSize TWindow::minimumSizeHint() const
   QSize const base = TToolPanel::minimumSizeHint();
   if (!m_frame || !m_scroll)
     return base;
-  // A shown bar with nothing to scroll is one the area hides on its next turn (it was shown for an
-  // earlier size): counting it would widen the pane for one layout pass and lay the window out again.
   QScrollBar const* const bar = m_scroll->verticalScrollBar();
-  bool const scrolls = bar && bar->isVisibleTo(m_scroll) && bar->maximum() > bar->minimum();
-  int const barWidth = scrolls ? bar->sizeHint().width() : 0;
+  int const barWidth = bar && bar->isVisibleTo(m_scroll) ? bar->sizeHint().width() : 0;
   return QSize(std::max(base.width(), m_frame->minimumSizeHint().width() + barWidth), base.height());
 }
 
