@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -180,6 +182,8 @@ TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TAct
 
 TRibbonControl::~TRibbonControl()
 {
+  // Nothing is built while the ribbon goes: what its parts look up of a group never built is absent.
+  std::fill(std::begin(m_groupBuilt), std::end(m_groupBuilt), true);
   m_envelopeRibbonState.reset();
   m_variables.reset();
 }
