@@ -706,10 +706,27 @@ TRibbonSection* TRibbon::AddSection(QByteArray const& name, QIcon const& icon, Q
 
 TRibbonSection* TRibbon::AddSection(TRibbonSection* section)
 {
-  m_stack->addWidget(section);
-  m_sections.append(section);
+  if (m_insertIndex >= 0 && m_insertIndex <= m_sections.size())
+  {
+    m_stack->insertWidget(m_insertIndex, section);
+    m_sections.insert(m_insertIndex, section);
+    if (m_current >= m_insertIndex)
+      ++m_current;
+    ++m_insertIndex;
+  }
+  else
+  {
+    m_stack->addWidget(section);
+    m_sections.append(section);
+  }
   RebuildTabs();
   return section;
+}
+
+QList<TRibbonSection*> TRibbon::Sections() const
+{
+  const_cast<TRibbon*>(this)->BuildPendingSections();
+  return m_sections;
 }
 
 bool TRibbon::SetCurrentSection(int index, bool force)

@@ -242,7 +242,8 @@ public:
   // A section made by the caller (a section of its own kind, made for this ribbon); the ribbon takes
   // it over.
   TRibbonSection* AddSection(TRibbonSection* section);
-  QList<TRibbonSection*> Sections() const { return m_sections; }
+  // Every section, those built at first need included.
+  QList<TRibbonSection*> Sections() const;
   TRibbonSection* SectionAt(int index) const { return m_sections.value(index); }
   int IndexOfSection(TRibbonSection* section) const { return m_sections.indexOf(section); }
   int CurrentSectionIndex() const { return m_current; }
@@ -314,6 +315,11 @@ signals:
 
 protected:
   virtual void AddBarPositionMenuItems(QMenu* menu) { (void)menu; }
+  // Builds the sections left for their first need (Sections() asks for them all).
+  virtual void BuildPendingSections() {}
+  // Sections added from now on take this index, one after the other; -1 appends them.
+  void SetSectionInsertIndex(int index) { m_insertIndex = index; }
+  bool SkipsLayout() const { return m_skipLayout; }
   int m_reconfiguring = 0;
 
 private:
@@ -329,6 +335,7 @@ private:
   QList<TRibbonSection*> m_sections;
   QList<int> m_tabSections; // section index of each tab
   int m_current = -1;
+  int m_insertIndex = -1;
   int m_quickAccessBarPos = 0;
   bool m_minimized = false;
   bool m_skipLayout = false;

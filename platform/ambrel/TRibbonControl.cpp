@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -180,6 +182,8 @@ TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TAct
 
 TRibbonControl::~TRibbonControl()
 {
+  // Nothing is built while the ribbon goes: what its parts look up of a group never built is absent.
+  std::fill(std::begin(m_groupBuilt), std::end(m_groupBuilt), true);
   m_envelopeRibbonState.reset();
   m_variables.reset();
 }
@@ -207,11 +211,45 @@ void TRibbonControl::_InitHintMenu(TLineEdit*, THintMenu*, ShAbstractContextData
 void TRibbonControl::CreateSectionGroup(int group)
 {
   CreatePlaceholderSection(kGroups[group].placeholder);
+  // Without a document every group but View and Insert shows its placeholder alone, so the others
+  // are built at their first need. View and Insert set the band's height, the Markers panel of
+  // Insert holds the stored marker names, and the Envelope section sets the envelope state's preset.
+  if (group == 0 || group == 2 || group == 5)
+    BuildGroupSections(group);
+}
+
+void TRibbonControl::BuildGroupSections(int group)
+{
+  if (group < 0 || group >= 7 || m_groupBuilt[group])
+    return;
+  m_groupBuilt[group] = true;
+  // The group's sections follow its placeholder, before the next group's, as if built at once.
+  TRibbonSection* const placeholder = m_sections.value(kGroups[group].placeholder);
+  int const next = group + 1 < 7 ? IndexOfSection(m_sections.value(kGroups[group + 1].placeholder)) : -1;
+  SetSectionInsertIndex(placeholder && next >= 0 ? next : -1);
+  bool const skipping = SkipsLayout();
+  SetSkipLayout(true);
   // The builders of the group's keys in key order (the View group: the audio file's, then the
   // montage's section).
   for (int key = 2; key <= 23; ++key)
     if (GroupOfKey(key) == group && !IsPlaceholderKey(key) && Builders().contains(key))
       Builders().value(key)(*this);
+  SetSectionInsertIndex(-1);
+  SetSkipLayout(skipping);
+}
+
+void TRibbonControl::BuildAllGroupSections()
+{
+  for (int group = 0; group < 7; ++group)
+    BuildGroupSections(group);
+}
+
+TRibbonSection* TRibbonControl::SectionOfKey(int key) const
+{
+  int const group = GroupOfKey(key);
+  if (group >= 0 && !m_groupBuilt[group] && !IsPlaceholderKey(key))
+    const_cast<TRibbonControl*>(this)->BuildGroupSections(group);
+  return m_sections.value(key);
 }
 
 void TRibbonControl::CreatePlaceholderSection(int key)
@@ -294,6 +332,8 @@ void TRibbonControl::ConfigureForDocument(QObject* document)
     m_currentDocType = kind;
   }
   mark("After docType != m_currentDocType");
+  if (document)
+    BuildAllGroupSections();
   for (int group = 0; group < 7; ++group)
     ConfigureSectionGroup(document, group);
   mark("After ConfigureSectionGroup");
@@ -325,6 +365,8 @@ bool TRibbonControl::ConfigureSectionGroup(QObject* document, int group)
 {
   if (group < 0 || group >= 7)
     return false;
+  if (document)
+    BuildGroupSections(group);
   bool shown = false;
   for (auto it = m_groupFunctions.cbegin(); it != m_groupFunctions.cend(); ++it)
     if (GroupOfKey(it.key()) == group && it.value())
@@ -345,7 +387,7 @@ bool TRibbonControl::ActivateSectionByKey(int key, bool force, bool forceFlag)
 {
   if (!force && (IsMinimized() || m_locked))
     return false;
-  TRibbonSection* section = m_sections.value(key);
+  TRibbonSection* section = SectionOfKey(key);
   if (!section || IndexOfSection(section) < 0)
     return false;
   return SetCurrentSection(IndexOfSection(section), forceFlag || force);

@@ -89,7 +89,8 @@ public:
   static int DocTypeOf(QObject* document);
   // Enters the section under its key, hidden, with its group function.
   void EnterSection(int key, TRibbonSection* section, TGroupFunction groupFunction);
-  TRibbonSection* SectionOfKey(int key) const { return m_sections.value(key); }
+  // The section of the key; a group not built yet is built first.
+  TRibbonSection* SectionOfKey(int key) const;
   int KeyOfSection(TRibbonSection* section) const;
   static int GroupOfKey(int key);
   static bool IsPlaceholderKey(int key);
@@ -153,6 +154,7 @@ public:
 
 protected:
   void AddBarPositionMenuItems(QMenu* menu) override;
+  void BuildPendingSections() override { BuildAllGroupSections(); }
 
 public slots:
   // The user started editing a part of a clip's envelope (0 fade-in, 1 fade-out, 2 another part;
@@ -170,6 +172,9 @@ private:
   // The placeholder of the group (0 to 6), then the sections its builders make.
   void CreateSectionGroup(int group);
   void CreatePlaceholderSection(int key);
+  // The sections of the group's builders, once, placed after the group's placeholder.
+  void BuildGroupSections(int group);
+  void BuildAllGroupSections();
 
   QString ResolveMarkerName(QString const& text);
 
@@ -181,6 +186,8 @@ private:
   ShAbstractContextData m_variables;
   std::unique_ptr<TEnvelopeState> m_envelopeRibbonState;
   TTaggedInputStream* m_configStream = nullptr;
+  // The groups whose builders ran; the others show only their placeholder until a document comes.
+  bool m_groupBuilt[7] = {};
   TActionRegistry* m_registry;
   TKindOf m_kindOf;
   int m_currentDocType = 0;

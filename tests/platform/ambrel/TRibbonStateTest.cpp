@@ -244,6 +244,41 @@ TEST_F(TRibbonStateTest, EnvelopeStateIsMadeForTheRibbonAndGoesFirst)
   EXPECT_EQ(log, QList<QByteArray>{"state before variables"});
 }
 
+// A section of a group left for its first need is built when looked up, and not by the lookups of a
+// ribbon being destroyed (the montage's envelope record looks up the fade section as it goes).
+TEST_F(TRibbonStateTest, ALookupBuildsAGroupLeftForLaterButNotWhileTheRibbonGoes)
+{
+  struct TLookingUpState : TRibbonControl::TEnvelopeState
+  {
+    explicit TLookingUpState(TRibbonControl* owner) : owner(owner) {}
+    ~TLookingUpState() override { owner->SectionOfKey(19); }
+    TRibbonControl* owner;
+  };
+  int builds = 0;
+  TRibbonControl::RegisterSectionBuilder(19,
+                                         [&builds](TRibbonControl& ribbon)
+                                         {
+                                           ++builds;
+                                           ribbon.EnterSection(19, ribbon.AddSectionByKey("Fade", 4, 0),
+                                                               nullptr);
+                                         });
+  TRibbonControl::SetEnvelopeStateFactory([](TRibbonControl* owner)
+                                          { return std::make_unique<TLookingUpState>(owner); });
+  for (bool lookUp : {false, true})
+  {
+    builds = 0;
+    {
+      TRibbonControl ribbon(&m_host, nullptr, nullptr);
+      if (lookUp)
+      {
+        EXPECT_NE(ribbon.SectionOfKey(19), nullptr);
+      }
+    }
+    EXPECT_EQ(builds, lookUp ? 1 : 0) << lookUp;
+  }
+  TRibbonControl::RegisterSectionBuilder(19, nullptr);
+}
+
 TEST_F(TRibbonStateTest, MarkerNamesComeBackWithTheRibbonStateAsOneLine)
 {
   RegisterMarkersSection();

@@ -237,6 +237,36 @@ TEST_F(MainWorkspaceTest, ToolWindowsBehindATabBuildTheirContentsWhenFirstShown)
     EXPECT_FALSE(manager.RegisteredTabPanel(name)->findChildren<QWidget*>().isEmpty()) << name;
 }
 
+// The ribbon's groups besides View, Insert and Envelope are built at their first need: built then, their
+// sections stand in key order as a build at once places them, the window had every command of theirs
+// from the start, and neither the band's height, the tabs nor the current section change.
+TEST_F(MainWorkspaceTest, RibbonSectionsBuiltLaterStandInKeyOrderAndBringNoNewCommand)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  TRibbonControl& ribbon = *workspace.GetEditArea()->GetRibbon();
+  QByteArrayList const commands = workspace.GetActionRegistry().GetActionNames();
+  int const bandHeight = ribbon.GetBand()->minimumSizeHint().height();
+  QStringList const tabs = ribbon.TabTitles();
+  TRibbonSection* const current = ribbon.CurrentSection();
+  ASSERT_NE(current, nullptr);
+  for (int key = 2; key <= 23; ++key)
+    ribbon.SectionOfKey(key);
+  for (int key : {6, 7, 11, 16, 17, 19, 21, 23})
+    EXPECT_NE(ribbon.SectionOfKey(key), nullptr) << key;
+  int previous = 0;
+  for (TRibbonSection* const section : ribbon.Sections())
+  {
+    int const key = ribbon.KeyOfSection(section);
+    EXPECT_GT(key, previous) << section->Title().toStdString();
+    previous = key;
+  }
+  EXPECT_EQ(workspace.GetActionRegistry().GetActionNames(), commands);
+  EXPECT_EQ(ribbon.GetBand()->minimumSizeHint().height(), bandHeight);
+  EXPECT_EQ(ribbon.TabTitles(), tabs);
+  EXPECT_EQ(ribbon.CurrentSection(), current);
+}
+
 TEST_F(MainWorkspaceTest, ToolWindowActionsFollowTheActiveDocumentType)
 {
   TMainWorkspace& workspace = MakeWorkspace();
