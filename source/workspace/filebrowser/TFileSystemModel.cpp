@@ -4,6 +4,8 @@
 #include "source/documents/FileInfoCache.h"
 #include "source/filelists/FileColumns.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -201,6 +203,46 @@ void TFileSystemModel::RunProbePass()
     m_probeTimer.start();
 }
 
+void TFileSystemModel::setNameFilters(QStringList const& filters)
+{
+  m_nameFilters = filters;
+  m_suffixes.clear();
+  m_wildcards.clear();
+  // A regular expression compiles at its first match only: a plain suffix never costs one.
+  for (QString const& filter : filters)
+  {
+    QStringView const suffix = QStringView(filter).mid(1);
+    bool const plain =
+        filter.startsWith(QLatin1String("*.")) && suffix.size() > 1 &&
+        std::none_of(suffix.begin(), suffix.end(),
+                     [](QChar c) { return c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\'; });
+    if (plain)
+      m_suffixes.append(suffix.toString());
+    else
+      m_wildcards.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(filter),
+                                            QRegularExpression::CaseInsensitiveOption));
+  }
+  emit SignalNameFiltersChanged();
+}
+
+bool TFileSystemModel::MatchesNameFilters(QString const& name) const
+{
+  if (m_nameFilters.isEmpty())
+    return true;
+  auto const matches = [&name](QRegularExpression const& wildcard)
+  { return wildcard.match(name).hasMatch(); };
+  for (QString const& suffix : m_suffixes)
+    if (name.endsWith(suffix, Qt::CaseInsensitive))
+      return true;
+  return std::any_of(m_wildcards.begin(), m_wildcards.end(), matches);
+}
+
+bool TFileSystemModel::PassesNameFilters(QModelIndex const& index) const
+{
+  return m_nameFilters.isEmpty() || !index.isValid() || isDir(index) ||
+         MatchesNameFilters(fileInfo(index).fileName());
+}
+
 void TFileSystemModel::ProbeRootFolder()
 {
   QModelIndex const root = index(rootPath(), 0);
@@ -211,7 +253,7 @@ void TFileSystemModel::ProbeRootFolder()
   {
     QModelIndex const entry = index(row, 0, root);
     QString const path = filePath(entry);
-    if (isDir(entry) || (!m_openFiles.isEmpty() && m_openFiles.contains(path)))
+    if (isDir(entry) || (!m_openFiles.isEmpty() && m_openFiles.contains(path)) || !PassesNameFilters(entry))
       continue;
     TFileInfoRecord record;
     if (!CachedRecord(entry, record))

@@ -10,10 +10,12 @@
 #include "source/documents/FileInfoCache.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 class TFileSystemModel : public TStyledFileSystemModel
 {
@@ -42,6 +44,16 @@ public:
   void ProbeRootFolder();
   bool HasPendingProbes() const { return !m_pending.isEmpty(); }
 
+  // The name filters (case-insensitive wildcards) stay here instead of in the base model, which
+  // compiles one regular expression per pattern: the list's proxy hides the files matching none.
+  // These hide the base's functions of the same names.
+  QStringList nameFilters() const { return m_nameFilters; }
+  void setNameFilters(QStringList const& filters);
+  // A folder (the filters judge files only), or a file whose name passes the filters.
+  bool PassesNameFilters(QModelIndex const& index) const;
+  // No filters, or one of them matches the whole name, as the base model matches.
+  bool MatchesNameFilters(QString const& name) const;
+
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
   QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -49,6 +61,9 @@ public:
 
   // The size text of a refreshed file ("%1 KB").
   static QString SizeText(qint64 bytes);
+
+signals:
+  void SignalNameFiltersChanged();
 
 private slots:
   void OnRootPathChanged(QString const& path);
@@ -58,6 +73,11 @@ private:
   // The record of the file when the cache answers without a probe; else queues the file and false.
   bool CachedRecord(QModelIndex const& index, TFileInfoRecord& record) const;
   void Probe(QString const& path);
+
+  QStringList m_nameFilters;
+  // The ".ext" of every "*.ext" filter, compared as a suffix; the others as the base would.
+  QStringList m_suffixes;
+  QVector<QRegularExpression> m_wildcards;
 
   int m_docType = 0;
   QSet<QString> m_sizeRefresh;

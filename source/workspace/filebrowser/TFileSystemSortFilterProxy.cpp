@@ -17,6 +17,16 @@ TFileSystemSortFilterProxy::TFileSystemSortFilterProxy(QObject* parent) : QSortF
 
 TFileSystemSortFilterProxy::~TFileSystemSortFilterProxy() = default;
 
+void TFileSystemSortFilterProxy::setSourceModel(QAbstractItemModel* model)
+{
+  if (auto* const old = qobject_cast<TFileSystemModel*>(sourceModel()))
+    disconnect(old, &TFileSystemModel::SignalNameFiltersChanged, this, nullptr);
+  QSortFilterProxyModel::setSourceModel(model);
+  if (auto* const files = qobject_cast<TFileSystemModel*>(model))
+    connect(files, &TFileSystemModel::SignalNameFiltersChanged, this,
+            &TFileSystemSortFilterProxy::invalidateFilter);
+}
+
 void TFileSystemSortFilterProxy::SetSearchPattern(QString const& pattern)
 {
   setFilterRegExp(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
@@ -48,7 +58,16 @@ bool TFileSystemSortFilterProxy::HasEntriesToSort() const
   if (!source)
     return false;
   auto const* const files = qobject_cast<QFileSystemModel const*>(source);
-  return source->rowCount(files ? files->index(files->rootPath()) : QModelIndex()) > 0;
+  QModelIndex const root = files ? files->index(files->rootPath()) : QModelIndex();
+  int const rows = source->rowCount(root);
+  // The files the name filters hide are no entries to sort.
+  auto const* const filtered = qobject_cast<TFileSystemModel const*>(source);
+  if (!filtered || filtered->nameFilters().isEmpty())
+    return rows > 0;
+  for (int row = 0; row < rows; ++row)
+    if (filtered->PassesNameFilters(filtered->index(row, 0, root)))
+      return true;
+  return false;
 }
 
 bool TFileSystemSortFilterProxy::filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const
@@ -67,6 +86,8 @@ bool TFileSystemSortFilterProxy::filterAcceptsRow(int sourceRow, QModelIndex con
   if (!model)
     return true;
   QModelIndex const row = model->index(sourceRow, 0, sourceParent);
+  if (!model->PassesNameFilters(row))
+    return false;
   QModelIndex const root = model->index(model->rootPath(), 0);
   if (!row.isValid() || !sourceParent.isValid() || sourceParent != root || row == sourceParent)
     return true;

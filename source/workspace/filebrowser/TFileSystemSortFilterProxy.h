@@ -1,6 +1,6 @@
-// TFileSystemSortFilterProxy: between the file browser's TFileSystemModel and its list: the shown
-// folder's entries pass when their name matches the search pattern (a case-insensitive wildcard),
-// the folders above it always; the first four columns sort in the file-system model, the audio
+// TFileSystemSortFilterProxy: between the file browser's TFileSystemModel and its list: files pass
+// the model's name filters, the shown folder's entries also the search pattern (a case-insensitive
+// wildcard), the folders above it always; the first four columns sort in the file-system model, the audio
 // columns here by their values. Main thread only.
 #pragma once
 
@@ -13,6 +13,9 @@ class TFileSystemSortFilterProxy : public QSortFilterProxyModel
 public:
   explicit TFileSystemSortFilterProxy(QObject* parent = nullptr);
   ~TFileSystemSortFilterProxy() override;
+
+  // A TFileSystemModel's change of name filters filters the rows again.
+  void setSourceModel(QAbstractItemModel* model) override;
 
   // The browser's search text as the filter.
   void SetSearchPattern(QString const& pattern);

@@ -461,3 +461,88 @@ TEST_F(FileSystemModelTest, ViewShowsSortsAndFiltersForTheUser)
       QCoreApplication::applicationDirPath() + "/FileListView-" + QGuiApplication::platformName() + ".png";
   EXPECT_TRUE(view.grab().save(picture));
 }
+
+namespace
+{
+// The names a folder's list shows, sorted.
+QStringList ShownNames(QAbstractItemModel const& model, QModelIndex const& parent)
+{
+  QStringList names;
+  for (int row = 0; row < model.rowCount(parent); ++row)
+    names << model.index(row, 0, parent).data(QFileSystemModel::FileNameRole).toString();
+  names.sort();
+  return names;
+}
+} // namespace
+
+// The model keeps its name filters to itself and the proxy hides the files they do not match: the
+// list shows what a plain QFileSystemModel given the same filters shows, case-insensitively, line
+// breaks, non-ASCII case pairs and folders included.
+TEST(FileSystemModelNameFilters, ShowWhatTheBaseModelShows)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString const folder = dir.path();
+  for (char const* sub : {"dir.wav", "plain", "only"})
+    ASSERT_TRUE(QDir(folder).mkdir(sub));
+  QStringList const files = {"a.wav",  "B.WAV",      "c.Wav",      "d.aif",     "e.aiff",  "f.txt",
+                             "noext",  "g.wav.b",    "h\nx.wav",   "r\rx.wav",  "x.wav\n", ".hidden.wav",
+                             "ab.sd2", "k.m\u212Av", "s.\u017Fd2", "only/t.txt"};
+  for (QString const& name : files)
+  {
+    QFile file(folder + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+  }
+  QDir::Filters const filters =
+      QDir::Dirs | QDir::Files | QDir::Drives | QDir::AllDirs | QDir::NoDotAndDotDot;
+  QFileSystemModel base;
+  base.setFilter(filters);
+  base.setNameFilterDisables(false);
+  TFileSystemModel model;
+  model.setFilter(filters);
+  model.setNameFilterDisables(false);
+  TFileSystemSortFilterProxy proxy;
+  proxy.setSourceModel(&model);
+  QSignalSpy baseLoaded(&base, &QFileSystemModel::directoryLoaded);
+  QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+  QModelIndex const baseRoot = base.setRootPath(folder);
+  QModelIndex const root = model.setRootPath(folder);
+  ASSERT_TRUE(ProcessUntil(
+      [&]
+      {
+        return baseLoaded.count() > 0 && loaded.count() > 0 &&
+               base.rowCount(baseRoot) == model.rowCount(root) && base.rowCount(baseRoot) > 0;
+      },
+      60000));
+  QStringList const cases[] = {{},
+                               {"*.wav"},
+                               {"*.wav", "*.aif"},
+                               {"*.WAV"},
+                               {"*"},
+                               {"*.sd2", "*.mkv"},
+                               {"?.wav", "[a-c].*"},
+                               {"*.wav*"},
+                               {"noext", "*."},
+                               {"*.none"}};
+  for (QStringList const& filter : cases)
+  {
+    base.setNameFilters(filter);
+    model.setNameFilters(filter);
+    EXPECT_EQ(model.nameFilters(), filter);
+    // The base filters again at its next sort; the proxy at once.
+    QStringList const shown = ShownNames(proxy, proxy.mapFromSource(root));
+    ProcessUntil([&] { return ShownNames(base, baseRoot) == shown; }, 60000);
+    EXPECT_EQ(ShownNames(base, baseRoot), shown) << filter.join(' ').toStdString();
+  }
+  model.setNameFilters({"*.wav", "*.aif"});
+  EXPECT_EQ(
+      ShownNames(proxy, proxy.mapFromSource(root)),
+      QStringList({"B.WAV", "a.wav", "c.Wav", "d.aif", "dir.wav", "h\nx.wav", "only", "plain", "r\rx.wav"}));
+
+  // A folder holding only files the filters hide has no entries to sort.
+  QModelIndex const only = model.setRootPath(folder + "/only");
+  ASSERT_TRUE(ProcessUntil([&] { return model.rowCount(only) > 0; }, 60000));
+  EXPECT_FALSE(proxy.HasEntriesToSort());
+  model.setNameFilters({"*.txt"});
+  EXPECT_TRUE(proxy.HasEntriesToSort());
+}
