@@ -70,7 +70,8 @@ void TFileSystemModel::RefreshFileSize(QString const& path, bool notify)
     return;
   }
   QModelIndex const cell = index(path, EFileColumnSize);
-  if (!cell.isValid())
+  // A file the name filters hide is not listed.
+  if (!cell.isValid() || !PassesNameFilters(cell))
     return;
   m_sizeRefresh.insert(path);
   emit dataChanged(cell, cell, {});

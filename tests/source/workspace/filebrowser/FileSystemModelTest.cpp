@@ -539,6 +539,13 @@ TEST(FileSystemModelNameFilters, ShowWhatTheBaseModelShows)
       ShownNames(proxy, proxy.mapFromSource(root)),
       QStringList({"B.WAV", "a.wav", "c.Wav", "d.aif", "dir.wav", "h\nx.wav", "only", "plain", "r\rx.wav"}));
 
+  // A hidden file's size is not refreshed, a shown one's is.
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.RefreshFileSize(folder + "/f.txt", true);
+  EXPECT_TRUE(changed.isEmpty());
+  model.RefreshFileSize(folder + "/a.wav", true);
+  EXPECT_FALSE(changed.isEmpty());
+
   // A folder holding only files the filters hide has no entries to sort.
   QModelIndex const only = model.setRootPath(folder + "/only");
   ASSERT_TRUE(ProcessUntil([&] { return model.rowCount(only) > 0; }, 60000));
