@@ -183,15 +183,15 @@ public:
   void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
   {
     qreal const ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    For(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+    For(rect.size() * ratio, state).paint(painter, rect, Qt::AlignCenter, mode, state);
   }
   QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
   {
-    return For(size).pixmap(size, mode, state);
+    return For(size, state).pixmap(size, mode, state);
   }
   QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
   {
-    return For(size).actualSize(size, mode, state);
+    return For(size, state).actualSize(size, mode, state);
   }
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
   {
@@ -217,15 +217,21 @@ protected:
   bool IsNullIcon() const override { return m_entries.isEmpty() && m_icon.isNull(); }
 
 private:
-  // The icon holding the picture that suits the size (and those read before).
-  QIcon const& For(QSize const& size)
+  // The icon holding the picture that suits the size and state (and those read before). Like Qt, a
+  // state without pictures of its own takes the other state's.
+  QIcon const& For(QSize const& size, QIcon::State state)
   {
+    if (std::none_of(m_entries.begin(), m_entries.end(),
+                     [state](TEntry const& e) { return e.state == state; }))
+      state = state == QIcon::On ? QIcon::Off : QIcon::On;
     qint64 const wanted = qint64(size.width()) * size.height();
     TEntry* best = nullptr;
     for (TEntry& entry : m_entries)
     {
       if (entry.size == 0)
         return All();
+      if (entry.state != state)
+        continue;
       if (!best)
       {
         best = &entry;
@@ -567,6 +573,21 @@ QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress)
   if (ResourceExists(onAddress))
     entries.append({onAddress, 0, false, QIcon::On});
   return QIcon(new TResourceIconEngine(std::move(entries)));
+}
+
+QIcon LazySizedIcon(QVector<TSizedPicture> const& pictures)
+{
+  QVector<TResourceIconEngine::TEntry> entries;
+  for (TSizedPicture const& picture : pictures)
+  {
+    if (!ResourceExists(picture.address))
+    {
+      NoteMissing(picture.address);
+      return QIcon();
+    }
+    entries.append({picture.address, picture.size, false, picture.state});
+  }
+  return entries.isEmpty() ? QIcon() : QIcon(new TResourceIconEngine(std::move(entries)));
 }
 
 QIcon DeferredIcon(std::function<QIcon()> make)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <QVector>
 
 #include <functional>
 
@@ -85,6 +86,15 @@ QIcon LazyFileIcon(QString const& address);
 // The same with a second picture for the on state (a checked button); both are read when the icon is
 // first drawn. Without the on picture the icon has the off one alone, as QIcon::addFile does.
 QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress);
+// Compiled-in square pictures of known sizes in one icon, each read when a size and state first need
+// it: it draws what the icon holding them all would. A null icon, logged, when one is missing.
+struct TSizedPicture
+{
+  QString address;
+  int size;
+  QIcon::State state;
+};
+QIcon LazySizedIcon(QVector<TSizedPicture> const& pictures);
 // The icon make gives, made the first time it is drawn, measured or asked for its sizes (a picture
 // drawn for a panel nobody has opened yet costs nothing until then); never null. Main thread.
 QIcon DeferredIcon(std::function<QIcon()> make);

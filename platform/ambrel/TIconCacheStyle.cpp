@@ -1,7 +1,63 @@
 #include "platform/ambrel/TIconCacheStyle.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QStyleOption>
+
+namespace
+{
+// The file lists' icons of Qt's own styles when no icon theme is asked (the application does not
+// follow the desktop's settings): pictures of 16, 32 and 128 pixels, which the base style decodes
+// all at once though a list draws one size. The same pictures are read here when a size first needs
+// them.
+QIcon LazyFileListIcon(QStyle const& base, QStyle::StandardPixmap which)
+{
+  char const* off = nullptr;
+  char const* on = nullptr;
+  switch (which)
+  {
+  case QStyle::SP_DirIcon:
+  case QStyle::SP_DirHomeIcon:
+    off = "dirclosed";
+    on = "diropen";
+    break;
+  case QStyle::SP_FileIcon:
+    off = "file";
+    break;
+  case QStyle::SP_FileLinkIcon:
+    off = "filelink";
+    break;
+  case QStyle::SP_DriveCDIcon:
+    off = "cdr";
+    break;
+  case QStyle::SP_TrashIcon:
+    off = "trash";
+    break;
+  default:
+    return QIcon();
+  }
+  QString const name = base.objectName();
+  if ((name != QLatin1String("fusion") && name != QLatin1String("windows")) ||
+      (QGuiApplication::desktopSettingsAware() && !QIcon::themeName().isEmpty()))
+    return QIcon();
+  QVector<TSizedPicture> pictures;
+  for (auto [picture, state] : {std::make_pair(off, QIcon::Off), std::make_pair(on, QIcon::On)})
+    if (picture)
+      for (int size : {16, 32, 128})
+      {
+        QString const address = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                    .arg(QLatin1String(picture))
+                                    .arg(size);
+        // Another build of Qt may hold other pictures: its style makes the icon then.
+        if (!QFile::exists(address))
+          return QIcon();
+        pictures.append({address, size, state});
+      }
+  return LazySizedIcon(pictures);
+}
+} // namespace
 
 TIconCacheStyle::TIconCacheStyle()
 {
@@ -34,7 +90,10 @@ QIcon TIconCacheStyle::standardIcon(StandardPixmap which, QStyleOption const* op
                                     QWidget const* widget) const
 {
   if (!KeepsIcon(which))
-    return QProxyStyle::standardIcon(which, option, widget);
+  {
+    QIcon lazy = LazyFileListIcon(*baseStyle(), which);
+    return lazy.isNull() ? QProxyStyle::standardIcon(which, option, widget) : lazy;
+  }
   // What the base style's icons of these kinds depend on: the direction (the extension arrows are
   // mirrored) and the icon theme, which may supply its own.
   Qt::LayoutDirection const direction = option ? option->direction : QGuiApplication::layoutDirection();

@@ -2,7 +2,8 @@
 // -style switch, QT_STYLE_OVERRIDE, else the desktop's), drawing exactly as that style does, but it
 // keeps the window-frame and toolbar button icons it makes: Qt's dock widgets and toolbars ask the
 // application style for them whenever one is made or laid out, and the base style decodes its
-// pictures anew each time. Main thread only.
+// pictures anew each time. The file lists' folder and file icons, whose pictures the base style
+// decodes in every size at once, read only the size drawn. Main thread only.
 #pragma once
 
 #include <QHash>

@@ -4,10 +4,14 @@
 #include "platform/ambrel/TIconCacheStyle.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,8 +22,15 @@ namespace
 void ExpectSamePictures(QIcon const& ours, QIcon const& plain, char const* what)
 {
   ASSERT_EQ(ours.isNull(), plain.isNull()) << what;
-  EXPECT_EQ(ours.availableSizes(), plain.availableSizes()) << what;
-  for (int size : {10, 12, 16, 20, 32})
+  for (QIcon::State state : {QIcon::Off, QIcon::On})
+    EXPECT_EQ(ours.availableSizes(QIcon::Normal, state), plain.availableSizes(QIcon::Normal, state)) << what;
+  // Every size between and beyond the pictures' (16, 32 and 128 for the file lists' icons), each
+  // asked first of a fresh icon too, since the file icons read a picture only when a size needs it.
+  for (int size : {10, 12, 16, 20, 24, 32, 48, 100, 128, 200})
+    EXPECT_EQ(QIcon(ours).pixmap(size, QIcon::Normal, QIcon::On).toImage(),
+              QIcon(plain).pixmap(size, QIcon::Normal, QIcon::On).toImage())
+        << what << " first at " << size;
+  for (int size : {10, 12, 16, 20, 24, 32, 48, 100, 128, 200})
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
       for (QIcon::State state : {QIcon::Off, QIcon::On})
         EXPECT_EQ(ours.pixmap(size, mode, state).toImage(), plain.pixmap(size, mode, state).toImage())
@@ -93,4 +104,68 @@ TEST(TIconCacheStyleTest, OtherIconsAreThePlainStylesEachTime)
     EXPECT_FALSE(TIconCacheStyle::KeepsIcon(which));
     ExpectSamePictures(ours.standardIcon(which), plain->standardIcon(which), "other");
   }
+}
+
+TEST(TIconCacheStyleTest, FileListIconsDrawThePlainStylesPictures)
+{
+  TIconCacheStyle ours;
+  std::unique_ptr<QStyle> const plain(QStyleFactory::create(ours.objectName()));
+  ASSERT_TRUE(plain);
+  // Drawn into a picture of twice the pixels, as on a high-density screen, open and closed.
+  auto drawn = [](QIcon const& icon, QIcon::State state)
+  {
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter, QRect(2, 2, 16, 16), Qt::AlignCenter, QIcon::Normal, state);
+    return image;
+  };
+  auto expectSame = [&](char const* what)
+  {
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_DirIcon, QStyle::SP_DirHomeIcon, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon,
+          QStyle::SP_DriveCDIcon, QStyle::SP_TrashIcon})
+    {
+      ExpectSamePictures(ours.standardIcon(which), plain->standardIcon(which), what);
+      for (QIcon::State state : {QIcon::Off, QIcon::On})
+        EXPECT_EQ(drawn(ours.standardIcon(which), state), drawn(plain->standardIcon(which), state))
+            << what << " kind " << which;
+    }
+  };
+
+  // An icon theme that has its own folder and file icons.
+  QTemporaryDir themes;
+  ASSERT_TRUE(themes.isValid());
+  QDir(themes.path()).mkpath(QStringLiteral("mine/16x16/places"));
+  QFile index(themes.filePath(QStringLiteral("mine/index.theme")));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=mine\nDirectories=16x16/places\n\n[16x16/places]\nSize=16\nType=Fixed\n");
+  index.close();
+  for (char const* name : {"folder", "user-home", "text-x-generic", "media-optical", "user-trash"})
+  {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(themes.filePath(QStringLiteral("mine/16x16/places/%1.png").arg(name))));
+  }
+  QStringList const searchPaths = QIcon::themeSearchPaths();
+  QString const themeName = QIcon::themeName();
+  bool const aware = QGuiApplication::desktopSettingsAware();
+  QIcon::setThemeSearchPaths({themes.path()});
+  QIcon::setThemeName(QStringLiteral("mine"));
+  auto const redAtCentre = [&]
+  { return ours.standardIcon(QStyle::SP_DirIcon).pixmap(16).toImage().pixelColor(8, 8) == QColor(Qt::red); };
+
+  // The program does not follow the desktop's settings: Qt's own pictures, whatever the theme.
+  QGuiApplication::setDesktopSettingsAware(false);
+  EXPECT_FALSE(redAtCentre());
+  expectSame("not following the desktop");
+  // Following them, the theme's icons where it has them.
+  QGuiApplication::setDesktopSettingsAware(true);
+  EXPECT_TRUE(redAtCentre());
+  expectSame("following the desktop");
+
+  QGuiApplication::setDesktopSettingsAware(aware);
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(themeName);
 }
