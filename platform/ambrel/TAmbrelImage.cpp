@@ -5,7 +5,6 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TGuiApplication.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -60,19 +59,25 @@ public:
   using QResource::isDir;
 };
 
+// Whether the path is as QDir::cleanPath leaves it: no empty, "." or ".." part, no slash at the end.
+bool IsCleanPath(QString const& path)
+{
+  return !path.contains(QLatin1String("//")) && !path.contains(QLatin1String("/./")) &&
+         !path.contains(QLatin1String("/../")) && !path.endsWith(QLatin1Char('/')) &&
+         !path.endsWith(QLatin1String("/.")) && !path.endsWith(QLatin1String("/.."));
+}
+
 bool ResourceExists(QString const& address)
 {
-  static QString const folder = QStringLiteral(":/icons");
-  if (!address.startsWith(folder + QLatin1Char('/')) || QDir::cleanPath(address) != address)
+  static QLatin1String const folder(":/icons/");
+  if (!address.startsWith(folder) || !IsCleanPath(address))
     return QFile::exists(address);
   static std::mutex guard;
   static QHash<QString, QSet<QString>> namesOfFolder;
-  static QHash<QString, bool> found;
-  std::lock_guard<std::mutex> const lock(guard);
-  auto known = found.constFind(address);
-  if (known != found.constEnd())
-    return known.value();
+  static QHash<QString, bool> otherNames;
   int const slash = address.lastIndexOf(QLatin1Char('/'));
+  QStringRef const name = address.midRef(slash + 1);
+  std::lock_guard<std::mutex> const lock(guard);
   QString const parent = address.left(slash);
   auto names = namesOfFolder.find(parent);
   if (names == namesOfFolder.end())
@@ -81,12 +86,15 @@ bool ResourceExists(QString const& address)
     QStringList const children = node.isDir() ? node.children() : QStringList();
     names = namesOfFolder.insert(parent, QSet<QString>(children.begin(), children.end()));
   }
+  if (!names->contains(name.toString()))
+    return false;
   // Pictures end in ".png" and no folder does (a test walks the tree), so only other names are asked.
-  QString const name = address.mid(slash + 1);
-  bool const exists =
-      names->contains(name) && (name.endsWith(QLatin1String(".png")) || !TResourceNode(address).isDir());
-  found.insert(address, exists);
-  return exists;
+  if (name.endsWith(QLatin1String(".png")))
+    return true;
+  auto known = otherNames.constFind(address);
+  if (known == otherNames.constEnd())
+    known = otherNames.insert(address, !TResourceNode(address).isDir());
+  return known.value();
 }
 
 // "@<name> <size>": the application draws it.

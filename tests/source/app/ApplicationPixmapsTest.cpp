@@ -169,9 +169,14 @@ TEST_F(ApplicationPixmapsTest, EveryResourcePictureLoadsAsQtReadsItAndNothingEls
     EXPECT_FALSE(folders.next().endsWith(QLatin1String(".png"), Qt::CaseInsensitive));
 
   QString const light = QStringLiteral(":/icons/Light/mastersection");
-  QString const unclean = QStringLiteral(":/icons/Light/../GenericMarker 16.png");
-  EXPECT_FALSE(TAmbrelImage::Load(unclean).isNull());
-  EXPECT_FALSE(LazyFileIcon(unclean).isNull());
+  for (QString const& unclean :
+       {QStringLiteral(":/icons/Light/../GenericMarker 16.png"),
+        QStringLiteral(":/icons//GenericMarker 16.png"), QStringLiteral(":/icons/./GenericMarker 16.png")})
+  {
+    SCOPED_TRACE(unclean.toStdString());
+    EXPECT_FALSE(TAmbrelImage::Load(unclean).isNull());
+    EXPECT_FALSE(LazyFileIcon(unclean).isNull());
+  }
   for (QString const& absent : {light, QStringLiteral(":/icons/GenericMarker 16.PNG"),
                                 QStringLiteral(":/icons/Light/GenericMarker 16.png")})
   {
