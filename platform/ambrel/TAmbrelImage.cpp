@@ -59,12 +59,24 @@ public:
   using QResource::isDir;
 };
 
-// Whether the path is as QDir::cleanPath leaves it: no empty, "." or ".." part, no slash at the end.
+// Whether the path is as QDir::cleanPath leaves it: after the first, no part is empty (no double or
+// final slash), "." or "..".
 bool IsCleanPath(QString const& path)
 {
-  return !path.contains(QLatin1String("//")) && !path.contains(QLatin1String("/./")) &&
-         !path.contains(QLatin1String("/../")) && !path.endsWith(QLatin1Char('/')) &&
-         !path.endsWith(QLatin1String("/.")) && !path.endsWith(QLatin1String("/.."));
+  QChar const* const begin = path.constData();
+  QChar const* const end = begin + path.size();
+  QChar const* part = begin;
+  for (QChar const* c = begin;; ++c)
+  {
+    if (c != end && *c != QLatin1Char('/'))
+      continue;
+    bool const dots = c - part <= 2 && std::all_of(part, c, [](QChar x) { return x == QLatin1Char('.'); });
+    if (part != begin && dots)
+      return false;
+    if (c == end)
+      return true;
+    part = c + 1;
+  }
 }
 
 bool ResourceExists(QString const& address)
@@ -531,16 +543,22 @@ QIcon GetColoredIcon(QString const& name, QColor const& colour)
 
 QIcon GetAllSizeIcon(QString const& name)
 {
-  static int const sizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
-  // The resources do not change while the process runs: each name's sizes are looked up once.
-  static QHash<QString, QVector<int>> known;
+  static std::pair<int, char const*> const sizes[] = {{16, "16.png"},   {24, "24.png"},  {32, "32.png"},
+                                                      {48, "48.png"},   {64, "64.png"},  {128, "128.png"},
+                                                      {256, "256.png"}, {512, "512.png"}};
+  // The resources do not change while the process runs: each name's pictures are looked up once.
+  static QHash<QString, QVector<TResourceIconEngine::TEntry>> known;
   auto found = known.constFind(name);
   if (found == known.constEnd())
   {
-    QVector<int> present;
-    for (int const size : sizes)
-      if (ResourceExists(IconAdr(QStringLiteral("%1 %2").arg(name).arg(size))))
-        present << size;
+    QVector<TResourceIconEngine::TEntry> present;
+    QString const stem = QLatin1String(":/icons/") + name + QLatin1Char(' ');
+    for (auto const& [size, suffix] : sizes)
+    {
+      QString address = stem + QLatin1String(suffix);
+      if (ResourceExists(address))
+        present.append({std::move(address), size, false});
+    }
     found = known.insert(name, present);
   }
   if (found->isEmpty())
@@ -548,10 +566,7 @@ QIcon GetAllSizeIcon(QString const& name)
     NoteMissing(IconAdr(name + QStringLiteral(" <size>")));
     return QIcon();
   }
-  QVector<TResourceIconEngine::TEntry> entries;
-  for (int const size : *found)
-    entries.append({IconAdr(QStringLiteral("%1 %2").arg(name).arg(size)), size, false});
-  return QIcon(new TResourceIconEngine(std::move(entries)));
+  return QIcon(new TResourceIconEngine(*found));
 }
 
 namespace
