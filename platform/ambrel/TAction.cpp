@@ -3,7 +3,6 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TAmbrelImage.h"
 
-#include <QFile>
 #include <QHash>
 #include <QIcon>
 
@@ -23,7 +22,7 @@ QIcon SeedIcon(char const* name)
   static QHash<char const*, bool> known;
   auto found = known.find(name);
   if (found == known.end())
-    found = known.insert(name, QFile::exists(address));
+    found = known.insert(name, ResourcePictureExists(address));
   // A name without a size stands for every size the resources hold of it.
   return *found ? LazyFileIcon(address) : GetAllSizeIcon(full);
 }

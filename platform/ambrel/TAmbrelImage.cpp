@@ -598,6 +598,11 @@ QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress)
   return QIcon(new TResourceIconEngine(std::move(entries)));
 }
 
+bool ResourcePictureExists(QString const& address)
+{
+  return ResourceExists(address);
+}
+
 QIcon LazySizedIcon(QVector<TSizedPicture> const& pictures)
 {
   QVector<TResourceIconEngine::TEntry> entries;

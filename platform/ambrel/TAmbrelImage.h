@@ -86,6 +86,9 @@ QIcon LazyFileIcon(QString const& address);
 // The same with a second picture for the on state (a checked button); both are read when the icon is
 // first drawn. Without the on picture the icon has the off one alone, as QIcon::addFile does.
 QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress);
+// Whether the resources hold a picture at the address (":/icons/..." names are looked up in their
+// folder's listing, read once).
+bool ResourcePictureExists(QString const& address);
 // Compiled-in square pictures of known sizes in one icon, each read when a size and state first need
 // it: it draws what the icon holding them all would. A null icon, logged, when one is missing.
 struct TSizedPicture
