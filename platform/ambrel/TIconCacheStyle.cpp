@@ -8,7 +8,7 @@
 
 namespace
 {
-// The file lists' icons of Qt's own styles when no icon theme is asked (the application does not
+// The file lists' icons of Qt's fusion style when no icon theme is asked (the application does not
 // follow the desktop's settings): pictures of 16, 32 and 128 pixels, which the base style decodes
 // all at once though a list draws one size. The same pictures are read here when a size first needs
 // them.
@@ -38,8 +38,8 @@ QIcon LazyFileListIcon(QStyle const& base, QStyle::StandardPixmap which)
   default:
     return QIcon();
   }
-  QString const name = base.objectName();
-  if ((name != QLatin1String("fusion") && name != QLatin1String("windows")) ||
+  // Fusion, Qt's own style on this desktop, takes these pictures as they are; others may not.
+  if (base.objectName() != QLatin1String("fusion") ||
       (QGuiApplication::desktopSettingsAware() && !QIcon::themeName().isEmpty()))
     return QIcon();
   QVector<TSizedPicture> pictures;

@@ -109,6 +109,8 @@ TEST(TIconCacheStyleTest, OtherIconsAreThePlainStylesEachTime)
 TEST(TIconCacheStyleTest, FileListIconsDrawThePlainStylesPictures)
 {
   TIconCacheStyle ours;
+  // The style that reads these pictures itself.
+  ASSERT_EQ(ours.objectName(), QLatin1String("fusion"));
   std::unique_ptr<QStyle> const plain(QStyleFactory::create(ours.objectName()));
   ASSERT_TRUE(plain);
   // Drawn into a picture of twice the pixels, as on a high-density screen, open and closed.
