@@ -608,11 +608,9 @@ QIcon LazySizedIcon(QVector<TSizedPicture> const& pictures)
   QVector<TResourceIconEngine::TEntry> entries;
   for (TSizedPicture const& picture : pictures)
   {
+    // Pictures of another library's build (Qt's own) may be absent: no complaint, the caller falls back.
     if (!ResourceExists(picture.address))
-    {
-      NoteMissing(picture.address);
       return QIcon();
-    }
     entries.append({picture.address, picture.size, false, picture.state});
   }
   return entries.isEmpty() ? QIcon() : QIcon(new TResourceIconEngine(std::move(entries)));

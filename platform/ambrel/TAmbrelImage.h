@@ -90,7 +90,7 @@ QIcon LazyFileIcon(QString const& offAddress, QString const& onAddress);
 // folder's listing, read once).
 bool ResourcePictureExists(QString const& address);
 // Compiled-in square pictures of known sizes in one icon, each read when a size and state first need
-// it: it draws what the icon holding them all would. A null icon, logged, when one is missing.
+// it: it draws what the icon holding them all would. A null icon, not logged, when one is missing.
 struct TSizedPicture
 {
   QString address;

@@ -2,7 +2,6 @@
 
 #include "platform/ambrel/TAmbrelImage.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QStyleOption>
 
@@ -46,15 +45,11 @@ QIcon LazyFileListIcon(QStyle const& base, QStyle::StandardPixmap which)
   for (auto [picture, state] : {std::make_pair(off, QIcon::Off), std::make_pair(on, QIcon::On)})
     if (picture)
       for (int size : {16, 32, 128})
-      {
-        QString const address = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                                    .arg(QLatin1String(picture))
-                                    .arg(size);
-        // Another build of Qt may hold other pictures: its style makes the icon then.
-        if (!QFile::exists(address))
-          return QIcon();
-        pictures.append({address, size, state});
-      }
+        pictures.append({QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                             .arg(QLatin1String(picture))
+                             .arg(size),
+                         size, state});
+  // Null when another build of Qt holds other pictures: its style makes the icon then.
   return LazySizedIcon(pictures);
 }
 } // namespace

@@ -24,11 +24,12 @@ void ExpectSamePictures(QIcon const& ours, QIcon const& plain, char const* what)
   ASSERT_EQ(ours.isNull(), plain.isNull()) << what;
   for (QIcon::State state : {QIcon::Off, QIcon::On})
     EXPECT_EQ(ours.availableSizes(QIcon::Normal, state), plain.availableSizes(QIcon::Normal, state)) << what;
-  // Every size between and beyond the pictures' (16, 32 and 128 for the file lists' icons), each
-  // asked first of a fresh icon too, since the file icons read a picture only when a size needs it.
+  // Every size between and beyond the pictures' (16, 32 and 128 for the file lists' icons): first in
+  // rising order of the icon as made, since the file icons read a picture only when a size needs it,
+  // then again in every mode and state.
   for (int size : {10, 12, 16, 20, 24, 32, 48, 100, 128, 200})
-    EXPECT_EQ(QIcon(ours).pixmap(size, QIcon::Normal, QIcon::On).toImage(),
-              QIcon(plain).pixmap(size, QIcon::Normal, QIcon::On).toImage())
+    EXPECT_EQ(ours.pixmap(size, QIcon::Normal, QIcon::On).toImage(),
+              plain.pixmap(size, QIcon::Normal, QIcon::On).toImage())
         << what << " first at " << size;
   for (int size : {10, 12, 16, 20, 24, 32, 48, 100, 128, 200})
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
