@@ -243,12 +243,14 @@ void TWindowManager::GetTabPanelVisibilityStatus(QByteArray const& name, int* st
     {
       outPlacement = EPlacementDocked;
       outStatus = EVisibilityFront;
-      // Tabbed docks share a tab bar of the main window whose tabs carry the dock's address.
+      // Tabbed docks share a tab bar of the main window whose tabs carry the dock's address. Most of
+      // the window's children are its actions: only its widgets are asked whether they are tab bars.
       quintptr const id = reinterpret_cast<quintptr>(dock);
-      for (QTabBar* const bar : m_window.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
-        for (int i = 0; i < bar->count(); ++i)
-          if (bar->tabData(i).value<quintptr>() == id && i != bar->currentIndex())
-            outStatus = EVisibilityCovered;
+      for (QObject* const child : m_window.children())
+        if (auto* const bar = child->isWidgetType() ? qobject_cast<QTabBar*>(child) : nullptr)
+          for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabData(i).value<quintptr>() == id && i != bar->currentIndex())
+              outStatus = EVisibilityCovered;
     }
   }
   if (status)
