@@ -4,7 +4,6 @@
 #include "platform/ambrel/TWindowManager.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 TToolPanel::TToolPanel(QWidget* parent) : QFrame(parent) {}
 
@@ -64,18 +63,67 @@ void TToolPanel::SetTabPanelDescription(TTabPanelDescription description)
     setWindowIcon(m_description.icon);
 }
 
+namespace
+{
+// The end of a colour tag ("<color1>", "</color1>") that starts at index, or -1 when none starts there.
+int ColourTagEnd(QString const& text, int index, bool* closing)
+{
+  int i = index + 1;
+  *closing = i < text.size() && text.at(i) == QLatin1Char('/');
+  if (*closing)
+    ++i;
+  if (text.midRef(i, 5) != QLatin1String("color"))
+    return -1;
+  i += 5;
+  int const digits = i;
+  while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+    ++i;
+  if (i == digits || i >= text.size() || text.at(i) != QLatin1Char('>'))
+    return -1;
+  return i + 1;
+}
+
+bool IsAsciiSpace(QChar c)
+{
+  return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+} // namespace
+
 QString TToolPanel::PlainTitle(QString title, QByteArray const& name)
 {
   if (title.isEmpty())
     return QString::fromUtf8(name);
-  // Most titles carry no colour tags; each expression is compiled once, not for every window.
   if (!title.contains(QLatin1Char('<')))
     return title;
-  static QRegularExpression const between(QStringLiteral("</color\\d+>\\s*<color\\d+>"));
-  static QRegularExpression const tag(QStringLiteral("</?color\\d+>"));
-  title.replace(between, QStringLiteral(" "));
-  title.remove(tag);
-  return title;
+  // The tags go; a closing tag and the opening one after it, with the blanks between, become one space.
+  QString plain;
+  plain.reserve(title.size());
+  for (int i = 0; i < title.size();)
+  {
+    bool closing = false;
+    int const end = title.at(i) == QLatin1Char('<') ? ColourTagEnd(title, i, &closing) : -1;
+    if (end < 0)
+    {
+      plain += title.at(i++);
+      continue;
+    }
+    i = end;
+    if (!closing)
+      continue;
+    int next = end;
+    while (next < title.size() && IsAsciiSpace(title.at(next)))
+      ++next;
+    bool nextClosing = false;
+    int const nextEnd = next < title.size() && title.at(next) == QLatin1Char('<')
+                            ? ColourTagEnd(title, next, &nextClosing)
+                            : -1;
+    if (nextEnd >= 0 && !nextClosing)
+    {
+      plain += QLatin1Char(' ');
+      i = nextEnd;
+    }
+  }
+  return plain;
 }
 
 void TToolPanel::WriteState(TTaggedOutputStream&, long, char const*, int) const {}

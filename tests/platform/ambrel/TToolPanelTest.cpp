@@ -33,6 +33,10 @@ TEST(ToolPanel, ATitlesColourPartsBecomePlainWords)
       {"<color1>CLIPS</color1>", "CLIPS"},
       {"Plain", "Plain"},
       {"Gain < 0 dB", "Gain < 0 dB"},
+      // Only whole tags go: a closing tag meets the next opening one across blanks only.
+      {"<color1>A</color1> </color2> <color3>B</color3>", "A  B"},
+      {"<color>A</color12>\t\n<color3>B", "<color>A B"},
+      {"<color1 >A<color1", "<color1 >A<color1"},
       {"", "PanelName"},
   };
   for (TCase const& c : cases)
