@@ -36,10 +36,19 @@
 #include <QPixmap>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <vector>
 
 namespace
 {
+// Every bar alive (main thread): a window's own is found by its ancestry, not by searching the
+// window's whole tree, which the gestures and the start ask many times.
+std::vector<TTransportBar*>& LiveBars()
+{
+  static std::vector<TTransportBar*> bars;
+  return bars;
+}
+
 struct TMenuEntry
 {
   int value;
@@ -184,10 +193,13 @@ TTransportBar::TTransportBar(QWidget* parent) : QFrame(parent), TEventSubscriber
   m_notifier = TDisplayNotifier::GetApplicationNotifier();
   if (m_notifier)
     m_notifier->Subscribe(this, 1);
+  LiveBars().push_back(this);
 }
 
 TTransportBar::~TTransportBar()
 {
+  std::vector<TTransportBar*>& bars = LiveBars();
+  bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
   if (m_notifier)
     m_notifier->UnsubscribeAll(this);
   ClearTransportBarConfig(&m_current);
@@ -1184,5 +1196,18 @@ QString TTransportBar::_ToolTipRequest(QWidget*, QHelpEvent*)
 
 TTransportBar* FindTransportBar(QWidget* mainWindow)
 {
-  return mainWindow ? mainWindow->findChild<TTransportBar*>() : nullptr;
+  if (!mainWindow)
+    return nullptr;
+  TTransportBar* found = nullptr;
+  for (TTransportBar* const bar : LiveBars())
+    for (QObject* above = bar->parent(); above; above = above->parent())
+      if (above == mainWindow)
+      {
+        // Two bars in one window: the first in the window's tree, as a search finds it.
+        if (found)
+          return mainWindow->findChild<TTransportBar*>();
+        found = bar;
+        break;
+      }
+  return found;
 }

@@ -248,6 +248,26 @@ TEST(TTransportBarTest, LoopButtonAndPlayRangeIcon)
   EXPECT_EQ(bar._ToolTipRequest(nullptr, nullptr), QString());
 }
 
+TEST(TTransportBarTest, AWindowFindsItsOwnBarAsASearchOfItsTreeWould)
+{
+  QWidget window;
+  QWidget other;
+  EXPECT_EQ(FindTransportBar(&window), nullptr);
+  auto* const inner = new QWidget(&window);
+  auto* const bar = new TTransportBar(inner);
+  new TTransportBar(&other);
+  EXPECT_EQ(FindTransportBar(&window), bar);
+  EXPECT_EQ(FindTransportBar(inner), bar);
+  EXPECT_EQ(FindTransportBar(bar), nullptr);
+  // Of two bars, the one nearer the window's top comes first.
+  auto* const top = new TTransportBar(&window);
+  EXPECT_EQ(FindTransportBar(&window), top);
+  delete top;
+  EXPECT_EQ(FindTransportBar(&window), bar);
+  delete bar;
+  EXPECT_EQ(FindTransportBar(&window), nullptr);
+}
+
 TEST(TTransportSettingsTest, PreRollComesFromTheTransportSettings)
 {
   TTransportSettings const saved = GetTransportSettings();
