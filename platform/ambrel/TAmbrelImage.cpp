@@ -21,7 +21,9 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -79,30 +81,43 @@ bool IsCleanPath(QString const& path)
   }
 }
 
-bool ResourceExists(QString const& address)
+// The names in one folder of the resources, listed at the folder's first use. The copy is shared,
+// not made again: a caller asks it about many names without holding the lock.
+QSet<QString> FolderNames(QString const& folder)
 {
-  static QLatin1String const folder(":/icons/");
-  if (!address.startsWith(folder) || !IsCleanPath(address))
-    return QFile::exists(address);
   static std::mutex guard;
   static QHash<QString, QSet<QString>> namesOfFolder;
-  static QHash<QString, bool> otherNames;
-  int const slash = address.lastIndexOf(QLatin1Char('/'));
-  QStringRef const name = address.midRef(slash + 1);
   std::lock_guard<std::mutex> const lock(guard);
-  QString const parent = address.left(slash);
-  auto names = namesOfFolder.find(parent);
+  auto names = namesOfFolder.find(folder);
   if (names == namesOfFolder.end())
   {
-    TResourceNode const node(parent);
+    TResourceNode const node(folder);
     QStringList const children = node.isDir() ? node.children() : QStringList();
-    names = namesOfFolder.insert(parent, QSet<QString>(children.begin(), children.end()));
+    names = namesOfFolder.insert(folder, QSet<QString>(children.begin(), children.end()));
   }
-  if (!names->contains(name.toString()))
+  return *names;
+}
+
+bool IsIconResource(QString const& address)
+{
+  static QLatin1String const folder(":/icons/");
+  return address.startsWith(folder) && IsCleanPath(address);
+}
+
+bool ResourceExists(QString const& address)
+{
+  if (!IsIconResource(address))
+    return QFile::exists(address);
+  int const slash = address.lastIndexOf(QLatin1Char('/'));
+  QString const name = address.mid(slash + 1);
+  if (!FolderNames(address.left(slash)).contains(name))
     return false;
   // Pictures end in ".png" and no folder does (a test walks the tree), so only other names are asked.
   if (name.endsWith(QLatin1String(".png")))
     return true;
+  static std::mutex guard;
+  static QHash<QString, bool> otherNames;
+  std::lock_guard<std::mutex> const lock(guard);
   auto known = otherNames.constFind(address);
   if (known == otherNames.constEnd())
     known = otherNames.insert(address, !TResourceNode(address).isDir());
@@ -376,6 +391,32 @@ QString MouseCursorAdr(QString const& name)
   return QStringLiteral(":/cursors/%1.png").arg(name);
 }
 
+namespace
+{
+// The pictures being decoded ahead, and those decoded and not asked for yet. Main thread.
+struct TDecodedAhead
+{
+  QStringList addresses;
+  std::future<QHash<QString, QImage>> pictures;
+  QHash<QString, QImage> decoded;
+};
+
+TDecodedAhead& DecodedAhead()
+{
+  static TDecodedAhead ahead;
+  return ahead;
+}
+
+// The picture at the address if it was decoded ahead (each is taken once), else a null image.
+QImage TakeDecodedAhead(QString const& address)
+{
+  TDecodedAhead& ahead = DecodedAhead();
+  if (ahead.addresses.removeOne(address) && ahead.pictures.valid())
+    ahead.decoded = ahead.pictures.get();
+  return ahead.decoded.take(address);
+}
+} // namespace
+
 QPixmap TAmbrelImage::Load(QString const& address)
 {
   // A compiled-in picture never changes: it is kept under its address alone. QPixmap's own loading
@@ -392,7 +433,9 @@ QPixmap TAmbrelImage::Load(QString const& address)
   QPixmap pixmap;
   if (QPixmapCache::find(key, &pixmap))
     return pixmap;
-  QImage image = ResourceExists(address) ? QImageReader(address).read() : QImage();
+  QImage image = TakeDecodedAhead(address);
+  if (image.isNull() && ResourceExists(address))
+    image = QImageReader(address).read();
   if (image.isNull())
   {
     NoteMissing(address);
@@ -401,6 +444,41 @@ QPixmap TAmbrelImage::Load(QString const& address)
   pixmap = QPixmap::fromImage(std::move(image));
   QPixmapCache::insert(key, pixmap);
   return pixmap;
+}
+
+void TAmbrelImage::DecodeAhead(QStringList const& names)
+{
+  TDecodedAhead& ahead = DecodedAhead();
+  if (ahead.pictures.valid())
+    return;
+  QStringList addresses;
+  for (QString const& name : names)
+  {
+    if (IsGeneratedName(name))
+      continue;
+    QString const address = ThemedAddress(name);
+    QPixmap cached;
+    if (ResourceExists(address) && !QPixmapCache::find(QStringLiteral("ambrel:") + address, &cached))
+      addresses.append(address);
+  }
+  if (addresses.isEmpty())
+    return;
+  try
+  {
+    ahead.pictures = std::async(std::launch::async,
+                                [addresses]
+                                {
+                                  QHash<QString, QImage> pictures;
+                                  for (QString const& address : addresses)
+                                    pictures.insert(address, QImageReader(address).read());
+                                  return pictures;
+                                });
+    ahead.addresses = addresses;
+  }
+  catch (std::system_error const&)
+  {
+    // No thread to spare: each picture is decoded when first asked for, as without this.
+  }
 }
 
 QStringList TAmbrelImage::GetMissingResources()
@@ -553,11 +631,18 @@ QIcon GetAllSizeIcon(QString const& name)
   {
     QVector<TResourceIconEngine::TEntry> present;
     QString const stem = QLatin1String(":/icons/") + name + QLatin1Char(' ');
+    // One listing of the folder answers for every size (the suffixes add no folder to the path).
+    bool const listed = IsIconResource(stem);
+    int const slash = stem.lastIndexOf(QLatin1Char('/'));
+    QSet<QString> const names = listed ? FolderNames(stem.left(slash)) : QSet<QString>();
+    QString candidate = stem.mid(slash + 1);
+    int const base = candidate.size();
     for (auto const& [size, suffix] : sizes)
     {
-      QString address = stem + QLatin1String(suffix);
-      if (ResourceExists(address))
-        present.append({std::move(address), size, false});
+      candidate.truncate(base);
+      candidate += QLatin1String(suffix);
+      if (listed ? names.contains(candidate) : ResourceExists(stem + QLatin1String(suffix)))
+        present.append({stem + QLatin1String(suffix), size, false});
     }
     found = known.insert(name, present);
   }

@@ -112,4 +112,8 @@ public:
   static QStringList GetMissingResources();
   // The picture at the address; a missing one is logged and remembered.
   static QPixmap Load(QString const& address);
+  // Decodes the named pictures (as Pixmap takes them, for the active theme) on a thread of their own,
+  // for a window that is about to be built; Load takes them from there, waiting when it must. Main
+  // thread.
+  static void DecodeAhead(QStringList const& names);
 };

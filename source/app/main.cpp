@@ -6,6 +6,7 @@
 #include "core/runtime/ProcessMode.h"
 #include "platform/ambrel/OffscreenLeakSuppressions.h"
 #include "platform/ambrel/ScreenSpecs.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "source/app/AppLogging.h"
 #include "source/app/FontConfigReadAhead.h"
@@ -122,9 +123,15 @@ int main(int argc, char** argv)
 
       app->PostCtorInit();
 
-      // The Master Section's plug-in check reads its cache and folders while the window is built.
       if (HasGui())
+      {
+        // The Master Section's plug-in check reads its cache and folders while the window is built,
+        // and the largest pictures the window shows at once are decoded meanwhile: the Master
+        // Section's background and the transport bar's time display.
         StartReadingPluginScanInputs();
+        TAmbrelImage::DecodeAhead(
+            {QStringLiteral("mastersection/background_dark"), QStringLiteral("Controls/LabelBackground1")});
+      }
 
       if (HasGui())
       {

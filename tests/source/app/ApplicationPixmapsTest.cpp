@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -196,6 +197,25 @@ TEST_F(ApplicationPixmapsTest, AMissingPictureIsNullAndRemembered)
   QStringList const missing = TAmbrelImage::GetMissingResources();
   EXPECT_TRUE(missing.contains(QStringLiteral(":/icons/NoSuchPicture.png")));
   EXPECT_EQ(missing.count(QStringLiteral(":/icons/NoSuchPicture.png")), 1);
+}
+
+TEST_F(ApplicationPixmapsTest, PicturesDecodedAheadAreThoseReadWhenAsked)
+{
+  QString const names[] = {QStringLiteral("mastersection/background_dark"),
+                           QStringLiteral("Controls/LabelBackground1")};
+  QPixmapCache::clear();
+  TAmbrelImage::DecodeAhead({names[0], names[1], QStringLiteral("NoSuchAheadPicture")});
+  for (QString const& name : names)
+  {
+    SCOPED_TRACE(name.toStdString());
+    QImage const ahead = Pixmap(name).toImage();
+    QPixmapCache::clear();
+    QImage const asked = Pixmap(name).toImage();
+    EXPECT_FALSE(ahead.isNull());
+    EXPECT_EQ(ahead, asked);
+  }
+  EXPECT_TRUE(Pixmap(QStringLiteral("NoSuchAheadPicture")).isNull());
+  EXPECT_TRUE(TAmbrelImage::GetMissingResources().contains(QStringLiteral(":/icons/NoSuchAheadPicture.png")));
 }
 
 TEST_F(ApplicationPixmapsTest, MarkerTypeArraysFollowTheMarkerNumbering)
