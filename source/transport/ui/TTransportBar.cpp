@@ -42,11 +42,12 @@
 namespace
 {
 // Every bar alive (main thread): a window's own is found by its ancestry, not by searching the
-// window's whole tree, which the gestures and the start ask many times.
+// window's whole tree, which the gestures and the start ask many times. Never destroyed: a bar may
+// outlive the statics.
 std::vector<TTransportBar*>& LiveBars()
 {
-  static std::vector<TTransportBar*> bars;
-  return bars;
+  static auto* const bars = new std::vector<TTransportBar*>;
+  return *bars;
 }
 
 struct TMenuEntry
