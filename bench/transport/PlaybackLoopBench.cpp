@@ -5,7 +5,8 @@
 // file preview at 64-frame blocks on the clock-paced device: the callback time's p50/p99/max (goal:
 // p99 under a tenth of the 1333 µs period), missed playback blocks, the device's dropouts, the blocks
 // over 500 µs (and how many of them waited, were preempted or faulted) and the loop's CPU per audio
-// second, against a paced copy loop of the same blocks (the ratio of their CPU per audio second).
+// second, against a paced copy loop of the same blocks run beside it (the ratio of their CPU per audio
+// second).
 #include "bench/support/CallbackTiming.h"
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/devices/KestroEngine.h"
@@ -166,47 +167,62 @@ BENCHMARK(BM_FileAtFullSpeed)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 // The reference of BM_RealRate: a thread woken at every 64-frame deadline by the clock that copies
 // the block's two channels from a 16-bit interleaved source to two float planes, as the device
-// gets them, each block timed as ours are. Its CPU time per second of audio, in ms.
-double PacedCopyLoopCpuMs(double seconds)
+// gets them, each block timed as ours are. It runs beside the measured playback, so that both sides
+// meet the same load of a shared machine; its thread's whole CPU time is taken out of the process's.
+class TPacedCopyLoop
 {
-  int64_t cpu = 0;
-  std::thread loop(
-      [seconds, &cpu]
-      {
-        std::vector<short> source(size_t(2 * kRate));
-        for (size_t i = 0; i < source.size(); ++i)
-          source[i] = short((int64_t(i) * 37) % 60000 - 30000);
-        std::vector<float> planes[2] = {std::vector<float>(64), std::vector<float>(64)};
-        int64_t const blocks = int64_t(seconds * kRate / 64);
-        int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
-        int64_t const cpuBefore = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-        for (int64_t b = 0; b < blocks; ++b)
-        {
-          int64_t const deadline = start + (b + 1) * 64 * 1000000000LL / kRate;
-          timespec const at{time_t(deadline / 1000000000), long(deadline % 1000000000)};
-          clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-          // Timed as TTimingProcessor times each of our blocks, so that both sides carry its calls.
-          rusage before{};
-          getrusage(RUSAGE_THREAD, &before);
-          int64_t const blockCpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-          int64_t const blockStart = Nanoseconds(CLOCK_MONOTONIC);
-          size_t const offset = size_t(b * 64 % kRate) * 2;
-          for (int k = 0; k < 64; ++k)
-            for (int c = 0; c < 2; ++c)
-              planes[c][size_t(k)] = float(source[offset + size_t(2 * k + c)]) / 32768.0f;
-          benchmark::DoNotOptimize(planes[0].data());
-          benchmark::DoNotOptimize(planes[1].data());
-          int64_t const blockEnd = Nanoseconds(CLOCK_MONOTONIC);
-          int64_t const blockUsed = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - blockCpu;
-          rusage after{};
-          getrusage(RUSAGE_THREAD, &after);
-          benchmark::DoNotOptimize(blockEnd - blockStart + blockUsed + after.ru_nvcsw - before.ru_nvcsw);
-        }
-        cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
-      });
-  loop.join();
-  return double(cpu) / 1e6 / seconds;
-}
+public:
+  explicit TPacedCopyLoop(double seconds) : m_seconds(seconds), m_loop([this] { Run(); }) {}
+  // Waits for the loop's end; its CPU time per second of audio, in ms.
+  double Join()
+  {
+    m_loop.join();
+    return double(m_loopCpu) / 1e6 / m_seconds;
+  }
+  // The thread's CPU time from its start to its end, set up included (after Join).
+  int64_t ThreadCpu() const { return m_threadCpu; }
+
+private:
+  void Run()
+  {
+    std::vector<short> source(size_t(2 * kRate));
+    for (size_t i = 0; i < source.size(); ++i)
+      source[i] = short((int64_t(i) * 37) % 60000 - 30000);
+    std::vector<float> planes[2] = {std::vector<float>(64), std::vector<float>(64)};
+    int64_t const blocks = int64_t(m_seconds * kRate / 64);
+    int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
+    int64_t const cpuBefore = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int64_t b = 0; b < blocks; ++b)
+    {
+      int64_t const deadline = start + (b + 1) * 64 * 1000000000LL / kRate;
+      timespec const at{time_t(deadline / 1000000000), long(deadline % 1000000000)};
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+      // Timed as TTimingProcessor times each of our blocks, so that both sides carry its calls.
+      rusage before{};
+      getrusage(RUSAGE_THREAD, &before);
+      int64_t const blockCpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+      int64_t const blockStart = Nanoseconds(CLOCK_MONOTONIC);
+      size_t const offset = size_t(b * 64 % kRate) * 2;
+      for (int k = 0; k < 64; ++k)
+        for (int c = 0; c < 2; ++c)
+          planes[c][size_t(k)] = float(source[offset + size_t(2 * k + c)]) / 32768.0f;
+      benchmark::DoNotOptimize(planes[0].data());
+      benchmark::DoNotOptimize(planes[1].data());
+      int64_t const blockEnd = Nanoseconds(CLOCK_MONOTONIC);
+      int64_t const blockUsed = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - blockCpu;
+      rusage after{};
+      getrusage(RUSAGE_THREAD, &after);
+      benchmark::DoNotOptimize(blockEnd - blockStart + blockUsed + after.ru_nvcsw - before.ru_nvcsw);
+    }
+    m_threadCpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+    m_loopCpu = m_threadCpu - cpuBefore;
+  }
+
+  double const m_seconds;
+  int64_t m_loopCpu = 0;
+  int64_t m_threadCpu = 0;
+  std::thread m_loop;
+};
 
 void BM_RealRate(benchmark::State& state)
 {
@@ -242,8 +258,9 @@ void BM_RealRate(benchmark::State& state)
     }
     int64_t const firstBlock = timing.blocks.load();
     int64_t const cpuBefore = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
-    std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000)));
-    int64_t const cpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    TPacedCopyLoop reference(seconds);
+    double const referenceMs = reference.Join();
+    int64_t const cpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - reference.ThreadCpu();
     int32_t const missed = g_streamingEngine ? g_streamingEngine->GetMissedBlocks() : -1;
     StopPlayback();
     QMetaObject::invokeMethod(
@@ -262,10 +279,8 @@ void BM_RealRate(benchmark::State& state)
     state.counters["process_cpu_ms_per_audio_s"] = double(cpu) / 1e6 / seconds;
     state.counters["dropouts"] = dropouts.Count();
     timing.ReportSlowBlocks(state);
-    // The paced copy loop of the same blocks right after, for at most 10 s.
-    double const reference = PacedCopyLoopCpuMs(std::min(seconds, 10.0));
-    state.counters["paced_copy_cpu_ms_per_audio_s"] = reference;
-    state.counters["ratio"] = reference > 0 ? double(cpu) / 1e6 / seconds / reference : 0;
+    state.counters["paced_copy_cpu_ms_per_audio_s"] = referenceMs;
+    state.counters["ratio"] = referenceMs > 0 ? double(cpu) / 1e6 / seconds / referenceMs : 0;
   }
 }
 BENCHMARK(BM_RealRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
