@@ -2,7 +2,6 @@
 
 #include "platform/ambrel/PrivateSockets.h"
 
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -93,16 +92,6 @@ bool TExchangeService::Start()
     qCWarning(m_category) << "No private folder for the exchange socket";
     return false;
   }
-  {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(kProbeTimeoutMs))
-    {
-      probe.abort();
-      qCWarning(m_category).noquote() << "Another exchange service answers on" << path;
-      return false;
-    }
-  }
   if (!m_server)
   {
     m_server = new QLocalServer(this);
@@ -110,10 +99,22 @@ bool TExchangeService::Start()
     m_server->setMaxPendingConnections(kMaxConnections);
     connect(m_server, &QLocalServer::newConnection, this, &TExchangeService::OnNewConnection);
   }
-  if (QFile::exists(path))
-    QLocalServer::removeServer(path);
-  if (m_server->listen(path))
+  if (!m_lock || m_lockPath != path)
+  {
+    m_lock = std::make_unique<TPrivateSocketLock>(path);
+    m_lockPath = path;
+  }
+  switch (ClaimPrivateSocket(*m_server, path, *m_lock, kProbeTimeoutMs))
+  {
+  case EClaimListening:
     return true;
+  case EClaimAnswered:
+  case EClaimHeldElsewhere:
+    qCWarning(m_category).noquote() << "Another exchange service answers on" << path;
+    return false;
+  case EClaimFailed:
+    break;
+  }
   qCWarning(m_category).noquote() << "The exchange socket cannot be used:" << m_server->errorString();
   return false;
 }
@@ -122,8 +123,11 @@ void TExchangeService::Stop()
 {
   for (QLocalSocket* socket : m_incoming.keys())
     Drop(socket);
+  // The socket goes before the lock: whoever takes the lock next finds the name free.
   if (m_server)
     m_server->close();
+  if (m_lock)
+    m_lock->Unlock();
 }
 
 void TExchangeService::OnNewConnection()

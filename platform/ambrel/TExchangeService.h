@@ -21,7 +21,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
+class TPrivateSocketLock;
 class QLocalSocket;
 class QLoggingCategory;
 
@@ -55,8 +58,9 @@ public:
   // name is not a valid message name or the receiver has no such slot for the argument kind.
   bool Route(QByteArray const& message, QObject* receiver, char const* slot, EArgument argument);
 
-  // Listens. False when there is no safe folder, when a live service already answers on the socket, or
-  // when listening fails; a socket file nobody answers on is a dead service's and is replaced.
+  // Listens. False when there is no safe folder, when a live service already answers on the socket (or
+  // holds its lock, PrivateSockets.h), or when listening fails; a socket file nobody answers on, with
+  // its lock free, is a dead service's and is replaced.
   bool Start();
   // Stops listening, closes every connection and removes the socket.
   void Stop();
@@ -83,6 +87,8 @@ private:
   QString m_channel;
   TLogCategory m_category;
   QLocalServer* m_server = nullptr;
+  std::unique_ptr<TPrivateSocketLock> m_lock;
+  QString m_lockPath;
   QHash<QByteArray, TRoute> m_routes;
   QHash<QLocalSocket*, QByteArray> m_incoming;
 };

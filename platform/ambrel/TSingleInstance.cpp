@@ -3,7 +3,6 @@
 #include "platform/ambrel/PrivateSockets.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -21,8 +20,10 @@ TSingleInstance::TSingleInstance(QString const& id, QObject* parent) : QObject(p
 
 TSingleInstance::~TSingleInstance()
 {
+  // The socket goes before the lock: whoever takes the lock next finds the name free.
   if (m_server)
     m_server->close();
+  m_lock.reset();
 }
 
 QString TSingleInstance::GetSocketPath() const
@@ -45,27 +46,29 @@ bool TSingleInstance::IsRunning()
     qCWarning(LogCommandLine()) << "No private folder for the single-instance socket";
     return false;
   }
-  // Two attempts: another process may start listening between our probe and our listen.
-  for (int attempt = 0; attempt < 2; ++attempt)
+  if (!m_server)
   {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(1000))
-    {
-      probe.abort();
-      return true;
-    }
-    if (!m_server)
-    {
-      m_server = new QLocalServer(this);
-      m_server->setSocketOptions(QLocalServer::UserAccessOption);
-      connect(m_server, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
-    }
-    // Nobody answers: a file left there is a dead instance's socket.
-    if (QFile::exists(path))
-      QLocalServer::removeServer(path);
-    if (m_server->listen(path))
-      return false;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
+  }
+  if (!m_lock || m_lockPath != path)
+  {
+    m_lock = std::make_unique<TPrivateSocketLock>(path);
+    m_lockPath = path;
+  }
+  switch (ClaimPrivateSocket(*m_server, path, *m_lock, kClaimTimeoutMs))
+  {
+  case EClaimListening:
+    return false;
+  case EClaimAnswered:
+    return true;
+  case EClaimHeldElsewhere:
+    // Never a second instance: the holder is told, and its silence reported, by the hand-over.
+    qCWarning(LogCommandLine()) << "Another instance holds the single-instance socket but does not answer";
+    return true;
+  case EClaimFailed:
+    break;
   }
   qCWarning(LogCommandLine()) << "Single-instance socket cannot be used:" << m_server->errorString();
   return false;

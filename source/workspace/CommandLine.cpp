@@ -39,28 +39,41 @@ TSeed const kCommandLineSeeds[] = {
     {0, 0, nullptr, nullptr, 0},
 };
 
+// A box lists this many items at most; stderr has them all.
+int const kMaxItemsShown = 20;
+
 // The hand-over failed: the user must learn which files did not open, also without a window.
-void ReportUndelivered(QStringList const& items)
+void ReportUndelivered(char const* reason, QStringList const& items)
 {
   qCWarning(LogCommandLine()) << "The command line could not be handed to the running instance";
-  QString text = QCoreApplication::translate(
-      "General", "The running instance of $APP_NAME$ did not answer. Not opened:");
-  std::fprintf(stderr, "%s\n",
-               text.replace(QLatin1String("$APP_NAME$"), QGuiApplication::applicationDisplayName())
-                   .toLocal8Bit()
-                   .constData());
+  QString const text = QCoreApplication::translate("General", reason)
+                           .replace(QLatin1String("$APP_NAME$"), QGuiApplication::applicationDisplayName());
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
   for (QString const& item : items)
     std::fprintf(stderr, "  %s\n", item.toLocal8Bit().constData());
   if (HasGui())
   {
     QStringList escaped;
-    for (QString const& item : items)
+    for (QString const& item : items.mid(0, kMaxItemsShown))
       escaped << item.toHtmlEscaped();
-    ExclamMessage(BoldText(QCoreApplication::translate(
-                               "General", "The running instance of $APP_NAME$ did not answer. Not opened:"),
-                           true) +
-                  QStringLiteral("<br><br>") + escaped.join(QStringLiteral("<br>")));
+    if (items.size() > kMaxItemsShown)
+      escaped << QStringLiteral("... (%1)").arg(items.size());
+    ExclamMessage(BoldText(text, true) + QStringLiteral("<br><br>") + escaped.join(QStringLiteral("<br>")));
   }
+}
+
+// Without a private folder for the socket nothing tells this process whether another runs: it does not
+// start, rather than be a second instance.
+void ReportNoChannel()
+{
+  QString const text =
+      QCoreApplication::translate(
+          "General", "$APP_NAME$ cannot start: its folder in the runtime folder is not a private "
+                     "folder of this user.")
+          .replace(QLatin1String("$APP_NAME$"), QGuiApplication::applicationDisplayName());
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  if (HasGui())
+    ExclamMessage(text);
 }
 } // namespace
 
@@ -105,7 +118,15 @@ int PreProcessCommandLine(TGuiApplication& application, QStringList const& argum
   if (!application.GetPendingCommandLine().isEmpty() && g_commandLineStartupSetup == 0)
     g_commandLineStartupSetup = 4;
 
-  if (application.GetSingleInstance().IsRunning())
+  TSingleInstance& instance = application.GetSingleInstance();
+  bool const running = instance.IsRunning();
+  if (!running && !instance.IsListening() && !g_oneShot)
+  {
+    qCInfo(LogCommandLine()) << "Exiting Varnelo now";
+    ReportNoChannel();
+    return kCommandLineEndProcess | kCommandLineFailed;
+  }
+  if (running)
   {
     qCInfo(LogCommandLine()) << "Varnelo instance already running";
     qCInfo(LogCommandLine()).noquote() << "Message to forward:" << application.GetPendingCommandLine();
@@ -129,10 +150,23 @@ int PreProcessCommandLine(TGuiApplication& application, QStringList const& argum
     qCInfo(LogCommandLine()).noquote() << "Message to send" << message;
     // Handed over, it is no longer this process's to process.
     application.SetPendingCommandLine(QString());
-    if (!application.GetSingleInstance().SendMessage(message, kForwardTimeoutMs))
+    if (message.toUtf8().size() > TSingleInstance::kMaxMessageBytes)
     {
       qCInfo(LogCommandLine()) << "Message could NOT be sent";
-      ReportUndelivered(items);
+      ReportUndelivered(
+          QT_TRANSLATE_NOOP(
+              "General",
+              "The command line is too long to hand to the running instance of $APP_NAME$. Not opened:"),
+          items);
+      qCInfo(LogCommandLine()) << "Exiting Varnelo now";
+      return kCommandLineEndProcess | kCommandLineFailed;
+    }
+    if (!instance.SendMessage(message, kForwardTimeoutMs))
+    {
+      qCInfo(LogCommandLine()) << "Message could NOT be sent";
+      ReportUndelivered(
+          QT_TRANSLATE_NOOP("General", "The running instance of $APP_NAME$ did not answer. Not opened:"),
+          items);
       qCInfo(LogCommandLine()) << "Exiting Varnelo now";
       return kCommandLineEndProcess | kCommandLineFailed;
     }

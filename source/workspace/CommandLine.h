@@ -23,10 +23,12 @@ TCommandLineElement::TSeed const* CommandLineSeeds();
 // "-NSDocumentRevisionsDebugMode"; a non-empty one makes the default layout the start-up choice.
 // With a running instance the command line is handed over, its relative plain arguments made
 // absolute first: 2 when delivered (a launch without arguments under a user interface may ask to
-// start another instance: 0 on OK); 2 | 4 when it could not be delivered, the items printed to stderr
-// and, with a user interface, shown. A one-shot process goes on (0), a service process without
-// arguments ends (2). Without a running instance: the early pass of the command line, whose result
-// is returned; the pending command line stays for the normal pass.
+// start another instance: 0 on OK); 2 | 4 when it could not be delivered (no answer, or a command
+// line over the channel's limit), the items printed to stderr and, with a user interface, shown. A
+// one-shot process goes on (0), a service process without arguments ends (2). Any other process
+// without a private folder for the channel ends with a message (2 | 4): it cannot know it is alone. Without a
+// running instance: the early pass of the command line, whose result is returned; the pending command line
+// stays for the normal pass.
 int PreProcessCommandLine(TGuiApplication& application, QStringList const& arguments);
 
 // The command line text with every relative plain argument (as the table reads the tokens) made

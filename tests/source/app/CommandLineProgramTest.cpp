@@ -1,16 +1,20 @@
 // The command line of the built program as users give it, without a display: files open in the
 // normal pass only, a second launch from another folder hands its relative names over to the running
-// instance, forwarded switches and errors act there, and a hand-over that nobody takes fails.
+// instance, forwarded switches and errors act there, and a hand-over that nobody takes fails. Two
+// launches at the same moment leave one instance with the files, a killed instance's socket is taken
+// over, a command line over the channel's limit and a socket folder that is not the user's are told.
 #include "support/IsolatedPluginScan.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -34,15 +38,24 @@ QProcessEnvironment ProgramEnvironment(QString const& home)
 class TProgram
 {
 public:
-  TProgram(QString const& home, QString const& folder, QStringList const& arguments, bool quitWhenIdle)
+  TProgram(QString const& home, QString const& folder, QStringList const& arguments, bool quitWhenIdle,
+           QString const& tempFolder = QString())
   {
     QProcessEnvironment environment = ProgramEnvironment(home);
+    if (!tempFolder.isEmpty())
+      environment.insert("TMPDIR", tempFolder);
     if (quitWhenIdle)
       environment.insert("VARNELO_QUIT_WHEN_IDLE", "1");
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(folder);
     m_process.start(QStringLiteral(VARNELO_PROGRAM_PATH), arguments);
     m_process.waitForStarted(kRunTimeoutMs);
+  }
+  bool IsRunning() const { return m_process.state() == QProcess::Running; }
+  void Kill()
+  {
+    m_process.kill();
+    m_process.waitForFinished(kRunTimeoutMs);
   }
   ~TProgram()
   {
@@ -68,7 +81,9 @@ public:
   // The exit code, or -1 when it did not end normally in time.
   int Finish()
   {
-    if (!m_process.waitForFinished(kRunTimeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+    // A wait on a program that has already ended is false.
+    if ((m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kRunTimeoutMs)) ||
+        m_process.exitStatus() != QProcess::NormalExit)
       return -1;
     Log();
     return m_process.exitCode();
@@ -96,6 +111,16 @@ protected:
   }
 
   QString Home() const { return m_home.path(); }
+
+  // A home of its own below the test's, with the folders the program's environment names.
+  QString MakeHome(QString const& name)
+  {
+    QString const home = Home() + "/" + name;
+    QDir().mkpath(home + "/config");
+    QDir().mkpath(home + "/runtime");
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return home;
+  }
 
   // A short WAV made by sox in a folder of the home.
   QString MakeWave(QString const& folder, QString const& name)
@@ -198,4 +223,111 @@ TEST_F(CommandLineProgramTest, AHandOverNobodyTakesFailsAndNamesTheFiles)
   EXPECT_TRUE(log.contains("Message could NOT be sent"));
   listener.kill();
   listener.waitForFinished();
+}
+
+TEST_F(CommandLineProgramTest, LaunchesAtTheSameMomentLeaveOneInstanceWithTheFile)
+{
+  QString const wave = MakeWave("a", "t.wav");
+  for (int round = 0; round < 20; ++round)
+  {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    QString const home = MakeHome(QStringLiteral("round%1").arg(round));
+    // Both at once on a fresh settings root, the second with a file.
+    TProgram first(home, Home() + "/a", {}, false);
+    TProgram second(home, Home() + "/a", {"t.wav"}, false);
+    TProgram* const programs[] = {&first, &second};
+    for (TProgram* const program : programs)
+      ASSERT_TRUE(program->WaitForLog("Varnelo already running") ||
+                  program->WaitForLog("Varnelo instance already running"))
+          << program->Log().toStdString();
+    int const firstRuns = first.Log().contains("No Varnelo already running") ? 1 : 0;
+    int const secondRuns = second.Log().contains("No Varnelo already running") ? 1 : 0;
+    ASSERT_EQ(firstRuns + secondRuns, 1) << first.Log().toStdString() << second.Log().toStdString();
+    TProgram& running = firstRuns ? first : second;
+    TProgram& handing = firstRuns ? second : first;
+    EXPECT_EQ(handing.Finish(), 0) << handing.Log().toStdString();
+    EXPECT_TRUE(handing.Log().contains("Message sent")) << handing.Log().toStdString();
+    EXPECT_FALSE(handing.Log().contains("Another exchange service answers")) << handing.Log().toStdString();
+    EXPECT_TRUE(running.WaitForLog("Opened " + wave)) << running.Log().toStdString();
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_FALSE(running.Log().contains("Another exchange service answers")) << running.Log().toStdString();
+  }
+}
+
+TEST_F(CommandLineProgramTest, AKilledInstancesSocketIsTakenOverByTheNextLaunch)
+{
+  QString const first = MakeWave("a", "t.wav");
+  QString const next = MakeWave("b", "n.wav");
+  QString const socket = Home() + "/runtime/varnelo/VarneloBavo-3.socket";
+  {
+    TProgram killed(Home(), Home() + "/a", {"t.wav"}, false);
+    ASSERT_TRUE(killed.WaitForLog("Opened " + first)) << killed.Log().toStdString();
+    killed.Kill();
+  }
+  ASSERT_TRUE(QFileInfo::exists(socket)) << "the killed instance left its socket";
+  TProgram program(Home(), Home() + "/b", {"n.wav"}, false);
+  EXPECT_TRUE(program.WaitForLog("Opened " + next)) << program.Log().toStdString();
+  EXPECT_TRUE(program.Log().contains("No Varnelo already running"));
+  {
+    TProgram quit(Home(), Home() + "/b", {"--quit"}, false);
+    EXPECT_EQ(quit.Finish(), 0) << quit.Log().toStdString();
+  }
+  EXPECT_EQ(program.Finish(), 0) << program.Log().toStdString();
+}
+
+TEST_F(CommandLineProgramTest, ACommandLineOverTheLimitIsRefusedAndNamed)
+{
+  TProgram running(Home(), Home(), {}, false);
+  ASSERT_TRUE(running.WaitForLog("No Varnelo already running")) << running.Log().toStdString();
+  // Nine names just under the system's limit for one argument make more than the channel takes.
+  QStringList names;
+  for (int i = 0; i < 9; ++i)
+    names << QStringLiteral("/long%1/").arg(i) + QString(125000, u'x');
+  {
+    TProgram second(Home(), Home(), names, false);
+    EXPECT_EQ(second.Finish(), 1) << second.Log().left(2000).toStdString();
+    EXPECT_TRUE(second.Log().contains("The command line is too long to hand to the running instance of"))
+        << second.Log().left(2000).toStdString();
+    EXPECT_TRUE(second.Log().contains("/long8/xxx"));
+  }
+  EXPECT_TRUE(running.IsRunning());
+  EXPECT_FALSE(running.Log().contains("/long0/")) << "nothing of it reached the running instance";
+  {
+    TProgram quit(Home(), Home(), {"--quit"}, false);
+    EXPECT_EQ(quit.Finish(), 0) << quit.Log().toStdString();
+  }
+  EXPECT_EQ(running.Finish(), 0);
+}
+
+TEST_F(CommandLineProgramTest, ASocketFolderThatIsNotTheUsersIsToldAndNeverGivesTwoInstances)
+{
+  // A link stands for a folder of someone else: neither is a folder this user made for itself.
+  QString const elsewhere = Home() + "/elsewhere";
+  QDir().mkpath(elsewhere);
+  ASSERT_TRUE(QFile::link(elsewhere, Home() + "/runtime/varnelo"));
+  QString const temp = Home() + "/tmp";
+  QDir().mkpath(temp);
+  {
+    SCOPED_TRACE("the runtime folder refused: both launches meet in the temporary folder");
+    TProgram running(Home(), Home(), {}, false, temp);
+    ASSERT_TRUE(running.WaitForLog("No Varnelo already running")) << running.Log().toStdString();
+    EXPECT_TRUE(running.Log().contains("Not a private folder of this user: " + Home() + "/runtime/varnelo"))
+        << running.Log().toStdString();
+    TProgram second(Home(), Home(), {"--quit"}, false, temp);
+    EXPECT_EQ(second.Finish(), 0) << second.Log().toStdString();
+    EXPECT_TRUE(second.Log().contains("Message sent")) << second.Log().toStdString();
+    EXPECT_EQ(running.Finish(), 0) << running.Log().toStdString();
+  }
+  {
+    SCOPED_TRACE("no private folder at all: the launch is refused with a message");
+    QString const fallback = QStringLiteral("%1/varnelo-%2").arg(temp).arg(::geteuid());
+    QDir(fallback).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere, fallback));
+    TProgram refused(Home(), Home(), {}, false, temp);
+    EXPECT_EQ(refused.Finish(), 1) << refused.Log().toStdString();
+    EXPECT_TRUE(
+        refused.Log().contains("cannot start: its folder in the runtime folder is not a private folder"))
+        << refused.Log().toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing was made in a folder that is not the user's";
+  }
 }
