@@ -313,6 +313,10 @@ public:
   static TFileName GetTempName(TFileName const* folder);
   static TFileName GetTempName(TFileName const* folder, char const* prefix, char const* extension);
   static void DeleteAutoTempFiles(TFileName const& folder);
+  // Deletes the folder's temporary files named by GetTempName without prefix or extension
+  // ("<hash>-<pid>-<ms>[-<n>].$$$", of this program or another build of it) whose process no longer
+  // runs: what a save killed midway left. A live process's files stay. Failures are ignored.
+  static void DeleteTempFilesOfEndedProcesses(TFileName const& folder);
   static TFileName GetNonExistingName(TFileName const& folder, char16_t const* name,
                                       char16_t const* separator, char16_t const* extensions,
                                       TFileNameList const* taken, bool numbered);

@@ -13,11 +13,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -728,6 +730,31 @@ void TFile::DeleteAutoTempFiles(TFileName const& folder)
     QStringList const filters{TFileName::GetAppUniqueHexKey(false) + QStringLiteral("*.*")};
     for (QFileInfo const& info : dir.entryInfoList(filters, QDir::Files | QDir::Hidden | QDir::System))
       Delete(TFileName(info.absoluteFilePath()), ENoException, EKeepReadOnly);
+  }
+  catch (...)
+  {
+  }
+}
+
+void TFile::DeleteTempFilesOfEndedProcesses(TFileName const& folder)
+{
+  static QRegularExpression const pattern(
+      QStringLiteral("^[0-9a-f]+-([0-9]{1,9})-[0-9]+(-[0-9]+)?\\.\\$\\$\\$$"));
+  try
+  {
+    QDir const dir(folder.qString());
+    for (QFileInfo const& info : dir.entryInfoList(
+             {QStringLiteral("*.$$$")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+    {
+      QRegularExpressionMatch const match = pattern.match(info.fileName());
+      if (!match.hasMatch())
+        continue;
+      pid_t const pid = pid_t(match.captured(1).toLong());
+      // Without permission to signal it, the process still runs (another user's, on a shared root).
+      if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+        continue;
+      Delete(TFileName(info.absoluteFilePath()), ENoException, EKeepReadOnly);
+    }
   }
   catch (...)
   {

@@ -84,7 +84,6 @@ int main(int argc, char** argv)
     app->SetEditionSuffix(QByteArrayLiteral("-bavo"));
 
     DumpScreenSpecs();
-    InitAudioFileLog();
 
     if (g_testMode == 0)
     {
@@ -96,6 +95,9 @@ int main(int argc, char** argv)
 
     if (!endedEarly)
     {
+      // Only the process that goes on: a launch that hands over to a running instance must not clean
+      // up that instance's working files as a crashed session's.
+      InitAudioFileLog();
       // Ends before the application object does.
       TSessionBusAhead sessionBusAhead;
       if (HasGui())

@@ -261,6 +261,8 @@ void LoadAudioFileLog()
       else
         DeleteFile(file);
     }
+    // A save of the log killed midway leaves its temporary beside it; a live process's is its own.
+    TFile::DeleteTempFilesOfEndedProcesses(file.GetPath());
     s_hookDepth = 0;
     s_active.store(true);
   }

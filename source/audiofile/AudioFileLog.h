@@ -79,8 +79,10 @@ void LogReplacementFile(TFileName const& name, TFileName const& restoreTo);
 void UnlogAudioFile(TFileName const& name, bool save);
 // Writes the log file; failures are ignored (the old file stays).
 void SaveAudioFileLog();
-// Start-up: reads the log file, deletes the working files of a crashed session, keeps the recordings
-// for RecoverLostRecordings (and the log file while there are any), installs the file hook.
+// Start-up: reads the log file, deletes the working files of a crashed session and the temporary
+// files that saves of the log killed midway left beside it (those of processes that no longer run),
+// keeps the recordings for RecoverLostRecordings (and the log file while there are any), installs the
+// file hook.
 void LoadAudioFileLog();
 void InitAudioFileLog();
 // Offers every logged recording for recovery; main thread, once the main window stands.

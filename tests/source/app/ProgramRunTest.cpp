@@ -1,22 +1,62 @@
 // Runs the built program as a user would, with its settings root in a temporary folder.
+#include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/text/TString.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "support/IsolatedPluginScan.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 int const kRunTimeoutMs = 120000;
+
+// Set in the child: the settings home whose audio-file log it saves, and how many times before it
+// stops inside the next save, where it waits to be killed.
+char const kLogSaverHome[] = "VARNELO_LOG_SAVER_HOME";
+char const kLogSaverSaves[] = "VARNELO_LOG_SAVER_SAVES";
+char const kLogSaverFilter[] =
+    "--gtest_filter=ProgramRunTest.AStartRemovesTheTemporariesThatKilledSavesOfTheLogLeft";
+
+[[noreturn]] void SaveTheLogUntilKilled(QByteArray const& home, int saves)
+{
+  qputenv("XDG_CONFIG_HOME", home);
+  for (int i = 0; i < saves; ++i)
+  {
+    LogAudioFile(TFileName(QStringLiteral("/nowhere/take%1.raw").arg(i)), true);
+    std::printf("saved %d\n", i);
+  }
+  // The next save's temporary, made as a save makes it: what a kill in the middle of that save leaves.
+  TFile temp;
+  try
+  {
+    if (!temp.Open(GetAudioFileLogName().GetPath(), TFile::kTempName | TFile::kWriteOnly | TFile::kNoHook))
+      std::_Exit(3);
+  }
+  catch (...)
+  {
+    std::_Exit(3);
+  }
+  std::printf("holding %s\n", temp.GetFileName().toUtf8().constData());
+  std::fflush(stdout);
+  for (;;)
+    ::pause();
+}
 
 struct TRun
 {
@@ -202,4 +242,60 @@ TEST_F(ProgramRunTest, SettingsAreWrittenAtQuitAndReadAtTheNextStart)
   ASSERT_TRUE(key.RestoreState(stream, 0, "key", 0));
   EXPECT_STREQ("programRunMarker", key.c_str());
   EXPECT_EQ(4242, stream.GetValue(0, "val", 0));
+}
+
+TEST_F(ProgramRunTest, AStartRemovesTheTemporariesThatKilledSavesOfTheLogLeft)
+{
+  if (char const* home = std::getenv(kLogSaverHome))
+    SaveTheLogUntilKilled(QByteArray(home), std::atoi(std::getenv(kLogSaverSaves)));
+
+  QString const cache = SettingsRoot() + "/Cache";
+  QString const childTemp = m_home.filePath("child-tmp");
+  QDir().mkpath(childTemp);
+  QStringList left;
+  for (int round = 0; round < 10; ++round)
+  {
+    // Killed at a fixed point of its loop: after round + 1 saves, inside the next one.
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kLogSaverHome, ConfigHome());
+    environment.insert(kLogSaverSaves, QString::number(round + 1));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // What the child's own start makes goes with the test's folder.
+    environment.insert("TMPDIR", childTemp);
+    environment.insert("LSAN_OPTIONS", "print_suppressions=0");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {kLogSaverFilter});
+    ASSERT_TRUE(child.waitForStarted(kRunTimeoutMs));
+    QByteArray out;
+    while (!out.contains("holding ") || !out.endsWith('\n'))
+    {
+      ASSERT_TRUE(child.waitForReadyRead(kRunTimeoutMs)) << out.toStdString();
+      out += child.readAllStandardOutput();
+    }
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(kRunTimeoutMs));
+    QString const temp = QString::fromUtf8(out.mid(out.indexOf("holding ") + 8)).trimmed();
+    ASSERT_TRUE(QFile::exists(temp)) << temp.toStdString();
+    EXPECT_EQ(QFileInfo(temp).path(), cache);
+    left << QFileInfo(temp).fileName();
+  }
+
+  // A live process's temporary (this test's), and a file of the user's that only ends alike.
+  TFile live;
+  ASSERT_TRUE(live.Open(TFileName(cache), TFile::kTempName | TFile::kWriteOnly | TFile::kNoHook));
+  QString const liveName = QFileInfo(live.GetFileName()).fileName();
+  {
+    QFile notes(cache + "/notes.$$$");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  }
+
+  EXPECT_RAN(Run({}, true));
+  QStringList const after = QDir(cache).entryList({"*.$$$"}, QDir::Files | QDir::Hidden);
+  for (QString const& name : left)
+    EXPECT_FALSE(after.contains(name)) << name.toStdString() << " of a killed process is still there";
+  EXPECT_TRUE(after.contains(liveName)) << "a running process keeps its temporary";
+  EXPECT_TRUE(after.contains("notes.$$$"));
 }
