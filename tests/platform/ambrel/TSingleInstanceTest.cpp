@@ -13,6 +13,10 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace
@@ -97,4 +101,71 @@ TEST_F(TSingleInstanceTest, OverlongMessagesAreRefusedOnBothSides)
   socket.waitForBytesWritten(10000);
   EXPECT_FALSE(socket.waitForReadyRead(10000) && socket.bytesAvailable() > 0);
   EXPECT_TRUE(first.Messages().isEmpty());
+}
+
+TEST_F(TSingleInstanceTest, ClaimsAtTheSameMomentAgreeOnOneInstance)
+{
+  int const kClaimants = 8;
+  for (int round = 0; round < 20; ++round)
+  {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::atomic<int> waiting{kClaimants};
+    QSemaphore claimed;
+    QSemaphore finish;
+    std::vector<int> running(kClaimants, -1);
+    std::vector<int> listening(kClaimants, -1);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < kClaimants; ++i)
+    {
+      threads.emplace_back(QThread::create(
+          [&, i]
+          {
+            TSingleInstance instance("Product-3");
+            // Everyone asks at the same moment.
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+              QThread::yieldCurrentThread();
+            running[size_t(i)] = instance.IsRunning() ? 1 : 0;
+            listening[size_t(i)] = instance.IsListening() ? 1 : 0;
+            claimed.release();
+            // Alive until every answer is in.
+            finish.acquire();
+          }));
+      threads.back()->start();
+    }
+    ASSERT_TRUE(claimed.tryAcquire(kClaimants, 60000));
+    int owners = 0;
+    for (int i = 0; i < kClaimants; ++i)
+    {
+      owners += listening[size_t(i)];
+      EXPECT_NE(running[size_t(i)], listening[size_t(i)]) << "claimant " << i;
+    }
+    EXPECT_EQ(owners, 1);
+    finish.release(kClaimants);
+    for (auto const& thread : threads)
+      ASSERT_TRUE(thread->wait(60000));
+    if (HasFailure())
+      break;
+  }
+}
+
+TEST_F(TSingleInstanceTest, ALiveInstanceKeepsItsSocketAndAThousandFilesReachIt)
+{
+  TRunningInstance first("Product-3");
+  ASSERT_FALSE(first.WasRunning());
+  TSingleInstance second("Product-3");
+  QString const path = second.GetSocketPath();
+  struct stat before;
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  EXPECT_TRUE(second.IsRunning());
+  struct stat after;
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino) << "the live instance's socket was replaced";
+
+  QStringList names;
+  for (int i = 0; i < 1000; ++i)
+    names << QStringLiteral("\"/music/session %1/take %2.wav\"").arg(i / 100).arg(i);
+  QString const message = names.join(u' ');
+  EXPECT_TRUE(second.SendMessage(message, 20000));
+  EXPECT_EQ(first.TakeMessage(), message);
 }
