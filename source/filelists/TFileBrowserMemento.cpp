@@ -7,6 +7,7 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace
@@ -41,6 +42,9 @@ TFileName TFileBrowserMemento::GetOpenPath() const
     path = factory->GetOpenPath();
   if (!TFile::Exist(path, TFile::ETypeFolder))
     path = TFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  // Nothing makes the documents folder: a fresh account may not have one.
+  if (!TFile::Exist(path, TFile::ETypeFolder))
+    path = TFileName(QDir::homePath());
   path.EnsurePortableSeparators();
   return path;
 }

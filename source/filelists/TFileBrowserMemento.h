@@ -26,7 +26,7 @@ public:
   static TFileBrowserMemento* FindOrCreate(int docType);
 
   // The folder to show: the factory's open path when the type has a factory, else the stored one;
-  // the user's documents folder when that is not an existing folder.
+  // the user's documents folder when that is not an existing folder, the home folder when neither is.
   TFileName GetOpenPath() const;
   // Stores the folder, and moves the factory's open path there too.
   void SetOpenPath(TFileName const& folder);

@@ -170,14 +170,22 @@ TEST_P(FileListSettings, BatchTasksDefaultsAndValuesComeBack)
 
 INSTANTIATE_TEST_SUITE_P(Forms, FileListSettings, testing::Values(ETaggedMode, EXmlMode));
 
-TEST(FileBrowserMementoTest, OpenPathFollowsTheFactoryAndFallsBackToDocuments)
+TEST(FileBrowserMementoTest, OpenPathFollowsTheFactoryAndFallsBackToDocumentsThenHome)
 {
   QTemporaryDir dir;
   QString const a = QDir::fromNativeSeparators(dir.filePath("a"));
   QString const b = QDir::fromNativeSeparators(dir.filePath("b"));
   QDir().mkpath(a);
   QDir().mkpath(b);
-  QString const documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // A home of the test's own, whose documents folder comes and goes.
+  QString const home = QDir::fromNativeSeparators(dir.filePath("home"));
+  QString const documents = home + "/Documents";
+  QDir().mkpath(documents);
+  QByteArray const savedHome = qgetenv("HOME");
+  QByteArray const savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+  ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
   {
     TDocFactory factory("Wave", "1", "100");
     ASSERT_EQ(TDocManager::FindFactory(1), &factory);
@@ -200,5 +208,10 @@ TEST(FileBrowserMementoTest, OpenPathFollowsTheFactoryAndFallsBackToDocuments)
   EXPECT_EQ(podcast->GetOpenPath().qString(), a);
   QDir(a).removeRecursively();
   EXPECT_EQ(podcast->GetOpenPath().qString(), documents);
+  // An account without a documents folder: the home folder.
+  QDir(documents).removeRecursively();
+  EXPECT_EQ(podcast->GetOpenPath().qString(), home);
   FileBrowserMementos().DeleteAll();
+  qputenv("HOME", savedHome);
+  qputenv("XDG_CONFIG_HOME", savedConfig);
 }
