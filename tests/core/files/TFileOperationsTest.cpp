@@ -24,6 +24,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -289,6 +290,38 @@ TEST_F(TFileOperationsTest, TemporaryNamesAndTheirPrivateFolder)
   TFile file(TFileName(), TFile::kTempName | TFile::kDeleteOnCloseAlways);
   EXPECT_TRUE(file.GetName().qString().startsWith(folder.qString() + "/"));
   EXPECT_EQ(Mode(file.GetName()), 0600);
+}
+
+TEST_F(TFileOperationsTest, OnlyTemporariesOfEndedProcessesAreDeleted)
+{
+  // A process that has ended and been waited for: its id runs nothing.
+  pid_t const ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0)
+    ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  QString const hash = TFileName::GetAppUniqueHexKey(false);
+  QString const own = QString::number(QCoreApplication::applicationPid());
+  QString const gone = QString::number(ended);
+  struct TCase
+  {
+    QString name;
+    bool stays;
+  };
+  TCase const cases[] = {
+      {hash + "-" + gone + "-1234.$$$", false},
+      {hash + "-" + gone + "-1234-2.$$$", false},
+      {"0123abcd-" + gone + "-7.$$$", false}, // another build of the program
+      {hash + "-" + own + "-1234.$$$", true}, // a live process's
+      {hash + "-" + gone + "-1234.wav", true},
+      {"take-" + gone + "-1.$$$", true},
+      {"notes.$$$", true},
+  };
+  for (TCase const& c : cases)
+    Make(c.name, "x");
+  TFile::DeleteTempFilesOfEndedProcesses(TFileName(m_dir.path()));
+  for (TCase const& c : cases)
+    EXPECT_EQ(QFile::exists(m_dir.path() + "/" + c.name), c.stays) << c.name.toStdString();
 }
 
 TEST_F(TFileOperationsTest, FreeNamesBesideExistingOnes)
