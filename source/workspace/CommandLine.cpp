@@ -62,14 +62,13 @@ void ReportUndelivered(char const* reason, QStringList const& items)
   }
 }
 
-// Without a private folder for the socket nothing tells this process whether another runs: it does not
-// start, rather than be a second instance.
+// Without its socket nothing tells this process whether another runs: it does not start, rather than
+// be a second instance. The log names the folder refused or the socket's error.
 void ReportNoChannel()
 {
   QString const text =
-      QCoreApplication::translate(
-          "General", "$APP_NAME$ cannot start: its folder in the runtime folder is not a private "
-                     "folder of this user.")
+      QCoreApplication::translate("General", "$APP_NAME$ cannot start: its single-instance socket cannot be "
+                                             "made in a private folder of this user.")
           .replace(QLatin1String("$APP_NAME$"), QGuiApplication::applicationDisplayName());
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
   if (HasGui())

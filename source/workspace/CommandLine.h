@@ -26,9 +26,9 @@ TCommandLineElement::TSeed const* CommandLineSeeds();
 // start another instance: 0 on OK); 2 | 4 when it could not be delivered (no answer, or a command
 // line over the channel's limit), the items printed to stderr and, with a user interface, shown. A
 // one-shot process goes on (0), a service process without arguments ends (2). Any other process
-// without a private folder for the channel ends with a message (2 | 4): it cannot know it is alone. Without a
-// running instance: the early pass of the command line, whose result is returned; the pending command line
-// stays for the normal pass.
+// without the channel (no private folder, or its socket fails) ends with a message (2 | 4): it
+// cannot know it is alone. Without a running instance: the early pass of the command line, whose
+// result is returned; the pending command line stays for the normal pass.
 int PreProcessCommandLine(TGuiApplication& application, QStringList const& arguments);
 
 // The command line text with every relative plain argument (as the table reads the tokens) made

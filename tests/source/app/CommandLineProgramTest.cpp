@@ -326,7 +326,7 @@ TEST_F(CommandLineProgramTest, ASocketFolderThatIsNotTheUsersIsToldAndNeverGives
     TProgram refused(Home(), Home(), {}, false, temp);
     EXPECT_EQ(refused.Finish(), 1) << refused.Log().toStdString();
     EXPECT_TRUE(
-        refused.Log().contains("cannot start: its folder in the runtime folder is not a private folder"))
+        refused.Log().contains("cannot start: its single-instance socket cannot be made in a private folder"))
         << refused.Log().toStdString();
     EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing was made in a folder that is not the user's";
   }
