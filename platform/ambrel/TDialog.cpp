@@ -305,6 +305,15 @@ void TDialog::HideCloseButton(QDialogButtonBox* box)
       close->hide();
 }
 
+void TDialog::RemoveHelpButtons(QDialogButtonBox* box)
+{
+  // Deleted rather than hidden: the box shows its buttons again whenever it lays them out anew.
+  if (box)
+    for (QAbstractButton* const button : box->buttons())
+      if (box->buttonRole(button) == QDialogButtonBox::HelpRole)
+        delete button;
+}
+
 QDialogButtonBox* TDialog::GetButtonBox() const
 {
   if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("m_buttonBox")))

@@ -150,6 +150,8 @@ public:
   bool IsModeless() const { return m_modeless; }
   // The Close button of the box goes (a tool window closes through its title bar).
   static void HideCloseButton(QDialogButtonBox* box);
+  // The box's Help buttons go: a Help button that opens no page does nothing.
+  static void RemoveHelpButtons(QDialogButtonBox* box);
   // The dialog's button box: the child "m_buttonBox", else its first one.
   QDialogButtonBox* GetButtonBox() const;
 

@@ -1,6 +1,7 @@
 // Every event of the process passes through the application object's notify: transport keys that work
-// anywhere unless a text field needs the key, key diagnostics, tool tips that carry the shortcut and
-// the What's-This hint, and the highlight of the focused tool panel. Main thread only.
+// anywhere unless a text field needs the key, plain keys that stay in the dialog they are typed in, key
+// diagnostics, tool tips that carry the shortcut and the What's-This hint, the highlight of the focused
+// tool panel, and Help buttons taken out of button boxes. Main thread only.
 #include "source/app/TVarneloApplication.h"
 
 #include "core/runtime/Trace.h"
@@ -10,6 +11,7 @@
 #include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/ItemViewEditing.h"
 #include "platform/ambrel/KeyboardServices.h"
+#include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TUserEventTracer.h"
@@ -22,6 +24,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -30,6 +34,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVariant>
@@ -268,6 +273,29 @@ EOutcome HandleKey(QObject* receiver, QKeyEvent* event, int valueEntryDialogsOpe
   return EPassOn;
 }
 
+// A key without Ctrl, Alt or Meta typed in a dialog stays in it: Tab and Shift+Tab move the focus,
+// Escape closes, the rest edits. Qt keeps the main window's shortcuts live while one of its tool
+// windows is active, and those keys would otherwise edit the file behind the dialog. A shortcut of
+// the dialog itself still takes its key.
+bool IsDialogKey(QObject* receiver, QKeyEvent const& event)
+{
+  Qt::KeyboardModifiers const modifiers = event.modifiers();
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  auto* const widget = qobject_cast<QWidget*>(receiver);
+  QWidget* const window = widget ? widget->window() : nullptr;
+  if (!qobject_cast<QDialog*>(window))
+    return false;
+  QKeySequence const pressed(event.key() | int(modifiers & ~Qt::KeypadModifier));
+  for (QAction const* action : window->findChildren<QAction*>())
+    if (action->isEnabled() && action->shortcuts().contains(pressed))
+      return false;
+  for (QShortcut const* shortcut : window->findChildren<QShortcut*>())
+    if (shortcut->isEnabled() && shortcut->key() == pressed)
+      return false;
+  return true;
+}
+
 // The dynamic tip of the first object from the widget up that answers "_ToolTipRequest".
 QString DynamicToolTip(QWidget* widget, QHelpEvent* event)
 {
@@ -341,12 +369,20 @@ bool TVarneloApplication::notify(QObject* receiver, QEvent* event)
   switch (event->type())
   {
   case QEvent::ShortcutOverride:
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter && ActiveDialogWithDefaultButton())
+  {
+    auto const* const key = static_cast<QKeyEvent*>(event);
+    // The dialog's default button takes the keypad Enter.
+    if ((key->key() == Qt::Key_Enter && ActiveDialogWithDefaultButton()) || IsDialogKey(receiver, *key))
     {
-      // The dialog's default button takes the keypad Enter.
       event->accept();
       return true;
     }
+    break;
+  }
+  case QEvent::Show:
+    // No help pages are built: a Help button would do nothing.
+    if (auto* const box = qobject_cast<QDialogButtonBox*>(receiver))
+      TDialog::RemoveHelpButtons(box);
     break;
   case QEvent::ToolTip:
     if (HandleToolTip(receiver, event) == EConsumed)
