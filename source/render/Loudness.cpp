@@ -121,11 +121,11 @@ Tolvarine::int32 CollectorProcessThread::entry()
 
 // --- CollectorOverlap --------------------------------------------------------------------------
 
-CollectorOverlap::CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, float sampleRate,
-                                   bool useWorker)
-    : DSP::Overlap(channels, maxBlockSize, window, overlap, sampleRate), m_useWorker(useWorker)
+CollectorOverlap::CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, int subBlocks,
+                                   float sampleRate, bool useWorker)
+    : DSP::Overlap(channels, maxBlockSize, window, overlap, sampleRate), m_useWorker(useWorker),
+      m_subBlocks(std::max(subBlocks, 1))
 {
-  m_subBlocks = int(float(m_hop + m_overlap) / float(m_hop));
   m_reciprocalHop = 1.0f / float(m_hop);
 }
 
@@ -306,7 +306,7 @@ void CollectorOverlap::WorkerUpdate()
 // --- CollectorIntegrated -----------------------------------------------------------------------
 
 CollectorIntegrated::CollectorIntegrated(int channels, int maxBlockSize, float sampleRate, bool useWorker)
-    : CollectorOverlap(channels, maxBlockSize, IntegratedWindow(sampleRate), IntegratedOverlap(sampleRate),
+    : CollectorOverlap(channels, maxBlockSize, IntegratedWindow(sampleRate), IntegratedOverlap(sampleRate), 4,
                        sampleRate, useWorker)
 {
   m_workerName = "CIThread";
@@ -373,7 +373,7 @@ void CollectorIntegrated::Update(float x)
 
 CollectorLoudnessRange::CollectorLoudnessRange(int channels, int maxBlockSize, float sampleRate,
                                                bool useWorker)
-    : CollectorOverlap(channels, maxBlockSize, int(3.0f * sampleRate), int(2.0f * sampleRate), sampleRate,
+    : CollectorOverlap(channels, maxBlockSize, int(3.0f * sampleRate), int(2.0f * sampleRate), 3, sampleRate,
                        useWorker)
 {
   m_workerName = "LRThread";
@@ -479,6 +479,26 @@ int LargestDivisorAtMost(int hop, double limit)
 }
 } // namespace
 
+// The pieces of one fine grid of one channel: those gathered since the last Collect and the ring
+// of a window's last pieces, with its running sum.
+struct Loudness::TFineRing
+{
+  void Clear()
+  {
+    gathered.clear();
+    std::fill(ring.begin(), ring.end(), 0.0);
+    sum = 0;
+    nonZero = 0;
+  }
+
+  std::vector<double> gathered;
+  std::vector<double> ring;
+  double sum = 0;
+  // Pieces of the ring that are not zero: a window of digital silence sums to exactly 0, where the
+  // running sum would keep the rounding residue of the loud pieces it took out.
+  int nonZero = 0;
+};
+
 struct Loudness::TChannel
 {
   void Clear()
@@ -489,10 +509,8 @@ struct Loudness::TChannel
     fillIntegrated = fillRange = fillMomentary = fillShortTerm = 0;
     hopsIntegrated.clear();
     hopsRange.clear();
-    piecesMomentary.clear();
-    piecesShortTerm.clear();
-    std::fill(ringMomentary.begin(), ringMomentary.end(), 0.0);
-    std::fill(ringShortTerm.begin(), ringShortTerm.end(), 0.0);
+    momentary.Clear();
+    shortTerm.Clear();
   }
 
   // The filter memories x[n-1], x[n-2], y[n-1], y[n-2] of the shelf and the high-pass.
@@ -503,9 +521,7 @@ struct Loudness::TChannel
   int fillIntegrated = 0, fillRange = 0, fillMomentary = 0, fillShortTerm = 0;
   // Completed since the last Collect.
   std::vector<float> hopsIntegrated, hopsRange;
-  std::vector<double> piecesMomentary, piecesShortTerm;
-  // The fine grids' last pieces of a window.
-  std::vector<double> ringMomentary, ringShortTerm;
+  TFineRing momentary, shortTerm;
 };
 
 Loudness::Loudness(int maxBlockSize, bool useWorkerThreads, double sampleRate)
@@ -527,22 +543,22 @@ void Loudness::DesignFilters()
     m_highPassTaps = {1.0f, -2.0f, 1.0f, -1.9900475f, 0.99007225f};
     return;
   }
+  // Elsewhere both sections come from the analogue filters the 48 kHz ones sample, through the
+  // bilinear transform prewarped at their corners: the cookbook forms at 1500 and 38 Hz drift from
+  // the weighting curve as the rate falls (0.1 LU at 11025 Hz).
   {
-    double const w = 9424.77796076938 / fs;
-    double const s = std::sin(w), c = std::cos(w);
-    double const a = 1.2589254117941673;
-    double const h = 1.5844274617976644 * s;
-    double const a0 = (a + 1) - (a - 1) * c + h;
-    m_shelfTaps = {float(a * ((a + 1) + (a - 1) * c + h) / a0), float(-2 * a * ((a - 1) + (a + 1) * c) / a0),
-                   float(a * ((a + 1) + (a - 1) * c - h) / a0), float(2 * ((a - 1) - (a + 1) * c) / a0),
-                   float(((a + 1) - (a - 1) * c - h) / a0)};
+    double const f0 = 1681.974450955533, q = 0.7071752369554196;
+    double const k = std::tan(M_PI * f0 / fs);
+    double const vh = std::pow(10.0, 3.999843853973347 / 20.0);
+    double const vb = std::pow(vh, 0.4996667741545416);
+    double const a0 = 1.0 + k / q + k * k;
+    m_shelfTaps = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                   2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
   }
-  double const w = 238.76104167282426 / fs;
-  double const s = std::sin(w), c = std::cos(w);
-  double const alpha = s / 1.0001457938474734;
-  double const g = 1 / (1 + alpha);
-  m_highPassTaps = {float(0.5 * (1 + c) * g), float(-(1 + c) * g), float(0.5 * (1 + c) * g),
-                    float(-2 * c * g), float((1 - alpha) * g)};
+  double const f0 = 38.13547087602444, q = 0.5003270373238773;
+  double const k = std::tan(M_PI * f0 / fs);
+  double const a0 = 1.0 + k / q + k * k;
+  m_highPassTaps = {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
 void Loudness::Build()
@@ -557,8 +573,7 @@ void Loudness::Build()
   m_integrated->Initialize();
   m_integrated->Reset();
   // Momentary windows on a grid of at most 10 ms, short-term ones of at most 50 ms (a burst off the
-  // grid by half a step then costs at most 0.06 and 0.04 LU, which leaves room for the computed
-  // filters' 0.05 LU at rates other than 48 kHz); both of the collectors' window lengths.
+  // grid by half a step then costs at most 0.06 and 0.04 LU); both of the collectors' window lengths.
   auto setUp = [](TFineGrid& grid, CollectorOverlap const& collector, double limit)
   {
     int const hop = std::max(collector.GetHop(), 1);
@@ -566,6 +581,9 @@ void Loudness::Build()
     grid.pieces = std::max(collector.GetSubBlocks(), 1) * (hop / grid.step);
     grid.frames = double(grid.pieces) * double(grid.step);
     grid.index = grid.seen = 0;
+    grid.running = grid.pieces > kFreshSumPieces;
+    grid.largest = 0;
+    grid.smallest = HUGE_VAL;
   };
   setUp(m_fineMomentary, *m_integrated, m_sampleRate * 0.01);
   setUp(m_fineShortTerm, *m_range, m_sampleRate * 0.05);
@@ -573,12 +591,12 @@ void Loudness::Build()
   for (int c = 0; c < m_channels; ++c)
   {
     auto channel = std::make_unique<TChannel>();
-    channel->ringMomentary.assign(size_t(m_fineMomentary.pieces), 0.0);
-    channel->ringShortTerm.assign(size_t(m_fineShortTerm.pieces), 0.0);
+    channel->momentary.ring.assign(size_t(m_fineMomentary.pieces), 0.0);
+    channel->shortTerm.ring.assign(size_t(m_fineShortTerm.pieces), 0.0);
     channel->hopsIntegrated.reserve(block / size_t(std::max(m_integrated->GetHop(), 1)) + 2);
     channel->hopsRange.reserve(block / size_t(std::max(m_range->GetHop(), 1)) + 2);
-    channel->piecesMomentary.reserve(block / size_t(m_fineMomentary.step) + 2);
-    channel->piecesShortTerm.reserve(block / size_t(m_fineShortTerm.step) + 2);
+    channel->momentary.gathered.reserve(block / size_t(m_fineMomentary.step) + 2);
+    channel->shortTerm.gathered.reserve(block / size_t(m_fineShortTerm.step) + 2);
     m_channelStates.push_back(std::move(channel));
   }
   m_hopSums.assign(size_t(m_channels), 0.0f);
@@ -616,8 +634,12 @@ void Loudness::Reset()
 {
   for (auto const& channel : m_channelStates)
     channel->Clear();
-  m_fineMomentary.index = m_fineMomentary.seen = 0;
-  m_fineShortTerm.index = m_fineShortTerm.seen = 0;
+  for (TFineGrid* grid : {&m_fineMomentary, &m_fineShortTerm})
+  {
+    grid->index = grid->seen = 0;
+    grid->largest = 0;
+    grid->smallest = HUGE_VAL;
+  }
   if (m_range)
     m_range->Reset();
   if (m_integrated)
@@ -769,13 +791,13 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
     }
     if (++fillM == stepM)
     {
-      state.piecesMomentary.push_back(pieceM);
+      state.momentary.gathered.push_back(pieceM);
       pieceM = 0;
       fillM = 0;
     }
     if (++fillS == stepS)
     {
-      state.piecesShortTerm.push_back(pieceS);
+      state.shortTerm.gathered.push_back(pieceS);
       pieceS = 0;
       fillS = 0;
     }
@@ -798,25 +820,45 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
   state.fillShortTerm = fillS;
 }
 
-void Loudness::CollectFine(TFineGrid& grid, bool shortTerm, std::atomic<float>& maximum,
+void Loudness::CollectFine(TFineGrid& grid, TFineRing TChannel::*rings, std::atomic<float>& maximum,
                            std::atomic<float>& minimum)
 {
   size_t pieces = SIZE_MAX;
   for (auto const& channel : m_channelStates)
-    pieces = std::min(pieces, (shortTerm ? channel->piecesShortTerm : channel->piecesMomentary).size());
+    pieces = std::min(pieces, ((*channel).*rings).gathered.size());
   for (size_t k = 0; k < pieces; ++k)
   {
     double x = 0;
     for (size_t c = 0; c < m_channelStates.size(); ++c)
     {
-      TChannel& channel = *m_channelStates[c];
-      std::vector<double>& ring = shortTerm ? channel.ringShortTerm : channel.ringMomentary;
-      ring[size_t(grid.index)] = (shortTerm ? channel.piecesShortTerm : channel.piecesMomentary)[k];
-      // Summed afresh: a running total would keep rounding residue through a silence.
-      double sum = 0;
-      for (double const piece : ring)
-        sum += piece;
-      x += double(m_weights[c]) * sum;
+      TFineRing& fine = (*m_channelStates[c]).*rings;
+      double& slot = fine.ring[size_t(grid.index)];
+      double const piece = fine.gathered[k];
+      if (grid.running)
+      {
+        fine.nonZero += int(piece != 0.0) - int(slot != 0.0);
+        fine.sum += piece - slot;
+        slot = piece;
+        // Summed afresh once a window, so that no rounding outlives it.
+        if (grid.index == 0)
+        {
+          fine.sum = 0;
+          for (double const value : fine.ring)
+            fine.sum += value;
+        }
+        if (fine.nonZero == 0)
+          fine.sum = 0;
+        x += double(m_weights[c]) * fine.sum;
+      }
+      else
+      {
+        // A short ring is summed afresh for each piece.
+        slot = piece;
+        double sum = 0;
+        for (double const value : fine.ring)
+          sum += value;
+        x += double(m_weights[c]) * sum;
+      }
     }
     grid.index = (grid.index + 1) % grid.pieces;
     if (grid.seen < grid.pieces)
@@ -824,11 +866,18 @@ void Loudness::CollectFine(TFineGrid& grid, bool shortTerm, std::atomic<float>& 
     if (grid.seen < grid.pieces)
       continue;
     x /= grid.frames;
-    if (x > 0 && std::isfinite(x))
+    if (!(x > 0) || !std::isfinite(x))
+      continue;
+    // The loudness rises with x: only a window beyond the grid's own extremes can move them.
+    if (x > grid.largest)
     {
-      float const loudness = LoudnessOf(x);
-      RaiseTo(maximum, loudness);
-      LowerTo(minimum, loudness);
+      grid.largest = x;
+      RaiseTo(maximum, LoudnessOf(x));
+    }
+    if (x < grid.smallest)
+    {
+      grid.smallest = x;
+      LowerTo(minimum, LoudnessOf(x));
     }
   }
 }
@@ -857,8 +906,8 @@ void Loudness::Collect()
     m_integrated->AddHop(m_hopSums.data());
     PublishMomentary();
   }
-  CollectFine(m_fineMomentary, false, maxMomentary, minMomentary);
-  CollectFine(m_fineShortTerm, true, maxShortTerm, minShortTerm);
+  CollectFine(m_fineMomentary, &TChannel::momentary, maxMomentary, minMomentary);
+  CollectFine(m_fineShortTerm, &TChannel::shortTerm, maxShortTerm, minShortTerm);
   // With workers the collectors' values change after the hop was handed over.
   if (m_range->HasWorker() || m_integrated->HasWorker())
   {
@@ -869,7 +918,7 @@ void Loudness::Collect()
   {
     channel->hopsIntegrated.clear();
     channel->hopsRange.clear();
-    channel->piecesMomentary.clear();
-    channel->piecesShortTerm.clear();
+    channel->momentary.gathered.clear();
+    channel->shortTerm.gathered.clear();
   }
 }
