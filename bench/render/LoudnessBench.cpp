@@ -4,6 +4,8 @@
 // meters against MODE_I | MODE_LRA | MODE_TRUE_PEAK), each on one thread (goal: at most 1.0x) and with
 // the pool (goal: at most 0.5x). BM_Loudness2048FrameCalls feeds 2048-frame calls, one per meter per
 // block as the meta-normalizer does, pooled against one thread (goal: the pool never slower).
+// BM_LoudnessAtRate: the loudness meter alone over 60 s of stereo noise at a rate, against the same
+// at 48 kHz, interleaved (goals: at most 1.5x 48 kHz's time per frame, at least 100x real time).
 #include "source/render/Loudness.h"
 #include "source/render/LoudnessHelper.h"
 #include "source/render/TruePeak.h"
@@ -187,8 +189,79 @@ void BM_Loudness2048FrameCalls(benchmark::State& state)
     state.counters["ratio"] = Median(pooled) / Median(theirs);
   }
 }
+// The meter alone in 2048-frame blocks, as the system drives it; seconds for the whole signal.
+double MeterAtRate(std::vector<float> const& left, std::vector<float> const& right, double rate,
+                   float* integrated)
+{
+  QElapsedTimer timer;
+  timer.start();
+  Loudness loudness(2048, false, rate);
+  loudness.Initialize();
+  loudness.SetSpeakerArrangement(2, 2, 0, GetSpeakerArrangement(2));
+  loudness.Reset();
+  size_t const frames = left.size();
+  for (size_t at = 0; at < frames; at += 2048)
+  {
+    float* block[] = {const_cast<float*>(left.data()) + at, const_cast<float*>(right.data()) + at};
+    loudness.Process(block, int(std::min<size_t>(2048, frames - at)));
+  }
+  *integrated = loudness.integrated;
+  benchmark::DoNotOptimize(loudness.maxMomentary.load() + loudness.minShortTerm.load());
+  return double(timer.nsecsElapsed()) * 1e-9;
+}
+
+std::vector<float> Noise(size_t frames, uint32_t seed)
+{
+  std::vector<float> samples(frames);
+  for (float& sample : samples)
+  {
+    seed = seed * 1664525u + 1013904223u;
+    sample = float(0.3 * (double(seed >> 8) / double(1 << 24) - 0.5));
+  }
+  return samples;
+}
+
+void BM_LoudnessAtRate(benchmark::State& state)
+{
+  double const rate = double(state.range(0));
+  std::vector<float> const left = Noise(size_t(rate * 60), 1), right = Noise(size_t(rate * 60), 2);
+  std::vector<float> const left48 = Noise(size_t(48000 * 60), 1), right48 = Noise(size_t(48000 * 60), 2);
+  for (auto _ : state)
+  {
+    std::vector<double> here, reference;
+    float integrated = 0;
+    for (int run = 0; run < kRuns; ++run)
+    {
+      here.push_back(MeterAtRate(left, right, rate, &integrated));
+      reference.push_back(MeterAtRate(left48, right48, 48000, &integrated));
+    }
+    double const perMillion = Median(here) / (rate * 60) * 1e6;
+    double const perMillion48 = Median(reference) / (48000.0 * 60) * 1e6;
+    state.counters["ms_per_million_frames"] = perMillion * 1e3;
+    state.counters["ratio_to_48k"] = perMillion / perMillion48;
+    state.counters["times_real_time"] = 60 / Median(here);
+  }
+}
 } // namespace
 
+BENCHMARK(BM_LoudnessAtRate)
+    ->ArgName("rate")
+    ->Args({8000})
+    ->Args({11025})
+    ->Args({11127})
+    ->Args({22050})
+    ->Args({32000})
+    ->Args({44056})
+    ->Args({44100})
+    ->Args({44101})
+    ->Args({48000})
+    ->Args({88200})
+    ->Args({96000})
+    ->Args({192000})
+    ->Args({384000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_Loudness)
     ->ArgNames({"mode", "pooled"})
     ->ArgsProduct({{kIntegrated, kIntegratedRange, kIntegratedRangePeak}, {0, 1}})

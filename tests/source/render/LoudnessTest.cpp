@@ -525,8 +525,9 @@ TEST(Loudness, MomentaryAndShortTermWindowsLastTheirLengthsAtEveryRate)
 TEST(Loudness, WindowsOfDigitalSilenceAddNoValue)
 {
   // Noise then silence: the windows holding only silence give no value, however long the silence
-  // lasts, also where the fine grid keeps a running sum (the 1 s hop of 44101 Hz has no divisor).
-  for (double const rate : {44101.0, 48000.0})
+  // lasts, also where a fine grid keeps a running sum (the momentary one at 11025 Hz, whose hop of
+  // 1103 frames is prime, the short-term one at 44101 Hz, a prime rate).
+  for (double const rate : {11025.0, 44101.0, 48000.0})
   {
     SCOPED_TRACE(rate);
     auto signal = [rate](double silence)
