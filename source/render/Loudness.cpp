@@ -480,23 +480,31 @@ int LargestDivisorAtMost(int hop, double limit)
 } // namespace
 
 // The pieces of one fine grid of one channel: those gathered since the last Collect and the ring
-// of a window's last pieces, with its running sum.
+// of a window's last pieces.
 struct Loudness::TFineRing
 {
   void Clear()
   {
-    gathered.clear();
+    count = 0;
+    fill = 0;
+    pieceInHop = 0;
     std::fill(ring.begin(), ring.end(), 0.0);
-    sum = 0;
-    nonZero = 0;
+  }
+
+  // Room for the pieces of a call's frames is made before its loop, which stores without checks.
+  void MakeRoom(int frames, TFineGrid const& grid)
+  {
+    size_t const needed = count + size_t(frames / grid.step) + size_t(frames / grid.hop) + 2;
+    if (gathered.size() < needed)
+      gathered.resize(needed);
   }
 
   std::vector<double> gathered;
+  size_t count = 0;
   std::vector<double> ring;
-  double sum = 0;
-  // Pieces of the ring that are not zero: a window of digital silence sums to exactly 0, where the
-  // running sum would keep the rounding residue of the loud pieces it took out.
-  int nonZero = 0;
+  // Frames in the current piece and its place in the hop.
+  int fill = 0;
+  int pieceInHop = 0;
 };
 
 struct Loudness::TChannel
@@ -506,7 +514,7 @@ struct Loudness::TChannel
     std::fill(std::begin(shelf), std::end(shelf), 0.0);
     std::fill(std::begin(highPass), std::end(highPass), 0.0);
     hopIntegrated = hopRange = pieceMomentary = pieceShortTerm = 0;
-    fillIntegrated = fillRange = fillMomentary = fillShortTerm = 0;
+    fillIntegrated = fillRange = 0;
     hopsIntegrated.clear();
     hopsRange.clear();
     momentary.Clear();
@@ -518,7 +526,7 @@ struct Loudness::TChannel
   double highPass[4] = {};
   // The sums of squares of the collectors' current hops and of the fine grids' current pieces.
   double hopIntegrated = 0, hopRange = 0, pieceMomentary = 0, pieceShortTerm = 0;
-  int fillIntegrated = 0, fillRange = 0, fillMomentary = 0, fillShortTerm = 0;
+  int fillIntegrated = 0, fillRange = 0;
   // Completed since the last Collect.
   std::vector<float> hopsIntegrated, hopsRange;
   TFineRing momentary, shortTerm;
@@ -574,14 +582,23 @@ void Loudness::Build()
   m_integrated->Reset();
   // Momentary windows on a grid of at most 10 ms, short-term ones of at most 50 ms (a burst off the
   // grid by half a step then costs at most 0.06 and 0.04 LU); both of the collectors' window lengths.
+  // A hop is cut into pieces of the step, the last one shorter where the step does not divide it:
+  // any n hops' worth of consecutive pieces then spans one window, so windows end after every piece,
+  // each hop's end among them. The step is a divisor of the hop where one lies between half the
+  // limit and the limit, so that the pieces are even; else half the limit. Either way few pieces
+  // make a window, so summing them stays cheap at any rate, and the last window before the end of
+  // a stream ends at most half the limit before it.
   auto setUp = [](TFineGrid& grid, CollectorOverlap const& collector, double limit)
   {
     int const hop = std::max(collector.GetHop(), 1);
-    grid.step = LargestDivisorAtMost(hop, limit);
-    grid.pieces = std::max(collector.GetSubBlocks(), 1) * (hop / grid.step);
-    grid.frames = double(grid.pieces) * double(grid.step);
+    int const divisor = LargestDivisorAtMost(hop, limit);
+    grid.hop = hop;
+    grid.step = divisor >= limit / 2 ? divisor : std::max(std::min(hop, int(std::floor(limit / 2))), 1);
+    grid.piecesPerHop = (hop + grid.step - 1) / grid.step;
+    grid.lastLength = hop - (grid.piecesPerHop - 1) * grid.step;
+    grid.pieces = std::max(collector.GetSubBlocks(), 1) * grid.piecesPerHop;
+    grid.frames = double(std::max(collector.GetSubBlocks(), 1)) * double(hop);
     grid.index = grid.seen = 0;
-    grid.running = grid.pieces > kFreshSumPieces;
     grid.largest = 0;
     grid.smallest = HUGE_VAL;
   };
@@ -595,11 +612,13 @@ void Loudness::Build()
     channel->shortTerm.ring.assign(size_t(m_fineShortTerm.pieces), 0.0);
     channel->hopsIntegrated.reserve(block / size_t(std::max(m_integrated->GetHop(), 1)) + 2);
     channel->hopsRange.reserve(block / size_t(std::max(m_range->GetHop(), 1)) + 2);
-    channel->momentary.gathered.reserve(block / size_t(m_fineMomentary.step) + 2);
-    channel->shortTerm.gathered.reserve(block / size_t(m_fineShortTerm.step) + 2);
+    channel->momentary.MakeRoom(int(block), m_fineMomentary);
+    channel->shortTerm.MakeRoom(int(block), m_fineShortTerm);
     m_channelStates.push_back(std::move(channel));
   }
   m_hopSums.assign(size_t(m_channels), 0.0f);
+  m_windowValues.reserve(
+      std::max(m_channelStates[0]->momentary.gathered.size(), m_channelStates[0]->shortTerm.gathered.size()));
 }
 
 void Loudness::Free()
@@ -750,10 +769,21 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
   double hx1 = state.highPass[0], hx2 = state.highPass[1], hy1 = state.highPass[2], hy2 = state.highPass[3];
   double hopI = state.hopIntegrated, hopR = state.hopRange, pieceM = state.pieceMomentary,
          pieceS = state.pieceShortTerm;
-  int fillI = state.fillIntegrated, fillR = state.fillRange, fillM = state.fillMomentary,
-      fillS = state.fillShortTerm;
+  int fillI = state.fillIntegrated, fillR = state.fillRange, fillM = state.momentary.fill,
+      fillS = state.shortTerm.fill;
   int const lengthI = m_integrated->GetHop(), lengthR = m_range->GetHop();
-  int const stepM = m_fineMomentary.step, stepS = m_fineShortTerm.step;
+  TFineGrid const& gridM = m_fineMomentary;
+  TFineGrid const& gridS = m_fineShortTerm;
+  int inHopM = state.momentary.pieceInHop, inHopS = state.shortTerm.pieceInHop;
+  // The length of the current piece: the step, or the hop's last, shorter one.
+  auto pieceLength = [](TFineGrid const& grid, int inHop)
+  { return inHop == grid.piecesPerHop - 1 ? grid.lastLength : grid.step; };
+  int lengthM = pieceLength(gridM, inHopM), lengthS = pieceLength(gridS, inHopS);
+  state.momentary.MakeRoom(frames, gridM);
+  state.shortTerm.MakeRoom(frames, gridS);
+  double* const piecesM = state.momentary.gathered.data();
+  double* const piecesS = state.shortTerm.gathered.data();
+  size_t countM = state.momentary.count, countS = state.shortTerm.count;
   for (int i = 0; i < frames; ++i)
   {
     // A sample that is no number or infinite would stay in the filter memories for good.
@@ -789,19 +819,27 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
       hopR = 0;
       fillR = 0;
     }
-    if (++fillM == stepM)
+    if (++fillM == lengthM)
     {
-      state.momentary.gathered.push_back(pieceM);
+      piecesM[countM++] = pieceM;
       pieceM = 0;
       fillM = 0;
+      inHopM = inHopM + 1 == gridM.piecesPerHop ? 0 : inHopM + 1;
+      lengthM = pieceLength(gridM, inHopM);
     }
-    if (++fillS == stepS)
+    if (++fillS == lengthS)
     {
-      state.shortTerm.gathered.push_back(pieceS);
+      piecesS[countS++] = pieceS;
       pieceS = 0;
       fillS = 0;
+      inHopS = inHopS + 1 == gridS.piecesPerHop ? 0 : inHopS + 1;
+      lengthS = pieceLength(gridS, inHopS);
     }
   }
+  state.momentary.count = countM;
+  state.shortTerm.count = countS;
+  state.momentary.pieceInHop = inHopM;
+  state.shortTerm.pieceInHop = inHopS;
   state.shelf[0] = sx1;
   state.shelf[1] = sx2;
   state.shelf[2] = sy1;
@@ -816,8 +854,8 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
   state.pieceShortTerm = pieceS;
   state.fillIntegrated = fillI;
   state.fillRange = fillR;
-  state.fillMomentary = fillM;
-  state.fillShortTerm = fillS;
+  state.momentary.fill = fillM;
+  state.shortTerm.fill = fillS;
 }
 
 void Loudness::CollectFine(TFineGrid& grid, TFineRing TChannel::*rings, std::atomic<float>& maximum,
@@ -825,59 +863,57 @@ void Loudness::CollectFine(TFineGrid& grid, TFineRing TChannel::*rings, std::ato
 {
   size_t pieces = SIZE_MAX;
   for (auto const& channel : m_channelStates)
-    pieces = std::min(pieces, ((*channel).*rings).gathered.size());
-  for (size_t k = 0; k < pieces; ++k)
+    pieces = std::min(pieces, ((*channel).*rings).count);
+  if (pieces == 0)
+    return;
+  // Channel by channel, each piece's window sum weighted into the window values.
+  m_windowValues.assign(pieces, 0.0);
+  double* const values = m_windowValues.data();
+  int const ringSize = grid.pieces;
+  for (size_t c = 0; c < m_channelStates.size(); ++c)
   {
-    double x = 0;
-    for (size_t c = 0; c < m_channelStates.size(); ++c)
+    TFineRing& fine = (*m_channelStates[c]).*rings;
+    double const weight = m_weights[c];
+    double const* const gathered = fine.gathered.data();
+    double* const ring = fine.ring.data();
+    int index = grid.index;
+    // Summed afresh for each piece (a window holds few): no rounding outlives a window, and one
+    // of digital silence sums to exactly 0.
+    for (size_t k = 0; k < pieces; ++k)
     {
-      TFineRing& fine = (*m_channelStates[c]).*rings;
-      double& slot = fine.ring[size_t(grid.index)];
-      double const piece = fine.gathered[k];
-      if (grid.running)
+      ring[index] = gathered[k];
+      double sum = 0;
+      for (int i = 0; i < ringSize; ++i)
+        sum += ring[i];
+      values[k] += weight * sum;
+      index = index + 1 == ringSize ? 0 : index + 1;
+    }
+  }
+  grid.index = int((size_t(grid.index) + pieces) % size_t(ringSize));
+  // The first windows are whole only once a window of pieces has been seen.
+  size_t const first = grid.seen >= ringSize ? 0 : std::min(pieces, size_t(ringSize - grid.seen - 1));
+  grid.seen = int(std::min<size_t>(size_t(ringSize), size_t(grid.seen) + pieces));
+  // The loudness rises with a window's sum: only a sum beyond the grid's own extremes can move them.
+  for (size_t k = first; k < pieces; ++k)
+  {
+    double const value = values[k];
+    if (value > grid.largest)
+    {
+      double const x = value / grid.frames;
+      if (x > 0 && std::isfinite(x))
       {
-        fine.nonZero += int(piece != 0.0) - int(slot != 0.0);
-        fine.sum += piece - slot;
-        slot = piece;
-        // Summed afresh once a window, so that no rounding outlives it.
-        if (grid.index == 0)
-        {
-          fine.sum = 0;
-          for (double const value : fine.ring)
-            fine.sum += value;
-        }
-        if (fine.nonZero == 0)
-          fine.sum = 0;
-        x += double(m_weights[c]) * fine.sum;
-      }
-      else
-      {
-        // A short ring is summed afresh for each piece.
-        slot = piece;
-        double sum = 0;
-        for (double const value : fine.ring)
-          sum += value;
-        x += double(m_weights[c]) * sum;
+        grid.largest = value;
+        RaiseTo(maximum, LoudnessOf(x));
       }
     }
-    grid.index = (grid.index + 1) % grid.pieces;
-    if (grid.seen < grid.pieces)
-      ++grid.seen;
-    if (grid.seen < grid.pieces)
-      continue;
-    x /= grid.frames;
-    if (!(x > 0) || !std::isfinite(x))
-      continue;
-    // The loudness rises with x: only a window beyond the grid's own extremes can move them.
-    if (x > grid.largest)
+    if (value < grid.smallest && value > 0)
     {
-      grid.largest = x;
-      RaiseTo(maximum, LoudnessOf(x));
-    }
-    if (x < grid.smallest)
-    {
-      grid.smallest = x;
-      LowerTo(minimum, LoudnessOf(x));
+      double const x = value / grid.frames;
+      if (x > 0 && std::isfinite(x))
+      {
+        grid.smallest = value;
+        LowerTo(minimum, LoudnessOf(x));
+      }
     }
   }
 }
@@ -918,7 +954,7 @@ void Loudness::Collect()
   {
     channel->hopsIntegrated.clear();
     channel->hopsRange.clear();
-    channel->momentary.gathered.clear();
-    channel->shortTerm.gathered.clear();
+    channel->momentary.count = 0;
+    channel->shortTerm.count = 0;
   }
 }

@@ -195,9 +195,9 @@ public:
   // extremes, the results published.
   void Collect();
 
-  // The fine grids of the extremes: momentary windows end every GetMomentaryStep frames (the largest
-  // divisor of the 100 ms hop at most 10 ms) and short-term windows every GetShortTermStep frames (of
-  // the 1 s hop, at most 50 ms).
+  // The fine grids of the extremes: momentary windows end at least every GetMomentaryStep frames (a
+  // divisor of the 100 ms hop from 5 to 10 ms, else 5 ms) and short-term windows at least every
+  // GetShortTermStep frames (of the 1 s hop, from 25 to 50 ms, else 25 ms), and at every hop's end.
   int GetMomentaryStep() const { return m_fineMomentary.step; }
   int GetShortTermStep() const { return m_fineShortTerm.step; }
 
@@ -223,19 +223,19 @@ public:
 private:
   struct TChannel;
   struct TFineRing;
-  // Windows of pieces of step frames, ending every step frames once the first is whole. A window of
-  // more than kFreshSumPieces pieces (a hop with no divisor near the step's limit) is a running sum,
-  // so that the work per frame stays bounded at every rate.
-  static constexpr int kFreshSumPieces = 128;
+  // Windows of n hops, ending after every piece once the first is whole; a hop is piecesPerHop
+  // pieces of step frames, the last of lastLength.
   struct TFineGrid
   {
+    int hop = 1;
     int step = 1;
+    int piecesPerHop = 1;
+    int lastLength = 1;
     int pieces = 1; // per window
     int index = 0;  // ring position of the next piece
     int seen = 0;   // pieces since Reset, up to pieces
     double frames = 1;
-    bool running = false;
-    // The largest and smallest window values the grid has seen since Reset.
+    // The largest and smallest window sums the grid has measured since Reset.
     double largest = 0;
     double smallest = 0;
   };
@@ -252,7 +252,8 @@ private:
   int m_channels = 1;
   std::vector<float> m_weights;
   std::vector<std::unique_ptr<TChannel>> m_channelStates;
-  std::vector<float> m_hopSums; // one per channel, handed to a collector
+  std::vector<float> m_hopSums;       // one per channel, handed to a collector
+  std::vector<double> m_windowValues; // the fine grid's window sums of one Collect
   std::array<double, 5> m_shelfTaps{};
   std::array<double, 5> m_highPassTaps{};
   TFineGrid m_fineMomentary;

@@ -525,8 +525,8 @@ TEST(Loudness, MomentaryAndShortTermWindowsLastTheirLengthsAtEveryRate)
 TEST(Loudness, WindowsOfDigitalSilenceAddNoValue)
 {
   // Noise then silence: the windows holding only silence give no value, however long the silence
-  // lasts, also where a fine grid keeps a running sum (the momentary one at 11025 Hz, whose hop of
-  // 1103 frames is prime, the short-term one at 44101 Hz, a prime rate).
+  // lasts, also where a fine grid's hop is cut into uneven pieces (the momentary one at 11025 Hz,
+  // whose hop of 1103 frames is prime, the short-term one at 44101 Hz, a prime rate).
   for (double const rate : {11025.0, 44101.0, 48000.0})
   {
     SCOPED_TRACE(rate);
@@ -780,12 +780,14 @@ TEST(Loudness, FineGridsAtRatesWithoutWholeMillisecondsHoldThePublishedWindows)
   struct TRow
   {
     double rate;
-    int momentaryStep; // the largest divisor of the 100 ms hop at most 10 ms
-    int shortTermStep; // of the 1 s hop, at most 50 ms (48001 = 23 x 2087; 44101 is prime)
+    int momentaryStep; // the largest divisor of the 100 ms hop at most 10 ms, if above 5 ms
+    int shortTermStep; // of the 1 s hop, at most 50 ms (48001 = 23 x 2087)
   };
-  // 44056 Hz: hops of 4406 = 2 x 2203 and 44056 = 8 x 5507; 11127 Hz: 1112 = 8 x 139 and 3 x 3709.
+  // Hops without such a divisor are cut at half the limit, the last piece of each hop shorter:
+  // 44056 Hz (4406 = 2 x 2203, 44056 = 8 x 5507), 44101 Hz (a prime), 11127 Hz (1112 = 8 x 139,
+  // 11127 = 3 x 3709).
   TRow const rows[] = {{22050, 147, 1050}, {48001, 480, 2087}, {48000, 480, 2400}, {44100, 441, 2205},
-                       {44056, 2, 8},      {44101, 441, 1},    {11127, 8, 3}};
+                       {44056, 220, 1101}, {44101, 441, 1102}, {11127, 55, 278}};
   for (TRow const& row : rows)
   {
     SCOPED_TRACE(row.rate);
@@ -910,8 +912,8 @@ TEST(Loudness, ThePoolReadsBitForBitAsOneThread)
       EXPECT_GT(alone.values[7], 1.0f); // the walking level has a range
     }
     EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 0, true) == alone);
-    // Calls of one block give what one call gives, with the pool or without.
+    // Calls of one block give what one call gives (a call of one block never uses the pool; the
+    // meta-normalizer's unit gathers blocks for it, compared in its own tests).
     EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 2048, false) == alone);
-    EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 2048, true) == alone);
   }
 }
