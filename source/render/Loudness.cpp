@@ -121,11 +121,11 @@ Tolvarine::int32 CollectorProcessThread::entry()
 
 // --- CollectorOverlap --------------------------------------------------------------------------
 
-CollectorOverlap::CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, float sampleRate,
-                                   bool useWorker)
-    : DSP::Overlap(channels, maxBlockSize, window, overlap, sampleRate), m_useWorker(useWorker)
+CollectorOverlap::CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, int subBlocks,
+                                   float sampleRate, bool useWorker)
+    : DSP::Overlap(channels, maxBlockSize, window, overlap, sampleRate), m_useWorker(useWorker),
+      m_subBlocks(std::max(subBlocks, 1))
 {
-  m_subBlocks = int(float(m_hop + m_overlap) / float(m_hop));
   m_reciprocalHop = 1.0f / float(m_hop);
 }
 
@@ -306,7 +306,7 @@ void CollectorOverlap::WorkerUpdate()
 // --- CollectorIntegrated -----------------------------------------------------------------------
 
 CollectorIntegrated::CollectorIntegrated(int channels, int maxBlockSize, float sampleRate, bool useWorker)
-    : CollectorOverlap(channels, maxBlockSize, IntegratedWindow(sampleRate), IntegratedOverlap(sampleRate),
+    : CollectorOverlap(channels, maxBlockSize, IntegratedWindow(sampleRate), IntegratedOverlap(sampleRate), 4,
                        sampleRate, useWorker)
 {
   m_workerName = "CIThread";
@@ -373,7 +373,7 @@ void CollectorIntegrated::Update(float x)
 
 CollectorLoudnessRange::CollectorLoudnessRange(int channels, int maxBlockSize, float sampleRate,
                                                bool useWorker)
-    : CollectorOverlap(channels, maxBlockSize, int(3.0f * sampleRate), int(2.0f * sampleRate), sampleRate,
+    : CollectorOverlap(channels, maxBlockSize, int(3.0f * sampleRate), int(2.0f * sampleRate), 3, sampleRate,
                        useWorker)
 {
   m_workerName = "LRThread";
@@ -479,6 +479,34 @@ int LargestDivisorAtMost(int hop, double limit)
 }
 } // namespace
 
+// The pieces of one fine grid of one channel: those gathered since the last Collect and the ring
+// of a window's last pieces.
+struct Loudness::TFineRing
+{
+  void Clear()
+  {
+    count = 0;
+    fill = 0;
+    pieceInHop = 0;
+    std::fill(ring.begin(), ring.end(), 0.0);
+  }
+
+  // Room for the pieces of a call's frames is made before its loop, which stores without checks.
+  void MakeRoom(int frames, TFineGrid const& grid)
+  {
+    size_t const needed = count + size_t(frames / grid.step) + size_t(frames / grid.hop) + 2;
+    if (gathered.size() < needed)
+      gathered.resize(needed);
+  }
+
+  std::vector<double> gathered;
+  size_t count = 0;
+  std::vector<double> ring;
+  // Frames in the current piece and its place in the hop.
+  int fill = 0;
+  int pieceInHop = 0;
+};
+
 struct Loudness::TChannel
 {
   void Clear()
@@ -486,13 +514,11 @@ struct Loudness::TChannel
     std::fill(std::begin(shelf), std::end(shelf), 0.0);
     std::fill(std::begin(highPass), std::end(highPass), 0.0);
     hopIntegrated = hopRange = pieceMomentary = pieceShortTerm = 0;
-    fillIntegrated = fillRange = fillMomentary = fillShortTerm = 0;
+    fillIntegrated = fillRange = 0;
     hopsIntegrated.clear();
     hopsRange.clear();
-    piecesMomentary.clear();
-    piecesShortTerm.clear();
-    std::fill(ringMomentary.begin(), ringMomentary.end(), 0.0);
-    std::fill(ringShortTerm.begin(), ringShortTerm.end(), 0.0);
+    momentary.Clear();
+    shortTerm.Clear();
   }
 
   // The filter memories x[n-1], x[n-2], y[n-1], y[n-2] of the shelf and the high-pass.
@@ -500,12 +526,10 @@ struct Loudness::TChannel
   double highPass[4] = {};
   // The sums of squares of the collectors' current hops and of the fine grids' current pieces.
   double hopIntegrated = 0, hopRange = 0, pieceMomentary = 0, pieceShortTerm = 0;
-  int fillIntegrated = 0, fillRange = 0, fillMomentary = 0, fillShortTerm = 0;
+  int fillIntegrated = 0, fillRange = 0;
   // Completed since the last Collect.
   std::vector<float> hopsIntegrated, hopsRange;
-  std::vector<double> piecesMomentary, piecesShortTerm;
-  // The fine grids' last pieces of a window.
-  std::vector<double> ringMomentary, ringShortTerm;
+  TFineRing momentary, shortTerm;
 };
 
 Loudness::Loudness(int maxBlockSize, bool useWorkerThreads, double sampleRate)
@@ -527,22 +551,22 @@ void Loudness::DesignFilters()
     m_highPassTaps = {1.0f, -2.0f, 1.0f, -1.9900475f, 0.99007225f};
     return;
   }
+  // Elsewhere both sections come from the analogue filters the 48 kHz ones sample, through the
+  // bilinear transform prewarped at their corners: the cookbook forms at 1500 and 38 Hz drift from
+  // the weighting curve as the rate falls (0.1 LU at 11025 Hz).
   {
-    double const w = 9424.77796076938 / fs;
-    double const s = std::sin(w), c = std::cos(w);
-    double const a = 1.2589254117941673;
-    double const h = 1.5844274617976644 * s;
-    double const a0 = (a + 1) - (a - 1) * c + h;
-    m_shelfTaps = {float(a * ((a + 1) + (a - 1) * c + h) / a0), float(-2 * a * ((a - 1) + (a + 1) * c) / a0),
-                   float(a * ((a + 1) + (a - 1) * c - h) / a0), float(2 * ((a - 1) - (a + 1) * c) / a0),
-                   float(((a + 1) - (a - 1) * c - h) / a0)};
+    double const f0 = 1681.974450955533, q = 0.7071752369554196;
+    double const k = std::tan(M_PI * f0 / fs);
+    double const vh = std::pow(10.0, 3.999843853973347 / 20.0);
+    double const vb = std::pow(vh, 0.4996667741545416);
+    double const a0 = 1.0 + k / q + k * k;
+    m_shelfTaps = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                   2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
   }
-  double const w = 238.76104167282426 / fs;
-  double const s = std::sin(w), c = std::cos(w);
-  double const alpha = s / 1.0001457938474734;
-  double const g = 1 / (1 + alpha);
-  m_highPassTaps = {float(0.5 * (1 + c) * g), float(-(1 + c) * g), float(0.5 * (1 + c) * g),
-                    float(-2 * c * g), float((1 - alpha) * g)};
+  double const f0 = 38.13547087602444, q = 0.5003270373238773;
+  double const k = std::tan(M_PI * f0 / fs);
+  double const a0 = 1.0 + k / q + k * k;
+  m_highPassTaps = {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
 void Loudness::Build()
@@ -557,15 +581,26 @@ void Loudness::Build()
   m_integrated->Initialize();
   m_integrated->Reset();
   // Momentary windows on a grid of at most 10 ms, short-term ones of at most 50 ms (a burst off the
-  // grid by half a step then costs at most 0.06 and 0.04 LU, which leaves room for the computed
-  // filters' 0.05 LU at rates other than 48 kHz); both of the collectors' window lengths.
+  // grid by half a step then costs at most 0.06 and 0.04 LU); both of the collectors' window lengths.
+  // A hop is cut into pieces of the step, the last one shorter where the step does not divide it:
+  // any n hops' worth of consecutive pieces then spans one window, so windows end after every piece,
+  // each hop's end among them. The step is a divisor of the hop where one lies between half the
+  // limit and the limit, so that the pieces are even; else half the limit. Either way few pieces
+  // make a window, so summing them stays cheap at any rate, and the last window before the end of
+  // a stream ends at most half the limit before it.
   auto setUp = [](TFineGrid& grid, CollectorOverlap const& collector, double limit)
   {
     int const hop = std::max(collector.GetHop(), 1);
-    grid.step = LargestDivisorAtMost(hop, limit);
-    grid.pieces = std::max(collector.GetSubBlocks(), 1) * (hop / grid.step);
-    grid.frames = double(grid.pieces) * double(grid.step);
+    int const divisor = LargestDivisorAtMost(hop, limit);
+    grid.hop = hop;
+    grid.step = divisor >= limit / 2 ? divisor : std::max(std::min(hop, int(std::floor(limit / 2))), 1);
+    grid.piecesPerHop = (hop + grid.step - 1) / grid.step;
+    grid.lastLength = hop - (grid.piecesPerHop - 1) * grid.step;
+    grid.pieces = std::max(collector.GetSubBlocks(), 1) * grid.piecesPerHop;
+    grid.frames = double(std::max(collector.GetSubBlocks(), 1)) * double(hop);
     grid.index = grid.seen = 0;
+    grid.largest = 0;
+    grid.smallest = HUGE_VAL;
   };
   setUp(m_fineMomentary, *m_integrated, m_sampleRate * 0.01);
   setUp(m_fineShortTerm, *m_range, m_sampleRate * 0.05);
@@ -573,15 +608,17 @@ void Loudness::Build()
   for (int c = 0; c < m_channels; ++c)
   {
     auto channel = std::make_unique<TChannel>();
-    channel->ringMomentary.assign(size_t(m_fineMomentary.pieces), 0.0);
-    channel->ringShortTerm.assign(size_t(m_fineShortTerm.pieces), 0.0);
+    channel->momentary.ring.assign(size_t(m_fineMomentary.pieces), 0.0);
+    channel->shortTerm.ring.assign(size_t(m_fineShortTerm.pieces), 0.0);
     channel->hopsIntegrated.reserve(block / size_t(std::max(m_integrated->GetHop(), 1)) + 2);
     channel->hopsRange.reserve(block / size_t(std::max(m_range->GetHop(), 1)) + 2);
-    channel->piecesMomentary.reserve(block / size_t(m_fineMomentary.step) + 2);
-    channel->piecesShortTerm.reserve(block / size_t(m_fineShortTerm.step) + 2);
+    channel->momentary.MakeRoom(int(block), m_fineMomentary);
+    channel->shortTerm.MakeRoom(int(block), m_fineShortTerm);
     m_channelStates.push_back(std::move(channel));
   }
   m_hopSums.assign(size_t(m_channels), 0.0f);
+  m_windowValues.reserve(
+      std::max(m_channelStates[0]->momentary.gathered.size(), m_channelStates[0]->shortTerm.gathered.size()));
 }
 
 void Loudness::Free()
@@ -616,8 +653,12 @@ void Loudness::Reset()
 {
   for (auto const& channel : m_channelStates)
     channel->Clear();
-  m_fineMomentary.index = m_fineMomentary.seen = 0;
-  m_fineShortTerm.index = m_fineShortTerm.seen = 0;
+  for (TFineGrid* grid : {&m_fineMomentary, &m_fineShortTerm})
+  {
+    grid->index = grid->seen = 0;
+    grid->largest = 0;
+    grid->smallest = HUGE_VAL;
+  }
   if (m_range)
     m_range->Reset();
   if (m_integrated)
@@ -728,10 +769,21 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
   double hx1 = state.highPass[0], hx2 = state.highPass[1], hy1 = state.highPass[2], hy2 = state.highPass[3];
   double hopI = state.hopIntegrated, hopR = state.hopRange, pieceM = state.pieceMomentary,
          pieceS = state.pieceShortTerm;
-  int fillI = state.fillIntegrated, fillR = state.fillRange, fillM = state.fillMomentary,
-      fillS = state.fillShortTerm;
+  int fillI = state.fillIntegrated, fillR = state.fillRange, fillM = state.momentary.fill,
+      fillS = state.shortTerm.fill;
   int const lengthI = m_integrated->GetHop(), lengthR = m_range->GetHop();
-  int const stepM = m_fineMomentary.step, stepS = m_fineShortTerm.step;
+  TFineGrid const& gridM = m_fineMomentary;
+  TFineGrid const& gridS = m_fineShortTerm;
+  int inHopM = state.momentary.pieceInHop, inHopS = state.shortTerm.pieceInHop;
+  // The length of the current piece: the step, or the hop's last, shorter one.
+  auto pieceLength = [](TFineGrid const& grid, int inHop)
+  { return inHop == grid.piecesPerHop - 1 ? grid.lastLength : grid.step; };
+  int lengthM = pieceLength(gridM, inHopM), lengthS = pieceLength(gridS, inHopS);
+  state.momentary.MakeRoom(frames, gridM);
+  state.shortTerm.MakeRoom(frames, gridS);
+  double* const piecesM = state.momentary.gathered.data();
+  double* const piecesS = state.shortTerm.gathered.data();
+  size_t countM = state.momentary.count, countS = state.shortTerm.count;
   for (int i = 0; i < frames; ++i)
   {
     // A sample that is no number or infinite would stay in the filter memories for good.
@@ -767,19 +819,27 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
       hopR = 0;
       fillR = 0;
     }
-    if (++fillM == stepM)
+    if (++fillM == lengthM)
     {
-      state.piecesMomentary.push_back(pieceM);
+      piecesM[countM++] = pieceM;
       pieceM = 0;
       fillM = 0;
+      inHopM = inHopM + 1 == gridM.piecesPerHop ? 0 : inHopM + 1;
+      lengthM = pieceLength(gridM, inHopM);
     }
-    if (++fillS == stepS)
+    if (++fillS == lengthS)
     {
-      state.piecesShortTerm.push_back(pieceS);
+      piecesS[countS++] = pieceS;
       pieceS = 0;
       fillS = 0;
+      inHopS = inHopS + 1 == gridS.piecesPerHop ? 0 : inHopS + 1;
+      lengthS = pieceLength(gridS, inHopS);
     }
   }
+  state.momentary.count = countM;
+  state.shortTerm.count = countS;
+  state.momentary.pieceInHop = inHopM;
+  state.shortTerm.pieceInHop = inHopS;
   state.shelf[0] = sx1;
   state.shelf[1] = sx2;
   state.shelf[2] = sy1;
@@ -794,41 +854,66 @@ void Loudness::MeasureChannel(int channel, float const* in, int frames)
   state.pieceShortTerm = pieceS;
   state.fillIntegrated = fillI;
   state.fillRange = fillR;
-  state.fillMomentary = fillM;
-  state.fillShortTerm = fillS;
+  state.momentary.fill = fillM;
+  state.shortTerm.fill = fillS;
 }
 
-void Loudness::CollectFine(TFineGrid& grid, bool shortTerm, std::atomic<float>& maximum,
+void Loudness::CollectFine(TFineGrid& grid, TFineRing TChannel::*rings, std::atomic<float>& maximum,
                            std::atomic<float>& minimum)
 {
   size_t pieces = SIZE_MAX;
   for (auto const& channel : m_channelStates)
-    pieces = std::min(pieces, (shortTerm ? channel->piecesShortTerm : channel->piecesMomentary).size());
-  for (size_t k = 0; k < pieces; ++k)
+    pieces = std::min(pieces, ((*channel).*rings).count);
+  if (pieces == 0)
+    return;
+  // Channel by channel, each piece's window sum weighted into the window values.
+  m_windowValues.assign(pieces, 0.0);
+  double* const values = m_windowValues.data();
+  int const ringSize = grid.pieces;
+  for (size_t c = 0; c < m_channelStates.size(); ++c)
   {
-    double x = 0;
-    for (size_t c = 0; c < m_channelStates.size(); ++c)
+    TFineRing& fine = (*m_channelStates[c]).*rings;
+    double const weight = m_weights[c];
+    double const* const gathered = fine.gathered.data();
+    double* const ring = fine.ring.data();
+    int index = grid.index;
+    // Summed afresh for each piece (a window holds few): no rounding outlives a window, and one
+    // of digital silence sums to exactly 0.
+    for (size_t k = 0; k < pieces; ++k)
     {
-      TChannel& channel = *m_channelStates[c];
-      std::vector<double>& ring = shortTerm ? channel.ringShortTerm : channel.ringMomentary;
-      ring[size_t(grid.index)] = (shortTerm ? channel.piecesShortTerm : channel.piecesMomentary)[k];
-      // Summed afresh: a running total would keep rounding residue through a silence.
+      ring[index] = gathered[k];
       double sum = 0;
-      for (double const piece : ring)
-        sum += piece;
-      x += double(m_weights[c]) * sum;
+      for (int i = 0; i < ringSize; ++i)
+        sum += ring[i];
+      values[k] += weight * sum;
+      index = index + 1 == ringSize ? 0 : index + 1;
     }
-    grid.index = (grid.index + 1) % grid.pieces;
-    if (grid.seen < grid.pieces)
-      ++grid.seen;
-    if (grid.seen < grid.pieces)
-      continue;
-    x /= grid.frames;
-    if (x > 0 && std::isfinite(x))
+  }
+  grid.index = int((size_t(grid.index) + pieces) % size_t(ringSize));
+  // The first windows are whole only once a window of pieces has been seen.
+  size_t const first = grid.seen >= ringSize ? 0 : std::min(pieces, size_t(ringSize - grid.seen - 1));
+  grid.seen = int(std::min<size_t>(size_t(ringSize), size_t(grid.seen) + pieces));
+  // The loudness rises with a window's sum: only a sum beyond the grid's own extremes can move them.
+  for (size_t k = first; k < pieces; ++k)
+  {
+    double const value = values[k];
+    if (value > grid.largest)
     {
-      float const loudness = LoudnessOf(x);
-      RaiseTo(maximum, loudness);
-      LowerTo(minimum, loudness);
+      double const x = value / grid.frames;
+      if (x > 0 && std::isfinite(x))
+      {
+        grid.largest = value;
+        RaiseTo(maximum, LoudnessOf(x));
+      }
+    }
+    if (value < grid.smallest && value > 0)
+    {
+      double const x = value / grid.frames;
+      if (x > 0 && std::isfinite(x))
+      {
+        grid.smallest = value;
+        LowerTo(minimum, LoudnessOf(x));
+      }
     }
   }
 }
@@ -857,8 +942,8 @@ void Loudness::Collect()
     m_integrated->AddHop(m_hopSums.data());
     PublishMomentary();
   }
-  CollectFine(m_fineMomentary, false, maxMomentary, minMomentary);
-  CollectFine(m_fineShortTerm, true, maxShortTerm, minShortTerm);
+  CollectFine(m_fineMomentary, &TChannel::momentary, maxMomentary, minMomentary);
+  CollectFine(m_fineShortTerm, &TChannel::shortTerm, maxShortTerm, minShortTerm);
   // With workers the collectors' values change after the hop was handed over.
   if (m_range->HasWorker() || m_integrated->HasWorker())
   {
@@ -869,7 +954,7 @@ void Loudness::Collect()
   {
     channel->hopsIntegrated.clear();
     channel->hopsRange.clear();
-    channel->piecesMomentary.clear();
-    channel->piecesShortTerm.clear();
+    channel->momentary.count = 0;
+    channel->shortTerm.count = 0;
   }
 }

@@ -61,13 +61,16 @@ private:
 };
 
 // Common base of the two collectors: every hop of squared samples becomes one mean-square sub-block
-// value per channel in a ring of n values; a window is the last n of them.
+// value per channel in a ring of n values; a window is the last n of them. n is the collector's own
+// (4 hops of 100 ms, 3 of 1 s), not the window over the hop: the hop is truncated, and at rates such
+// as 11025 Hz window / hop falls just below 4.
 class CollectorOverlap : public DSP::Overlap
 {
 public:
   static constexpr int kBins = 701;
 
-  CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, float sampleRate, bool useWorker);
+  CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, int subBlocks, float sampleRate,
+                   bool useWorker);
   ~CollectorOverlap() override;
 
   int Initialize() override;
@@ -104,7 +107,7 @@ protected:
   void EndHop();
 
   bool m_useWorker;
-  int m_subBlocks;
+  int const m_subBlocks;
   int m_ringIndex = 0;
   int m_gatedCount = 0;
   float m_reciprocalHop;
@@ -192,17 +195,17 @@ public:
   // extremes, the results published.
   void Collect();
 
-  // The fine grids of the extremes: momentary windows end every GetMomentaryStep frames (the largest
-  // divisor of the 100 ms hop at most 10 ms) and short-term windows every GetShortTermStep frames (of
-  // the 1 s hop, at most 50 ms).
+  // The fine grids of the extremes: momentary windows end at least every GetMomentaryStep frames (a
+  // divisor of the 100 ms hop from 5 to 10 ms, else 5 ms) and short-term windows at least every
+  // GetShortTermStep frames (of the 1 s hop, from 25 to 50 ms, else 25 ms), and at every hop's end.
   int GetMomentaryStep() const { return m_fineMomentary.step; }
   int GetShortTermStep() const { return m_fineShortTerm.step; }
 
   int GetChannelCount() const { return m_channels; }
   float GetWeight(int channel) const;
   // The filter coefficients b0, b1, b2, a1, a2 in use.
-  std::array<float, 5> GetShelfCoefficients() const { return m_shelfTaps; }
-  std::array<float, 5> GetHighPassCoefficients() const { return m_highPassTaps; }
+  std::array<double, 5> GetShelfCoefficients() const { return m_shelfTaps; }
+  std::array<double, 5> GetHighPassCoefficients() const { return m_highPassTaps; }
 
   std::atomic<float> momentary{kNoLoudness};
   std::atomic<float> shortTerm{kNoLoudness};
@@ -219,14 +222,22 @@ public:
 
 private:
   struct TChannel;
-  // Windows of pieces of step frames, ending every step frames once the first is whole.
+  struct TFineRing;
+  // Windows of n hops, ending after every piece once the first is whole; a hop is piecesPerHop
+  // pieces of step frames, the last of lastLength.
   struct TFineGrid
   {
+    int hop = 1;
     int step = 1;
+    int piecesPerHop = 1;
+    int lastLength = 1;
     int pieces = 1; // per window
     int index = 0;  // ring position of the next piece
     int seen = 0;   // pieces since Reset, up to pieces
     double frames = 1;
+    // The largest and smallest window sums the grid has measured since Reset.
+    double largest = 0;
+    double smallest = 0;
   };
   void Build();
   void Free();
@@ -234,15 +245,17 @@ private:
   void PublishMomentary();
   void PublishShortTerm();
   // The window ending with each gathered piece, to the extremes.
-  void CollectFine(TFineGrid& grid, bool shortTerm, std::atomic<float>& maximum, std::atomic<float>& minimum);
+  void CollectFine(TFineGrid& grid, TFineRing TChannel::*rings, std::atomic<float>& maximum,
+                   std::atomic<float>& minimum);
 
   bool m_useWorkers;
   int m_channels = 1;
   std::vector<float> m_weights;
   std::vector<std::unique_ptr<TChannel>> m_channelStates;
-  std::vector<float> m_hopSums; // one per channel, handed to a collector
-  std::array<float, 5> m_shelfTaps{};
-  std::array<float, 5> m_highPassTaps{};
+  std::vector<float> m_hopSums;       // one per channel, handed to a collector
+  std::vector<double> m_windowValues; // the fine grid's window sums of one Collect
+  std::array<double, 5> m_shelfTaps{};
+  std::array<double, 5> m_highPassTaps{};
   TFineGrid m_fineMomentary;
   TFineGrid m_fineShortTerm;
   std::unique_ptr<CollectorLoudnessRange> m_range;

@@ -262,6 +262,8 @@ void TMetaNormalizeProcessorUnit::Init(int sampleRate, int channelCount, TMetaNo
     m_truePeak->Reset();
     m_truePeak->SetChannels(channelCount, channelCount);
   }
+  if (m_truePeak || m_loudnessMeter)
+    m_gathered.assign(size_t(channelCount), std::vector<float>(size_t(kGatherFrames)));
 }
 
 void TMetaNormalizeProcessorUnit::Measure(float** channels, int frames, bool feedLoudness)
@@ -270,11 +272,49 @@ void TMetaNormalizeProcessorUnit::Measure(float** channels, int frames, bool fee
     return;
   for (int c = 0; c < m_channelCount; ++c)
     m_peak = std::max(m_peak, VectorFindMaxAbs(channels[c], frames));
+  bool const loudness = m_loudnessMeter && feedLoudness;
+  // A call with fewer channels than the meters read measures nothing, as a meter refuses it.
+  if ((!m_truePeak && !loudness) || m_gathered.empty() || m_channelCount < int(m_gathered.size()))
+    return;
+  if (m_gatheredFrames > 0 && loudness != m_gatheredLoudness)
+    Flush();
+  m_gatheredLoudness = loudness;
+  for (int done = 0; done < frames;)
+  {
+    int const n = std::min(frames - done, kGatherFrames - m_gatheredFrames);
+    for (size_t c = 0; c < m_gathered.size(); ++c)
+      std::copy_n(channels[c] + done, n, m_gathered[c].data() + m_gatheredFrames);
+    m_gatheredFrames += n;
+    done += n;
+    if (m_gatheredFrames == kGatherFrames)
+      Flush();
+  }
+}
+
+void TMetaNormalizeProcessorUnit::Flush()
+{
+  if (m_gatheredFrames <= 0)
+    return;
+  float* rows[32];
+  int const channels = std::min(int(m_gathered.size()), 32);
+  for (int c = 0; c < channels; ++c)
+    rows[c] = m_gathered[size_t(c)].data();
+  // Each meter its own call: the runner spreads the meter's channels over its tasks.
   if (m_truePeak)
-    RunLoudnessAndTruePeak(m_tasker.get(), nullptr, m_truePeak.get(), channels, m_channelCount, frames, 0);
-  if (m_loudnessMeter && feedLoudness)
-    RunLoudnessAndTruePeak(m_tasker.get(), m_loudnessMeter.get(), nullptr, channels, m_channelCount, frames,
+    RunLoudnessAndTruePeak(m_tasker.get(), nullptr, m_truePeak.get(), rows, channels, m_gatheredFrames, 0);
+  if (m_loudnessMeter && m_gatheredLoudness)
+    RunLoudnessAndTruePeak(m_tasker.get(), m_loudnessMeter.get(), nullptr, rows, channels, m_gatheredFrames,
                            0);
+  m_gatheredFrames = 0;
+}
+
+void TMetaNormalizeProcessorUnit::TakeResults(int ref)
+{
+  Flush();
+  if (m_loudnessMeter)
+    m_loudness = GetLoudnessAmplitude(m_loudnessMeter.get(), ref);
+  if (m_truePeak)
+    m_peak = m_truePeak->GetMaxPeak();
 }
 
 void TMetaNormalizeProcessorUnit::MeasureAtOffset(float** channels, int offset, int channelCount, int frames,
@@ -303,6 +343,8 @@ void TMetaNormalizeProcessorUnit::DeleteMeters()
     m_loudnessMeter->Terminate();
   m_truePeak.reset();
   m_loudnessMeter.reset();
+  m_gathered.clear();
+  m_gatheredFrames = 0;
 }
 
 void TMetaNormalizeProcessorUnit::Release()
@@ -344,10 +386,7 @@ void TClipLoudnessFinder::Process(float** channels, int channelCount, int frames
 
 void TClipLoudnessFinder::Finish()
 {
-  if (m_loudnessMeter)
-    m_loudness = GetLoudnessAmplitude(m_loudnessMeter.get(), m_stage.Ref);
-  if (m_truePeak)
-    m_peak = m_truePeak->GetMaxPeak();
+  TakeResults(m_stage.Ref);
 }
 
 TClipLoudnessFinder* FinderOfClip(TClip const& clip)

@@ -80,12 +80,21 @@ public:
 
   // Takes the stage and the format; an active stage gets the meters its mode and peak option need.
   void Init(int sampleRate, int channelCount, TMetaNormalizerStage const& stage);
+  // The sample peak at once; the meters' frames are gathered into spans of kGatherFrames, long enough
+  // for the task runner to share a span's channels among threads, and measured when a span is full.
   void Measure(float** channels, int frames, bool feedLoudness);
+  // Measures what is gathered: the meters' values are whole after it.
+  void Flush();
+  // Flushes, then takes the loudness of the reference kind ref and the true peak from the meters.
+  void TakeResults(int ref);
   // The first call initialises the unit with its own stage (started is kept by the owner).
   void MeasureAtOffset(float** channels, int offset, int channelCount, int frames, bool& started);
-  // The meters go; peak and loudness stay.
+  // The meters go, and what they had not measured yet; peak and loudness stay.
   void DeleteMeters();
   void Release();
+
+  // 32 blocks of the meters: a few milliseconds of work a channel, half a megabyte for stereo.
+  static constexpr int kGatherFrames = 32 * 2048;
 
   TMetaNormalizerStage m_stage;
   std::unique_ptr<TMultiTasker> m_tasker;
@@ -95,6 +104,12 @@ public:
   float m_loudness = 0.0f;
   std::unique_ptr<TruePeak> m_truePeak;
   std::unique_ptr<Loudness> m_loudnessMeter;
+
+private:
+  // One row per channel of the meters; the frames gathered, all fed to the loudness meter or none.
+  std::vector<std::vector<float>> m_gathered;
+  int m_gatheredFrames = 0;
+  bool m_gatheredLoudness = false;
 };
 
 // The measurement of one clip, owned by the clip while attached.

@@ -37,13 +37,6 @@ TMontageMetaNormalizerOpcodes* MetaJobOfBlock(TRefOpcodes* params)
   return block ? dynamic_cast<TMontageMetaNormalizerOpcodes*>(&block->GetJob()) : nullptr;
 }
 
-void FinishUnit(TMetaNormalizeProcessorUnit& unit, int ref)
-{
-  if (unit.m_loudnessMeter)
-    unit.m_loudness = GetLoudnessAmplitude(unit.m_loudnessMeter.get(), ref);
-  if (unit.m_truePeak)
-    unit.m_peak = unit.m_truePeak->GetMaxPeak();
-}
 } // namespace
 
 // ---- TMontageMetaNormalizerOpcodes ----
@@ -246,7 +239,7 @@ void TMontageMetaNormalizerOutputPlugIn::EndPass(bool cancelled)
   m_job->m_passesDone.store(m_passesDone);
   if (m_passesDone >= m_passesWanted)
   {
-    FinishUnit(*this, m_stage.Ref);
+    TakeResults(m_stage.Ref);
     PostEnd(cancelled);
   }
 }

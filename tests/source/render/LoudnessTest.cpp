@@ -149,6 +149,27 @@ QString MakeSignal(QDir const& folder, QString const& name, int rate, std::vecto
   return path;
 }
 
+// The parts made by sox as mono files at the rate, joined in memory into stereo frames (the same
+// samples on both channels, as sox's stereo sine has): long signals at high rates take no disk.
+std::vector<float> JoinedStereoParts(QDir const& folder, int rate, std::vector<TPart> const& parts,
+                                     int* channels, int* readRate)
+{
+  std::vector<float> stereo;
+  *channels = 2;
+  *readRate = rate;
+  for (TPart const& part : parts)
+  {
+    int partChannels = 0, partRate = 0;
+    std::vector<float> const mono = ReadFloats(MakePart(folder, rate, 1, part), &partChannels, &partRate);
+    EXPECT_EQ(partChannels, 1);
+    if (partRate != rate)
+      *readRate = partRate;
+    for (float const sample : mono)
+      stereo.insert(stereo.end(), {sample, sample});
+  }
+  return stereo;
+}
+
 // ffmpeg's summary: integrated loudness, loudness range and true peak (dBFS).
 bool FfmpegReading(QString const& path, double* integrated, double* range, double* peak)
 {
@@ -304,12 +325,12 @@ protected:
       {
         path = MakeSignal(folder, QString::fromStdString(row.name), row.rate, row.parts);
       }
-      s_signals.push_back({row, path, row.rate});
+      s_signals.push_back({row, path, row.rate, QString()});
       if (row.rate == 48000)
       {
         QString const resampled = folder.filePath(QString::fromStdString(row.name) + "-44k1.wav");
         EXPECT_EQ(RunProgram("sox", {path, resampled, "rate", "-v", "44100"}), 0);
-        s_resampled.push_back({row, resampled, 44100});
+        s_resampled.push_back({row, resampled, 44100, QString()});
       }
     }
   }
@@ -325,8 +346,9 @@ protected:
   struct TSignal
   {
     TEbuRow row;
-    QString path;
+    QString path; // empty: the row's mono parts in partsFolder, joined in memory as stereo
     int rate;
+    QString partsFolder;
   };
 
   // Every row against the standard's value and libebur128 (maxima read every 5 ms), and the rows of
@@ -345,7 +367,10 @@ protected:
       TEbuRow const& row = signal.row;
       SCOPED_TRACE(row.name + " at " + std::to_string(signal.rate));
       int channels = 0, rate = 0;
-      std::vector<float> const samples = ReadFloats(signal.path, &channels, &rate);
+      std::vector<float> const samples =
+          signal.path.isEmpty()
+              ? JoinedStereoParts(QDir(signal.partsFolder), signal.rate, row.parts, &channels, &rate)
+              : ReadFloats(signal.path, &channels, &rate);
       ASSERT_EQ(channels, row.surround ? 5 : 2);
       ASSERT_EQ(rate, signal.rate);
       bool const programme = row.check == kIntegrated || row.check == kRange;
@@ -399,6 +424,14 @@ protected:
       EXPECT_NEAR(ours.range, judge.range, rangeTolerance);
       EXPECT_NEAR(ours.momentary, judge.momentary, 0.1);
       EXPECT_NEAR(ours.shortTerm, judge.shortTerm, 0.1);
+      if (signal.path.isEmpty())
+      {
+        if (peaks)
+        {
+          EXPECT_NEAR(Db(ours.truePeak), Db(judge.truePeak), 0.2);
+        }
+        continue;
+      }
       double ffIntegrated = 0, ffRange = 0, ffPeak = 0;
       ASSERT_TRUE(FfmpegReading(signal.path, &ffIntegrated, &ffRange, &ffPeak));
       EXPECT_NEAR(ours.integrated, ffIntegrated, 0.1);
@@ -432,6 +465,93 @@ TEST_F(LoudnessEbu, SignalsReadAsTheStandardLibebur128AndFfmpeg)
 TEST_F(LoudnessEbu, SignalsResampledTo44k1ReadTheSame)
 {
   CheckTable(s_resampled);
+}
+
+// The table with each signal made by sox at the rate itself: the windows' lengths and the weighting
+// filters at rates whose 100 ms hop is no whole divisor of 400 ms, or has few divisors.
+class LoudnessEbuAtRate : public LoudnessEbu, public testing::WithParamInterface<int>
+{
+protected:
+  // Each rate makes its own signals: none of the 48 kHz suite's.
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+};
+
+TEST_P(LoudnessEbuAtRate, SignalsMadeAtTheRateReadAsTheStandardAndLibebur128)
+{
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "one thread's arithmetic over many minutes of audio: nothing for ThreadSanitizer to see";
+#endif
+  QTemporaryDir parts;
+  ASSERT_TRUE(parts.isValid());
+  std::vector<TSignal> table;
+  for (TEbuRow const& row : EbuTable())
+    if (!row.surround && row.rate == 48000)
+      table.push_back({row, QString(), GetParam(), parts.path()});
+  CheckTable(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LoudnessEbuAtRate,
+                         testing::Values(11025, 22050, 32000, 44056, 44100, 44101, 88200, 96000, 192000));
+
+TEST(Loudness, MomentaryAndShortTermWindowsLastTheirLengthsAtEveryRate)
+{
+  // A burst shorter than the window reads its share of the window: a 300 ms window would read the
+  // 0.3 s burst at -23.0, a 2 s one the 2 s burst at -23.0.
+  double const momentaryBurst = -23 + 10 * std::log10(0.3 / 0.4);
+  double const shortTermBurst = -23 + 10 * std::log10(2.0 / 3.0);
+  for (double const rate : {8000.0, 8003.0, 11025.0, 44056.0, 44100.0, 48000.0, 384000.0})
+  {
+    SCOPED_TRACE(rate);
+    for (double const seconds : {0.3, 2.0})
+    {
+      std::vector<float> signal(size_t(rate) * 2, 0.0f);
+      std::vector<float> const burst = Sine(2, rate, seconds, 1000, std::pow(10.0, -23.0 / 20));
+      signal.insert(signal.end(), burst.begin(), burst.end());
+      signal.resize(signal.size() + size_t(rate * 4) * 2, 0.0f);
+      TMeasured const ours = MeasureOurs(signal, 2, rate, nullptr, false);
+      bool const momentary = seconds < 1;
+      unsigned const extremes = momentary ? kEbur128MomentaryExtremes : kEbur128ShortTermExtremes;
+      TEbur128Reading const judge =
+          Ebur128Measure(signal, 2, (unsigned long)rate, {}, extremes, size_t(rate / 200));
+      double const expected = momentary ? momentaryBurst : shortTermBurst;
+      float const maximum = momentary ? ours.maxMomentary : ours.maxShortTerm;
+      EXPECT_NEAR(maximum, expected, 0.1) << seconds;
+      EXPECT_NEAR(maximum, momentary ? judge.maxMomentary : judge.maxShortTerm, 0.1) << seconds;
+    }
+  }
+}
+
+TEST(Loudness, WindowsOfDigitalSilenceAddNoValue)
+{
+  // Noise then silence: the windows holding only silence give no value, however long the silence
+  // lasts, also where a fine grid's hop is cut into uneven pieces (the momentary one at 11025 Hz,
+  // whose hop of 1103 frames is prime, the short-term one at 44101 Hz, a prime rate).
+  for (double const rate : {11025.0, 44101.0, 48000.0})
+  {
+    SCOPED_TRACE(rate);
+    auto signal = [rate](double silence)
+    {
+      size_t const noiseFrames = size_t(rate * 5);
+      std::vector<float> samples((noiseFrames + size_t(rate * silence)) * 2, 0.0f);
+      uint32_t noise = 4711;
+      double const peak = std::pow(10.0, -10.0 / 20);
+      for (size_t i = 0; i < noiseFrames * 2; ++i)
+      {
+        noise = noise * 1664525u + 1013904223u;
+        samples[i] = float(peak * (2 * double(noise >> 8) / double(1 << 24) - 1));
+      }
+      return samples;
+    };
+    TMeasured const a = MeasureOurs(signal(5), 2, rate, nullptr, false);
+    TMeasured const b = MeasureOurs(signal(20), 2, rate, nullptr, false);
+    EXPECT_LT(a.minMomentary, -30.0f);
+    EXPECT_EQ(b.minMomentary, a.minMomentary);
+    EXPECT_EQ(b.minShortTerm, a.minShortTerm);
+    EXPECT_EQ(b.maxMomentary, a.maxMomentary);
+    EXPECT_EQ(b.momentary, kNoLoudness);
+    EXPECT_EQ(b.shortTerm, kNoLoudness);
+  }
 }
 
 TEST(Loudness, NothingBeforeTheFirstBlockAndWindow)
@@ -515,36 +635,32 @@ TEST(Loudness, LoudAndAlternatingValuesAreTheMeasuredOnes)
 
 TEST(Loudness, FiltersAtAnyRateKeepTheWeightingCurve)
 {
-  // The fixed coefficients at 48000; the computed ones elsewhere give the same curve. The computed
-  // high-pass is normalised to unity in the pass band, where the fixed one (b = 1, -2, 1) lifts by
-  // 0.043 dB: hence the tolerance.
+  // The fixed coefficients at 48000; the computed ones elsewhere draw the same curve below a fifth of
+  // the rate (nearer to the Nyquist frequency the bilinear transform bends every curve).
   auto response = [](Loudness const& meter, double frequency)
   {
     std::complex<double> const z = std::polar(1.0, -2 * M_PI * frequency / meter.GetSampleRate());
     double gain = 1;
     for (auto const& c : {meter.GetShelfCoefficients(), meter.GetHighPassCoefficients()})
-      gain *= std::abs((double(c[0]) + double(c[1]) * z + double(c[2]) * z * z) /
-                       (1.0 + double(c[3]) * z + double(c[4]) * z * z));
+      gain *= std::abs((c[0] + c[1] * z + c[2] * z * z) / (1.0 + c[3] * z + c[4] * z * z));
     return Db(gain);
   };
   Loudness fixed(2048, false, 48000);
   fixed.Initialize();
-  EXPECT_EQ(fixed.GetShelfCoefficients()[0], 1.5351249f);
-  EXPECT_EQ(fixed.GetHighPassCoefficients()[4], 0.99007225f);
-  struct TRow
+  EXPECT_EQ(fixed.GetShelfCoefficients()[0], double(1.5351249f));
+  EXPECT_EQ(fixed.GetHighPassCoefficients()[4], double(0.99007225f));
+  for (double const rate : {8000.0, 11025.0, 44100.0, 48001.0, 96000.0, 384000.0})
   {
-    double rate;
-    float highPassB0;
-  };
-  TRow const rows[] = {{44100, 0.9946f}, {48001, 0.9950f}, {96000, 0.9975f}};
-  for (TRow const& row : rows)
-  {
-    Loudness meter(2048, false, row.rate);
+    Loudness meter(2048, false, rate);
     meter.Initialize();
-    EXPECT_NEAR(meter.GetHighPassCoefficients()[0], row.highPassB0, 2e-4f) << row.rate;
-    for (double frequency : {20.0, 100.0, 997.0, 1500.0, 10000.0})
-      EXPECT_NEAR(response(meter, frequency), response(fixed, frequency), 0.05)
-          << row.rate << " " << frequency;
+    EXPECT_EQ(meter.GetHighPassCoefficients()[0], 1.0) << rate;
+    for (double frequency : {20.0, 100.0, 997.0, 1500.0, 4000.0, 9000.0})
+    {
+      if (frequency < rate / 5)
+      {
+        EXPECT_NEAR(response(meter, frequency), response(fixed, frequency), 0.25) << rate << " " << frequency;
+      }
+    }
   }
   EXPECT_NEAR(response(fixed, 997), 0.691, 0.01);
 }
@@ -664,10 +780,14 @@ TEST(Loudness, FineGridsAtRatesWithoutWholeMillisecondsHoldThePublishedWindows)
   struct TRow
   {
     double rate;
-    int momentaryStep; // the largest divisor of the 100 ms hop at most 10 ms
+    int momentaryStep; // the largest divisor of the 100 ms hop at most 10 ms, if above 5 ms
     int shortTermStep; // of the 1 s hop, at most 50 ms (48001 = 23 x 2087)
   };
-  TRow const rows[] = {{22050, 147, 1050}, {48001, 480, 2087}, {48000, 480, 2400}, {44100, 441, 2205}};
+  // Hops without such a divisor are cut at half the limit, the last piece of each hop shorter:
+  // 44056 Hz (4406 = 2 x 2203, 44056 = 8 x 5507), 44101 Hz (a prime), 11127 Hz (1112 = 8 x 139,
+  // 11127 = 3 x 3709).
+  TRow const rows[] = {{22050, 147, 1050}, {48001, 480, 2087}, {48000, 480, 2400}, {44100, 441, 2205},
+                       {44056, 220, 1101}, {44101, 441, 1102}, {11127, 55, 278}};
   for (TRow const& row : rows)
   {
     SCOPED_TRACE(row.rate);
@@ -792,8 +912,8 @@ TEST(Loudness, ThePoolReadsBitForBitAsOneThread)
       EXPECT_GT(alone.values[7], 1.0f); // the walking level has a range
     }
     EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 0, true) == alone);
-    // Calls of one block give what one call gives, with the pool or without.
+    // Calls of one block give what one call gives (a call of one block never uses the pool; the
+    // meta-normalizer's unit gathers blocks for it, compared in its own tests).
     EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 2048, false) == alone);
-    EXPECT_TRUE(MeasureThroughHelper(rows, row.loudness, row.peak, 2048, true) == alone);
   }
 }

@@ -1,26 +1,32 @@
 // The loudness meta-normalizer: two pink-noise clips brought to equal loudness through the analysis
 // passes the streamer measures (judged by libebur128), one undo step that restores them, the clip
 // stage's edge cases on finders with known values, the report lines, the Master Section stage, a job
-// that does not end that changes nothing, and the preset's stored form.
+// that does not end that changes nothing, the preset's stored form, and the measurement unit's
+// gathered spans on the pool against blocks on one thread.
 #include "source/renderjobs/MetaNormalizerJob.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TChiefOperator.h"
+#include "core/runtime/TTaskPool.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/documents/base/LoudnessText.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/MontageStreamer.h"
+#include "source/render/Loudness.h"
+#include "source/render/LoudnessHelper.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
+#include "source/render/TruePeak.h"
 #include "tests/source/waveeditor/support/EditFixture.h"
 
 #include <ebur128.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -495,3 +501,86 @@ TEST(MetaNormalizerPreset, StoredFormRoundTripsAndRefusesDamage)
   }
 }
 } // namespace
+
+namespace
+{
+// Every value the unit's meters hold, to compare bit for bit.
+std::vector<float> MeterValues(Loudness const& loudness, TruePeak const& peak)
+{
+  return {loudness.momentary,     loudness.shortTerm,
+          loudness.integrated,    loudness.maxMomentary,
+          loudness.minMomentary,  loudness.maxShortTerm,
+          loudness.minShortTerm,  loudness.range,
+          loudness.rangeHigh,     loudness.rangeLow,
+          peak.GetMaxPeak(),      peak.GetChannelPeak(0),
+          peak.GetChannelPeak(1), float(peak.GetFramesMeasured())};
+}
+} // namespace
+
+TEST(MetaNormalizerUnit, GatheredSpansOnThePoolReadBitForBitAsBlocksOnOneThread)
+{
+  // A minute of stereo noise whose level walks, fed in blocks of 2048 frames as the render queue
+  // feeds the unit, some without loudness, one with a single channel (which the meters refuse);
+  // against the same meters fed each block at once on this thread.
+  size_t const frames = size_t(kRate) * 60;
+  std::vector<std::vector<float>> rows(2, std::vector<float>(frames));
+  uint32_t noise = 4711;
+  for (size_t i = 0; i < frames; ++i)
+    for (auto& row : rows)
+    {
+      noise = noise * 1664525u + 1013904223u;
+      double const level = 0.2 + 0.15 * std::sin(double(i) / (kRate * 5.0));
+      row[i] = float(level * (double(noise >> 8) / double(1 << 24) - 0.5));
+    }
+  TMetaNormalizerStage stage;
+  stage.Mode = 1;
+  stage.Pk = 1;
+  Loudness loudness(2048, false, kRate);
+  loudness.Initialize();
+  loudness.SetSpeakerArrangement(2, 2, 0, GetSpeakerArrangement(2));
+  loudness.Reset();
+  TruePeak peak(2048, ENoThreadPool, kRate, 4.0f);
+  peak.Initialize();
+  peak.Reset();
+  peak.SetChannels(2, 2);
+  TMetaNormalizeProcessorUnit pooled;
+  TMetaNormalizeProcessorUnit alone;
+  alone.m_tasker = std::make_unique<TMultiTasker>(ENoThreadPool);
+  pooled.Init(kRate, 2, stage);
+  alone.Init(kRate, 2, stage);
+  int blocks = 0;
+  for (size_t at = 0; at < frames; at += 2048, ++blocks)
+  {
+    int const n = int(std::min<size_t>(2048, frames - at));
+    float* block[] = {rows[0].data() + at, rows[1].data() + at};
+    // Stretches of blocks without loudness, as a pass that measures only the peaks feeds them.
+    bool const feedLoudness = (blocks / 50) % 3 != 2;
+    int const channels = blocks == 77 ? 1 : 2;
+    for (TMetaNormalizeProcessorUnit* unit : {&pooled, &alone})
+    {
+      int const saved = unit->m_channelCount;
+      unit->m_channelCount = channels;
+      unit->Measure(block, n, feedLoudness);
+      unit->m_channelCount = saved;
+    }
+    if (channels == 2)
+    {
+      RunLoudnessAndTruePeakBlock(nullptr, nullptr, &peak, block, n);
+      if (feedLoudness)
+        RunLoudnessAndTruePeakBlock(nullptr, &loudness, nullptr, block, n);
+    }
+  }
+  pooled.TakeResults(0);
+  alone.TakeResults(0);
+  std::vector<float> const expected = MeterValues(loudness, peak);
+  EXPECT_GT(loudness.integrated, -30.0f);
+  EXPECT_GT(loudness.range, 1.0f);
+  for (TMetaNormalizeProcessorUnit* unit : {&pooled, &alone})
+  {
+    std::vector<float> const values = MeterValues(*unit->m_loudnessMeter, *unit->m_truePeak);
+    ASSERT_EQ(values.size(), expected.size());
+    EXPECT_EQ(std::memcmp(values.data(), expected.data(), values.size() * sizeof(float)), 0);
+    EXPECT_EQ(unit->m_peak, peak.GetMaxPeak());
+    EXPECT_EQ(unit->m_loudness, GetLoudnessAmplitude(&loudness, 0));
+  }
+}
