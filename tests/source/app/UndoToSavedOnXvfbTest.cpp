@@ -2,9 +2,11 @@
 // by the test "UndoToSavedOnXvfb" under xvfb-run, without GL): a WAV made by sox is cut, undone,
 // redone, saved and cut again by the program's keys; after each key its tab, Save and the document
 // say whether it differs from the file, and closing it unchanged asks nothing. With undo off a cut
-// keeps the file changed until it is saved; sox reads what was saved. Skipped on other platforms.
+// keeps the file changed until it is saved; sox reads what was saved. With nothing changed, Ctrl+Q
+// quits without a question. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TView.h"
+#include "source/app/TVarneloApplication.h"
 #include "source/documents/TWave.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
@@ -120,4 +122,10 @@ TEST_F(UndoToSavedOnXvfb, TheSavedUndoPositionReadsUnchanged)
   Run(wave, {{"ActCutWave", true}, {"ActSave", false}});
   EXPECT_LT(wave->GetLength(), saved);
   EXPECT_EQ(Soxi("-s", m_path), QString::number(wave->GetLength()));
+
+  // Nothing differs from its file: Ctrl+Q quits without a question.
+  TMessageRecorder answer(EAnswerCancel);
+  ASSERT_TRUE(m_harness->PressKeyOf("ActExitApp"));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return g_varneloApplication->IsQuitting(); }));
+  EXPECT_TRUE(answer.texts.isEmpty()) << answer.texts.join(" | ").toStdString();
 }
