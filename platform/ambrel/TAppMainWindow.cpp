@@ -361,12 +361,11 @@ QAction* TAppMainWindow::FindActivateAction()
 
 void TAppMainWindow::closeEvent(QCloseEvent* event)
 {
-  for (TDocument* const document : GetProject().GetDocuments())
-    if (document->CanCloseDocument(this, 0, true) != 1)
-    {
-      event->ignore();
-      return;
-    }
+  if (!GetProject().CanCloseAllDocuments(this))
+  {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 

@@ -12,10 +12,12 @@
 #include "platform/ambrel/CommandLineText.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAmbrelText.h"
+#include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TAssistant.h"
 #include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSingleInstance.h"
 #include "platform/ambrel/TTranslator.h"
 #include "platform/ambrel/TempFolders.h"
@@ -308,10 +310,34 @@ int TApplication::ProcessCommandLineTokens(QStringList const& tokens)
 
 void TApplication::_Quit()
 {
-  if (!m_quitting && !CanQuitCurrentActivities(true))
+  Quit(true);
+}
+
+void TApplication::Quit(bool askDocuments)
+{
+  if (m_quitting)
+    return;
+  // A second request while the first one's question is open waits for that answer.
+  if (m_askingToQuit)
+    return;
+  if (!CanQuitCurrentActivities(true))
   {
     qCInfo(LogQuitting()) << "Quit refused by the current activities";
     return;
+  }
+  // Quitting ends every document: a changed one asks first, as closing the main window does. Without
+  // a user interface nobody could answer.
+  if (askDocuments && !m_backgroundMode)
+  {
+    m_askingToQuit = true;
+    bool const agreed = GetProject().CanCloseAllDocuments(TAppMainWindow::GetAppMainWindow());
+    m_askingToQuit = false;
+    if (!agreed || m_quitting)
+    {
+      if (!agreed)
+        qCInfo(LogQuitting()) << "Quit refused by a document";
+      return;
+    }
   }
   qCInfo(LogQuitting()) << "Quitting";
   AnnounceQuitting();
@@ -330,8 +356,8 @@ void TApplication::ExitWhenLoopRuns()
 
 void TApplication::_LastWindowClosed()
 {
-  if (!m_quitting)
-    _Quit();
+  // Closing the main window asked its documents already.
+  Quit(false);
 }
 
 int TApplication::_ProcessPendingCommandLine()

@@ -183,7 +183,8 @@ public:
   bool ReadApplicationRunOnceOk();
 
 public slots:
-  // Quits when CanQuitCurrentActivities(true) allows it: sets the quitting flag, emits
+  // Quits when CanQuitCurrentActivities(true) allows it and then every changed document of the
+  // project agrees (its save question; not asked in background mode): sets the quitting flag, emits
   // SignalAboutToQuit_0, StopAllActivities, then ends the event loop (once it runs, when asked
   // before).
   void _Quit();
@@ -205,6 +206,7 @@ signals:
 
 private:
   void AnnounceQuitting();
+  void Quit(bool askDocuments);
   void QueueBeatTask(bool TApplication::*running, void (TApplication::*task)());
   void ExitWhenLoopRuns();
   void OnMessageFromOtherInstance(QString const& message);
@@ -234,6 +236,7 @@ private:
   QByteArray m_editionSuffix;
   int m_numTempFolders = 0;
   bool m_quitting = false;
+  bool m_askingToQuit = false;
   bool m_backgroundMode = false;
   bool m_previousRunOnceOk = false;
   std::thread m_runOnceOkWriter;

@@ -9,8 +9,10 @@
 #include "platform/ambrel/PngDecoding.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TIconCacheStyle.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TToolPanel.h"
 #include <QDir>
 
@@ -22,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QResource>
+#include <QSessionManager>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QThread>
@@ -29,6 +32,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <future>
 #include <vector>
 
@@ -106,6 +110,14 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
   g_guiApp = this;
   // Before the first window, so that every widget is polished by it once.
   setStyle(new TIconCacheStyle);
+  // The session's end asks the documents here once; Qt's own fallback would close the windows too and
+  // ask again.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  setFallbackSessionManagementEnabled(false);
+#pragma GCC diagnostic pop
+  connect(this, &QGuiApplication::commitDataRequest, this, &TGuiApplication::_CommitDataRequest,
+          Qt::DirectConnection);
   if (QClipboard* systemClipboard = clipboard())
     connect(systemClipboard, &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
   // The user-interface theme of the last run, before the settings load the styles that follow it.
@@ -447,4 +459,28 @@ void TGuiApplication::_WarnSettingAppliedAtNextSession()
 {
   InfoMessage(QCoreApplication::translate(
       "TGuiApplication", "This setting will take effect the next time you launch $APP_NAME$."));
+}
+
+void TGuiApplication::_CommitDataRequest(QSessionManager& manager)
+{
+  if (IsQuitting() || IsBackgroundMode())
+    return;
+  QList<TDocument*> const documents = GetProject().GetDocuments();
+  if (std::none_of(documents.begin(), documents.end(),
+                   [](TDocument* document) { return document->IsChanged(); }))
+    return;
+  // Without a question the edits would be lost unseen.
+  if (!manager.allowsInteraction())
+  {
+    qCInfo(LogQuitting()) << "Session end refused: changed documents, no question allowed";
+    manager.cancel();
+    return;
+  }
+  bool const agreed = GetProject().CanCloseAllDocuments(TAppMainWindow::GetAppMainWindow());
+  manager.release();
+  if (!agreed)
+  {
+    qCInfo(LogQuitting()) << "Session end refused by a document";
+    manager.cancel();
+  }
 }

@@ -22,6 +22,7 @@
 #include <thread>
 
 class QAction;
+class QSessionManager;
 class QSplashScreen;
 class QWidget;
 class TDocument;
@@ -153,6 +154,10 @@ public slots:
   // A link of a text was activated in the widget (null when it is gone). The default opens web and
   // mail links with the desktop's handler when there is a user interface and logs any other link.
   virtual void _LinkActivated(QString const& link, QPointer<QWidget> const& widget, QString const& extra);
+  // The desktop session ends (Qt's commit-data request): the changed documents ask as quitting does;
+  // a refusal, or changed documents when the session manager allows no question, asks the session
+  // manager to stop the ending. Nothing quits here: the session manager ends the program.
+  void _CommitDataRequest(QSessionManager& manager);
 
 public:
 protected:

@@ -408,6 +408,14 @@ void TProject::Forget(QObject* document)
       m_entries.removeAt(i);
 }
 
+bool TProject::CanCloseAllDocuments(QObject* parent)
+{
+  for (TDocument* const document : GetDocuments())
+    if (document->CanCloseDocument(parent, 0, true) != 1)
+      return false;
+  return true;
+}
+
 bool TProject::CloseView(TView* view)
 {
   if (!view || !IsExistingView(view))

@@ -80,6 +80,10 @@ public:
   // Closes the view as the user does: the last view of a document that may close closes the document
   // with it. False when the document refused.
   bool CloseView(TView* view);
+  // Asks every document of the project whether it may close, as closing the main window and quitting
+  // do: a changed one asks the save question (parent: the question's window). False at the first
+  // refusal (cancel, a failed or cancelled save); the documents after it are not asked.
+  bool CanCloseAllDocuments(QObject* parent);
 
   // ---- file groups ----
   // The object that hosts the views of file items (the main window's edit area); null for none.

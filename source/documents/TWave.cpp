@@ -26,6 +26,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -420,7 +421,7 @@ void TWave::ReattachFile(TAudioFile* file)
     static_cast<TSamplePattern&>(*this) = *file;
     RebuildChannels(true, -1);
   }
-  _SetChangedStatus(false);
+  SetMatchesFile();
   NotifyAudioChanged(true);
 }
 
@@ -927,9 +928,28 @@ QString TWave::GetHintAboutChangedState() const
   return QString();
 }
 
+namespace
+{
+// Positions are unique in the process: a memento taken over from another document never matches.
+int NewUndoPosition()
+{
+  // Edits commit on worker threads too.
+  static std::atomic<int> s_last{0};
+  return ++s_last;
+}
+} // namespace
+
 TUndoMemento* TWave::RestoreMemento(TUndoMemento* memento, bool redo)
 {
-  return RestoreWaveUndoMemento(*this, memento, redo);
+  auto const* const restored = dynamic_cast<TWaveUndoMemento const*>(memento);
+  TUndoMemento* const replaced = RestoreWaveUndoMemento(*this, memento, redo);
+  if (!restored || !replaced)
+    return replaced;
+  // The counter-memento brings back the state just left.
+  if (auto* const counter = dynamic_cast<TWaveUndoMemento*>(replaced))
+    counter->SetUndoPosition(m_undoPosition);
+  m_undoPosition = restored->GetUndoPosition();
+  return replaced;
 }
 
 void TWave::MementoAdded(TUndoMemento* memento, bool keepRedo)
@@ -937,6 +957,11 @@ void TWave::MementoAdded(TUndoMemento* memento, bool keepRedo)
   // A redo puts its counter-memento back without a report of its own.
   if (keepRedo || !memento)
     return;
+  // A new step: its memento brings back the state before it, which this position leaves.
+  if (auto* const step = dynamic_cast<TWaveUndoMemento*>(memento))
+    step->SetUndoPosition(m_undoPosition);
+  m_undoPosition = NewUndoPosition();
+  ReportChangedStatus();
   int ms = 0;
   QString const elapsed = ElapsedTimeText(memento->GetTime(), &ms);
   emit SignalOperationDone(PerformedText(memento->GetName(), elapsed), 4000, ms / 1000);
@@ -944,7 +969,19 @@ void TWave::MementoAdded(TUndoMemento* memento, bool keepRedo)
 
 void TWave::StateRestored(bool)
 {
+  ReportChangedStatus();
   NotifyAudioChanged(false);
+}
+
+void TWave::SetMatchesFile()
+{
+  m_savedUndoPosition = m_undoPosition;
+  _SetChangedStatus(false);
+}
+
+bool TWave::IsChanged() const
+{
+  return TAudioObject::IsChanged() || IsHistoryTruncated() || m_undoPosition != m_savedUndoPosition;
 }
 
 // ---- memento ----

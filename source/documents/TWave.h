@@ -265,6 +265,20 @@ public:
   // Reports a finished edit (WaveUndo.cpp).
   void MementoAdded(TUndoMemento* memento, bool keepRedo) override;
   void StateRestored(bool redo) override;
+  // The state the undo history stands at: each undo step gives the state after it a new position, and
+  // undo and redo bring back the position of the state they restore. Saved, opened or reverted, the
+  // document is at its saved position; anywhere else it reads changed (IsChanged).
+  int GetUndoPosition() const { return m_undoPosition; }
+  // The document matches its file now: the current position becomes the saved one and the changed flag
+  // is cleared.
+  void SetMatchesFile();
+  // Changed: the framework's flag (a change without an undo step of its own, kept until a save), a
+  // truncated history, or an undo position other than the saved one.
+  bool IsChanged() const override;
+
+private:
+  int m_undoPosition = 0;
+  int m_savedUndoPosition = 0;
 
 signals:
   void SignalUpdatedMusicKey();

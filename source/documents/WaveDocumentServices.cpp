@@ -566,7 +566,7 @@ int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, 
   if (!written)
     return 2;
   // The audio was unchanged: with its markers written the document matches its files again.
-  _SetChangedStatus(false);
+  SetMatchesFile();
   emit SignalSaved();
   UpdateViewTitles();
   return 0;
@@ -655,7 +655,7 @@ void TWave::ReattachFiles(TAudioFile* file, TAudioFile* secondFile)
     if (secondFile)
       secondFile->Release();
   }
-  _SetChangedStatus(false);
+  SetMatchesFile();
   NotifyViews(0);
   GetMediaPublisher().SendNotification(0);
   OnAudioChanged();

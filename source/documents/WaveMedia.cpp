@@ -21,8 +21,8 @@ bool TWave::IsUntitled() const
 
 bool TWave::IsModified() const
 {
-  // Undo steps, kept or dropped, are changes the file does not hold.
-  return IsChanged() || IsHistoryTruncated() || !GetUndoList().IsEmpty();
+  // At the saved undo position the document holds what its file holds, undo steps or not.
+  return IsChanged();
 }
 
 TAudioObject* TWave::GetDocument() const

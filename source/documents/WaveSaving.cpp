@@ -1029,7 +1029,7 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
         // An unchanged document changes no status: its tabs and windows learn the name here.
         document.UpdateViewTitles();
       }
-      document._SetChangedStatus(false);
+      document.SetMatchesFile();
       emit document.SignalSaved();
     }
     else

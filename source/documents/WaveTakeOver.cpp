@@ -233,9 +233,10 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
       bool const sizeChanged = destination->GetLength() != lengthBefore;
       if (memento && keepMasterSection == 0)
         destination->SetUseMasterSection(false);
+      int const position = destination->GetUndoPosition();
       destination->AddToUndoList(std::exchange(memento, nullptr), false);
-      // Also without an undo step the document no longer matches its file.
-      if (destinationChanged)
+      // Without an undo step of its own the document no longer matches its file until a save.
+      if (destinationChanged && destination->GetUndoPosition() == position)
         destination->_SetChangedStatus(true);
       if (selectResult)
       {

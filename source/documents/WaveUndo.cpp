@@ -260,6 +260,7 @@ bool TWaveUndoTransaction::Commit()
     return false;
   frame_t const lengthBefore = m_before->GetLength();
   TWaveUndoMemento const after(m_document, m_flags, m_name, QTime::currentTime(), m_id, m_mergeable, false);
+  int const position = m_document.GetUndoPosition();
   bool const added = m_document.AdoptMementoIfDifference(m_before.release(), after);
   if (!added)
   {
@@ -267,8 +268,10 @@ bool TWaveUndoTransaction::Commit()
       emit m_document.SignalMarkerUpdate();
     return false;
   }
-  // An edit the file does not hold yet: Save All lists the document, and its tab says so.
-  m_document._SetChangedStatus(true);
+  // An edit the file does not hold yet: its step moves the undo position off the saved one; an edit
+  // whose memento the history dropped has no step to undo and keeps the document changed until saved.
+  if (m_document.GetUndoPosition() == position)
+    m_document._SetChangedStatus(true);
   NotifyWaveDocumentChanged(m_document);
   if (m_flags & kUndoAudio)
     m_document.NotifyAudioChanged(m_document.GetLength() != lengthBefore);

@@ -76,8 +76,12 @@ public:
   }
   EMasterSectionUse GetMasterSectionUse() const { return m_masterSectionUse; }
   void SetMasterSectionUse(EMasterSectionUse use) { m_masterSectionUse = use; }
+  // The document's undo position of the state this memento brings back (TWave::GetUndoPosition).
+  int GetUndoPosition() const { return m_undoPosition; }
+  void SetUndoPosition(int position) { m_undoPosition = position; }
 
 private:
+  int m_undoPosition = 0;
   std::unique_ptr<QVector<TVirtualWave>> m_channels;
   TSamplePattern m_format;
   TAudioFile* m_file = nullptr;
