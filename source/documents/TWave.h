@@ -267,9 +267,7 @@ public:
   void StateRestored(bool redo) override;
 
 signals:
-  void SignalUpdatedMusicKey();
   void SignalMarkerSelection();
-  void SignalMarkerRenameRequest(TMarker* marker);
   void SignalMarkerCommentRequest(TMarker* marker);
   void SignalOperationDone(QString const& text, int recommendedReadTimeAsMs, int nElapsedSeconds);
 
