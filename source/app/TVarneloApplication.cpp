@@ -38,6 +38,7 @@
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/ClipColors.h"
 #include "source/montage/TMontage.h"
@@ -177,6 +178,12 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
     if (g_varneloApplication)
       emit g_varneloApplication->SignalUpdatedAudioClipboard();
   };
+  // The scan knows no application: the plug-in menus hear of a changed organisation through its signal.
+  g_pluginOrganizationUpdated = []
+  {
+    if (g_varneloApplication)
+      emit g_varneloApplication->SignalUpdatedPluginOrganization();
+  };
   g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
   g_pluginScanMode = g_startupSwitches.plugScan;
   g_developerUi = settings.value(QStringLiteral("DeveloperUi"), false).toBool();
@@ -233,6 +240,7 @@ TVarneloApplication::~TVarneloApplication()
   if (g_varneloApplication == this)
     g_varneloApplication = nullptr;
   g_audioClipboardUpdated = nullptr;
+  g_pluginOrganizationUpdated = nullptr;
 }
 
 void TVarneloApplication::InstallTranslators()

@@ -33,7 +33,6 @@ class QAction;
 class QWidget;
 class TAudioObject;
 class TDocument;
-class TErrorDetectionAndCorrectionControl;
 class TMenu;
 class TPickedStuffDelivery;
 class TView;
@@ -219,14 +218,9 @@ signals:
   void SignalUpdatedWaveStyle(EChange change);
   void SignalUpdatedAudioClipboard();
   void SignalNewMidiNoteFormat();
-  void SignalNewAes17Setting();
-  void SignalNewLoudnessReference();
-  void SignalUpdatedErrorCorrectionOptions(TErrorDetectionAndCorrectionControl* source);
   void SignalUpdatedMontageColors();
   void SignalMasterSectionCreated();
-  void SignalNoReadCdrDevice();
   void SignalUpdatedPluginOrganization();
-  void SignalUpdatedNumSignalGenerator();
 
 public slots:
   void _AboutToQuitGui();

@@ -302,9 +302,7 @@ signals:
   void SignalUpdatedSampleRate();
   void SignalUpdatedBitFormat();
   void SignalUpdatedChannels();
-  void SignalUpdatedPlaybackPattern();
   void SignalMarkerUpdate();
-  void SignalStoredMasterSectionPreset(bool stored);
   // Every view hint, as NotifyViews sent it.
   void SignalViewNotification(int hint, frame_t value, frame_t secondValue);
 

@@ -281,9 +281,7 @@ private:
   int m_savedUndoPosition = 0;
 
 signals:
-  void SignalUpdatedMusicKey();
   void SignalMarkerSelection();
-  void SignalMarkerRenameRequest(TMarker* marker);
   void SignalMarkerCommentRequest(TMarker* marker);
   void SignalOperationDone(QString const& text, int recommendedReadTimeAsMs, int nElapsedSeconds);
 
@@ -503,8 +501,6 @@ public:
   // Range (or the whole file), cursor (-1 none), select, zoom (<0 or with no cursor: the range fills
   // the pane with a tenth of margin).
   void ShowRange(TFrameRange const* range, frame_t cursor, bool select, double zoom);
-  // 16 ready, 4 failed.
-  int PreparePeaks();
   // Throws away the peak data of the document's audio files and has it built again on the worker
   // thread (channel 2: the Mid/Side peaks too); the views follow its progress. Nothing without a file.
   void RebuildPeakFiles(QWidget* parent, int channel, bool flag1, bool flag2, bool flag3);

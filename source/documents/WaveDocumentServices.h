@@ -18,7 +18,8 @@ struct TWaveDocumentHooks
 {
   // Renames a file, throwing TException on failure. Default: TFile::Rename, same volume not required.
   void (*renameFile)(TFileName const& from, TFileName const& to) = nullptr;
-  // The names of the running background processes. Default: none.
+  // The names of the running background processes (the transport installs the framework's list).
+  // Default: none.
   QStringList (*backgroundProcesses)() = nullptr;
   // The full save under the current name. Default: the document's save hook in the format chosen for
   // the next save, else the document's own; 0 saved or 2 failed.

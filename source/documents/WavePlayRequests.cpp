@@ -312,21 +312,6 @@ void TWave::ShowRange(TFrameRange const* range, frame_t cursor, bool select, dou
   }
 }
 
-int TWave::PreparePeaks()
-{
-  if (!m_files[0] || !HasUserFileName())
-    return 16;
-  for (int i = 0; i < m_fileCount && i < 2; ++i)
-  {
-    int const answer = g_documentPlaybackHooks.loadOrBuildPeaks
-                           ? g_documentPlaybackHooks.loadOrBuildPeaks(m_files[i], *this)
-                           : 1;
-    if (answer < 1)
-      return 4;
-  }
-  return 16;
-}
-
 void TWave::UpdatePlayRangeWhilePlaying(TFrameRange const& range)
 {
   if (!IsBeingPlayed())

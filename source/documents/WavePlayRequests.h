@@ -15,10 +15,8 @@
 
 class QObject;
 class TFileName;
-class TAudioFile;
 class TAudioObject;
 struct TPlaybackRequest;
-class TWave;
 struct TTransportPlaySettings;
 
 struct TDocumentPlayRequest
@@ -53,16 +51,16 @@ struct TDocumentPlaybackHooks
   // Whether the transport loops for the document, and its loop count (0 endless). Default: the
   // transport's GetTransportLoop.
   bool (*transportLoop)(TAudioObject const* document, int* loopCount) = nullptr;
-  // The one-pass end mark of the playback input. Default: nothing.
+  // The one-pass end mark of the playback input (the transport installs it). Default: nothing.
   void (*setInputEndOfPass)(bool end) = nullptr;
-  // The transport's current play range with its loop count; false when it has none. Default: none.
+  // The transport's current play range with its loop count; false when it has none (the transport
+  // bar installs it). Default: none.
   bool (*transportPlaybackRegion)(TAudioObject const* document, TPlayRegion& region) = nullptr;
   // Re-synchronises the engine with the region (null: none) after the play range changed. Default:
   // the playback engine's RepositionAfterEdit.
   void (*repositionAfterEdit)(TPlayRegion const* region) = nullptr;
-  // Loads or builds the peaks of a file of the document; below 1 failed. Default: 1.
-  int (*loadOrBuildPeaks)(TAudioFile* file, TWave& document) = nullptr;
-  // Plays a file through its codec module's decoder, without a document. Default: false.
+  // Plays a file through its codec module's decoder, without a document (the transport installs
+  // it). Default: false.
   bool (*playEncodedFile)(TFileName const& name) = nullptr;
 };
 

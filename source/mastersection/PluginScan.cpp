@@ -406,6 +406,8 @@ void StartReadingPluginScanInputs()
   }
 }
 
+void (*g_pluginOrganizationUpdated)() = nullptr;
+
 void InitPlugIns()
 {
   LogScan("Checking plugins");
@@ -502,6 +504,8 @@ void InitPlugIns()
     RegisterBuiltIns();
   QFile::remove(retestFile);
   LogScan("End checking plugins.");
+  if (g_pluginOrganizationUpdated)
+    g_pluginOrganizationUpdated();
 }
 
 void ReleasePluginsAtQuit()

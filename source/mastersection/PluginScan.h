@@ -17,6 +17,9 @@ struct TPluginScanContext;
 struct TScanFile;
 
 void InitPlugIns();
+// Called on the main thread once a scan has filled the registry: the plug-in organisation changed.
+// The application installs its announcement to the plug-in menus; null: nobody is told.
+extern void (*g_pluginOrganizationUpdated)();
 // Starts reading the scan cache and searching the plug-in folders on a thread of its own, so that
 // InitPlugIns finds both done; it uses them only when the folders, the cache file and the options
 // they came from are still the same, and reads them itself otherwise or without this call.

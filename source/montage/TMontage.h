@@ -1234,7 +1234,6 @@ signals:
   void SignalDeletedsClips();
   // After the first instantiation of the plug-ins; error when one could not be loaded.
   void SignalPluginsAreInstantiated(bool error);
-  void SignalAllPluginsBypassed();
 
 private:
   TFadeTemplates m_fadeTemplates{&m_defaultEnvelopes[0], &m_defaultEnvelopes[1], &m_defaultEnvelopes[2],

@@ -40,6 +40,11 @@ private:
 // or playback did not start.
 bool PlayAudioFile(TFileName const& name, bool silent = false);
 
+// Plays an encoded file through its codec module's decoder, without a document and without a decoded
+// copy: the decoder becomes the engine's file source, the same way. False when no module decodes the
+// file or playback did not start.
+bool PlayEncodedFile(TFileName const& name);
+
 // What a view answers its play command with when it plays a file: the file name, "-" and the number,
 // so that a second command on the same file can be told apart.
 QString MakePlaybackIdentity(TFileName const& file, int number);

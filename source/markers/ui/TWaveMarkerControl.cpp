@@ -114,8 +114,7 @@ void TWaveMarkerControl::FocusedDocumentChanged(TDocument* oldDocument, TDocumen
   m_documentConnections
       << connect(wave, &TDocument::SignalDataChanged, this, &TWaveMarkerControl::_MarkerChange)
       << connect(wave, &TAudioObject::SignalMarkerUpdate, this, &TWaveMarkerControl::_MarkerChange)
-      << connect(wave, &TWave::SignalMarkerSelection, this, &TWaveMarkerControl::_UpdatedSourceSelection)
-      << connect(wave, &TWave::SignalMarkerRenameRequest, this, &TWaveMarkerControl::_EditMarkerName);
+      << connect(wave, &TWave::SignalMarkerSelection, this, &TWaveMarkerControl::_UpdatedSourceSelection);
   if (auto* const view = dynamic_cast<TWaveView*>(GetFirstEditorPane(wave)))
     m_documentConnections << connect(view, &TWaveView::SignalNewTimeFormat, m_model,
                                      [this](int) { m_model->_NotifyAllDataChanged(); });
@@ -239,17 +238,6 @@ void TWaveMarkerControl::_OnUpdatedSelectionModel()
 void TWaveMarkerControl::_OnCurrentMarkerChange(QModelIndex const&)
 {
   // An audio file has no focused marker.
-}
-
-void TWaveMarkerControl::_EditMarkerName(TMarker* marker)
-{
-  int const row = m_model->RowOf(marker);
-  if (row < 0)
-    return;
-  m_table->MakeRowVisible(row);
-  QModelIndex const name = m_model->index(row, 2);
-  m_table->setCurrentIndex(name);
-  m_table->edit(name);
 }
 
 void TWaveMarkerControl::showEvent(QShowEvent* event)

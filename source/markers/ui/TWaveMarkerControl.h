@@ -57,7 +57,6 @@ public slots:
   void _RowHeaderClicked(int row);
   void _OnUpdatedSelectionModel();
   void _OnCurrentMarkerChange(QModelIndex const& index);
-  void _EditMarkerName(TMarker* marker);
 
 protected:
   void showEvent(QShowEvent* event) override;

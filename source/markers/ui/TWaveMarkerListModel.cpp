@@ -135,11 +135,6 @@ TMarker* TWaveMarkerListModel::MarkerAt(int row) const
   return row >= 0 && row < m_rows.count ? m_rows[row] : nullptr;
 }
 
-int TWaveMarkerListModel::RowOf(TMarker const* marker) const
-{
-  return m_rows.FindIndex(marker);
-}
-
 int TWaveMarkerListModel::rowCount(QModelIndex const& parent) const
 {
   return parent.isValid() || !m_document ? 0 : m_rows.count;

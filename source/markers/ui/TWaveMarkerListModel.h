@@ -43,7 +43,6 @@ public:
   // Rows anew from the shown markers, sorted by the column (-1: the stored column and order).
   void Refresh(int column = -1);
   TMarker* MarkerAt(int row) const;
-  int RowOf(TMarker const* marker) const;
   // What the type menu of column 1 does: another type in the undo step "Change marker type" (its
   // family becomes shown), or the marker and its region partner deleted ("Delete marker"). The rows
   // are rebuilt; false when nothing changed.

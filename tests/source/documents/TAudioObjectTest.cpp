@@ -65,11 +65,9 @@ TEST(TAudioObjectTest, SignalsInTheirOrder)
                                   "SignalUpdatedSampleRate()",
                                   "SignalUpdatedBitFormat()",
                                   "SignalUpdatedChannels()",
-                                  "SignalUpdatedPlaybackPattern()",
-                                  "SignalMarkerUpdate()",
-                                  "SignalStoredMasterSectionPreset(bool)"};
+                                  "SignalMarkerUpdate()"};
   int const first = meta.methodOffset();
-  for (int i = 0; i < 11; ++i)
+  for (int i = 0; i < 9; ++i)
     EXPECT_EQ(QByteArray(meta.method(first + i).methodSignature()), QByteArray(expected[i])) << i;
   EXPECT_GE(meta.indexOfSlot("_ToggleUseMasterSection()"), 0);
 }

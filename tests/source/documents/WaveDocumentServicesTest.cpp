@@ -70,7 +70,7 @@ protected:
   }
   ~WaveDocumentServicesTest() override
   {
-    g_waveDocumentHooks = TWaveDocumentHooks();
+    g_waveDocumentHooks = m_startUpHooks;
     SetMessCallbacks(nullptr, nullptr, nullptr);
     for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
       delete document;
@@ -99,6 +99,7 @@ protected:
   }
 
   TDocManager m_manager;
+  TWaveDocumentHooks const m_startUpHooks = g_waveDocumentHooks;
   QTemporaryDir m_folder;
 };
 } // namespace
@@ -530,7 +531,7 @@ TEST_F(WaveDocumentServicesTest, RenamedDocumentRevertsAndPlays)
   EXPECT_EQ(requests[0].region.end, 600);
   EXPECT_EQ(duration, 500 * 1000 / 44100);
   EXPECT_EQ(document->GetPreviewOnly(), 0);
-  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+  g_documentPlaybackHooks.startPlayback = nullptr;
 }
 
 TEST_F(WaveDocumentServicesTest, RenameOfADecodedDocumentLeavesThePeakFile)

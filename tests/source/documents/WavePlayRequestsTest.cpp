@@ -36,7 +36,7 @@ bool Record(TDocumentPlayRequest const& request)
 class RecordedPlayback
 {
 public:
-  RecordedPlayback()
+  RecordedPlayback() : m_startUpHooks(g_documentPlaybackHooks)
   {
     s_requests.clear();
     s_endOfPass.clear();
@@ -50,7 +50,10 @@ public:
       return s_looping;
     };
   }
-  ~RecordedPlayback() { g_documentPlaybackHooks = TDocumentPlaybackHooks(); }
+  ~RecordedPlayback() { g_documentPlaybackHooks = m_startUpHooks; }
+
+private:
+  TDocumentPlaybackHooks const m_startUpHooks;
 };
 
 class WavePlayRequestsTest : public WaveFixture
@@ -345,25 +348,13 @@ TEST_F(WavePlayRequestsTest, TheAgentPlansANewPlayAndARestartApart)
   }
 }
 
-TEST(WavePeaksTest, PreparedPeaksAndBusyDocuments)
+TEST(WaveBusyTest, ABusyDocumentRefusesToProcess)
 {
   RecordedPlayback playback;
   QTemporaryDir folder;
   WriteSilentWave(folder.filePath("p.wav"), 100);
   std::unique_ptr<TWave> document(OpenWaveDocument(folder.filePath("p.wav")));
   ASSERT_TRUE(document);
-  static int answer = 0;
-  g_documentPlaybackHooks.loadOrBuildPeaks = [](TAudioFile*, TWave&) { return answer; };
-  for (int value : {0, -1, 1, 2})
-  {
-    answer = value;
-    EXPECT_EQ(document->PreparePeaks(), value < 1 ? 4 : 16) << value;
-  }
-  {
-    TWave fileLess(TSamplePattern(), false, QStringLiteral("new"));
-    answer = 0;
-    EXPECT_EQ(fileLess.PreparePeaks(), 16);
-  }
 
   static QStringList messages;
   messages.clear();

@@ -1,8 +1,10 @@
 #include "PlaybackTestSupport.h"
 
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/codecs/flac/FlacModule.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/transport/PlayAudioFile.h"
@@ -20,6 +22,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -666,6 +669,59 @@ TEST_F(PlaybackLoopTest, APreviewDocumentPlaysItsRangeAndClosesAfterwards)
     ASSERT_EQ(0.0f, left[k]) << "after the range, frame " << k;
   SetApplicationDocManager(nullptr);
   DeleteCondemnedAudioFiles();
+}
+
+// A file its codec module cannot read in place is previewed through the module's decoder: the preview
+// reaches the decoder through the hook the transport installs at start-up, opens no document, and the
+// device plays the frames libsndfile decodes from the file.
+TEST_F(PlaybackLoopTest, AnEncodedFilePreviewPlaysThroughItsDecoderWithoutADocument)
+{
+  // The FLAC module as the program registers it at start-up, for the length of the test.
+  struct TFlacModule
+  {
+    TFlacModule() { RegisterFlacPlugin(); }
+    ~TFlacModule() { DestroyFioPlugins(); }
+  } const flac;
+  Open();
+  WarmUp();
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  int64_t constexpr kFrames = 20000;
+  QString const wave = FilePath("source.wav");
+  QString const encoded = FilePath("preview.flac");
+  ASSERT_TRUE(WriteWave(wave, 2, kFrames));
+  ASSERT_EQ(0, QProcess::execute(QStringLiteral("sox"), {wave, encoded}));
+  // The preview waits for playback to run: the device is pumped beside it until it answers.
+  std::atomic<bool> answered{false};
+  bool started = false;
+  std::thread starter(
+      [&]
+      {
+        started = PlayAudioFile(TFileName(encoded), 1, nullptr, 0, nullptr);
+        answered = true;
+      });
+  bool const pumped = PumpUntil([&] { return answered.load(); });
+  starter.join();
+  ASSERT_TRUE(pumped);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(manager.GetDocuments().isEmpty());
+  PlayOut();
+
+  int channels = 0;
+  std::vector<float> const reference = ReadWave(encoded, &channels);
+  ASSERT_EQ(2, channels);
+  ASSERT_EQ(size_t(kFrames) * 2, reference.size());
+  std::vector<float> const left = Captured(0);
+  std::vector<float> const right = Captured(1);
+  size_t const start = StartOf(left, 0);
+  ASSERT_GE(left.size(), start + size_t(kFrames));
+  for (size_t k = 0; k < size_t(kFrames); ++k)
+  {
+    ASSERT_EQ(reference[k * 2], left[start + k]) << "frame " << k;
+    ASSERT_EQ(reference[k * 2 + 1], right[start + k]) << "frame " << k;
+  }
+  EXPECT_TRUE(manager.GetDocuments().isEmpty());
+  SetApplicationDocManager(nullptr);
 }
 
 namespace

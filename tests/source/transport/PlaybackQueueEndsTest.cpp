@@ -3,8 +3,11 @@
 // one-shot end of a pass.
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/TPlaybackInputPlugin.h"
 #include "source/transport/TPlaybackOutputPlugin.h"
@@ -193,6 +196,38 @@ TEST_F(PlaybackQueueEndsTest, EndOfPassRequestEndsTheNextBlockWithoutReading)
   EXPECT_EQ((std::vector<int>{-1}), Blocks(2048, 1));
   EXPECT_EQ(reads, source->reads);
   EXPECT_EQ((std::vector<int>{2048}), Blocks(2048, 1));
+}
+
+// The audio file document's play operation reaches the reader through the hook the transport installs
+// at start-up: a one-pass play (mode 12) ends the running pass at the next block, any other play
+// leaves the pass running.
+TEST_F(PlaybackQueueEndsTest, AOnePassPlayOfADocumentEndsThePassAtTheNextBlock)
+{
+  static int handedOver = 0;
+  handedOver = 0;
+  g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const&)
+  {
+    ++handedOver;
+    return true;
+  };
+  auto document =
+      std::make_unique<TWave>(TSamplePattern(EFormatInt16, 2, true, 44100), true, QStringLiteral("pass"));
+  struct
+  {
+    int mode;
+    std::vector<int> blocks;
+  } const cases[] = {{12, {-1}}, {4, {2048}}, {12, {-1}}, {0, {2048}}};
+  for (auto const& c : cases)
+  {
+    StartReader(100000, TQueueAnswers());
+    ASSERT_EQ((std::vector<int>{2048}), Blocks(2048, 1));
+    document->PlayDocument(c.mode);
+    EXPECT_EQ(c.blocks, Blocks(2048, 1)) << "mode " << c.mode;
+  }
+  EXPECT_EQ(2, handedOver) << "both one-pass plays reach playback";
+  g_documentPlaybackHooks.startPlayback = nullptr;
+  document.reset();
+  DeleteCondemnedAudioFiles();
 }
 
 TEST_F(PlaybackQueueEndsTest, NoSourceIsAnError)

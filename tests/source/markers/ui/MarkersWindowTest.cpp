@@ -231,7 +231,7 @@ TEST_F(MarkersWindowTest, AHiddenTypeMadeByTheTypeMenuBecomesVisible)
   TMarker const* const changed = list.FindAt(100, MarkerTypeBit(EMarkerRegionStart));
   ASSERT_TRUE(changed);
   EXPECT_TRUE(list.IsVisibleType(EMarkerRegionStart));
-  EXPECT_EQ(Model()->RowOf(changed), 0);
+  EXPECT_EQ(Model()->MarkerAt(0), changed);
   EXPECT_EQ(document->GetUndoList().GetHead()->GetName(), "Change marker type");
 }
 

@@ -215,7 +215,7 @@ TEST(PlayActionsTrackedTest, ResumeAsksTheDocumentToPlayFromThePositionAndLeaves
     document.SetCursorPosition(400);
     TResumeMap map;
     PlayTracked(map, &document, 6000);
-    g_documentPlaybackHooks = TDocumentPlaybackHooks();
+    g_documentPlaybackHooks.startPlayback = nullptr;
     ASSERT_EQ(1u, s_asked.size());
     EXPECT_EQ(6000, s_asked[0].region.start);
     EXPECT_EQ(6000, s_asked[0].requestedStart);

@@ -372,7 +372,7 @@ TEST_F(GlobalPlayTest, ModifierKeysPlayTheSelectionWithItsRollsOrFromTheCursor)
       EXPECT_EQ(static_cast<QObject*>(m_view), asked.caller);
     }
   }
-  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+  g_documentPlaybackHooks.startPlayback = nullptr;
 
   // And a range is heard exactly, frame by frame.
   for (Case const& c : cases)
@@ -571,7 +571,7 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
   EXPECT_EQ(once.start, 1000);
   EXPECT_EQ(once.end, 2000);
   EXPECT_EQ(once.fromTransportRange, 1);
-  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+  g_documentPlaybackHooks.startPlayback = nullptr;
   // The engine plays flags 0 and flags 1 of an explicit range alike: the same frames, once.
   TPlayRegion withFlagsOne = once;
   withFlagsOne.subMode = 1;
@@ -592,10 +592,44 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
   EXPECT_EQ(s_asked[0].region.subMode, 8);
   EXPECT_EQ(s_asked[0].region.loopCount, 2);
   EXPECT_EQ(s_asked[0].region.fromTransportRange, 1);
-  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+  g_documentPlaybackHooks.startPlayback = nullptr;
 
   playRangeAndCheck(3);
   EXPECT_FALSE(m_wave->IsBeingPlayed());
+  config = saved;
+  s_rangeDocument = nullptr;
+}
+
+// A range changed while the bar's range plays "Play 3 Times": the document asks the transport for its
+// play region through the hook the program installs at start-up, and the engine goes on with the new
+// range and the bar's loop count.
+TEST_F(GlobalPlayTest, ARangeChangedWhilePlayingReachesTheEngineWithTheBarsLoopCount)
+{
+  s_rangeDocument = m_wave.get();
+  SetActiveAudioObjectQuery([]() { return s_rangeDocument; });
+  TTransportConfig& config = m_bar->GetCurrentConfig();
+  TTransportConfig const saved = config;
+  config.loop = true;
+  m_bar->GetLoopModeAction(3)->trigger();
+  m_wave->SelectRange(1000, 1999, 3, false, false);
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  m_bar->_PlayRange();
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() >= 1000; }));
+  // What the selection gestures do when the user drags a new range while the loop plays.
+  m_wave->SelectRange(5000, 5499, 3, false, false);
+  m_wave->UpdatePlayRangeWhilePlaying(TFrameRange{5000, 5499});
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  // Whatever the device played of the old range before the change, then the new one three times.
+  std::vector<int64_t> const heard = HeardFrames();
+  size_t constexpr kNewPasses = 3 * 500;
+  ASSERT_GE(heard.size(), kNewPasses);
+  size_t const before = heard.size() - kNewPasses;
+  for (size_t k = 0; k < before; ++k)
+    ASSERT_EQ(1000 + int64_t(k), heard[k]) << "frame " << k;
+  for (size_t k = 0; k < kNewPasses; ++k)
+    ASSERT_EQ(5000 + int64_t(k % 500), heard[before + k]) << "frame " << k << " of the new range";
   config = saved;
   s_rangeDocument = nullptr;
 }

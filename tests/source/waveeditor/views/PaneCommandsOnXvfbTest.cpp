@@ -59,7 +59,7 @@ protected:
   {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
       return;
-    g_waveDocumentHooks = TWaveDocumentHooks();
+    g_waveDocumentHooks.userSelectsNameAndSave = nullptr;
     SetOpenFilesDialog(nullptr);
     view.reset();
     EditFixture::TearDown();

@@ -133,7 +133,7 @@ protected:
     g_defWaveMainTimeRulerFormat = savedMainFormat;
     g_defWaveAltTimeRulerFormat = savedAltFormat;
     g_levelRulerFormat = savedLevels;
-    g_waveDocumentHooks = TWaveDocumentHooks();
+    g_waveDocumentHooks.userSelectsNameAndSave = nullptr;
     SetOpenFilesDialog(nullptr);
     g_waveSignaler.ActivateView(nullptr);
     PaneCommandFixture::TearDown();

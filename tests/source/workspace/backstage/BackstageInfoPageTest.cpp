@@ -1,18 +1,22 @@
 // The Info page on sox-made files: the composed name of typed titles (extensions, separators, pasted
 // control characters, paths), Return and the Apply button, a real rename on disk that the caption
-// follows and refused ones that change nothing, made on the document active when the page shows; the audio
-// properties of an audio file (a new bit resolution or rate, no undo step), of a pair of mono files (whose
-// channels survive a change of resolution) and of a montage; the never-saved document and the podcast; the
-// embedded meta-data form following the audio file.
+// follows and refused ones that change nothing (also while a background process runs), made on the
+// document active when the page shows; the audio properties of an audio file (a new bit resolution or
+// rate, no undo step), of a pair of mono files (whose channels survive a change of resolution) and of a
+// montage; the never-saved document and the podcast; the embedded meta-data form following the audio
+// file.
 #include "BackstageFixture.h"
 
+#include "core/runtime/TThread.h"
 #include "platform/ambrel/ComboBox.h"
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TAbstractThreadController.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TLineEdit.h"
+#include "platform/ambrel/TThreadControllerModel.h"
 #include "platform/ambrel/TView.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/TAudioFile.h"
@@ -171,9 +175,26 @@ TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
     EXPECT_EQ(named->m_name, QStringLiteral("take"));
   }
 
-  // Return in the title renames; the file moves and the caption names it.
+  // Refused while a background process runs: the user is told which one; nothing moves.
   Page().m_pathControl->setText(folder.path());
   Page().m_fileTitleControl->setText(QStringLiteral("renamed"));
+  {
+    TThread worker("RenameTest");
+    auto render =
+        QSharedPointer<TAbstractThreadController>::create(nullptr, QStringLiteral("Render"), 2, true);
+    render->ConnectToThread(&worker);
+    TThreadControllerModel::Instance().SmartRegister("render", render);
+    TMessageRecorder refused(0);
+    QTest::keyClick(Page().m_fileTitleControl, Qt::Key_Return);
+    EXPECT_EQ(refused.texts,
+              QStringList({"The following background process is currently running: \"Render\"\n\n"
+                           "Renaming is currently not possible."}));
+    EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("take.wav"));
+    EXPECT_TRUE(QFile::exists(folder.filePath("take.wav")));
+  }
+  ASSERT_TRUE(TThreadControllerModel::Instance().ExistInstances().isEmpty());
+
+  // Return in the title renames; the file moves and the caption names it.
   TMessageRecorder messages(0);
   QTest::keyClick(Page().m_fileTitleControl, Qt::Key_Return);
   EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
