@@ -36,10 +36,17 @@ protected:
 
 // One device block, but only when the producer is ahead: while the stream runs without a queued
 // buffer the device would fall behind and the streaming engine would drop buffers to catch up, so a
-// loaded machine could never pass. Otherwise waits a little for the producer.
+// loaded machine could never pass. Otherwise waits a little for the producer. While nothing plays the
+// device still runs, but at most a block a millisecond: a playback that never starts would otherwise
+// capture silence at the disk's speed until the pumping's time bound, gigabytes of it.
 inline void PumpPlaybackWhenDue(TPlaybackEngine& engine)
 {
-  if (!engine.IsPlaybackActive() || GetStreamingState() > 0)
+  if (!engine.IsPlaybackActive())
+  {
+    GetKestroEngine()->GetNullPump()(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  else if (GetStreamingState() > 0)
     GetKestroEngine()->GetNullPump()(1);
   else
     std::this_thread::sleep_for(std::chrono::microseconds(200));
