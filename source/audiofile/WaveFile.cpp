@@ -411,7 +411,13 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   else if (bits == 0)
     Refuse(UnrecognizedFormatText(m_name));
   else if (tag == 0x0001 || (tag == 0xFFFE && sub == 1))
+  {
+    // Samples narrower than a byte are no layout the program reads: refused at once, before a block
+    // align that cannot hold them either is warned about.
+    if ((tag == 0xFFFE ? ValidBits(r) : bits) < 8)
+      Refuse(UnrecognizedFormatText(m_name));
     flags = PcmLayout(r, tag, channels, broken);
+  }
   else if (tag == 0x0003 || (tag == 0xFFFE && sub == 3))
     flags = FloatLayout(r, tag, channels, broken);
   else
