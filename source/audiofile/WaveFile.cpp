@@ -698,11 +698,10 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
 void AppendChunk(QByteArray& header, uint32_t id, QByteArray const& data)
 {
   Riff::AppendU32(header, id);
-  // An odd chunk keeps its pad byte counted in its size.
-  int const even = (data.size() + 1) & ~1;
-  Riff::AppendU32(header, uint32_t(even));
+  // An odd chunk keeps its odd size; the pad byte follows it, uncounted, as RIFF readers expect.
+  Riff::AppendU32(header, uint32_t(data.size()));
   header.append(data);
-  if (even != data.size())
+  if (data.size() & 1)
     header.append('\0');
 }
 
