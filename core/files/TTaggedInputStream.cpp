@@ -254,17 +254,22 @@ void TTaggedInputStream::Open(EStreamMode mode, void const* bytes, int length, E
   InitTaggedInputStream(0, checksum);
 }
 
+QString TTaggedInputStream::DamagedText(TFileName const& source)
+{
+  QString message = QCoreApplication::translate("QFile", kDamagedMessage);
+  if (!source.IsEmpty())
+    message += QStringLiteral("\n\n") + source.qString();
+  return message;
+}
+
 bool TTaggedInputStream::Damaged()
 {
   Forget();
   m_valid = false;
-  QString message = QCoreApplication::translate("QFile", kDamagedMessage);
-  if (!m_sourceName.IsEmpty())
-    message += QStringLiteral("\n\n") + m_sourceName.qString();
   if (m_canThrow != ENoException)
   {
     TExceptionThrower thrower(false);
-    thrower.SetAndThrow(message);
+    thrower.SetAndThrow(DamagedText(m_sourceName));
   }
   return false;
 }

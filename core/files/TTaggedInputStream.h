@@ -140,6 +140,10 @@ public:
   // in it, else the stored folder; empty when the group is absent.
   TFileName GetMoveablePath(TFileName const* base, QString const& probe, char const* tag, int index = 0);
 
+  // The refusal of a damaged stream: the damaged-file text, then the source's name on its own
+  // paragraph when there is one.
+  static QString DamagedText(TFileName const& source);
+
   // The header's root name: the kind of the stored document.
   TString<char> m_rootName;
   // Converted from XML: every value is a text.

@@ -59,6 +59,9 @@ struct TDecoder
   std::vector<std::vector<char>> comments;
   bool keepComments = false;
   bool failed = false;
+  // libFLAC met damage while reading frames (lost sync, a bad header, a CRC mismatch): it skips or
+  // silences what it cannot decode and goes on, so the decoding itself does not fail.
+  bool damaged = false;
   // Delivered samples: interleaved, already shifted to the output resolution.
   std::vector<int32_t> pending;
   size_t pendingAt = 0;
@@ -127,9 +130,11 @@ void MetadataCallback(FLAC__StreamDecoder const*, FLAC__StreamMetadata const* me
   }
 }
 
-void ErrorCallback(FLAC__StreamDecoder const*, FLAC__StreamDecoderErrorStatus, void*)
+void ErrorCallback(FLAC__StreamDecoder const*, FLAC__StreamDecoderErrorStatus, void* client)
 {
-  // Lost sync and bad frames are skipped by libFLAC; the frames that do decode still count.
+  // Lost sync and bad frames are skipped by libFLAC; the frames that do decode still count, and the
+  // reader is told at the close that the file was damaged.
+  static_cast<TDecoder*>(client)->damaged = true;
 }
 
 // What the host sizes its buffers by: a stream info outside these bounds is damaged.
@@ -231,9 +236,12 @@ void* OpenInput(char const* path, int32_t channels, int32_t resolution)
   return d;
 }
 
-void CloseInput(void* decoder)
+int32_t CloseInput(void* decoder)
 {
-  delete static_cast<TDecoder*>(decoder);
+  auto* const d = static_cast<TDecoder*>(decoder);
+  int32_t const damaged = d && d->damaged ? 1 : 0;
+  delete d;
+  return damaged;
 }
 
 int32_t Read(void* decoder, void* buffer, uint32_t frames, double*, int32_t maxBytes)

@@ -17,7 +17,9 @@ struct TFlacWrapperFunctions
   bool (*getProperties)(void const* host, char const* path, void* properties, char*** comments);
   // A decoder delivering the resolution get-properties reported, or null.
   void* (*openInput)(char const* path, int32_t channels, int32_t resolution);
-  void (*closeInput)(void* decoder);
+  // Frees the decoder: 1 when libFLAC reported damage in the frames read (lost sync, a bad frame, a
+  // CRC mismatch), else 0.
+  int32_t (*closeInput)(void* decoder);
   // Interleaved little-endian frames (8 bits unsigned, 16, packed 24 or 32 bits signed), at most
   // frames and maxBytes; 0 at the end, negative on failure.
   int32_t (*read)(void* decoder, void* buffer, uint32_t frames, double* progress, int32_t maxBytes);

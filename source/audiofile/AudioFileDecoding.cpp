@@ -98,6 +98,11 @@ QString DecodingFailedText()
   return AudioFileText("Unknown error. The decoding could not be performed.");
 }
 
+QString DamagedDecodingText(QString const& fileName)
+{
+  return WaveDamagedDataText() + QStringLiteral("\n\n(") + fileName + QLatin1Char(')');
+}
+
 QString MpegLayer2Text()
 {
   return AudioFileText(
@@ -310,8 +315,9 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
   TDecoderReader reader;
   reader.module = module;
   reader.decoder = module->OpenInput(handle, &properties, 0);
+  // A decoder that exists and refuses the data met a damaged file: the user is told which.
   if (!reader.decoder)
-    Fail(DecodingFailedText());
+    Fail(DamagedDecodingText(name.qString()));
   int32_t const bits = type.properties.resolution ? type.properties.resolution : 16;
   int const channels = std::max(1, type.properties.channels);
   TSamplePattern stream(WaveFlagsFromBits(bits), channels, true, type.properties.sampleRate);
@@ -335,7 +341,7 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
   // Nothing decoded is no document: the decoder failed, reported an error at its end, or gave no
   // frame. A copy that stopped on its own before the end (a cancel, a failed write) stays silent.
   if (reader.failed || closed < 0 || (written && copy && copy->GetLength() <= 0))
-    Fail(DecodingFailedText());
+    Fail(DamagedDecodingText(name.qString()));
   if (!written || !copy)
     FailSilently();
   // A stream that announced its exact length and gave fewer frames stopped at damage.

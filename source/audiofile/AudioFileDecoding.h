@@ -54,8 +54,9 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
                                      int openType, bool buildPeaks, bool createWithoutClassification,
                                      bool noDecoding, THeaderlessBounds const& bounds = {});
 // Decodes the file through the module of the type record into a cached copy (or the output name).
-// Throws TException: with DecodingFailedText() when the module cannot decode the file or nothing
-// decodes, without a message when the copy is cancelled or cannot be written. *damaged: the decoder
+// Throws TException: with DecodingFailedText() when no module can decode the file, with
+// DamagedDecodingText() when its decoder refuses the data or nothing decodes, without a message when
+// the copy is cancelled or cannot be written. *damaged: the decoder
 // stopped early or skipped damaged data (the copy holds what decoded).
 TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
                                TFileName const* outputName, bool buildPeaks, int writerOption,
@@ -76,4 +77,6 @@ TFileCacheBuilder GetAudioCacheNamer(char const* extension);
 // The refusal of a file of more than two channels; %1 the file, %2 the count.
 QString TooManyChannelsText(QString const& fileName, int channels);
 QString DecodingFailedText();
+// The damaged-data refusal followed by the file's name in parentheses on its own paragraph.
+QString DamagedDecodingText(QString const& fileName);
 QString MpegLayer2Text();

@@ -660,7 +660,12 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         image.SetTimer(timer++, usage, uint32_t(marker.second));
       }
     }
-    map.insert("cart", ChunkBytes(Id("cart"), MakeCartData(image, GetCartTagText(old))));
+    // The tag text after the image goes back byte for byte: its NULs and an odd length stay, the pad
+    // byte goes after the chunk.
+    QByteArray data(image.bytes, TCartChunk::kSize);
+    if (old.size() > TCartChunk::kSize)
+      data.append(old.mid(TCartChunk::kSize));
+    map.insert("cart", ChunkBytes(Id("cart"), data));
   }
 
   if (!info.md5.isEmpty())

@@ -411,7 +411,13 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   else if (bits == 0)
     Refuse(UnrecognizedFormatText(m_name));
   else if (tag == 0x0001 || (tag == 0xFFFE && sub == 1))
+  {
+    // Samples narrower than a byte are no layout the program reads: refused at once, before a block
+    // align that cannot hold them either is warned about.
+    if ((tag == 0xFFFE ? ValidBits(r) : bits) < 8)
+      Refuse(UnrecognizedFormatText(m_name));
     flags = PcmLayout(r, tag, channels, broken);
+  }
   else if (tag == 0x0003 || (tag == 0xFFFE && sub == 3))
     flags = FloatLayout(r, tag, channels, broken);
   else
@@ -692,11 +698,10 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
 void AppendChunk(QByteArray& header, uint32_t id, QByteArray const& data)
 {
   Riff::AppendU32(header, id);
-  // An odd chunk keeps its pad byte counted in its size.
-  int const even = (data.size() + 1) & ~1;
-  Riff::AppendU32(header, uint32_t(even));
+  // An odd chunk keeps its odd size; the pad byte follows it, uncounted, as RIFF readers expect.
+  Riff::AppendU32(header, uint32_t(data.size()));
   header.append(data);
-  if (even != data.size())
+  if (data.size() & 1)
     header.append('\0');
 }
 

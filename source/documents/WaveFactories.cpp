@@ -332,7 +332,8 @@ QString TUnknownWaveDocFactory::GetPluralTitle() const
 
 QString WaveOpenFilterText()
 {
-  QString text = Tr("{wav}Wave (*.wav)|*.wav") + QLatin1Char('|') +
+  // The reader takes RF64 too, so its own extension opens; saves still name Wave files .wav.
+  QString text = Tr("{wav}Wave (*.wav;*.rf64)|*.wav;*.rf64") + QLatin1Char('|') +
                  Tr("{aiff}AIFF (*.aif;*.aiff;*.snd)|*.aif;*.aiff;*.snd") + QStringLiteral("||") +
                  Tr("{avi}Video for Windows - Audio Track (*.avi)|*.avi");
   for (TFioPlugin const* module : GetFioPlugins())

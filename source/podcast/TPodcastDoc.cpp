@@ -175,9 +175,11 @@ TPodcastDoc* ReadPodcastFile(TFileName const& name, int templateMode)
   try
   {
     TTaggedInputStream stream(ETaggedMode, name, EAutoDeleteItems, ECanThrow);
+    // A stream of another kind (another program's XML, say) is no podcast: refused as damaged, naming
+    // the file, as a cut one is.
     if (stream.m_rootName.GetLength() != static_cast<int>(qstrlen(TPodcastDoc::kRootName)) ||
         qstrcmp(stream.m_rootName.c_str(), TPodcastDoc::kRootName) != 0)
-      return nullptr;
+      TExceptionThrower(false).SetAndThrow(TTaggedInputStream::DamagedText(name));
     document = new TPodcastDoc(name, templateMode);
     {
       TScopedBusyCursor const busy;

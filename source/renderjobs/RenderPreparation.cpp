@@ -3,6 +3,7 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveSaving.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -16,6 +17,7 @@
 #include "source/renderjobs/RenderQueue.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <limits>
@@ -73,9 +75,19 @@ TAudioFileFormatSet DocumentFormat(TSamplePattern const& pattern)
   return TAudioFileFormatSet(format);
 }
 
-QString OutputFileName(TFileName const& folder, QString const& title, QByteArray const& extension)
+// The format's extension is set on the title: one the program knows as audio or the source's own
+// ("x.wav" or "song.mon", taken from the document's title) is replaced, any other dot stays part of
+// the name ("take 1.2").
+QString OutputFileName(TFileName const& folder, QString const& title, QByteArray const& extension,
+                       TDocument const* source = nullptr)
 {
-  QString const name = title + QLatin1Char('.') + QString::fromLatin1(extension);
+  QString base = title;
+  int const dot = base.lastIndexOf(QLatin1Char('.'));
+  QString const own = source ? QFileInfo(source->GetFileName(0).qString()).suffix() : QString();
+  QString const ending = dot > 0 ? base.mid(dot + 1) : QString();
+  if (!ending.isEmpty() && (IsKnownAudioExtension(ending) || ending.compare(own, Qt::CaseInsensitive) == 0))
+    base.truncate(dot);
+  QString const name = base + QLatin1Char('.') + QString::fromLatin1(extension);
   return TFileName(folder, reinterpret_cast<char16_t const*>(name.utf16())).qString();
 }
 
@@ -339,8 +351,8 @@ int RenderAudioFile(TRenderCallContext& context, TWave& document, TRenderSetting
       }
       description.m_format = settings.formats;
       description.m_format.ResolveMatchSource(&document, false);
-      TFileName const output(
-          OutputFileName(settings.folder, settings.fileTitle, description.m_format.GetCommonExtension()));
+      TFileName const output(OutputFileName(settings.folder, settings.fileTitle,
+                                            description.m_format.GetCommonExtension(), &document));
       description.m_outputName = output;
       description.m_firstOutputName = output;
       description.m_writtenName = output;
@@ -756,8 +768,8 @@ bool RenderMontage(TRenderCallContext& context, int montageKind, QObject* parent
       {
         description.m_format = settings.formats;
         description.m_format.ResolveMatchSource(&montage, false);
-        TFileName const output(
-            OutputFileName(settings.folder, settings.fileTitle, description.m_format.GetCommonExtension()));
+        TFileName const output(OutputFileName(settings.folder, settings.fileTitle,
+                                              description.m_format.GetCommonExtension(), &montage));
         description.m_outputName = output;
         description.m_firstOutputName = output;
         description.m_writtenName = output;

@@ -247,9 +247,9 @@ int32_t FlacCloseInput(void* handle)
   auto* input = static_cast<TFlacInput*>(handle);
   if (!input)
     return 0;
-  s_wrapper->closeInput(input->decoder);
+  int32_t const damaged = s_wrapper->closeInput(input->decoder);
   delete input;
-  return 0;
+  return damaged > 0 ? 1 : 0;
 }
 
 void* FlacOpenOutput(void* name, TFIO_FileProperties* properties, QString*, void*)

@@ -53,15 +53,22 @@ bool DescribeFileTags(TFileTagRow const* rows, TTagStringSet<char16_t> const& se
     if (IsFileTagSeparator(row))
       continue;
     QString const name = QString::fromUtf8(row.name.c_str());
-    int index = -1;
-    TString<char16_t> const value =
-        rest.GetStringFromTag(reinterpret_cast<char16_t const*>(name.utf16()), &index);
-    if (value.IsEmpty())
-      continue;
-    AddMetaDataLine(*html, QCoreApplication::translate("File Tag", row.description.c_str()),
-                    QString::fromUtf16(value.c_str(), value.GetLength()), colour, QString(), nullptr);
-    rest.Remove(index);
-    ++count;
+    // Every value of a repeated name (two genres) is listed under the row's description.
+    for (;;)
+    {
+      int index = -1;
+      TString<char16_t> const value =
+          rest.GetStringFromTag(reinterpret_cast<char16_t const*>(name.utf16()), &index);
+      if (index < 0)
+        break;
+      rest.Remove(index);
+      // An empty value gives no line but still counts, as one outside the table does.
+      ++count;
+      if (value.IsEmpty())
+        continue;
+      AddMetaDataLine(*html, QCoreApplication::translate("File Tag", row.description.c_str()),
+                      QString::fromUtf16(value.c_str(), value.GetLength()), colour, QString(), nullptr);
+    }
   }
   for (int i = 0; i < rest.GetCount(); ++i)
   {

@@ -133,16 +133,12 @@ void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* com
 {
   if (!comments)
     return;
-  // A hash of the folded names keeps a long list linear; the set keeps the first spelling.
+  // Every comment is kept in file order, repeated names too (two GENRE comments are two genres).
   int count = 0;
   while (comments[count])
     ++count;
-  QHash<QString, int> indexes;
-  indexes.reserve(count);
-  std::vector<QString> names;
-  std::vector<QString> values;
-  names.reserve(size_t(count));
-  values.reserve(size_t(count));
+  TTagStringSet<char16_t> set(false);
+  set.Reserve(count);
   for (int i = 0; i < count; ++i)
   {
     char const* const text = comments[i];
@@ -161,24 +157,10 @@ void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* com
     }
     if (name.isEmpty() || value.isEmpty())
       continue;
-    QString const folded = FoldedName(name);
-    auto const found = indexes.constFind(folded);
-    if (found != indexes.constEnd())
-    {
-      values[size_t(found.value())] = value;
-      continue;
-    }
-    indexes.insert(folded, int(names.size()));
-    names.push_back(name);
-    values.push_back(value);
+    set.AppendTagString(Units(name), Units(value));
   }
-  if (!properties || names.empty())
+  if (!properties || set.GetCount() == 0)
     return;
-
-  TTagStringSet<char16_t> set(false);
-  set.Reserve(int(names.size()));
-  for (size_t i = 0; i < names.size(); ++i)
-    set.AppendTagString(Units(names[i]), Units(values[i]));
   WriteTagSet(set, &properties->metaData);
 }
 
@@ -204,6 +186,15 @@ int32_t VorbisCommentMetaData(uint64_t windowId, TFIO_FileProperties* properties
     {
       field->text = ToQString(set.GetStringFromTag(comment));
       return 0;
+    }
+    // One entry is left with the new text: the repeats of the name go with the old value.
+    int const index = set.GetTagIndex(comment);
+    if (index >= 0)
+    {
+      QString const folded = FoldedName(QString::fromUtf16(comment));
+      for (int i = set.GetCount() - 1; i > index; --i)
+        if (FoldedName(ToQString(set.GetTag(i))) == folded)
+          set.Remove(i);
     }
     set.SetTagString(comment, Units(field->text));
     return WriteTagSet(set, &properties->metaData) ? 0 : -1;

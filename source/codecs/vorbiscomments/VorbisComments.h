@@ -15,9 +15,9 @@ extern TFileTagRow const g_VorbisCommentFields[24];
 
 // Converts a null-terminated list of "name=value" comments (UTF-8; anything else becomes replacement
 // characters) into the tag set of properties->metaData. A comment without "=" is both name and value;
-// one with an empty name or value is skipped; a later name replaces an earlier one's value (names
-// compared without regard to case, the first spelling kept). A list without a usable comment leaves
-// the block as it was. Null properties or list: nothing happens.
+// one with an empty name or value is skipped; every other is kept, in list order, a repeated name
+// too. A list without a usable comment leaves the block as it was. Null properties or list: nothing
+// happens.
 void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* comments);
 
 // The meta-data callback of both modules, on the tag set in properties->metaData; key is unused by
@@ -25,10 +25,11 @@ void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* com
 //  1 is empty: 1 when the block is empty or its set has no entry, else 0; text unused.
 //  2 get: text is a TVorbisCommentField*; for a key of "title", "songWriter", "artist", "genre",
 //    "composer", "message", "track", "album" or "ISRC" its text receives the value of the comment the
-//    key stands for (empty when absent) and the result is 0; any other key: -1, text untouched.
+//    key stands for (its first value; empty when absent) and the result is 0; any other key: -1, text
+//    untouched.
 //  3 set: text is a TVorbisCommentField*; for a key of that table its text (an empty one too) becomes
-//    the comment's value, the set is written back into the block and the result is 0; any other key:
-//    -1, nothing changed.
+//    the comment's one value (repeats of the name removed), the set is written back into the block and the
+//    result is 0; any other key: -1, nothing changed.
 //  4 describe: text is a QString* that receives the HTML summary (result 0), or 1 when there is
 //    nothing to describe.
 //  5 add keys: no keys are offered; -1, text untouched.

@@ -33,6 +33,7 @@ struct TWavPackFunctions
   decltype(&::WavpackGetBytesPerSample) GetBytesPerSample = nullptr;
   decltype(&::WavpackGetMode) GetMode = nullptr;
   decltype(&::WavpackGetNumChannels) GetNumChannels = nullptr;
+  decltype(&::WavpackGetNumErrors) GetNumErrors = nullptr;
   decltype(&::WavpackGetNumSamples) GetNumSamples = nullptr;
   decltype(&::WavpackGetSampleIndex) GetSampleIndex = nullptr;
   decltype(&::WavpackGetSampleRate) GetSampleRate = nullptr;
@@ -70,6 +71,7 @@ TWavPackFunctions const& WavPack()
     bind(f.GetBytesPerSample, "WavpackGetBytesPerSample");
     bind(f.GetMode, "WavpackGetMode");
     bind(f.GetNumChannels, "WavpackGetNumChannels");
+    bind(f.GetNumErrors, "WavpackGetNumErrors");
     bind(f.GetNumSamples, "WavpackGetNumSamples");
     bind(f.GetSampleIndex, "WavpackGetSampleIndex");
     bind(f.GetSampleRate, "WavpackGetSampleRate");
@@ -350,11 +352,17 @@ int32_t WavPackCloseInput(void* opened)
   auto* state = static_cast<TWavPackInputState*>(opened);
   if (!state)
     return 0;
+  // libwavpack silences a block that fails its check and goes on; a cut file gives fewer frames than
+  // its header announced. Either is damage the reader is told about.
+  bool damaged = state->totalFrames > 0 && state->delivered < state->totalFrames;
   if (state->context)
+  {
+    damaged = damaged || WavPack().GetNumErrors(state->context) > 0;
     WavPack().CloseFile(state->context);
+  }
   state->file.close();
   delete state;
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 int WavPackWriteBlock(void* id, void* data, int32_t bytes)

@@ -3,6 +3,7 @@
 #include "source/documents/base/AppLogCategories.h"
 #include "source/metadata/id3/FixedTextFields.h"
 #include "source/metadata/id3/Id3FrameTable.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 
 #include <QLoggingCategory>
 
@@ -364,7 +365,9 @@ void PutNumberFrame(TId3FrameMap& frames, QByteArray const& id, QString const& d
   frames.insert(id, QByteArray(1, '\0') + digits.toLatin1() + '\0');
 }
 
-// "yyyy[-MM[-dd[THH[:mm[:ss]]]]]": true when it starts with a year.
+// "yyyy[-MM[-dd[THH[:mm[:ss]]]]]": true when it starts with a year. An empty time stamp is dropped;
+// one without a year becomes a described text named after it, so that what was typed survives in a
+// frame ID3v2.3 knows.
 bool ConvertTimeStamp(TId3FrameMap& frames, QByteArray const& id, QByteArray const& yearId, bool withDate)
 {
   auto const found = frames.constFind(id);
@@ -372,7 +375,12 @@ bool ConvertTimeStamp(TId3FrameMap& frames, QByteArray const& id, QByteArray con
     return false;
   QString const text = DecodeId3FrameText(id, found.value()).trimmed();
   if (Digits(text, 0, 4) < 0 || (text.size() > 4 && text[4] != '-'))
+  {
+    frames.remove(id);
+    if (!text.isEmpty())
+      frames.insert("TXXX", BuildId3FrameBody("TXXX", QString::fromLatin1(id), text));
     return false;
+  }
   PutNumberFrame(frames, yearId, text.left(4));
   int const month = text.size() >= 7 && text[4] == '-' ? Digits(text, 5, 2) : -1;
   int const day = month > 0 && text.size() >= 10 && text[7] == '-' ? Digits(text, 8, 2) : -1;

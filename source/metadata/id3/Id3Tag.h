@@ -49,7 +49,8 @@ QByteArray RemoveId3Unsynchronisation(QByteArray const& bytes);
 int Id3v2MajorVersion(QByteArray const& block);
 // The ID3v2.4 time stamps in the frames ID3v2.3 has for them: "TDRC" gives "TYER", and "TDAT" (DDMM)
 // and "TIME" (HHMM) when it holds a valid date and time; "TDOR" gives "TORY". A frame that already
-// holds text is kept; a time stamp without a valid year stays as it is.
+// holds text is kept; an empty time stamp is dropped, and one without a valid year becomes a "TXXX"
+// described by its id ("TDRC") holding its text.
 void ConvertId3v24TimeStamps(TId3FrameMap& frames);
 
 // Table frames to known (comments included), "USLT" and "APIC" to lyrics, the rest to other; each

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -92,7 +93,39 @@ TTagStringDialog::~TTagStringDialog() = default;
 
 void TTagStringDialog::FillTable()
 {
-  m_list->setRowCount(m_rowCount);
+  // One table row per value: a field the set holds twice (two genres) gets two rows, a field it
+  // lacks one empty row.
+  m_fieldOfRow.clear();
+  std::vector<QString> texts;
+  for (int field = 0; field < m_rowCount; ++field)
+  {
+    if (IsFileTagSeparator(m_rows[field]))
+    {
+      m_fieldOfRow.push_back(field);
+      texts.emplace_back();
+      continue;
+    }
+    QString const name = QString::fromUtf8(m_rows[field].name.c_str());
+    int const first = m_set.GetTagIndex(Units(name));
+    if (first < 0)
+    {
+      m_fieldOfRow.push_back(field);
+      texts.emplace_back();
+      continue;
+    }
+    QString const folded = name.toUpper();
+    for (int i = first; i < m_set.GetCount(); ++i)
+    {
+      TString<char16_t> const& tag = m_set.GetTag(i);
+      if (i != first && QString::fromUtf16(tag.c_str(), tag.GetLength()).toUpper() != folded)
+        continue;
+      TString<char16_t> const& text = m_set.GetString(i);
+      m_fieldOfRow.push_back(field);
+      texts.push_back(QString::fromUtf16(text.c_str(), text.GetLength()));
+    }
+  }
+
+  m_list->setRowCount(int(m_fieldOfRow.size()));
   m_list->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_list->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QHeaderView* const header = m_list->horizontalHeader();
@@ -105,9 +138,9 @@ void TTagStringDialog::FillTable()
   m_list->setItemDelegateForColumn(1, new TLineEditItemDelegate(m_list, true, m_context));
 
   QColor const separator = GetModernStyleData().Color(EStyleDark);
-  for (int row = 0; row < m_rowCount; ++row)
+  for (int row = 0; row < int(m_fieldOfRow.size()); ++row)
   {
-    TFileTagRow const& field = m_rows[row];
+    TFileTagRow const& field = m_rows[m_fieldOfRow[size_t(row)]];
     auto* const label = new QTableWidgetItem;
     auto* const value = new QTableWidgetItem;
     if (IsFileTagSeparator(field))
@@ -123,8 +156,7 @@ void TTagStringDialog::FillTable()
       label->setFlags(Qt::ItemIsEnabled);
       label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       label->setForeground(TextColor(1));
-      TString<char16_t> const text = m_set.GetStringFromTag(Units(QString::fromUtf8(field.name.c_str())));
-      value->setText(QString::fromUtf16(text.c_str(), text.GetLength()));
+      value->setText(texts[size_t(row)]);
       value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
     }
     m_list->setItem(row, 0, label);
@@ -136,9 +168,9 @@ void TTagStringDialog::SaveData()
 {
   // The framework's CommitData runs SaveData itself, so it is not called from here.
   m_set.Clear();
-  for (int row = 0; row < m_rowCount; ++row)
+  for (int row = 0; row < int(m_fieldOfRow.size()); ++row)
   {
-    TFileTagRow const& field = m_rows[row];
+    TFileTagRow const& field = m_rows[m_fieldOfRow[size_t(row)]];
     QTableWidgetItem const* const item = m_list->item(row, 1);
     if (IsFileTagSeparator(field) || !item)
       continue;
@@ -146,7 +178,7 @@ void TTagStringDialog::SaveData()
     text.TrimInt(nullptr, 5);
     if (text.IsEmpty())
       continue;
-    m_set.SetTagString(Units(QString::fromUtf8(field.name.c_str())), text.c_str());
+    m_set.AppendTagString(Units(QString::fromUtf8(field.name.c_str())), text.c_str());
   }
 }
 
@@ -174,14 +206,20 @@ bool EditFileTags(QWidget* parent, TFileTagRow const* rows, TTagStringSet<char16
   TTagStringDialog dialog(parent, &copy, rows, context);
   if (dialog.exec() != QDialog::Accepted)
     return false;
+  // Entry by entry: a repeated name's second value counts as much as its first.
+  auto const same = [](TString<char16_t> const& a, TString<char16_t> const& b)
+  {
+    return QString::fromUtf16(a.c_str(), a.GetLength())
+               .compare(QString::fromUtf16(b.c_str(), b.GetLength()), Qt::CaseInsensitive) == 0;
+  };
+  auto const equal = [](TString<char16_t> const& a, TString<char16_t> const& b)
+  {
+    return a.GetLength() == b.GetLength() &&
+           std::char_traits<char16_t>::compare(a.c_str(), b.c_str(), size_t(a.GetLength())) == 0;
+  };
   bool changed = copy.GetCount() != current.GetCount();
   for (int i = 0; !changed && i < current.GetCount(); ++i)
-  {
-    TString<char16_t> const value = copy.GetStringFromTag(current.GetTag(i).c_str());
-    TString<char16_t> const& old = current.GetString(i);
-    changed = value.GetLength() != old.GetLength() ||
-              std::char_traits<char16_t>::compare(value.c_str(), old.c_str(), size_t(old.GetLength())) != 0;
-  }
+    changed = !same(copy.GetTag(i), current.GetTag(i)) || !equal(copy.GetString(i), current.GetString(i));
   if (!changed)
     return false;
   if (result)

@@ -7,6 +7,8 @@
 #include "platform/ambrel/TDialog.h"
 #include "source/codecs/vorbiscomments/FileTags.h"
 
+#include <vector>
+
 class QDialogButtonBox;
 class QGridLayout;
 class QTableWidget;
@@ -52,6 +54,8 @@ private:
   TTagStringSet<char16_t>* m_target = nullptr;
   TFileTagRow const* m_rows = nullptr;
   int m_rowCount = 0;
+  // The field (index into the rows) each table row shows; a repeated field has several.
+  std::vector<int> m_fieldOfRow;
   ShAbstractContextData m_context;
 };
 

@@ -1,6 +1,6 @@
 // A damaged FLAC file handed to the program as it starts (run by "DamagedFileOpenOnXvfb" under
-// xvfb-run, without GL): flac itself finds the error, the user sees one box with the decoding-failed
-// text, clicks OK with the X server's mouse, and no document opens. The screenshot
+// xvfb-run, without GL): flac itself finds the error, the user sees one box with the damaged-data
+// text naming the file, clicks OK with the X server's mouse, and no document opens. The screenshot
 // DamagedFileOpenOnXvfb.png keeps the box. Skipped on other platforms.
 #include "platform/ambrel/TProject.h"
 #include "source/app/TVarneloApplication.h"
@@ -77,10 +77,10 @@ TEST(DamagedFileOpenOnXvfb, AFlacOfMetadataOnlyGivesOneMessageAndNoDocument)
                      });
   std::vector<TMainWindowHarness::TStep> const steps = {
       {nullptr,
-       []
+       [&path]
        {
          QMessageBox* const box = Box();
-         return box && box->text().contains(DecodingFailedText()) &&
+         return box && box->text().contains(DamagedDecodingText(TFileName(path).qString())) &&
                 TMainWindowHarness::IsSeenAt(box->button(QMessageBox::Ok));
        }},
       {[]

@@ -394,8 +394,8 @@ TEST_F(FormatDialogOnXvfb, AConstantRateMp3CopyKeepsTheDocumentsLength)
 }
 
 // Ogg Vorbis with "Inherit from Source File" chosen in the format dialog for a FLAC document that
-// metaflac tagged: vorbiscomment lists the same comments, in order, on the copy saved from the Save
-// As page (the tag set keeps one value of a repeated name, the later one).
+// metaflac tagged: vorbiscomment lists the same comments, in order and repeats included, on the copy
+// saved from the Save As page.
 TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
 {
   for (char const* tool : {"metaflac", "vorbiscomment"})
@@ -406,7 +406,8 @@ TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
                                       "1", "sine", "440"}),
             0);
   QStringList const comments = {"TITLE=Caf\u00e9", "ARTIST=S\u00e4ngerin", "ARTIST=Zweite", "ALBUM=\u00dcber",
-                                "DATE=2024",       "GENRE=Ambient",        "TRACKNUMBER=3", "COMMENT=line"};
+                                "DATE=2024",       "GENRE=Rock",           "GENRE=Jazz",    "TRACKNUMBER=3",
+                                "COMMENT=line"};
   QStringList tagging = {"--remove-all-tags"};
   for (QString const& comment : comments)
     tagging << "--set-tag=" + comment;
@@ -444,9 +445,6 @@ TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
   m_harness->Press(Qt::Key_Return);
   QString const ogg = m_folder.filePath("tagged.ogg");
-  QStringList kept = comments;
-  kept[1] = kept[2];
-  kept.removeAt(2);
   QString listed;
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]
@@ -457,6 +455,6 @@ TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
         listed = QString::fromUtf8(list.readAllStandardOutput()).trimmed();
         return list.exitCode() == 0 && !listed.isEmpty() && TMainWindowHarness::WaitUntilFilesRead();
       }));
-  EXPECT_EQ(listed.toStdString(), kept.join('\n').toStdString());
+  EXPECT_EQ(listed.toStdString(), comments.join('\n').toStdString());
 }
 } // namespace

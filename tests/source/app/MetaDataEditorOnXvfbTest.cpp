@@ -210,19 +210,14 @@ TEST(MetaDataEditorOnXvfb, ATitleTypedOnTheRiffPageIsSavedIntoTheFile)
   EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), QStringLiteral("New title"));
 }
 
-// The user opens an MP3 file whose ID3v2.4 tag mutagen wrote, runs "Meta-data..." by its key, sees the
-// time stamp's year in the Year row, types a new title, presses OK and updates the file now: mutagen
-// reads a clean ID3v2.3 tag with every other value as it was, and the audio stays byte for byte (the
-// screenshot MetaDataEditorOnXvfb-id3v24.png shows the edited table).
-TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTag)
+// The fixture's tag of that kind ("tag" or "tag-undated") on a lame MP3, its title edited in the
+// editor and saved; the judge of that kind answers; year is the Year row's text before the edit.
+namespace
 {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "needs an X server";
-  if (!TMainWindowHarness::HasXdoTool())
-    GTEST_SKIP() << "skipped: package xdotool missing";
-  for (char const* tool : {"sox", "lame"})
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-      GTEST_SKIP() << "skipped: package " << tool << " missing";
+void EditTheTitleOfAVersionFourTag(QString const& kind, QString* year)
+{
+  QString const shotName =
+      kind == QLatin1String("tag") ? QStringLiteral("id3v24") : QStringLiteral("id3v24-undated");
   QString const fixture = QStringLiteral(VARNELO_TESTS_DIR "/source/metadata/id3v24_fixture.py");
   QTemporaryDir folder;
   QString const wave = folder.filePath("sine.wav");
@@ -232,7 +227,7 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
                                       "1", "sine", "440"}),
             0);
   ASSERT_EQ(QProcess::execute("lame", {"--quiet", "-b", "128", wave, path}), 0);
-  ASSERT_EQ(QProcess::execute("/usr/bin/python3", {fixture, "tag", path}), 0);
+  ASSERT_EQ(QProcess::execute("/usr/bin/python3", {fixture, kind, path}), 0);
   ASSERT_TRUE(QFile::copy(path, original));
   ASSERT_EQ(ReadAll(path).left(4), QByteArray("ID3\x04", 4));
 
@@ -247,29 +242,30 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
         return row;
     return -1;
   };
-  QString year;
   bool shot = false;
   std::vector<TStep> steps = {
       {[] {
          return QStringList{"key", "--clearmodifiers", "shift+a"};
        },
        // An MP3 file's editor shows its ID3 page alone.
-       [&year, rowOf]
+       [year, rowOf]
        {
          if (!ShownMetaDataEditor() || !TMainWindowHarness::IsSeenAt(ShownMetaDataEditor()->m_id3v2Table))
            return false;
-         year = ShownMetaDataEditor()->m_id3v2Table->item(rowOf("TYER"), 2)->text();
+         int const row = rowOf("TYER");
+         *year =
+             row >= 0 ? ShownMetaDataEditor()->m_id3v2Table->item(row, 2)->text() : QStringLiteral("none");
          return true;
        }},
   };
   std::vector<TStep> const typing = TMainWindowHarness::ReplaceFocusedText(
       QStringLiteral("New title"),
-      [rowOf, &shot]
+      [rowOf, &shot, shotName]
       {
         if (!ShownMetaDataEditor() ||
             ShownMetaDataEditor()->m_id3v2Table->item(rowOf("TIT2"), 2)->text() != QLatin1String("New title"))
           return false;
-        shot = !TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24.png").isEmpty();
+        shot = !TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-" + shotName + ".png").isEmpty();
         return true;
       });
   // Typed once the cell's editor has the focus, before OK.
@@ -277,13 +273,50 @@ TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTa
     steps.push_back(step);
   bool const reached = TMainWindowHarness::RunSteps(steps);
   if (!reached)
-    TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-id3v24-stopped.png");
+    TMainWindowHarness::Screenshot("MetaDataEditorOnXvfb-" + shotName + "-stopped.png");
   ASSERT_TRUE(reached);
   EXPECT_TRUE(shot);
-  EXPECT_EQ(year, QStringLiteral("2024"));
   QProcess judge;
-  judge.start("/usr/bin/python3", {fixture, "judge", path, original});
+  judge.start("/usr/bin/python3",
+              {fixture,
+               kind == QLatin1String("tag") ? QStringLiteral("judge") : QStringLiteral("judge-undated"), path,
+               original});
   ASSERT_TRUE(judge.waitForFinished(60000));
   std::string const said = judge.readAllStandardOutput().toStdString();
   EXPECT_EQ(said, "as expected\n") << said << judge.readAllStandardError().toStdString();
+}
+} // namespace
+
+// The user opens an MP3 file whose ID3v2.4 tag mutagen wrote, runs "Meta-data..." by its key, sees the
+// time stamp's year in the Year row, types a new title, presses OK and updates the file now: mutagen
+// reads a clean ID3v2.3 tag with every other value as it was, and the audio stays byte for byte (the
+// screenshot MetaDataEditorOnXvfb-id3v24.png shows the edited table).
+TEST(MetaDataEditorOnXvfb, AnEditedVersionFourTagIsWrittenAsAValidVersionThreeTag)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  for (char const* tool : {"sox", "lame"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: package " << tool << " missing";
+  QString year;
+  EditTheTitleOfAVersionFourTag(QStringLiteral("tag"), &year);
+  EXPECT_EQ(year, QStringLiteral("2024"));
+}
+
+// A time stamp that starts with no year survives as a described text, and an empty one goes (the
+// screenshot MetaDataEditorOnXvfb-id3v24-undated.png shows the edited table).
+TEST(MetaDataEditorOnXvfb, AVersionFourTimeStampWithoutAYearIsKeptAsADescribedText)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  for (char const* tool : {"sox", "lame"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: package " << tool << " missing";
+  QString year;
+  EditTheTitleOfAVersionFourTag(QStringLiteral("tag-undated"), &year);
+  EXPECT_TRUE(year.isEmpty()) << year.toStdString();
 }

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -280,6 +281,51 @@ TEST(RenderOverExistingOnXvfb, TheExportPageReplacesAnExistingFileWithTheWholeRe
     if (!file.endsWith(".gpk"))
       left << file;
   EXPECT_EQ(left, QStringList{"out2.wav"});
+  harness.reset();
+  GetRenderSettings(1) = saved;
+}
+
+// The page's name comes pre-filled with the document's title, extension included; Start with it in
+// another folder writes the file once under that name, never with the extension doubled (the test
+// "RenderNameOnXvfb").
+TEST(RenderNameOnXvfb, ThePrefilledTitleGetsTheFormatsExtensionOnce)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  TRenderSettings const saved = GetRenderSettings(1);
+  QTemporaryDir sources;
+  QTemporaryDir output;
+  QString const path = sources.filePath("x.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                      "1", "sine", "440", "vol", "0.5"}),
+            0);
+  auto harness = std::make_unique<TMainWindowHarness>();
+  ASSERT_TRUE(harness->IsShown());
+  TWave* const source = OpenWaveInFront(*harness, path);
+  ASSERT_NE(source, nullptr);
+
+  TBackstageExportPage* const page = OpenExportPage(*harness);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      TMainWindowHarness::ChooseInCombo(page->m_what, int(TRenderSettings::ERangeWhole))));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_namedFileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page->m_namedFileButton->isChecked(); }));
+  ASSERT_TRUE(TypeInto(*harness, page->m_folderControl, output.path()));
+  EXPECT_EQ(page->m_fileTitle->text(), QStringLiteral("x.wav"));
+  TMainWindowHarness::Screenshot("RenderNameOnXvfb.png");
+
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_start));
+  QString const target = output.filePath("x.wav");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return QFileInfo::exists(target) && !ExistAudioQueuerControllerFor(source->GetId()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return source->GetProcessingCount() == 0; }));
+  QStringList left;
+  for (QString const& file : QDir(output.path()).entryList(QDir::Files | QDir::Hidden))
+    if (!file.endsWith(".gpk"))
+      left << file;
+  EXPECT_EQ(left, QStringList{"x.wav"});
   harness.reset();
   GetRenderSettings(1) = saved;
 }

@@ -302,6 +302,22 @@ TEST(MetaDataBlockTest, IsrcComesFromAxmlThenId3)
   EXPECT_EQ(GetIsrcFromMetaData(QByteArray()), QByteArray());
 }
 
+// A cart chunk of odd size whose tag text holds a NUL comes back with its size and its tag text as
+// read, the pad byte after the chunk.
+TEST(MetaDataBlockTest, PostWriteCartKeepsItsTagTextAndOddSize)
+{
+  TMetaDataChunkList chunks;
+  QByteArray const tail("tags\0more text", 15);
+  chunks.Append(new Riff::Chunk(Riff::FourCC("cart"), QByteArray(2048, '\0') + tail));
+  TMetaDataWriteInfo write;
+  write.chunks = &chunks;
+  QByteArray const appended = BuildPostWriteChunks(write, MakePattern(0x8105, 2), TMetaDataOptions());
+  ASSERT_EQ(appended.left(4), QByteArray("cart"));
+  EXPECT_EQ(Riff::ReadU32(appended.constData() + 4), 2063u);
+  EXPECT_EQ(appended.size(), 8 + 2064);
+  EXPECT_EQ(appended.mid(8 + 2048, 15), tail);
+}
+
 TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
 {
   TMetaDataChunkList chunks;

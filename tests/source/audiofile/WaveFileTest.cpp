@@ -249,7 +249,7 @@ TEST_F(WaveFileTest, TwentyBitFilesAreWrittenExtensibleAndTheOldFormStillReads)
   EXPECT_EQ(old.length, 10);
 }
 
-TEST_F(WaveFileTest, OddHeaderChunkIsWrittenWithItsPadByteCounted)
+TEST_F(WaveFileTest, OddHeaderChunkKeepsItsOddSizeAndItsPadByteAfterIt)
 {
   TMetaDataChunkList chunks;
   chunks.Append(new Riff::Chunk(Riff::FourCC("abcd"), QByteArray(1001, 'x')));
@@ -258,7 +258,8 @@ TEST_F(WaveFileTest, OddHeaderChunkIsWrittenWithItsPadByteCounted)
   EXPECT_TRUE(chunks.IsEmpty());
   int const at = header.indexOf("abcd");
   ASSERT_GT(at, 0);
-  EXPECT_EQ(Riff::ReadU32(header.constData() + at + 4), 1002u);
+  EXPECT_EQ(Riff::ReadU32(header.constData() + at + 4), 1001u);
+  EXPECT_EQ(header.at(at + 8 + 1001), '\0');
   EXPECT_EQ(layout.dataOffset, 44 + 8 + 1002);
 }
 

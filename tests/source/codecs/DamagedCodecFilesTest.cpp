@@ -1,8 +1,8 @@
 // Damaged compressed files, made here from sox, lame, flac, wavpack and ffmpeg outputs and patched,
 // opened as a document opens them. Where the file's own tool finds an error and nothing decodes,
-// the user gets one message with the decoding-failed text and no document; a file that decodes in
-// part (cut, or noise over its middle) opens with what decodes and the malformed-header notice once,
-// and the intact files open without a word. The fixtures also seed the decoders' fuzz targets
+// the user gets one message with the damaged-data text naming the file and no document; a file that decodes
+// in part (cut, or noise over its middle) opens with what decodes and the malformed-header notice once, and
+// the intact files open without a word. The fixtures also seed the decoders' fuzz targets
 // (VARNELO_WRITE_FUZZ_SEEDS names the corpus folder).
 #include "../audiofile/WaveTestSupport.h"
 
@@ -20,6 +20,7 @@
 #include "source/codecs/aac/AacModule.h"
 #include "source/codecs/flac/FlacModule.h"
 #include "source/codecs/mp3/Mp3Module.h"
+#include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "support/FileBytes.h"
 
@@ -77,6 +78,15 @@ int FlacAudioStart(QByteArray const& bytes)
   }
 }
 
+// The offset of an Ogg Vorbis file's first audio page: the first page with a granule position past 0.
+int OggAudioStart(QByteArray const& bytes)
+{
+  for (int at = bytes.indexOf("OggS"); at >= 0 && at + 14 <= bytes.size(); at = bytes.indexOf("OggS", at + 4))
+    if (qFromLittleEndian<qint64>(bytes.constData() + at + 6) > 0)
+      return at;
+  return bytes.size();
+}
+
 class DamagedCodecFilesTest : public testing::Test
 {
 protected:
@@ -90,6 +100,8 @@ protected:
       RegisterWavPackPlugin();
     if (!FindFioPlugin(EFileTypeMpeg4))
       RegisterAacPlugin();
+    if (!FindFioPlugin(EFileTypeOggVorbis))
+      RegisterOggVorbisPlugin();
   }
   static void TearDownTestSuite()
   {
@@ -98,7 +110,7 @@ protected:
   }
   void SetUp() override
   {
-    for (char const* tool : {"sox", "lame", "flac", "wavpack", "wvunpack", "ffmpeg"})
+    for (char const* tool : {"sox", "lame", "flac", "wavpack", "wvunpack", "ffmpeg", "oggenc"})
       if (QStandardPaths::findExecutable(tool).isEmpty())
         GTEST_SKIP() << "skipped: " << tool << " missing";
     ASSERT_TRUE(m_dir.isValid());
@@ -139,6 +151,8 @@ protected:
       made = RunTool("flac", {"-s", "-f", "-o", path, source});
     else if (name.endsWith(".wv"))
       made = RunTool("wavpack", {"-q", "-y", source, "-o", path});
+    else if (name.endsWith(".ogg"))
+      made = RunTool("oggenc", {"-Q", "-q", "4", "-o", path, source});
     else
       made = RunTool("ffmpeg", {"-v", "error", "-y", "-i", source, "-c:a", "aac", "-b:a", "128k", path});
     EXPECT_EQ(made.exitCode, 0) << name.toStdString() << ": " << made.err.constData();
@@ -264,7 +278,7 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
     s_warnings.clear();
     s_notices.clear();
     EXPECT_FALSE(Opens(path));
-    EXPECT_EQ(s_warnings, QStringList{DecodingFailedText()});
+    EXPECT_EQ(s_warnings, QStringList{DamagedDecodingText(TFileName(path).qString())});
     EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
     EXPECT_EQ(ReadAll(path), bytes);
   }
@@ -355,4 +369,118 @@ TEST_F(DamagedCodecFilesTest, ACancelledDecodingIsSilent)
   EXPECT_TRUE(s_notices.isEmpty());
   // Asked again without the cancel, it opens.
   EXPECT_TRUE(Opens(Path("base.flac")));
+}
+
+// Damage inside a stream the decoder reads past (noise over or between its frames) or a stream cut
+// where a frame ends: what decodes opens, with the notice once.
+TEST_F(DamagedCodecFilesTest, DamageInTheMiddleOpensWithWhatDecodesAndTheNoticeOnce)
+{
+  struct TCase
+  {
+    char const* name;
+    char const* base;
+    std::function<QByteArray(QByteArray)> patch;
+  };
+  auto const over = [](QByteArray b)
+  { return b.left(b.size() / 2) + Noise(4000) + b.mid(b.size() / 2 + 4000); };
+  auto const inserted = [](QByteArray b) { return b.left(b.size() / 2) + Noise(4000) + b.mid(b.size() / 2); };
+  TCase const cases[] = {
+      {"noise-over.flac", "base.flac", over},
+      {"noise-in.flac", "base.flac", inserted},
+      {"noise-over.wv", "base.wv", over},
+      {"noise-in.wv", "base.wv", inserted},
+      {"noise-in.mp3", "base.mp3", inserted},
+      {"frame-cut.mp3", "base.mp3",
+       [](QByteArray b)
+       {
+         // Cut just before a frame header past the middle: every frame left is whole.
+         for (int i = b.size() / 2; i + 1 < b.size(); ++i)
+           if (uint8_t(b[i]) == 0xff && (uint8_t(b[i + 1]) & 0xe0) == 0xe0)
+             return b.left(i);
+         return QByteArray();
+       }},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString const base = Path(c.base);
+    QByteArray const bytes = c.patch(QFile::exists(base) ? ReadAll(base) : Encoded(c.base));
+    ASSERT_FALSE(bytes.isEmpty());
+    QString const path = Path(c.name);
+    WriteAll(path, bytes);
+    EXPECT_TRUE(ToolFindsAnError(path) || QString(c.name).startsWith("frame-cut"));
+    s_warnings.clear();
+    s_notices.clear();
+    int64_t frames = 0;
+    ASSERT_TRUE(Opens(path, &frames)) << s_warnings.join('\n').toStdString();
+    EXPECT_GT(frames, 3 * 44100 / 4);
+    EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
+  }
+}
+
+// A file whose decoder refuses its data: one message, the damaged-data text naming the file, and no
+// document.
+TEST_F(DamagedCodecFilesTest, DataTheDecoderRefusesGivesTheDamagedTextWithTheName)
+{
+  struct TCase
+  {
+    char const* name;
+    char const* base;
+    char const* fuzzTarget;
+    std::function<QByteArray(QByteArray)> patch;
+  };
+  TCase const cases[] = {
+      {"random.mp3", "base.mp3", "Mp3DecodeFuzz", [](QByteArray) { return Noise(100000); }},
+      {"cut300.mp3", "base.mp3", "Mp3DecodeFuzz", [](QByteArray b) { return b.left(300); }},
+      // The three header packets whole, the audio cut away or replaced by noise.
+      {"cut.ogg", "base.ogg", "OggVorbisHeadersFuzz", [](QByteArray b) { return b.left(OggAudioStart(b)); }},
+      {"noise.ogg", "base.ogg", "OggVorbisHeadersFuzz",
+       [](QByteArray b)
+       {
+         int const start = OggAudioStart(b);
+         return b.left(start) + Noise(b.size() - start);
+       }},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString const base = Path(c.base);
+    QByteArray const bytes = c.patch(QFile::exists(base) ? ReadAll(base) : Encoded(c.base));
+    QString const path = Path(c.name);
+    WriteAll(path, bytes);
+    Seed(c.fuzzTarget, c.name, bytes);
+    EXPECT_TRUE(ToolFindsAnError(path));
+    s_warnings.clear();
+    s_notices.clear();
+    EXPECT_FALSE(Opens(path));
+    EXPECT_EQ(s_warnings.join('\n').toStdString(),
+              DamagedDecodingText(TFileName(path).qString()).toStdString());
+    EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
+  }
+}
+
+// A Wave of 7-bit samples is no format the program reads: one refusal, and no notice before it.
+TEST_F(DamagedCodecFilesTest, ASevenBitWaveIsRefusedOnceWithoutTheNotice)
+{
+  QByteArray format;
+  for (uint32_t const value : {1u, 2u})
+    format.append(char(value & 0xff)).append(char(0));
+  format.append(QByteArray::fromHex("44ac0000")); // 44100 Hz
+  format.append(QByteArray::fromHex("88580100")); // bytes per second at one byte a frame
+  format.append(QByteArray::fromHex("0100"
+                                    "0700")); // block align 1, 7 bits
+  QByteArray body = QByteArray("WAVEfmt ") + QByteArray::fromHex("10000000") + format + "data" +
+                    QByteArray::fromHex("00100000") + QByteArray(4096, '\x21');
+  QByteArray const bytes = QByteArray("RIFF") + QByteArray(4, '\0') + body;
+  QByteArray file = bytes;
+  qToLittleEndian<quint32>(quint32(body.size()), file.data() + 4);
+  QString const path = Path("seven.wav");
+  WriteAll(path, file);
+  Seed("WaveReaderFuzz", "seven.wav", file);
+  EXPECT_FALSE(Opens(path));
+  ASSERT_EQ(s_warnings.size(), 1) << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(s_warnings.front().toStdString(),
+            UnrecognizedFormatText(TFileName(path).qString()).toStdString());
+  EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
 }

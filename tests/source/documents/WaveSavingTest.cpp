@@ -969,8 +969,8 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
   DeleteCondemnedAudioFiles();
 }
 
-// Save As between FLAC and Ogg Vorbis with "Inherit from Source File" keeps the comments, in order,
-// judged by metaflac and vorbiscomment; a Wave target takes none of them, as before.
+// Save As between FLAC and Ogg Vorbis with "Inherit from Source File" keeps the comments, in order and
+// repeats included, judged by metaflac and vorbiscomment; a Wave target takes none of them, as before.
 TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
 {
   TCodecModules const modules;
@@ -993,11 +993,8 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
     return QString::fromUtf8(result.out).trimmed().toStdString();
   };
   ASSERT_EQ(listed(RunTool("metaflac", {"--export-tags-to=-", flac})), comments.join('\n').toStdString());
-  // The tag set holds one value per name, the later one in the place of the first.
-  QStringList kept = comments;
-  kept[1] = kept[2];
-  kept.removeAt(2);
-  std::string const expected = kept.join('\n').toStdString();
+  // Every comment goes along, a repeated name's values included, in the source's order.
+  std::string const expected = comments.join('\n').toStdString();
 
   struct TStep
   {

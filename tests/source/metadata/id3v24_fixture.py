@@ -6,6 +6,10 @@ TDRC "2024-05-06T07:08", a TXXX "Mood") and an APIC picture in front of the MP3 
 judge FILE ORIGINAL: checks what mutagen and a walk of the frames find in FILE's tag after the title
 was changed to "New title", and that the audio behind it and the picture's bytes equal those of
 ORIGINAL (the file as "tag" left it); prints "as expected", else what it found.
+tag-undated FILE: writes, byte by byte, an ID3v2.4 tag holding TIT2 "Old title", a TDRC "junk" that
+starts with no year and an empty TDOR in front of FILE.
+judge-undated FILE: checks that mutagen reads an ID3v2.3 tag with the new title, no TDRC or TDOR, and
+the time stamp's text kept in TXXX:TDRC; prints "as expected", else what it found.
 """
 import hashlib
 import sys
@@ -78,8 +82,44 @@ def judge(path, original):
     print("as expected" if found == EXPECTED else "\n".join(found))
 
 
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def tag_undated(path):
+    frames = b""
+    for fid, body in ((b"TIT2", b"\x00Old title"), (b"TDRC", b"\x00junk"), (b"TDOR", b"\x00")):
+        frames += fid + syncsafe(len(body)) + b"\x00\x00" + body
+    frames += bytes(64)
+    audio = open(path, "rb").read()
+    with open(path, "wb") as out:
+        out.write(b"ID3\x04\x00\x00" + syncsafe(len(frames)) + frames + audio)
+
+
+EXPECTED_UNDATED = [
+    "version (2, 3, 0)",
+    "TIT2 ['New title']",
+    "TDRC False",
+    "TDOR False",
+    "TXXX:TDRC ['junk']",
+]
+
+
+def judge_undated(path):
+    t = m.ID3(path, translate=False)
+    found = ["version %s" % (t.version,), "TIT2 %s" % (t["TIT2"].text if "TIT2" in t else None)]
+    found.append("TDRC %s" % ("TDRC" in t))
+    found.append("TDOR %s" % ("TDOR" in t))
+    found.append("TXXX:TDRC %s" % (t["TXXX:TDRC"].text if "TXXX:TDRC" in t else None))
+    print("as expected" if found == EXPECTED_UNDATED else "\n".join(found))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "tag":
         tag(sys.argv[2])
+    elif sys.argv[1] == "tag-undated":
+        tag_undated(sys.argv[2])
+    elif sys.argv[1] == "judge-undated":
+        judge_undated(sys.argv[2])
     else:
         judge(sys.argv[2], sys.argv[3])

@@ -340,13 +340,26 @@ void WriteStream(TFileName const& file, char const* root, void (*fill)(TTaggedOu
 }
 } // namespace
 
-TEST_F(PodcastDocTest, ForeignRootIsRefusedSilentlyAndDamagedFileIsReported)
+// A stream of another root, or another program's XML named .pdc, is refused as a cut file is: one
+// report, the damaged-file text with the file's name.
+TEST_F(PodcastDocTest, ForeignRootAndDamagedFileAreReportedWithTheName)
 {
   TFileName const foreign = File(QStringLiteral("foreign.pdc"));
   WriteStream(foreign, "Vx Podcast 1.000b", [](TTaggedOutputStream& s) { s.SetValue(1, "x"); });
   EXPECT_EQ(ReadPodcastFile(foreign, 0), nullptr);
-  EXPECT_TRUE(TShownMessages::Reports().empty());
+  ASSERT_EQ(TShownMessages::Reports().size(), 1u);
+  EXPECT_EQ(TShownMessages::Reports().back(), TTaggedInputStream::DamagedText(foreign).toStdString());
   EXPECT_TRUE(TShownMessages::Messages().empty());
+  TFileName const xml = File(QStringLiteral("other.pdc"));
+  {
+    QFile other(xml.qString());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<?xml version=\"1.0\"?>\n<podcast>\n");
+  }
+  EXPECT_EQ(ReadPodcastFile(xml, 0), nullptr);
+  ASSERT_EQ(TShownMessages::Reports().size(), 2u);
+  EXPECT_EQ(TShownMessages::Reports().back(), TTaggedInputStream::DamagedText(xml).toStdString());
+  TShownMessages::Reports().clear();
 
   TFileName const damaged = File(QStringLiteral("damaged.pdc"));
   TPodcastDoc podcast;

@@ -36,6 +36,7 @@
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -221,6 +222,10 @@ TEST_F(RenderAudioFileTest, ChecksStopTheRenderWithTheirMessageAndNothingInSilen
       {"the source itself", [](TRenderSettings& s, TWave&, QString const&) { s.fileTitle = "src"; }, 1,
        "You cannot overwrite the original Audio File with the rendering process. Please choose another "
        "destination name or folder."},
+      {"the source by its title with the extension",
+       [](TRenderSettings& s, TWave&, QString const&) { s.fileTitle = "src.wav"; }, 1,
+       "You cannot overwrite the original Audio File with the rendering process. Please choose another "
+       "destination name or folder."},
       {"regions without any", [](TRenderSettings& s, TWave&, QString const&) { s.rangeKind = 3; }, 2,
        "You have specified that you want to render regions, but there are none in the audio source."},
       {"being processed", [](TRenderSettings&, TWave& w, QString const&) { w.SetProcessingCount(1); }, 2,
@@ -400,6 +405,72 @@ TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
 
     ExpectSoxsCut(source, out, c.first, c.last - c.first + 1);
   }
+}
+
+// The format's extension is set on the title: an audio extension the program knows is replaced, any
+// other dot stays part of the name.
+TEST_F(RenderAudioFileTest, TheFormatsExtensionIsSetOnTheTitleNotAppended)
+{
+  BuildOpenableExtensions();
+  struct
+  {
+    char const* title;
+    char const* written;
+  } const cases[] = {
+      {"y.wav", "y.wav"}, {"x.aiff", "x.wav"}, {"take 1.2", "take 1.2.wav"}, {"Z.WAV", "Z.wav"}};
+  for (auto const& c : cases)
+  {
+    s_end = TEnd();
+    TRenderSettings s = settings;
+    s.rangeKind = TRenderSettings::ERangeWhole;
+    s.fileTitle = QString::fromLatin1(c.title);
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave, s)) << c.title;
+    context.controller.reset();
+    ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; })) << c.title;
+    EXPECT_TRUE(s_end.success) << c.title;
+    EXPECT_EQ(QStringList{TFileName(dir.filePath(QString::fromLatin1(c.written))).qString()}, s_end.files)
+        << c.title;
+  }
+  QStringList written = QDir(dir.path()).entryList({"*.wav", "*.wav.wav", "*.aiff*", "*.2"}, QDir::Files);
+  written.removeAll("src.wav");
+  written.sort();
+  EXPECT_EQ(written, (QStringList{"Z.wav", "take 1.2.wav", "x.wav", "y.wav"}));
+
+  // The document's own "src.wav" as FLAC: src.flac beside the source.
+  struct TFlacRegistration
+  {
+    bool const own = !FindFioPlugin(33) && RegisterFioPlugin(&InitFlacPlugin);
+    ~TFlacRegistration()
+    {
+      if (own)
+      {
+        DestroyFioPlugins();
+        EndFlacLibrary();
+      }
+    }
+  } const flac;
+  ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
+  BuildOpenableExtensions();
+  s_end = TEnd();
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeWhole;
+  s.fileTitle = QStringLiteral("src.wav");
+  TAudioFileFormatConfig& format = s.formats.single;
+  format.m_fileType = format.m_formatKind = 33;
+  format.m_resolution = 16;
+  format.m_extension = "flac";
+  format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+  format.Refresh();
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
+  context.controller.reset();
+  ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; }));
+  EXPECT_TRUE(s_end.success);
+  EXPECT_EQ(QStringList{TFileName(dir.filePath("src.flac")).qString()}, s_end.files);
+  EXPECT_EQ(0, RunTool("flac", {"-t", "-s", dir.filePath("src.flac")}).exitCode);
 }
 
 TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)

@@ -17,6 +17,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/LoudnessText.h"
@@ -385,6 +386,24 @@ TEST_F(RenderMontageTest, TheWholeMontageRendersFromItsCopyWhileTheUserEdits)
   EXPECT_EQ(QString::number(kRate), Soxi("-s", out));
   EXPECT_EQ("-inf", DifferencePeak(MixOfBoth("ref.wav"), out).toStdString());
   EXPECT_FALSE(montage->IsBeingProcessed());
+}
+
+// The format's extension is set on the montage's title as on a file's: a known audio extension is
+// replaced, any other dot stays.
+TEST_F(RenderMontageTest, TheFormatsExtensionIsSetOnTheTitleNotAppended)
+{
+  BuildOpenableExtensions();
+  for (auto const& c : {std::make_pair("mix.wav", "mix.wav"), std::make_pair("take 1.2", "take 1.2.wav")})
+  {
+    s_end = TEnd();
+    TRenderSettings s = settings;
+    s.fileTitle = QString::fromLatin1(c.first);
+    ASSERT_TRUE(Render(s)) << c.first;
+    ASSERT_TRUE(WaitForEnd()) << c.first;
+    EXPECT_TRUE(s_end.success) << c.first;
+    EXPECT_EQ(QStringList{TFileName(dir.filePath(QString::fromLatin1(c.second))).qString()}, s_end.files);
+    ProcessUntil([this] { return montage->GetActiveRenderCopy() == nullptr; }, 10000);
+  }
 }
 
 // Without render copies the montage itself renders and is being processed until the end message.

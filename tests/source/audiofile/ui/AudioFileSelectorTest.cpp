@@ -48,7 +48,7 @@ TEST(AudioFileSelectorTest, FactoryFilterTextsReachTheDialogAsLabels)
   TFileSelector::SetDialogRunner(previous);
   QStringList const labels = seen.split(QStringLiteral(";;"));
   ASSERT_GE(labels.size(), 4) << seen.toStdString();
-  EXPECT_EQ(labels[0], QStringLiteral("Wave (*.wav)"));
+  EXPECT_EQ(labels[0], QStringLiteral("Wave (*.wav *.rf64)"));
   EXPECT_EQ(labels[1], QStringLiteral("AIFF (*.aif *.aiff *.snd)"));
   EXPECT_EQ(labels[2], QStringLiteral("Video for Windows - Audio Track (*.avi)"));
   EXPECT_EQ(labels.last(), QStringLiteral("All files (*)"));

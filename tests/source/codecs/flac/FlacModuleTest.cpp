@@ -257,10 +257,12 @@ TEST_F(FlacModuleTest, AFlacMadeFileReadsWithItsCommentsAndSamples)
     EXPECT_EQ(44100, properties.sampleRate);
     EXPECT_EQ(bits, properties.resolution);
     EXPECT_EQ(22050, properties.frameCount);
-    // flac adds the channel mask of an extensible Wave source as a comment of its own.
+    // Every comment in file order, a repeated name too; flac adds the channel mask of an extensible
+    // Wave source as a comment of its own.
     QStringList const entries = TagEntries(properties.metaData);
-    EXPECT_EQ((QStringList{"TITLE=Über Straße", "ARTIST=Éva", "COMMENT=a=b"}), entries.mid(0, 3));
-    EXPECT_LE(entries.size(), 4);
+    EXPECT_EQ((QStringList{"TITLE=Über Straße", "ARTIST=Zoë Ægir", "COMMENT=a=b", "artist=Éva"}),
+              entries.mid(0, 4));
+    EXPECT_LE(entries.size(), 5);
 
     void* input = module->OpenInput(const_cast<char*>(name.constData()), &properties, 0);
     ASSERT_NE(nullptr, input);

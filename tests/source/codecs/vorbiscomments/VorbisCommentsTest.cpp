@@ -61,14 +61,16 @@ TEST(VorbisComments, StoreVorbisCommentsBuildsTheTagSet)
     TEntries expected;
   };
   std::vector<TCase> const cases = {
-      {"later name replaces, first spelling kept", {"artist=A", "ARTIST=B"}, {{"artist", "B"}}},
+      {"a repeated name keeps both values and spellings",
+       {"artist=A", "ARTIST=B"},
+       {{"artist", "A"}, {"ARTIST", "B"}}},
       {"empty name or value skipped", {"=x", "y=", "TITLE=T", "="}, {{"TITLE", "T"}}},
       {"no equals sign: name and value", {"Solo"}, {{"Solo", "Solo"}}},
       {"value keeps later equals signs", {"DATE=a=b"}, {{"DATE", "a=b"}}},
       {"UTF-8 accents",
        {"TITLE=Caf\xC3\xA9", "ARTIST=\xE6\x97\xA5"},
        {{"TITLE", u8"Caf\u00e9"}, {"ARTIST", u8"\u65e5"}}},
-      {"order of first appearance", {"B=1", "A=2", "b=3"}, {{"B", "3"}, {"A", "2"}}},
+      {"file order, repeats in place", {"B=1", "A=2", "b=3"}, {{"B", "1"}, {"A", "2"}, {"b", "3"}}},
   };
   for (TCase const& c : cases)
     EXPECT_EQ(EntriesOf(Store(c.comments)), c.expected) << c.what;
@@ -137,9 +139,10 @@ TEST(VorbisComments, StoreVorbisCommentsKeepsAHundredThousandCommentsInLinearTim
   EXPECT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
   EXPECT_LT(timer.elapsed(), kOneSecond);
   TEntries const entries = EntriesOf(block);
-  ASSERT_EQ(entries.size(), 100000u);
+  ASSERT_EQ(entries.size(), 100001u);
   EXPECT_EQ(EntriesOf(properties.metaData).back(), std::make_pair(QString("ALBUM"), QString("Big")));
-  EXPECT_EQ(entries[5], std::make_pair(QString("NAME5"), QString("last")));
+  EXPECT_EQ(entries[5], std::make_pair(QString("NAME5"), QString("value 5")));
+  EXPECT_EQ(entries.back(), std::make_pair(QString("name5"), QString("last")));
   EXPECT_EQ(entries[99999], std::make_pair(QString("NAME99999"), QString("value 99999")));
 }
 
@@ -420,4 +423,23 @@ TEST_F(VorbisCommentEdit, AnAcceptedChangeGoesIntoTheBlock)
   QByteArray const before = properties.metaData;
   EXPECT_EQ(VorbisCommentMetaData(0, &properties, 0, 0, nullptr), -1);
   EXPECT_EQ(properties.metaData, before);
+}
+
+// Two GENRE comments read from a file: get gives the first, set (a CD import) leaves one entry with
+// the new text, and the summary lists both values under the field's description.
+TEST(VorbisCommentMetaData, ARepeatedNameGetsItsFirstValueAndSetLeavesOne)
+{
+  TFIO_FileProperties properties;
+  properties.metaData = Store({"GENRE=Rock", "TITLE=Song", "genre=Jazz"});
+  TVorbisCommentField field{"genre", ""};
+  ASSERT_EQ(VorbisCommentMetaData(0, &properties, 2, 0, &field), 0);
+  EXPECT_EQ(field.text, "Rock");
+  QString summary;
+  ASSERT_EQ(VorbisCommentMetaData(0, &properties, 4, 0, &summary), 0);
+  EXPECT_EQ(summary.count("Genre"), 2) << summary.toStdString();
+  EXPECT_TRUE(summary.contains("Rock") && summary.contains("Jazz"));
+  EXPECT_FALSE(summary.contains("genre"));
+  field.text = "Pop";
+  ASSERT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
+  EXPECT_EQ(EntriesOf(properties.metaData), (TEntries{{"GENRE", "Pop"}, {"TITLE", "Song"}}));
 }

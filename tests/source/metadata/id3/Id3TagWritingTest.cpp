@@ -194,8 +194,13 @@ TEST(Id3TagWritingTest, VersionFourFramesComeOutInTheirVersionThreeForms)
        Frame("TYER", b("\0"
                        "2026\0",
                        6))},
-      {"no year", Frame("TDRC", b("\0junk", 5), 4), Frame("TDRC", b("\0junk", 5))},
-      {"an empty time stamp", Frame("TDRC", b("\x03", 1), 4), Frame("TDRC", b("\0\0", 2))},
+      {"no year", Frame("TDRC", b("\0junk", 5), 4), Frame("TXXX", b("\0TDRC\0junk\0", 11))},
+      {"an original date without a year", Frame("TDOR", b("\0soon", 5), 4),
+       Frame("TXXX", b("\0TDOR\0soon\0", 11))},
+      {"an empty time stamp", Frame("TDRC", b("\x03", 1), 4) + Frame("TPE1", b("\0Band\0", 6), 4),
+       Frame("TPE1", b("\0Band\0", 6))},
+      {"an empty original date", Frame("TDOR", b("\0", 1), 4) + Frame("TPE1", b("\0Band\0", 6), 4),
+       Frame("TPE1", b("\0Band\0", 6))},
       {"a year beside",
        Frame("TDRC",
              b("\0"

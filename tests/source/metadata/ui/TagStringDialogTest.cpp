@@ -186,6 +186,58 @@ TEST(TagStringDialog, EditFileTagsReportsOnlyRealChanges)
   }
 }
 
+// A name the set holds twice (two artists read from a file) shows one row per value; OK keeps both,
+// an emptied row removes its value, and changing only the second value counts as a change.
+TEST(TagStringDialog, ARepeatedNameShowsOneRowPerValue)
+{
+  TTagStringSet<char16_t> current(false);
+  for (auto const& entry : TEntries{{"TITLE", "Song"}, {"ARTIST", "A"}, {"artist", "B"}})
+    current.AppendTagString(Units(entry.first), Units(entry.second));
+  struct TCase
+  {
+    char const* what;
+    std::function<void(TTagStringDialog*)> act;
+    bool changed;
+    TEntries result;
+  };
+  TEntries const untouched = {{"UNTOUCHED", "x"}};
+  std::vector<TCase> const cases = {
+      {"both rows shown, accepted unchanged",
+       [](TTagStringDialog* d)
+       {
+         ASSERT_EQ(d->m_list->rowCount(), 4);
+         EXPECT_EQ(d->m_list->item(2, 0)->text(), "Artist");
+         EXPECT_EQ(d->m_list->item(3, 0)->text(), "Artist");
+         EXPECT_EQ(d->m_list->item(2, 1)->text(), "A");
+         EXPECT_EQ(d->m_list->item(3, 1)->text(), "B");
+         d->accept();
+       },
+       false, untouched},
+      {"second value changed",
+       [](TTagStringDialog* d)
+       {
+         SetValue(d, 3, "C");
+         d->accept();
+       },
+       true,
+       {{"TITLE", "Song"}, {"ARTIST", "A"}, {"ARTIST", "C"}}},
+      {"first value emptied",
+       [](TTagStringDialog* d)
+       {
+         SetValue(d, 2, "");
+         d->accept();
+       },
+       true,
+       {{"TITLE", "Song"}, {"ARTIST", "B"}}},
+  };
+  for (TCase const& c : cases)
+  {
+    TTagStringSet<char16_t> result = SetOf(untouched);
+    EXPECT_EQ(RunEdit(kRows, current, &result, c.act), c.changed) << c.what;
+    EXPECT_EQ(EntriesOf(result), c.result) << c.what;
+  }
+}
+
 TEST(TagStringDialog, EmptyTableEmptiesTheSet)
 {
   TTagStringSet<char16_t> const current = SetOf({{"TITLE", "Song"}});
