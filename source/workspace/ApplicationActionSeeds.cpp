@@ -55,6 +55,8 @@ TActionSeed const g_applicationActionSeeds[] = {
     {"ActOpenWave", nullptr, 512, 1, -1, QT_TRANSLATE_NOOP("TAction", "Audio File"), nullptr, nullptr, nullptr, nullptr, "wave_ribbon", {0, 0, 0, 0}, 0, 0},
     {"ActOpenPodcast", nullptr, 512, 1, -1, QT_TRANSLATE_NOOP("TAction", "Podcast"), nullptr, nullptr, nullptr, nullptr, "podcast_ribbon", {0, 0, 0, 0}, 0, 0},
     {"ActToggleBackstageView", nullptr, 512, 3, -1, QT_TRANSLATE_NOOP("TAction", "Toggle File Tab"), nullptr, nullptr, nullptr, nullptr, nullptr, {Qt::Key_F3, 0, 0, 0}, 0, 0},
+    {"ActSplitVertically", nullptr, 512, 15, -1, QT_TRANSLATE_NOOP("TAction", "Split Vertically"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0},
+    {"ActSplitHorizontally", nullptr, 512, 15, -1, QT_TRANSLATE_NOOP("TAction", "Split Horizontally"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0},
     {"ActLayoutDefault", nullptr, 512, 15, -1, QT_TRANSLATE_NOOP("TAction", "Reset Default Layout"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0},
     {"ActLayoutComplete", nullptr, 512, 15, -1, QT_TRANSLATE_NOOP("TAction", "Complete"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0},
     {"ActLayoutSmallLaptop", nullptr, 512, 15, -1, QT_TRANSLATE_NOOP("TAction", "Small Laptop"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0},

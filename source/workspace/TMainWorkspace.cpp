@@ -436,10 +436,12 @@ void TMainWorkspace::RegisterWorkspaceActions()
     action->setEnabled(false);
     m_actionRegistry.Register(entry.name, action);
   }
-  // The tool-window, control-window and layout commands, also where no menu names them.
-  for (char const* name : {"ActShowMarkerControl", "ActShowClipList", "ActShowMetaData", "ActShowFileBrowser",
-                           "ActShowNotes", "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2",
-                           "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
+  // The tool-window, control-window and layout commands, also where no menu names them (the split
+  // commands' texts go to each tab group's own menu).
+  for (char const* name :
+       {"ActShowMarkerControl", "ActShowClipList", "ActShowMetaData", "ActShowFileBrowser", "ActShowNotes",
+        "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2", "ActControlWindow3",
+        "ActControlWindow4", "ActLayoutDefault", "ActSplitVertically", "ActSplitHorizontally"})
     m_actionRegistry.CreateAction(name);
   // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
   for (char const* name : {"ActUrlVarneloProductPage", "ActVstPlugInZone", "ActInsertGenericMarker",
