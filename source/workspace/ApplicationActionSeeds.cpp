@@ -39,6 +39,8 @@ TActionSeed const g_applicationActionSeeds[] = {
     {"ActTogglePlayback", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Toggle Play/Stop"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
     {"ActPlayRange", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Play Audio Range"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
     {"ActStartPlayback", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Start Playback"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
+    {"ActStartLeadSequence", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Start Lead Sequence"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
+    {"ActResumeLeadSequence", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Resume Lead Sequence"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
     {"ActStopPlayback", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Stop Playback"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
     {"ActLoopPlayback", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Toggle Looped Playback"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
     {"ActRecordButton", nullptr, 768, 1001, -1, QT_TRANSLATE_NOOP("TAction", "Open Record Window"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x80001, 0},
