@@ -172,6 +172,7 @@ public:
   // Brings a document of the kind forward: the active one, the last view's, or any of the kind.
   bool ActivateDocumentOfKind(QByteArray const& kind);
   bool SwitchToDocumentKind(QByteArray const& kind) override { return ActivateDocumentOfKind(kind); }
+  void NewMidiNoteFormat() override { emit SignalNewMidiNoteFormat(); }
 
   // Every event passes here: transport keys from anywhere, key diagnostics, tool tips with shortcut
   // and What's-This hint, and the highlight of the focused tool panel.

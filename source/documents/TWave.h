@@ -35,6 +35,7 @@ class TAudioFile;
 class TAudioFileFormatConfig;
 
 class TFileFormat;
+class TFilePlacement;
 struct TSaveMode;
 class TConfig;
 class TMarker;
@@ -156,6 +157,9 @@ public:
   // 2 while busy, else the framework's answer.
   int CanCloseDocument(QObject* parent, int mode, bool flag) override;
   void OnUserOpeningAlreadyOpenedDocument();
+  // Shows the document in the workspace at the placement with the range (defined with the views,
+  // which install it as the drop of a file reference on an empty place).
+  void InsertIntoProject(TFilePlacement const& placement, TFrameRange const& range);
   bool IsAttachedTo(TFileName const& name) const override;
   bool UpdateFileNameList(TFileName const& name, int index) override;
   // "Only Markers" when only the markers changed since the audio was saved; else empty.

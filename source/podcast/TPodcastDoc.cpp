@@ -50,17 +50,61 @@ private:
 };
 } // namespace
 
-TPodcastDoc::TPodcastDoc() : TDocument(g_podcastFactory, nullptr, QString()) {}
+namespace
+{
+TPodcastDoc::TActionHooks& ActionHooks()
+{
+  static TPodcastDoc::TActionHooks hooks;
+  return hooks;
+}
+} // namespace
+
+TPodcastDoc::TPodcastDoc() : TDocument(g_podcastFactory, nullptr, QString())
+{
+  RelayChangedStatus();
+}
 
 TPodcastDoc::TPodcastDoc(TFileName const& name, int templateMode)
     : TDocument(g_podcastFactory, templateMode == 1 || templateMode == 2 ? nullptr : &name,
                 TemplateTitle(name, templateMode))
 {
+  RelayChangedStatus();
 }
 
-TPodcastDoc::TPodcastDoc(TPodcastDoc const& other) : TDocument(other, false), TPodcast(other) {}
+TPodcastDoc::TPodcastDoc(TPodcastDoc const& other) : TDocument(other, false), TPodcast(other)
+{
+  RelayChangedStatus();
+}
 
 TPodcastDoc::~TPodcastDoc() = default;
+
+void TPodcastDoc::RelayChangedStatus()
+{
+  // The commands mapped to the podcast's own change signal follow every change of its status.
+  connect(this, &TDocument::SignalChangedStatus, this, &TPodcastDoc::SignalUpdatedChangeStatus);
+}
+
+void TPodcastDoc::SetActionHooks(TActionHooks hooks)
+{
+  ActionHooks() = std::move(hooks);
+}
+
+void TPodcastDoc::ConnectActions()
+{
+  if (m_actionsConnected || !ActionHooks().connect)
+    return;
+  m_actionsConnected = true;
+  ActionHooks().connect(*this);
+}
+
+void TPodcastDoc::DisconnectActions(QObject*)
+{
+  if (!m_actionsConnected)
+    return;
+  m_actionsConnected = false;
+  if (ActionHooks().disconnect)
+    ActionHooks().disconnect(*this);
+}
 
 void TPodcastDoc::SetEditorWindow(QObject* window, TPodcast* snapshot)
 {

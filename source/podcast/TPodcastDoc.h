@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class TActionRegistry;
 class TFileNameList;
 
@@ -52,14 +54,27 @@ public:
   // The document's action maps on the workspace's registry (defined with the views).
   void RegisterActionMaps(TActionRegistry& registry);
   void UnregisterActionMaps(TActionRegistry& registry);
+  // The main window installs how an active podcast reaches its registry: the framework's
+  // ConnectActions and DisconnectActions then register and remove the maps once each.
+  struct TActionHooks
+  {
+    std::function<void(TPodcastDoc&)> connect;
+    std::function<void(TPodcastDoc&)> disconnect;
+  };
+  static void SetActionHooks(TActionHooks hooks);
+  void ConnectActions() override;
+  void DisconnectActions(QObject* firstView) override;
 
 signals:
   void SignalSelectionChange();
   void SignalUpdatedChangeStatus();
 
 private:
+  void RelayChangedStatus();
+
   QPointer<QObject> m_window;
   TPodcast* m_snapshot = nullptr;
+  bool m_actionsConnected = false;
 };
 
 // The podcast of a ".pdc" file, or null: silently for a file of another kind, after telling the

@@ -341,6 +341,8 @@ char const* const g_singleActionNames[] = {
     "ActTogglePlayback",
     "ActPlayRange",
     "ActStartPlayback",
+    "ActStartLeadSequence",
+    "ActResumeLeadSequence",
     "ActStopPlayback",
     "ActLoopPlayback",
     "ActRecordButton",

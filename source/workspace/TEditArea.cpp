@@ -41,6 +41,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
@@ -254,6 +255,19 @@ TFileTabGroup* TEditArea::CreateTabGroup(QByteArray const& id, QByteArray const&
   auto* group = new TFileTabGroup(id, options);
   connect(group, &QTabWidget::currentChanged, this, &TEditArea::_SelectedFileTab);
   UpdateAffinityIndicators(*group);
+  // The group's own commands sit in its center button's menu, which sends them to the workspace: the
+  // split takes the group the sender lies in. Each menu has actions of its own, since a menu answers
+  // every trigger of the actions it holds.
+  if (m_workspace)
+  {
+    auto* const menu = new QMenu(group->CenterButton());
+    for (char const* name : {"ActSplitVertically", "ActSplitHorizontally"})
+      if (QAction const* const seeded = m_workspace->GetActionRegistry().GetAction(name))
+        menu->addAction(seeded->icon(), seeded->text())->setObjectName(QString::fromLatin1(name));
+    group->CenterButton()->setMenu(menu);
+    group->CenterButton()->setPopupMode(QToolButton::InstantPopup);
+    connect(menu, &QMenu::triggered, m_workspace.data(), &TMainWorkspace::_TabGroupCommand);
+  }
   return group;
 }
 

@@ -42,6 +42,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -229,6 +230,17 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
     if (TMainWorkspace* const workspace = GetMainWorkspace())
       UnregisterWaveActionUpdates(workspace->GetActionRegistry(), document, view, g_guiApp);
   };
+  // The active podcast's signals re-evaluate its commands on this window's registry.
+  TPodcastDoc::SetActionHooks({[](TPodcastDoc& document)
+                               {
+                                 if (TMainWorkspace* const workspace = GetMainWorkspace())
+                                   document.RegisterActionMaps(workspace->GetActionRegistry());
+                               },
+                               [](TPodcastDoc& document)
+                               {
+                                 if (TMainWorkspace* const workspace = GetMainWorkspace())
+                                   document.UnregisterActionMaps(workspace->GetActionRegistry());
+                               }});
   // A montage's focus changes reach the window's own signal in the order the montage gives.
   TMontage::SetActiveClipChangeRelay([this] { emit SignalActiveClipChange(); });
   // A clip move's waveform search shows the wait cursor.
@@ -337,6 +349,7 @@ TMainWorkspace::~TMainWorkspace()
     TMontage::SetWorkspaceSubscriber(nullptr);
     g_waveDocumentHooks.registerActionUpdates = nullptr;
     g_waveDocumentHooks.unregisterActionUpdates = nullptr;
+    TPodcastDoc::SetActionHooks({});
     TMontage::SetActiveClipChangeRelay({});
     SetClipMatchingBusyHook(nullptr);
     SetMontageShowHook({});
@@ -423,10 +436,12 @@ void TMainWorkspace::RegisterWorkspaceActions()
     action->setEnabled(false);
     m_actionRegistry.Register(entry.name, action);
   }
-  // The tool-window, control-window and layout commands, also where no menu names them.
-  for (char const* name : {"ActShowMarkerControl", "ActShowClipList", "ActShowMetaData", "ActShowFileBrowser",
-                           "ActShowNotes", "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2",
-                           "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
+  // The tool-window, control-window and layout commands, also where no menu names them (the split
+  // commands' texts go to each tab group's own menu).
+  for (char const* name :
+       {"ActShowMarkerControl", "ActShowClipList", "ActShowMetaData", "ActShowFileBrowser", "ActShowNotes",
+        "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2", "ActControlWindow3",
+        "ActControlWindow4", "ActLayoutDefault", "ActSplitVertically", "ActSplitHorizontally"})
     m_actionRegistry.CreateAction(name);
   // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
   for (char const* name : {"ActUrlVarneloProductPage", "ActVstPlugInZone", "ActInsertGenericMarker",

@@ -346,6 +346,8 @@ public slots:
   // The file tab group of the sending widget is split (a new empty group below or to its right).
   void _ActSplitVertically();
   void _ActSplitHorizontally();
+  // A command chosen in a tab group's own menu (the sender), by the command's name.
+  void _TabGroupCommand(QAction* command);
   // Between the two most recent files; the most recent one other than the active one, in turns
   // while the key is held (releasing Alt starts afresh).
   void _ActToggleEditedFile(TActionRegistry const* registry);

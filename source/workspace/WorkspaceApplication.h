@@ -31,6 +31,8 @@ public:
   // Around a plug-in editor's value-entry dialog while it runs modally (the keys it needs go to it).
   virtual void EnterValueEntryDialog() {}
   virtual void LeaveValueEntryDialog() {}
+  // The global preferences page changed how MIDI notes are written.
+  virtual void NewMidiNoteFormat() {}
 
 protected:
   ~TWorkspaceApplication() = default;

@@ -162,6 +162,16 @@ void TMainWorkspace::_ActSplitHorizontally()
   SplitSenderTabGroup(false);
 }
 
+void TMainWorkspace::_TabGroupCommand(QAction* command)
+{
+  // Called by the group's menu, which stays the sender the split commands look at.
+  QString const name = command ? command->objectName() : QString();
+  if (name == QLatin1String("ActSplitVertically"))
+    _ActSplitVertically();
+  else if (name == QLatin1String("ActSplitHorizontally"))
+    _ActSplitHorizontally();
+}
+
 void TMainWorkspace::_ActToggleEditedFile(TActionRegistry const* registry)
 {
   if (!IsExecuteContext(registry, m_editArea != nullptr))

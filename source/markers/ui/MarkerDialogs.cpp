@@ -1,5 +1,6 @@
 #include "source/markers/ui/MarkerDialogs.h"
 
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TAudioObject.h"
 #include "source/markers/MarkersUiSettings.h"
 #include "source/markers/TMarkerSequence.h"
@@ -7,6 +8,7 @@
 #include "source/markers/ui/TMarkerNamingDialog.h"
 #include "source/variables/TContextualVariableSet.h"
 #include "source/variables/TTextVariableSet.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QWidget>
 
@@ -50,10 +52,18 @@ void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document)
 
 QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int startType)
 {
-  // The ribbon's marker-name fields answer here once they exist; until then the default names.
+  // The ribbon's marker-name fields name the region; without a ribbon (or with an empty field) the
+  // default names of the two types.
   TContextualVariableSet const context(0, GetTextVariableSet(), document, nullptr, TFileName::null);
-  return {GetDefaultMarkerName(startType, &context),
-          GetDefaultMarkerName(GetPartnerType(startType), &context)};
+  QPair<QString, QString> names;
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  if (TRibbonControl* const ribbon = workspace ? workspace->GetRibbon() : nullptr)
+    names = {ribbon->GetNextMarkerName(startType), ribbon->GetNextEndMarkerName(startType)};
+  if (names.first.isEmpty())
+    names.first = GetDefaultMarkerName(startType, &context);
+  if (names.second.isEmpty())
+    names.second = GetDefaultMarkerName(GetPartnerType(startType), &context);
+  return names;
 }
 
 bool CreateRegionFromSelection(TAudioObject* document, int startType)

@@ -4,12 +4,70 @@
 #include "platform/ambrel/TPanelFrame.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <algorithm>
 
-TMeterFrame::TMeterFrame(QWidget* parent) : TToolPanel(parent) {}
+TMeterFrame::TMeterFrame(QWidget* parent) : TToolPanel(parent)
+{
+  WatchFrame();
+}
 
 TMeterFrame::~TMeterFrame() = default;
+
+bool TMeterFrame::event(QEvent* event)
+{
+  switch (event->type())
+  {
+  case QEvent::Show:
+  case QEvent::Hide:
+    ReportChange();
+    break;
+  case QEvent::ParentChange:
+    WatchFrame();
+    ReportChange();
+    break;
+  default:
+    break;
+  }
+  return TToolPanel::event(event);
+}
+
+bool TMeterFrame::eventFilter(QObject* watched, QEvent* event)
+{
+  // The frame floated or docked: its parent or its window flags changed.
+  if (watched == m_watchedFrame && event->type() == QEvent::ParentChange)
+    ReportChange();
+  return TToolPanel::eventFilter(watched, event);
+}
+
+void TMeterFrame::WatchFrame()
+{
+  QWidget* const frame = PanelFrameOf(this);
+  if (frame == m_watchedFrame)
+    return;
+  if (m_watchedFrame)
+    m_watchedFrame->removeEventFilter(this);
+  m_watchedFrame = frame;
+  if (frame)
+    frame->installEventFilter(this);
+}
+
+void TMeterFrame::ReportChange()
+{
+  // A float or a dock hides and shows the panel on the way: one report once it is done.
+  if (m_reportPending)
+    return;
+  m_reportPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        m_reportPending = false;
+        emit SignalMeterVisibilityChange();
+      },
+      Qt::QueuedConnection);
+}
 
 QList<TToolPanel*>& FloatingMeterList()
 {

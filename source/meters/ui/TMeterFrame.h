@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 
 class TMeterFrame : public TToolPanel
@@ -20,7 +21,19 @@ public:
   ~TMeterFrame() override;
 
 signals:
+  // The panel was shown or hidden, or its frame floated or docked; sent once the change is done.
   void SignalMeterVisibilityChange();
+
+protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void WatchFrame();
+  void ReportChange();
+
+  QPointer<QWidget> m_watchedFrame;
+  bool m_reportPending = false;
 };
 
 // The tool panels of the floating meter windows; a window that takes part in the toggle adds its

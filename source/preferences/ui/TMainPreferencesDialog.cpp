@@ -20,6 +20,7 @@
 #include "source/documents/base/AppLogCategories.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include "platform/ambrel/TRibbonControl.h"
 
@@ -239,6 +240,8 @@ void TMainPreferencesDialog::ApplyMidiNoteDisplay()
   if (m_midiNoteDisplay == Midi::s_midiNoteDisplay)
     return;
   Midi::s_midiNoteDisplay = m_midiNoteDisplay;
+  if (TWorkspaceApplication* const application = GetWorkspaceApplication())
+    application->NewMidiNoteFormat();
 }
 
 void TMainPreferencesDialog::_ResetMessageBoxOptions()

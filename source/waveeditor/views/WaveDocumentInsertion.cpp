@@ -47,6 +47,15 @@ bool ShowMediaDocument(TAudioObject& document, int)
 bool const s_mediaViewOpenerInstalled = (SetMediaViewOpener(&ShowMediaDocument), true);
 } // namespace
 
+void TWave::InsertIntoProject(TFilePlacement const& placement, TFrameRange const& range)
+{
+  // A file the drop opened hidden becomes the user's document.
+  OnUserOpeningAlreadyOpenedDocument();
+  if (!GetProject().InsertDoc(this, TProject::kVisible, placement, 1))
+    return;
+  ShowRange(&range, -1, false, -1.0);
+}
+
 TView* TWaveFactory::CreateView(TDocument& document, QWidget* parent)
 {
   // The window takes the memento the document keeps for it (TWaveView reads it).

@@ -130,5 +130,12 @@ void CopyDroppedRange(QObject* parent, TWave& source, int mergeMode, int options
                          alternateMode != 0, false, channels, placement);
 }
 
-bool const s_dropHookInstalled = (g_dropHooks.copyRangeToNewDocument = &CopyDroppedRange, true);
+// A file reference dropped on an empty place shows its document there.
+void InsertDroppedReference(TWave& source, frame_t start, frame_t end, TFilePlacement const& placement)
+{
+  source.InsertIntoProject(placement, TFrameRange{start, end});
+}
+
+bool const s_dropHookInstalled = (g_dropHooks.copyRangeToNewDocument = &CopyDroppedRange,
+                                  g_dropHooks.insertIntoProject = &InsertDroppedReference, true);
 } // namespace

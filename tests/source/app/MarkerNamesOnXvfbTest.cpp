@@ -4,7 +4,9 @@
 // marker takes the name. Then a montage of sox files shows its "EditMontage" section; the user types
 // another name, inserts a marker from the ribbon, ticks the closing-name box, types an end name and
 // inserts a region end: each marker takes its field's name. The screenshot MarkerNamesOnXvfb.png keeps
-// the ribbon. Skipped on other platforms.
+// the ribbon. A region made from the selection with the ribbon's button takes both fields' names, and
+// after Save a walk of the file's RIFF chunks finds them (MarkerNamesOnXvfb-region.png).
+// Skipped on other platforms.
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TProject.h"
@@ -14,6 +16,7 @@
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
 
@@ -70,6 +73,31 @@ QString NameOfType(TMarkerSequence const& markers, int type)
     if (markers.At(i)->GetType() == type)
       return markers.At(i)->GetName();
   return QStringLiteral("<no marker>");
+}
+
+// The texts of the file's marker chunks, as an independent reader walks them: "labl:<text>" and
+// "note:<text>" lines of the LIST/adtl chunk.
+QString RiffLabels(QString const& path)
+{
+  static char const* const walk = R"(import struct, sys
+data = open(sys.argv[1], 'rb').read()
+def chunks(body, at, end):
+    while at + 8 <= end:
+        cid, size = struct.unpack_from('<4sI', body, at)
+        yield cid, at + 8, size
+        at += 8 + size + (size & 1)
+for cid, start, size in chunks(data, 12, len(data)):
+    if cid == b'LIST' and data[start:start + 4] == b'adtl':
+        for sub, s, n in chunks(data, start + 4, start + size):
+            if sub in (b'labl', b'note'):
+                text = data[s + 4:s + n].split(b'\0')[0].decode('utf-8', 'replace')
+                print(sub.decode() + ':' + text)
+)";
+  QProcess python;
+  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(walk), path});
+  if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    return QStringLiteral("<python failed>");
+  return QString::fromUtf8(python.readAllStandardOutput());
 }
 } // namespace
 
@@ -156,4 +184,61 @@ TEST(MarkerNamesOnXvfb, MarkersInsertedFromTheRibbonTakeTheTypedNames)
   name->clear();
   endName->clear();
   montage->_SetChangedStatus(false);
+}
+
+TEST(MarkerNamesOnXvfb, ARegionFromTheSelectionTakesTheRibbonsNames)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  QTemporaryDir folder;
+  QString const wavePath = folder.filePath("Region.wav");
+  ASSERT_TRUE(MakeWave(wavePath, 3));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  ASSERT_TRUE(ribbon);
+  ASSERT_TRUE(harness.OpenFiles({wavePath}));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
+  auto* const wave = qobject_cast<TWave*>(g_waveSignaler.GetActiveView()->GetDocument());
+  ASSERT_TRUE(wave);
+  // The whole file selected with the view's key.
+  harness.Press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([wave] { return wave->GetSelectionLength() > 0; }));
+
+  ASSERT_TRUE(ClickRibbonTab(ribbon, "Insert", "MontageInsert"));
+  TLineEdit* const name = ribbon->GetMarkerNameField();
+  TLineEdit* const endName = ribbon->GetEndMarkerNameField();
+  QCheckBox* const separate = ribbon->GetEndNameCheckBox();
+  ASSERT_TRUE(name && endName && separate);
+  ASSERT_TRUE(TypeInto(harness, name, "Intro"));
+  ASSERT_FALSE(separate->isChecked());
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(separate, QPoint(8, separate->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return endName->isEnabled(); }));
+  ASSERT_TRUE(TypeInto(harness, endName, "Outro"));
+
+  QToolButton* const region = InsertButton(ribbon, "ActCreateGenericRegionFromSelection");
+  ASSERT_TRUE(region);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([region] { return region->isEnabled(); }));
+  int const before = wave->GetWaveMarkers().GetCount();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(region));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return wave->GetWaveMarkers().GetCount() == before + 2; }));
+  EXPECT_EQ(NameOfType(wave->GetWaveMarkers(), EMarkerRegionStart), QString("Intro"));
+  EXPECT_EQ(NameOfType(wave->GetWaveMarkers(), EMarkerRegionEnd), QString("Outro"));
+  TMainWindowHarness::Screenshot("MarkerNamesOnXvfb-region.png");
+
+  // Save with its key from the audio file's view; the file's chunks hold both names.
+  ASSERT_TRUE(wave->IsChanged());
+  ASSERT_TRUE(g_waveSignaler.GetActiveView());
+  g_waveSignaler.GetActiveView()->setFocus();
+  ASSERT_TRUE(harness.PressKeyOf("ActSave"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([wave] { return !wave->IsChanged(); }));
+  QString const labels = RiffLabels(wavePath);
+  EXPECT_TRUE(labels.contains(QStringLiteral("labl:Intro"))) << labels.toStdString();
+  EXPECT_TRUE(labels.contains(QStringLiteral("Outro"))) << labels.toStdString();
+
+  // The fields are stored with the ribbon's state: the next run starts without them.
+  name->clear();
+  endName->clear();
+  separate->setChecked(false);
 }

@@ -8,6 +8,7 @@
 // PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept, and
 // PodcastSaveDialogOnXvfb.png (the save dialog of Ctrl+S with its file type). Skipped on
 // other platforms.
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbon.h"
@@ -300,6 +301,116 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
 }
 
 // "Update All Items" on the ribbon's FTP panel sends the feed and the media of a podcast opened from
+// A podcast of three episodes opened from its file: the episode commands follow the row the user
+// clicks in the list (the feed's row takes neither Cut nor Delete Episode), and Save follows the
+// podcast's changed state through an edit and a save by its key. The screenshot
+// PodcastWindowOnXvfb-commands.png keeps the window with an episode chosen.
+TEST(PodcastWindowOnXvfb, EpisodeCommandsFollowTheChosenRowAndSaveTheChangedState)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "needs xdotool";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  QString const saved = folder.filePath(QStringLiteral("three.pdc"));
+  {
+    TPodcastDoc podcast;
+    while (podcast.GetItemCount() < 4)
+      podcast.AddItem(0);
+    podcast.GetItem(0)->m_title = "Three";
+    for (int i = 1; i < 4; ++i)
+      podcast.GetItem(i)->m_title = QStringLiteral("Episode %1").arg(i).toUtf8().constData();
+    ASSERT_TRUE(podcast.SaveToFile(TFileName(saved)));
+  }
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  // The podcast of that file (a test before may leave another one in the project).
+  auto const opened = [&saved]() -> TPodcastDoc*
+  {
+    for (TPodcastDoc* const candidate : Podcasts())
+      if (QFileInfo(candidate->GetFileName(0).qString()) == QFileInfo(saved))
+        return candidate;
+    return nullptr;
+  };
+  ASSERT_NE(harness.OpenFiles({saved}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return WindowOf(opened()) != nullptr; }));
+  // The user brings its tab to the front when another tab of the group is there.
+  if (!WindowOf(opened())->isVisible())
+  {
+    ASSERT_TRUE(TMainWindowHarness::BringTabToFront(harness.Window(), QStringLiteral("three.pdc")));
+  }
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return WindowOf(opened())->isVisible(); }));
+  ASSERT_TRUE(harness.Activate());
+  TPodcastDoc* const podcast = opened();
+  TPodcastView* const window = WindowOf(podcast);
+  ASSERT_EQ(podcast->GetItemCount(), 4);
+  QAbstractItemView* const list = window->m_episodeList;
+  QAbstractItemModel* const model = list->model();
+  TActionRegistry& registry = harness.Window().GetActionRegistry();
+  auto const enabled = [&registry](char const* command)
+  {
+    QAction* const action = registry.Find(command);
+    return action && action->isEnabled();
+  };
+  auto const clickRow = [&](int row)
+  {
+    return TMainWindowHarness::RunSteps({{[&, row]
+                                          {
+                                            QPoint const at = list->visualRect(model->index(row, 3)).center();
+                                            return TMainWindowHarness::IsSeenAt(list->viewport(), at)
+                                                       ? TMainWindowHarness::ClickOn(list->viewport(), at)
+                                                       : QStringList();
+                                          },
+                                          [&, row] { return window->CurrentRow() == row; }}});
+  };
+
+  // The feed's row: nothing to cut or delete. An episode's row: its commands. The feed again: gone.
+  struct TCase
+  {
+    int row;
+    bool episode;
+  };
+  for (TCase const& chosen : {TCase{0, false}, TCase{2, true}, TCase{0, false}, TCase{3, true}})
+  {
+    ASSERT_TRUE(clickRow(chosen.row)) << chosen.row;
+    EXPECT_TRUE(TMainWindowHarness::WaitFor(
+        [&] {
+          return enabled("ActCutPodcast") == chosen.episode && enabled("ActDeleteEpisode") == chosen.episode;
+        }))
+        << "row " << chosen.row;
+    EXPECT_TRUE(enabled("ActCopyPodcast")) << "row " << chosen.row;
+    if (chosen.row == 2)
+    {
+      window->repaint();
+      EXPECT_FALSE(
+          TMainWindowHarness::Screenshot(QStringLiteral("PodcastWindowOnXvfb-commands.png")).isEmpty());
+    }
+  }
+
+  // Unchanged, nothing to save; an edit of the episode's title, then its key saves it.
+  EXPECT_FALSE(podcast->IsChanged());
+  EXPECT_FALSE(enabled("ActSave"));
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[&] { return TMainWindowHarness::ClickOn(window->m_title); },
+        [&] { return window->m_title->hasFocus(); }},
+       {[] { return QStringList{"key", "ctrl+a", "type", "--delay", "20", "Renamed"}; },
+        [&] {
+          return Text(podcast->GetItem(3)->m_title) == QLatin1String("Renamed") && podcast->IsChanged();
+        }}}));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return enabled("ActSave"); }));
+  ASSERT_TRUE(harness.PressKeyOf("ActSave"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !podcast->IsChanged(); }));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !enabled("ActSave"); }));
+  // A podcast has no saved state to go back to.
+  EXPECT_FALSE(enabled("ActRevertToSavedDoc"));
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Renamed"));
+}
+
 // its ".pdc" to a local FTP server; the password lives in the credential store only, so the window
 // runs in a child with a private bus and store (the Xvfb tests run with the session bus disabled).
 TEST(PodcastWindowOnXvfb, UpdateAllItemsOnTheRibbonSendsTheFilesToTheFtpSite)

@@ -5,10 +5,12 @@
 // pages are kept. Skipped on other platforms.
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/FrameworkPreferences.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/QtColorTriangle.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TGuiApplication.h"
+#include "source/app/TVarneloApplication.h"
 #include "source/devices/KestroEngine.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
@@ -28,6 +30,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSplashScreen>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +184,43 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   g_montageStyleTheme = montageTheme;
   if (TGuiApplication* app = dynamic_cast<TGuiApplication*>(g_app))
     app->ChangeTheme(ETheme(theme));
+}
+
+// The Global page puts back the MIDI note display it was opened with when the page is left: the
+// application announces the format only when that changed what the program shows.
+TEST(UserPathOnXvfb, TheGlobalPageAnnouncesAChangedMidiNoteDisplay)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_NE(g_varneloApplication, nullptr);
+  TMidiNoteDisplay const before = Midi::s_midiNoteDisplay;
+  s_workspace = new TMainWorkspace;
+  s_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+  s_workspace->resize(1200, 800);
+  s_workspace->show();
+  QSignalSpy announced(g_varneloApplication, &TVarneloApplication::SignalNewMidiNoteFormat);
+
+  // Left unchanged: nothing to announce.
+  ASSERT_NE(nullptr, OpenEntry<TMainPreferencesDialog>(11));
+  CloseBackstage();
+  EXPECT_EQ(announced.count(), 0);
+
+  // While the page is open the display changes elsewhere (settings read again); leaving the page
+  // puts its own back and the application announces it.
+  ASSERT_NE(nullptr, OpenEntry<TMainPreferencesDialog>(11));
+  TMidiNoteDisplay changed = before;
+  changed.m_order = before.m_order == TMidiNoteDisplay::EKeyOnly ? TMidiNoteDisplay::ENumberOnly
+                                                                 : TMidiNoteDisplay::EKeyOnly;
+  Midi::s_midiNoteDisplay = changed;
+  KeepPicture("PreferencesGlobalMidi");
+  CloseBackstage();
+  EXPECT_EQ(announced.count(), 1);
+  EXPECT_TRUE(Midi::s_midiNoteDisplay == before);
+
+  delete s_workspace;
+  s_workspace = nullptr;
+  StopKestroEngineThread();
+  Midi::s_midiNoteDisplay = before;
 }
 
 namespace

@@ -61,7 +61,7 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
   {
     int rows;
     char const* first;
-  } const expected[] = {{136, "MenuBarMain/MenuHelp"},
+  } const expected[] = {{140, "MenuBarMain/MenuHelp"},
                         {251, "MenuBarLevelMeterWindow/MenuFunctions"},
                         {157, "MenuBarWaveMarkers/MenuInsertMarker"},
                         {12, "ActMonitorInput"},
@@ -84,7 +84,7 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
       ++total;
     }
   }
-  EXPECT_EQ(total, 755);
+  EXPECT_EQ(total, 759);
   for (TActionSeed const* seed = g_ambrelActionSeeds; seed->name; ++seed)
     EXPECT_FALSE(names.contains(seed->name)) << seed->name << " is seeded by the program and the framework";
 }
