@@ -1347,7 +1347,14 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
       if (m_task.m_toCache)
         MoveIntoPlace(m_finalName);
       else if (!m_replaceName.IsEmpty())
-        MoveIntoPlace(std::exchange(m_replaceName, TFileName()));
+      {
+        TFileName const replaced = std::exchange(m_replaceName, TFileName());
+        // The user agreed to replace the file with a whole take: a take cut short by a failure keeps
+        // the old file and goes beside it under the first free name.
+        if (partial)
+          m_finalName = TFile::RenameToPreventOverwriting(replaced);
+        MoveIntoPlace(partial ? m_finalName : replaced);
+      }
     }
     catch (TException const& exception)
     {
