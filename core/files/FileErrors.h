@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QString>
 
+// The open errors of the file layer, %1 the file's name.
+inline constexpr char kOpenText[] = "%1\nAn error occurred. This file could not be opened.";
+inline constexpr char kCreateText[] = "%1\nAn error occurred. This file could not be created.";
+
 inline QString TrFile(char const* text)
 {
   return QCoreApplication::translate("QFile", text);

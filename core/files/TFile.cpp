@@ -36,8 +36,6 @@ bool HookSkippedOnThisThread()
   return CoreThreadData()->fileHookSkip != 0;
 }
 
-char const kOpenText[] = "%1\nAn error occurred. This file could not be opened.";
-char const kCreateText[] = "%1\nAn error occurred. This file could not be created.";
 char const kInUseText[] =
     "%1\nThis file could not be accessed. It is already in use by this application or another.";
 char const kReadText[] =

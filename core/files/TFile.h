@@ -302,6 +302,28 @@ public:
   static TFileName RenameForBackup(TFileName const& name, char const* backupExt);
   static TFileName RenameToPreventOverwriting(TFileName const& name);
 
+  // Replacing a file by one written beside it, the one way every save, render and recording puts a
+  // new file under a user's name. Links are followed to the final file, which the new file replaces
+  // by one rename in that file's own folder (never across file systems), so a link stays a link. The
+  // new file takes the old one's owner (where the system allows), group and mode. Only the given name
+  // gets the new file: the other names of a hard link keep the old one.
+  // The final file that name stands for (it need not exist); a link loop is refused with the open
+  // error naming name.
+  static TFileName GetReplacedName(TFileName const& name, ECanException e = ECanThrow);
+  // Why writing name must not even start, or an empty text: a write-protected file (no write bit
+  // counts, also for root) and, for a file written as a stream beside it, a folder that takes no new
+  // file. Links are followed.
+  static QString GetReplaceRefusal(TFileName const& name, bool streamed);
+  // Gives the open file fd the owner, group and mode of the final file of name, when there is one;
+  // the owner first, since a change of owner clears the set-id bits the mode then restores.
+  static void TakeOverAttributes(int fd, TFileName const& name);
+  // Puts the finished, synced file written (in the final file's folder) under name: refused when the
+  // final file became write-protected meanwhile; the folder reaches the disk with the rename.
+  static bool ReplaceWith(TFileName const& written, TFileName const& name, ECanException e);
+  // "The file \"%1\" is write-protected. ..." and the refusal of a folder that takes no new file.
+  static QString WriteProtectedText();
+  static QString FolderRefusesFilesText();
+
   static bool EnsurePath(TFileName const& folder, ECanException e);
   static bool IsWritablePath(TFileName const& folder);
   static bool EnsureWritablePath(TFileName const& folder, ECanException e);
@@ -417,6 +439,7 @@ private:
 
   void CallHook(EOperation operation, int flags) const;
   static void CallHookFor(TFileName const& name, EOperation operation);
+  static bool ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e);
   bool OpenQtFile(int flags);
   bool OpenExclusiveTemp(TFileName const& folder, int flags);
   void ReleaseOpenResources();

@@ -882,21 +882,21 @@ void ReadWhole(TFile& file, char* data, long long size)
 }
 
 // The file that a save through name replaces: links are followed to the file they name (which need
-// not exist yet), so that the link itself stays a link.
-TFileName FollowLinks(TFileName const& name)
+// not exist yet), so that the link itself stays a link. False for a loop or a chain too long to end.
+bool FollowLinks(TFileName const& name, TFileName& target)
 {
-  TFileName target = name;
+  target = name;
   for (int depth = 0; depth < 40; ++depth)
   {
     QFileInfo const info(target.qString());
     if (!info.isSymLink())
-      break;
+      return true;
     QString const next = info.symLinkTarget();
     if (next.isEmpty())
-      break;
+      return true;
     target = TFileName(next);
   }
-  return target;
+  return !QFileInfo(target.qString()).isSymLink();
 }
 
 // The process's file-creation mask, read without changing it (umask() would change it for every
@@ -933,7 +933,110 @@ bool IsFolderRefusal(unsigned code)
 {
   return code == EACCES || code == EPERM || code == EROFS;
 }
+
+TFileName FolderOf(TFileName const& name)
+{
+  TFileName const folder = name.GetPath();
+  return folder.IsEmpty() ? TFileName(u".") : folder;
+}
+
+// Whether a new file can be created in the folder: the system's own answer, which root passes
+// except on a read-only file system.
+bool FolderTakesFiles(TFileName const& folder)
+{
+  return ::access(Path(folder).constData(), W_OK | X_OK) == 0;
+}
 } // namespace
+
+QString TFile::WriteProtectedText()
+{
+  return TrFile("The file \"%1\" is write-protected. You can therefore not save the changes. Try saving the "
+                "file under another name.");
+}
+
+QString TFile::FolderRefusesFilesText()
+{
+  return TrFile("The folder \"%1\" does not allow new files. You can therefore not save the file there. Try "
+                "saving the file in another folder.");
+}
+
+TFileName TFile::GetReplacedName(TFileName const& name, ECanException e)
+{
+  TFileName target;
+  if (FollowLinks(name, target))
+    return target;
+  if (e != ENoException)
+    ThrowFileError(TrFile(kOpenText).arg(name.qString()), ELOOP);
+  return TFileName();
+}
+
+QString TFile::GetReplaceRefusal(TFileName const& name, bool streamed)
+{
+  TFileName const target = GetReplacedName(name, ENoException);
+  if (target.IsEmpty())
+    return TrFile(kOpenText).arg(name.qString());
+  if (IsWriteProtected(target))
+    return WriteProtectedText().arg(name.qString());
+  TFileName const folder = FolderOf(target);
+  if (streamed && IsFolder(folder) && !FolderTakesFiles(folder))
+    return FolderRefusesFilesText().arg(folder.qString());
+  return QString();
+}
+
+void TFile::TakeOverAttributes(int fd, TFileName const& name)
+{
+  TFileName const target = GetReplacedName(name, ENoException);
+  struct stat old;
+  if (target.IsEmpty() || ::stat(Path(target).constData(), &old) != 0 || !S_ISREG(old.st_mode))
+    return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+  {
+    // Another user's file becomes ours, in its group where we belong to it; its mode stays.
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+bool TFile::ReplaceWith(TFileName const& written, TFileName const& name, ECanException e)
+{
+  if (!ReplaceQuietly(written, name, e))
+    return false;
+  CallHookFor(name, ERenamed);
+  return true;
+}
+
+// The rename of ReplaceWith without telling the hook: a save announces its file itself.
+bool TFile::ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e)
+{
+  TFileName const target = GetReplacedName(name, e);
+  if (target.IsEmpty())
+    return false;
+  if (IsWriteProtected(target))
+  {
+    if (e != ENoException)
+      ThrowFileError(WriteProtectedText().arg(name.qString()), EACCES);
+    return false;
+  }
+  QByteArray const writtenPath = Path(written);
+  int const fd = ::open(writtenPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0)
+  {
+    TakeOverAttributes(fd, target);
+    ::close(fd);
+  }
+  if (::rename(writtenPath.constData(), Path(target).constData()) != 0)
+  {
+    int const error = errno;
+    if (e == ENoException)
+      return false;
+    ThrowExceptionIfFullDisk(error, target);
+    ThrowFileError(
+        TrFile("The file could not be renamed. Please make sure that the disk is not write-protected nor the "
+               "file already opened."),
+        static_cast<unsigned>(error));
+  }
+  SyncFolder(FolderOf(target));
+  return true;
+}
 
 char* TFile::LoadFile(TFileName const& name, unsigned* size, void* memory, int extra)
 {
@@ -1118,7 +1221,10 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
                      bool ensurePath, TTemporaryNotice const& notice)
 {
   int const flags = kCreate | (mark ? kSaveMark : 0);
-  TFileName const target = FollowLinks(name);
+  TFileName const target = GetReplacedName(name, ECanThrow);
+  // Refused before anything is written; the system would let root write it all the same.
+  if (IsWriteProtected(target))
+    ThrowFileError(WriteProtectedText().arg(name.qString()), EACCES);
   TFileName folder = target.GetPath();
   if (ensurePath && !folder.IsEmpty())
     EnsurePath(folder, ECanThrow);
@@ -1129,9 +1235,7 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
   struct stat old;
   bool const exists = ::stat(targetPath.constData(), &old) == 0;
   // Without its folder the direct open reports the missing folder, as it always did.
-  bool replace =
-      IsFolder(folder) &&
-      (!exists || (S_ISREG(old.st_mode) && (backupExt || ::access(targetPath.constData(), W_OK) == 0)));
+  bool replace = IsFolder(folder) && (!exists || S_ISREG(old.st_mode));
   TFile temp;
   if (replace)
   {
@@ -1177,14 +1281,7 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
     temp.Write(data, n);
     int const fd = temp.m_file.handle();
     if (exists)
-    {
-      // The owner first: a change of owner clears the set-id bits that the mode then restores.
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-      {
-        // Another user's file becomes ours; its mode stays.
-      }
-      ::fchmod(fd, old.st_mode & 07777);
-    }
+      TakeOverAttributes(fd, target);
     else
       ::fchmod(fd, 0666 & ~CurrentUmask());
     if (::fsync(fd) != 0 && errno != EINVAL)
@@ -1208,16 +1305,7 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
         movedBackup = true;
       }
     }
-    if (::rename(tempPath.constData(), targetPath.constData()) != 0)
-    {
-      int const error = errno;
-      ThrowExceptionIfFullDisk(error, target);
-      ThrowFileError(
-          TrFile(
-              "The file could not be renamed. Please make sure that the disk is not write-protected nor the "
-              "file already opened."),
-          static_cast<unsigned>(error));
-    }
+    ReplaceQuietly(temp.GetName(), target, ECanThrow);
   }
   catch (...)
   {
@@ -1238,7 +1326,6 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
     announce(EClosed);
     throw;
   }
-  SyncFolder(folder);
   if (notice)
     notice(temp.GetName(), false);
   announce(EClosed);

@@ -117,14 +117,14 @@ template<typename TEncode> bool EncodeBeside(TFileName const& name, bool oneFile
     return encode(name);
   TString<char16_t> extension;
   name.GetTitleQ(BWithExtension, &extension);
-  TFileName const folder = name.GetPath();
+  TFileName const folder = TFile::GetReplacedName(name, ENoException).GetPath();
   TFileName const beside = TFile::GetTempName(&folder, u"", extension.c_str());
   bool encoded = encode(beside);
   if (encoded)
   {
     for (TFileName const& peak : PeakNamesOf(name))
       TFile::Delete(peak, ENoException, TFile::EDeleteReadOnlyToo);
-    encoded = TFile::Rename(beside, name, true, ENoException);
+    encoded = TFile::ReplaceWith(beside, name, ENoException);
     if (encoded && TFile::Exist(GetPeakFileName(-1, beside)))
       TFile::Rename(GetPeakFileName(-1, beside), GetPeakFileName(-1, name), true, ENoException);
   }
@@ -411,9 +411,7 @@ QString ReadErrorText(TFileName const& name)
 
 QString WriteProtectedText()
 {
-  return QCoreApplication::translate("QFile",
-                                     "The file \"%1\" is write-protected. You can therefore not save the "
-                                     "changes. Try saving the file under another name.");
+  return TFile::WriteProtectedText();
 }
 
 QString UnsupportedResolutionText()
@@ -637,17 +635,25 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
                     TFileName const& destination, int channel, TSaveMode& mode,
                     TSaveProgressCallback progress, void* progressData, QStringList* written)
 {
-  if (TFile::IsWriteProtected(destination) || TFile::IsWriteProtected(GetPeakFileName(-1, destination)))
+  if (TFile::IsWriteProtected(GetPeakFileName(-1, destination)))
   {
     Warn(WriteProtectedText().arg(destination.qString()));
     return false;
   }
+  QString const refusal = TFile::GetReplaceRefusal(destination, true);
+  if (!refusal.isEmpty())
+  {
+    Warn(refusal);
+    return false;
+  }
+  // The file a link names is the one replaced, beside it: the link stays a link.
+  TFileName const place = TFile::GetReplacedName(destination, ENoException);
   int const fileCount = document.GetFileCount();
   int const index = fileCount == 2 && channel >= 0 ? channel : 0;
   int const channelMode = format.m_channelMode;
   bool const direct = mode.mode == 4 || (channel >= 0 && fileCount <= 1) || channelMode == EChannelDualMono ||
                       channelMode == EChannelMultiMono || channelMode == EChannelMultiStereoMono;
-  TFileName const target = direct ? destination : NameBeside(destination);
+  TFileName const target = direct ? destination : NameBeside(place);
 
   TAudioFile* const first = document.GetAudioFile(index);
   // The writer changes the list it is given: it gets a copy, so that a failed save or a copy leaves
@@ -837,8 +843,8 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
       movedAside.append(moved);
     }
     RunStep(EReplaceBackUpDestination);
-    if (TFile::Exist(destination) && !isKept(destination))
-      KeepAside(destination, asides);
+    if (TFile::Exist(place) && !isKept(place))
+      KeepAside(place, asides);
     for (TFileName const& peak : PeakNamesOf(destination))
       if (TFile::Exist(peak))
       {
@@ -848,11 +854,13 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
         TFile::Delete(peak, ECanThrow, TFile::EDeleteReadOnlyToo);
       }
     RunStep(EReplaceRenameIntoPlace);
-    TFile::Rename(target, destination, true, ECanThrow);
+    TFile::ReplaceWith(target, destination, ECanThrow);
     placed = true;
     // The peak file written with the new file; without one the views build it when they need it.
-    if (TFile::Exist(targetPeak))
-      TFile::Rename(targetPeak, GetPeakFileName(-1, destination), true, ECanThrow);
+    // A peak file written beside a linked file on another disk cannot follow the name: it goes.
+    if (TFile::Exist(targetPeak) &&
+        !TFile::Rename(targetPeak, GetPeakFileName(-1, destination), true, ENoException))
+      TFile::Delete(targetPeak, ENoException, TFile::EDeleteReadOnlyToo);
     SyncFolderToDisk(destination.GetPath());
     RunStep(EReplaceTakeFile);
     TAudioFile* const fresh = produced.takeFirst();
@@ -893,7 +901,7 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     TFile::Delete(targetPeak, ENoException, TFile::EDeleteReadOnlyToo);
     if (placed)
     {
-      TFile::Delete(destination, ENoException, TFile::EDeleteReadOnlyToo);
+      TFile::Delete(place, ENoException, TFile::EDeleteReadOnlyToo);
       TFile::Delete(GetPeakFileName(-1, destination), ENoException, TFile::EDeleteReadOnlyToo);
     }
     PutBack(asides);
@@ -1100,6 +1108,14 @@ bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QSt
                                                "file in $APP_NAME$ (or the project referring to it). Then "
                                                "try again.%1");
       return stop(text.arg(QStringLiteral("\n\n") + name.FormatForMessage()));
+    }
+    // A name that cannot be written stops here, before anyone is asked to overwrite it.
+    QString const refusal = TFile::GetReplaceRefusal(name, true);
+    if (!refusal.isEmpty())
+    {
+      if (check.mode == 1)
+        return false;
+      return stop(refusal);
     }
     if (TFile::Exist(name))
       collected << names[i];

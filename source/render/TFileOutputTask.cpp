@@ -141,7 +141,19 @@ TSubTask::TSubTask(int index, bool last, TFileOutputTask& task, int firstInputCh
 {
   try
   {
-    Open();
+    try
+    {
+      Open();
+    }
+    catch (TException const& exception)
+    {
+      // A file written beside the one it replaces is ours alone: the user hears of the own file.
+      if (m_replaceName.IsEmpty())
+        throw;
+      QString text = QString::fromUtf16(exception.GetMessage());
+      text.replace(m_outputName.qString(), m_replaceName.qString());
+      TExceptionThrower(false).SetAndThrow(text, exception.GetCode());
+    }
   }
   catch (...)
   {
@@ -203,11 +215,16 @@ void TSubTask::Open()
       m_outputName = TFileName(outputs.value(m_index, outputs.last()));
       m_finalName = TFileName(finals.value(m_index, finals.last()));
     }
+    // Refused before anything is written: a write-protected file, a folder that takes no new file.
+    QString const refusal = TFile::GetReplaceRefusal(m_outputName, true);
+    if (!refusal.isEmpty())
+      TExceptionThrower(false).SetAndThrow(refusal, EACCES);
     if (TFile::Exist(m_outputName))
     {
       // Never written over in place: a crash, a full disk or a refusal would take the old file along.
-      // The extension stays: a module may look at it to know its own files.
-      TFileName const folder = m_outputName.GetPath();
+      // Written beside the file a link names, so the rename stays on its file system. The extension
+      // stays: a module may look at it to know its own files.
+      TFileName const folder = TFile::GetReplacedName(m_outputName).GetPath();
       QString const suffix = QFileInfo(m_outputName.qString()).suffix();
       m_replaceName = m_outputName;
       m_outputName = suffix.isEmpty() ? TFile::GetTempName(&folder)
@@ -392,7 +409,7 @@ void TSubTask::Abandon()
 void TSubTask::MoveIntoPlace(TFileName const& name)
 {
   TFileName const peakName = GetPeakFileName(-1, name);
-  TFile::Rename(m_outputName, name, true, ECanThrow);
+  TFile::ReplaceWith(m_outputName, name, ECanThrow);
   m_outputName = name;
   if (m_peakName.IsEmpty() || !TFile::Rename(m_peakName, peakName, true, ENoException))
   {
@@ -1330,7 +1347,14 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
       if (m_task.m_toCache)
         MoveIntoPlace(m_finalName);
       else if (!m_replaceName.IsEmpty())
-        MoveIntoPlace(std::exchange(m_replaceName, TFileName()));
+      {
+        TFileName const replaced = std::exchange(m_replaceName, TFileName());
+        // The user agreed to replace the file with a whole take: a take cut short by a failure keeps
+        // the old file and goes beside it under the first free name.
+        if (partial)
+          m_finalName = TFile::RenameToPreventOverwriting(replaced);
+        MoveIntoPlace(partial ? m_finalName : replaced);
+      }
     }
     catch (TException const& exception)
     {

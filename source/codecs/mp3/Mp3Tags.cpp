@@ -298,6 +298,12 @@ QString Mp3UpdateFailedText()
 
 bool UpdateMp3Tags(TFileName const& name, QByteArray const& metaDataBlock)
 {
+  QString const refusal = TFile::GetReplaceRefusal(name, true);
+  if (!refusal.isEmpty())
+  {
+    TExceptionThrower(true).SetAndThrow(refusal, EACCES);
+    return false;
+  }
   TFileName temporary;
   try
   {
@@ -314,11 +320,8 @@ bool UpdateMp3Tags(TFileName const& name, QByteArray const& metaDataBlock)
         std::memcmp(trailer, "TAG", 3) == 0)
       CutFromLast(kept, size - kTrailerSize, size - 1);
 
-    struct stat original;
-    if (::stat(name.ToUtf8().constData(), &original) != 0)
-      TExceptionThrower(false).SetAndThrow(Mp3UpdateFailedText());
-
-    TFileName const folder = name.GetPath();
+    // Beside the file a link names, so the rename stays on its volume and the link stays a link.
+    TFileName const folder = TFile::GetReplacedName(name).GetPath();
     TFile target;
     // Created exclusively under a fresh name beside the file, so the rename stays on its volume.
     target.Open(folder.IsEmpty() ? TFileName(u".") : folder, TFile::kTempName | TFile::kWriteOnly);
@@ -334,12 +337,13 @@ bool UpdateMp3Tags(TFileName const& name, QByteArray const& metaDataBlock)
       target.Write(id3v1.constData(), unsigned(id3v1.size()));
     target.FlushBuffers();
     int const fd = target.GetHandle();
-    if (::fchmod(fd, original.st_mode & 07777) != 0 || (::fsync(fd) != 0 && errno != EINVAL))
+    TFile::TakeOverAttributes(fd, name);
+    if (::fsync(fd) != 0 && errno != EINVAL)
       TExceptionThrower(false).SetAndThrow(Mp3UpdateFailedText());
     target.Close();
     source.Close();
     // One rename replaces the file: until it happens the old file is whole.
-    TFile::Rename(temporary, name, true, ECanThrow);
+    TFile::ReplaceWith(temporary, name, ECanThrow);
     temporary = TFileName();
     return true;
   }

@@ -4,6 +4,7 @@
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/TException.h"
 #include "support/FileBytes.h"
+#include "support/ReplacedFiles.h"
 #include "support/ShutFolder.h"
 
 #include <QCoreApplication>
@@ -729,3 +730,41 @@ TEST_F(TFileOperationsTest, LoadFileNeverWritesPastTheCallersMemory)
   EXPECT_EQ(QByteArray(memory, 16), QByteArray(16, '#'));
 }
 } // namespace
+
+// The rows every replacement of a user's file meets, through SaveFile: mode, owner, group and link
+// kept, a hard link's other name on the old file, a write-protected file refused with its message
+// (root too); in a shut folder the whole content is rewritten in place.
+TEST_F(TFileOperationsTest, SaveFileOverAFileKeepsWhatTheFileWas)
+{
+  QString const freshPath = Name("fresh.wav").qString();
+  ASSERT_EQ(0, RunSox({"-n", "-r", "48000", "-b", "24", "-c", "2", freshPath, "synth", "2", "sine", "440",
+                       "sine", "661", "gain", "-3"}));
+  QByteArray const bytes = ReadAll(freshPath);
+  std::vector<int32_t> const fresh = SndfileWords(freshPath);
+  ASSERT_FALSE(fresh.empty());
+  TSmallFileSystem const disk(Name("other").qString(), "4m");
+  for (TReplacedRow const& row : ReplacedRows())
+  {
+    SCOPED_TRACE(row.title);
+    TReplacedFile replaced(row, Name("rows").qString(),
+                           disk.IsMounted() ? Name("other").qString() : QString(), false);
+    if (!replaced.Skip().isEmpty())
+    {
+      ASSERT_FALSE(qgetenv("CI") == "true" && ::geteuid() == 0) << replaced.Skip().toStdString();
+      continue;
+    }
+    QStringList messages;
+    bool saved = false;
+    try
+    {
+      TFile::SaveFile(TFileName(replaced.Name()), bytes.constData(), unsigned(bytes.size()), nullptr, false,
+                      false);
+      saved = true;
+    }
+    catch (TException const& e)
+    {
+      messages << Message(e);
+    }
+    replaced.Expect(saved, messages, fresh);
+  }
+}

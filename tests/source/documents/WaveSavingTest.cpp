@@ -26,6 +26,8 @@
 #include "source/documents/WaveRangeStreams.h"
 #include "source/documents/WaveUndo.h"
 #include "support/FileBytes.h"
+#include "support/ReplacedFiles.h"
+#include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
 #include <QDir>
@@ -1160,4 +1162,39 @@ TEST_F(WaveSavingTest, ASaveUnderTheOwnNameInACodecFormatAsksForTheEncoderSettin
   EXPECT_EQ(TFlacEncoderSettings::FromBlock(document->GetSaveAsFormat()->GetEncoderSettings()).level, 8);
   EXPECT_EQ(RunTool("flac", {"-t", "-s", target.qString()}).exitCode, 0);
   EXPECT_EQ(document->GetFileName(0).qString(), name.qString());
+}
+
+// The rows every replacement of a user's file meets, through the audio save (Save As over the file):
+// mode, owner, group and link kept, a hard link's other name on the old file, a write-protected file
+// and a folder that takes no new file refused with their message, the file as it was.
+TEST_F(WaveSavingTest, ASaveOverAFileKeepsWhatTheFileWas)
+{
+  std::vector<int32_t> const fresh = SndfileWords(name.qString());
+  ASSERT_FALSE(fresh.empty());
+  TSmallTmpfs const disk(folder.filePath("other"), QStringLiteral("4m"));
+  for (TReplacedRow const& row : ReplacedRows())
+  {
+    SCOPED_TRACE(row.title);
+    // A document of its own for each row: a Save As gives it the new name.
+    QString const source = folder.filePath(QString("source-%1.wav").arg(int(row.kind)));
+    ASSERT_TRUE(QFile::copy(name.qString(), source));
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(source), &isNew, false, true);
+    ASSERT_NE(file, nullptr);
+    auto saved = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    TReplacedFile replaced(row, folder.filePath("rows"), disk.IsMounted() ? disk.GetPath() : QString());
+    if (!replaced.Skip().isEmpty())
+    {
+      ASSERT_FALSE(qgetenv("CI") == "true" && ::geteuid() == 0) << replaced.Skip().toStdString();
+      continue;
+    }
+    s_warnings.clear();
+    TAudioFileFormatConfig format = WaveFormat();
+    TFileName target(replaced.Name());
+    TSaveMode mode(2);
+    bool const ok = saved->SaveToFile(nullptr, &format, target, mode, QString());
+    replaced.Expect(ok, s_warnings, fresh, {QFileInfo(GetPeakFileName(-1, target).qString()).fileName()});
+    saved.reset();
+    DeleteCondemnedAudioFiles();
+  }
 }

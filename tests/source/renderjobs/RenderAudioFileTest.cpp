@@ -33,6 +33,7 @@
 #include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
 #include "support/RenderTestEngine.h"
+#include "support/ReplacedFiles.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
@@ -1123,4 +1124,43 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
 
   CloseRenderSource(wave8, file8);
   DeleteCondemnedAudioFiles();
+}
+
+// A render over an existing file, the overwrite question answered: the name keeps its mode, owner,
+// group and link, the other names of a hard link their old file; a write-protected file and a folder
+// that takes no new file are refused at the name check with their message, the file as it was.
+TEST_F(RenderAudioFileTest, ARenderOverAFileKeepsWhatTheFileWas)
+{
+  TSmallTmpfs const disk(dir.filePath("other"), QStringLiteral("4m"));
+  std::vector<int32_t> const fresh = SndfileWords(source);
+  ASSERT_FALSE(fresh.empty());
+  for (TReplacedRow const& row : ReplacedRows())
+  {
+    SCOPED_TRACE(row.title);
+    TReplacedFile replaced(row, dir.filePath("rows"), disk.IsMounted() ? disk.GetPath() : QString());
+    if (!replaced.Skip().isEmpty())
+    {
+      ASSERT_FALSE(SmallTmpfsRequired() && ::geteuid() == 0) << replaced.Skip().toStdString();
+      continue;
+    }
+    TRenderSettings s = settings;
+    s.rangeKind = TRenderSettings::ERangeWhole;
+    s.folder = TFileName(replaced.Folder());
+    s_messages.clear();
+    s_end = TEnd();
+    SetMessCallbacks(
+        &RecordMessage, [](QString const&, QString const&) { return true; }, nullptr);
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_messages << QString::fromUtf16(exception.GetMessage()); });
+    TRenderCallContext context;
+    int const started = RenderAudioFile(context, *wave, s);
+    context.controller.reset();
+    if (started == 0)
+    {
+      EXPECT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; }));
+    }
+    SetWarnUserCallback(nullptr);
+    SetMessCallbacks(&RecordMessage, &RecordQuestion, nullptr);
+    replaced.Expect(started == 0 && s_end.success, s_messages, fresh);
+  }
 }

@@ -8,6 +8,7 @@
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
+#include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
@@ -462,6 +463,55 @@ TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
     for (int c = 0; c < 2; ++c)
       mismatches += words[size_t(k * 2 + c)] != GridSineWord(k, c, 48000);
   EXPECT_EQ(mismatches, 0);
+}
+
+// A take into an existing file that the disk cuts short: the old file stays as it was, and what
+// reached the disk is kept beside it under the first free name, whole and readable.
+TEST_F(RecorderTest, ATakeCutShortIntoAnExistingFileKeepsTheOldFile)
+{
+  TSmallTmpfs const disk(Path(QStringLiteral("small")), QStringLiteral("256k"));
+  REQUIRE_SMALL_TMPFS(disk);
+  QString const mountPoint = disk.GetPath();
+  QString const old = mountPoint + QStringLiteral("/take.wav");
+  ASSERT_EQ(0, QProcess::execute(
+                   "sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", old, "synth", "0.2", "sine", "1000"}));
+  QByteArray const oldBytes = ReadAll(old);
+  ASSERT_FALSE(oldBytes.isEmpty());
+
+  TWindowSpy spy;
+  TFileName const name(old);
+  TFileOutputTask* task = nullptr;
+  {
+    TRecorder recorder(m_device);
+    recorder.SetNotifyTarget(&spy);
+    recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                            true);
+    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    for (int i = 0; i < 3 * 48000 / kBlockFrames && !recorder.HasFailed(); ++i)
+    {
+      ASSERT_TRUE(m_device.Produce(kBlockFrames));
+      ASSERT_TRUE(ProcessUntil(
+          [&] { return recorder.HasFailed() || recorder.GetFramesTaken() == m_device.Delivered(); }));
+    }
+    EXPECT_TRUE(recorder.HasFailed());
+    ASSERT_TRUE(ProcessUntil([&] { return spy.errors == 1 && !spy.messages.empty(); }));
+    task = recorder.Stop();
+    ASSERT_NE(task, nullptr);
+  }
+  EXPECT_TRUE(TRecorder::FinishTask(task));
+  EXPECT_EQ(oldBytes, ReadAll(old));
+  QString const kept = mountPoint + QStringLiteral("/take-1.wav");
+  int64_t const frames = Soxi("-s", kept).toLongLong();
+  EXPECT_GT(frames, 0);
+  std::vector<int32_t> const words = SoxWords(kept);
+  ASSERT_EQ(int64_t(words.size()), frames * 2);
+  int mismatches = 0;
+  for (int64_t k = 0; k < frames; ++k)
+    for (int c = 0; c < 2; ++c)
+      mismatches += words[size_t(k * 2 + c)] != GridSineWord(k, c, 48000);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ((QStringList{"take-1.wav", "take.wav"}),
+            QDir(mountPoint).entryList({"*.wav", ".*", "*.$$$"}, QDir::Files | QDir::Hidden, QDir::Name));
 }
 
 TEST_F(RecorderTest, AHeldRecorderTakesANewTaskAndCatchesUpAfterTheRelease)
