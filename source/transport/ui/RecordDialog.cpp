@@ -385,6 +385,10 @@ TRecordDialog::TRecordDialog(QWidget* parent)
           &TRecordDialog::_StartPauseStopEvent, Qt::QueuedConnection);
   connect(m_recorder.get(), &TRecordWindowRecorder::SignalPausing, this, &TRecordDialog::_StartPauseStopEvent,
           Qt::QueuedConnection);
+  // A preparation that moved the playback or monitor ports decides anew whether input and playback mix.
+  connect(
+      &GetSpeakerPortSignals(), &TSpeakerPortSignals::SignalSpeakerPortsChanged, this,
+      [this] { _NewSpeakerConfig(RecordEngineSpeakerSet()); }, Qt::QueuedConnection);
   UpdateMarkerButtons();
 
   m_actions = std::make_unique<TRecordActionRegistry>("RecordingRegistry", 2, QStringLiteral("record 16"),

@@ -230,3 +230,57 @@ TEST_F(RecordFromNullDeviceTest, SplitFinishesThePartSoFarAndRecordsOnIntoTheNex
   }
   EXPECT_EQ(total, recorded);
 }
+
+TEST_F(RecordFromNullDeviceTest, MixingFollowsAPreparationThatMovesTheMonitorPorts)
+{
+  // Monitor and playback share the first two ports: input and playback may mix.
+  g_audioStreamingConfig->inputPorts = {0, 1};
+  g_audioStreamingConfig->outputPorts = {{0, 1}};
+  g_audioStreamingConfig->monitorPorts = {{0, 1}};
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  // Each restart of the device waits for its first block: pumped from a thread of its own.
+  std::atomic<bool> running{true};
+  std::thread pumper(
+      [&]
+      {
+        while (running.load())
+        {
+          if (g_lastBlockFrames.load() == 0)
+            Pump(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+  struct TJoin
+  {
+    std::atomic<bool>& running;
+    std::thread& thread;
+    ~TJoin()
+    {
+      running.store(false);
+      thread.join();
+    }
+  } const join{running, pumper};
+  TRecordDialog* const dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr);
+  if (!dialog->m_ActMonitorInput->isChecked())
+    dialog->m_ActMonitorInput->click();
+  ASSERT_TRUE(ProcessUntil([dialog] { return dialog->m_ActMonitorMix->isEnabled(); }));
+  if (!dialog->m_ActMonitorMix->isChecked())
+    dialog->m_ActMonitorMix->click();
+  ASSERT_TRUE(dialog->GetConfig().m_mixWithPlayback);
+
+  // The user moves the monitor off the playback ports and applies: mixing goes.
+  g_audioStreamingConfig->monitorPorts = {{-1, -1}};
+  ApplyAudioStreamingConfig(g_audioStreamingConfig);
+  EXPECT_TRUE(ProcessUntil([dialog] { return !dialog->m_ActMonitorMix->isChecked(); }));
+  EXPECT_FALSE(dialog->GetConfig().m_mixWithPlayback);
+  EXPECT_FALSE(dialog->m_ActMonitorMix->isEnabled());
+  dialog->grab().save(QStringLiteral("RecordMixFollowsPorts.png"));
+
+  // Back on the shared ports, the set's own choice returns.
+  g_audioStreamingConfig->monitorPorts = {{0, 1}};
+  ApplyAudioStreamingConfig(g_audioStreamingConfig);
+  EXPECT_TRUE(ProcessUntil([dialog] { return dialog->m_ActMonitorMix->isChecked(); }));
+  EXPECT_TRUE(dialog->GetConfig().m_mixWithPlayback);
+  EXPECT_TRUE(dialog->m_ActMonitorMix->isEnabled());
+}
