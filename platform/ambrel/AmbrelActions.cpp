@@ -8,6 +8,7 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QWhatsThis>
 #include <QWidget>
@@ -308,12 +308,11 @@ void CreateAmbrelActions(TActionRegistry& registry)
   registry.SetHandler("ActAbout",
                       [](TActionRegistry& r)
                       {
-                        if (!r.IsExecuteContext(true))
-                          return;
-                        QString const name = QCoreApplication::applicationName();
-                        QMessageBox::about(
-                            r.GetOwner(), QCoreApplication::translate("TAction", "About %1").arg(name),
-                            QStringLiteral("%1 %2").arg(name, QCoreApplication::applicationVersion()));
+                        // The application draws its own about picture.
+                        auto* const application =
+                            qobject_cast<TGuiApplication*>(QCoreApplication::instance());
+                        if (r.IsExecuteContext(application != nullptr) && application)
+                          application->ShowAboutBox(r.GetOwner());
                       });
   registry.SetHandler("ActWhatsThis",
                       [](TActionRegistry& r)

@@ -239,6 +239,17 @@ QList<TDocument*> TDocument::GetUsersOfMe() const
   return users;
 }
 
+void TDocument::NotifyUsersOfEdit()
+{
+  if (!m_manager)
+    return;
+  // A copy: a user told may open or close documents.
+  QList<TDocument*> const documents = m_manager->GetDocuments();
+  for (TDocument* const document : documents)
+    if (document != this && m_manager->GetDocuments().contains(document) && document->UsesDocument(this))
+      document->OnUsedDocumentChanged(this);
+}
+
 bool TDocument::ActivateAnyView()
 {
   return s_viewActivator && s_viewActivator(*this);

@@ -136,6 +136,17 @@ public:
     (void)except;
     return false;
   }
+  // Whether this document takes content from the other one (a montage playing an audio file), so that
+  // an edit of the other concerns it too; none by default.
+  virtual bool UsesDocument(TDocument* document) const
+  {
+    (void)document;
+    return false;
+  }
+  // A document this one uses was edited; nothing by default.
+  virtual void OnUsedDocumentChanged(TDocument* document) { (void)document; }
+  // After an edit: every other open document of the manager that uses this one is told.
+  void NotifyUsersOfEdit();
   // The document becomes the active one (its actions join the main window's registry) or stops being
   // it; the kinds that have actions override these.
   virtual void ConnectActions() {}

@@ -41,6 +41,7 @@
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/ClipColors.h"
+#include "source/montage/MontageClipboardObjects.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/ui/TMissingFileDialog.h"
 #include "source/montage/ui/TMontageTemplateDialog.h"
@@ -184,6 +185,11 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
     if (g_varneloApplication)
       emit g_varneloApplication->SignalUpdatedPluginOrganization();
   };
+  g_montageClipboardEvent = []
+  {
+    if (g_varneloApplication)
+      emit g_varneloApplication->SignalMontageClipboardEvent();
+  };
   g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
   g_pluginScanMode = g_startupSwitches.plugScan;
   g_developerUi = settings.value(QStringLiteral("DeveloperUi"), false).toBool();
@@ -241,6 +247,7 @@ TVarneloApplication::~TVarneloApplication()
     g_varneloApplication = nullptr;
   g_audioClipboardUpdated = nullptr;
   g_pluginOrganizationUpdated = nullptr;
+  g_montageClipboardEvent = nullptr;
 }
 
 void TVarneloApplication::InstallTranslators()

@@ -39,8 +39,8 @@ extern std::atomic<bool> g_audioDeviceEnsured;
 extern std::atomic<bool> g_devicesEnumerated;
 // When set, the next enumeration starts from an empty device list.
 extern std::atomic<bool> g_rebuildDeviceList;
-// The object whose slot "_StopAnyIoStreaming" stops all streaming when the device asks; null: the
-// application object.
+// The object whose slots the device's messages queue: "_StopAnyIoStreaming" stops all streaming,
+// "_LatencyChanged" and "_DropOutDetected" give the low-latency hint; null: the application object.
 extern QObject* g_ioStreamingStopTarget;
 // Milliseconds the main thread may breathe after the library was initialised (setting
 // "KestroInitLatency").

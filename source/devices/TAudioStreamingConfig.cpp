@@ -339,10 +339,21 @@ bool UpdateStreamingPortMaps(TAudioStreamingConfig const& config, int mode)
   bool const b = BuildInversePortMap(config.inputPorts, g_inputPortMap, mode);
   bool const e = BuildInversePortMap(config.outputPorts.empty() ? none : config.outputPorts[0],
                                      g_outputPortMaps[0], mode);
-  g_monitorPorts[0] = config.monitorPorts.empty() ? none : config.monitorPorts[0];
+  TPortVector const& monitor = config.monitorPorts.empty() ? none : config.monitorPorts[0];
+  bool const monitorChanged = g_monitorPorts[0] != monitor;
+  g_monitorPorts[0] = monitor;
   bool const f = BuildInversePortMap(config.externalInputPorts, g_extInputPortMap, mode);
   bool const g = BuildInversePortMap(config.externalOutputPorts, g_extOutputPortMap, mode);
+  // The monitor ports are taken in either mode; the output map only when stored.
+  if (monitorChanged || (mode == 2 && e))
+    emit GetSpeakerPortSignals().SignalSpeakerPortsChanged();
   return b || e || f || g;
+}
+
+TSpeakerPortSignals& GetSpeakerPortSignals()
+{
+  static TSpeakerPortSignals portSignals;
+  return portSignals;
 }
 
 bool SetSpeakerSetGain(TAudioStreamingConfig& config, int set, float gain)

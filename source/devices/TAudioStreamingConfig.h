@@ -8,6 +8,7 @@
 #include "platform/ambrel/TAbstractPreset.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -114,6 +115,17 @@ bool BuildInversePortMap(TPortVector const& channelPorts, TPortVector& map, int 
 // Builds the maps below from config; mode 1 only reports a change, mode 2 also stores the maps.
 // Engine thread (the caller of the apply blocks meanwhile).
 bool UpdateStreamingPortMaps(TAudioStreamingConfig const& config, int mode);
+
+// Raised from the engine thread when a preparation changed the stored output or monitor ports of the
+// speaker set; a receiver on the main thread gets it queued, once the apply has returned.
+class TSpeakerPortSignals : public QObject
+{
+  Q_OBJECT
+
+signals:
+  void SignalSpeakerPortsChanged();
+};
+TSpeakerPortSignals& GetSpeakerPortSignals();
 
 // The current settings, between the loading and the saving of the settings.
 extern TAudioStreamingConfig* g_audioStreamingConfig;

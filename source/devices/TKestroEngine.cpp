@@ -114,10 +114,15 @@ bool PreparationRecentlyActive()
   return g_streamingPreparations.load() != 0 || (start != 0 && GetMsCount32() - start <= 7000);
 }
 
+// The application's slot runs on the main thread, after this message.
+void QueueToApplication(char const* slot)
+{
+  CallSlotAsync(g_ioStreamingStopTarget ? g_ioStreamingStopTarget : QCoreApplication::instance(), slot, 0);
+}
+
 void StopAnyIoStreaming()
 {
-  CallSlotAsync(g_ioStreamingStopTarget ? g_ioStreamingStopTarget : QCoreApplication::instance(),
-                "_StopAnyIoStreaming", 0);
+  QueueToApplication("_StopAnyIoStreaming");
 }
 } // namespace
 
@@ -159,9 +164,15 @@ int32 TKestroEngine::onMessage(IMessage2* message)
     clearPortMap();
   }
   else if (message->isMessage("latencyChanged"))
+  {
     qCInfo(Log()) << "Message -> kMsgLatencyChanged";
+    QueueToApplication("_LatencyChanged");
+  }
   else if (message->isMessage("dropoutDetected"))
+  {
     qCInfo(Log()) << "Message -> kMsgDropout";
+    QueueToApplication("_DropOutDetected");
+  }
   else if (message->isMessage("overloadDetected"))
     qCInfo(Log()) << "Message -> kMsgOverload";
   else if (message->isMessage("deviceWasReset"))

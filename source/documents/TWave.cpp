@@ -965,12 +965,15 @@ void TWave::MementoAdded(TUndoMemento* memento, bool keepRedo)
   int ms = 0;
   QString const elapsed = ElapsedTimeText(memento->GetTime(), &ms);
   emit SignalOperationDone(PerformedText(memento->GetName(), elapsed), 4000, ms / 1000);
+  // The montages playing this file changed with it.
+  NotifyUsersOfEdit();
 }
 
 void TWave::StateRestored(bool)
 {
   ReportChangedStatus();
   NotifyAudioChanged(false);
+  NotifyUsersOfEdit();
 }
 
 void TWave::SetMatchesFile()

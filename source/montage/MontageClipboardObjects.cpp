@@ -26,6 +26,8 @@
 #include <set>
 #include <utility>
 
+void (*g_montageClipboardEvent)() = nullptr;
+
 namespace
 {
 constexpr int32_t kLockedFlag = 0x004;
@@ -93,6 +95,9 @@ void TMontage::CopyToMontageClipboard(int mode)
   for (TClip const* clip : clipboard->GetClips())
     track = track < 0 ? clip->m_track : std::min(track, clip->m_track);
   SetMontageClipboard(clipboard, companion, track);
+  // Every montage's Paste follows, not only the one of the view that copied.
+  if (g_montageClipboardEvent)
+    g_montageClipboardEvent();
   // A lone audio clip of an open audio document is also on the audio clipboard, as its range.
   std::vector<TClip*> const copied = clipboard->GetClips();
   TClip const* clip = copied.size() == 1 ? copied.front() : nullptr;

@@ -6,6 +6,10 @@
 
 class TMontage;
 
+// The application's notice that clips were copied to the montage clipboard (its signal); null:
+// nobody listens.
+extern void (*g_montageClipboardEvent)();
+
 // Null while the clipboard holds no copy.
 TMontage* GetMontageClipboard();
 TMontage* GetMontageClipboardCompanion();

@@ -1003,10 +1003,10 @@ public:
   bool HasUntitledMedia() const;
   bool HasNoClips() const { return m_clips.empty(); }
   // Whether the document, seen through its media interface, is the media some clip plays.
-  bool UsesDocument(TDocument* document) const;
+  bool UsesDocument(TDocument* document) const override;
   // An audio document a clip plays changed: the montage is changed, and event 96 carries the media of
   // its entry when it has one.
-  void OnUsedDocumentChanged(TAudioObject* document);
+  void OnUsedDocumentChanged(TDocument* document) override;
   // CreateCopy, joining the project visibly (through the framework's view opener); null when no copy
   // was made or it could not be shown (the copy is deleted then).
   TMontage* OpenCopy(int mode);

@@ -86,9 +86,12 @@ bool TMontage::UsesDocument(TDocument* document) const
                               [media](auto const& clip) { return clip->m_media == media; });
 }
 
-void TMontage::OnUsedDocumentChanged(TAudioObject* document)
+void TMontage::OnUsedDocumentChanged(TDocument* document)
 {
-  TMediaFileEntry const* const entry = FindMediaFileOfWave(document);
+  auto* const audio = qobject_cast<TAudioObject*>(document);
+  if (!audio)
+    return;
+  TMediaFileEntry const* const entry = FindMediaFileOfWave(audio);
   TAbstractMedia* const media = entry ? entry->m_reference.GetMedia() : nullptr;
   _SetChangedStatus(true);
   if (media)

@@ -99,7 +99,6 @@ void TMontageView::CutCopyInMontage(const TActionRegistry* registry, bool cut)
     else
       m_montage->CopyClipRange(*clip, range);
   }
-  RefreshActions(registry, {"ActPasteInMontage"});
 }
 
 void TMontageView::_ActCutInMontage(const TActionRegistry* registry)
@@ -128,7 +127,6 @@ void TMontageView::_ActCopyInMontage0(const TActionRegistry* registry)
     TFrameRange range{m_montage->GetSelectionStart(), m_montage->GetSelectionEnd()};
     m_montage->CopyClipRange(*clip, range);
   }
-  RefreshActions(registry, {"ActPasteInMontage"});
 }
 
 void TMontageView::_ActPasteInMontage(const TActionRegistry* registry)

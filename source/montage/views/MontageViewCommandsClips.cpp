@@ -135,7 +135,6 @@ void TMontageView::_ActCutClip(const TActionRegistry* registry)
   }
   else
     m_montage->CutFocusedClip();
-  RefreshActions(registry, {"ActPasteInMontage"});
 }
 
 void TMontageView::_ActCopyClip(const TActionRegistry* registry)
@@ -148,7 +147,6 @@ void TMontageView::_ActCopyClip(const TActionRegistry* registry)
     m_montage->CopyClipRange(*clip, overlap);
   else
     m_montage->CopyFocusedClip();
-  RefreshActions(registry, {"ActPasteInMontage"});
 }
 
 void TMontageView::ZoomToClip(TClip const& clip)

@@ -87,6 +87,22 @@ public:
     return std::unique_ptr<TFileOutputTask>(m_recorder.Stop());
   }
   int64_t Pause(bool pause, int keepMs) override { return m_recorder.Pause(pause, keepMs); }
+  std::unique_ptr<TFileOutputTask> SplitNow(TFileName const& name) override
+  {
+    TFileOutputTask* const next = m_recorder.CreateFileOutputTask(&name);
+    if (!m_recorder.HoldThread())
+    {
+      // The new part holds nothing yet: it goes with its file.
+      TFileName const written = TRecorder::GetTaskFileName(next);
+      next->Close(false);
+      TRecorder::FinishedWithRecordedFile(next, written);
+      delete next;
+      throw TException();
+    }
+    TFileOutputTask* const previous = m_recorder.ExchangeFileOutputTask(next);
+    m_recorder.ReleaseThread();
+    return std::unique_ptr<TFileOutputTask>(previous);
+  }
   void SetPauseMemory(int ms) override { m_recorder.SetPauseMemory(ms); }
   bool PopLevelHint(TRecordLevelHint* hint) override { return m_recorder.PopLevelHint(hint); }
   void SetNotifyTarget(QObject* target) override { m_recorder.SetNotifyTarget(target); }
@@ -188,6 +204,11 @@ std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder()
     if (std::unique_ptr<TRecordWindowRecorder> recorder = g_recorderFactory())
       return recorder;
   return std::make_unique<TThreadRecorder>();
+}
+
+std::unique_ptr<TFileOutputTask> TRecordWindowRecorder::SplitNow(TFileName const&)
+{
+  return nullptr;
 }
 
 std::unique_ptr<TRecordWindowRecorder> CreateThreadRecorder(IRecordDevice& device)
@@ -364,6 +385,10 @@ TRecordDialog::TRecordDialog(QWidget* parent)
           &TRecordDialog::_StartPauseStopEvent, Qt::QueuedConnection);
   connect(m_recorder.get(), &TRecordWindowRecorder::SignalPausing, this, &TRecordDialog::_StartPauseStopEvent,
           Qt::QueuedConnection);
+  // A preparation that moved the playback or monitor ports decides anew whether input and playback mix.
+  connect(
+      &GetSpeakerPortSignals(), &TSpeakerPortSignals::SignalSpeakerPortsChanged, this,
+      [this] { _NewSpeakerConfig(RecordEngineSpeakerSet()); }, Qt::QueuedConnection);
   UpdateMarkerButtons();
 
   m_actions = std::make_unique<TRecordActionRegistry>("RecordingRegistry", 2, QStringLiteral("record 16"),
@@ -887,6 +912,8 @@ void TRecordDialog::_StartPauseStopEvent()
   bool const recording = IsRecording();
   m_ActStopRecord->setEnabled(recording);
   m_ActDiscardRecord->setEnabled(recording);
+  m_ActSplitNow->setEnabled(recording && !m_recorder->IsPaused() && m_config.m_fileKind == 1 &&
+                            !m_config.m_splitMode);
   _UpdateRecordButton();
   m_ActPauseRecord->setChecked(m_recorder->IsPaused());
   if (m_markerCountShown >= 0 && !recording)

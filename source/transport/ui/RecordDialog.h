@@ -111,6 +111,9 @@ public:
   void OnLevelHint(int durationMs, float level);
   void DropSilenceMarker();
   void SplitRecording(TSplitRecordEvent& split);
+  // A part of a split recording goes to its place with the markers dropped so far; a failure stops
+  // the recording.
+  void PlaceSplitPart(std::unique_ptr<TFileOutputTask> part);
   // The programmed start and stop at the clock's time; for the 500 ms timer and for tests.
   void CheckProgrammedTimes(QDateTime const& now);
   QDateTime const& GetProgrammedStart() const { return m_programmedStart; }
@@ -179,7 +182,8 @@ public slots:
   void _AutoNumber() {}
   void _FileType();
   void _MeterOptions();
-  void _ActSplitNow() {}
+  // The part recorded so far is finished and placed; the recording goes on into the next file.
+  void _ActSplitNow();
   void _UpdateFileSelector();
 
 public:

@@ -161,6 +161,33 @@ void TRecordDialog::SplitRecording(TSplitRecordEvent& split)
   // frame); the part just ended goes to its place with the markers dropped so far.
   std::unique_ptr<TFileOutputTask> part(split.finished);
   split.finished = nullptr;
+  PlaceSplitPart(std::move(part));
+}
+
+void TRecordDialog::_ActSplitNow()
+{
+  // Only a named file that records, not paused, and not split by the split mode already.
+  if (!IsRecording() || m_recorder->IsPaused() || m_config.m_fileKind != 1 || m_config.m_splitMode)
+    return;
+  std::unique_ptr<TFileOutputTask> part;
+  try
+  {
+    part = m_recorder->SplitNow(BuildFileName(1, true));
+  }
+  catch (TException const& exception)
+  {
+    _ActStopRecord2();
+    StopMessage(exception.HasMessage()
+                    ? QString::fromUtf16(exception.GetMessage())
+                    : QCoreApplication::translate("TRecordDialog", "The recording could not be split."),
+                QString(), this);
+    return;
+  }
+  PlaceSplitPart(std::move(part));
+}
+
+void TRecordDialog::PlaceSplitPart(std::unique_ptr<TFileOutputTask> part)
+{
   ShowMarkerCount(0);
   if (!part)
     return;

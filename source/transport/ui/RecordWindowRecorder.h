@@ -62,6 +62,10 @@ public:
   virtual void SetPauseMemory(int ms) = 0;
   // The oldest unread level hint; false when none is left.
   virtual bool PopLevelHint(TRecordLevelHint*) { return false; }
+  // While a recording runs: the recorder writes on into a new task for the name from its next block,
+  // and the task of the part so far comes back for the caller to finish (null: none). A TException
+  // when the switch cannot be made: the new task is given up and the recording goes on as it was.
+  virtual std::unique_ptr<TFileOutputTask> SplitNow(TFileName const& name);
   // Where the recorder posts EvRecordError, EvSplitRecord, EvRecordLevelHint and the start-ID events.
   virtual void SetNotifyTarget(QObject* target) = 0;
   // Where the recorder meters every device block (null: nowhere); the recorder keeps it alive.

@@ -6,15 +6,18 @@
 
 #include <QCoreApplication>
 
-// Counts the requests to stop all streaming.
+// Counts the requests to stop all streaming and names the low-latency hints asked for.
 class TStopTarget : public QObject
 {
   Q_OBJECT
 public slots:
   void _StopAnyIoStreaming() { ++stops; }
+  void _LatencyChanged() { hints << QStringLiteral("_LatencyChanged"); }
+  void _DropOutDetected() { hints << QStringLiteral("_DropOutDetected"); }
 
 public:
   int stops = 0;
+  QStringList hints;
 };
 
 namespace
@@ -60,14 +63,15 @@ TEST_F(DeviceMessagesTest, EachMessageHasItsLogAndItsAction)
     bool stops;
     bool clearsPortMap;
     bool rebuildsList;
+    char const* hint = "";
   } const cases[] = {
       {"kestroStopped", "Message -> kMsgEmergencyStop", true, false, false},
       {"resyncRequested", "Message -> kMsgResyncRequest", false, false, false},
       {"sampleRateChanged", "Message -> kMsgSampleRateChanged", false, true, false},
       {"sampleRateChangeRejected", "Message -> kMsgSampleRateRejected", false, false, false},
       {"blockSizeChanged", "Message -> New ASIO block size 128", false, true, false},
-      {"latencyChanged", "Message -> kMsgLatencyChanged", false, false, false},
-      {"dropoutDetected", "Message -> kMsgDropout", false, false, false},
+      {"latencyChanged", "Message -> kMsgLatencyChanged", false, false, false, "_LatencyChanged"},
+      {"dropoutDetected", "Message -> kMsgDropout", false, false, false, "_DropOutDetected"},
       {"overloadDetected", "Message -> kMsgOverload", false, false, false},
       {"deviceWasReset", "call_StopAnyIoStreaming afterkMsgDeviceWasReset", true, true, false},
       {"deviceRestartFailed", "Message -> kMsgDeviceRestartFailed", false, false, false},
@@ -82,9 +86,11 @@ TEST_F(DeviceMessagesTest, EachMessageHasItsLogAndItsAction)
     SetPortMapReady();
     g_rebuildDeviceList = false;
     m_stopTarget.stops = 0;
+    m_stopTarget.hints.clear();
     EXPECT_EQ(1, Send(c.id)) << c.id;
     EXPECT_EQ(1, log.Count(QString::fromLatin1(c.log))) << c.id;
     EXPECT_EQ(c.stops ? 1 : 0, m_stopTarget.stops) << c.id;
+    EXPECT_EQ(*c.hint ? QStringList{QString::fromLatin1(c.hint)} : QStringList(), m_stopTarget.hints) << c.id;
     EXPECT_EQ(!c.clearsPortMap, PortMapReady()) << c.id;
     EXPECT_EQ(c.rebuildsList, g_rebuildDeviceList.load()) << c.id;
   }

@@ -15,6 +15,7 @@
 #include "support/ProcessUntil.h"
 #include "support/SoxRead.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -154,4 +155,132 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
                                                         std::llround(Pattern(origin + k, c) * 2147483648.0)));
   EXPECT_LE(worst[0], 256) << "left within one step of 24 bits";
   EXPECT_LE(worst[1], 256) << "right within one step of 24 bits";
+}
+
+TEST_F(RecordFromNullDeviceTest, SplitFinishesThePartSoFarAndRecordsOnIntoTheNextFile)
+{
+  g_audioStreamingConfig->inputPorts = {0, 1};
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  std::atomic<bool> starting{true};
+  std::thread pumper(
+      [&]
+      {
+        while (starting.load())
+        {
+          if (g_lastBlockFrames.load() == 0)
+            Pump(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+  TRecordDialog* const dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr);
+  QString const folder = FilePath("parts");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  dialog->m_recordOutputType->setCurrentIndex(1);
+  dialog->m_folder->SetFolder(folder);
+  dialog->m_fileTitle->SetTitle(QStringLiteral("Take.wav"));
+  TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 2,
+                           true, kRate);
+  dialog->GetConfig().m_namedFormat = TAudioFileFormatConfig(pcm, 0);
+  dialog->GetConfig().m_channelMask = 3;
+  RecordDialogStartOrStop();
+  starting.store(false);
+  pumper.join();
+  ASSERT_TRUE(g_recorderRunning.load() && !g_recorderMonitoringOnly.load());
+  TRecordWindowRecorder const& recorder = dialog->GetRecorder();
+  auto const recordUntil = [&](int64_t frames)
+  {
+    while (recorder.GetFramesSinceStart() < frames)
+    {
+      int64_t const last = recorder.GetFramesSinceStart();
+      Pump(1);
+      if (!ProcessUntil([&] { return recorder.GetFramesSinceStart() > last; }))
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(recordUntil(kRate / 2));
+
+  // Split, as the window's command (its key Meta+I) runs it.
+  QAction* const split = dialog->GetActions().Find("ActSplitNow");
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(dialog->m_ActSplitNow->isEnabled());
+  split->trigger();
+  EXPECT_EQ(dialog->GetSplitCount(), 1);
+  EXPECT_TRUE(g_recorderRunning.load()) << "the recording goes on";
+  // The part so far is a finished file already.
+  QDir const parts(folder, QStringLiteral("*.wav"));
+  QStringList const finished = parts.entryList();
+  ASSERT_FALSE(finished.isEmpty());
+  EXPECT_GE(Soxi("-s", parts.filePath(finished.first())).toLongLong(), kRate / 2);
+  ASSERT_TRUE(recordUntil(recorder.GetFramesSinceStart() + kRate / 2));
+  dialog->grab().save(QStringLiteral("RecordSplitFromNullDevice.png"));
+
+  RecordDialogStartOrStop();
+  ASSERT_TRUE(PumpUntil([] { return !g_recorderRunning.load() || g_recorderMonitoringOnly.load(); }));
+  int64_t const recorded = recorder.GetFramesSinceStart();
+  QStringList const files = parts.entryList();
+  ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+  int64_t total = 0;
+  for (QString const& file : files)
+  {
+    int64_t const frames = Soxi("-s", parts.filePath(file)).toLongLong();
+    EXPECT_GE(frames, kRate / 2) << file.toStdString();
+    total += frames;
+  }
+  EXPECT_EQ(total, recorded);
+}
+
+TEST_F(RecordFromNullDeviceTest, MixingFollowsAPreparationThatMovesTheMonitorPorts)
+{
+  // Monitor and playback share the first two ports: input and playback may mix.
+  g_audioStreamingConfig->inputPorts = {0, 1};
+  g_audioStreamingConfig->outputPorts = {{0, 1}};
+  g_audioStreamingConfig->monitorPorts = {{0, 1}};
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  // Each restart of the device waits for its first block: pumped from a thread of its own.
+  std::atomic<bool> running{true};
+  std::thread pumper(
+      [&]
+      {
+        while (running.load())
+        {
+          if (g_lastBlockFrames.load() == 0)
+            Pump(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+  struct TJoin
+  {
+    std::atomic<bool>& running;
+    std::thread& thread;
+    ~TJoin()
+    {
+      running.store(false);
+      thread.join();
+    }
+  } const join{running, pumper};
+  TRecordDialog* const dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr);
+  if (!dialog->m_ActMonitorInput->isChecked())
+    dialog->m_ActMonitorInput->click();
+  ASSERT_TRUE(ProcessUntil([dialog] { return dialog->m_ActMonitorMix->isEnabled(); }));
+  if (!dialog->m_ActMonitorMix->isChecked())
+    dialog->m_ActMonitorMix->click();
+  ASSERT_TRUE(dialog->GetConfig().m_mixWithPlayback);
+
+  // The user moves the monitor off the playback ports and applies: mixing goes.
+  g_audioStreamingConfig->monitorPorts = {{-1, -1}};
+  ApplyAudioStreamingConfig(g_audioStreamingConfig);
+  EXPECT_TRUE(ProcessUntil([dialog] { return !dialog->m_ActMonitorMix->isChecked(); }));
+  EXPECT_FALSE(dialog->GetConfig().m_mixWithPlayback);
+  EXPECT_FALSE(dialog->m_ActMonitorMix->isEnabled());
+  dialog->grab().save(QStringLiteral("RecordMixFollowsPorts.png"));
+
+  // Back on the shared ports, the set's own choice returns.
+  g_audioStreamingConfig->monitorPorts = {{0, 1}};
+  ApplyAudioStreamingConfig(g_audioStreamingConfig);
+  EXPECT_TRUE(ProcessUntil([dialog] { return dialog->m_ActMonitorMix->isChecked(); }));
+  EXPECT_TRUE(dialog->GetConfig().m_mixWithPlayback);
+  EXPECT_TRUE(dialog->m_ActMonitorMix->isEnabled());
 }
