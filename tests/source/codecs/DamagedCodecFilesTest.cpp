@@ -131,7 +131,7 @@ protected:
   {
     QString const path = Path(name);
     QString const source = Path("source.wav");
-    TToolResult made;
+    TToolRun made;
     if (name.endsWith(".mp3"))
       made =
           RunTool("lame", {"--quiet", "-b", "128", "--cbr", "--id3v2-only", "--tt", "Damaged", source, path});
@@ -161,7 +161,7 @@ protected:
   // The file's own tool finds an error in it.
   static bool ToolFindsAnError(QString const& path)
   {
-    TToolResult result;
+    TToolRun result;
     if (path.endsWith(".flac"))
       result = RunTool("flac", {"-t", "-s", path});
     else if (path.endsWith(".wv"))
