@@ -98,9 +98,9 @@ protected:
   }
   void SetUp() override
   {
-    for (char const* tool : {"sox", "lame", "flac", "wavpack", "wvunpack", "ffmpeg"})
-      if (QStandardPaths::findExecutable(tool).isEmpty())
-        GTEST_SKIP() << "skipped: " << tool << " missing";
+    // Every case starts from sox's source; the other tools are each case's own (ToolsFor).
+    if (!Missing({"sox"}).isEmpty())
+      GTEST_SKIP() << "skipped: sox missing";
     ASSERT_TRUE(m_dir.isValid());
     SetTempPathRoot(TFileName(Path("temp")));
     s_warnings.clear();
@@ -125,6 +125,39 @@ protected:
     DeleteCondemnedAudioFiles();
   }
   QString Path(QString const& name) const { return m_dir.filePath(name); }
+
+  // The tools a file of this name needs: its encoder and, when judged, the tool that reads it back.
+  static QStringList ToolsFor(QString const& name, bool judged = true)
+  {
+    QStringList tools;
+    if (name.endsWith(".mp3"))
+      tools << "lame" << (judged ? "ffmpeg" : "");
+    else if (name.endsWith(".flac"))
+      tools << "flac";
+    else if (name.endsWith(".wv"))
+      tools << "wavpack" << (judged ? "wvunpack" : "");
+    else
+      tools << "ffmpeg";
+    tools.removeAll(QString());
+    return tools;
+  }
+  static QStringList Missing(QStringList const& tools)
+  {
+    QStringList missing;
+    for (QString const& tool : tools)
+      if (QStandardPaths::findExecutable(tool).isEmpty())
+        missing << tool;
+    return missing;
+  }
+  // True when a tool of the case is missing: the case is left out and named, and the test ends with
+  // SkipLeftOut.
+  bool LeftOut(QString const& name, QStringList const& tools)
+  {
+    QStringList const missing = Missing(tools);
+    if (!missing.isEmpty())
+      m_leftOut << name + " (" + missing.join(", ") + " missing)";
+    return !missing.isEmpty();
+  }
 
   // The encoder's output of the source.
   QByteArray Encoded(QString const& name)
@@ -182,6 +215,7 @@ protected:
     WriteAll(folder + "/damaged-" + name, bytes);
   }
 
+  QStringList m_leftOut;
   QTemporaryDir m_dir;
   TAudioFileHost m_host;
   bool m_warnOption = true;
@@ -241,6 +275,8 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (LeftOut(c.name, ToolsFor(c.base)))
+      continue;
     QString const base = Path(c.base);
     bool const made = QFile::exists(base);
     QByteArray bytes = made ? ReadAll(base) : Encoded(c.base);
@@ -268,6 +304,8 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
     EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
     EXPECT_EQ(ReadAll(path), bytes);
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 // A stream cut at half whose header gives its exact length opens with what decodes and the notice.
@@ -276,6 +314,8 @@ TEST_F(DamagedCodecFilesTest, AFlacOrWavPackCutAtHalfOpensWithWhatDecodesAndTheN
   for (QString const name : {"base.flac", "base.wv"})
   {
     SCOPED_TRACE(name.toStdString());
+    if (LeftOut(name, ToolsFor(name)))
+      continue;
     QByteArray const base = Encoded(name);
     QString const path = Path("half-" + name);
     WriteAll(path, base.left(base.size() / 2));
@@ -289,10 +329,14 @@ TEST_F(DamagedCodecFilesTest, AFlacOrWavPackCutAtHalfOpensWithWhatDecodesAndTheN
     EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
     EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNoticeOnce)
 {
+  if (LeftOut("base.mp3", ToolsFor("base.mp3", false)))
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
   QByteArray const base = Encoded("base.mp3");
   int64_t whole = 0;
   ASSERT_TRUE(Opens(Path("base.mp3"), &whole));
@@ -317,6 +361,8 @@ TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNotice
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (LeftOut(c.name, ToolsFor(c.name, c.toolError)))
+      continue;
     QString const path = Path(c.name);
     WriteAll(path, c.bytes);
     Seed("Mp3DecodeFuzz", c.name, c.bytes);
@@ -333,6 +379,8 @@ TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNotice
     EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
     EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 // The user's cancel of the "Decoding audio data" progress opens nothing and says nothing.
@@ -345,6 +393,8 @@ TEST_F(DamagedCodecFilesTest, ACancelledDecodingIsSilent)
     void Hide() override {}
     QStringList shown;
   } display;
+  if (LeftOut("base.flac", ToolsFor("base.flac", false)))
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
   Encoded("base.flac");
   TScopedProgressBar::InstallDisplay(&display);
   bool const opened = Opens(Path("base.flac"));
