@@ -415,8 +415,9 @@ TEST_F(WaveSavingTest, APairOfMonoFilesSavedIntoOneFileBecomesOneInterleavedFile
   EXPECT_EQ(ReadDocument(*dualMono), samples);
 }
 
-// Which saves may leave the document on its own file: modes 1, 2, 3, 5 and 8; a Dual Mono format
-// only in mode 1 and only for a document made of two mono files.
+// A Dual Mono format keeps the document's files only in mode 1 and only for a document made of two
+// mono files; in a stereo format a document of two files keeps them as one of one file does (each
+// mode's own answer is judged through the save dialog's notice).
 TEST_F(WaveSavingTest, OnlyTheOwnFormatOfTwoMonoFilesKeepsThemAsDualMono)
 {
   std::unique_ptr<TWave> pair(NewWave(TSamplePattern(EFormatInt16, 2, false, 44100), "pair"));
@@ -428,9 +429,9 @@ TEST_F(WaveSavingTest, OnlyTheOwnFormatOfTwoMonoFilesKeepsThemAsDualMono)
   dualMono.m_channelMode = EChannelDualMono;
   for (int mode = 0; mode <= 8; ++mode)
   {
-    bool const keepingMode = mode == 1 || mode == 2 || mode == 3 || mode == 5 || mode == 8;
-    EXPECT_EQ(CanKeepDocumentFile(*document, TSaveMode(mode), stereo), keepingMode) << mode;
-    EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), stereo), keepingMode) << mode;
+    EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), stereo),
+              CanKeepDocumentFile(*document, TSaveMode(mode), stereo))
+        << mode;
     EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), dualMono), mode == 1) << mode;
     EXPECT_FALSE(CanKeepDocumentFile(*document, TSaveMode(mode), dualMono)) << mode;
   }
