@@ -36,7 +36,8 @@ int GetMainScreenHeight()
 QPoint GetMainScreenCenter()
 {
   QRect const area = MainScreenArea();
-  return area.isEmpty() ? QPoint() : area.center();
+  // Half the size from the corner: QRect::center rounds to the pixel before the middle of an even size.
+  return area.isEmpty() ? QPoint() : area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
 }
 
 QRect ValidateWindowPlacement(QRect const& placement)

@@ -80,3 +80,35 @@ inline TEbur128Reading Ebur128Measure(std::vector<float> const& interleaved, uns
   ebur128_destroy(&state);
   return reading;
 }
+
+// libebur128's true peak of each channel (planar rows of equal length), linear.
+inline std::vector<double> Ebur128TruePeaks(std::vector<std::vector<float>> const& channels,
+                                            unsigned long sampleRate)
+{
+  std::vector<double> peaks;
+  if (channels.empty())
+    return peaks;
+  size_t const frames = channels[0].size();
+  std::vector<float> interleaved(frames * channels.size());
+  for (size_t c = 0; c < channels.size(); ++c)
+    for (size_t f = 0; f < frames; ++f)
+      interleaved[f * channels.size() + c] = channels[c][f];
+  ebur128_state* state = ebur128_init(unsigned(channels.size()), sampleRate, EBUR128_MODE_TRUE_PEAK);
+  if (!state)
+    return peaks;
+  ebur128_add_frames_float(state, interleaved.data(), frames);
+  for (unsigned c = 0; c < channels.size(); ++c)
+  {
+    double peak = 0;
+    ebur128_true_peak(state, c, &peak);
+    peaks.push_back(peak);
+  }
+  ebur128_destroy(&state);
+  return peaks;
+}
+
+// The ratio of two levels in dB, for judging against libebur128 within a tolerance in dB.
+inline double DbApart(double a, double b)
+{
+  return std::fabs(20 * std::log10(a / b));
+}

@@ -66,7 +66,8 @@ TEST(ScreenSpecsTest, TheMainScreenIsThePrimaryOnesAvailableArea)
   ASSERT_FALSE(area.isEmpty());
   EXPECT_EQ(area.width(), GetMainScreenWidth());
   EXPECT_EQ(area.height(), GetMainScreenHeight());
-  EXPECT_EQ(area.center(), GetMainScreenCenter());
+  // The middle of the area: (640, 512) on a full 1280 x 1024 screen, never the pixel before it.
+  EXPECT_EQ(area.topLeft() + QPoint(area.width() / 2, area.height() / 2), GetMainScreenCenter());
 }
 
 TEST(ScreenSpecsTest, WindowsWithoutAPlaceGoNearTheTopLeftCornerOneStepApart)

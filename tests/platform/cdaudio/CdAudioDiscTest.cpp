@@ -3,6 +3,8 @@
 // them, a bin shorter than its cue, refused sources, and the cleaning of CD-Text fields.
 #include "platform/cdaudio/CdAudioDisc.h"
 
+#include "support/RunTool.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -32,15 +34,6 @@ char const* const kCue = "TITLE \"Disc One\"\n"
                          "  TRACK 03 AUDIO\n"
                          "    TITLE \"../../x\"\n"
                          "    INDEX 01 00:06:00\n";
-
-QString RunTool(QString const& program, QStringList const& args)
-{
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, args);
-  process.waitForFinished(60000);
-  return QString::fromLocal8Bit(process.readAll());
-}
 
 class CdAudioDiscTest : public ::testing::Test
 {
@@ -87,7 +80,8 @@ TEST_F(CdAudioDiscTest, TracksSectorsAndCdTextAreThoseCdInfoReports)
   ASSERT_EQ(tracks.size(), 3u);
 
   // cd-info's track list: "  N: MSF  LSN  audio ..."
-  QString const info = RunTool("cd-info", {"--no-device-info", "--no-disc-mode", "--cue-file", m_cue});
+  TToolRun const run = RunTool("cd-info", {"--no-device-info", "--no-disc-mode", "--cue-file", m_cue});
+  QString const info = QString::fromLocal8Bit(run.out + run.err);
   QRegularExpression const row(R"(^\s*(\d+): \S+\s+(\d+) audio)", QRegularExpression::MultilineOption);
   auto it = row.globalMatch(info);
   std::vector<int> lsns;

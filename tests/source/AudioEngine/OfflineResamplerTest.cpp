@@ -5,6 +5,7 @@
 
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "support/RunTool.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,15 +22,6 @@
 
 namespace
 {
-QByteArray RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(120000);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput();
-}
-
 std::vector<float> Floats(QByteArray const& bytes)
 {
   std::vector<float> out(size_t(bytes.size()) / 4);
@@ -122,7 +114,7 @@ TEST(OfflineResampler, TapsMatchPythonAndEveryPhaseHasUnitGain)
   int latency = 0;
   resampler.Init(1, -1, 44100, latency, 1, 48000 - 1e-6);
   int const n = 20 * resampler.GetCutoffSpan();
-  QByteArray const out = RunTool(
+  TToolRun const taps = RunTool(
       "/usr/bin/python3", {"-c", QString("import numpy as np, sys\n"
                                          "L=%1; N=20*L; pi=float(np.float32(3.14159274))\n"
                                          "def i0(x):\n"
@@ -138,7 +130,8 @@ TEST(OfflineResampler, TapsMatchPythonAndEveryPhaseHasUnitGain)
                                          "S=h[N]+sum(h[N+m]+h[N-m] for m in range(120,N,120))\n"
                                          "sys.stdout.buffer.write((h/S).astype(np.float32).tobytes())\n")
                                      .arg(resampler.GetCutoffSpan())});
-  std::vector<float> const expected = Floats(out);
+  ASSERT_TRUE(taps.Ok());
+  std::vector<float> const expected = Floats(taps.out);
   ASSERT_EQ(expected.size(), size_t(2 * n + 1));
   for (int offset = -n; offset <= n; ++offset)
     ASSERT_NEAR(resampler.GetCoefficient(offset), expected[size_t(offset + n)], 1e-6) << offset;
@@ -183,11 +176,16 @@ TEST(OfflineResampler, TheLibraryPathMatchesSox)
   QTemporaryDir dir;
   QString const in = dir.filePath("in.wav");
   QString const ref = dir.filePath("ref.wav");
-  RunTool("sox",
-          {"-r", "44100", "-n", "-b", "24", "-c", "1", in, "synth", "30000s", "sine", "440", "vol", "0.5"});
-  RunTool("sox", {in, "-e", "floating-point", "-b", "32", ref, "rate", "-v", "48000"});
-  std::vector<float> const source = Floats(RunTool("sox", {in, "-t", "f32", "-"}));
-  std::vector<float> const expected = Floats(RunTool("sox", {ref, "-t", "f32", "-"}));
+  ASSERT_TRUE(RunTool("sox", {"-r", "44100", "-n", "-b", "24", "-c", "1", in, "synth", "30000s", "sine",
+                              "440", "vol", "0.5"})
+                  .Ok());
+  ASSERT_TRUE(RunTool("sox", {in, "-e", "floating-point", "-b", "32", ref, "rate", "-v", "48000"}).Ok());
+  TToolRun const sourceRun = RunTool("sox", {in, "-t", "f32", "-"});
+  TToolRun const expectedRun = RunTool("sox", {ref, "-t", "f32", "-"});
+  ASSERT_TRUE(sourceRun.Ok());
+  ASSERT_TRUE(expectedRun.Ok());
+  std::vector<float> const source = Floats(sourceRun.out);
+  std::vector<float> const expected = Floats(expectedRun.out);
   // The library's quality is the preference's ("very high" here).
   int const previous = g_audioFileOptions.SampleRateQuality;
   g_audioFileOptions.SampleRateQuality = 2;

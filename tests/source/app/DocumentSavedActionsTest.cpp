@@ -130,3 +130,25 @@ TEST_F(DocumentSavedActions, ARenameTellsTheNewNameOnce)
   EXPECT_EQ(document->GetFileName(0).qString(), target);
   EXPECT_TRUE(QFile::exists(target));
 }
+
+// Every command the saved signal re-evaluates shows the state the save gave it before any other event
+// runs: the state the command gives when asked again. A marker-only save ends the history, so the
+// commands that were on go off.
+TEST_F(DocumentSavedMarkers, EveryCommandOfTheSavedSignalShowsItsNewStateAtOnce)
+{
+  char const* const commands[] = {"ActUndo",  "ActUndo2", "ActRedo",
+                                  "ActRedo2", "ActSave",  "ActRevertToSavedDoc"};
+  ASSERT_TRUE(Run("ActInsertGenericMarker"));
+  for (char const* command : commands)
+    ASSERT_TRUE(Registry().UpdateAction(command)) << command;
+  for (char const* command : {"ActUndo", "ActSave"})
+    ASSERT_TRUE(Enabled(command)) << command;
+  ASSERT_NO_FATAL_FAILURE(SaveWithTheWindow());
+  for (char const* command : commands)
+  {
+    bool const shown = Enabled(command);
+    Registry().UpdateAction(command);
+    EXPECT_EQ(shown, Enabled(command)) << command;
+    EXPECT_FALSE(shown) << command;
+  }
+}

@@ -304,9 +304,11 @@ TEST_F(PluginScanSkipOnXvfb, TheStartUpPictureStaysUnderTheCheckingWindowUntilTh
   EXPECT_TRUE(shot.save(QStringLiteral("PluginScanSkipOnXvfb-checking.png")));
 
   QRect const dialog = WindowGeometry(dialogs.first());
-  QRect const screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_GE(dialog.width(), 500);
-  EXPECT_EQ(dialog.topLeft(), screen.center() - QPoint(screen.width() / 4, screen.height() / 4));
+  // Worked by hand for the 1280 x 1024 screen without a panel: its centre (640, 512) less a quarter of
+  // its size.
+  ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 1024));
+  EXPECT_EQ(dialog.topLeft(), QPoint(320, 256));
   QStringList const stacking = StackingOrder();
   EXPECT_GT(stacking.indexOf(dialogs.first()), stacking.indexOf(splashes.first()))
       << "the picture covers the window";

@@ -9,6 +9,8 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
+#include "support/RunTool.h"
+#include "support/SoxRead.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,19 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
-QByteArray RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return {};
-  return process.readAllStandardOutput();
-}
-
 QString Fixture()
 {
   return QStringLiteral(VARNELO_TESTS_DIR "/source/documents/wave_chunks_fixture.py");
@@ -45,7 +38,7 @@ QString Python()
 
 QJsonObject Walk(QString const& path)
 {
-  return QJsonDocument::fromJson(RunTool(Python(), {Fixture(), "walk", path})).object();
+  return QJsonDocument::fromJson(RunTool(Python(), {Fixture(), "walk", path}).out).object();
 }
 
 QStringList Ids(QJsonObject const& walk)
@@ -64,10 +57,6 @@ QJsonValue Chunk(QJsonObject const& walk, QString const& id)
   return {};
 }
 
-QByteArray SoxSamples(QString const& path)
-{
-  return RunTool("sox", {path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-L", "-"});
-}
 } // namespace
 
 TEST(SaveForeignChunksOnXvfb, AnEditedFileSavedWithTheKeyKeepsOtherProgramsChunksAndItsLoudness)
@@ -87,8 +76,8 @@ TEST(SaveForeignChunksOnXvfb, AnEditedFileSavedWithTheKeyKeepsOtherProgramsChunk
   QJsonObject const before = Walk(path);
   ASSERT_EQ(before.value("error").toString(), QString());
   ASSERT_TRUE(Ids(before).endsWith("XPRV")) << Ids(before).join(',').toStdString();
-  QByteArray const samples = SoxSamples(path);
-  ASSERT_EQ(samples.size(), 44100 * 4);
+  std::vector<int16_t> const samples = SoxSamples<int16_t>(path);
+  ASSERT_EQ(samples.size(), 44100u * 2);
 
   auto harness = std::make_unique<TMainWindowHarness>();
   ASSERT_TRUE(harness->IsShown());
@@ -123,10 +112,10 @@ TEST(SaveForeignChunksOnXvfb, AnEditedFileSavedWithTheKeyKeepsOtherProgramsChunk
   EXPECT_EQ(after.value("bextVersion").toInt(), 2);
   EXPECT_EQ(after.value("bextLoudness").toArray(), before.value("bextLoudness").toArray());
   QJsonObject const tags =
-      QJsonDocument::fromJson(RunTool("exiftool", {"-j", "-G1", "-n", path})).array().at(0).toObject();
+      QJsonDocument::fromJson(RunTool("exiftool", {"-j", "-G1", "-n", path}).out).array().at(0).toObject();
   EXPECT_EQ(tags.value("RIFF:BWFVersion").toInt(), 2);
-  QByteArray const info = RunTool("sndfile-info", {path});
+  QByteArray const info = RunTool("sndfile-info", {path}).out;
   EXPECT_TRUE(info.contains("umid : 24")) << info.toStdString();
   EXPECT_TRUE(info.contains("XPRV : 5")) << info.toStdString();
-  EXPECT_EQ(SoxSamples(path), samples.mid(int(removed) * 4));
+  EXPECT_EQ(SoxSamples<int16_t>(path), std::vector<int16_t>(samples.begin() + removed * 2, samples.end()));
 }

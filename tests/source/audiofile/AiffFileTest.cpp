@@ -503,10 +503,10 @@ TEST(AiffFileTest, OurFilesReadBackInOtherReaders)
 
         if (!f.soxEncoding || frames == 0)
           continue;
-        TToolResult const sox = RunTool(
-            QStringLiteral("sox"), {path, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
-                                    QLatin1String(f.soxEncoding), QStringLiteral("-b"),
-                                    QString::number(f.soxBits), QStringLiteral("-B"), QStringLiteral("-")});
+        TToolRun const sox = RunTool(QStringLiteral("sox"),
+                                     {path, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+                                      QLatin1String(f.soxEncoding), QStringLiteral("-b"),
+                                      QString::number(f.soxBits), QStringLiteral("-B"), QStringLiteral("-")});
         ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
         QByteArray expected = samples;
         if (f.flags & EFormatLittleEndian)
@@ -571,7 +571,7 @@ TEST(AiffFileTest, TheirFilesOpenInOurs)
 
   // sox synth, through its own writer.
   QString const synth = dir.filePath(QStringLiteral("synth.aiff"));
-  TToolResult const sox =
+  TToolRun const sox =
       RunTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
                                       QStringLiteral("24"), synth, QStringLiteral("synth"),

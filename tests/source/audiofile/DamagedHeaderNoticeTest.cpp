@@ -50,13 +50,13 @@ protected:
   QByteArray SoxFile(QString const& name)
   {
     QString const path = Path(name);
-    TToolResult const sox = RunTool(QStringLiteral("sox"),
-                                    {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                     QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                                     QStringLiteral("16"), path, QStringLiteral("synth"),
-                                     QStringLiteral("0.1"), QStringLiteral("sine"), QStringLiteral("440")});
+    TToolRun const sox = RunTool(QStringLiteral("sox"),
+                                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                  QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                                  QStringLiteral("16"), path, QStringLiteral("synth"), QStringLiteral("0.1"),
+                                  QStringLiteral("sine"), QStringLiteral("440")});
     EXPECT_EQ(sox.exitCode, 0) << sox.err.constData();
-    TToolResult const frames =
+    TToolRun const frames =
         RunTool(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-s"), path});
     EXPECT_EQ(frames.out.trimmed(), "4410");
     return ReadAll(path);
@@ -72,8 +72,8 @@ protected:
   // The whole frames of 16-bit stereo sox decodes from the file.
   static int64_t SoxFrames(QString const& path)
   {
-    TToolResult const raw = RunTool(QStringLiteral("sox"),
-                                    {path, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-")});
+    TToolRun const raw = RunTool(QStringLiteral("sox"),
+                                 {path, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-")});
     EXPECT_EQ(raw.exitCode, 0) << raw.err.constData();
     return raw.out.size() / 4;
   }

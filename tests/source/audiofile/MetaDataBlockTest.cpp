@@ -531,7 +531,7 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
   EXPECT_EQ(read.sampler->unityNote, 61);
   EXPECT_EQ(read.sampler->loops[0].start, 50);
   EXPECT_EQ(read.sampler->loops[0].end, 400);
-  TToolResult const tool = RunTool(QStringLiteral("sndfile-info"), {path});
+  TToolRun const tool = RunTool(QStringLiteral("sndfile-info"), {path});
   EXPECT_FALSE(tool.out.contains("Error")) << tool.out.toStdString();
 }
 
@@ -674,7 +674,7 @@ TEST(MetaDataBlockTest, Id3TemplateMergesAndReplayGainIsPatchedInPlace)
       "import sys\nfrom mutagen.wave import WAVE\nt = WAVE(sys.argv[1]).tags\n"
       "print(t['TIT2'].text[0]); print(t['TPE1'].text[0])\n"
       "print(t['TXXX:REPLAYGAIN_TRACK_GAIN'].text[0]); print(t['TXXX:REPLAYGAIN_TRACK_PEAK'].text[0])\n");
-  TToolResult const judge = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+  TToolRun const judge = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
   EXPECT_EQ(judge.exitCode, 0) << judge.err.toStdString();
   EXPECT_EQ(judge.out, QByteArray("Song (live)\nArtist\n+1.59 dB\n0.891251\n"));
 }

@@ -113,7 +113,7 @@ TEST(OutsideFilesTest, FilesSoxWritesReadAsLibsndfileReadsThem)
                                QStringLiteral("synth"),   QStringLiteral("%1s").arg(kFrames)};
       for (int k = 0; k < channels; ++k)
         arguments << QStringLiteral("sine") << QString::number(220 * (k + 1));
-      TToolResult const sox = RunTool(QStringLiteral("sox"), arguments);
+      TToolRun const sox = RunTool(QStringLiteral("sox"), arguments);
       ASSERT_EQ(sox.exitCode, 0) << sox.err.toStdString();
       bool const aiff = QLatin1String(c.type).startsWith(QLatin1String("aif"));
       ExpectReadAsLibsndfileReads(path, channels,

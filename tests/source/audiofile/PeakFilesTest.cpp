@@ -181,7 +181,7 @@ TEST_F(PeakFilesTest, LevelHalvesAreTheExtremesSoxFindsInTheSameBlocks)
       {
         SCOPED_TRACE(testing::Message()
                      << "level " << b.level << " entry " << b.entry << " channel " << channel);
-        TToolResult const sox =
+        TToolRun const sox =
             RunTool(QStringLiteral("sox"),
                     {path, QStringLiteral("-n"), QStringLiteral("remix"), QString::number(channel + 1),
                      QStringLiteral("trim"), QStringLiteral("%1s").arg(first),

@@ -32,15 +32,6 @@ inline std::vector<double> SndfileSamples(QString const& path, SF_INFO& info, SF
   return samples;
 }
 
-// sox's words scaled back to full scale 1.0; exact for every depth up to 32 bits.
-inline std::vector<double> SoxSamples(QString const& path)
-{
-  std::vector<double> samples;
-  for (int32_t word : SoxWords(path))
-    samples.push_back(double(word) / 2147483648.0);
-  return samples;
-}
-
 // sox's reading of a headerless file of the given layout ("-e", "-b" and "-B" or "-L").
 inline std::vector<double> SoxRawSamples(QString const& path, QStringList const& layout, int channels,
                                          int rate)
@@ -49,7 +40,7 @@ inline std::vector<double> SoxRawSamples(QString const& path, QStringList const&
   arguments << layout << QStringLiteral("-c") << QString::number(channels) << QStringLiteral("-r")
             << QString::number(rate) << path << QStringLiteral("-t") << QStringLiteral("s32")
             << QStringLiteral("-");
-  TToolResult const sox = RunTool(QStringLiteral("sox"), arguments);
+  TToolRun const sox = RunTool(QStringLiteral("sox"), arguments);
   std::vector<double> samples;
   if (sox.exitCode != 0)
     return samples;

@@ -286,11 +286,11 @@ TEST_F(WaveFileTest, EveryFormatWeWriteIsReadByLibsndfileSoxAndOurselves)
       // libsndfile hands the pad byte after odd data along with the samples.
       EXPECT_TRUE(raw.left(samples.size()) == samples) << raw.size() << " " << samples.size();
 
-      TToolResult const sox =
+      TToolRun const sox =
           RunTool(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-s"), path});
       EXPECT_EQ(sox.exitCode, 0) << sox.err.toStdString();
       EXPECT_EQ(sox.out.trimmed(), QByteArray("301"));
-      TToolResult const info2 = RunTool(QStringLiteral("sndfile-info"), {path});
+      TToolRun const info2 = RunTool(QStringLiteral("sndfile-info"), {path});
       EXPECT_FALSE(info2.out.contains("Error")) << info2.out.toStdString();
 
       TWaveReadInfo const read = ReadInfo(path);
@@ -310,7 +310,7 @@ TEST_F(WaveFileTest, EveryFormatSoxWritesOpensHere)
       QString const path =
           Path(QStringLiteral("sox-%1-%2.wav").arg(QLatin1String(format.name)).arg(channels));
       QString const raw = path + QStringLiteral(".raw");
-      TToolResult const made =
+      TToolRun const made =
           RunTool(QStringLiteral("sox"),
                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"),
                    QString::number(channels), QStringLiteral("-e"), QLatin1String(format.soxEncoding),
@@ -688,7 +688,7 @@ TEST_F(WaveFileTest, OddDataGetsItsPadByteSoTrailingChunksStayVisible)
   EXPECT_EQ(Riff::ReadU32(bytes.constData() + 40), 101u);
   EXPECT_EQ(Riff::ReadU32(bytes.constData() + 4), uint32_t(bytes.size() - 8));
   EXPECT_EQ(bytes.mid(44 + 102, 4), QByteArray("LIST"));
-  TToolResult const info = RunTool(QStringLiteral("sndfile-info"), {path});
+  TToolRun const info = RunTool(QStringLiteral("sndfile-info"), {path});
   EXPECT_TRUE(info.out.contains("LIST")) << info.out.toStdString();
   EXPECT_TRUE(info.out.contains("ICMT")) << info.out.toStdString();
   TWaveReadInfo const read = ReadInfo(path);
@@ -746,7 +746,7 @@ TEST_F(WaveFileTest, Rf64PastFourGigabytesIsWrittenAndReadByBothSides)
   EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_RF64);
   sf_close(file);
   // sndfile-info agrees; sox is left out here: it reads all 4 GiB before it answers.
-  TToolResult const tool = RunTool(QStringLiteral("sndfile-info"), {path});
+  TToolRun const tool = RunTool(QStringLiteral("sndfile-info"), {path});
   EXPECT_TRUE(tool.out.contains("RF64")) << tool.out.toStdString();
   EXPECT_TRUE(tool.out.contains("ICMT")) << tool.out.toStdString();
   QFile::remove(path);

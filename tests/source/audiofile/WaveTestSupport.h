@@ -5,6 +5,7 @@
 #include "core/files/TFile.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "support/RunTool.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -69,24 +70,4 @@ inline TWaveHeaderLayout WriteTestWave(QString const& path, TSamplePattern const
   FinishWaveHeader(file, layout, uint64_t(samples.size()), 0, trailing, options.riff64);
   file.Close();
   return layout;
-}
-
-struct TToolResult
-{
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-inline TToolResult RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  TToolResult result;
-  if (!process.waitForStarted(60000) || !process.waitForFinished(300000))
-    return result;
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
 }

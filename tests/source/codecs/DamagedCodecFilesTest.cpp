@@ -110,9 +110,9 @@ protected:
   }
   void SetUp() override
   {
-    for (char const* tool : {"sox", "lame", "flac", "wavpack", "wvunpack", "ffmpeg", "oggenc"})
-      if (QStandardPaths::findExecutable(tool).isEmpty())
-        GTEST_SKIP() << "skipped: " << tool << " missing";
+    // Every case starts from sox's source; the other tools are each case's own (ToolsFor).
+    if (!Missing({"sox"}).isEmpty())
+      GTEST_SKIP() << "skipped: sox missing";
     ASSERT_TRUE(m_dir.isValid());
     SetTempPathRoot(TFileName(Path("temp")));
     s_warnings.clear();
@@ -138,12 +138,47 @@ protected:
   }
   QString Path(QString const& name) const { return m_dir.filePath(name); }
 
+  // The tools a file of this name needs: its encoder and, when judged, the tool that reads it back.
+  static QStringList ToolsFor(QString const& name, bool judged = true)
+  {
+    QStringList tools;
+    if (name.endsWith(".mp3"))
+      tools << "lame" << (judged ? "ffmpeg" : "");
+    else if (name.endsWith(".flac"))
+      tools << "flac";
+    else if (name.endsWith(".wv"))
+      tools << "wavpack" << (judged ? "wvunpack" : "");
+    else if (name.endsWith(".ogg"))
+      tools << "oggenc" << (judged ? "ffmpeg" : "");
+    else
+      tools << "ffmpeg";
+    tools.removeAll(QString());
+    return tools;
+  }
+  static QStringList Missing(QStringList const& tools)
+  {
+    QStringList missing;
+    for (QString const& tool : tools)
+      if (QStandardPaths::findExecutable(tool).isEmpty())
+        missing << tool;
+    return missing;
+  }
+  // True when a tool of the case is missing: the case is left out and named, and the test ends with
+  // SkipLeftOut.
+  bool LeftOut(QString const& name, QStringList const& tools)
+  {
+    QStringList const missing = Missing(tools);
+    if (!missing.isEmpty())
+      m_leftOut << name + " (" + missing.join(", ") + " missing)";
+    return !missing.isEmpty();
+  }
+
   // The encoder's output of the source.
   QByteArray Encoded(QString const& name)
   {
     QString const path = Path(name);
     QString const source = Path("source.wav");
-    TToolResult made;
+    TToolRun made;
     if (name.endsWith(".mp3"))
       made =
           RunTool("lame", {"--quiet", "-b", "128", "--cbr", "--id3v2-only", "--tt", "Damaged", source, path});
@@ -175,7 +210,7 @@ protected:
   // The file's own tool finds an error in it.
   static bool ToolFindsAnError(QString const& path)
   {
-    TToolResult result;
+    TToolRun result;
     if (path.endsWith(".flac"))
       result = RunTool("flac", {"-t", "-s", path});
     else if (path.endsWith(".wv"))
@@ -196,6 +231,7 @@ protected:
     WriteAll(folder + "/damaged-" + name, bytes);
   }
 
+  QStringList m_leftOut;
   QTemporaryDir m_dir;
   TAudioFileHost m_host;
   bool m_warnOption = true;
@@ -255,6 +291,8 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (LeftOut(c.name, ToolsFor(c.base)))
+      continue;
     QString const base = Path(c.base);
     bool const made = QFile::exists(base);
     QByteArray bytes = made ? ReadAll(base) : Encoded(c.base);
@@ -282,6 +320,8 @@ TEST_F(DamagedCodecFilesTest, AFileWithNothingToDecodeGivesTheDecodingMessageAnd
     EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
     EXPECT_EQ(ReadAll(path), bytes);
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 // A stream cut at half whose header gives its exact length opens with what decodes and the notice.
@@ -290,6 +330,8 @@ TEST_F(DamagedCodecFilesTest, AFlacOrWavPackCutAtHalfOpensWithWhatDecodesAndTheN
   for (QString const name : {"base.flac", "base.wv"})
   {
     SCOPED_TRACE(name.toStdString());
+    if (LeftOut(name, ToolsFor(name)))
+      continue;
     QByteArray const base = Encoded(name);
     QString const path = Path("half-" + name);
     WriteAll(path, base.left(base.size() / 2));
@@ -303,10 +345,14 @@ TEST_F(DamagedCodecFilesTest, AFlacOrWavPackCutAtHalfOpensWithWhatDecodesAndTheN
     EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
     EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNoticeOnce)
 {
+  if (LeftOut("base.mp3", ToolsFor("base.mp3", false)))
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
   QByteArray const base = Encoded("base.mp3");
   int64_t whole = 0;
   ASSERT_TRUE(Opens(Path("base.mp3"), &whole));
@@ -331,6 +377,8 @@ TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNotice
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (LeftOut(c.name, ToolsFor(c.name, c.toolError)))
+      continue;
     QString const path = Path(c.name);
     WriteAll(path, c.bytes);
     Seed("Mp3DecodeFuzz", c.name, c.bytes);
@@ -347,6 +395,8 @@ TEST_F(DamagedCodecFilesTest, AnMp3DamagedInPartOpensWithWhatDecodesAndTheNotice
     EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
     EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 // The user's cancel of the "Decoding audio data" progress opens nothing and says nothing.
@@ -359,6 +409,8 @@ TEST_F(DamagedCodecFilesTest, ACancelledDecodingIsSilent)
     void Hide() override {}
     QStringList shown;
   } display;
+  if (LeftOut("base.flac", ToolsFor("base.flac", false)))
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
   Encoded("base.flac");
   TScopedProgressBar::InstallDisplay(&display);
   bool const opened = Opens(Path("base.flac"));
@@ -403,6 +455,8 @@ TEST_F(DamagedCodecFilesTest, DamageInTheMiddleOpensWithWhatDecodesAndTheNoticeO
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (LeftOut(c.name, ToolsFor(c.base)))
+      continue;
     QString const base = Path(c.base);
     QByteArray const bytes = c.patch(QFile::exists(base) ? ReadAll(base) : Encoded(c.base));
     ASSERT_FALSE(bytes.isEmpty());
@@ -417,6 +471,8 @@ TEST_F(DamagedCodecFilesTest, DamageInTheMiddleOpensWithWhatDecodesAndTheNoticeO
     EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
     EXPECT_EQ(s_notices, QStringList{WaveMalformedHeaderText()});
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 // A file whose decoder refuses its data: one message, the damaged-data text naming the file, and no
@@ -445,6 +501,8 @@ TEST_F(DamagedCodecFilesTest, DataTheDecoderRefusesGivesTheDamagedTextWithTheNam
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (LeftOut(c.name, ToolsFor(c.base)))
+      continue;
     QString const base = Path(c.base);
     QByteArray const bytes = c.patch(QFile::exists(base) ? ReadAll(base) : Encoded(c.base));
     QString const path = Path(c.name);
@@ -458,6 +516,8 @@ TEST_F(DamagedCodecFilesTest, DataTheDecoderRefusesGivesTheDamagedTextWithTheNam
               DamagedDecodingText(TFileName(path).qString()).toStdString());
     EXPECT_TRUE(s_notices.isEmpty()) << s_notices.join('\n').toStdString();
   }
+  if (!m_leftOut.isEmpty())
+    GTEST_SKIP() << "skipped: " << m_leftOut.join("; ").toStdString();
 }
 
 // A Wave of 7-bit samples is no format the program reads: one refusal, and no notice before it.

@@ -256,9 +256,9 @@ TEST_F(WaveFactoriesTest, AFileThatCanOnlyBeDecodedOpensFromACachedCopyNamedAfte
   EXPECT_EQ(file->GetFileName().qString(), cached.qString());
   EXPECT_EQ(document->GetLength(), 5000);
   // The copy holds the decoded samples, as sox reads them.
-  TToolResult const sox = RunTool("sox", QStringList() << cached.qString() << "-t"
-                                                       << "s16"
-                                                       << "-");
+  TToolRun const sox = RunTool("sox", QStringList() << cached.qString() << "-t"
+                                                    << "s16"
+                                                    << "-");
   ASSERT_EQ(sox.exitCode, 0);
   EXPECT_EQ(sox.out, ReadAll(name.qString()).mid(kHeader));
   EXPECT_EQ(QDir(folder.filePath("temp/Cache")).entryList(QDir::Files), QStringList() << cached.GetTitleQ());
@@ -385,14 +385,14 @@ TEST_F(WaveFactoriesTest, AHeaderlessFileSkipsItsHeaderAndTail)
   std::unique_ptr<TWave> const document(static_cast<TWave*>(
       g_waveFactory->CreateFromFile(nullptr, name, {}, true, 0, true, &arguments, nullptr, false)));
   ASSERT_NE(document, nullptr);
-  TToolResult const od = RunTool("od", QStringList() << "-A"
-                                                     << "n"
-                                                     << "-t"
-                                                     << "d2"
-                                                     << "-j"
-                                                     << "44"
-                                                     << "-N"
-                                                     << "4" << name.qString());
+  TToolRun const od = RunTool("od", QStringList() << "-A"
+                                                  << "n"
+                                                  << "-t"
+                                                  << "d2"
+                                                  << "-j"
+                                                  << "44"
+                                                  << "-N"
+                                                  << "4" << name.qString());
   ASSERT_EQ(od.exitCode, 0);
   QStringList const values = QString::fromLatin1(od.out).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   ASSERT_EQ(values.size(), 2);

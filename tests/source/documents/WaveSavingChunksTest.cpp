@@ -11,6 +11,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "support/RunTool.h"
+#include "support/SoxRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -34,25 +37,6 @@ QStringList s_warnings;
 void RecordWarning(TException const& exception, bool)
 {
   s_warnings << QString::fromUtf16(exception.GetMessage());
-}
-
-struct TRun
-{
-  int exitCode = -1;
-  QByteArray out, err;
-};
-
-TRun RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  TRun run;
-  if (!process.waitForStarted(30000) || !process.waitForFinished(120000))
-    return run;
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
 }
 
 QString FixtureScript()
@@ -71,7 +55,7 @@ QString Python()
 
 QJsonObject Walk(QString const& path)
 {
-  TRun const walked = RunTool(Python(), {FixtureScript(), "walk", path});
+  TToolRun const walked = RunTool(Python(), {FixtureScript(), "walk", path});
   EXPECT_EQ(walked.exitCode, 0) << walked.err.toStdString();
   return QJsonDocument::fromJson(walked.out).object();
 }
@@ -102,14 +86,6 @@ int IndexOf(QJsonObject const& walk, QString const& id)
     if (chunks[i].toObject().value("id").toString() == id)
       return i;
   return -1;
-}
-
-// The samples as sox reads them: 16-bit little-endian interleaved.
-QByteArray SoxSamples(QString const& path)
-{
-  TRun const read = RunTool("sox", {path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-L", "-"});
-  EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
-  return read.out;
 }
 
 TAudioFileFormatConfig InheritingWaveFormat()
@@ -146,10 +122,10 @@ TEST_P(WaveSavingChunksTest, ForeignChunksAndStoredLoudnessSurviveAnEditedSave)
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QString const source = folder.filePath("take.wav");
-  TRun const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth",
-                                    "0.1", "sine", "440", "sine", "660"});
+  TToolRun const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", source,
+                                        "synth", "0.1", "sine", "440", "sine", "660"});
   ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-  TRun const tagged = RunTool(Python(), {FixtureScript(), "tag", source});
+  TToolRun const tagged = RunTool(Python(), {FixtureScript(), "tag", source});
   ASSERT_EQ(tagged.exitCode, 0) << tagged.err.toStdString();
   QJsonObject const before = Walk(source);
   ASSERT_EQ(before.value("error").toString(), QString());
@@ -160,9 +136,9 @@ TEST_P(WaveSavingChunksTest, ForeignChunksAndStoredLoudnessSurviveAnEditedSave)
   ASSERT_EQ(xprv[0].toObject().value("size").toInt(), 5);
   QJsonArray const loudness = before.value("bextLoudness").toArray();
   ASSERT_EQ(loudness.size(), 5);
-  QByteArray edited = SoxSamples(source);
-  ASSERT_EQ(edited.size(), 4410 * 4);
-  edited.replace(100 * 4, 100 * 4, QByteArray(100 * 4, '\0'));
+  std::vector<int16_t> edited = SoxSamples<int16_t>(source);
+  ASSERT_EQ(edited.size(), 4410u * 2);
+  std::fill(edited.begin() + 100 * 2, edited.begin() + 200 * 2, int16_t(0));
 
   s_warnings.clear();
   SetWarnUserCallback(&RecordWarning);
@@ -200,18 +176,18 @@ TEST_P(WaveSavingChunksTest, ForeignChunksAndStoredLoudnessSurviveAnEditedSave)
   // Nothing was measured: the stored version and loudness stay.
   EXPECT_EQ(after.value("bextVersion").toInt(), 2);
   EXPECT_EQ(after.value("bextLoudness").toArray(), loudness);
-  TRun const exif = RunTool("exiftool", {"-j", "-G1", "-n", saved});
+  TToolRun const exif = RunTool("exiftool", {"-j", "-G1", "-n", saved});
   ASSERT_EQ(exif.exitCode, 0) << exif.err.toStdString();
   QJsonObject const tags = QJsonDocument::fromJson(exif.out).array().at(0).toObject();
   EXPECT_EQ(tags.value("RIFF:BWFVersion").toInt(), 2);
   EXPECT_EQ(tags.value("RIFF:Description").toString(), QStringLiteral("Take one"));
 
-  TRun const info = RunTool("sndfile-info", {saved});
+  TToolRun const info = RunTool("sndfile-info", {saved});
   EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
   EXPECT_TRUE(info.out.contains("umid : 24")) << info.out.toStdString();
   EXPECT_TRUE(info.out.contains("XPRV : 5")) << info.out.toStdString();
   EXPECT_TRUE(info.out.contains("Frames      : 4410")) << info.out.toStdString();
-  EXPECT_EQ(SoxSamples(saved), edited);
+  EXPECT_EQ(SoxSamples<int16_t>(saved), edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, WaveSavingChunksTest,

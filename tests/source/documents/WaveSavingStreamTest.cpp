@@ -92,7 +92,7 @@ protected:
   QString Noise(QString const& name, int bits, int64_t frames = 800123)
   {
     QString const path = Path(name);
-    TToolResult const sox =
+    TToolRun const sox =
         RunTool("sox", {"-D", "-R", "-r", "48000", "-n", "-b", QString::number(bits), "-c", "2", path,
                         "synth", QString::number(frames) + "s", "whitenoise", "whitenoise", "vol", "0.9"});
     EXPECT_EQ(sox.exitCode, 0) << sox.err.constData();
@@ -121,7 +121,7 @@ protected:
 
   void Sox(QStringList const& arguments)
   {
-    TToolResult const sox = RunTool("sox", arguments);
+    TToolRun const sox = RunTool("sox", arguments);
     EXPECT_EQ(sox.exitCode, 0) << sox.err.constData();
   }
 
@@ -145,8 +145,8 @@ TEST_F(WaveSavingStreamTest, SameResolutionKeepsEverySample)
     EXPECT_TRUE(SndfileWords(ours) == expected) << bits;
     EXPECT_TRUE(SndfileWords(theirs) == expected) << bits;
     // sox, the second judge, reads the same samples from our file as from the source.
-    TToolResult const sourceRaw = RunTool("sox", {source, "-t", "s32", "-"});
-    TToolResult const oursRaw = RunTool("sox", {ours, "-t", "s32", "-"});
+    TToolRun const sourceRaw = RunTool("sox", {source, "-t", "s32", "-"});
+    TToolRun const oursRaw = RunTool("sox", {ours, "-t", "s32", "-"});
     ASSERT_EQ(sourceRaw.exitCode, 0) << bits;
     ASSERT_EQ(oursRaw.exitCode, 0) << oursRaw.err.constData();
     ASSERT_EQ(sourceRaw.out.size(), qsizetype(800123 * 2 * 4)) << bits;

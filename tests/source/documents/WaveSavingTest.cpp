@@ -90,17 +90,6 @@ std::vector<int16_t> ReadDocument(TWave& document)
   return values;
 }
 
-std::vector<int16_t> SoxSamples(QString const& path)
-{
-  TToolResult const result = RunTool("sox", QStringList() << path << "-t"
-                                                          << "s16"
-                                                          << "-");
-  EXPECT_EQ(result.exitCode, 0) << result.err.constData();
-  std::vector<int16_t> values(size_t(result.out.size()) / 2);
-  std::memcpy(values.data(), result.out.constData(), values.size() * 2);
-  return values;
-}
-
 TAudioFileFormatConfig WaveFormat(int resolution = 16)
 {
   TAudioFileFormatConfig format;
@@ -193,8 +182,8 @@ TEST_F(WaveSavingTest, OpenEditSaveInPlaceAndReopen)
   // The file is plain 16-bit PCM with its samples at byte 44; both tools read what the document holds.
   QByteArray const bytes = ReadAll(name.qString());
   EXPECT_EQ(bytes.size(), 44 + 20000 * 4);
-  EXPECT_EQ(SoxSamples(name.qString()), edited);
-  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  EXPECT_EQ(SoxSamples<int16_t>(name.qString()), edited);
+  TToolRun const info = RunTool("sndfile-info", QStringList() << name.qString());
   EXPECT_TRUE(info.out.contains("Frames      : 20000")) << info.out.constData();
   // Only the saved file and its peak file are left in the folder once the old object is gone.
   DeleteCondemnedAudioFiles();
@@ -269,7 +258,7 @@ TEST_F(WaveSavingTest, AReaderKeepsReadingTheSameAudioWhileTheFileIsReplaced)
   reader.join();
   EXPECT_EQ(mismatches.load(), 0);
   EXPECT_GT(blocks.load(), 0);
-  EXPECT_EQ(SoxSamples(name.qString()), edited);
+  EXPECT_EQ(SoxSamples<int16_t>(name.qString()), edited);
 }
 
 class WaveSavingFailureTest : public WaveSavingTest, public ::testing::WithParamInterface<int>
@@ -314,7 +303,7 @@ TEST_P(WaveSavingFailureTest, AFailedReplacementLeavesTheOriginalAndItsPeakFileA
   // The next save works, and its peak file replaces the old one.
   SetReplaceStepHook(nullptr);
   ASSERT_TRUE(SaveInPlace());
-  EXPECT_EQ(SoxSamples(name.qString()), edited);
+  EXPECT_EQ(SoxSamples<int16_t>(name.qString()), edited);
   EXPECT_EQ(ReadAll(peak).right(8), QByteArray("WAVEPEAK"));
   EXPECT_EQ(
       document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr),
@@ -349,7 +338,7 @@ TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
   ASSERT_TRUE(document->SaveToFile(nullptr, &au, target, copy, QString()))
       << s_warnings.join('\n').toStdString();
   EXPECT_EQ(ReadAll(target.qString()).left(4), ".snd");
-  EXPECT_EQ(SoxSamples(target.qString()), samples);
+  EXPECT_EQ(SoxSamples<int16_t>(target.qString()), samples);
   // A copy leaves the document on its own file.
   EXPECT_EQ(document->GetAudioFile(0)->GetFileName().qString(), name.qString());
 
@@ -357,7 +346,7 @@ TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
   TSaveMode channel(4, 2);
   TAudioFileFormatConfig wave = WaveFormat();
   ASSERT_TRUE(document->SaveToFile(nullptr, &wave, right, channel, QString()));
-  std::vector<int16_t> const read = SoxSamples(right.qString());
+  std::vector<int16_t> const read = SoxSamples<int16_t>(right.qString());
   ASSERT_EQ(read.size(), samples.size() / 2);
   for (size_t i = 0; i < read.size(); ++i)
     ASSERT_EQ(read[i], samples[i * 2 + 1]) << i;
@@ -424,12 +413,13 @@ TEST_F(WaveSavingTest, APairOfMonoFilesSavedIntoOneFileBecomesOneInterleavedFile
   EXPECT_EQ(dualMono->GetFileCount(), 1);
   EXPECT_TRUE(dualMono->m_interleaved);
   EXPECT_EQ(dualMono->GetAudioFile(0)->GetFileName().qString(), target.qString());
-  EXPECT_EQ(SoxSamples(target.qString()), samples);
+  EXPECT_EQ(SoxSamples<int16_t>(target.qString()), samples);
   EXPECT_EQ(ReadDocument(*dualMono), samples);
 }
 
-// Which saves may leave the document on its own file: modes 1, 2, 3, 5 and 8; a Dual Mono format
-// only in mode 1 and only for a document made of two mono files.
+// A Dual Mono format keeps the document's files only in mode 1 and only for a document made of two
+// mono files; in a stereo format a document of two files keeps them as one of one file does (each
+// mode's own answer is judged through the save dialog's notice).
 TEST_F(WaveSavingTest, OnlyTheOwnFormatOfTwoMonoFilesKeepsThemAsDualMono)
 {
   std::unique_ptr<TWave> pair(NewWave(TSamplePattern(EFormatInt16, 2, false, 44100), "pair"));
@@ -441,9 +431,9 @@ TEST_F(WaveSavingTest, OnlyTheOwnFormatOfTwoMonoFilesKeepsThemAsDualMono)
   dualMono.m_channelMode = EChannelDualMono;
   for (int mode = 0; mode <= 8; ++mode)
   {
-    bool const keepingMode = mode == 1 || mode == 2 || mode == 3 || mode == 5 || mode == 8;
-    EXPECT_EQ(CanKeepDocumentFile(*document, TSaveMode(mode), stereo), keepingMode) << mode;
-    EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), stereo), keepingMode) << mode;
+    EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), stereo),
+              CanKeepDocumentFile(*document, TSaveMode(mode), stereo))
+        << mode;
     EXPECT_EQ(CanKeepDocumentFile(*pair, TSaveMode(mode), dualMono), mode == 1) << mode;
     EXPECT_FALSE(CanKeepDocumentFile(*document, TSaveMode(mode), dualMono)) << mode;
   }
@@ -622,7 +612,7 @@ TEST_F(WaveSavingTest, WithPaddingOnTheSamplesOfASavedFileStartOnAPage)
       EXPECT_EQ(offset, 4096);
     else
       EXPECT_EQ(offset, 44);
-    EXPECT_EQ(SoxSamples(target.qString()), samples);
+    EXPECT_EQ(SoxSamples<int16_t>(target.qString()), samples);
   }
 }
 
@@ -675,7 +665,7 @@ TEST_F(WaveSavingTest, FactoryFormatsSaveUnderANewName)
     QString const path = folder.filePath(QString::fromUtf8(test.file));
     EXPECT_EQ(document->GetFileName(0).qString(), test.takesName ? path : before.qString()) << test.format;
     EXPECT_EQ(Soxi("-b", path), QString::fromUtf8(test.bits)) << test.format;
-    TToolResult const info = RunTool("sndfile-info", QStringList() << path);
+    TToolRun const info = RunTool("sndfile-info", QStringList() << path);
     EXPECT_TRUE(info.out.contains(test.infoText)) << test.format << info.out.constData();
     if (!test.takesName)
     {
@@ -685,11 +675,11 @@ TEST_F(WaveSavingTest, FactoryFormatsSaveUnderANewName)
     }
     EXPECT_EQ(mode.mode, 2);
     if (QByteArray(test.bits) == "16")
-      EXPECT_EQ(SoxSamples(path), source) << test.format;
+      EXPECT_EQ(SoxSamples<int16_t>(path), source) << test.format;
     else
     {
       // Every 24-bit sample is the 16-bit one shifted by 8 bits, read by numpy from the data chunk.
-      TToolResult const check =
+      TToolRun const check =
           RunTool("/usr/bin/python3",
                   {"-c",
                    QStringLiteral(
@@ -734,8 +724,8 @@ TAudioFileFormatConfig CodecFormat(int32_t kind, char const* extension)
 // A stereo 16-bit file made by sox (repeatable, undithered), opened as a document.
 std::unique_ptr<TWave> OpenSoxDocument(QString const& path)
 {
-  TToolResult const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", path,
-                                           "synth", "1.5", "sine", "440", "sine", "660", "gain", "-6"});
+  TToolRun const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                        "1.5", "sine", "440", "sine", "660", "gain", "-6"});
   EXPECT_EQ(made.exitCode, 0) << made.err.constData();
   bool isNew = false;
   TAudioFile* const file = GetOrOpenAudioFile(TFileName(path), &isNew, false, true);
@@ -747,7 +737,7 @@ std::unique_ptr<TWave> OpenSoxDocument(QString const& path)
 // Stream facts of an encoded file by ffprobe, and its samples decoded by ffmpeg.
 QString Probe(QString const& path, char const* entry)
 {
-  TToolResult const probe =
+  TToolRun const probe =
       RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                           QStringLiteral("stream=%1").arg(entry), "-of", "default=nw=1:nk=1", path});
   return QString::fromUtf8(probe.out).trimmed();
@@ -755,7 +745,7 @@ QString Probe(QString const& path, char const* entry)
 
 int64_t DecodedFrames(QString const& path)
 {
-  TToolResult const decoded = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"});
+  TToolRun const decoded = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"});
   EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
   return decoded.out.size() / 4;
 }
@@ -775,7 +765,7 @@ TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)
   std::unique_ptr<TWave> made = OpenSoxDocument(source);
   ASSERT_NE(made, nullptr);
   QByteArray const original = ReadAll(source);
-  std::vector<int16_t> const samples = SoxSamples(source);
+  std::vector<int16_t> const samples = SoxSamples<int16_t>(source);
   frame_t const frames = made->GetLength();
   ASSERT_EQ(frames, 66150);
   struct TCase
@@ -812,17 +802,17 @@ TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)
       QString const decoded = folder.filePath(QStringLiteral("decoded-%1.wav").arg(test.extension));
       if (QByteArray(test.tool) == "flac")
       {
-        TToolResult const check = RunTool("flac", {"-t", "-s", path});
+        TToolRun const check = RunTool("flac", {"-t", "-s", path});
         EXPECT_EQ(check.exitCode, 0) << check.err.constData();
-        TToolResult const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, path});
+        TToolRun const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, path});
         ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
       }
       else
       {
-        TToolResult const decode = RunTool("wvunpack", {"-q", "-y", path, "-o", decoded});
+        TToolRun const decode = RunTool("wvunpack", {"-q", "-y", path, "-o", decoded});
         ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
       }
-      EXPECT_EQ(SoxSamples(decoded), samples);
+      EXPECT_EQ(SoxSamples<int16_t>(decoded), samples);
     }
     else
     {
@@ -843,7 +833,7 @@ namespace
 // Interleaved 16-bit samples of a file as ffmpeg or lame decodes it, in the source's channels.
 std::vector<int16_t> FfmpegSamples(QString const& path, int channels)
 {
-  TToolResult const decoded =
+  TToolRun const decoded =
       RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", QString::number(channels), "-"});
   EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
   std::vector<int16_t> values(size_t(decoded.out.size()) / 2);
@@ -913,11 +903,11 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
     s_warnings.clear();
     QString const source = folder.filePath(QStringLiteral("%1.wav").arg(c.name));
     // An odd length, not a whole number of MP3 frames.
-    TToolResult const made =
+    TToolRun const made =
         RunTool("sox", {"-R", "-D", "-n", "-r", QString::number(c.rate), "-c", QString::number(c.channels),
                         "-b", "16", source, "synth", "3.65", "sine", "300-1200", "gain", "-6"});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    std::vector<int16_t> const samples = SoxSamples(source);
+    std::vector<int16_t> const samples = SoxSamples<int16_t>(source);
     int64_t const frames = int64_t(samples.size()) / c.channels;
     bool isNew = false;
     TAudioFile* const file = GetOrOpenAudioFile(TFileName(source), &isNew, false, true);
@@ -949,9 +939,9 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
     EXPECT_EQ(int64_t(byFfmpeg.size()) / c.channels, frames);
     EXPECT_EQ(BestLag(samples, byFfmpeg, c.channels), 0);
     QString const byLame = folder.filePath(QStringLiteral("%1-lame.wav").arg(c.name));
-    TToolResult const lame = RunTool("lame", {"--quiet", "--decode", path, byLame});
+    TToolRun const lame = RunTool("lame", {"--quiet", "--decode", path, byLame});
     ASSERT_EQ(lame.exitCode, 0) << lame.err.constData();
-    std::vector<int16_t> const lameSamples = SoxSamples(byLame);
+    std::vector<int16_t> const lameSamples = SoxSamples<int16_t>(byLame);
     EXPECT_EQ(int64_t(lameSamples.size()) / c.channels, frames);
     EXPECT_EQ(BestLag(samples, lameSamples, c.channels), 0);
 
@@ -977,8 +967,8 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
 {
   TCodecModules const modules;
   QString const flac = folder.filePath("tagged.flac");
-  TToolResult const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", flac,
-                                           "synth", "1", "sine", "440", "gain", "-6"});
+  TToolRun const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth",
+                                        "1", "sine", "440", "gain", "-6"});
   ASSERT_EQ(made.exitCode, 0) << made.err.constData();
   QStringList const comments = {"TITLE=Café del Mar", "ARTIST=Sängerin",   "ARTIST=Zweite Stimme",
                                 "ALBUM=Ünïcode ✓",    "DATE=2024",         "GENRE=Ambient",
@@ -987,9 +977,9 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
   for (QString const& comment : comments)
     setting << "--set-tag=" + comment;
   setting << flac;
-  TToolResult const tagged = RunTool("metaflac", setting);
+  TToolRun const tagged = RunTool("metaflac", setting);
   ASSERT_EQ(tagged.exitCode, 0) << tagged.err.constData();
-  auto const listed = [](TToolResult const& result)
+  auto const listed = [](TToolRun const& result)
   {
     EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     return QString::fromUtf8(result.out).trimmed().toStdString();
@@ -1114,9 +1104,9 @@ TEST_F(WaveSavingTest, APairOfMonoFilesEncodedKeepsItsAudioAndOneFile)
   EXPECT_EQ(dualMono->GetAudioFile(1), nullptr);
   EXPECT_EQ(ReadDocument(*dualMono), samples);
   QString const decoded = folder.filePath("pair-decoded.wav");
-  TToolResult const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, target.qString()});
+  TToolRun const decode = RunTool("flac", {"-d", "-s", "-f", "-o", decoded, target.qString()});
   ASSERT_EQ(decode.exitCode, 0) << decode.err.constData();
-  EXPECT_EQ(SoxSamples(decoded), samples);
+  EXPECT_EQ(SoxSamples<int16_t>(decoded), samples);
 }
 
 namespace

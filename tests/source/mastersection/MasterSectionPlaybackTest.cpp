@@ -13,6 +13,7 @@
 #include "source/transport/PlayAudioFile.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "support/RunTool.h"
 
 #include <QFile>
 #include <QProcess>
@@ -185,15 +186,6 @@ TEST_F(MasterSectionPlaybackTest, AHiddenPassIsReportedOnlyOnTheQueuePath)
     // Once when the output opens, once when it closes.
     EXPECT_EQ(std::vector<bool>({msPlay, msPlay}), reported) << msPlay;
   }
-}
-
-QString RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForFinished(120000))
-    return QString();
-  return QString::fromUtf8(p.readAllStandardError());
 }
 
 // One channel of a file as floats; empty when it cannot be read.

@@ -294,22 +294,46 @@ TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
 }
 
 // The progress window is placed from the main screen: a quarter of its size up and left of its
-// centre; without a screen the window system places it.
+// centre; without a screen the window system places it. The corners are worked by hand.
 TEST_F(PluginScanTest, TheProgressWindowIsPlacedAQuarterOfTheScreenFromItsCentre)
 {
-  class TScreenFramework : public TTempRootFramework
+  struct TScreen
   {
-  public:
-    int GetMainScreenWidth() override { return 1366; }
-    int GetMainScreenHeight() override { return 768; }
-    QPoint GetMainScreenCenter() override { return QPoint(1366 / 2, 20 + 748 / 2); }
-  } screen;
-  TTriggerWindow const placed = PluginScanProgressWindow(screen);
-  EXPECT_EQ(placed.title, QStringLiteral("Checking Plug-ins"));
-  EXPECT_EQ(placed.text, QStringLiteral("Checking Plug-ins"));
-  EXPECT_EQ(placed.minimumWidth, 500);
-  EXPECT_TRUE(placed.placed);
-  EXPECT_EQ(placed.topLeft, QPoint(683 - 341, 394 - 192));
+    int width, height;
+    QPoint centre;
+    QPoint corner;
+  };
+  TScreen const screens[] = {
+      {1920, 1080, {960, 540}, {480, 270}},
+      {1280, 1024, {640, 512}, {320, 256}},
+      // A panel of 20 pixels at the top: the centre of the area below it.
+      {1366, 748, {683, 394}, {342, 207}},
+      // A second screen to the right: its own centre.
+      {2560, 1440, {1920 + 1280, 720}, {2560, 360}},
+      // Odd sizes: the quarters rounded down.
+      {1023, 767, {511, 383}, {256, 192}},
+  };
+  for (TScreen const& screen : screens)
+  {
+    SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+    class TScreenFramework : public TTempRootFramework
+    {
+    public:
+      explicit TScreenFramework(TScreen const& screen) : m_screen(screen) {}
+      int GetMainScreenWidth() override { return m_screen.width; }
+      int GetMainScreenHeight() override { return m_screen.height; }
+      QPoint GetMainScreenCenter() override { return m_screen.centre; }
+
+    private:
+      TScreen m_screen;
+    } framework(screen);
+    TTriggerWindow const placed = PluginScanProgressWindow(framework);
+    EXPECT_EQ(placed.title, QStringLiteral("Checking Plug-ins"));
+    EXPECT_EQ(placed.text, QStringLiteral("Checking Plug-ins"));
+    EXPECT_EQ(placed.minimumWidth, 500);
+    EXPECT_TRUE(placed.placed);
+    EXPECT_EQ(placed.topLeft, screen.corner);
+  }
   TTriggerWindow const unplaced = PluginScanProgressWindow(m_answering);
   EXPECT_FALSE(unplaced.placed);
   EXPECT_EQ(unplaced.minimumWidth, 500);

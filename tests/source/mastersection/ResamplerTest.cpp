@@ -6,6 +6,7 @@
 
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "support/RunTool.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -87,15 +88,6 @@ std::vector<float> ReadWav(QString const& path)
   sf_readf_float(f, s.data(), info.frames);
   sf_close(f);
   return s;
-}
-
-QString RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForFinished(120000))
-    return QString();
-  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // RMS of a - b over [from, to), in dBFS.
@@ -277,7 +269,7 @@ TEST(ResamplerElement, SineMatchesTheAnalyticSineAndSox)
   ASSERT_GE(reference.size(), static_cast<size_t>(out - 4000));
   EXPECT_LT(RmsDifferenceDb(ours, reference, 4000, out - 4000), -100);
   ASSERT_TRUE(WriteFloatWav(oursPath, ours, f.handle->Dispatch(EOpGetOutputRate)));
-  EXPECT_EQ(RunTool("soxi", {"-r", oursPath}).trimmed(), "96000");
+  EXPECT_EQ(RunTool("soxi", {"-r", oursPath}).Out().trimmed(), "96000");
 }
 
 TEST(ResamplerElement, AClickLandsWhereTheRatioPutsIt)

@@ -8,6 +8,7 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/metadata/id3/Id3TagWriting.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 
@@ -257,25 +258,6 @@ TEST(MetaDataMembersTest, AReloadReplacesEveryMemberOfTheEarlierBlock)
 
 namespace
 {
-struct TRun
-{
-  int exitCode = -1;
-  QByteArray out, err;
-};
-
-TRun RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  TRun run;
-  if (!process.waitForFinished(120000))
-    return run;
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
-}
-
 QString FixtureScript()
 {
   QFileInfo file(QString::fromUtf8(__FILE__));
@@ -304,15 +286,15 @@ TEST(MetaDataMembersTest, AWaveFileTaggedByOtherProgramsLoadsWithTheValuesTheyRe
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QString const path = dir.filePath("tagged.wav");
-  TRun const made = RunTool(
+  TToolRun const made = RunTool(
       "sox", {"-R", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", path, "synth", "0.05", "sine", "440"});
   ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-  TRun const tagged = RunTool(Python(), {FixtureScript(), "tag", path});
+  TToolRun const tagged = RunTool(Python(), {FixtureScript(), "tag", path});
   ASSERT_EQ(tagged.exitCode, 0) << tagged.err.toStdString();
-  TRun const exif = RunTool("exiftool", {"-j", "-G1", "-n", "-charset", "riff=utf8", path});
+  TToolRun const exif = RunTool("exiftool", {"-j", "-G1", "-n", "-charset", "riff=utf8", path});
   ASSERT_EQ(exif.exitCode, 0) << exif.err.toStdString();
   QJsonObject const tags = QJsonDocument::fromJson(exif.out).array().at(0).toObject();
-  TRun const id3 = RunTool(Python(), {FixtureScript(), "id3", path});
+  TToolRun const id3 = RunTool(Python(), {FixtureScript(), "id3", path});
   ASSERT_EQ(id3.exitCode, 0) << id3.err.toStdString();
   QJsonArray const frames = QJsonDocument::fromJson(id3.out).array();
   ASSERT_EQ(frames.size(), 5);

@@ -906,6 +906,28 @@ TEST(EnvelopeKinds, ListLookupsAndMaintenance)
   EXPECT_EQ(kinds, (std::vector<int32_t>{3, 4, 0x20002, 0x10001}));
 }
 
+// The pan-law gain of the table, in double.
+double TablePanGain(double v, int32_t mode, bool first)
+{
+  double const quarter = 0.7853981633974483;
+  double const root2 = 1.4142135623730951;
+  double const twoThirds = double(0.6666667f);
+  if (v == 1.0 || mode == -1)
+    return v;
+  switch (mode)
+  {
+  case 0:
+    return first ? (v > 1 ? 1 : v) : (v < 1 ? 1 : 2 - v);
+  case 2:
+    return first ? (v > 1 ? (v - 1) * twoThirds + 1 : v) : (v < 1 ? (1 - v) * twoThirds + 1 : 2 - v);
+  case 3:
+    return first ? v : 2 - v;
+  default:
+    return first ? std::sin((v - 1) * quarter + quarter) * root2
+                 : std::cos((v - 1) * quarter + quarter) * root2;
+  }
+}
+
 TEST(EnvelopePanLaws, GainsPerModeAndChannel)
 {
   struct TCase
@@ -929,6 +951,43 @@ TEST(EnvelopePanLaws, GainsPerModeAndChannel)
     GetPanLawGain(second, c.mode, false);
     EXPECT_NEAR(first, c.first, 1e-6);
     EXPECT_NEAR(second, c.second, 1e-6);
+    // The table that the application tests judge by gives the same hand rows.
+    EXPECT_NEAR(TablePanGain(c.value, c.mode, true), c.first, 1e-6);
+    EXPECT_NEAR(TablePanGain(c.value, c.mode, false), c.second, 1e-6);
+  }
+}
+
+// Worked by hand from the laws: full deflection gives the louder channel 1, sqrt 2, 1 + 2/3 or 2 and
+// the other none; the sine law keeps the power and the linear law the sum, wherever the pan stands.
+TEST(EnvelopePanLaws, FullDeflectionAndWhatEachLawKeeps)
+{
+  double const louder[] = {1, std::sqrt(2.0), 1.6666667, 2};
+  for (int32_t mode = 0; mode < 4; ++mode)
+    for (float v : {0.0f, 2.0f})
+    {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", value " << v);
+      float first = v;
+      float second = v;
+      GetPanLawGain(first, mode, true);
+      GetPanLawGain(second, mode, false);
+      EXPECT_NEAR(v > 1 ? first : second, louder[mode], 1e-6);
+      EXPECT_NEAR(v > 1 ? second : first, 0.0, 1e-6);
+      EXPECT_NEAR(TablePanGain(v, mode, v > 1), louder[mode], 1e-6);
+      EXPECT_NEAR(TablePanGain(v, mode, v <= 1), 0.0, 1e-6);
+    }
+  for (int step = 0; step <= 40; ++step)
+  {
+    float const v = float(step) / 20.0f;
+    SCOPED_TRACE(v);
+    float first = v;
+    float second = v;
+    GetPanLawGain(first, 1, true);
+    GetPanLawGain(second, 1, false);
+    EXPECT_NEAR(double(first) * first + double(second) * second, 2.0, 1e-5);
+    first = second = v;
+    GetPanLawGain(first, 3, true);
+    GetPanLawGain(second, 3, false);
+    EXPECT_NEAR(double(first) + second, 2.0, 1e-6);
   }
 }
 
@@ -951,13 +1010,7 @@ double LineThroughGains(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x
 double ReferenceFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int32_t mode, bool first,
                        float gain)
 {
-  return LineThroughGains(curve, x,
-                          [&](float v)
-                          {
-                            if (mode != -1)
-                              GetPanLawGain(v, mode, first);
-                            return double(v) * gain;
-                          });
+  return LineThroughGains(curve, x, [&](float v) { return TablePanGain(double(v), mode, first) * gain; });
 }
 
 TEST(EnvelopeApplication, MatchesThePerSampleLine)
@@ -1367,28 +1420,6 @@ TEST(EnvelopeApplication, FarPositionsStayInsideTheBuffers)
 
 namespace
 {
-// The pan-law gain of the table, in double.
-double TablePanGain(double v, int32_t mode, bool first)
-{
-  double const quarter = 0.7853981633974483;
-  double const root2 = 1.4142135623730951;
-  double const twoThirds = double(0.6666667f);
-  if (v == 1.0 || mode == -1)
-    return v;
-  switch (mode)
-  {
-  case 0:
-    return first ? (v > 1 ? 1 : v) : (v < 1 ? 1 : 2 - v);
-  case 2:
-    return first ? (v > 1 ? (v - 1) * twoThirds + 1 : v) : (v < 1 ? (1 - v) * twoThirds + 1 : 2 - v);
-  case 3:
-    return first ? v : 2 - v;
-  default:
-    return first ? std::sin((v - 1) * quarter + quarter) * root2
-                 : std::cos((v - 1) * quarter + quarter) * root2;
-  }
-}
-
 // The factor of clip frame x: the straight line between the entries around it through their gains;
 // before the clip start nothing, past its end the last value (the volume leaves those frames alone).
 double RuleFactor(std::vector<TEnvelopeCurveEntry> const& curve, int64_t x, int64_t length, uint32_t kind,

@@ -105,8 +105,9 @@ TEST_F(FadeShapesTest, CatalogueNamesIdentifiersAndEnvelopeCodes)
 TEST_F(FadeShapesTest, FloatFileFadesAgreeWithSox)
 {
   QString const in = Path("float.wav");
-  ASSERT_TRUE(RunProgram("sox", {"-r", "44100", "-n", "-e", "floating-point", "-b", "32", "-c", "1", in,
-                                 "synth", "3000s", "sine", "440", "vol", "0.5"}));
+  ASSERT_TRUE(RunTool("sox", {"-r", "44100", "-n", "-e", "floating-point", "-b", "32", "-c", "1", in, "synth",
+                              "3000s", "sine", "440", "vol", "0.5"})
+                  .Ok());
   struct Row
   {
     int index;
@@ -116,7 +117,7 @@ TEST_F(FadeShapesTest, FloatFileFadesAgreeWithSox)
   {
     SCOPED_TRACE(row.soxShape);
     QString const ref = Path(QString("ref-%1.wav").arg(row.soxShape));
-    ASSERT_TRUE(RunProgram("sox", {in, "-D", ref, "fade", row.soxShape, "1000s"}));
+    ASSERT_TRUE(RunTool("sox", {in, "-D", ref, "fade", row.soxShape, "1000s"}).Ok());
     TWave& document = Open(in);
     ASSERT_TRUE(FadeAudioRange(document, nullptr, uint64_t(-1), 0, 999, true, row.index, true, true));
     TPlanar const faded = DocumentSamples(document);
@@ -175,11 +176,11 @@ TEST_F(FadeShapesTest, FadesMatchSoxAndTheCurveAndUndoExactly)
         fade << QString("%1s").arg(n);
       else
         fade << "0" << QString("%1s").arg(n) << QString("%1s").arg(n);
-      QByteArray raw;
-      ASSERT_TRUE(RunProgram(
+      TToolRun const tool = RunTool(
           "sox",
-          QStringList{in, "-t", "f32", "-", "trim", QString("%1s").arg(first), QString("%1s").arg(n)} + fade,
-          &raw));
+          QStringList{in, "-t", "f32", "-", "trim", QString("%1s").arg(first), QString("%1s").arg(n)} + fade);
+      ASSERT_TRUE(tool.Ok());
+      QByteArray const& raw = tool.out;
       ASSERT_EQ(raw.size(), n * 2 * 4);
       float const* const ref = reinterpret_cast<float const*>(raw.constData());
       for (int c = 0; c < 2; ++c)

@@ -521,10 +521,10 @@ TEST_P(MontageMidSidePairTest, DecodesTheHalvesLinedUp)
     for (int k = 0; k < 2; ++k)
       bytes.append(reinterpret_cast<char const*>(&out[size_t(k)][i]), 4);
   QString const ours = Path("ours.wav");
-  ASSERT_TRUE(RunProgram("sox", {"-t", "f32", "-r", "44100", "-c", "2", "-", "-e", "floating-point", ours},
-                         nullptr, bytes));
+  ASSERT_TRUE(
+      RunTool("sox", {"-t", "f32", "-r", "44100", "-c", "2", "-", "-e", "floating-point", ours}, bytes).Ok());
   for (QString const& name : {QString("m"), QString("s"), QString("ours")})
-    ASSERT_TRUE(RunProgram("sox", {Path(name + ".wav"), "-t", "f32", Path(name + ".f32")}));
+    ASSERT_TRUE(RunTool("sox", {Path(name + ".wav"), "-t", "f32", Path(name + ".f32")}).Ok());
   QString const judge = QStringLiteral(
       "import numpy, sys\n"
       "m = numpy.fromfile(sys.argv[1], dtype='<f4').astype(numpy.float64)\n"

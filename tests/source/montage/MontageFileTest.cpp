@@ -66,19 +66,9 @@ void WriteAll(QString const& path, QByteArray const& bytes)
   file.write(bytes);
 }
 
-QString RunTool(QString const& program, QStringList const& arguments, int* exitCode = nullptr)
-{
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(120000);
-  if (exitCode)
-    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 qint64 ModifiedSeconds(QString const& path)
 {
-  return RunTool("stat", {"-c", "%Y", path}).toLongLong();
+  return RunTool("stat", {"-c", "%Y", path}).Out().trimmed().toLongLong();
 }
 
 void SetModified(QString const& path, QString const& date)
@@ -201,7 +191,9 @@ TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
                                             "d=open(sys.argv[1],'rb').read()\n"
                                             "crc,n=struct.unpack('<II',d[4:12])\n"
                                             "print(crc==zlib.crc32(d[12:]), n==len(d))",
-                                            path});
+                                            path})
+                            .Out()
+                            .trimmed();
   EXPECT_EQ(check, "True True");
 
   TMontage* const opened = Reopen(path);
@@ -301,11 +293,8 @@ TEST_F(MontageFileTest, ASaveOverTheFileKeepsTheOldOneAsBackupButSaveAsAndTheClo
 
   montage.SetNotes("second take");
   ASSERT_TRUE(Save(montage, path, 1));
-  int same = -1;
-  RunTool("cmp", {"-s", first, backup}, &same);
-  EXPECT_EQ(same, 0);
-  RunTool("cmp", {"-s", first, path}, &same);
-  EXPECT_EQ(same, 1);
+  EXPECT_EQ(RunTool("cmp", {"-s", first, backup}).exitCode, 0);
+  EXPECT_EQ(RunTool("cmp", {"-s", first, path}).exitCode, 1);
 
   struct
   {
@@ -493,9 +482,7 @@ TEST_F(MontageFileTest, AFullDiskLeavesTheFileByteIdentical)
 {
   QString const mount = Path("small");
   ASSERT_TRUE(QDir().mkpath(mount));
-  int mounted = -1;
-  RunTool("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mount}, &mounted);
-  if (mounted != 0)
+  if (RunTool("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mount}).exitCode != 0)
     GTEST_SKIP() << "no tmpfs can be mounted here";
   struct TUnmount
   {
@@ -597,7 +584,9 @@ TEST_F(MontageFileTest, ASaveKilledAtAnyInstantLeavesOnlyTheMontageAndItsBackupA
                               "d=open(sys.argv[1],'rb').read()\n"
                               "crc,n=struct.unpack('<II',d[4:12])\n"
                               "print(d[:4]==b'LE\\0\\0', crc==zlib.crc32(d[12:]), n==len(d))",
-                              work + "/" + name});
+                              work + "/" + name})
+              .Out()
+              .trimmed();
       EXPECT_EQ(check, "True True True") << "round " << round << ": " << name.toStdString();
     }
   }

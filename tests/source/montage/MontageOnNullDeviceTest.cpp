@@ -59,7 +59,8 @@ protected:
   QString Synth(QString const& name, QStringList const& effects)
   {
     QString const path = FilePath(name.toUtf8().constData());
-    EXPECT_TRUE(RunProgram("sox", QStringList{"-r", "44100", "-n", "-b", "24", "-c", "2", path} << effects));
+    EXPECT_TRUE(
+        RunTool("sox", QStringList{"-r", "44100", "-n", "-b", "24", "-c", "2", path} << effects).Ok());
     return path;
   }
   TWave* Open(QString const& path)
@@ -94,8 +95,9 @@ protected:
   }
   static std::vector<float> FileChannel(QString const& path, int channel)
   {
-    QByteArray out;
-    EXPECT_TRUE(RunProgram("sox", {path, "-t", "f32", "-"}, &out));
+    TToolRun const tool = RunTool("sox", {path, "-t", "f32", "-"});
+    EXPECT_TRUE(tool.Ok());
+    QByteArray const& out = tool.out;
     std::vector<float> samples;
     float const* data = reinterpret_cast<float const*>(out.constData());
     for (size_t i = size_t(channel); i < size_t(out.size()) / 4; i += 2)
@@ -120,10 +122,11 @@ TEST_F(MontageOnNullDeviceTest, TwoTracksPlayAsTheSoxMixAndARangeLoopsThreeTimes
   AddAudioClip(*m_montage, Open(a), 0, 0, 0, kRate - 1);
   AddAudioClip(*m_montage, Open(b), 1, 10000, 0, 26459);
   QString const padded = FilePath("bpad.wav");
-  ASSERT_TRUE(RunProgram("sox", {b, "-b", "24", padded, "pad", "10000s"}));
+  ASSERT_TRUE(RunTool("sox", {b, "-b", "24", padded, "pad", "10000s"}).Ok());
   QString const reference = FilePath("ref.wav");
-  ASSERT_TRUE(RunProgram(
-      "sox", {"-m", "-v", "1", a, "-v", "1", padded, "-e", "floating-point", "-b", "32", reference}));
+  ASSERT_TRUE(
+      RunTool("sox", {"-m", "-v", "1", a, "-v", "1", padded, "-e", "floating-point", "-b", "32", reference})
+          .Ok());
 
   // A first playback brings the device up; what follows it is compared.
   ASSERT_TRUE(PlayOut(4, 0, 0));

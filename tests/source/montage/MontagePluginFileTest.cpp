@@ -179,9 +179,11 @@ protected:
         for (int c = 0; c < 2; ++c)
           bytes.append(reinterpret_cast<char const*>(&rows[c][size_t(i)]), 4);
     QString const path = Path(name);
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-t", "f32", "-r", QString::number(kRate), "-c", "2", "-", "-e", "floating-point", path},
-        nullptr, bytes));
+    EXPECT_TRUE(
+        RunTool("sox",
+                {"-t", "f32", "-r", QString::number(kRate), "-c", "2", "-", "-e", "floating-point", path},
+                bytes)
+            .Ok());
     return path;
   }
 

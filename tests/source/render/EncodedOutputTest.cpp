@@ -380,11 +380,11 @@ TEST_F(EncodedOutputTest, AHostMadeWaveFileCarriesTheModulesDataUnderPatchedSize
   qDeleteAll(files);
   EXPECT_EQ(s_log.dataOffset + 10000 * 4, QFile(name.qString()).size());
 
-  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  TToolRun const info = RunTool("sndfile-info", QStringList() << name.qString());
   ASSERT_EQ(0, info.exitCode) << info.err.constData();
   EXPECT_TRUE(info.out.contains("Frames      : 10000")) << info.out.constData();
   EXPECT_TRUE(info.out.contains("Channels    : 2")) << info.out.constData();
-  TToolResult const probe =
+  TToolRun const probe =
       RunTool("ffprobe", QStringList() << "-v"
                                        << "error"
                                        << "-show_entries"
@@ -397,11 +397,11 @@ TEST_F(EncodedOutputTest, AHostMadeWaveFileCarriesTheModulesDataUnderPatchedSize
   EXPECT_TRUE(probe.out.contains("channels=2\n")) << probe.out.constData();
   EXPECT_TRUE(probe.out.contains("duration_ts=10000\n")) << probe.out.constData();
   // The module's frames, as ffmpeg decodes them: frame 2048 of the ramp is 2048.
-  TToolResult const decoded = RunTool("ffmpeg", QStringList() << "-v"
-                                                              << "error"
-                                                              << "-i" << name.qString() << "-f"
-                                                              << "s16le"
-                                                              << "-");
+  TToolRun const decoded = RunTool("ffmpeg", QStringList() << "-v"
+                                                           << "error"
+                                                           << "-i" << name.qString() << "-f"
+                                                           << "s16le"
+                                                           << "-");
   ASSERT_EQ(0, decoded.exitCode) << decoded.err.constData();
   ASSERT_EQ(10000 * 4, decoded.out.size());
   int16_t sample = 0;

@@ -9,6 +9,7 @@
 
 #include "support/Ebur128Judge.h"
 #include "support/ProcessUntil.h"
+#include "support/RunTool.h"
 
 #include <QDir>
 #include <QProcess>
@@ -94,17 +95,6 @@ std::vector<float> ReadFloats(QString const& path, int* channels, int* rate)
   return samples;
 }
 
-int RunProgram(QString const& program, QStringList const& arguments, QByteArray* err = nullptr)
-{
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForStarted(60000) || !process.waitForFinished(300000))
-    return -1;
-  if (err)
-    *err = process.readAllStandardError();
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 // One part of a signal: seconds of a 1 kHz sine at a level in dBFS per channel, or of silence.
 constexpr double kSilence = -HUGE_VAL;
 struct TPart
@@ -132,7 +122,7 @@ QString MakePart(QDir const& folder, int rate, int channels, TPart const& part)
     arguments << "synth" << QString::number(part.seconds) << "sine"
               << "1000"
               << "vol" << QString::number(part.level) + "dB";
-  EXPECT_EQ(RunProgram("sox", arguments), 0) << name.toStdString();
+  EXPECT_EQ(RunTool("sox", arguments).exitCode, 0) << name.toStdString();
   return path;
 }
 
@@ -145,7 +135,7 @@ QString MakeSignal(QDir const& folder, QString const& name, int rate, std::vecto
   if (joined.size() == 1)
     return joined[0];
   QString const path = folder.filePath(name + ".wav");
-  EXPECT_EQ(RunProgram("sox", joined << path), 0) << name.toStdString();
+  EXPECT_EQ(RunTool("sox", joined << path).exitCode, 0) << name.toStdString();
   return path;
 }
 
@@ -173,12 +163,11 @@ std::vector<float> JoinedStereoParts(QDir const& folder, int rate, std::vector<T
 // ffmpeg's summary: integrated loudness, loudness range and true peak (dBFS).
 bool FfmpegReading(QString const& path, double* integrated, double* range, double* peak)
 {
-  QByteArray err;
-  if (RunProgram("ffmpeg",
-                 {"-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"},
-                 &err) != 0)
+  TToolRun const ffmpeg = RunTool(
+      "ffmpeg", {"-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
+  if (ffmpeg.exitCode != 0)
     return false;
-  QString const text = QString::fromUtf8(err);
+  QString const text = ffmpeg.Err();
   int const summary = text.lastIndexOf("Summary:");
   auto value = [&](QString const& key, double* out)
   {
@@ -319,7 +308,7 @@ protected:
         for (double const level : levels)
           arguments << MakePart(folder, row.rate, 1, {row.parts[0].seconds, level});
         path = folder.filePath(QString::fromStdString(row.name) + ".wav");
-        EXPECT_EQ(RunProgram("sox", arguments << path), 0);
+        EXPECT_EQ(RunTool("sox", arguments << path).exitCode, 0);
       }
       else
       {
@@ -329,7 +318,7 @@ protected:
       if (row.rate == 48000)
       {
         QString const resampled = folder.filePath(QString::fromStdString(row.name) + "-44k1.wav");
-        EXPECT_EQ(RunProgram("sox", {path, resampled, "rate", "-v", "44100"}), 0);
+        EXPECT_EQ(RunTool("sox", {path, resampled, "rate", "-v", "44100"}).exitCode, 0);
         s_resampled.push_back({row, resampled, 44100, QString()});
       }
     }

@@ -136,13 +136,13 @@ TEST(RenderWriters, TheFileWriterDropsTheQueueDelayAndWritesTheRest)
   EXPECT_TRUE(s_end.success);
   EXPECT_EQ(&job.block, s_end.job);
   ASSERT_EQ(QStringList(name), s_end.files);
-  TToolResult const info = RunTool("sndfile-info", QStringList() << name);
+  TToolRun const info = RunTool("sndfile-info", QStringList() << name);
   EXPECT_TRUE(info.out.contains(QByteArray("Frames      : ") + QByteArray::number(frames - 1000)))
       << info.out.constData();
   // The samples are the ramp from the delay on.
-  TToolResult const soxed = RunTool("sox", QStringList() << name << "-t"
-                                                         << "f32"
-                                                         << "-");
+  TToolRun const soxed = RunTool("sox", QStringList() << name << "-t"
+                                                      << "f32"
+                                                      << "-");
   ASSERT_EQ(size_t(soxed.out.size()), size_t(frames - 1000) * 2 * 4);
   auto const* read = reinterpret_cast<float const*>(soxed.out.constData());
   TChannels const ramp = Ramp(2, frames);
@@ -269,7 +269,7 @@ TEST(RenderWriters, ARenderCutAtTheSizeLimitKeepsTheFileAndFails)
   EXPECT_TRUE(s_end.files.isEmpty());
   ASSERT_TRUE(QFile::exists(name));
   // Whole frames up to the byte limit, the header included.
-  TToolResult const info = RunTool("soxi", QStringList() << "-s" << name);
+  TToolRun const info = RunTool("soxi", QStringList() << "-s" << name);
   qlonglong const frames = info.out.trimmed().toLongLong();
   EXPECT_GT(frames, 9900);
   EXPECT_LE(frames, 10000);
@@ -328,12 +328,12 @@ TEST(RenderWriters, TwoRegionsGiveTwoNamedFiles)
   for (int i = 0; i < 2; ++i)
   {
     SCOPED_TRACE(names[i].toStdString());
-    TToolResult const info = RunTool("sndfile-info", QStringList() << names[i]);
+    TToolRun const info = RunTool("sndfile-info", QStringList() << names[i]);
     EXPECT_TRUE(info.out.contains(QByteArray("Frames      : ") + QByteArray::number(lengths[i])))
         << info.out.constData();
-    TToolResult const soxed = RunTool("sox", QStringList() << names[i] << "-t"
-                                                           << "f32"
-                                                           << "-");
+    TToolRun const soxed = RunTool("sox", QStringList() << names[i] << "-t"
+                                                        << "f32"
+                                                        << "-");
     ASSERT_EQ(size_t(soxed.out.size()), size_t(lengths[i]) * 2 * 4);
     auto const* read = reinterpret_cast<float const*>(soxed.out.constData());
     int const first = i == 0 ? 0 : 1000;
@@ -375,7 +375,7 @@ TEST(RenderWriters, TheJobsRateAndLayoutRulesApplyWhenTheWriterOpens)
       chain.Run(Ramp(c.channels, 3000), 1024);
       EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
     }
-    TToolResult const info = RunTool("soxi", QStringList() << "-c" << name);
+    TToolRun const info = RunTool("soxi", QStringList() << "-c" << name);
     EXPECT_EQ(c.written, info.out.trimmed().toInt());
   }
 }
@@ -405,7 +405,7 @@ TEST(RenderWriters, WithoutTheTailFlushedBlocksAreDropped)
       EXPECT_EQ(EResEndOfPass, writer->ProcessFlushedSamples(&tail));
       EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
     }
-    TToolResult const info = RunTool("soxi", QStringList() << "-s" << name);
+    TToolRun const info = RunTool("soxi", QStringList() << "-s" << name);
     EXPECT_EQ(noTail ? 1000 : 1500, info.out.trimmed().toInt());
   }
 }

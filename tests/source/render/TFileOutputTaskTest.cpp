@@ -80,11 +80,11 @@ QStringList WriteThroughTask(TAudioFileFormatConfig const& config, TFileName con
 // sox's reading of the file as interleaved float, with the raw description for headerless files.
 std::vector<float> SoxFloats(QStringList const& input)
 {
-  TToolResult const result = RunTool("sox", QStringList() << input << "-t"
-                                                          << "f32"
-                                                          << "-e"
-                                                          << "floating-point"
-                                                          << "-");
+  TToolRun const result = RunTool("sox", QStringList() << input << "-t"
+                                                       << "f32"
+                                                       << "-e"
+                                                       << "floating-point"
+                                                       << "-");
   EXPECT_EQ(result.exitCode, 0) << result.err.constData();
   std::vector<float> values(size_t(result.out.size()) / 4);
   std::memcpy(values.data(), result.out.constData(), values.size() * 4);
@@ -138,7 +138,7 @@ TEST_P(FileOutputTaskFormats, IndependentReadersSeeTheSamplesWritten)
   }
   if (c.fileType == EFileTypeWave)
   {
-    TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+    TToolRun const info = RunTool("sndfile-info", QStringList() << name.qString());
     EXPECT_EQ(info.exitCode, 0);
     EXPECT_TRUE(info.out.contains(QByteArray("Frames      : ") + QByteArray::number(frames)))
         << info.out.constData();
@@ -506,7 +506,7 @@ TEST(FileOutputTaskTest, PlainPcmWithMetaDataHasNoFactChunkAndItsSamplesAtByte44
   QByteArray const bytes = ReadAll(name.qString());
   EXPECT_EQ(bytes.mid(36, 4), "data");
   EXPECT_FALSE(bytes.left(44).contains("fact"));
-  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  TToolRun const info = RunTool("sndfile-info", QStringList() << name.qString());
   EXPECT_TRUE(info.out.contains("Frames      : 3000")) << info.out.constData();
 }
 
@@ -829,9 +829,9 @@ TEST(FileOutputTaskTest, AnOutputAtAnotherRateIsConverted)
     ASSERT_TRUE(task.Close(true, &produced));
     qDeleteAll(produced);
     int64_t const expected = std::llround(double(c.frames) * c.outputRate / c.inputRate);
-    TToolResult const info = RunTool("soxi", QStringList() << "-s" << name.qString());
+    TToolRun const info = RunTool("soxi", QStringList() << "-s" << name.qString());
     EXPECT_EQ(QByteArray::number(qlonglong(expected)), info.out.trimmed());
-    TToolResult const rate = RunTool("soxi", QStringList() << "-r" << name.qString());
+    TToolRun const rate = RunTool("soxi", QStringList() << "-r" << name.qString());
     EXPECT_EQ(QByteArray::number(c.outputRate), rate.out.trimmed());
     // The tone after the converter's settling: the samples follow the 1 kHz sine at the new rate.
     std::vector<float> const read = SoxFloats(QStringList() << name.qString());

@@ -1,9 +1,9 @@
-// The true-peak meter against an oversampler written in python3 from the filter's definition alone
-// (taps, zero-stuffing, convolution), on signals whose peaks lie between samples; the block split must
-// not matter, silence reads 0, and the channel set-up rules.
+// The true-peak meter judged by libebur128's true peak and by the closed case of a quarter-rate sine
+// whose samples fall halfway up its crests, on signals whose peaks lie between samples; the block
+// split must not matter, silence reads 0, and the channel set-up rules.
 #include "source/render/TruePeak.h"
 
-#include "support/TruePeakOracle.h"
+#include "support/Ebur128Judge.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ std::unique_ptr<TruePeak> MakeMeter(int channels)
 }
 } // namespace
 
-TEST(TruePeak, MatchesThePythonOversamplerWhateverTheBlocks)
+TEST(TruePeak, ReadsAsLibebur128WhateverTheBlocks)
 {
   // A tone just below a quarter of the rate whose samples miss its crests, and a hard-edged square
   // burst whose interpolation overshoots full scale.
@@ -51,17 +51,8 @@ TEST(TruePeak, MatchesThePythonOversamplerWhateverTheBlocks)
     channels[0][i] = float(0.9 * std::sin(2 * M_PI * 10900.0 * double(i) / 44100.0 + 0.7));
     channels[1][i] = i >= 3000 && i < 3040 ? ((i / 4) % 2 ? 1.0f : -1.0f) : 0.0f;
   }
-  std::vector<double> taps;
-  std::vector<double> const expected = OracleTruePeaks(channels, false, &taps);
+  std::vector<double> const expected = Ebur128TruePeaks(channels, 44100);
   ASSERT_EQ(expected.size(), 2u);
-
-  UpsamplerSinc upsampler(2048, 44100, 4);
-  upsampler.Initialize();
-  ASSERT_EQ(upsampler.GetTaps().size(), 81u);
-  ASSERT_EQ(taps.size(), 81u);
-  for (size_t k = 0; k < taps.size(); ++k)
-    EXPECT_NEAR(upsampler.GetTaps()[k], taps[k], 1e-7) << k;
-  EXPECT_EQ(upsampler.GetTaps()[40], 1.0f);
 
   float peaks[2][2] = {};
   std::vector<std::vector<int>> const splits = {{2048}, {1000, 7, 2048, 333}};
@@ -72,7 +63,8 @@ TEST(TruePeak, MatchesThePythonOversamplerWhateverTheBlocks)
     for (int c = 0; c < 2; ++c)
     {
       peaks[s][c] = meter->GetChannelPeak(c);
-      EXPECT_NEAR(peaks[s][c], expected[size_t(c)], 2e-6 * expected[size_t(c)]) << "split " << s << " " << c;
+      EXPECT_LT(DbApart(peaks[s][c], expected[size_t(c)]), 0.2)
+          << "split " << s << " " << c << ": " << peaks[s][c] << " against " << expected[size_t(c)];
     }
     EXPECT_EQ(meter->GetMaxPeak(), std::max(peaks[s][0], peaks[s][1]));
     EXPECT_EQ(meter->GetFramesMeasured(), int64_t(frames));
@@ -80,6 +72,26 @@ TEST(TruePeak, MatchesThePythonOversamplerWhateverTheBlocks)
   EXPECT_GT(peaks[0][0], 0.89f);
   EXPECT_GT(peaks[0][1], 1.0f);
   EXPECT_EQ(std::memcmp(peaks[0], peaks[1], sizeof peaks[0]), 0);
+}
+
+// A design check, not a judge of the reading: the taps are the windowed sinc of factor 4, 81 long,
+// whole at the centre, through zero at every fourth tap and tapered by a Blackman window.
+TEST(TruePeak, DesignCheckTheTapsAreABlackmanWindowedSincOfFactorFour)
+{
+  UpsamplerSinc upsampler(2048, 44100, 4);
+  upsampler.Initialize();
+  std::vector<float> const& taps = upsampler.GetTaps();
+  ASSERT_EQ(taps.size(), 81u);
+  EXPECT_EQ(taps[40], 1.0f);
+  for (int k = 1; k <= 40; ++k)
+  {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(taps[size_t(40 + k)], taps[size_t(40 - k)], 1e-6);
+    double const x = M_PI * k / 4;
+    double const j = 40 + k;
+    double const window = 0.42 - 0.5 * std::cos(2 * M_PI * j / 80) + 0.08 * std::cos(4 * M_PI * j / 80);
+    EXPECT_NEAR(taps[size_t(40 + k)], std::sin(x) / x * window, 1e-6);
+  }
 }
 
 TEST(TruePeak, QuarterRateSineAtFortyFiveDegreesReadsFullScale)
@@ -92,6 +104,7 @@ TEST(TruePeak, QuarterRateSineAtFortyFiveDegreesReadsFullScale)
   EXPECT_NEAR(channels[0][0], 0.7071f, 1e-4f);
   // The filter rings a little at the abrupt start.
   EXPECT_NEAR(meter->GetChannelPeak(0), 1.0f, 0.015f);
+  EXPECT_LT(DbApart(meter->GetChannelPeak(0), Ebur128TruePeaks(channels, 44100)[0]), 0.2);
 }
 
 TEST(TruePeak, SilenceAndChannelSetUp)

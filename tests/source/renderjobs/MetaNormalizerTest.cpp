@@ -93,15 +93,16 @@ protected:
   QString PinkNoise(QString const& name, double lufs, bool reversed)
   {
     QString const raw = Path(name + ".raw.wav");
-    EXPECT_TRUE(RunProgram("sox", {"-R", "-r", QString::number(kRate), "-n", "-b", "24", "-c", "2", raw,
-                                   "synth", "8", "pinknoise", "vol", "0.1"}));
+    EXPECT_TRUE(RunTool("sox", {"-R", "-r", QString::number(kRate), "-n", "-b", "24", "-c", "2", raw, "synth",
+                                "8", "pinknoise", "vol", "0.1"})
+                    .Ok());
     TPlanar const samples = FileSamples(raw);
     double const measured = Ebur128Integrated(samples[0], samples[1]);
     QStringList effects{"gain", QString::number(lufs - measured, 'f', 4)};
     if (reversed)
       effects << "reverse";
     QString const path = Path(name);
-    EXPECT_TRUE(RunProgram("sox", QStringList{raw, "-e", "floating-point", "-b", "32", path} << effects));
+    EXPECT_TRUE(RunTool("sox", QStringList{raw, "-e", "floating-point", "-b", "32", path} << effects).Ok());
     return path;
   }
 

@@ -89,18 +89,18 @@ TMainThreadMessageHandlers PlacingRenderEnds()
 // ffprobe and sox see them: their difference to sox's own cut is silence, the output is not.
 void ExpectSoxsCut(QString const& source, QString const& out, frame_t first, frame_t frames)
 {
-  TToolResult const info = RunTool("sndfile-info", QStringList() << out);
+  TToolRun const info = RunTool("sndfile-info", QStringList() << out);
   ASSERT_EQ(0, info.exitCode) << out.toStdString();
   EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
   EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
   EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
       << info.out.constData();
-  TToolResult const probe = RunTool("ffprobe", QStringList() << "-v"
-                                                             << "error"
-                                                             << "-show_entries"
-                                                             << "stream=codec_name,sample_rate,duration_ts"
-                                                             << "-of"
-                                                             << "default=noprint_wrappers=1" << out);
+  TToolRun const probe = RunTool("ffprobe", QStringList() << "-v"
+                                                          << "error"
+                                                          << "-show_entries"
+                                                          << "stream=codec_name,sample_rate,duration_ts"
+                                                          << "-of"
+                                                          << "default=noprint_wrappers=1" << out);
   ASSERT_EQ(0, probe.exitCode) << probe.err.constData();
   EXPECT_TRUE(probe.out.contains("codec_name=pcm_s24le\n")) << probe.out.constData();
   EXPECT_TRUE(probe.out.contains("sample_rate=48000\n")) << probe.out.constData();
@@ -110,17 +110,17 @@ void ExpectSoxsCut(QString const& source, QString const& out, frame_t first, fra
   ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(first)
                                             << QString("%1s").arg(frames))
                    .exitCode);
-  TToolResult const stats = RunTool("sox", QStringList() << "-m"
-                                                         << "-v"
-                                                         << "1" << out << "-v"
-                                                         << "-1" << ref << "-n"
-                                                         << "stats");
+  TToolRun const stats = RunTool("sox", QStringList() << "-m"
+                                                      << "-v"
+                                                      << "1" << out << "-v"
+                                                      << "-1" << ref << "-n"
+                                                      << "stats");
   ASSERT_EQ(0, stats.exitCode);
   // sox writes its statistics to the error stream.
   EXPECT_TRUE(QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
       << out.toStdString() << stats.err.constData();
-  TToolResult const own = RunTool("sox", QStringList() << out << "-n"
-                                                       << "stats");
+  TToolRun const own = RunTool("sox", QStringList() << out << "-n"
+                                                    << "stats");
   EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
       << own.err.constData();
 }

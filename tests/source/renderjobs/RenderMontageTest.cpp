@@ -81,7 +81,7 @@ TClip* AddClip(TMontage& montage, TWave* wave, int track, frame_t start, frame_t
 // sox's "Pk lev dB" of the reference minus ours: "-inf" when they are the same.
 QString DifferencePeak(QString const& reference, QString const& ours)
 {
-  TToolResult const stats = RunTool("sox", {"-m", "-v", "1", ours, "-v", "-1", reference, "-n", "stats"});
+  TToolRun const stats = RunTool("sox", {"-m", "-v", "1", ours, "-v", "-1", reference, "-n", "stats"});
   for (QString const& line : QString::fromUtf8(stats.err).split('\n'))
     if (line.startsWith("Pk lev dB"))
       return line.split(' ', Qt::SkipEmptyParts).last();

@@ -54,8 +54,7 @@ TEST_F(AudioRangeExchangeTest, RegionXmlByteForByte)
   QString const bare = BuildRegionXml(Touch("a.wav"), empty);
   EXPECT_EQ(bare.size(), 179 - 8 + 1 + Path("a.wav").size() + 1 + 1);
   EXPECT_TRUE(bare.contains("<region id=\"1\">"));
-  QByteArray out;
-  EXPECT_TRUE(RunProgram("xmllint", {"--noout", "-"}, &out, xml.toUtf8()));
+  EXPECT_TRUE(RunTool("xmllint", {"--noout", "-"}, xml.toUtf8()).Ok());
   // No file on disk: no text.
   EXPECT_TRUE(BuildRegionXml(Path("missing.wav"), region).isEmpty());
   // Our own text is never read back as another application's.

@@ -33,7 +33,7 @@ protected:
   // xclip owns the clipboard with the text of the type.
   void Offer(QByteArray const& text, QString const& type)
   {
-    EXPECT_TRUE(RunProgram("xclip", {"-selection", "clipboard", "-t", type}, nullptr, text));
+    EXPECT_TRUE(RunTool("xclip", {"-selection", "clipboard", "-t", type}, text).Ok());
     ASSERT_TRUE(ProcessUntil(
         [&]
         {

@@ -187,7 +187,7 @@ TEST_F(GainChangeTest, MinusSixDecibelsSavedMatchesTheSourceAndSox)
   ASSERT_TRUE(ChangeGain(document, nullptr, 3, 0, document.GetLength() - 1, 0, gain));
   std::vector<int32_t> const saved = SndfileWords(SaveCopy(document, "gained.wav"));
   QString const theirs = Path("sox.wav");
-  ASSERT_TRUE(RunProgram("sox", {source, theirs, "gain", "-6"}));
+  ASSERT_TRUE(RunTool("sox", {source, theirs, "gain", "-6"}).Ok());
   std::vector<int32_t> const original = SndfileWords(source);
   std::vector<int32_t> const soxed = SndfileWords(theirs);
   ASSERT_EQ(original.size(), size_t(300000 * 2));

@@ -1,14 +1,14 @@
 // The level normalizer on sox-made stereo files: per-channel and linked gains from the worked numbers,
 // a range already at its target left alone (file and undo list), levels it refuses, mixing to a new
-// mono document at -1 dB, the true peak judged by a python3 oracle; the preset's stream forms and the
-// peak message.
+// mono document at -1 dB, the true peak judged by libebur128 and by a quarter-rate tone of known crests; the
+// preset's stream forms and the peak message.
 #include "source/waveeditor/LevelNormalizer.h"
 
 #include "source/documents/base/LevelUnits.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/support/EditFixture.h"
+#include "support/Ebur128Judge.h"
 #include "support/PresetStreams.h"
-#include "support/TruePeakOracle.h"
 
 #include <cmath>
 #include <limits>
@@ -140,10 +140,25 @@ TEST_F(LevelNormalizerTest, TruePeakGainIsAtMostTheSamplePeakGain)
   TPlanar const result = DocumentSamples(truePeak);
   float const trueGain = result[0][100] / original[0][100];
   EXPECT_LE(trueGain, sampleGain);
-  std::vector<double> const peaks = OracleTruePeaks(result, true);
+  std::vector<double> const peaks = Ebur128TruePeaks(result, 44100);
   ASSERT_EQ(peaks.size(), 1u);
-  EXPECT_LE(peaks[0], double(config.m_level) * 1.0001);
-  EXPECT_GT(peaks[0], double(config.m_level) * 0.99);
+  EXPECT_LT(DbApart(peaks[0], config.m_level), 0.2) << peaks[0];
+}
+
+TEST_F(LevelNormalizerTest, AQuarterRateToneAtFortyFiveDegreesIsNormalizedByItsCrests)
+{
+  // Samples of +-0.3536 on crests of 0.5: to -1 dB true peak the crests, not the samples, reach the level.
+  QString const path = Path("quarter.wav");
+  SoxRaw({"-r", "44100", "-n", "-b", "32", "-e", "floating-point", "-c", "1", path, "synth", "8192s", "sine",
+          "11025", "0", "12.5", "vol", "0.5"});
+  TWave& tone = Open(path);
+  ASSERT_NEAR(DocumentSamples(tone)[0][100], 0.5f * 0.70711f, 1e-4f);
+  TNormalizerConfig config;
+  config.m_level = float(DbToGain(-1));
+  config.m_peakType = 1;
+  ASSERT_TRUE(NormalizeLevel(tone, nullptr, 1, 0, tone.GetLength() - 1, config, 0));
+  // The filter rings a little at the abrupt start and end.
+  EXPECT_NEAR(Peak(DocumentSamples(tone)[0]), 0.70711 * config.m_level, 0.015 * config.m_level);
 }
 
 TEST_F(LevelNormalizerTest, PresetFormsAndExplicitCommand)

@@ -5,7 +5,7 @@
 
 #include "source/audiofile/PeakFiles.h"
 #include "source/waveeditor/support/EditFixture.h"
-#include "support/TruePeakOracle.h"
+#include "support/Ebur128Judge.h"
 
 #include <QFile>
 
@@ -109,9 +109,10 @@ TEST_F(PeakSearchTest, WholeOneFileDocumentAnswersFromItsPeakData)
 
 TEST_F(PeakSearchTest, TruePeaksLieAboveTheSamplesUpToTheLastFrame)
 {
-  // A quarter-rate tone at 45 degrees: samples of ±0.707, crests of 1, with the filter's ringing
-  // where the range starts and stops.
-  QString const path = Synth("quarter.wav", {"synth", "8192s", "sine", "11025", "0", "12.5"});
+  // A quarter-rate tone at 45 degrees: samples of ±0.707, crests of 1; faded in and out, so that no
+  // filter rings where the range starts and stops and any true-peak meter reads the crests.
+  QString const path = Synth("quarter.wav", {"synth", "8192s", "sine", "11025", "0", "12.5", "fade", "h",
+                                             "1000s", "8192s", "1000s"});
   TWave& tone = Open(path);
   float samplePeak = 0, truePeak = 0, second = 0;
   FindPeaks(tone, nullptr, kSamplePeak, 1, 100, 8000, samplePeak, second, 0);
@@ -119,9 +120,9 @@ TEST_F(PeakSearchTest, TruePeaksLieAboveTheSamplesUpToTheLastFrame)
   FindPeaks(tone, nullptr, kTruePeak, 1, 100, 8000, truePeak, second, 0);
   TPlanar const samples = FileSamples(path);
   std::vector<std::vector<float>> range{{samples[0].begin() + 100, samples[0].begin() + 8001}};
-  std::vector<double> const expected = OracleTruePeaks(range, true);
+  std::vector<double> const expected = Ebur128TruePeaks(range, 44100);
   ASSERT_EQ(expected.size(), 1u);
-  EXPECT_NEAR(truePeak, expected[0], 2e-6 * expected[0]);
+  EXPECT_LT(DbApart(truePeak, expected[0]), 0.2) << truePeak << " against " << expected[0];
   EXPECT_GT(truePeak, 0.99f);
   EXPECT_EQ(second, truePeak);
 

@@ -121,7 +121,7 @@ TEST(WaveStyle, XmlFormIsWellFormedAndInOrder)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(xml);
   file.close();
-  EXPECT_TRUE(RunProgram("xmllint", {"--noout", path}));
+  EXPECT_TRUE(RunTool("xmllint", {"--noout", path}).Ok());
   int const bna = xml.indexOf("bna");
   int const bns = xml.indexOf("bns");
   ASSERT_GE(bna, 0);

@@ -66,7 +66,7 @@ TEST(WaveViewMementoTest, BothStreamFormsRoundTripAndTheXmlIsWellFormed)
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(bytes);
       file.close();
-      EXPECT_TRUE(RunProgram("xmllint", {"--noout", path}));
+      EXPECT_TRUE(RunTool("xmllint", {"--noout", path}).Ok());
       EXPECT_TRUE(bytes.contains("mvm") && bytes.contains("avm") && bytes.contains("wsm") &&
                   bytes.contains("yzo"));
     }

@@ -27,11 +27,13 @@ protected:
   {
     s_folder = new QTemporaryDir;
     s_sine = s_folder->filePath("t.wav");
-    ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "48000", "-b", "24", "-c", "2", s_sine, "synth", "30",
-                                   "sine", "997", "sine", "1499"}));
+    ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "48000", "-b", "24", "-c", "2", s_sine, "synth", "30",
+                                "sine", "997", "sine", "1499"})
+                    .Ok());
     s_short = s_folder->filePath("short.wav");
-    ASSERT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "48000", "-b", "16", "-c", "1", s_short, "synth", "100s", "sine", "440"}));
+    ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "48000", "-b", "16", "-c", "1", s_short, "synth", "100s",
+                                "sine", "440"})
+                    .Ok());
     CreateWaveColumnSpares();
   }
   static void TearDownTestSuite()
@@ -247,8 +249,9 @@ TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
   QString const path = s_folder->filePath("long.wav");
   // Both sines repeat every 10 s: sox repeats 10 s of synthesis, the same samples as synthesising
   // the 20 min, in a fraction of its time.
-  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "10", "sine",
-                                 "97", "sine", "0.3", "repeat", "119"}));
+  ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "10", "sine",
+                              "97", "sine", "0.3", "repeat", "119"})
+                  .Ok());
   std::unique_ptr<TWave> document = OpenDocument(path);
   ASSERT_TRUE(document);
   TAudioFile* const file = document->GetAudioFile(0);

@@ -56,9 +56,10 @@ protected:
     auto make = [](QString const& name, QStringList const& effect, int channels)
     {
       QString const path = s_folder->filePath(name);
-      EXPECT_TRUE(RunProgram("sox", QStringList{"-D", "-n", "-r", "48000", "-b", "16", "-c",
-                                                QString::number(channels), path, "synth"} +
-                                        effect));
+      EXPECT_TRUE(RunTool("sox", QStringList{"-D", "-n", "-r", "48000", "-b", "16", "-c",
+                                             QString::number(channels), path, "synth"} +
+                                     effect)
+                      .Ok());
       return path;
     };
     s_square = make("square.wav", {"1", "square", "100"}, 2);
@@ -378,8 +379,9 @@ TEST_F(WaveformPainterTest, RepaintingAllocatesNothingPerColumn)
 TEST_F(WaveformPainterTest, PaneWithRulerAndMarkersMatchesNumpy)
 {
   QString const path = s_folder->filePath("pane.wav");
-  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "48000", "-b", "24", "-c", "2", path, "synth", "2", "sine",
-                                 "997", "sine", "1499"}));
+  ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "48000", "-b", "24", "-c", "2", path, "synth", "2", "sine",
+                              "997", "sine", "1499"})
+                  .Ok());
   std::unique_ptr<TWave> document = Open(path);
   ASSERT_TRUE(document);
   document->GetWaveMarkers().Insert(new TMarker(48000, "Verse", QString(), EMarkerGeneric, 0, 0));

@@ -103,6 +103,32 @@ TEST_F(SaveAudioFileAsDialogTest, PcmAsPcmOffersACopyAndAnAcceptedCopySetsMode4)
   EXPECT_TRUE(ownName.m_saveCopy->isHidden());
 }
 
+// The dialog of each save mode on a PCM document saved as PCM: the saves under the document's own or
+// a new name (1 and 2) and those that write its file in place (3, 5 and 8) say nothing; a copy (4),
+// an encoded copy (7) and the others warn that the active file stays as it is.
+TEST_F(SaveAudioFileAsDialogTest, EachSaveModeSaysWhetherTheActiveFileStays)
+{
+  QString const copyNotice =
+      QStringLiteral("A copy will be saved. The active audio file will remain unchanged.");
+  struct TRow
+  {
+    int mode;
+    bool copy;
+  };
+  TRow const rows[] = {{0, true},  {1, false}, {2, false}, {3, false}, {4, true},
+                       {5, false}, {6, true},  {7, true},  {8, false}};
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.mode);
+    TSaveMode saveMode(row.mode);
+    TSaveAudioFileAsDialog dialog(selector, TString<char>("wav"), saveMode, true);
+    dialog.PrepareForDocument(&document);
+    EXPECT_EQ(dialog.m_infoLine->text().contains(copyNotice), row.copy)
+        << dialog.m_infoLine->text().toStdString();
+    EXPECT_EQ(dialog.m_infoLine->text().isEmpty(), !row.copy);
+  }
+}
+
 TEST_F(SaveAudioFileAsDialogTest, AnInvalidTitleKeepsTheDialogOpen)
 {
   TSaveAudioFileAsDialog dialog(selector, TString<char>("wav"), mode, true);

@@ -49,7 +49,7 @@ protected:
   QString MakeM4a(QString const& name, bool tagged)
   {
     QString const path = folder.filePath(name);
-    TToolResult const made =
+    TToolRun const made =
         RunTool(QStringLiteral("ffmpeg"),
                 {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", "-ac", "2",
                  "-ar", "44100", "-c:a", "aac", "-b:a", "128k", path});
@@ -70,7 +70,7 @@ protected:
         "f['tmpo'] = [120]\n"
         "f['covr'] = [MP4Cover(open(sys.argv[2], 'rb').read(), imageformat=MP4Cover.FORMAT_PNG)]\n"
         "f.save()\n");
-    TToolResult const tagging = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, cover});
+    TToolRun const tagging = RunTool(QStringLiteral("/usr/bin/python3"), {"-c", script, path, cover});
     EXPECT_EQ(tagging.exitCode, 0) << tagging.err.toStdString();
     return path;
   }
@@ -235,7 +235,7 @@ TEST_F(AacModuleTest, SamplesEqualFfmpegsAndTheFileOpens)
 {
   REQUIRE_TOOLS();
   QString const path = MakeM4a(QStringLiteral("sound.m4a"), true);
-  TToolResult const reference =
+  TToolRun const reference =
       RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-f", "f32le", "-"});
   ASSERT_EQ(reference.exitCode, 0);
   TFIO_FileProperties properties;
@@ -375,7 +375,7 @@ TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
   ASSERT_TRUE(file.seek(20));
   file.write("\x10\x16", 2);
   file.close();
-  TToolResult const reference =
+  TToolRun const reference =
       RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", adts, "-f", "f32le", "-"});
   ASSERT_EQ(reference.exitCode, 0);
   int64_t const frames = reference.out.size() / 8;

@@ -233,7 +233,7 @@ TEST_F(FlacModuleTest, TheCommentsHandedToTheEncoder)
     QString const path = Path("Song.flac");
     ASSERT_TRUE(WriteThroughModule(path, properties));
     EXPECT_EQ(0, RunTool("flac", {"-t", "-s", path}).exitCode);
-    TToolResult const tags = RunTool("metaflac", {"--export-tags-to=-", path});
+    TToolRun const tags = RunTool("metaflac", {"--export-tags-to=-", path});
     EXPECT_EQ(c.exported, QString::fromUtf8(tags.out));
   }
 }

@@ -111,10 +111,10 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
                      .exitCode);
     EXPECT_EQ(0, RunTool("cmp", {decoded, reference}).exitCode);
     EXPECT_EQ(QFile(reference).size(), QFile(decoded).size());
-    TToolResult const tags = RunTool("metaflac", {"--export-tags-to=-", flac});
+    TToolRun const tags = RunTool("metaflac", {"--export-tags-to=-", flac});
     EXPECT_EQ(QStringLiteral("TITLE=%1\nARTIST=Zoë Ægir\nGENRE=Test\n").arg(label),
               QString::fromUtf8(tags.out));
-    TToolResult const info = RunTool(
+    TToolRun const info = RunTool(
         "metaflac", {"--show-sample-rate", "--show-channels", "--show-bps", "--show-total-samples", flac});
     EXPECT_EQ(QStringLiteral("%1\n%2\n%3\n%4\n").arg(c.rate).arg(c.channels).arg(c.bits).arg(frames),
               QString::fromUtf8(info.out));

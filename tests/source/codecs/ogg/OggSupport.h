@@ -6,6 +6,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/vorbiscomments/FileTags.h"
+#include "support/RunTool.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,26 +36,6 @@ inline QString FindTool(char const* name)
   QString const variable = FindTool(name);                                                                   \
   if (variable.isEmpty())                                                                                    \
   GTEST_SKIP() << "skipped: package " package " missing"
-
-struct TToolRun
-{
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-inline TToolRun RunTool(QString const& program, QStringList const& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  TToolRun run;
-  if (!process.waitForFinished(120000))
-    return run;
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
-}
 
 inline QByteArray TagBlock(std::vector<std::pair<QString, QString>> const& entries)
 {

@@ -178,7 +178,7 @@ TEST_F(WavPackModuleTest, WrittenFilesDecodeExactlyWithWvunpack)
     QString const path =
         folder.filePath(QStringLiteral("out%1-%2.wv").arg(c.resolution + 100).arg(c.channels));
     ASSERT_TRUE(WriteThroughTask(path, c.resolution, c.channels, frames, c.level));
-    TToolResult const info = RunTool(QStringLiteral("wvunpack"), {QStringLiteral("-ss"), path});
+    TToolRun const info = RunTool(QStringLiteral("wvunpack"), {QStringLiteral("-ss"), path});
     EXPECT_TRUE(info.out.contains(QByteArray("channels:          ") + c.layout)) << info.out.toStdString();
     QString const decoded = path + QStringLiteral(".wav");
     ASSERT_EQ(RunTool(QStringLiteral("wvunpack"),

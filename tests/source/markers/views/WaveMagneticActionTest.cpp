@@ -54,8 +54,9 @@ protected:
     s_folder = new QTemporaryDir;
     QString const plain = s_folder->filePath("plain.wav");
     s_path = s_folder->filePath("m.wav");
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", plain, "synth", "10", "sine", "440"}));
+    EXPECT_TRUE(RunTool("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", plain, "synth", "10",
+                                "sine", "440"})
+                    .Ok());
     EXPECT_TRUE(
         CopyWaveWithCues(plain, s_path, std::vector<sf_count_t>(std::begin(c_cues), std::end(c_cues))));
     CreateWaveColumnSpares();

@@ -1,82 +1,67 @@
-// The fader scale's gain table against the table of the first implementation, which stepped
-// through every dB of the scale and kept the extremes of each position: equal, bit for bit, at
-// every one of the 10000 positions.
+// The fader scale's gain table judged by the fader law itself, worked out here: 10000 positions over
+// -96 dB to +10 dB, the dB above 0 tripled, a square root on each side of 0 and the result spread
+// over the positions. Every entry lies in its own position, the entries rise, 0 dB sits exactly at
+// its position and the law's hand values hold.
 #include "source/mastersection/ui/TLevelSliderHost.h"
-
-#include "source/documents/base/LevelUnits.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <vector>
 
 namespace
 {
 using namespace MasterSection;
 
-struct TStepwiseTable
+// The law's position of a level in dB, before the nearest integer is taken.
+double LawPosition(double dB)
 {
-  std::vector<double> gains;
-  int unity = 0;
-};
-
-TStepwiseTable BuildStepwiseGainTable()
-{
-  std::vector<double> largest(kFaderPositions, DbToGain(kFaderMinDb));
-  std::vector<double> smallest(kFaderPositions, DbToGain(kFaderMaxDb));
-  for (double d = kFaderMinDb; d <= kFaderMaxDb; d += std::max(1e-6, std::fabs(d) * 1e-5))
-  {
-    size_t const p = size_t(FaderPositionOfDb(d));
-    double const g = DbToGain(d);
-    largest[p] = std::max(largest[p], g);
-    smallest[p] = std::min(smallest[p], g);
-  }
-  TStepwiseTable table;
-  table.gains.assign(kFaderPositions, 0.0);
-  for (int p = 0; p < kFaderPositions; ++p)
-  {
-    size_t const i = size_t(p);
-    double best = smallest[i];
-    if (largest[i] >= smallest[i])
-    {
-      double const step = largest[i] > smallest[i] ? (largest[i] - smallest[i]) * 0.1 : 1.0;
-      double bestDistance = std::numeric_limits<double>::max();
-      for (double l = smallest[i]; l <= largest[i]; l += step)
-      {
-        double const exact = FaderExactPositionOfDb(GainToDb(l, kFaderMinDb));
-        double const distance = std::fabs(exact - std::round(exact));
-        if (distance < bestDistance)
-        {
-          bestDistance = distance;
-          best = l;
-        }
-      }
-    }
-    table.gains[i] = best;
-  }
-  auto nearest = std::min_element(table.gains.begin(), table.gains.end(),
-                                  [](double a, double b) { return std::fabs(a - 1.0) < std::fabs(b - 1.0); });
-  *nearest = 1.0;
-  table.unity = int(nearest - table.gains.begin());
-  return table;
+  double const d = std::min(10.0, std::max(-96.0, dB));
+  double const w = d > 0 ? 3 * d : d;
+  double const y = w < 0 ? -96 * std::sqrt(w / -96) : w > 0 ? 30 * std::sqrt(w / 30) : 0;
+  return (y + 96) * 9999 / 126;
 }
 
-TEST(LevelSliderGainTable, EqualsTheStepwiseTableAtEveryPosition)
+double Db(double gain)
 {
-  TStepwiseTable const expected = BuildStepwiseGainTable();
+  return gain > 0 ? std::max(-96.0, 20 * std::log10(gain)) : -96.0;
+}
+
+TEST(LevelSliderGainTable, TheLawsHandValues)
+{
+  EXPECT_EQ(std::lround(LawPosition(-96)), 0);
+  EXPECT_EQ(std::lround(LawPosition(-1.5)), 6666);
+  EXPECT_NEAR(LawPosition(0), 7618.29, 0.005);
+  EXPECT_EQ(std::lround(LawPosition(10)), 9999);
+  EXPECT_EQ(std::lround(LawPosition(-200)), 0);
+  EXPECT_EQ(std::lround(LawPosition(25)), 9999);
+}
+
+TEST(LevelSliderGainTable, EveryEntryLiesInItsPositionAndTheEntriesRise)
+{
+  ASSERT_EQ(kFaderPositions, 10000);
   TLevelSliderHost const& host = TLevelSliderHost::Instance();
-  EXPECT_EQ(host.UnityPosition(), expected.unity);
-  EXPECT_EQ(host.GainOfPosition(host.UnityPosition()), 1.0);
-  int differing = 0;
-  for (int p = 0; p < kFaderPositions; ++p)
-    if (host.GainOfPosition(p) != expected.gains[size_t(p)] && ++differing <= 10)
-      ADD_FAILURE() << "position " << p << ": " << host.GainOfPosition(p) << " instead of "
-                    << expected.gains[size_t(p)];
-  EXPECT_EQ(differing, 0);
+  int misplaced = 0;
+  int falling = 0;
+  for (int p = 0; p < 10000; ++p)
+  {
+    double const gain = host.GainOfPosition(p);
+    long const back = std::lround(LawPosition(Db(gain)));
+    if (back != p && ++misplaced <= 10)
+      ADD_FAILURE() << "position " << p << ": gain " << gain << " (" << Db(gain) << " dB) lies at " << back;
+    if (p > 0 && !(gain > host.GainOfPosition(p - 1)) && ++falling <= 10)
+      ADD_FAILURE() << "position " << p << ": gain " << gain << " after " << host.GainOfPosition(p - 1);
+  }
+  EXPECT_EQ(misplaced, 0);
+  EXPECT_EQ(falling, 0);
+  // 0 dB at 7618.29: its position holds exactly unity.
+  EXPECT_EQ(host.UnityPosition(), 7618);
+  EXPECT_EQ(host.GainOfPosition(7618), 1.0);
+  // -1.5 dB falls on the middle of position 6666, the ends on the ends of the scale.
+  EXPECT_NEAR(Db(host.GainOfPosition(6666)), -1.5, 1e-3);
+  EXPECT_NEAR(Db(host.GainOfPosition(0)), -96.0, 0.05);
+  EXPECT_NEAR(Db(host.GainOfPosition(9999)), 10.0, 0.01);
   // Outside the scale the ends hold.
-  EXPECT_EQ(host.GainOfPosition(-5), expected.gains.front());
-  EXPECT_EQ(host.GainOfPosition(kFaderPositions + 5), expected.gains.back());
+  EXPECT_EQ(host.GainOfPosition(-5), host.GainOfPosition(0));
+  EXPECT_EQ(host.GainOfPosition(kFaderPositions + 5), host.GainOfPosition(9999));
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "source/metadata/ui/TMetaDataControl.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/montage/TMontage.h"
+#include "support/RunTool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,11 +35,6 @@
 namespace
 {
 QString const kPython = QStringLiteral("/usr/bin/python3");
-
-bool RunTool(QString const& program, QStringList const& arguments)
-{
-  return QProcess::execute(program, arguments) == 0;
-}
 
 // The file's ID3v2 title as mutagen reads it ("-" when it has none).
 QString Mp3Title(QString const& path)
@@ -99,7 +95,7 @@ QString MissingMp3Tool()
   for (char const* tool : {"sox", "lame"})
     if (QStandardPaths::findExecutable(tool).isEmpty())
       return QString::fromLatin1(tool);
-  return RunTool(kPython, {"-c", "import mutagen"}) ? QString() : QStringLiteral("python3-mutagen");
+  return RunTool(kPython, {"-c", "import mutagen"}).Ok() ? QString() : QStringLiteral("python3-mutagen");
 }
 
 // The editor answers the codec dialogs' edit hook while it lives.
@@ -131,8 +127,9 @@ TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCance
   TEditorAsHook const hook;
   QTemporaryDir folder;
   QString const wave = folder.filePath("sine.wav");
-  ASSERT_TRUE(RunTool(
-      "sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth", "0.5", "sine", "440"}));
+  ASSERT_TRUE(RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth", "0.5",
+                              "sine", "440"})
+                  .Ok());
   struct TCase
   {
     char const* name;
@@ -144,14 +141,15 @@ TEST(MetaDataEditAction, AnMp3FileIsRewrittenInPlaceOnOkAndLeftForTheSaveOnCance
   {
     SCOPED_TRACE(c.name);
     QString const mp3 = folder.filePath(QStringLiteral("%1.mp3").arg(c.name));
-    ASSERT_TRUE(RunTool("lame", {"--quiet", "-b", "128", wave, mp3}));
+    ASSERT_TRUE(RunTool("lame", {"--quiet", "-b", "128", wave, mp3}).Ok());
     ASSERT_TRUE(RunTool(kPython, {"-c",
                                   "import sys, mutagen.id3\n"
                                   "t = mutagen.id3.ID3()\n"
                                   "t.add(mutagen.id3.TIT2(encoding=3, text='Old title'))\n"
                                   "t.add(mutagen.id3.TPE1(encoding=3, text='Band'))\n"
                                   "t.save(sys.argv[1])\n",
-                                  mp3}));
+                                  mp3})
+                    .Ok());
     std::unique_ptr<TWave> document = OpenDocument(mp3);
     ASSERT_NE(document, nullptr);
     TAudioFile* const file = document->GetAudioFile();
@@ -197,11 +195,12 @@ TEST(MetaDataEditAction, AnEditedVersionFourTagComesOutAsAValidVersionThreeTag)
   TEditorAsHook const hook;
   QTemporaryDir folder;
   QString const wave = folder.filePath("sine.wav");
-  ASSERT_TRUE(RunTool(
-      "sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth", "0.5", "sine", "440"}));
+  ASSERT_TRUE(RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", wave, "synth", "0.5",
+                              "sine", "440"})
+                  .Ok());
   QString const original = folder.filePath("original.mp3");
-  ASSERT_TRUE(RunTool("lame", {"--quiet", "-b", "128", wave, original}));
-  ASSERT_TRUE(RunTool(kPython, {kId3v24Fixture, "tag", original}));
+  ASSERT_TRUE(RunTool("lame", {"--quiet", "-b", "128", wave, original}).Ok());
+  ASSERT_TRUE(RunTool(kPython, {kId3v24Fixture, "tag", original}).Ok());
   auto const readAll = [](QString const& path)
   {
     QFile file(path);
@@ -297,8 +296,9 @@ TEST(MetaDataEditAction, TheButtonOfAnUntaggedActiveFileSitsTopLeftEnabled)
     GTEST_SKIP() << "skipped: package sox missing";
   QTemporaryDir folder;
   QString const path = folder.filePath("plain.wav");
-  ASSERT_TRUE(RunTool(
-      "sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", path, "synth", "0.05", "sine", "440"}));
+  ASSERT_TRUE(RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", path, "synth", "0.05",
+                              "sine", "440"})
+                  .Ok());
   {
     std::unique_ptr<TWave> document = OpenDocument(path);
     ASSERT_NE(document, nullptr);

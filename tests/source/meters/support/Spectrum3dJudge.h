@@ -19,7 +19,7 @@ inline QString Sox(QTemporaryDir const& dir, QString const& name, QStringList co
   QStringList all = arguments.mid(0, arguments.indexOf("synth"));
   all << "-n" << arguments.mid(0, arguments.indexOf("synth"));
   all << path << arguments.mid(arguments.indexOf("synth"));
-  EXPECT_TRUE(RunProgram("sox", all));
+  EXPECT_TRUE(RunTool("sox", all).Ok());
   return path;
 }
 

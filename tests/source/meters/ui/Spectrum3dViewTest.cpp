@@ -25,8 +25,9 @@ protected:
     m_saved = Spectrum3dSetting();
     Spectrum3dSetting() = TSpectrum3dSetting();
     m_path = m_dir.filePath("t.wav");
-    ASSERT_TRUE(RunProgram("sox", {"-r", "44100", "-c", "2", "-n", "-b", "16", m_path, "synth", "3", "sine",
-                                   "1000", "sine", "5000"}));
+    ASSERT_TRUE(RunTool("sox", {"-r", "44100", "-c", "2", "-n", "-b", "16", m_path, "synth", "3", "sine",
+                                "1000", "sine", "5000"})
+                    .Ok());
     m_document = OpenDocument(m_path);
     ASSERT_TRUE(m_document);
   }

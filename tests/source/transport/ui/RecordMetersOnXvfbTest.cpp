@@ -35,12 +35,12 @@ namespace
 // 32-bit float samples that sox makes: a 1 kHz sine at the level and rate given.
 std::vector<float> SoxSine(QString const& level, int frames, int rate)
 {
-  QByteArray out;
   QString const r = QString::number(rate);
-  EXPECT_TRUE(RunProgram("sox",
-                         {"-r", r, "-c", "1", "-n", "-r", r, "-c", "1", "-t", "f32", "-", "synth",
-                          QStringLiteral("%1s").arg(frames), "sine", "1000", "vol", level},
-                         &out));
+  TToolRun const tool =
+      RunTool("sox", {"-r", r, "-c", "1", "-n", "-r", r, "-c", "1", "-t", "f32", "-", "synth",
+                      QStringLiteral("%1s").arg(frames), "sine", "1000", "vol", level});
+  EXPECT_TRUE(tool.Ok());
+  QByteArray const& out = tool.out;
   std::vector<float> samples(size_t(out.size()) / sizeof(float));
   std::memcpy(samples.data(), out.constData(), samples.size() * sizeof(float));
   return samples;

@@ -74,23 +74,23 @@ protected:
   QString Synth(QString const& name, QStringList const& effects, int channels = 1, int rate = 44100)
   {
     QString const path = Path(name);
-    EXPECT_TRUE(RunProgram(
-        "sox",
-        QStringList{"-r", QString::number(rate), "-n", "-b", "24", "-c", QString::number(channels), path}
-            << effects));
+    EXPECT_TRUE(RunTool("sox", QStringList{"-r", QString::number(rate), "-n", "-b", "24", "-c",
+                                           QString::number(channels), path}
+                                   << effects)
+                    .Ok());
     return path;
   }
   // sox <input> <name> <effects>.
   QString Sox(QString const& input, QString const& name, QStringList const& effects)
   {
     QString const path = Path(name);
-    EXPECT_TRUE(RunProgram("sox", QStringList{input, "-b", "24", path} << effects));
+    EXPECT_TRUE(RunTool("sox", QStringList{input, "-b", "24", path} << effects).Ok());
     return path;
   }
   // sox with the whole argument list, output named last.
   QString SoxRaw(QStringList const& arguments)
   {
-    EXPECT_TRUE(RunProgram("sox", arguments));
+    EXPECT_TRUE(RunTool("sox", arguments).Ok());
     return arguments.last();
   }
 
@@ -102,8 +102,9 @@ protected:
 
   static TPlanar FileSamples(QString const& path)
   {
-    QByteArray out;
-    EXPECT_TRUE(RunProgram("sox", {path, "-t", "f32", "-"}, &out));
+    TToolRun const tool = RunTool("sox", {path, "-t", "f32", "-"});
+    EXPECT_TRUE(tool.Ok());
+    QByteArray const& out = tool.out;
     int const channels = Soxi("-c", path).toInt();
     TPlanar planar(static_cast<size_t>(channels));
     size_t const frames = channels ? size_t(out.size()) / 4 / size_t(channels) : 0;
@@ -207,8 +208,9 @@ while p+8<=len(d):
       print('loop', *struct.unpack('<II',b[44+24*j:52+24*j]))
   p+=8+n+(n&1)
 )";
-    QByteArray out;
-    EXPECT_TRUE(RunProgram("/usr/bin/python3", {"-c", kScript, path}, &out));
+    TToolRun const tool = RunTool("/usr/bin/python3", {"-c", kScript, path});
+    EXPECT_TRUE(tool.Ok());
+    QByteArray const& out = tool.out;
     TSavedMarks marks;
     for (QString const& line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts))
     {

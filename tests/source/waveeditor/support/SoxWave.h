@@ -7,6 +7,8 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 
+#include "support/RunTool.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -18,32 +20,14 @@
 
 #include <memory>
 
-inline bool RunProgram(QString const& program, QStringList const& arguments, QByteArray* out = nullptr,
-                       QByteArray const& input = QByteArray())
-{
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForStarted(60000))
-    return false;
-  if (!input.isEmpty())
-    process.write(input);
-  process.closeWriteChannel();
-  if (!process.waitForFinished(600000))
-    return false;
-  if (out)
-    *out = process.readAllStandardOutput();
-  if (process.exitCode() != 0)
-    ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // A python3 script run with numpy (the system's interpreter, where the Debian package installs it);
 // its standard output.
 inline QByteArray RunPython(QString const& script)
 {
-  QByteArray out;
   QString const python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
-  EXPECT_TRUE(RunProgram(python, {"-c", script}, &out));
+  TToolRun const tool = RunTool(python, {"-c", script});
+  EXPECT_TRUE(tool.Ok());
+  QByteArray const& out = tool.out;
   return out;
 }
 

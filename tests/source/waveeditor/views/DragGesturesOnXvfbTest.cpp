@@ -235,8 +235,9 @@ protected:
     m_savedPref = g_wavePref;
     m_zeroCrossings = g_waveDocumentOptions.snapToZeroCrossing;
     g_waveDocumentOptions.snapToZeroCrossing = false;
-    ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", FilePath("w.wav"),
-                                   "synth", "4", "sine", "441", "sine", "700", "vol", "0.5"}));
+    ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", FilePath("w.wav"), "synth",
+                                "4", "sine", "441", "sine", "700", "vol", "0.5"})
+                    .Ok());
     CreateWaveColumnSpares();
     m_document = OpenDocument(FilePath("w.wav"));
     ASSERT_TRUE(m_document);

@@ -116,8 +116,9 @@ protected:
   {
     PaneCommandFixture::SetUpTestSuite();
     s_other = s_folder->filePath("other.wav");
-    EXPECT_TRUE(RunProgram("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_other, "synth", "300s",
-                                   "square", "100", "vol", "0.25"}));
+    EXPECT_TRUE(RunTool("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_other, "synth", "300s",
+                                "square", "100", "vol", "0.25"})
+                    .Ok());
   }
   void SetUp() override
   {
@@ -652,8 +653,9 @@ TEST(PaneRulerOriginTest, TheBwfTimeReferenceBecomesTheOrigin)
     SCOPED_TRACE(c.file);
     QString const path = folder.filePath(c.file);
     if (c.sox)
-      ASSERT_TRUE(RunProgram(
-          "sox", {"-D", "-r", "48000", "-n", "-b", "16", "-c", "2", path, "synth", "1000s", "sine", "440"}));
+      ASSERT_TRUE(RunTool("sox", {"-D", "-r", "48000", "-n", "-b", "16", "-c", "2", path, "synth", "1000s",
+                                  "sine", "440"})
+                      .Ok());
     else
       WriteBroadcastWave(path, uint64_t(c.reference));
     std::unique_ptr<TWave> document = OpenDocument(path);

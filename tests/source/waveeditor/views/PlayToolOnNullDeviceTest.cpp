@@ -29,8 +29,9 @@ protected:
     CreatePlaybackCommandThread();
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();
-    ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", FilePath("w.wav"),
-                                   "synth", "2", "sine", "441", "square", "441"}));
+    ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", FilePath("w.wav"), "synth",
+                                "2", "sine", "441", "square", "441"})
+                    .Ok());
     CreateWaveColumnSpares();
     m_document = OpenDocument(FilePath("w.wav"));
     ASSERT_TRUE(m_document);

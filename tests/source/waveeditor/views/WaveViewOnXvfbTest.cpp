@@ -79,8 +79,9 @@ TEST(WaveViewOnXvfb, AFileOpensWithItsLanesItsEndAndAMovingPlaybackLine)
     GTEST_SKIP() << "needs an X server";
   QTemporaryDir folder;
   QString const path = folder.filePath("f.wav");
-  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", path, "synth", "10",
-                                 "sine", "441", "gain", "-6.0206", "remix", "1", "0"}));
+  ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", path, "synth", "10", "sine",
+                              "441", "gain", "-6.0206", "remix", "1", "0"})
+                  .Ok());
   CreateWaveColumnSpares();
   UseProbeStyle(WaveStyleEntry(0).main);
   UseProbeStyle(WaveStyleEntry(0).overview);

@@ -75,7 +75,8 @@ protected:
     auto make = [](QString const& name, QStringList const& format, QStringList const& effect)
     {
       QString const path = s_folder->filePath(name);
-      EXPECT_TRUE(RunProgram("sox", QStringList{"-D", "-n"} + format + QStringList{path, "synth"} + effect));
+      EXPECT_TRUE(
+          RunTool("sox", QStringList{"-D", "-n"} + format + QStringList{path, "synth"} + effect).Ok());
       return path;
     };
     s_stereo = make("stereo.wav", {"-r", "44100", "-b", "16", "-c", "2"}, {"2", "sine", "441"});
@@ -438,8 +439,9 @@ TEST_F(WaveViewTest, AnHourFullyZoomedInScrollsToItsLastFrame)
   QString const path = s_folder->filePath("hour.wav");
   // An hour of whole 50-frame periods: one synthesised second repeated, far quicker than synthesising
   // the hour.
-  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "22050", "-b", "8", "-c", "1", path, "synth", "1", "sine",
-                                 "441", "repeat", "3599"}));
+  ASSERT_TRUE(RunTool("sox", {"-D", "-n", "-r", "22050", "-b", "8", "-c", "1", path, "synth", "1", "sine",
+                              "441", "repeat", "3599"})
+                  .Ok());
   Open(path);
   ASSERT_EQ(document->GetLength(), frame_t(3600) * 22050);
   TWaveControl* const pane = Main();

@@ -130,7 +130,7 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
       EXPECT_EQ(SoxWords(written), words) << test.written;
     }
   }
-  TToolResult const info = RunTool("sndfile-info", {folder.filePath("copy.aif")});
+  TToolRun const info = RunTool("sndfile-info", {folder.filePath("copy.aif")});
   EXPECT_TRUE(info.out.contains("AIFF")) << info.out.constData();
 }
 

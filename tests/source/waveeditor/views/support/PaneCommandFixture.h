@@ -64,8 +64,9 @@ protected:
   {
     s_folder = new QTemporaryDir;
     s_path = s_folder->filePath("stereo.wav");
-    EXPECT_TRUE(RunProgram("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_path, "synth", "1000s",
-                                   "sine", "441", "sine", "882", "vol", "0.5"}));
+    EXPECT_TRUE(RunTool("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_path, "synth", "1000s",
+                                "sine", "441", "sine", "882", "vol", "0.5"})
+                    .Ok());
     CreateWaveColumnSpares();
   }
   static void TearDownTestSuite()

@@ -64,8 +64,9 @@ protected:
   {
     s_folder = new QTemporaryDir;
     s_path = s_folder->filePath("w.wav");
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", seconds, "sine", "441"}));
+    EXPECT_TRUE(RunTool("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", seconds,
+                                "sine", "441"})
+                    .Ok());
     CreateWaveColumnSpares();
   }
   static void TearDownTestSuite()
