@@ -691,7 +691,9 @@ TEST_F(PlaybackLoopTest, AnEncodedFilePreviewPlaysThroughItsDecoderWithoutADocum
   QString const encoded = FilePath("preview.flac");
   ASSERT_TRUE(WriteWave(wave, 2, kFrames));
   ASSERT_EQ(0, QProcess::execute(QStringLiteral("sox"), {wave, encoded}));
-  // The preview waits for playback to run: the device is pumped beside it until it answers.
+  // The preview waits for playback to run: the device is pumped beside it until it answers, at about
+  // a block every two milliseconds. Pumped at full speed the 40 blocks would be played out between two
+  // of the preview's looks at the engine, and the preview would find nothing playing.
   std::atomic<bool> answered{false};
   bool started = false;
   std::thread starter(
@@ -700,7 +702,13 @@ TEST_F(PlaybackLoopTest, AnEncodedFilePreviewPlaysThroughItsDecoderWithoutADocum
         started = PlayAudioFile(TFileName(encoded), 1, nullptr, 0, nullptr);
         answered = true;
       });
-  bool const pumped = PumpUntil([&] { return answered.load(); });
+  bool const pumped = PumpUntil(
+      [&]
+      {
+        if (!answered)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return answered.load();
+      });
   starter.join();
   ASSERT_TRUE(pumped);
   ASSERT_TRUE(started);
