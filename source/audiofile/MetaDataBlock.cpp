@@ -382,7 +382,11 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
                        return false;
                      headerChunks.RemoveChunks(entry.id);
                      otherChunks.RemoveChunks(entry.id);
-                     auto* chunk = new Riff::Chunk(entry.id, expanded.mid(entry.Data(), int(entry.size)), 0);
+                     // With its pad byte as the block holds it.
+                     QByteArray const data = expanded.mid(entry.Data(), int(entry.size + (entry.size & 1)));
+                     auto* chunk = new Riff::Chunk(entry.id, data, 0);
+                     if (uint32_t(data.size()) > entry.size)
+                       chunk->size = entry.size;
                      (IsId3Id(entry.id) ? headerChunks : otherChunks).Append(chunk);
                      return true;
                    });
@@ -398,6 +402,104 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
   TakeChunks(otherChunks, Id("cue "));
   TakeChunks(otherChunks, Id("r64m"));
   RemoveSamplerChunks(otherChunks);
+}
+
+namespace
+{
+// The chunks the post-write pass makes afresh from what the samples and the options give: they go
+// where new chunks go, whatever place the source gave them.
+bool IsComputedChunk(QByteArray const& key, TMetaDataOptions const& options)
+{
+  if (key == "bext")
+    return options.Get(TMetaDataOptions::ELoudness) || options.Get(TMetaDataOptions::EUsid) ||
+           options.Get(TMetaDataOptions::EUmid);
+  if (key == "iXML")
+    return options.Get(TMetaDataOptions::EIxml);
+  if (key == "MD5 ")
+    return options.Get(TMetaDataOptions::EMd5);
+  // ReplayGain is written into the ID3 chunk where the header put it.
+  if (key == "id3 " || key == "ID3 " || key == "ID32")
+    return options.Get(TMetaDataOptions::EReplayGain);
+  return false;
+}
+
+bool SameResolution(QByteArray const& formatRecord, TSamplePattern const& pattern)
+{
+  if (formatRecord.size() < 16)
+    return false;
+  auto const* r = reinterpret_cast<uint8_t const*>(formatRecord.constData());
+  uint32_t tag = Riff::ReadU16(r);
+  uint32_t bits = Riff::ReadU16(r + 14);
+  if (tag == 0xFFFE && formatRecord.size() >= 40)
+  {
+    if (Riff::ReadU16(r + 18))
+      bits = Riff::ReadU16(r + 18);
+    tag = Riff::ReadU16(r + 24);
+  }
+  return (tag == 3) == ((pattern.m_formatFlags & 0x10) != 0) && int(bits) == pattern.m_bitsPerSample;
+}
+
+// Where a chunk was in the source: the nth chunk of a key in the list at the nth place of that key in
+// the source's order; -1 when the source had none there.
+class TSourcePlaces
+{
+public:
+  explicit TSourcePlaces(QList<QByteArray> const& order) : m_order(order) {}
+  int PlaceOf(Riff::Chunk const* chunk)
+  {
+    QByteArray const key = ChunkOrderKey(chunk);
+    int const nth = m_seen[key]++;
+    int found = -1;
+    for (int i = 0, count = 0; i < m_order.size(); ++i)
+      if (m_order[i] == key && count++ == nth)
+      {
+        found = i;
+        break;
+      }
+    return found;
+  }
+  int DataPlace() const { return m_order.indexOf("data"); }
+
+private:
+  QList<QByteArray> const& m_order;
+  QMap<QByteArray, int> m_seen;
+};
+} // namespace
+
+void PlaceChunksAsInSource(TMetaDataChunkList& headerChunks, TMetaDataChunkList& otherChunks,
+                           TMetaDataOptions const& options)
+{
+  if (!otherChunks.m_keepsLayout)
+    return;
+  int const data = otherChunks.m_order.indexOf("data");
+  QList<QPair<int, Riff::Chunk*>> before;
+  TMetaDataChunkList after;
+  // The header's own chunks (ID3) first, then the others: each list keeps its places.
+  for (TMetaDataChunkList* list : {&headerChunks, &otherChunks})
+  {
+    TSourcePlaces places(otherChunks.m_order);
+    for (Riff::Chunk* chunk = list->GetHead(); chunk;)
+    {
+      Riff::Chunk* const next = TMetaDataChunkList::GetNext(chunk);
+      int const place = places.PlaceOf(chunk);
+      bool const computed = IsComputedChunk(ChunkOrderKey(chunk), options);
+      if (!computed && place >= 0 && place < data)
+        before.append({place, list->Detach(chunk)});
+      else if (!computed && place > data && list == &headerChunks)
+        after.Append(list->Detach(chunk));
+      chunk = next;
+    }
+  }
+  std::stable_sort(before.begin(), before.end(),
+                   [](QPair<int, Riff::Chunk*> const& a, QPair<int, Riff::Chunk*> const& b)
+                   { return a.first < b.first; });
+  // What is left of the header (an ID3 chunk the source did not have) follows the source's chunks.
+  TMetaDataChunkList rest;
+  rest.TakeAllFrom(headerChunks);
+  for (auto const& placed : before)
+    headerChunks.Append(placed.second);
+  headerChunks.TakeAllFrom(rest);
+  otherChunks.TakeAllFrom(after);
 }
 
 void InitMetaDataWriteInfo(TMetaDataWriteInfo& info)
@@ -554,10 +656,23 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
   // Chunks of no meaning here (another program's, private ones) go after the known ones, each one
   // byte for byte and in the order the source had them.
   QByteArray foreign;
+  // A file that keeps its source's format keeps its chunks too: those the source had after the samples
+  // go back byte for byte in the source's order, before the new and computed ones.
+  bool const keepsLayout = info.chunks && info.chunks->m_keepsLayout;
+  QMap<int, QByteArray> placed;
   if (info.chunks)
+  {
+    TSourcePlaces places(info.chunks->m_order);
     for (Riff::Chunk const* chunk : *info.chunks)
     {
       QByteArray const bytes = ChunkToBytes(chunk);
+      int const place = places.PlaceOf(chunk);
+      if (keepsLayout && chunk->id != Id("$mp$") && place > places.DataPlace() &&
+          !IsComputedChunk(ChunkOrderKey(chunk), options))
+      {
+        placed.insert(place, bytes);
+        continue;
+      }
       if (chunk->id == Id("MD5 ") && !info.md5.isEmpty())
         continue;
       if (chunk->id == Id("id3 ") || chunk->id == Id("id31") || chunk->id == Id("$mp$"))
@@ -567,6 +682,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
       else
         foreign.append(bytes);
     }
+  }
 
   auto chunkData = [&](char const* key)
   {
@@ -642,9 +758,13 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     TCartChunk image;
     GetCartChunk(old, image);
     int const bits = pattern.m_bitsPerSample;
-    if (bits == 16)
+    // The level reference belongs to the resolution: a cart the source had keeps its own unless the
+    // resolution changed.
+    bool const kept = info.chunks && info.chunks->m_order.contains("cart") &&
+                      SameResolution(info.chunks->m_formatRecord, pattern);
+    if (!kept && bits == 16)
       image.SetLevelReference(0x8000);
-    else if (bits == 24 || (pattern.m_formatFlags & 0x10))
+    else if (!kept && (bits == 24 || (pattern.m_formatFlags & 0x10)))
       image.SetLevelReference(0x800000);
     if (options.Get(TMetaDataOptions::ECmk) && info.markers)
     {
@@ -676,6 +796,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
   }
 
   QByteArray appended;
+  for (QByteArray const& bytes : placed)
+    appended.append(bytes);
   for (QByteArray const& bytes : map)
     appended.append(bytes);
   appended.append(foreign);

@@ -80,6 +80,12 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
                                TMetaDataChunkList& otherChunks, TInfoTextExpansion const* expansion,
                                bool applyDefaultPreset, QByteArray const& sourceBlock);
 
+// For a file that keeps its source's format (the other chunks' m_keepsLayout): moves the chunks the
+// source had before its samples into the header chunks, in the source's order, and an ID3 chunk the
+// source had after them to the other chunks. Chunks the post-write pass computes stay where it puts them.
+void PlaceChunksAsInSource(TMetaDataChunkList& headerChunks, TMetaDataChunkList& otherChunks,
+                           TMetaDataOptions const& options);
+
 class TMarkerSequence;
 
 // What the writer of a new Wave file hands to the post-write pass.

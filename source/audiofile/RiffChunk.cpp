@@ -91,6 +91,22 @@ bool IsPrintableChunkId(uint32_t id)
   return IsPrintableChunkId(bytes);
 }
 
+QByteArray ChunkOrderKey(uint32_t id, uint32_t listType)
+{
+  QByteArray key = Riff::IdText(id);
+  if (id == Riff::FourCC("LIST") && listType)
+    key += Riff::IdText(listType);
+  return key;
+}
+
+QByteArray ChunkOrderKey(Riff::Chunk const* chunk)
+{
+  uint32_t listType = chunk->listType;
+  if (!listType && chunk->id == Riff::FourCC("LIST") && chunk->data && chunk->size >= 4)
+    listType = Riff::ReadU32(chunk->data);
+  return ChunkOrderKey(chunk->id, listType);
+}
+
 QByteArray ChunkToBytes(Riff::Chunk const* chunk)
 {
   if (!chunk)
@@ -101,9 +117,10 @@ QByteArray ChunkToBytes(Riff::Chunk const* chunk)
   Riff::AppendU32(bytes, chunk->size);
   if (chunk->size && chunk->data)
   {
+    // The buffer holds the size rounded up to even: the pad byte goes back as it was read.
     bytes.append(reinterpret_cast<char const*>(chunk->data), int(chunk->size));
     if (chunk->size & 1)
-      bytes.append('\0');
+      bytes.append(char(chunk->data[chunk->size]));
   }
   return bytes;
 }

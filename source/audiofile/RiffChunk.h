@@ -7,6 +7,7 @@
 #include "core/runtime/TObject.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
 #include <cstring>
@@ -122,6 +123,9 @@ public:
   {
     TakeAllFrom(other);
     m_fileType = other.m_fileType;
+    m_order = std::move(other.m_order);
+    m_formatRecord = std::move(other.m_formatRecord);
+    m_keepsLayout = other.m_keepsLayout;
   }
   TMetaDataChunkList& operator=(TMetaDataChunkList&& other) noexcept
   {
@@ -130,6 +134,9 @@ public:
       DeleteAll();
       TakeAllFrom(other);
       m_fileType = other.m_fileType;
+      m_order = std::move(other.m_order);
+      m_formatRecord = std::move(other.m_formatRecord);
+      m_keepsLayout = other.m_keepsLayout;
     }
     return *this;
   }
@@ -143,7 +150,19 @@ public:
   void TakeAllFrom(TMetaDataChunkList& other);
 
   int32_t m_fileType = 0;
+  // The source file's layout, for a save that keeps its format: the order keys (ChunkOrderKey) of
+  // every chunk it had, "fmt " and "data" among them, in file order; empty when not read from a file.
+  QList<QByteArray> m_order;
+  // The source's Wave format record, as read.
+  QByteArray m_formatRecord;
+  // Set by the writer when the file written keeps the source's format: its chunks go where they were.
+  bool m_keepsLayout = false;
 };
+
+// Id, and for a "LIST" chunk its list type (the list type field or else the first data bytes): what
+// tells the chunks of a file apart when their order is kept.
+QByteArray ChunkOrderKey(uint32_t id, uint32_t listType);
+QByteArray ChunkOrderKey(Riff::Chunk const* chunk);
 
 // True when each of the four bytes lies in 0x20..0x7E.
 bool IsPrintableChunkId(char const* id);

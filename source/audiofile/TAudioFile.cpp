@@ -421,6 +421,8 @@ void TAudioFile::ReadHeader(TFileName const& name, bool strictSizes)
   m_chunks.DeleteAll();
   m_chunks.TakeAllFrom(info.chunks);
   m_chunks.m_fileType = 3;
+  m_chunks.m_order = info.chunks.m_order;
+  m_chunks.m_formatRecord = info.formatRecord;
   m_sampler = info.sampler;
   SetMetaDataBlock(info.metaDataBlock);
 }
@@ -451,6 +453,9 @@ void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, boo
   file.GetChunkList().DeleteAll();
   file.GetChunkList().TakeAllFrom(info.chunks);
   file.GetChunkList().m_fileType = 3;
+  file.GetChunkList().m_order = info.chunks.m_order;
+  if (!metaDataOnly)
+    file.GetChunkList().m_formatRecord = info.formatRecord;
   file.SetSamplerSettings(info.sampler);
   file.SetMetaDataBlock(info.metaDataBlock);
 }

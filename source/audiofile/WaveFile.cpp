@@ -7,6 +7,7 @@
 #include "source/audiofile/SampleRateMenu.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -182,6 +183,8 @@ void TWalker::Run()
       m_position = next;
       continue;
     }
+    if (id != kFact)
+      m_info.chunks.m_order.append(ChunkOrderKey(id, header.listType));
     if (id == kData)
     {
       if (!m_options.metaDataOnly)
@@ -695,6 +698,21 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
   return QByteArray(reinterpret_cast<char const*>(r), size);
 }
 
+// Tag (or the extensible form's sub-format), channels, rate, block align, container and valid bits.
+std::array<uint32_t, 6> SampleFormatOf(QByteArray const& record)
+{
+  auto const* r = reinterpret_cast<uint8_t const*>(record.constData());
+  uint32_t code = Riff::ReadU16(r);
+  uint32_t const container = Riff::ReadU16(r + 14);
+  uint32_t valid = container;
+  if (code == 0xFFFE)
+  {
+    code = record.size() >= 40 && Riff::ReadU16(r + 16) >= 22 ? Riff::ReadU16(r + 24) : 0;
+    if (code && Riff::ReadU16(r + 18))
+      valid = Riff::ReadU16(r + 18);
+  }
+  return {code, Riff::ReadU16(r + 2), Riff::ReadU32(r + 4), Riff::ReadU16(r + 12), container, valid};
+}
 void AppendChunk(QByteArray& header, uint32_t id, QByteArray const& data)
 {
   Riff::AppendU32(header, id);
@@ -718,6 +736,16 @@ void WriteU32At(TFile& file, int64_t pos, uint32_t value)
   WriteAt(file, pos, bytes, 4);
 }
 } // namespace
+
+bool WaveFormatRecordFits(QByteArray const& formatRecord, TSamplePattern const& pattern)
+{
+  if (formatRecord.size() < 16)
+    return false;
+  std::array<uint32_t, 6> const read = SampleFormatOf(formatRecord);
+  if (read[0] != 1 && read[0] != 3 && read[0] != 6 && read[0] != 7)
+    return false;
+  return read == SampleFormatOf(MakeFormatRecord(pattern, false));
+}
 
 namespace
 {
@@ -765,6 +793,8 @@ QByteArray BuildHeaderBytes(TMetaDataChunkList const& chunks, TSamplePattern con
       data.prepend(typed);
     }
     AppendChunk(header, chunk->id, data);
+    if ((data.size() & 1) && chunk->data && data.size() == int(chunk->size))
+      header[header.size() - 1] = char(chunk->data[chunk->size]);
   }
 
   int64_t unit = g_audioFileOptions.PadAudioFiles && options.paddingAllowed ? 4096 : 0;

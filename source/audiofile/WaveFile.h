@@ -106,6 +106,9 @@ void ReadWaveInfo(TFileName const& name, TWaveReadOptions const& options, TWaveR
 
 // The formats played in place; bits out gets the bits per sample, 0 when false.
 bool IsSupportedWaveFormat(QByteArray const& formatRecord, int32_t* bits = nullptr);
+// True when the record read from a file describes the pattern's samples (coding, channels, rate,
+// container and valid bits): a file of that pattern can be written with it as it was read.
+bool WaveFormatRecordFits(QByteArray const& formatRecord, TSamplePattern const& pattern);
 // 18 + extension-size bytes of the record (bounded by the record), or empty.
 QByteArray CopyWaveFormatEx(QByteArray const& formatRecord);
 

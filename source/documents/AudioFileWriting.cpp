@@ -6,6 +6,7 @@
 #include "source/audiofile/AiffFile.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
@@ -43,6 +44,12 @@ void CreateEmptyFile(TFileName const& name)
 {
   TFile file(name, TFile::kReadWrite | TFile::kCreate);
   file.Close();
+}
+// A plain PCM record without extension: the 16-byte form the header writer makes is the one read.
+bool IsPlainPcmRecord(QByteArray const& record)
+{
+  return record.size() >= 16 && Riff::ReadU16(record.constData()) == 1 &&
+         (record.size() < 18 || Riff::ReadU16(record.constData() + 16) == 0);
 }
 } // namespace
 
@@ -151,6 +158,14 @@ TAudioFile* CreateAudioFile(TFileName const& name, TAudioFileFormatConfig const&
       options.lengthUnknown = frames <= 0;
       if (waveFormatRecord)
         options.formatRecord = *waveFormatRecord;
+      // A file in its source's own sample format gets the source's "fmt " as read (an extensible one
+      // with its channel mask) and its chunks where the source had them.
+      bool const keeps = sourceChunks && !waveFormatRecord && !sourceChunks->m_order.isEmpty() &&
+                         WaveFormatRecordFits(sourceChunks->m_formatRecord, stored);
+      if (sourceChunks)
+        sourceChunks->m_keepsLayout = keeps;
+      if (keeps && !IsPlainPcmRecord(sourceChunks->m_formatRecord))
+        options.formatRecord = sourceChunks->m_formatRecord;
       if (format.m_metaDataMode != 0)
       {
         // A format that handles meta-data may align the samples ("PadAudioFiles").
@@ -159,6 +174,8 @@ TAudioFile* CreateAudioFile(TFileName const& name, TAudioFileFormatConfig const&
         TAudioFileFormatConfig copy(format);
         PrepareWaveMetaDataChunks(copy, headerChunks, sourceChunks ? *sourceChunks : noChunks, variables,
                                   true, metaDataBlock);
+        if (keeps)
+          PlaceChunksAsInSource(headerChunks, *sourceChunks, format.m_options);
         // Compressed data needs its frame count; plain PCM does not.
         options.wantFact = format.m_formatKind != EFileTypeWave;
       }

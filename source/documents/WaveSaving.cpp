@@ -665,6 +665,8 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     TScopedCriticalSection const fileLock(first->GetMutex());
     TMetaDataChunkList const& own = first->GetChunkList();
     sourceChunks.m_fileType = own.m_fileType;
+    sourceChunks.m_order = own.m_order;
+    sourceChunks.m_formatRecord = own.m_formatRecord;
     for (Riff::Chunk const* chunk = own.GetHead(); chunk; chunk = TMetaDataChunkList::GetNext(chunk))
     {
       auto* copy = new Riff::Chunk(chunk->id, chunk->DataBytes(), chunk->level);

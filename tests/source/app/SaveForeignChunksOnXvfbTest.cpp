@@ -3,21 +3,28 @@
 // broadcast extension with loudness, a "umid" chunk and a private "XPRV" chunk of odd length is opened,
 // its start cut and the file saved with the key of Save. A Python chunk walker finds both foreign chunks
 // byte for byte after the known ones and the stored loudness kept, exiftool the same version,
-// sndfile-info reads the file and sox the samples that remain after the cut.
+// sndfile-info reads the file and sox the samples that remain after the cut. Then a title edited in
+// the meta-data editor of an extensible file changes nothing but its INFO list.
 #include "platform/ambrel/MessageBoxes.h"
 #include "source/documents/TWave.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
 #include "support/RunTool.h"
 #include "support/SoxRead.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -118,4 +125,136 @@ TEST(SaveForeignChunksOnXvfb, AnEditedFileSavedWithTheKeyKeepsOtherProgramsChunk
   EXPECT_TRUE(info.contains("umid : 24")) << info.toStdString();
   EXPECT_TRUE(info.contains("XPRV : 5")) << info.toStdString();
   EXPECT_EQ(SoxSamples<int16_t>(path), std::vector<int16_t>(samples.begin() + removed * 2, samples.end()));
+}
+
+// A 24-bit stereo file in the extensible format (each of two channel masks) with chunks on both sides
+// of its samples: its title typed into the meta-data editor's RIFF page and the file saved with the key
+// of Save. A Python chunk walk finds the same chunks in the same order, each byte for byte but the INFO
+// list, which holds the new title and the other fields; libsndfile reads the same samples.
+TEST(SaveForeignChunksOnXvfb, ATitleEditedInTheEditorChangesOnlyTheInfoListOfAnExtensibleFile)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  if (QStandardPaths::findExecutable("sndfile-convert").isEmpty())
+    GTEST_SKIP() << "skipped: package sndfile-programs missing";
+  using TStep = TMainWindowHarness::TStep;
+  struct TCase
+  {
+    char const* mask;
+    char const* cart;
+    QStringList ids;
+  };
+  // The cart on either side of the samples: before them the header carries it, after them the pass
+  // that completes the file, which must leave its level reference alone.
+  TCase const cases[] = {
+      {"3", "cart-before", {"fmt ", "bext", "XODD", "cart", "LIST", "data", "iXML", "XEND"}},
+      {"600", "cart-after", {"fmt ", "bext", "XODD", "LIST", "data", "iXML", "cart", "XEND"}}};
+  for (TCase const& row : cases)
+  {
+    SCOPED_TRACE(row.mask);
+    QTemporaryDir folder;
+    QString const path = folder.filePath("layout.wav");
+    ASSERT_EQ(QProcess::execute(Python(), {Fixture(), "layout", path, row.mask, row.cart}), 0);
+    QJsonObject const before = Walk(path);
+    ASSERT_EQ(before.value("error").toString(), QString());
+    QStringList const ids = Ids(before);
+    ASSERT_EQ(ids, row.ids);
+    QString const raw = folder.filePath("before.raw");
+    ASSERT_EQ(QProcess::execute("sndfile-convert", {"-pcm24", path, raw}), 0);
+    QByteArray const samples = ReadAll(raw);
+    ASSERT_EQ(samples.size(), 4410 * 6);
+
+    auto harness = std::make_unique<TMainWindowHarness>();
+    ASSERT_TRUE(harness->IsShown());
+    ASSERT_NE(harness->OpenFiles({path}), nullptr);
+    auto const inam = []
+    {
+      QTableWidget* const table = ShownMetaDataEditor()->m_infoTable;
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0) && table->item(r, 0)->text() == QLatin1String("INAM"))
+          return r;
+      return -1;
+    };
+    auto const cell = [inam]
+    {
+      QTableWidget* const table = ShownMetaDataEditor()->m_infoTable;
+      return table->visualItemRect(table->item(inam(), 2)).center();
+    };
+    std::vector<TStep> const steps = {
+        {[] {
+           return QStringList{"key", "--clearmodifiers", "shift+a"};
+         },
+         [inam]
+         {
+           return ShownMetaDataEditor() != nullptr &&
+                  TMainWindowHarness::IsSeenAt(ShownMetaDataEditor()->m_infoTable) && inam() >= 0 &&
+                  ShownMetaDataEditor()->m_infoTable->item(inam(), 2)->text() == QLatin1String("Old title");
+         }},
+        {[cell]
+         {
+           TMainWindowHarness::ClickWithMouse(ShownMetaDataEditor()->m_infoTable->viewport(), cell(), 2);
+           return QStringList{"sleep", "0.1"};
+         },
+         [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }},
+        {[] {
+           return QStringList{"key", "ctrl+a", "BackSpace"};
+         },
+         []
+         {
+           auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+           return field && field->text().isEmpty();
+         }},
+        {[] {
+           return QStringList{"type", "--delay", "20", "New title"};
+         },
+         []
+         {
+           auto* const field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+           return field && field->text() == QLatin1String("New title");
+         }},
+        {[] {
+           return QStringList{"key", "Return"};
+         },
+         [inam]
+         {
+           return ShownMetaDataEditor() &&
+                  ShownMetaDataEditor()->m_infoTable->item(inam(), 2)->text() == QLatin1String("New title");
+         }},
+        {[] {
+           return TMainWindowHarness::ClickOn(
+               ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Ok));
+         },
+         [] { return QApplication::activeModalWidget() == nullptr; }}};
+    bool const reached = TMainWindowHarness::RunSteps(steps);
+    if (!reached)
+      TMainWindowHarness::Screenshot("SaveForeignChunksOnXvfb-layout-stopped.png");
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(harness->Activate());
+    TMessageRecorder recorder(EAnswerYes);
+    ASSERT_TRUE(harness->PressKeyOf("ActSave"));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ReadAll(path).contains("New title"); }))
+        << recorder.texts.join(" | ").toStdString();
+    harness.reset();
+
+    QJsonObject const after = Walk(path);
+    EXPECT_EQ(after.value("error").toString(), QString());
+    ASSERT_EQ(Ids(after).join(QLatin1Char(',')).toStdString(), ids.join(QLatin1Char(',')).toStdString());
+    QJsonArray const was = before.value("chunks").toArray();
+    QJsonArray const is = after.value("chunks").toArray();
+    for (int i = 0; i < ids.size(); ++i)
+    {
+      if (ids[i] != QLatin1String("LIST"))
+      {
+        EXPECT_EQ(is.at(i), was.at(i)) << ids[i].toStdString();
+      }
+    }
+    QJsonObject info = before.value("info").toObject();
+    info.insert("INAM", QStringLiteral("New title"));
+    EXPECT_EQ(after.value("info").toObject(), info);
+    QString const savedRaw = folder.filePath("after.raw");
+    ASSERT_EQ(QProcess::execute("sndfile-convert", {"-pcm24", path, savedRaw}), 0);
+    EXPECT_EQ(ReadAll(savedRaw), samples);
+  }
 }
