@@ -1,0 +1,144 @@
+// What a new user meets first, through the real main window on a 1366x768 screen (run by "FirstLookOnXvfb"
+// under xvfb-run, without GL), each window looked at before it is clicked and its texts read whole: Find
+// Current Peak Value and Find Current Peak Level answer in an information box. The screenshots
+// FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TStatusBarLabel.h"
+#include "source/devices/ui/TAudioSettingsDialog.h"
+#include "source/transport/ui/RecordDialog.h"
+#include "source/waveeditor/ui/TGainDialog.h"
+#include "source/waveeditor/ui/TNormalizerDialog.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+#include "support/MainWindowHarness.h"
+#include "support/TScopedConfigHome.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWhatsThis>
+#include <gtest/gtest.h>
+
+namespace
+{
+using TStep = TMainWindowHarness::TStep;
+
+// Every shown label and button text of the window fits the widget that shows it.
+void ExpectTextsReadWhole(QWidget const* window)
+{
+  for (QLabel const* label : window->findChildren<QLabel*>())
+    if (label->isVisible() && label->textFormat() != Qt::RichText && !label->wordWrap() &&
+        !label->text().contains(QLatin1Char('<')))
+    {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << label->text().toStdString();
+    }
+  for (QAbstractButton const* button : window->findChildren<QAbstractButton*>())
+    if (button->isVisible() && !button->text().isEmpty())
+    {
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
+          << button->text().toStdString();
+    }
+}
+
+// The sox-made stereo tone the dialogs work on, opened and selected whole.
+QString MakeTone(QTemporaryDir const& folder)
+{
+  QString const path = folder.filePath("tone.wav");
+  if (QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "1", "sine", "440",
+                                "gain", "-6"}) != 0)
+    return {};
+  return path;
+}
+
+// The steps of a click on the dialog's Find button: the box it shows is an information box with the
+// peak's text, kept in a screenshot and closed with its OK button.
+std::vector<TStep> FindPeakSteps(QPushButton* find, QString const& shot, QMessageBox::Icon* icon,
+                                 QString* text)
+{
+  auto box = std::make_shared<QPointer<QMessageBox>>();
+  return {
+      {nullptr, [find] { return TMainWindowHarness::IsStill(find) && TMainWindowHarness::IsSeenAt(find); }},
+      {[find] { return TMainWindowHarness::ClickOn(find); },
+       [box, icon, text, shot]
+       {
+         auto* const shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+         if (!shown || !TMainWindowHarness::IsStill(shown) || !TMainWindowHarness::IsSeenAt(shown))
+           return false;
+         *box = shown;
+         *icon = shown->icon();
+         *text = shown->text();
+         ExpectTextsReadWhole(shown);
+         EXPECT_FALSE(TMainWindowHarness::Screenshot(shot).isEmpty());
+         return true;
+       }},
+      {[box]() -> QStringList
+       {
+         if (!*box)
+           return {};
+         return TMainWindowHarness::ClickOn((*box)->button(QMessageBox::Ok));
+       },
+       [] { return QApplication::activeModalWidget() == nullptr; }}};
+}
+} // namespace
+
+TEST(FirstLookOnXvfb, FoundPeakValuesAreInformation)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave"));
+
+  struct TCase
+  {
+    char const* command;
+    char const* dialog;
+    char const* shot;
+  };
+  for (TCase const& c : {TCase{"ActNormalizer", "Normalizer", "FirstLookOnXvfb-peak-value.png"},
+                         TCase{"ActGain", "Gain", "FirstLookOnXvfb-peak-level.png"}})
+  {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(harness.Window().GetActionRegistry().ExecuteAction(c.command));
+    QPointer<QWidget> const dialog = harness.Window().findChild<QWidget*>(QString::fromLatin1(c.dialog));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return dialog->isVisible() && TMainWindowHarness::IsStill(dialog); }));
+    QPushButton* const find = qobject_cast<TNormalizerDialog*>(dialog)
+                                  ? qobject_cast<TNormalizerDialog*>(dialog)->m_findMax
+                                  : qobject_cast<TGainDialog*>(dialog)->m_findPeak;
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([find] { return find->isEnabled(); }));
+    ExpectTextsReadWhole(dialog);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(FindPeakSteps(find, QString::fromLatin1(c.shot), &icon, &text)));
+    EXPECT_EQ(icon, QMessageBox::Information);
+    // The tone is 6 dB below full scale.
+    QRegularExpressionMatch const peak =
+        QRegularExpression(R"(^The peak value is (-[0-9.]+) dB$)").match(text);
+    ASSERT_TRUE(peak.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(peak.captured(1).toDouble(), -6.0, 0.01) << text.toStdString();
+    dialog->close();
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog || !dialog->isVisible(); }));
+  }
+}
