@@ -1,7 +1,8 @@
 // What a new user meets first, through the real main window on a 1366x768 screen (run by "FirstLookOnXvfb"
 // under xvfb-run, without GL), each window looked at before it is clicked and its texts read whole: Find
-// Current Peak Value and Find Current Peak Level answer in an information box. The screenshots
-// FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+// Current Peak Value and Find Current Peak Level answer in an information box; the audio settings offer no
+// Control Panel that would do nothing. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other
+// platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -140,5 +141,47 @@ TEST(FirstLookOnXvfb, FoundPeakValuesAreInformation)
     EXPECT_NEAR(peak.captured(1).toDouble(), -6.0, 0.01) << text.toStdString();
     dialog->close();
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog || !dialog->isVisible(); }));
+  }
+}
+
+TEST(FirstLookOnXvfb, AudioSettingsOfferNoControlPanel)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_TRUE(harness.Window().GetActionRegistry().ExecuteAction("ActAudioStreamingSettings"));
+  TAudioSettingsDialog* settings = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        settings = harness.Window().findChild<TAudioSettingsDialog*>();
+        return settings && settings->isVisible() && TMainWindowHarness::IsStill(settings) &&
+               TMainWindowHarness::IsSeenAt(settings->m_device);
+      }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-audio-settings.png").isEmpty());
+  QStringList devices;
+  for (int i = 0; i < settings->m_device->count(); ++i)
+    devices << settings->m_device->itemData(i).toByteArray();
+  ASSERT_FALSE(devices.isEmpty());
+  EXPECT_TRUE(devices.contains("null:duplex")) << devices.join(' ').toStdString();
+  EXPECT_FALSE(settings->m_controlPanel->isVisible())
+      << "shown with " << settings->m_device->currentText().toStdString();
+  ExpectTextsReadWhole(settings);
+
+  // Each other device, chosen with the mouse, has none either (an ALSA device where the machine has one).
+  TMessageRecorder const answers(EAnswerYes);
+  for (QString const& device : devices)
+  {
+    if (device == settings->m_device->currentData().toString())
+      continue;
+    SCOPED_TRACE(device.toStdString());
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(TMainWindowHarness::ChooseInCombo(settings->m_device, device)));
+    EXPECT_EQ(settings->m_device->currentData().toString(), device);
+    EXPECT_FALSE(settings->m_controlPanel->isVisible());
+    if (device.startsWith("alsa:"))
+      break;
   }
 }
