@@ -1,7 +1,8 @@
 // What a new user meets first, through the real main window on a 1366x768 screen (run by "FirstLookOnXvfb"
 // under xvfb-run, without GL), each window looked at before it is clicked and its texts read whole: Find
 // Current Peak Value and Find Current Peak Level answer in an information box; the audio settings offer no
-// Control Panel that would do nothing. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other
+// Control Panel that would do nothing; a VBR MP3 made by lame shows its average bit rate as ffprobe reads
+// it, with and without its Xing frame. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other
 // platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -183,5 +184,58 @@ TEST(FirstLookOnXvfb, AudioSettingsOfferNoControlPanel)
     EXPECT_FALSE(settings->m_controlPanel->isVisible());
     if (device.startsWith("alsa:"))
       break;
+  }
+}
+
+TEST(FirstLookOnXvfb, VbrMp3ShowsItsAverageBitRate)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  for (char const* tool : {"lame", "ffprobe", "sox"})
+    ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool;
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  // Quiet noise first, then a loud tone and noise: a VBR encoding whose first frames are far below the
+  // average.
+  QString const source = folder.filePath("source.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth",
+                                         "20", "pinknoise", "vol", "0.5", "fade", "h", "8", "20", "0"}));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  // With the Xing frame lame writes, and without it (-t).
+  for (QString const name : {"xing.mp3", "plain.mp3"})
+  {
+    SCOPED_TRACE(name.toStdString());
+    QString const path = folder.filePath(name);
+    QStringList arguments{"--quiet", "-V", "2"};
+    if (name == "plain.mp3")
+      arguments << "-t";
+    ASSERT_EQ(0, QProcess::execute("lame", arguments << source << path));
+    // With its Xing frame ffprobe reads the average from it. Without one ffprobe guesses from the first
+    // frames; it counts every frame when asked, which gives the length, and the file is all frames.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries",
+                            "format=bit_rate:stream=nb_read_packets", "-of", "json", path});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    QJsonDocument const json = QJsonDocument::fromJson(probe.readAllStandardOutput());
+    double expected = json["format"].toObject()["bit_rate"].toString().toDouble();
+    if (name == "plain.mp3")
+    {
+      double const frames = json["streams"][0].toObject()["nb_read_packets"].toString().toDouble();
+      ASSERT_GT(frames, 0);
+      expected = double(QFileInfo(path).size()) * 8 / (frames * 1152 / 44100);
+    }
+    ASSERT_GT(expected, 0);
+
+    ASSERT_NE(harness.OpenFiles({path}), nullptr);
+    auto* const view = qobject_cast<TWaveView*>(g_waveSignaler.GetActiveView());
+    ASSERT_NE(view, nullptr);
+    QAbstractButton* const label = view->GetPropertiesLabel();
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return label->text().contains("kbps"); }));
+    QRegularExpressionMatch const rate = QRegularExpression(R"(\[(\d+) kbps\])").match(label->text());
+    ASSERT_TRUE(rate.hasMatch()) << label->text().toStdString();
+    EXPECT_NEAR(rate.captured(1).toDouble(), expected / 1000, 1.0) << label->text().toStdString();
+    EXPECT_FALSE(
+        TMainWindowHarness::Screenshot(QStringLiteral("FirstLookOnXvfb-%1.png").arg(name)).isEmpty());
   }
 }
