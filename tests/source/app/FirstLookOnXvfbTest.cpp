@@ -2,8 +2,8 @@
 // under xvfb-run, without GL), each window looked at before it is clicked and its texts read whole: Find
 // Current Peak Value and Find Current Peak Level answer in an information box; the audio settings offer no
 // Control Panel that would do nothing; a VBR MP3 made by lame shows its average bit rate as ffprobe reads
-// it, with and without its Xing frame. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other
-// platforms.
+// it, with and without its Xing frame; What's This links to no help page, the program having none. The
+// screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -238,4 +238,48 @@ TEST(FirstLookOnXvfb, VbrMp3ShowsItsAverageBitRate)
     EXPECT_FALSE(
         TMainWindowHarness::Screenshot(QStringLiteral("FirstLookOnXvfb-%1.png").arg(name)).isEmpty());
   }
+}
+
+TEST(FirstLookOnXvfb, WhatsThisLinksToNoMissingHelpPage)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  // The program has no help pages: no What's-This text anywhere links to one.
+  for (QWidget const* widget : QApplication::allWidgets())
+  {
+    EXPECT_FALSE(widget->whatsThis().contains("href=\"help:")) << widget->objectName().toStdString();
+    for (QAction const* action : widget->actions())
+      EXPECT_FALSE(action->whatsThis().contains("href=\"help:")) << action->objectName().toStdString();
+  }
+
+  // What's This on the transport bar's Play button, as the user asks for it.
+  QToolButton* const play = harness.Window().findChild<QToolButton*>(QStringLiteral("m_play"));
+  ASSERT_NE(play, nullptr);
+  // Its key, Shift+F1, as the window's keys reach it.
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(harness.PressKeyOf("ActWhatsThis"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return QWhatsThis::inWhatsThisMode(); }));
+  QWidget* popup = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{nullptr, [play] { return TMainWindowHarness::IsStill(play) && TMainWindowHarness::IsSeenAt(play); }},
+       {[play] { return TMainWindowHarness::ClickOn(play); },
+        [&popup]
+        {
+          for (QWidget* const shown : QApplication::topLevelWidgets())
+            if (shown->isVisible() && shown->inherits("QWhatsThat"))
+              popup = shown;
+          return popup != nullptr;
+        }}}));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-whats-this.png").isEmpty());
+  EXPECT_FALSE(play->whatsThis().contains("More information")) << play->whatsThis().toStdString();
+  EXPECT_TRUE(play->whatsThis().startsWith("Start playback from cursor.")) << play->whatsThis().toStdString();
+  popup->close();
 }
