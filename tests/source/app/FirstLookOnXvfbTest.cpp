@@ -2,8 +2,9 @@
 // under xvfb-run, without GL), each window looked at before it is clicked and its texts read whole: Find
 // Current Peak Value and Find Current Peak Level answer in an information box; the audio settings offer no
 // Control Panel that would do nothing; a VBR MP3 made by lame shows its average bit rate as ffprobe reads
-// it, with and without its Xing frame; What's This links to no help page, the program having none. The
-// screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+// it, with and without its Xing frame; What's This links to no help page, the program having none; the
+// Record dialog's buttons, its marker drops among them, each show a picture or a text. The screenshots
+// FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -282,4 +283,46 @@ TEST(FirstLookOnXvfb, WhatsThisLinksToNoMissingHelpPage)
   EXPECT_FALSE(play->whatsThis().contains("More information")) << play->whatsThis().toStdString();
   EXPECT_TRUE(play->whatsThis().startsWith("Start playback from cursor.")) << play->whatsThis().toStdString();
   popup->close();
+}
+
+TEST(FirstLookOnXvfb, RecordDialogButtonsShowPictureOrText)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMessageRecorder const answers(EAnswerNo);
+  QToolButton* const record = harness.Window().findChild<QToolButton*>(QStringLiteral("m_record"));
+  ASSERT_NE(record, nullptr);
+  TRecordDialog* dialog = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{nullptr,
+        [record] { return TMainWindowHarness::IsStill(record) && TMainWindowHarness::IsSeenAt(record); }},
+       {[record] { return TMainWindowHarness::ClickOn(record); },
+        [&dialog]
+        {
+          for (QWidget* const shown : QApplication::topLevelWidgets())
+            if (auto* const found = qobject_cast<TRecordDialog*>(shown); found && found->isVisible())
+              dialog = found;
+          return dialog && TMainWindowHarness::IsStill(dialog) && TMainWindowHarness::IsSeenAt(dialog);
+        }}}));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-record.png").isEmpty());
+  for (QToolButton const* marker :
+       {dialog->m_ActDropMarkerGen, dialog->m_ActDropMarkerRegLeft, dialog->m_ActDropMarkerRegRight})
+  {
+    EXPECT_TRUE(marker->isVisible()) << marker->objectName().toStdString();
+    EXPECT_FALSE(marker->icon().pixmap(16).isNull()) << marker->objectName().toStdString();
+    EXPECT_FALSE(marker->toolTip().isEmpty()) << marker->objectName().toStdString();
+  }
+  // Every button there shows what it does.
+  for (QAbstractButton const* button : dialog->findChildren<QAbstractButton*>())
+    if (button->isVisible() && !button->inherits("QTabBar") &&
+        qstrcmp(button->metaObject()->className(), "QToolBarExtension") != 0)
+    {
+      EXPECT_TRUE(!button->text().isEmpty() || !button->icon().pixmap(16).isNull())
+          << button->objectName().toStdString() << " " << button->metaObject()->className();
+    }
+  dialog->close();
 }
