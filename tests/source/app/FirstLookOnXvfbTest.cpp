@@ -3,23 +3,30 @@
 // Current Peak Value and Find Current Peak Level answer in an information box; the audio settings offer no
 // Control Panel that would do nothing; a VBR MP3 made by lame shows its average bit rate as ffprobe reads
 // it, with and without its Xing frame; What's This links to no help page, the program having none; the
-// Record dialog's buttons, its marker drops among them, each show a picture or a text. The screenshots
+// Record dialog's buttons, its marker drops among them, each show a picture or a text; the meta-data editor
+// names no internal preset and Recent Files' buttons read whole. The screenshots
 // FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
+#include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/ui/TGainDialog.h"
 #include "source/waveeditor/ui/TNormalizerDialog.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -325,4 +332,80 @@ TEST(FirstLookOnXvfb, RecordDialogButtonsShowPictureOrText)
           << button->objectName().toStdString() << " " << button->metaObject()->className();
     }
   dialog->close();
+}
+
+TEST(FirstLookOnXvfb, CutTextsReadWhole)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+
+  // The meta-data editor names no internal preset.
+  QString presetTitle;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[] {
+          return QStringList{"key", "--clearmodifiers", "shift+a"};
+        },
+        [&presetTitle]
+        {
+          TRiffMetaDataDialog* const editor = ShownMetaDataEditor();
+          if (!editor || !TMainWindowHarness::IsStill(editor) ||
+              !TMainWindowHarness::IsSeenAt(editor->m_buttonBox))
+            return false;
+          presetTitle = editor->m_presetBox->GetTitleText();
+          ExpectTextsReadWhole(editor);
+          EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-meta-data.png").isEmpty());
+          return true;
+        }},
+       {[] {
+          return TMainWindowHarness::ClickOn(
+              ShownMetaDataEditor()->m_buttonBox->button(QDialogButtonBox::Cancel));
+        },
+        [] { return QApplication::activeModalWidget() == nullptr; }}}));
+  EXPECT_FALSE(presetTitle.contains("attr_")) << presetTitle.toStdString();
+
+  // Recent Files on the Open page.
+  ASSERT_TRUE(harness.ClickFileButton(true));
+  TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
+  auto const clickEntry = [&backstage](QString const& text)
+  {
+    QToolButton* button = nullptr;
+    return TMainWindowHarness::WaitFor(
+               [&]
+               {
+                 button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text);
+                 return button && TMainWindowHarness::IsStill(button);
+               }) &&
+           TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2));
+  };
+  for (QString const text : {"Open", "Recent Files"})
+    ASSERT_TRUE(clickEntry(text)) << qPrintable(text);
+  auto* const open = backstage.findChild<TBackstageOpenPage*>();
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return open->m_removeNonExisting->isVisible() &&
+               TMainWindowHarness::IsStill(open->m_removeNonExisting);
+      }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-recent-files.png").isEmpty());
+  EXPECT_EQ(open->m_removeNonExisting->text(), "Remove Non-Existing Files");
+  EXPECT_TRUE(open->m_onlyShowRecentlyCreatedFiles->text().startsWith("Only Show Files Created by ") &&
+              !open->m_onlyShowRecentlyCreatedFiles->text().contains('$'))
+      << open->m_onlyShowRecentlyCreatedFiles->text().toStdString();
+  ExpectTextsReadWhole(open->m_recentFilesPage);
+  for (QWidget const* widget : std::initializer_list<QWidget const*>{
+           open->m_removeNonExisting, open->m_removeSelected, open->m_addFavourite,
+           open->m_onlyShowRecentlyCreatedFiles, open->GetOpenButton()})
+    if (widget->isVisible())
+    {
+      EXPECT_TRUE(TMainWindowHarness::IsSeenAt(widget)) << widget->objectName().toStdString();
+    }
 }
