@@ -53,9 +53,14 @@ QString HelpLinkText(QString const& key)
       .arg(key.toHtmlEscaped(), QCoreApplication::translate("TToolTip", "More information"));
 }
 
+bool HasHelpPage(QString const&)
+{
+  return false;
+}
+
 void AddHelpLinkToWhatsThis(QObject* target, QString const& key)
 {
-  if (key.isEmpty())
+  if (key.isEmpty() || !HasHelpPage(key))
     return;
   auto* const widget = qobject_cast<QWidget*>(target);
   auto* const action = qobject_cast<QAction*>(target);

@@ -45,8 +45,11 @@ QString WhatsThisLinkText();
 // The widget's tip shows its What's-This help (a widget without one takes its tip as its help).
 void SetWhatsThisAsToolTip(QWidget* widget);
 
+// Whether the help page of the key is there to open. The program ships no help pages: never.
+bool HasHelpPage(QString const& key);
 // Appends the link to the help page of the key to the What's-This text of a widget or an action; a
-// text that already links to that page is left as it is, and so is any other object or an empty key.
+// text that already links to that page is left as it is, and so is any other object, an empty key or a
+// key without a page (a link that opens nothing).
 void AddHelpLinkToWhatsThis(QObject* target, QString const& key);
 // The link itself ("help:" and the key), translated.
 QString HelpLinkText(QString const& key);

@@ -63,6 +63,7 @@
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
+#include "source/waveeditor/GainChange.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TVarneloActionInformer.h"
@@ -326,6 +327,8 @@ void TVarneloApplication::PostCtorInit()
   }
   // The Master Section volume has no editor: opening one explains the faders instead.
   SetMasterVolumeInfoMessage([](QString const& text) { InfoMessage(text); });
+  // A found peak value is shown as information.
+  SetPeakValueMessage([](QString const& text) { InfoMessage(text); });
   if (HasGui())
   {
     InstallWelcomeSound();

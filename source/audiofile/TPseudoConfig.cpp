@@ -43,10 +43,11 @@ void TPseudoConfig::UpdatePresetLocation()
     return;
   QString const key = GetTypeKey();
   bool const encoder = m_kind != EMetaData;
-  QString const name = (encoder ? QStringLiteral("enc_") : QStringLiteral("attr_")) + key;
+  m_name = (encoder ? QStringLiteral("enc_") : QStringLiteral("attr_")) + key;
   QString const folder = QStringLiteral("Presets/AudioFileFormat/") + key +
                          (encoder ? QStringLiteral("/FileEncoding") : QStringLiteral("/FileAttributes"));
-  ResetFully("AudioFileFormat", name, folder);
+  // The name is no text for the user: the preset box and the format's title show a title only.
+  ResetFully("AudioFileFormat", QString(), folder);
 }
 
 int TPseudoConfig::Compare(TAbstractPreset const& other) const

@@ -6,6 +6,7 @@
 #include "platform/ambrel/TAbstractPreset.h"
 
 #include <QByteArray>
+#include <QString>
 
 class TAudioFileFormatConfig;
 
@@ -24,8 +25,10 @@ public:
   ~TPseudoConfig() override;
 
   // Name ("enc_<k>", "attr_<k>") and folder ("Presets/AudioFileFormat/<k>/FileEncoding" or
-  // "FileAttributes") from the owner's current type or kind.
+  // "FileAttributes") from the owner's current type or kind. The name is the place's, never shown: the
+  // title stays empty until the user loads or saves a preset of their own.
   void UpdatePresetLocation();
+  QString const& GetPresetName() const { return m_name; }
   // The key k of that place.
   QString GetTypeKey() const;
 
@@ -58,6 +61,7 @@ public:
 private:
   TAudioFileFormatConfig* m_owner = nullptr;
   int m_kind = 0;
+  QString m_name;
   QByteArray m_block;
 };
 

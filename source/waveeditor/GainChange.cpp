@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 TGainConfig::TGainConfig() : TAbstractPreset("Gain", "Presets/Gain", false, nullptr) {}
@@ -115,6 +116,16 @@ QString PeakValueText(float firstPeak, float secondPeak)
   return QCoreApplication::translate("Audio", "The peak value is %1").arg(level);
 }
 
+namespace
+{
+std::atomic<TPeakValueMessage> g_peakValueMessage{nullptr};
+} // namespace
+
+void SetPeakValueMessage(TPeakValueMessage show)
+{
+  g_peakValueMessage.store(show);
+}
+
 void ShowPeakValue(QObject* parent, TWave* document, int peakType, int32_t editMode)
 {
   if (!document)
@@ -125,7 +136,12 @@ void ShowPeakValue(QObject* parent, TWave* document, int peakType, int32_t editM
     float first = 0;
     float second = 0;
     FindPeaks(*document, parent, peakType, document->GetEditChannels(), start, end, first, second, editMode);
-    MessOk(PeakValueText(first, second), QString());
+    QString const text = PeakValueText(first, second);
+    // A found value is news, not a failure: it goes in an information box where the program has one.
+    if (TPeakValueMessage const show = g_peakValueMessage.load())
+      show(text);
+    else
+      MessOk(text, QString());
   }
   catch (TException const& exception)
   {

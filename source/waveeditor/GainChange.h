@@ -49,6 +49,10 @@ QString PeakValueText(float firstPeak, float secondPeak);
 // Finds the peak (0 sample, 1 true peak) of the document's edit channels over its process range and
 // shows it; nothing without a document, a failure is shown as a warning.
 void ShowPeakValue(QObject* parent, TWave* document, int peakType, int32_t editMode);
+// The information box ShowPeakValue shows its text in, installed by the program at start; until then
+// (or with null) the core library's OK message shows it.
+using TPeakValueMessage = void (*)(QString const& text);
+void SetPeakValueMessage(TPeakValueMessage show);
 
 // Loads the preset file (relative to the gain presets' folder) and applies it to the document's edit
 // channels over its process range; nothing when the preset does not load or holds an unusable gain,

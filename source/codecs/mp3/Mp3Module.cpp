@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -162,6 +163,90 @@ bool LastFrameIsCut(TFile& file, int64_t start, int64_t end)
   return false;
 }
 
+bool ReadBytesAt(TFile& file, int64_t at, unsigned char* bytes, int count)
+{
+  int got = -1;
+  return file.Seek(at, TFile::ESeekBegin, ENoException) == at &&
+         file.ReadData(bytes, count, ENoException, &got) && got == count;
+}
+
+uint32_t BigEndian32(unsigned char const* bytes)
+{
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// Frames of one rate after which a stream without a Xing or VBRI frame counts as constant.
+constexpr int64_t kConstantRateFrames = 1000;
+
+// The audio bytes over the length, in bit/s, rounded; 0 without a length.
+int32_t BitRateOf(int64_t bytes, int64_t frames, int samplesPerFrame, int32_t sampleRate)
+{
+  if (bytes <= 0 || frames <= 0 || samplesPerFrame <= 0 || sampleRate <= 0)
+    return 0;
+  double const seconds = double(frames) * samplesPerFrame / sampleRate;
+  return int32_t(std::lround(double(bytes) * 8.0 / seconds));
+}
+
+// The bit rate of the stream from its first frame (at start) to end: the first frame's rate for a
+// constant rate, the average (audio bytes over length) for a variable one, whose first frame's rate
+// says nothing of the rest. A Xing or VBRI frame at the start holds the frame count and byte count;
+// without one the frames are walked.
+int32_t StreamBitRate(TFile& file, int64_t start, int64_t end, int32_t firstFrameRate)
+{
+  unsigned char first[64];
+  TMpegFrameHeader header;
+  if (end - start < int64_t(sizeof(first)) || !ReadBytesAt(file, start, first, int(sizeof(first))) ||
+      !ParseMpegFrameHeader(first, header) || header.sampleRate <= 0)
+    return firstFrameRate;
+  int const samplesPerFrame = header.layer == 1 ? 384 : header.layer == 3 && header.version != 1 ? 576 : 1152;
+  int const sideInfo = header.version == 1 ? (header.mono ? 17 : 32) : (header.mono ? 9 : 17);
+  unsigned char const* xing = first + 4 + sideInfo;
+  if (std::memcmp(xing, "Info", 4) == 0)
+    return firstFrameRate;
+  if (std::memcmp(xing, "Xing", 4) == 0)
+  {
+    uint32_t const flags = BigEndian32(xing + 4);
+    unsigned char const* field = xing + 8;
+    int64_t frames = 0;
+    if (flags & 1)
+    {
+      frames = BigEndian32(field);
+      field += 4;
+    }
+    int64_t const bytes = (flags & 2) ? int64_t(BigEndian32(field)) : end - start;
+    if (int32_t const rate = BitRateOf(bytes, frames, samplesPerFrame, header.sampleRate))
+      return rate;
+  }
+  else if (std::memcmp(first + 36, "VBRI", 4) == 0)
+  {
+    if (int32_t const rate =
+            BitRateOf(BigEndian32(first + 46), BigEndian32(first + 50), samplesPerFrame, header.sampleRate))
+      return rate;
+  }
+  // No frame that says: the frames themselves, as far as they chain.
+  int64_t frames = 0;
+  int64_t at = start;
+  bool variable = false;
+  unsigned char bytes[4];
+  while (at + 4 <= end && ReadBytesAt(file, at, bytes, 4))
+  {
+    TMpegFrameHeader frame;
+    int64_t const size = MpegFrameBytes(bytes);
+    if (size <= 4 || at + size > end || !ParseMpegFrameHeader(bytes, frame))
+      break;
+    variable = variable || frame.bitRate != header.bitRate;
+    ++frames;
+    at += size;
+    // A variable rate shows within its first frames; a long constant one is not read through.
+    if (!variable && frames >= kConstantRateFrames)
+      return firstFrameRate;
+  }
+  if (!variable)
+    return firstFrameRate;
+  int32_t const rate = BitRateOf(at - start, frames, samplesPerFrame, header.sampleRate);
+  return rate > 0 ? rate : firstFrameRate;
+}
+
 // The ReplayGain placeholders of the ID3v2 tag written at the start of the file get the task's values;
 // the values keep their widths, so the tag is rewritten over its own bytes.
 void PatchReplayGain(TMp3EncoderState const& state)
@@ -296,6 +381,14 @@ int32_t Mp3GetProperties(void* handle, TFIO_FileProperties* properties, TFIO_Sou
   ReadMp3Tags(scratch, *source, start, limit, tags, &bitRate, &cleared, &decoderByte, &firstFrame, true);
   if ((scratch.m_channelCount != 1 && scratch.m_channelCount != 2) || scratch.m_sampleRate <= 0)
     return -1;
+
+  // The audio ends where the ID3v1 trailer begins.
+  int64_t const audioEnd =
+      (limit > 0 ? start + limit : fileSize) -
+      (!tags.isEmpty() && tags.last().size() == TId3v1Tag::kSize && tags.last().startsWith("TAG")
+           ? TId3v1Tag::kSize
+           : 0);
+  bitRate = StreamBitRate(*source, firstFrame, audioEnd, bitRate);
 
   properties->channels = scratch.m_channelCount;
   properties->sampleRate = scratch.m_sampleRate;

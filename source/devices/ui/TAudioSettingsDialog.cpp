@@ -53,6 +53,13 @@ QString Unused()
   return QCoreApplication::translate("Audio", "Unused");
 }
 
+// The device library's devices (the null device, ALSA) open no control panel of their own: a button
+// for one would do nothing.
+bool HasControlPanel(TKestroDevice const*)
+{
+  return false;
+}
+
 int PortAt(TPortVector const& ports, int row)
 {
   return row >= 0 && size_t(row) < ports.size() ? ports[size_t(row)] : -1;
@@ -300,11 +307,11 @@ void TAudioSettingsDialog::_NewPlaybackDevice()
     QSignalBlocker const blocker(m_playBufferNumber);
     m_playBufferNumber->setValue(mme ? m_config.mmeOutputBuffers : m_config.bufferNumber);
   }
-  m_controlPanel->setVisible(!mme);
   m_mmeOptions->setEnabled(mme);
+  TKestroDevice const* device = mme ? nullptr : FindDevice(id);
+  m_controlPanel->setVisible(device && HasControlPanel(device));
   if (mme)
     return;
-  TKestroDevice const* device = FindDevice(id);
   TPortVector const& ports = AtSet(m_config.outputPorts, m_speakerSet);
   for (int row = 0; row < 2; ++row)
     FillPortCombo(m_outPorts[row], device, true, PortAt(ports, row));

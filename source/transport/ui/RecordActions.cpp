@@ -80,6 +80,14 @@ void TRecordActionRegistry::CreateButtonActionsByName(QWidget* root)
       ApplySeed(action, *seed);
     else
       action->setText(button->text());
+    // A button drawn without text or picture (the marker drops) shows its command's picture and names
+    // the command in its tip.
+    if (button->text().isEmpty() && button->icon().isNull() && !action->icon().isNull())
+    {
+      button->setIcon(action->icon());
+      if (button->toolTip().isEmpty())
+        button->setToolTip(action->text());
+    }
     action->setShortcutContext(Qt::WindowShortcut);
     root->addAction(action);
     QPointer<QAbstractButton> target(button);

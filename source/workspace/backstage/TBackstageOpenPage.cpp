@@ -151,11 +151,18 @@ void Ui::Backstage_Open::setupUi(QWidget* page)
   m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Open, m_recentFilesPage);
   m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
   m_buttonBox->setMinimumHeight(45);
+  // Two rows: in one the buttons and the option do not fit beside the list on a laptop's screen, and
+  // their texts were cut.
   for (QWidget* const widget :
-       std::initializer_list<QWidget*>{m_removeNonExisting, m_removeSelected, m_addFavourite,
-                                       m_onlyShowRecentlyCreatedFiles, m_buttonBox})
+       std::initializer_list<QWidget*>{m_removeNonExisting, m_removeSelected, m_addFavourite})
     buttons->addWidget(widget);
+  buttons->addStretch(1);
   recent->addLayout(buttons);
+  auto* const options = new QHBoxLayout;
+  options->addWidget(m_onlyShowRecentlyCreatedFiles);
+  options->addStretch(1);
+  options->addWidget(m_buttonBox);
+  recent->addLayout(options);
   m_subPages->addWidget(m_recentFilesPage);
   m_subPages->setCurrentWidget(m_recentFilesPage);
 }

@@ -1,6 +1,6 @@
 // A button standing for an action takes the action's text and key as its tip and its What's-This
-// with the help topic's link; a widget counts for a layout while it is shown or would show with its
-// parent; the label with a background picture paints it under its text.
+// without a link to a help page that is not there; a widget counts for a layout while it is shown or
+// would show with its parent; the label with a background picture paints it under its text.
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -57,14 +57,16 @@ TEST(ActionButtonHelp, TheButtonTakesTheActionsTextKeyAndHelp)
   EXPECT_EQ(button.toolTip(), keyed.GetGerm().text + QLatin1Char('\n') +
                                   QKeySequence(Qt::Key_Home).toString(QKeySequence::NativeText));
   EXPECT_TRUE(button.whatsThis().startsWith(keyed.whatsThis())) << button.whatsThis().toStdString();
-  EXPECT_TRUE(button.whatsThis().endsWith(HelpLinkText(QStringLiteral("Transport"))));
+  // No help page is there to open: no link to one.
+  EXPECT_FALSE(HasHelpPage(QStringLiteral("Transport")));
+  EXPECT_EQ(button.whatsThis(), keyed.whatsThis());
 
-  // Without a key the tip is the text alone; asked twice, the link is there once.
+  // Without a key the tip is the text alone.
   TAction keyless("ActKeyless", kHelpSeeds[1], nullptr, &registry);
   keyless.GetGerm().SetButtonHelp(&button, keyless, QStringLiteral("Transport"));
   keyless.GetGerm().SetButtonHelp(&button, keyless, QStringLiteral("Transport"));
   EXPECT_EQ(button.toolTip(), keyless.GetGerm().text);
-  EXPECT_EQ(button.whatsThis(), HelpLinkText(QStringLiteral("Transport")));
+  EXPECT_EQ(button.whatsThis(), QString());
   keyless.GetGerm().SetButtonHelp(nullptr, keyless, QStringLiteral("Transport"));
 }
 

@@ -275,9 +275,11 @@ TEST_F(MultiFormatTest, EncodingAndAttributePresets)
   owner.SetMetaData("meta");
   TPseudoConfig encoding(&owner, TPseudoConfig::EEncoderSettings);
   TPseudoConfig attributes(&owner, TPseudoConfig::EMetaData);
-  EXPECT_EQ(encoding.GetTitle(), QStringLiteral("enc_wav"));
+  EXPECT_EQ(encoding.GetPresetName(), QStringLiteral("enc_wav"));
   EXPECT_EQ(encoding.GetFolder(), QStringLiteral("Presets/AudioFileFormat/wav/FileEncoding"));
-  EXPECT_EQ(attributes.GetTitle(), QStringLiteral("attr_wav"));
+  EXPECT_EQ(attributes.GetPresetName(), QStringLiteral("attr_wav"));
+  // The place's name is no title the user reads.
+  EXPECT_EQ(attributes.GetTitle(), QString());
   EXPECT_EQ(attributes.GetFolder(), QStringLiteral("Presets/AudioFileFormat/wav/FileAttributes"));
   EXPECT_EQ(encoding.GetBlock(), "enc");
   EXPECT_EQ(attributes.GetBlock(), "meta");
@@ -303,9 +305,9 @@ TEST_F(MultiFormatTest, EncodingAndAttributePresets)
   owner.m_formatKind = 8;
   owner.m_fileType = 8;
   attributes.UpdatePresetLocation();
-  EXPECT_EQ(attributes.GetTitle(), QStringLiteral("attr_wav"));
+  EXPECT_EQ(attributes.GetPresetName(), QStringLiteral("attr_wav"));
   TPseudoConfig mp3Encoding(&owner, TPseudoConfig::EEncoderSettings);
-  EXPECT_EQ(mp3Encoding.GetTitle(), QStringLiteral("enc_mp3"));
+  EXPECT_EQ(mp3Encoding.GetPresetName(), QStringLiteral("enc_mp3"));
   EXPECT_EQ(mp3Encoding.GetFolder(), QStringLiteral("Presets/AudioFileFormat/mp3/FileEncoding"));
   DestroyFioPlugins();
   owner.m_fileType = owner.m_formatKind = 3;

@@ -128,8 +128,8 @@ TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRe
     SCOPED_TRACE(c.inToolWindow ? "tool window" : "embedded");
     TMetaDataControl panel(nullptr, c.inToolWindow);
     EXPECT_TRUE(panel.whatsThis().startsWith("Meta-data window")) << panel.whatsThis().toStdString();
-    EXPECT_TRUE(panel.whatsThis().contains("href=\"help:meta_data.html\""))
-        << panel.whatsThis().toStdString();
+    // No help page is there to open.
+    EXPECT_FALSE(panel.whatsThis().contains("href=")) << panel.whatsThis().toStdString();
     QWidget* const viewport = panel.GetPreview()->viewport();
     EXPECT_EQ(viewport->property("_ambrel_BackgroundIcon").toString(), "label 32");
     // The tab's and the background's pictures exist.

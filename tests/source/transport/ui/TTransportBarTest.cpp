@@ -950,11 +950,12 @@ TEST(TTransportBarWorkspaceTest, TheFrameShowsNamedIconsActionHelpAndAFixedTimeD
     if (!action->GetKeys().isEmpty())
       tip += QLatin1Char('\n') + action->GetKeys().toString(QKeySequence::NativeText);
     EXPECT_EQ(c.button->toolTip(), tip);
-    EXPECT_TRUE(c.button->whatsThis().contains(QStringLiteral("help:Transport")));
+    // No help page is there to open: no link to one.
+    EXPECT_FALSE(c.button->whatsThis().contains(QStringLiteral("href=")));
   }
   EXPECT_TRUE(ui.m_gotoStart->toolTip().contains(QLatin1Char('\n'))) << "the start button shows its key";
   EXPECT_TRUE(ui.m_play->toolTip().startsWith(QStringLiteral("Start Playback from Cursor\n")));
-  EXPECT_TRUE(ui.m_play->whatsThis().contains(QStringLiteral("help:Transport")));
+  EXPECT_FALSE(ui.m_play->whatsThis().contains(QStringLiteral("href=")));
 
   QFont const font = TCommonFontSet::Font(6, 1);
   EXPECT_EQ(ui.m_time->font().toString(), font.toString());

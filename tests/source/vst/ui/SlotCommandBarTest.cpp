@@ -358,8 +358,8 @@ TEST_F(SlotCommandBar, TextsCarryTheMasterSectionWindowsShortcuts)
     }
     QString const render = CommandBarWhatsThis(5);
     EXPECT_TRUE(render.startsWith(QStringLiteral("Processes the audio in place"))) << render.toStdString();
-    EXPECT_TRUE(render.contains(QStringLiteral("help:in_place_rendering"))) << render.toStdString();
-    // Asked again, the link is not added twice.
+    // No help page is there to open: no link to one, asked once or twice.
+    EXPECT_FALSE(render.contains(QStringLiteral("href="))) << render.toStdString();
     EXPECT_EQ(render, CommandBarWhatsThis(5));
     EXPECT_EQ(QStringLiteral("no shortcut"),
               AppendShortcutText(QStringLiteral("no shortcut"), &registry, "NoSuchAction"));
@@ -440,7 +440,7 @@ TEST_F(SlotCommandBar, EachButtonExplainsItselfInWhatsThis)
       ASSERT_NE(nullptr, button);
       EXPECT_EQ(c.text, button->whatsThis());
     }
-    EXPECT_TRUE(registered->whatsThis().contains(QStringLiteral("help:in_place_rendering")));
+    EXPECT_FALSE(registered->whatsThis().contains(QStringLiteral("href=")));
     EXPECT_EQ(QStringLiteral("Opens a menu to load or save presets for the plug-in."),
               effect->PresetBox()->whatsThis());
     hosts.clear();
