@@ -271,6 +271,8 @@ void TSubTask::Open()
     }
   }
   m_created = true;
+  MarkFileBeingWritten(m_outputName, true);
+  m_writingName = m_outputName;
   if (encoded)
   {
     if (input.m_channelCount != m_output.m_channelCount || subTasks == 2)
@@ -369,6 +371,7 @@ void TSubTask::FinishPeakFile()
 
 TSubTask::~TSubTask()
 {
+  EndWriting();
   if (!m_keep)
     Abandon();
   m_peaks.reset();
@@ -391,8 +394,15 @@ void TSubTask::Unlog()
   m_loggedName = m_loggedPeak = TFileName();
 }
 
+void TSubTask::EndWriting()
+{
+  if (!m_writingName.IsEmpty())
+    MarkFileBeingWritten(std::exchange(m_writingName, TFileName()), false);
+}
+
 void TSubTask::Abandon()
 {
+  EndWriting();
   AbortEncoder();
   DropPeakFile();
   if (m_disk)
@@ -1313,6 +1323,8 @@ bool TSubTask::Conclude(TWrittenFileInfo* record, bool quiet, QStringList const&
 
 bool TSubTask::ConcludeOutput(TWrittenFileInfo* record, bool quiet, QStringList const& names)
 {
+  // Complete and in place: from now on the file is anybody's to read.
+  EndWriting();
   TAudioFile* result = nullptr;
   bool markersWritten = false;
   auto const reportable = [&]() { return !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport(); };

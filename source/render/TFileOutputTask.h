@@ -164,6 +164,8 @@ private:
   void ReportWriteError(QString const& text, QString const& defaultText);
   // Removes what the task made (never a file that was there before it) and the entries it logged.
   void Abandon();
+  // The file is no longer one being written (see MarkFileBeingWritten).
+  void EndWriting();
   void Unlog();
   // Renames the complete file over the name, taking its peak file along (the old file's peak file
   // goes, as it describes what is replaced), and makes the rename durable.
@@ -231,6 +233,8 @@ private:
   bool m_partial = false;
   // The file under the output name is the task's own: only then may a failure remove it.
   bool m_created = false;
+  // The name marked as being written, until the file is complete and in place or gone.
+  TFileName m_writingName;
   QString m_failureText;
   // A name of the temporary folder nobody asked for: the file goes with its last user.
   bool m_temporaryName = false;
