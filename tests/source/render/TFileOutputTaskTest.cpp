@@ -285,30 +285,35 @@ TEST(FileOutputTaskTest, AFileBeingWrittenIsNeitherProbedNorWarnedOf)
   QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
   BuildOpenableExtensions();
-  TAudioFileFormatConfig const config;
   TSamplePattern const input(EFormatFloat32, 2, false, 48000);
   int const half = 24000;
   auto rows = TestSignal(2, half);
   float const* pointers[2] = {rows[0].data(), rows[1].data()};
-  TFileName const name(folder.filePath("growing.wav"));
+  for (int32_t const type : {int32_t(EFileTypeWave), int32_t(EFileTypeAiff)})
   {
-    TFileOutputTask task(config, nullptr, nullptr, input, 2 * half, &name, nullptr, nullptr, {});
-    ASSERT_TRUE(task.WriteSamples(pointers, half));
-    ASSERT_TRUE(QFileInfo::exists(name.qString()));
-    TFileInfoRecord const early = LookUpFileInfo(QFileInfo(name.qString()));
-    EXPECT_EQ(early->frames, 0);
-    TFileInfoRecord cached;
-    EXPECT_FALSE(LookUpCachedFileInfo(QFileInfo(name.qString()), cached));
-    // Any other reader of the program, as the document and the peaks open it.
-    bool failed = false;
-    TSamplePattern pattern;
-    GetAudioFileProperties(name, &pattern, nullptr, nullptr, nullptr, nullptr, false, true, &failed);
+    SCOPED_TRACE(type);
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = type;
+    TFileName const name(folder.filePath(type == EFileTypeWave ? "growing.wav" : "growing.aif"));
+    {
+      TFileOutputTask task(config, nullptr, nullptr, input, 2 * half, &name, nullptr, nullptr, {});
+      ASSERT_TRUE(task.WriteSamples(pointers, half));
+      ASSERT_TRUE(QFileInfo::exists(name.qString()));
+      TFileInfoRecord const early = LookUpFileInfo(QFileInfo(name.qString()));
+      EXPECT_EQ(early->frames, 0);
+      TFileInfoRecord cached;
+      EXPECT_FALSE(LookUpCachedFileInfo(QFileInfo(name.qString()), cached));
+      // Any other reader of the program, as the document and the peaks open it.
+      bool failed = false;
+      TSamplePattern pattern;
+      GetAudioFileProperties(name, &pattern, nullptr, nullptr, nullptr, nullptr, false, true, &failed);
+      EXPECT_EQ(s_notices, 0);
+      ASSERT_TRUE(task.WriteSamples(pointers, half));
+      ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+    }
+    EXPECT_EQ(LookUpFileInfo(QFileInfo(name.qString()))->frames, 2 * half);
     EXPECT_EQ(s_notices, 0);
-    ASSERT_TRUE(task.WriteSamples(pointers, half));
-    ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
   }
-  EXPECT_EQ(LookUpFileInfo(QFileInfo(name.qString()))->frames, 2 * half);
-  EXPECT_EQ(s_notices, 0);
   g_audioFileOptions.WarnOnMalformedHeader = warn;
   InstallAudioFileHost(host);
   qputenv("XDG_CONFIG_HOME", oldConfig);
