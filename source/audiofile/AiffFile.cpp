@@ -4,6 +4,7 @@
 #include "core/files/TStream.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileTexts.h"
 #include "source/audiofile/TAudioFile.h"
 
@@ -178,7 +179,8 @@ void TAiffWalker::Run()
   m_info.instrument = m_instrument.constCast<TSamplerSettings const>();
   // Told once the file is known to open, one notice for whatever was tolerated.
   m_info.malformedHeaderWarnings = int(cut) + int(m_rateReplaced);
-  if (m_info.malformedHeaderWarnings > 0)
+  // A file still being written claims the length it is to have: no damage to tell of.
+  if (m_info.malformedHeaderWarnings > 0 && !IsFileBeingWritten(m_name))
     ShowMalformedHeaderWarning();
 }
 

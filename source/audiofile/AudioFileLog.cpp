@@ -9,11 +9,17 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QSet>
 
 #include <atomic>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -109,6 +115,14 @@ void FinishInterruptedReplacement(TAudioFileLogEntry const& entry)
 }
 
 TAutoSetting s_logSetting("__audioFileLogCriticalSection", nullptr, &EndAudioFileLog);
+
+bool SameFile(TFileName const& a, TFileName const& b)
+{
+  struct stat first, second;
+  return ::stat(a.ToUtf8().constData(), &first) == 0 && ::stat(b.ToUtf8().constData(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 } // namespace
 
 TAudioFileLogEntry::TAudioFileLogEntry(int state_, TFileName const& name, TSamplePattern const& pattern_,
@@ -375,4 +389,72 @@ QList<TAudioFileLogEntry> GetAudioFileLogEntries()
   for (TAudioFileLogEntry* entry : LogList())
     entries.append(*entry);
   return entries;
+}
+
+TFileName KeepAside(TFileName const& name, QList<TAside>& asides)
+{
+  TFileName const folder = name.GetPath();
+  TAside entry{name, TFile::GetTempName(&folder), false};
+  LogReplacementFile(entry.aside, name);
+  entry.linked = ::link(name.ToUtf8().constData(), entry.aside.ToUtf8().constData()) == 0;
+  if (!entry.linked)
+  {
+    try
+    {
+      TFile::Rename(name, entry.aside, true, ECanThrow);
+    }
+    catch (...)
+    {
+      UnlogAudioFile(entry.aside, true);
+      throw;
+    }
+  }
+  asides.append(entry);
+  return entry.aside;
+}
+
+void PutBack(QList<TAside>& asides)
+{
+  for (int i = asides.size() - 1; i >= 0; --i)
+  {
+    TAside const& entry = asides[i];
+    if (entry.linked && SameFile(entry.name, entry.aside))
+      TFile::Delete(entry.aside, ENoException, TFile::EDeleteReadOnlyToo);
+    else
+      TFile::Rename(entry.aside, entry.name, false, ENoException);
+    UnlogAudioFile(entry.aside, true);
+  }
+  asides.clear();
+}
+
+namespace
+{
+QMutex s_writtenMutex;
+QSet<QString> s_written;
+std::atomic<int> s_writtenCount{0};
+
+QString WrittenKey(QString const& path)
+{
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+} // namespace
+
+void MarkFileBeingWritten(TFileName const& name, bool writing)
+{
+  QString const key = WrittenKey(name.qString());
+  QMutexLocker const lock(&s_writtenMutex);
+  if (writing)
+    s_written.insert(key);
+  else
+    s_written.remove(key);
+  s_writtenCount.store(s_written.size());
+}
+
+bool IsFileBeingWritten(QString const& path)
+{
+  if (s_writtenCount.load() == 0)
+    return false;
+  QString const key = WrittenKey(path);
+  QMutexLocker const lock(&s_writtenMutex);
+  return s_written.contains(key);
 }

@@ -77,6 +77,27 @@ void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern);
 void LogReplacementFile(TFileName const& name, TFileName const& restoreTo);
 // Removes the first entry of the name; nothing when it is not logged.
 void UnlogAudioFile(TFileName const& name, bool save);
+// The files an output is writing now, known at once in every thread. A reader that only looks (the
+// file browser's probe) leaves them alone, and their header, which claims the length expected, is no
+// damage to warn of while the samples are still coming.
+void MarkFileBeingWritten(TFileName const& name, bool writing);
+bool IsFileBeingWritten(QString const& path);
+
+// A file kept under a second name beside it while its own name is replaced.
+struct TAside
+{
+  TFileName name;
+  TFileName aside;
+  bool linked = false;
+};
+
+// Keeps the file under a second name: a hard link, so that the file never leaves its own name and the
+// replacement arrives by one rename(2). Where the file system has no links it is renamed; the log,
+// written first, puts it back at the next start when a crash leaves its name empty. Throws TException.
+TFileName KeepAside(TFileName const& name, QList<TAside>& asides);
+// In reverse: a name that still carries its file only loses the second name; a name that was
+// replaced or emptied gets its file back.
+void PutBack(QList<TAside>& asides);
 // Writes the log file; failures are ignored (the old file stays).
 void SaveAudioFileLog();
 // Start-up: reads the log file, deletes the working files of a crashed session and the temporary

@@ -3,6 +3,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/SampleRateMenu.h"
 
@@ -72,7 +73,9 @@ private:
   void Warn()
   {
     ++m_info.malformedHeaderWarnings;
-    ShowMalformedHeaderWarning();
+    // A file still being written claims the length it is to have: no damage to tell of.
+    if (!IsFileBeingWritten(m_name))
+      ShowMalformedHeaderWarning();
   }
   bool FormatKnown() const { return m_info.pattern.m_channelCount != 0; }
   bool DataKnown() const { return m_info.dataOffset != 0; }

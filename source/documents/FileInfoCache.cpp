@@ -7,6 +7,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
@@ -190,6 +191,9 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
 {
   TFileInfoRecord record;
   if (AnswerWithoutProbe(FactsOf(file), record))
+    return record;
+  // Its samples are still coming: probed once it is complete, as its time changes then.
+  if (IsFileBeingWritten(file.absoluteFilePath()))
     return record;
 
   QString const extension = file.suffix();

@@ -142,61 +142,6 @@ struct TMove
   TFileName to;
 };
 
-bool SameFile(TFileName const& a, TFileName const& b)
-{
-  struct stat first, second;
-  return ::stat(a.ToUtf8().constData(), &first) == 0 && ::stat(b.ToUtf8().constData(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// A file kept under a second name beside it while its own name is replaced.
-struct TAside
-{
-  TFileName name;
-  TFileName aside;
-  bool linked = false;
-};
-
-// Keeps the file under a second name: a hard link, so that the file never leaves its own name and the
-// replacement arrives by one rename(2). Where the file system has no links it is renamed; the log,
-// written first, puts it back at the next start when a crash leaves its name empty.
-TFileName KeepAside(TFileName const& name, QList<TAside>& asides)
-{
-  TAside entry{name, NameBeside(name), false};
-  LogReplacementFile(entry.aside, name);
-  entry.linked = ::link(name.ToUtf8().constData(), entry.aside.ToUtf8().constData()) == 0;
-  if (!entry.linked)
-  {
-    try
-    {
-      TFile::Rename(name, entry.aside, true, ECanThrow);
-    }
-    catch (...)
-    {
-      UnlogAudioFile(entry.aside, true);
-      throw;
-    }
-  }
-  asides.append(entry);
-  return entry.aside;
-}
-
-// In reverse: a name that still carries its file only loses the second name; a name that was
-// replaced or emptied gets its file back.
-void PutBack(QList<TAside>& asides)
-{
-  for (int i = asides.size() - 1; i >= 0; --i)
-  {
-    TAside const& entry = asides[i];
-    if (entry.linked && SameFile(entry.name, entry.aside))
-      TFile::Delete(entry.aside, ENoException, TFile::EDeleteReadOnlyToo);
-    else
-      TFile::Rename(entry.aside, entry.name, false, ENoException);
-    UnlogAudioFile(entry.aside, true);
-  }
-  asides.clear();
-}
-
 // The file written to replace another, and its peak file, once they are in place or gone.
 void UnlogWritten(TFileName const& target)
 {

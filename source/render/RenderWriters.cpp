@@ -381,45 +381,68 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     return false;
   bool const success = lastError == 0 && QueueSucceeded(job);
   bool result = !tasks.empty();
+  // Every format is finished before any takes its name, so that a failure of one leaves every old
+  // file as it was; the results open and join the history only once all are in place.
+  std::vector<std::unique_ptr<TWrittenFileInfo>> records;
+  std::vector<TFileOutputTask*> completed;
+  bool allComplete = true;
   for (auto& task : tasks)
   {
-    QStringList names;
+    records.emplace_back();
     if (task->IsTooLarge() && !task->IsWriteFailed())
     {
       // Cut at the size limit: the file is complete up to there and stays, but it is no result.
+      QStringList names;
       task->Close(true, static_cast<TWrittenFileInfo*>(nullptr), true, &names);
       result = false;
       continue;
     }
-    TWrittenFileInfo record(task->GetStartTime());
-    record.placement = job->GetJob().m_placement;
+    auto& record = records.back();
+    record = std::make_unique<TWrittenFileInfo>(task->GetStartTime());
+    record->placement = job->GetJob().m_placement;
     TRenderingOpcodes const& description = job->GetJob();
     bool const inPlace = !description.m_newFile;
-    record.documentRequest = !inPlace;
+    record->documentRequest = !inPlace;
     // In place the source takes the result whether or not a new file would be opened.
-    record.handOver = record.audioFileObject = success && (inPlace || !description.m_doNotOpen);
+    record->handOver = record->audioFileObject = success && (inPlace || !description.m_doNotOpen);
     if (inPlace)
     {
-      record.source = SourceDocument(job);
+      record->source = SourceDocument(job);
       // The processed channels; the document reads the file back into the range.
-      record.targetPosition = description.m_channelMask;
-      record.untitledCopy = true;
+      record->targetPosition = description.m_channelMask;
+      record->untitledCopy = true;
     }
     bool scaled = false;
     // The source keeps its own markers: nothing to copy into a range that is replaced.
     if (success && !inPlace)
-      record.markers = CopyRangeMarkers(scaled);
-    record.writtenFileCode = scaled ? 2 : 5;
+      record->markers = CopyRangeMarkers(scaled);
+    record->writtenFileCode = scaled ? 2 : 5;
     // Undo takes back every pass at once: the step is taken before the first pass changes anything.
-    record.undoStep = passesDone == 0 || KeepsOneOutput();
-    record.recentFiles = job->GetJob().m_markWrittenFiles;
-    record.uploadDescription = job->GetJob().m_upload;
-    bool const closed = task->Close(success, success ? &record : nullptr, false, &names);
+    record->undoStep = passesDone == 0 || KeepsOneOutput();
+    record->recentFiles = job->GetJob().m_markWrittenFiles;
+    record->uploadDescription = job->GetJob().m_upload;
+    bool const complete = task->Complete(success, success ? record.get() : nullptr, false);
     // Read once the task's writer thread has ended.
     if (endMessage)
       endMessage->writeFailures << task->GetWriteFailures();
+    if (success && complete)
+      completed.push_back(task.get());
+    else
+      allComplete = false;
+  }
+  if (!allComplete || !TFileOutputTask::Land(completed))
+  {
+    // The completed outputs go with their tasks; no old file was touched.
+    completed.clear();
+    result = false;
+  }
+  for (size_t i = 0; i < tasks.size(); ++i)
+  {
+    if (std::find(completed.begin(), completed.end(), tasks[i].get()) == completed.end())
+      continue;
+    QStringList names;
     // Every pass's files go into the one end message.
-    if (success && closed)
+    if (tasks[i]->Conclude(records[i].get(), false, &names))
     {
       if (endMessage)
         for (QString const& name : names)

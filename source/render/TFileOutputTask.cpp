@@ -271,6 +271,8 @@ void TSubTask::Open()
     }
   }
   m_created = true;
+  MarkFileBeingWritten(m_outputName, true);
+  m_writingName = m_outputName;
   if (encoded)
   {
     if (input.m_channelCount != m_output.m_channelCount || subTasks == 2)
@@ -369,6 +371,7 @@ void TSubTask::FinishPeakFile()
 
 TSubTask::~TSubTask()
 {
+  EndWriting();
   if (!m_keep)
     Abandon();
   m_peaks.reset();
@@ -391,8 +394,15 @@ void TSubTask::Unlog()
   m_loggedName = m_loggedPeak = TFileName();
 }
 
+void TSubTask::EndWriting()
+{
+  if (!m_writingName.IsEmpty())
+    MarkFileBeingWritten(std::exchange(m_writingName, TFileName()), false);
+}
+
 void TSubTask::Abandon()
 {
+  EndWriting();
   AbortEncoder();
   DropPeakFile();
   if (m_disk)
@@ -1204,27 +1214,122 @@ bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markers
   return message.result != 0;
 }
 
-bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names)
+bool TSubTask::Complete(bool success, TWrittenFileInfo* record, bool quiet)
 {
-  bool const ended = EndOutput(success, record, quiet, names);
+  m_ended = true;
+  if (record && record->document)
+    *record->document = nullptr;
+  auto const reportable = [&]() { return !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport(); };
+  if (!m_reusedName.IsEmpty())
+    return success;
+  if (m_module)
+  {
+    if (!EndEncoder(success && !m_failed, quiet))
+      return false;
+    if (!m_replaceName.IsEmpty())
+    {
+      try
+      {
+        if (!SyncFileToDisk(m_outputName))
+          TExceptionThrower(false).SetAndThrow(WriteErrorText());
+        m_placeName = std::exchange(m_replaceName, TFileName());
+      }
+      catch (TException const& exception)
+      {
+        if (reportable())
+          TExceptionThrower(true).SetAndThrow(exception);
+        return false;
+      }
+    }
+    return true;
+  }
+  m_partial = m_failed && m_task.m_keepWrittenOnFailure;
+  if (!success || (m_failed && !m_partial))
+    return false;
+  try
+  {
+    if (m_partial)
+    {
+      // Finish the file with every block that reached the disk; what failed goes.
+      m_buffered = 0;
+      m_framesWritten = m_framesOnDisk;
+      if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
+        m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
+    }
+    else
+    {
+      // What the converter still holds goes in before the header is finished.
+      if (m_converter && !m_tooLarge && !Convert(nullptr, 0) && m_failed)
+        return false;
+      Flush();
+    }
+    uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
+    if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
+      return false;
+    delete m_disk;
+    m_disk = nullptr;
+    // Markers of the source go to the output's rate; the record is shared by the outputs, so the
+    // first one scales it for all.
+    if (m_converter && record && record->markers && m_index == 0)
+    {
+      record->markers->ScalePositions(m_rateRatio);
+      record->markerMode = 2;
+    }
+    if (m_header.fileType == EFileTypeWave && !m_partial)
+    {
+      TMetaDataWriteInfo info;
+      InitMetaDataWriteInfo(info);
+      info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
+      info.sampler = m_header.sampler;
+      info.markers = m_task.m_markers;
+      if (!info.markers && record && record->markers && g_audioFileOptions.WriteRiffMarkers)
+        info.markers = record->markers;
+      if (m_md5)
+        info.md5 = m_md5->result();
+      CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
+    }
+    if (!m_temporaryName && !SyncFileToDisk(m_outputName))
+      TExceptionThrower(false).SetAndThrow(WriteErrorText());
+    FinishPeakFile();
+    if (m_task.m_toCache)
+      m_placeName = m_finalName;
+    else if (!m_replaceName.IsEmpty())
+    {
+      TFileName const replaced = std::exchange(m_replaceName, TFileName());
+      // The user agreed to replace the file with a whole take: a take cut short by a failure keeps
+      // the old file and goes beside it under the first free name.
+      if (m_partial)
+        m_finalName = TFile::RenameToPreventOverwriting(replaced);
+      m_placeName = m_partial ? m_finalName : replaced;
+    }
+  }
+  catch (TException const& exception)
+  {
+    if (reportable())
+      TExceptionThrower(true).SetAndThrow(exception);
+    return false;
+  }
+  return true;
+}
+
+bool TSubTask::Conclude(TWrittenFileInfo* record, bool quiet, QStringList const& names)
+{
+  bool const ended = ConcludeOutput(record, quiet, names);
   // Whatever the record asked of the file, the upload comes last, for a file that is there.
   if (ended && record && record->uploadDescription && TFile::Exist(m_outputName))
     WriteUploadDescription(m_outputName);
   return ended;
 }
 
-bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names)
+bool TSubTask::ConcludeOutput(TWrittenFileInfo* record, bool quiet, QStringList const& names)
 {
-  m_ended = true;
-  if (record && record->document)
-    *record->document = nullptr;
+  // Complete and in place: from now on the file is anybody's to read.
+  EndWriting();
   TAudioFile* result = nullptr;
   bool markersWritten = false;
   auto const reportable = [&]() { return !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport(); };
   if (!m_reusedName.IsEmpty())
   {
-    if (!success)
-      return false;
     m_keep = true;
     if (record && record->audioFileObject)
     {
@@ -1240,23 +1345,6 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
   }
   else if (m_module)
   {
-    if (!EndEncoder(success && !m_failed, quiet))
-      return false;
-    if (!m_replaceName.IsEmpty())
-    {
-      try
-      {
-        if (!SyncFileToDisk(m_outputName))
-          TExceptionThrower(false).SetAndThrow(WriteErrorText());
-        MoveIntoPlace(std::exchange(m_replaceName, TFileName()));
-      }
-      catch (TException const& exception)
-      {
-        if (reportable())
-          TExceptionThrower(true).SetAndThrow(exception);
-        return false;
-      }
-    }
     m_keep = true;
     if (!m_replacing && !m_temporaryName)
       Unlog();
@@ -1296,73 +1384,7 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
   }
   else
   {
-    bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
-    if (!success || (m_failed && !partial))
-      return false;
-    try
-    {
-      if (partial)
-      {
-        // Finish the file with every block that reached the disk; what failed goes.
-        m_buffered = 0;
-        m_framesWritten = m_framesOnDisk;
-        if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
-          m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
-      }
-      else
-      {
-        // What the converter still holds goes in before the header is finished.
-        if (m_converter && !m_tooLarge && !Convert(nullptr, 0) && m_failed)
-          return false;
-        Flush();
-      }
-      uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
-      if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
-        return false;
-      delete m_disk;
-      m_disk = nullptr;
-      // Markers of the source go to the output's rate; the record is shared by the outputs, so the
-      // first one scales it for all.
-      if (m_converter && record && record->markers && m_index == 0)
-      {
-        record->markers->ScalePositions(m_rateRatio);
-        record->markerMode = 2;
-      }
-      if (m_header.fileType == EFileTypeWave && !partial)
-      {
-        TMetaDataWriteInfo info;
-        InitMetaDataWriteInfo(info);
-        info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
-        info.sampler = m_header.sampler;
-        info.markers = m_task.m_markers;
-        if (!info.markers && record && record->markers && g_audioFileOptions.WriteRiffMarkers)
-          info.markers = record->markers;
-        if (m_md5)
-          info.md5 = m_md5->result();
-        CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
-      }
-      if (!m_temporaryName && !SyncFileToDisk(m_outputName))
-        TExceptionThrower(false).SetAndThrow(WriteErrorText());
-      FinishPeakFile();
-      if (m_task.m_toCache)
-        MoveIntoPlace(m_finalName);
-      else if (!m_replaceName.IsEmpty())
-      {
-        TFileName const replaced = std::exchange(m_replaceName, TFileName());
-        // The user agreed to replace the file with a whole take: a take cut short by a failure keeps
-        // the old file and goes beside it under the first free name.
-        if (partial)
-          m_finalName = TFile::RenameToPreventOverwriting(replaced);
-        MoveIntoPlace(partial ? m_finalName : replaced);
-      }
-    }
-    catch (TException const& exception)
-    {
-      if (reportable())
-        TExceptionThrower(true).SetAndThrow(exception);
-      return false;
-    }
-    // The file is complete: whatever follows, it stays.
+    // The file is complete and in place: whatever follows, it stays.
     m_keep = true;
     if (!m_replacing && !m_temporaryName)
       Unlog();
@@ -1656,7 +1678,7 @@ bool TFileOutputTask::HasAllFileNames() const
   return true;
 }
 
-bool TFileOutputTask::Close(bool success, TWrittenFileInfo* record, bool quiet, QStringList* names)
+bool TFileOutputTask::Complete(bool success, TWrittenFileInfo* record, bool quiet)
 {
   m_closed = true;
   if (m_thread)
@@ -1665,16 +1687,85 @@ bool TFileOutputTask::Close(bool success, TWrittenFileInfo* record, bool quiet, 
     m_thread->Stop(success);
     m_thread.reset();
   }
-  QStringList collected;
+  m_resultNames.clear();
   for (auto const& task : m_subTasks)
-    collected.append(task->GetResultName().qString());
+    m_resultNames.append(task->GetResultName().qString());
   bool all = true;
   for (auto const& task : m_subTasks)
-    if (!task->End(success, record, quiet, collected))
+    if (!task->Complete(success, record, quiet))
+      all = false;
+  return all;
+}
+
+bool TFileOutputTask::Land(std::vector<TFileOutputTask*> const& tasks, bool quiet)
+{
+  std::vector<TSubTask*> pending;
+  for (TFileOutputTask* task : tasks)
+    for (auto const& sub : task->m_subTasks)
+      if (!sub->m_placeName.IsEmpty())
+        pending.push_back(sub.get());
+  // One file replaces its old one by one rename. Several keep each old file under a second name until
+  // the last one is in place, so that a rename that fails takes back those already made.
+  bool const together = pending.size() > 1;
+  QList<TAside> asides;
+  size_t placed = 0;
+  TSubTask* failed = nullptr;
+  try
+  {
+    for (TSubTask* sub : pending)
+    {
+      failed = sub;
+      if (together)
+      {
+        TFileName const old = TFile::GetReplacedName(sub->m_placeName);
+        if (TFile::Exist(old))
+          KeepAside(old, asides);
+      }
+      sub->MoveIntoPlace(std::exchange(sub->m_placeName, TFileName()));
+      ++placed;
+    }
+  }
+  catch (TException const& exception)
+  {
+    for (size_t i = 0; i < placed; ++i)
+    {
+      // An output over an old file leaves it to come back; one under a new name goes with the task.
+      TFileName const old = TFile::GetReplacedName(pending[i]->m_outputName, ENoException);
+      for (TAside const& entry : asides)
+        if (entry.name.qString() == old.qString())
+          pending[i]->m_outputName = TFileName();
+    }
+    PutBack(asides);
+    TFileOutputTask& task = failed->m_task;
+    if (!quiet && task.m_reportErrors && task.ClaimErrorReport())
+      TExceptionThrower(true).SetAndThrow(exception);
+    return false;
+  }
+  for (TAside const& entry : asides)
+  {
+    TFile::Delete(entry.aside, ENoException, TFile::EDeleteReadOnlyToo);
+    UnlogAudioFile(entry.aside, true);
+  }
+  return true;
+}
+
+bool TFileOutputTask::Conclude(TWrittenFileInfo* record, bool quiet, QStringList* names)
+{
+  bool all = true;
+  for (auto const& task : m_subTasks)
+    if (!task->Conclude(record, quiet, m_resultNames))
       all = false;
   if (all && names)
-    *names = collected;
+    *names = m_resultNames;
   return all;
+}
+
+bool TFileOutputTask::Close(bool success, TWrittenFileInfo* record, bool quiet, QStringList* names)
+{
+  // Every output is finished before any takes its name: a failure of one leaves every old file.
+  if (!Complete(success, record, quiet) || !Land({this}, quiet))
+    return false;
+  return Conclude(record, quiet, names);
 }
 
 bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringList* names)

@@ -100,10 +100,13 @@ public:
   // Appends raw interleaved frames of the output's channels in a stored format (see
   // TFileOutputTask::WriteRawFrames); false on failure, after one message per task.
   bool WriteRaw(void const* frames, int count, int32_t format);
-  // Finishes the file (success) or abandons it and carries out what the record asks (see
-  // TWrittenFileInfo); true when the file is complete and, with a hand-over, placed. names: the task's
-  // collected output names, handed to the main thread with the file.
-  bool End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names);
+  // Finishes the file (success) and makes it durable under the name it is written to; true when it is
+  // complete. A file that replaces another waits for TFileOutputTask::Land to take its name.
+  bool Complete(bool success, TWrittenFileInfo* record, bool quiet);
+  // Once the file carries its name: carries out what the record asks (see TWrittenFileInfo); true
+  // when, with a hand-over, the file was placed. names: the task's collected output names, handed to
+  // the main thread with the file.
+  bool Conclude(TWrittenFileInfo* record, bool quiet, QStringList const& names);
 
   // The file written, or the reused cached file.
   TFileName GetResultName() const;
@@ -144,8 +147,8 @@ private:
   void AppendToEncoder(float const* const* rows, int frames);
   // Hands the buffered frames to the module; a final call takes all without a frames-taken count.
   void EncodePending(bool final);
-  // End without the upload step.
-  bool EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names);
+  // Conclude without the upload step.
+  bool ConcludeOutput(TWrittenFileInfo* record, bool quiet, QStringList const& names);
   bool EndEncoder(bool success, bool quiet);
   void AbortEncoder();
   // Runs the block (null: the end of the input) through the converter and stores what it gives.
@@ -161,6 +164,8 @@ private:
   void ReportWriteError(QString const& text, QString const& defaultText);
   // Removes what the task made (never a file that was there before it) and the entries it logged.
   void Abandon();
+  // The file is no longer one being written (see MarkFileBeingWritten).
+  void EndWriting();
   void Unlog();
   // Renames the complete file over the name, taking its peak file along (the old file's peak file
   // goes, as it describes what is replaced), and makes the rename durable.
@@ -222,8 +227,14 @@ private:
   // A file that existed under the output's name: the output is written to a temporary file beside it
   // and renamed over it once complete and on disk, so that the old file stays whole until then.
   TFileName m_replaceName;
+  // The name the complete file is still to be renamed to.
+  TFileName m_placeName;
+  // A take cut short, finished with what reached the disk.
+  bool m_partial = false;
   // The file under the output name is the task's own: only then may a failure remove it.
   bool m_created = false;
+  // The name marked as being written, until the file is complete and in place or gone.
+  TFileName m_writingName;
   QString m_failureText;
   // A name of the temporary folder nobody asked for: the file goes with its last user.
   bool m_temporaryName = false;
@@ -289,8 +300,18 @@ public:
   void SetMarkers(TMarkerSequence const* markers) { m_markers = markers; }
   // Ends every sub-task, even after one failed, each carrying out what the record asks (may be null);
   // true when all ended successfully, and only then are the names (replacing the list's content)
-  // handed back. quiet: no message for errors at the end.
+  // handed back. quiet: no message for errors at the end. The outputs take their names together:
+  // Complete, Land and Conclude.
   bool Close(bool success, TWrittenFileInfo* record, bool quiet = false, QStringList* names = nullptr);
+  // Finishes every output under the name it is written to, even after one failed; true when all are
+  // complete. Nothing has taken its final name yet.
+  bool Complete(bool success, TWrittenFileInfo* record, bool quiet = false);
+  // Renames the completed outputs of the tasks into place, all or none: every old file is kept under
+  // a second name until the last rename worked, and a failed rename puts back those already replaced.
+  // Throws the failure (one message) unless quiet; false then.
+  static bool Land(std::vector<TFileOutputTask*> const& tasks, bool quiet = false);
+  // Carries out what the record asks for each landed output; see Close.
+  bool Conclude(TWrittenFileInfo* record, bool quiet = false, QStringList* names = nullptr);
   // The same, handing back an audio file object (open for reading; the caller owns it) per written file
   // when all ended successfully.
   bool Close(bool success, QList<TAudioFile*>* produced = nullptr, QStringList* names = nullptr);
@@ -360,6 +381,8 @@ private:
   std::vector<std::unique_ptr<TSubTask>> m_subTasks;
   std::atomic<bool> m_errorReported{false};
   bool m_closed = false;
+  // The outputs' names, taken as Complete starts.
+  QStringList m_resultNames;
   bool m_keepWrittenOnFailure = false;
   bool m_reportErrors = true;
   bool m_keepWriteFailures = false;

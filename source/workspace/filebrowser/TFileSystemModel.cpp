@@ -1,6 +1,7 @@
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 
 #include "core/files/TFileName.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/filelists/FileColumns.h"
 
@@ -135,6 +136,9 @@ bool TFileSystemModel::CachedRecord(QModelIndex const& index, TFileInfoRecord& r
   QString const& path = m_factsPath;
   if (LookUpCachedFileInfo(facts, record))
     return true;
+  // Still being written: nothing to show until it is complete, when its time changes.
+  if (facts.isFile && IsFileBeingWritten(path))
+    return true;
   auto const unanswered = m_unanswered.constFind(path);
   if (unanswered != m_unanswered.constEnd() && *unanswered == facts.modified)
     return true; // a default record: nothing to show
@@ -183,7 +187,7 @@ void TFileSystemModel::Probe(QString const& path)
   QFileInfo const file(path);
   TFileInfoRecord const record = LookUpFileInfo(file);
   TFileInfoRecord cached;
-  if (!LookUpCachedFileInfo(file, cached))
+  if (!LookUpCachedFileInfo(file, cached) && !IsFileBeingWritten(path))
     m_unanswered.insert(path, file.lastModified().toMSecsSinceEpoch());
   QModelIndex const first = index(path, EFileColumnType);
   if (first.isValid())

@@ -9,11 +9,14 @@
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
+#include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/markers/MarkerFile.h"
@@ -23,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -264,6 +268,57 @@ TEST(FileOutputTaskTest, AFullDiskLeavesNoPartialFile)
 
 // While it is written, a recording waits in the audio-file log to be offered after a crash, and any
 // other output (with its peak file) to be removed after one; finished or abandoned, the entries go.
+// A file the task is still writing has a header that claims the length expected: the file browser's
+// probe leaves it alone (nothing cached of it) and a reader meeting it shows no damaged-header notice;
+// once complete and in place, the probe reads it whole.
+TEST(FileOutputTaskTest, AFileBeingWrittenIsNeitherProbedNorWarnedOf)
+{
+  static int s_notices = 0;
+  s_notices = 0;
+  TAudioFileHost const host = GetAudioFileHost();
+  TAudioFileHost counting = host;
+  counting.exclamation = [](QString const&, char const*) { ++s_notices; };
+  InstallAudioFileHost(counting);
+  bool const warn = g_audioFileOptions.WarnOnMalformedHeader;
+  g_audioFileOptions.WarnOnMalformedHeader = true;
+  QTemporaryDir folder;
+  QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+  BuildOpenableExtensions();
+  TSamplePattern const input(EFormatFloat32, 2, false, 48000);
+  int const half = 24000;
+  auto rows = TestSignal(2, half);
+  float const* pointers[2] = {rows[0].data(), rows[1].data()};
+  for (int32_t const type : {int32_t(EFileTypeWave), int32_t(EFileTypeAiff)})
+  {
+    SCOPED_TRACE(type);
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = type;
+    TFileName const name(folder.filePath(type == EFileTypeWave ? "growing.wav" : "growing.aif"));
+    {
+      TFileOutputTask task(config, nullptr, nullptr, input, 2 * half, &name, nullptr, nullptr, {});
+      ASSERT_TRUE(task.WriteSamples(pointers, half));
+      ASSERT_TRUE(QFileInfo::exists(name.qString()));
+      TFileInfoRecord const early = LookUpFileInfo(QFileInfo(name.qString()));
+      EXPECT_EQ(early->frames, 0);
+      TFileInfoRecord cached;
+      EXPECT_FALSE(LookUpCachedFileInfo(QFileInfo(name.qString()), cached));
+      // Any other reader of the program, as the document and the peaks open it.
+      bool failed = false;
+      TSamplePattern pattern;
+      GetAudioFileProperties(name, &pattern, nullptr, nullptr, nullptr, nullptr, false, true, &failed);
+      EXPECT_EQ(s_notices, 0);
+      ASSERT_TRUE(task.WriteSamples(pointers, half));
+      ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+    }
+    EXPECT_EQ(LookUpFileInfo(QFileInfo(name.qString()))->frames, 2 * half);
+    EXPECT_EQ(s_notices, 0);
+  }
+  g_audioFileOptions.WarnOnMalformedHeader = warn;
+  InstallAudioFileHost(host);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 TEST(FileOutputTaskTest, TheFileBeingWrittenIsLoggedUntilTheTaskEnds)
 {
   QTemporaryDir folder;

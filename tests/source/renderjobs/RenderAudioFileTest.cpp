@@ -39,6 +39,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <utility>
 
 namespace
@@ -776,6 +779,113 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
       QFile::remove(disk.GetPath() + "/" + file);
     CloseRenderSource(noiseWave, noiseFile);
     EXPECT_EQ(ReadAll(noise), sourceBytes);
+  }
+}
+
+// A job's outputs over existing files land together. On a disk sized so that every output's samples
+// fit but the marker chunks appended at the end fit for the first output only, the second fails at
+// its end: both old files stay byte for byte, no temporary is left, one message. Dual Mono and two
+// formats in one job. The disk is measured by the same render with room to spare.
+TEST_F(RenderAudioFileTest, AnOutputThatFailsAtItsEndLeavesEveryOldFileOfTheJob)
+{
+  auto freeBytes = [](QString const& path)
+  {
+    struct statvfs info;
+    return ::statvfs(path.toUtf8().constData(), &info) == 0 ? int64_t(info.f_bavail) * int64_t(info.f_frsize)
+                                                            : int64_t(-1);
+  };
+  for (bool const dualMono : {true, false})
+  {
+    SCOPED_TRACE(dualMono);
+    TSmallTmpfs const disk(dir.filePath(dualMono ? "dual" : "formats"), QStringLiteral("8m"));
+    REQUIRE_SMALL_TMPFS(disk);
+    TAudioFile* noiseFile = nullptr;
+    std::unique_ptr<TWave> noiseWave = NoiseDocument(dir.filePath("noise2.wav"), "2", "-6", &noiseFile);
+    ASSERT_TRUE(noiseWave);
+    // Markers enough for more than 500 kB of chunks at each file's end: together more than the 1 MiB
+    // reserve the disk check at the opening keeps.
+    for (int i = 0; i < 6000; ++i)
+      noiseWave->GetMarkers()->Insert(new TMarker(i * 14,
+                                                  QString("marker %1 with a name of some length").arg(i),
+                                                  QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    TRenderSettings s = NoiseSettings(settings, disk.GetPath());
+    s.copyMarkers = true;
+    QStringList outputs;
+    if (dualMono)
+    {
+      s.formats.single.m_channelMode = EChannelDualMono;
+      GetChannelModeFileNames(TFileName(disk.GetPath() + "/noise.wav").qString(), outputs, EChannelDualMono);
+    }
+    else
+      for (QString const& suffix : {QString(), QStringLiteral("-b")})
+      {
+        ASSERT_TRUE(AddFormat(s, dir.filePath(QString("format%1.fmt").arg(suffix)), 16, suffix));
+        outputs << TFileName(disk.GetPath() + "/noise" + suffix + ".wav").qString();
+      }
+    ASSERT_EQ(2, outputs.size());
+    QList<QByteArray> olds;
+    auto writeOlds = [&]
+    {
+      olds.clear();
+      for (QString const& name : outputs)
+      {
+        olds << QByteArray(10000, char('a' + olds.size()));
+        WriteAll(name, olds.last());
+      }
+    };
+    auto render = [&]
+    {
+      s_end = TEnd();
+      s_messages.clear();
+      SetWarnUserCallback([](TException const& exception, bool)
+                          { s_messages << QString::fromUtf16(exception.GetMessage()); });
+      TRenderCallContext context;
+      context.interaction = TRenderCallContext::ESilent;
+      int const started = RenderAudioFile(context, *noiseWave, s);
+      context.controller.reset();
+      bool const ended = AwaitRenderEnd([&] { return noiseWave->GetProcessingCount() == 0; });
+      SetWarnUserCallback(nullptr);
+      return started == 0 && ended;
+    };
+    // With room: what the outputs take, their marker chunks among it.
+    writeOlds();
+    ASSERT_TRUE(render()) << s_messages.join('|').toStdString();
+    ASSERT_TRUE(s_end.success) << s_messages.join('|').toStdString();
+    int64_t need = 0;
+    QStringList made;
+    for (QFileInfo const& info : QDir(disk.GetPath()).entryInfoList(QDir::Files | QDir::Hidden))
+      made << info.fileName() + ":" + QString::number(info.size());
+    for (QString const& name : outputs)
+    {
+      struct stat st;
+      ASSERT_EQ(0, ::stat(name.toUtf8().constData(), &st));
+      need += int64_t(st.st_blocks) * 512;
+    }
+    for (QString const& name : outputs)
+      ASSERT_GT(QFileInfo(name).size(), 500000 + (dualMono ? 176400 : 352800)) << "markers at the end";
+    for (QString const& file : QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(disk.GetPath() + "/" + file);
+
+    // 32 kB short of that: the second output's marker chunks do not fit.
+    writeOlds();
+    int64_t const ballast = freeBytes(disk.GetPath()) - (need - 32768);
+    ASSERT_GT(ballast, 0);
+    WriteAll(disk.GetPath() + "/ballast", QByteArray(int(ballast), 'x'));
+    ASSERT_TRUE(render()) << s_messages.join('|').toStdString() << " need " << need << " ballast " << ballast
+                          << made.join(' ').toStdString();
+    EXPECT_FALSE(s_end.success) << made.join(' ').toStdString();
+    ASSERT_EQ(1, s_messages.size()) << s_messages.join('|').toStdString();
+    EXPECT_TRUE(s_messages.first().contains("There is not enough disk space"))
+        << s_messages.first().toStdString();
+    for (int i = 0; i < outputs.size(); ++i)
+      EXPECT_EQ(ReadAll(outputs[i]), olds[i]) << outputs[i].toStdString();
+    QStringList left = QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList expected{"ballast"};
+    for (QString const& name : outputs)
+      expected << QFileInfo(name).fileName();
+    expected.sort();
+    EXPECT_EQ(expected, left);
+    CloseRenderSource(noiseWave, noiseFile);
   }
 }
 

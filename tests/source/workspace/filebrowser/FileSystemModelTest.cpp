@@ -3,7 +3,11 @@
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 #include "source/workspace/filebrowser/TFileSystemSortFilterProxy.h"
 
+#include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/filelists/FileColumns.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/render/TWrittenFileInfo.h"
 #include "support/FileInfoTestEnvironment.h"
 #include "support/ProcessUntil.h"
 #include "support/SoxRead.h"
@@ -12,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -20,6 +25,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -264,6 +270,46 @@ TEST_F(FileSystemModelTest, OpenFilesShowNoAudioCellsAndRefreshedSizesAreReadAga
   Show(Folder() + "/takes");
   Show(Folder());
   EXPECT_EQ(Cell("sized.bin", EFileColumnSize), base);
+}
+
+// A file a render is still writing carries a header that claims the whole length: the browser shows
+// no audio cells for it, probes it not and caches nothing of it, and no damaged-header notice comes.
+TEST_F(FileSystemModelTest, AFileARenderIsWritingIsNeitherProbedNorShown)
+{
+  static int s_notices = 0;
+  s_notices = 0;
+  TAudioFileHost const host = GetAudioFileHost();
+  TAudioFileHost counting = host;
+  counting.exclamation = [](QString const&, char const*) { ++s_notices; };
+  InstallAudioFileHost(counting);
+  bool const warn = g_audioFileOptions.WarnOnMalformedHeader;
+  g_audioFileOptions.WarnOnMalformedHeader = true;
+  QTemporaryDir folder;
+  QString const path = QDir::fromNativeSeparators(folder.path()) + "/growing.wav";
+  std::vector<float> silence(44100, 0.0f);
+  float const* rows[2] = {silence.data(), silence.data()};
+  {
+    TFileName const name(path);
+    TFileOutputTask task(TAudioFileFormatConfig(), nullptr, nullptr,
+                         TSamplePattern(EFormatFloat32, 2, false, 44100), 2 * 44100, &name, nullptr, nullptr,
+                         {});
+    ASSERT_TRUE(task.WriteSamples(rows, 44100));
+    QSignalSpy loaded(&m_model, &QFileSystemModel::directoryLoaded);
+    QModelIndex const root = m_model.setRootPath(QDir::fromNativeSeparators(folder.path()));
+    ASSERT_TRUE(ProcessUntil([&] { return loaded.count() > 0 && m_model.rowCount(root) > 0; }, 60000));
+    QModelIndex const length = m_model.index(m_model.index(path).row(), EFileColumnLength, root);
+    EXPECT_EQ(length.data().toString(), QString());
+    EXPECT_FALSE(m_model.HasPendingProbes()) << "a file being written is not probed";
+    ProbeAll(root);
+    EXPECT_EQ(length.data().toString(), QString());
+    TFileInfoRecord cached;
+    EXPECT_FALSE(LookUpCachedFileInfo(QFileInfo(path), cached));
+    ASSERT_TRUE(task.WriteSamples(rows, 44100));
+    ASSERT_TRUE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+  }
+  EXPECT_EQ(s_notices, 0);
+  g_audioFileOptions.WarnOnMalformedHeader = warn;
+  InstallAudioFileHost(host);
 }
 
 TEST_F(FileSystemModelTest, ProxySortsEveryColumnAndFiltersTheShownFolder)
