@@ -6,6 +6,7 @@
 #include "source/vst/PluginChecker.h"
 #include "source/vst/PluginScanner.h"
 #include "support/ProcessUntil.h"
+#include "support/TestChild.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QCoreApplication>
@@ -473,10 +474,10 @@ TEST_F(PluginScanTest, SkippingAModuleThatHangsInThisProcessEndsItsProbe)
 }
 
 // The child: probes CrashInEntry in this process, which crashes it.
-TEST(PluginScanChild, ProbeCrashInEntryInProcess)
+TEST(PluginScanChild, DISABLED_ProbeCrashInEntryInProcess)
 {
-  if (qgetenv("VARNELO_SCAN_CHILD_GUARD").isEmpty())
-    GTEST_SKIP() << "run by AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNextStart";
+  ASSERT_FALSE(qgetenv("VARNELO_SCAN_CHILD_GUARD").isEmpty())
+      << "run by AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNextStart";
   g_pluginScanMode = 1;
   QList<TScanFile> const files = {{TestVst3Module("CrashInEntry"), 1}};
   TPluginScanCache cache;
@@ -494,12 +495,11 @@ TEST_F(PluginScanTest, AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNext
   QString const guard = GetPluginCrashGuardFile().qString();
   QDir().mkpath(QFileInfo(guard).absolutePath());
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_SCAN_CHILD_GUARD"), guard);
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_segv=0"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=PluginScanChild.ProbeCrashInEntryInProcess")});
+  TTestChild run;
+  run.filter = QStringLiteral("PluginScanChild.DISABLED_ProbeCrashInEntryInProcess");
+  run.environment.insert(QStringLiteral("VARNELO_SCAN_CHILD_GUARD"), guard);
+  run.environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_segv=0"));
+  StartTestChild(child, run);
   ASSERT_TRUE(child.waitForFinished(60000));
   EXPECT_NE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, true);
   QProcess xxd;
