@@ -320,8 +320,6 @@ TEST_F(PluginScanTest, TheProgressWindowIsPlacedAQuarterOfTheScreenFromItsCentre
 // "Skip" ends its probe alone. While the question is on screen no probe starts.
 TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
 {
-  if (kTestProbesAtOnce == 1)
-    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
   TPluginSecureChecker::SetCheckerProgram(QStringLiteral(VARNELO_PLUGIN_CHECKER));
   QString const folder = m_dir.filePath("modules");
   QDir().mkpath(folder + "/HangTwo.vst3/Contents/x86_64-linux");
