@@ -6,22 +6,121 @@
 #include "source/vst/Vst2HostAnswers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace Tolvarine;
 using namespace Tolvarine::Vst2;
+
+// The checker program's process. It is started through posix_spawn, not QProcess: QProcess forks
+// with a bare clone system call, and the child runs library code (interposed by the thread
+// sanitizer, the allocator's) before its exec; a lock another probe's thread held at that moment is
+// never released in the child, which then never starts its program. posix_spawn's child runs only the
+// C library's own steps up to the exec, which reports its failure to the caller.
+class TCheckerProcess
+{
+public:
+  // Null when the program could not be started. Standard input and output are /dev/null: what a
+  // module prints is none of the program's output.
+  static std::unique_ptr<TCheckerProcess> Start(QString const& program, QStringList const& arguments)
+  {
+    QByteArray const path = QFile::encodeName(program);
+    std::vector<QByteArray> words{path};
+    for (QString const& argument : arguments)
+      words.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The probe thread's signal mask and this program's ignored SIGPIPE are not the checker's.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    int const failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+      return nullptr;
+    return std::unique_ptr<TCheckerProcess>(new TCheckerProcess(pid));
+  }
+  ~TCheckerProcess()
+  {
+    if (!HasEnded())
+    {
+      Kill();
+      WaitForEnd(5000);
+    }
+  }
+  TCheckerProcess(TCheckerProcess const&) = delete;
+  TCheckerProcess& operator=(TCheckerProcess const&) = delete;
+
+  // Reaps the process once it has ended.
+  bool HasEnded()
+  {
+    if (!m_ended)
+    {
+      int status = 0;
+      pid_t const reaped = ::waitpid(m_pid, &status, WNOHANG);
+      m_ended = reaped == m_pid || (reaped < 0 && errno != EINTR);
+    }
+    return m_ended;
+  }
+  // True once it has ended, within the bound.
+  bool WaitForEnd(int milliseconds)
+  {
+    QDeadlineTimer const bound(milliseconds);
+    while (!HasEnded())
+    {
+      if (bound.hasExpired())
+        return false;
+      QThread::msleep(1);
+    }
+    return true;
+  }
+  void Kill()
+  {
+    if (!m_ended)
+      ::kill(m_pid, SIGKILL);
+  }
+
+private:
+  explicit TCheckerProcess(pid_t pid) : m_pid(pid) {}
+
+  pid_t const m_pid;
+  bool m_ended = false;
+};
 
 namespace
 {
@@ -266,16 +365,10 @@ TPluginSecureChecker::TPluginSecureChecker(TFileName const& modulePath, bool pro
     qCInfo(LogPluginScanning()) << "Can't run!!!";
     throw TPluginCheckerFailure();
   }
-  m_process = new QProcess;
-  // What a module prints is none of the program's output.
-  m_process->setStandardOutputFile(QProcess::nullDevice());
-  m_process->setStandardErrorFile(QProcess::nullDevice());
-  m_process->start(program, CheckerArguments(folder, m_modulePath), QIODevice::ReadWrite);
-  if (!m_process->waitForStarted(30000) && m_process->state() != QProcess::Running)
+  m_process = TCheckerProcess::Start(program, CheckerArguments(folder, m_modulePath));
+  if (!m_process)
   {
     qCInfo(LogPluginScanning()) << "Can't run!!!";
-    delete m_process;
-    m_process = nullptr;
     DeleteExchangeFiles();
     throw TPluginCheckerFailure();
   }
@@ -292,30 +385,30 @@ TPluginSecureChecker::~TPluginSecureChecker()
   {
     try
     {
-      if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(0))
+      if (!m_process->HasEnded())
       {
         if (m_killRequest.load())
         {
-          m_process->kill();
-          m_process->waitForFinished(5000);
+          m_process->Kill();
+          m_process->WaitForEnd(5000);
         }
         else
         {
           SendCommand("quit", true);
-          if (!m_process->waitForFinished(5000))
+          if (!m_process->WaitForEnd(5000))
           {
-            m_process->kill();
-            m_process->waitForFinished(5000);
+            m_process->Kill();
+            m_process->WaitForEnd(5000);
           }
         }
       }
     }
     catch (...)
     {
-      m_process->kill();
-      m_process->waitForFinished(5000);
+      m_process->Kill();
+      m_process->WaitForEnd(5000);
     }
-    delete m_process;
+    m_process.reset();
   }
   DeleteExchangeFiles();
 }
@@ -348,17 +441,11 @@ void TPluginSecureChecker::WaitAnswer(bool quit)
       ReadAnswer();
       return;
     }
-    bool const finished = m_process->waitForFinished(0) || m_process->state() == QProcess::NotRunning;
-    if (finished)
+    if (m_process->HasEnded())
     {
       if (quit)
         return;
-      qCInfo(LogPluginScanning()) << "WaitAnswer >> ended unexpectedly" << m_process->state();
-      throw TPluginCheckerFailure();
-    }
-    if (m_process->error() == QProcess::WriteError)
-    {
-      qCInfo(LogPluginScanning()) << "WaitAnswer >> Process write error";
+      qCInfo(LogPluginScanning()) << "WaitAnswer >> ended unexpectedly";
       throw TPluginCheckerFailure();
     }
     if (m_killRequest.load())

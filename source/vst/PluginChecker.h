@@ -17,7 +17,7 @@
 #include <exception>
 #include <memory>
 
-class QProcess;
+class TCheckerProcess;
 
 // A command that failed, or a checker program that did not start.
 class TPluginCheckerFailure : public std::exception
@@ -124,7 +124,7 @@ private:
   Tolvarine::Vst2::AEffect* m_effect = nullptr;
   bool m_processMode = false;
   int32_t m_nextSubPlugin = 0;
-  QProcess* m_process = nullptr;
+  std::unique_ptr<TCheckerProcess> m_process;
   std::unique_ptr<TExchangeFolderWatch> m_watch;
   QByteArray m_answer;
   QString m_modulePath;

@@ -29,13 +29,7 @@ int g_pluginScanMode = 0;
 
 int DefaultParallelProbes()
 {
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer a checker forked while other probes' threads run can stay stuck before its
-  // program starts: that build probes one module at a time.
-  return 1;
-#else
   return int(std::max(1u, std::thread::hardware_concurrency()));
-#endif
 }
 
 void TPluginScanContext::SetProgress(QString const& text)

@@ -1,6 +1,7 @@
-// A local FTP server for upload tests: python3-pyftpdlib on 127.0.0.1, a port the kernel picks, a
-// temporary root, one user with full rights and passive ports from a small range. It ends when the
-// object goes, when this process goes (it watches its standard input) or after two minutes.
+// A local FTP server for upload tests: python3-pyftpdlib on 127.0.0.1, a temporary root and one user
+// with full rights. The kernel picks its port and every passive port, so test programs run side by
+// side never share one. It ends when the object goes or when this process goes (it watches its
+// standard input), however long the test runs.
 #pragma once
 
 #include <QByteArray>
@@ -94,7 +95,6 @@ class CuttingDTP(DTPHandler):
     handle_read_event = handle_read
 handler = FTPHandler
 handler.authorizer = authorizer
-handler.passive_ports = range(60140, 60150)
 handler.dtp_handler = CuttingDTP
 # A refused login is answered at once, not after the library's guard against guessing.
 handler.auth_failed_timeout = 0
@@ -103,7 +103,6 @@ def watch():
     sys.stdin.read()
     os._exit(0)
 threading.Thread(target=watch, daemon=True).start()
-threading.Timer(120, lambda: os._exit(3)).start()
 print("port %d" % server.address[1], flush=True)
 server.serve_forever()
 )PY";

@@ -3,12 +3,11 @@
 // environment. The child sets VARNELO_TEST_OWN_BUS, so static initialisers leave its bus alone.
 #pragma once
 
-#include <QCoreApplication>
-#include <QProcess>
+#include "support/TestChild.h"
+
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 // False when the tools of a private credential store are not installed.
 inline bool OwnCredentialStoreAvailable()
@@ -18,29 +17,19 @@ inline bool OwnCredentialStoreAvailable()
          !QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty();
 }
 
-// Runs the disabled tests of the filter in a child of this program with the environment, inside the
+// Runs the filter's one disabled test in a child of this program with the environment, inside the
 // wrapper (a shell command run under dbus-run-session that ends with exec "$0" "$@") when one is
-// given; its output and whether its one test passed.
+// given; whether it passed, and its output or the verdict on it.
 inline bool RunChild(QString const& filter, QProcessEnvironment const& environment, QString const& wrapper,
                      QString* output)
 {
-  QString const self = QCoreApplication::applicationFilePath();
-  QStringList const arguments = {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                 QStringLiteral("--gtest_filter=") + filter};
-  QProcess child;
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  if (wrapper.isEmpty())
-    child.start(self, arguments);
-  else
-    child.start(QStringLiteral("dbus-run-session"),
-                QStringList{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), wrapper, self} +
-                    arguments);
-  bool const finished = child.waitForFinished(120000);
-  *output = QString::fromUtf8(child.readAll());
-  return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-         output->contains(QStringLiteral("[  PASSED  ] 1 test.")) &&
-         !output->contains(QStringLiteral("[  SKIPPED ]"));
+  TTestChild run;
+  run.filter = filter;
+  run.environment = environment;
+  run.wrapper = wrapper;
+  TTestChildRun const result = RunTestChild(run);
+  *output = result.passed ? QString::fromUtf8(result.output) : result.verdict;
+  return result.passed;
 }
 
 // Runs the filter's one disabled test under a private bus with an unlocked store, HOME and the

@@ -3,6 +3,8 @@
 // says "skipped: package X missing".
 #pragma once
 
+#include "support/TestChild.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -63,19 +65,12 @@ inline bool RanInChildWithoutLeakCheck(char const* filter, int timeoutMs = 60000
 {
   if (!qgetenv("VARNELO_LEAKY_PLUGIN_CHILD").isEmpty())
     return false;
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_LEAKY_PLUGIN_CHILD"), QStringLiteral("1"));
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
-  EXPECT_TRUE(child.waitForFinished(timeoutMs));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.") && !output.contains("[  SKIPPED ]"))
-      << output.constData();
+  TTestChild run;
+  run.filter = QLatin1String(filter);
+  run.environment.insert(QStringLiteral("VARNELO_LEAKY_PLUGIN_CHILD"), QStringLiteral("1"));
+  run.environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+  run.timeoutMs = timeoutMs;
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
   return true;
 }

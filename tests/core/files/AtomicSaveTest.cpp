@@ -2,6 +2,7 @@
 #include "core/files/TFile.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "support/TestChild.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,7 +22,7 @@ namespace
 {
 // Set in the child: the file it saves over and over until it is killed.
 char const kLoopVariable[] = "VARNELO_SAVE_LOOP_FILE";
-char const kTestFilter[] = "--gtest_filter=AtomicSaveTest.KilledSavesLeaveTheOldOrTheNewFileWhole";
+char const kTestFilter[] = "AtomicSaveTest.KilledSavesLeaveTheOldOrTheNewFileWhole";
 
 // Large enough that a save takes a while, so that kills land inside it.
 void WriteVersion(TTaggedOutputStream& out, char fill)
@@ -87,12 +88,12 @@ TEST(AtomicSaveTest, KilledSavesLeaveTheOldOrTheNewFileWhole)
     SCOPED_TRACE(testing::Message() << "round " << round << ", killed " << delayMs << " ms after a save");
     QFile::remove(file + ".started");
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kLoopVariable, file);
-    child.setProcessEnvironment(environment);
+    TTestChild run;
+    run.filter = QString::fromLatin1(kTestFilter);
+    run.environment.insert(kLoopVariable, file);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start("/proc/self/exe", {kTestFilter});
+    StartTestChild(child, run);
     ASSERT_TRUE(child.waitForStarted(60000));
     ASSERT_TRUE(WaitForFile(file + ".started", 120000)) << "the child saved nothing";
     QThread::msleep(static_cast<unsigned long>(delayMs));

@@ -212,7 +212,8 @@ TEST(FastTextSearch, HostilePatternsAreBounded)
     TResult const r = Find<char>(c.text, c.pattern);
     EXPECT_EQ(r.match, "");
     EXPECT_EQ(r.end, 0);
-    // Generous: the step bound keeps each of these well under a second on any machine.
+    // A hang guard, not a speed bound: the step bound keeps each of these well under a second, and
+    // without it they run for hours.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
   }
   // Within the bounds, deep but legitimate patterns still match.

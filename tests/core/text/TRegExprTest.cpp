@@ -317,6 +317,7 @@ TEST(TRegExpr, HostileMatchesEndWithoutAMatch)
         {
           auto const start = std::chrono::steady_clock::now();
           EXPECT_EQ(-1, Find<decltype(unit)>(c.pattern, c.text).position);
+          // A hang guard, not a speed bound: unbounded backtracking runs for hours.
           EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         });
   }

@@ -234,6 +234,7 @@ TEST(TRegex, HostilePatternsEndWithoutAMatch)
     EXPECT_FALSE(e.ExistIn(c.text.c_str(), -1));
     TVector<TString<char>> tokens;
     EXPECT_EQ(0, e.Tokenize(c.text.c_str(), -1, tokens));
+    // A hang guard, not a speed bound: unbounded backtracking runs for hours.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   }
 }

@@ -5,14 +5,13 @@
 #include "tests/source/codecs/Mp3Judges.h"
 
 #include "core/files/TFileName.h"
+#include "support/TestChild.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -215,14 +214,13 @@ TEST(Mp3DecoderMissingLibraryTest, AbsentLibraryIsSaidOnceAndTheBindingFails)
   ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("System")));
   QString const alone = folder.filePath(QStringLiteral("tests/") + QFileInfo(program).fileName());
   ASSERT_EQ(::link(QFile::encodeName(program).constData(), QFile::encodeName(alone).constData()), 0);
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_MP3_WITHOUT_MPFH"), QStringLiteral("1"));
-  child.setProcessEnvironment(environment);
-  child.start(alone, {QStringLiteral("--gtest_filter=Mp3DecoderMissingLibraryTest.*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  QString const output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  TTestChild run;
+  run.filter = QStringLiteral("Mp3DecoderMissingLibraryTest.*");
+  run.program = alone;
+  run.environment.insert(QStringLiteral("VARNELO_MP3_WITHOUT_MPFH"), QStringLiteral("1"));
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
+  QString const output = QString::fromUtf8(result.output);
   EXPECT_EQ(output.count(QStringLiteral("MP3 decoding needs")), 1) << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("System/libmpfh.so"))) << output.toStdString();
 }

@@ -6,6 +6,7 @@
 #include "source/vst/PluginChecker.h"
 #include "source/vst/PluginScanner.h"
 #include "support/ProcessUntil.h"
+#include "support/TestChild.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QCoreApplication>
@@ -343,8 +344,6 @@ TEST_F(PluginScanTest, TheProgressWindowIsPlacedAQuarterOfTheScreenFromItsCentre
 // "Skip" ends its probe alone. While the question is on screen no probe starts.
 TEST_F(PluginScanTest, WithProbesAtOnceEachHangingModuleIsAskedAboutInTurn)
 {
-  if (kTestProbesAtOnce == 1)
-    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
   TPluginSecureChecker::SetCheckerProgram(QStringLiteral(VARNELO_PLUGIN_CHECKER));
   QString const folder = m_dir.filePath("modules");
   QDir().mkpath(folder + "/HangTwo.vst3/Contents/x86_64-linux");
@@ -497,10 +496,10 @@ TEST_F(PluginScanTest, SkippingAModuleThatHangsInThisProcessEndsItsProbe)
 }
 
 // The child: probes CrashInEntry in this process, which crashes it.
-TEST(PluginScanChild, ProbeCrashInEntryInProcess)
+TEST(PluginScanChild, DISABLED_ProbeCrashInEntryInProcess)
 {
-  if (qgetenv("VARNELO_SCAN_CHILD_GUARD").isEmpty())
-    GTEST_SKIP() << "run by AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNextStart";
+  ASSERT_FALSE(qgetenv("VARNELO_SCAN_CHILD_GUARD").isEmpty())
+      << "run by AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNextStart";
   g_pluginScanMode = 1;
   QList<TScanFile> const files = {{TestVst3Module("CrashInEntry"), 1}};
   TPluginScanCache cache;
@@ -518,12 +517,11 @@ TEST_F(PluginScanTest, AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNext
   QString const guard = GetPluginCrashGuardFile().qString();
   QDir().mkpath(QFileInfo(guard).absolutePath());
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_SCAN_CHILD_GUARD"), guard);
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_segv=0"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=PluginScanChild.ProbeCrashInEntryInProcess")});
+  TTestChild run;
+  run.filter = QStringLiteral("PluginScanChild.DISABLED_ProbeCrashInEntryInProcess");
+  run.environment.insert(QStringLiteral("VARNELO_SCAN_CHILD_GUARD"), guard);
+  run.environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_segv=0"));
+  StartTestChild(child, run);
   ASSERT_TRUE(child.waitForFinished(60000));
   EXPECT_NE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, true);
   QProcess xxd;

@@ -8,6 +8,7 @@
 #include "source/montage/MontageFile.h"
 #include "source/montage/ClipColors.h"
 #include "source/montage/MontageStreamer.h"
+#include "support/TestChild.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/montage/ClipOperations.h"
@@ -505,11 +506,10 @@ TEST_F(MontageFileTest, AFullDiskLeavesTheFileByteIdentical)
 }
 
 // Child half of the killed-save test: saves a montage of 100 clips over and over until it is killed.
-TEST_F(MontageFileTest, KilledSaveChild)
+TEST_F(MontageFileTest, DISABLED_KilledSaveChild)
 {
   QByteArray const folder = qgetenv("VARNELO_MONTAGE_KILL_DIR");
-  if (folder.isEmpty())
-    GTEST_SKIP() << "runs only as the child of the killed-save test";
+  ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of the killed-save test";
   qputenv("XDG_CONFIG_HOME", folder + "/config");
   LoadAudioFileLog();
   TMontage& montage = TwoTracks();
@@ -544,13 +544,13 @@ TEST_F(MontageFileTest, ASaveKilledAtAnyInstantLeavesOnlyTheMontageAndItsBackupA
     QString const work = folder + "/work";
     ASSERT_TRUE(QDir().mkpath(work));
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VARNELO_MONTAGE_KILL_DIR", folder);
+    TTestChild run;
+    run.filter = QStringLiteral("MontageFileTest.DISABLED_KilledSaveChild");
+    run.environment.insert("VARNELO_MONTAGE_KILL_DIR", folder);
     // The killed child never removes its fixture's folder: it makes it inside this test's own.
-    environment.insert("TMPDIR", folder);
-    child.setProcessEnvironment(environment);
+    run.environment.insert("TMPDIR", folder);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MontageFileTest.KilledSaveChild"});
+    StartTestChild(child, run);
     ASSERT_TRUE(child.waitForStarted(30000));
     QDeadlineTimer const bound(120000);
     while (!QFile::exists(folder + "/ready") && child.state() == QProcess::Running && !bound.hasExpired())

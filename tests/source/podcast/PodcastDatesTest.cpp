@@ -3,12 +3,12 @@
 #include "source/podcast/PodcastDates.h"
 
 #include "core/files/TFileNameList.h"
+#include "support/TestChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,17 +49,15 @@ char const* const kRowVariable = "VARNELO_PODCAST_ZONE_ROW";
 // What the child prints: one line per answer, read back by the parent.
 QByteArray RunRowInChild(int row)
 {
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("TZ", s_zoneRows[row].zone);
-  environment.insert(kRowVariable, QString::number(row));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=PodcastDatesInZone.DISABLED_ChildRow", "--gtest_also_run_disabled_tests",
-               "--gtest_brief=1"});
-  EXPECT_TRUE(child.waitForFinished(60000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
-  return child.readAllStandardOutput();
+  TTestChild run;
+  run.filter = QStringLiteral("PodcastDatesInZone.DISABLED_ChildRow");
+  run.moreArguments = QStringList{QStringLiteral("--gtest_brief=1")};
+  run.separateErrors = true;
+  run.environment.insert("TZ", s_zoneRows[row].zone);
+  run.environment.insert(kRowVariable, QString::number(row));
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
+  return result.output;
 }
 
 QByteArray Answer(QByteArray const& output, char const* key)

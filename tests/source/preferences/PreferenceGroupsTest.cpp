@@ -19,6 +19,7 @@
 #include "source/waveeditor/WaveformPainter.h"
 #include "support/FileBytes.h"
 #include "support/TScopedConfigHome.h"
+#include "support/TestChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,15 +209,12 @@ bool RanInOwnProcess()
     return false;
   ::testing::TestInfo const* const info = ::testing::UnitTest::GetInstance()->current_test_info();
   QString const filter = QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name());
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_OWN_PROCESS_CASE"), QStringLiteral("1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
-  EXPECT_TRUE(child.waitForFinished(600000)) << filter.toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << filter.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << filter.toStdString();
+  TTestChild run;
+  run.filter = filter;
+  run.environment.insert(QStringLiteral("VARNELO_OWN_PROCESS_CASE"), QStringLiteral("1"));
+  run.timeoutMs = 600000;
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
   return true;
 }
 

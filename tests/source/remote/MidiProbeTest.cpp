@@ -4,12 +4,13 @@
 // Run in a child process of the test program, so that its standard error can be read whole.
 #include "source/remote/MidiPorts.h"
 
+#include "support/TestChild.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -79,23 +80,18 @@ TEST(MidiProbe, OnePerStartAndRequestAndNothingOnStandardError)
 {
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kChildVariable, "1");
+  TTestChild run;
+  run.filter = QStringLiteral("MidiProbe.DISABLED_Child");
+  run.moreArguments = QStringList{QStringLiteral("--gtest_brief=1")};
+  run.separateErrors = true;
+  run.environment.insert(kChildVariable, "1");
   // A server name no server runs under; the note that none answers is on "Log.Midi" only.
-  environment.insert("JACK_DEFAULT_SERVER",
-                     QStringLiteral("varnelo-no-server-%1").arg(QCoreApplication::applicationPid()));
-  environment.insert("XDG_RUNTIME_DIR", runtime.path());
-  environment.remove("QT_LOGGING_RULES");
-  child.setProcessEnvironment(environment);
-  child.start(
-      QCoreApplication::applicationFilePath(),
-      {"--gtest_filter=MidiProbe.DISABLED_Child", "--gtest_also_run_disabled_tests", "--gtest_brief=1"});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  QByteArray const output = child.readAllStandardOutput();
-  QByteArray const errors = child.readAllStandardError();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData() << errors.constData();
-  EXPECT_TRUE(output.contains("PASSED")) << output.constData();
+  run.environment.insert("JACK_DEFAULT_SERVER",
+                         QStringLiteral("varnelo-no-server-%1").arg(QCoreApplication::applicationPid()));
+  run.environment.insert("XDG_RUNTIME_DIR", runtime.path());
+  run.environment.remove("QT_LOGGING_RULES");
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
   for (char const* text : {"Midi", "MIDI", "JACK", "jack", "RtMidi"})
-    EXPECT_FALSE(errors.contains(text)) << errors.constData();
+    EXPECT_FALSE(result.errors.contains(text)) << result.errors.constData();
 }

@@ -7,6 +7,7 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "support/FileBytes.h"
+#include "support/TestChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,13 +114,13 @@ TNextStart NextStart(QString const& config)
 // Starts the child rendering to the name; returns once it has said `count` things (or has ended).
 void RunChildUntil(QProcess& child, QString const& folder, QString const& name, int count, int stopAfter)
 {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_RENDER_KILL_DIR"), folder);
-  environment.insert(QStringLiteral("VARNELO_RENDER_KILL_NAME"), name);
-  environment.insert(QStringLiteral("VARNELO_RENDER_KILL_STOP"), QString::number(stopAfter));
-  child.setProcessEnvironment(environment);
+  TTestChild run;
+  run.filter = QStringLiteral("RenderKill.DISABLED_Child");
+  run.environment.insert(QStringLiteral("VARNELO_RENDER_KILL_DIR"), folder);
+  run.environment.insert(QStringLiteral("VARNELO_RENDER_KILL_NAME"), name);
+  run.environment.insert(QStringLiteral("VARNELO_RENDER_KILL_STOP"), QString::number(stopAfter));
   child.setProcessChannelMode(QProcess::SeparateChannels);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RenderKill.Child")});
+  StartTestChild(child, run);
   ASSERT_TRUE(child.waitForStarted(30000));
   child.setReadChannel(QProcess::StandardError);
   int seen = 0;
@@ -134,11 +135,10 @@ void RunChildUntil(QProcess& child, QString const& folder, QString const& name, 
 } // namespace
 
 // The child half: renders over the name again and again until it is killed.
-TEST(RenderKill, Child)
+TEST(RenderKill, DISABLED_Child)
 {
   QByteArray const folder = qgetenv("VARNELO_RENDER_KILL_DIR");
-  if (folder.isEmpty())
-    GTEST_SKIP() << "runs only as the child of the kill tests";
+  ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of the kill tests";
   qputenv("XDG_CONFIG_HOME", folder + "/config");
   g_audioFileOptions.WritePeakFiles = true;
   g_audioFileOptions.IndPeakFilePath = false;

@@ -12,6 +12,7 @@
 #include "support/ProcessUntil.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
+#include "support/TestChild.h"
 #include "support/TestRecordDevice.h"
 #include "support/TestSignal.h"
 
@@ -368,11 +369,10 @@ TEST_F(RecorderTest, MonitoringWritesNothingAndQueuesAQuarterSecond)
 }
 
 // Child half of the crash test: records until it is killed.
-TEST_F(RecorderTest, CrashChild)
+TEST_F(RecorderTest, DISABLED_CrashChild)
 {
   QByteArray const folder = qgetenv("VARNELO_RECORDER_CRASH_DIR");
-  if (folder.isEmpty())
-    GTEST_SKIP() << "runs only as the child of the crash test";
+  ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of the crash test";
   qputenv("XDG_CONFIG_HOME", folder + "/config");
   LoadAudioFileLog();
   TFileName const name(QString::fromUtf8(folder) + QStringLiteral("/crashed.wav"));
@@ -392,11 +392,10 @@ TEST_F(RecorderTest, ARecordingCutShortByACrashIsOfferedAtTheNextStart)
   QString const folder = Path(QStringLiteral("crash"));
   ASSERT_TRUE(QDir().mkpath(folder));
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_RECORDER_CRASH_DIR"), folder);
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=RecorderTest.CrashChild")});
+  TTestChild run;
+  run.filter = QStringLiteral("RecorderTest.DISABLED_CrashChild");
+  run.environment.insert(QStringLiteral("VARNELO_RECORDER_CRASH_DIR"), folder);
+  StartTestChild(child, run);
   ASSERT_TRUE(child.waitForStarted(30000));
   ASSERT_TRUE(ProcessUntil([&] { return QFile::exists(folder + QStringLiteral("/ready")); }, 120000));
   child.kill(); // SIGKILL

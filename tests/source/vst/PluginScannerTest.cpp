@@ -371,8 +371,6 @@ TEST_F(ParallelScanTest, WithoutTheCheckerEveryModuleIsLeftToTheNextStart)
 // once the others ended, and "Skip" ends that probe alone.
 TEST_F(ParallelScanTest, AHangingModuleIsAskedAboutAloneAfterTheOthers)
 {
-  if (kTestProbesAtOnce == 1)
-    GTEST_SKIP() << "one probe at a time under ThreadSanitizer";
   Link(TestVst3Module("HangInEntry"), QStringLiteral("HangInEntry.vst3"));
   // A second bundle of the same library, under its own name.
   QDir().mkpath(m_modules + "/HangTwo.vst3/Contents/x86_64-linux");
@@ -406,6 +404,11 @@ TEST_F(ParallelScanTest, AHangingModuleIsAskedAboutAloneAfterTheOthers)
   EXPECT_EQ(context.GetModule(), m_modules + "/HangInEntry.vst3");
   if (settled)
   {
+    // Two checkers alive at once: both enter their module, and neither leaves the hang.
+    EXPECT_TRUE(
+        ProcessUntil([&] { return CallsOf(QStringLiteral("HangInEntry")).count("ModuleEntry") == 2; }, 20000))
+        << qPrintable(CallsOf(QStringLiteral("HangInEntry")).join(' '));
+    EXPECT_FALSE(CallsOf(QStringLiteral("HangInEntry")).contains(QStringLiteral("ModuleEntryReleased")));
     // The first one is killed: the guard names the other one alone, as a one-probe scan writes it.
     context.KillCurrentProbe();
     QByteArray const two = (m_modules + "/HangTwo.vst3\r\n").toUtf8();

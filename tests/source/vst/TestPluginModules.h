@@ -15,13 +15,8 @@
 
 #include <memory>
 
-// Checker programs at once in the tests' scans: one under ThreadSanitizer, where a checker forked
-// while other probes run can stay stuck before its program starts.
-#if defined(__SANITIZE_THREAD__)
-inline constexpr int kTestProbesAtOnce = 1;
-#else
+// Checker programs at once in the tests' scans.
 inline constexpr int kTestProbesAtOnce = 8;
-#endif
 
 inline QString TestVst3Module(char const* name)
 {

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -459,14 +458,17 @@ TEST_F(TVst2ProgramsTest, ProgramNameListsComeFromASecondInstanceOrAreNumbered)
   }
 }
 
-// A scripted plug-in of 128 programs of 200 parameters: its bank is read and applied well within
-// what a user waits for.
+// A scripted plug-in of 128 programs of 200 parameters that counts the calls it is given: the work of
+// reading its bank.
 struct TScriptedEffect
 {
   static constexpr int kPrograms = 128;
   static constexpr int kParameters = 200;
   AEffect effect{};
   int program = 0;
+  int dispatches = 0;
+  int parametersSet = 0;
+  int parametersRead = 0;
   std::vector<float> values = std::vector<float>(kPrograms * kParameters, 0.0f);
 
   TScriptedEffect()
@@ -480,6 +482,7 @@ struct TScriptedEffect
     effect.dispatcher = [](AEffect* e, int32_t opcode, int32_t, intptr_t value, void* ptr, float) -> intptr_t
     {
       auto* const self = static_cast<TScriptedEffect*>(e->object);
+      ++self->dispatches;
       if (opcode == effSetProgram && value >= 0 && value < kPrograms)
         self->program = int(value);
       else if (opcode == effGetProgram)
@@ -491,17 +494,19 @@ struct TScriptedEffect
     effect.setParameter = [](AEffect* e, int32_t i, float v)
     {
       auto* const self = static_cast<TScriptedEffect*>(e->object);
+      ++self->parametersSet;
       self->values[size_t(self->program * kParameters + i)] = v;
     };
     effect.getParameter = [](AEffect* e, int32_t i)
     {
       auto* const self = static_cast<TScriptedEffect*>(e->object);
+      ++self->parametersRead;
       return self->values[size_t(self->program * kParameters + i)];
     };
   }
 };
 
-TEST_F(TVst2ProgramsTest, ABankOf128ProgramsOf200ParametersIsReadAndAppliedQuickly)
+TEST_F(TVst2ProgramsTest, ABankOf128ProgramsOf200ParametersIsReadAndAppliedOnceEach)
 {
   TScriptedEffect plugin;
   for (size_t i = 0; i < plugin.values.size(); ++i)
@@ -516,17 +521,15 @@ TEST_F(TVst2ProgramsTest, ABankOf128ProgramsOf200ParametersIsReadAndAppliedQuick
   EXPECT_EQ(QFileInfo(path).size(), 156 + 128 * (56 + 4 * 200));
   std::fill(plugin.values.begin(), plugin.values.end(), 0.0f);
   TVstProgramNameList names(TFileName(QStringLiteral("/scripted.so")), &plugin.effect);
-  QElapsedTimer clock;
-  clock.start();
+  plugin.dispatches = plugin.parametersSet = plugin.parametersRead = 0;
   {
     TFile file(TFileName(path), TFile::kReadOnly);
     EXPECT_TRUE(ReadVstBank(file, &plugin.effect, &names, &mutex));
   }
-  qint64 const elapsed = clock.nsecsElapsed();
   EXPECT_EQ(plugin.values, saved);
-  std::printf("[ figure ] bank of 128 x 200 read and applied in %.2f ms\n", double(elapsed) / 1e6);
-  // The figure is a few milliseconds even under the sanitizers; the bound only catches a regression
-  // of an order of magnitude.
-  EXPECT_LT(elapsed, 50LL * 1000 * 1000 * 10);
+  // Every value is set once and none read back; the plug-in is asked a few things per program.
+  EXPECT_EQ(plugin.parametersSet, TScriptedEffect::kPrograms * TScriptedEffect::kParameters);
+  EXPECT_EQ(plugin.parametersRead, 0);
+  EXPECT_LE(plugin.dispatches, 8 * TScriptedEffect::kPrograms) << plugin.dispatches;
 }
 } // namespace

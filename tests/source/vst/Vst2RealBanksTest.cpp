@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -20,15 +19,9 @@ using namespace Tolvarine::Vst2;
 
 namespace
 {
+// Run by TVst2RealBanks.ASavedBankComesBackInAFreshProcess.
 class TVst2RealBanksChild : public TTestModulesFixture
 {
-protected:
-  void SetUp() override
-  {
-    if (qgetenv("VARNELO_REAL_BANK_STEP").isEmpty())
-      GTEST_SKIP() << "run by TVst2RealBanks.ASavedBankComesBackInAFreshProcess";
-    TTestModulesFixture::SetUp();
-  }
 };
 
 struct TRealCase
@@ -41,21 +34,16 @@ struct TRealCase
 // Runs one step in a child; its output.
 QByteArray RunStep(QString const& step, QString const& module, QString const& folder)
 {
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VARNELO_REAL_BANK_STEP"), step);
-  environment.insert(QStringLiteral("VARNELO_REAL_BANK_MODULE"), module);
-  environment.insert(QStringLiteral("VARNELO_REAL_BANK_DIR"), folder);
-  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=TVst2RealBanksChild.*")});
-  EXPECT_TRUE(child.waitForFinished(300000));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
-  return output;
+  TTestChild run;
+  run.filter = QStringLiteral("TVst2RealBanksChild.DISABLED_Step");
+  run.environment.insert(QStringLiteral("VARNELO_REAL_BANK_STEP"), step);
+  run.environment.insert(QStringLiteral("VARNELO_REAL_BANK_MODULE"), module);
+  run.environment.insert(QStringLiteral("VARNELO_REAL_BANK_DIR"), folder);
+  run.environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+  run.timeoutMs = 300000;
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
+  return result.output;
 }
 } // namespace
 
@@ -79,7 +67,7 @@ TEST(TVst2RealBanks, ASavedBankComesBackInAFreshProcess)
   }
 }
 
-TEST_F(TVst2RealBanksChild, Step)
+TEST_F(TVst2RealBanksChild, DISABLED_Step)
 {
   QString const step = QString::fromLocal8Bit(qgetenv("VARNELO_REAL_BANK_STEP"));
   QString const module = QString::fromLocal8Bit(qgetenv("VARNELO_REAL_BANK_MODULE"));

@@ -20,6 +20,7 @@
 #include "source/codecs/Mp3EncoderBinding.h"
 #include "source/render/TFileOutputTask.h"
 #include "support/FileBytes.h"
+#include "support/TestChild.h"
 
 #include "Mp3Fixtures.h"
 
@@ -718,19 +719,15 @@ TEST_F(Mp3ModuleTest, WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputS
   ASSERT_EQ(
       ::link(QCoreApplication::applicationFilePath().toUtf8().constData(), program.toUtf8().constData()), 0)
       << std::strerror(errno);
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("VARNELO_MP3_CHILD_FILE", mp3);
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(
-      program,
-      {"--gtest_filter=Mp3ModuleTest.WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputSaysWhy"});
-  ASSERT_TRUE(child.waitForFinished(240000));
-  QByteArray const said = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-  EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+  TTestChild run;
+  run.filter =
+      QStringLiteral("Mp3ModuleTest.WithoutTheMpfhLibraryPropertiesComeFromTheHeaderAndOutputSaysWhy");
+  run.program = program;
+  run.environment.insert("VARNELO_MP3_CHILD_FILE", mp3);
+  run.timeoutMs = 240000;
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
+  QByteArray const said = result.output;
   // Said once, however often it was asked for.
   EXPECT_EQ(said.count("MP3 decoding needs"), 1) << said.toStdString();
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <string>
@@ -106,18 +105,8 @@ TEST(VorbisComments, StoreVorbisCommentsReplacesBytesThatAreNotUtf8)
   EXPECT_EQ(entries[1], std::make_pair(QString(QChar(0xFFFD)), QString(QChar(0xFFFD))));
 }
 
-// A quadratic store takes tens of seconds here; the sanitizers' allocator alone makes a linear one
-// several times slower than the program's own build, ThreadSanitizer's beside every other test
-// program of its run up to seven times.
-#if defined(__SANITIZE_THREAD__)
-constexpr qint64 kOneSecond = 20000;
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kOneSecond = 5000;
-#else
-constexpr qint64 kOneSecond = 1000;
-#endif
-
-TEST(VorbisComments, StoreVorbisCommentsKeepsAHundredThousandCommentsInLinearTime)
+// How the store's time grows with the number of comments is measured by bench/codecs.
+TEST(VorbisComments, StoreVorbisCommentsKeepsAHundredThousandComments)
 {
   std::vector<std::string> texts;
   for (int i = 0; i < 100000; ++i)
@@ -126,18 +115,13 @@ TEST(VorbisComments, StoreVorbisCommentsKeepsAHundredThousandCommentsInLinearTim
   std::vector<char const*> comments;
   for (std::string const& text : texts)
     comments.push_back(text.c_str());
-  QElapsedTimer timer;
-  timer.start();
   QByteArray const block = Store(comments);
-  EXPECT_LT(timer.elapsed(), kOneSecond);
-  // Reading the set back and writing one field are linear too.
+  // Reading the set back and writing one field.
   TFIO_FileProperties properties;
   properties.metaData = block;
   TVorbisCommentField field{"album", "Big"};
-  timer.restart();
   EXPECT_EQ(VorbisCommentMetaData(0, &properties, 1, 0, nullptr), 0);
   EXPECT_EQ(VorbisCommentMetaData(0, &properties, 3, 0, &field), 0);
-  EXPECT_LT(timer.elapsed(), kOneSecond);
   TEntries const entries = EntriesOf(block);
   ASSERT_EQ(entries.size(), 100001u);
   EXPECT_EQ(EntriesOf(properties.metaData).back(), std::make_pair(QString("ALBUM"), QString("Big")));

@@ -8,6 +8,8 @@
 #include "tests/source/framework/NarrowText.h"
 #include "tests/source/framework/modules/UnloadQueue.h"
 
+#include "support/TestChild.h"
+
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -152,13 +154,13 @@ protected:
     return calls;
   }
   // Runs this test program again on one child test over the same settings folder.
-  int RunChild(char const* test)
+  TTestChildRun RunChild(char const* test)
   {
-    std::string const command = "env " + std::string(kChildFolderVariable) + "='" + m_folder.string() +
-                                "' '" + fs::canonical("/proc/self/exe").string() +
-                                "' --gtest_filter=" + test + " > '" + (m_folder / "child.out").string() +
-                                "' 2>&1";
-    return std::system(command.c_str());
+    TTestChild run;
+    run.filter = QString::fromLatin1(test);
+    run.environment.insert(QString::fromLatin1(kChildFolderVariable),
+                           QString::fromStdString(m_folder.string()));
+    return RunTestChild(run);
   }
 
   fs::path m_folder;
@@ -271,18 +273,14 @@ TEST_F(FModuleManagerTest, ScanCreateReleaseUnloadAndTheNextProcessReadsTheCache
   EXPECT_EQ(Calls(), (std::vector<std::string>{"TestGain bundleEntry", "TestGain GetPluginFactory",
                                                "TestGain bundleExit"}));
 
-  EXPECT_EQ(RunChild("FModuleManagerTest.ChildTakesTheDescriptionFromTheCache"), 0)
-      << ReadFile(m_folder / "child.out");
-  EXPECT_NE(ReadFile(m_folder / "child.out").find("[  PASSED  ] 1 test"), std::string::npos)
-      << ReadFile(m_folder / "child.out");
+  TTestChildRun const child = RunChild("FModuleManagerTest.DISABLED_ChildTakesTheDescriptionFromTheCache");
+  EXPECT_TRUE(child.passed) << child.verdict.toStdString();
   EXPECT_TRUE(Calls().empty()) << "no code of the module ran in the second process";
 }
 
 // Runs only in the process the test above starts.
-TEST_F(FModuleManagerTest, ChildTakesTheDescriptionFromTheCache)
+TEST_F(FModuleManagerTest, DISABLED_ChildTakesTheDescriptionFromTheCache)
 {
-  if (!std::getenv(kChildFolderVariable))
-    GTEST_SKIP() << "started by ScanCreateReleaseUnloadAndTheNextProcessReadsTheCache";
   Start();
   EXPECT_EQ(m_registry->countClasses("Audio Module Class"), 1);
   ASSERT_EQ(m_manager->getModules().size(), 1u);

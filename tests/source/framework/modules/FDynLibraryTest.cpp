@@ -1,9 +1,8 @@
 #include "source/framework/modules/FDynLibrary.h"
 
-#include <gtest/gtest.h>
+#include "support/TestChild.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
@@ -118,12 +117,10 @@ TEST(FDynLibraryTest, TheHostClassLoadsOnceThroughTheClassRegistry)
   made->release();
 }
 
-// Run only in a child started with LD_LIBRARY_PATH naming the planted folder (and an empty entry for
-// the working folder, which is the planted folder too).
-TEST(FDynLibraryTest, PlantedChild)
+// Run only in a child started by NeverLoadsABareName with LD_LIBRARY_PATH naming the planted folder
+// (and an empty entry for the working folder, which is the planted folder too).
+TEST(FDynLibraryTest, DISABLED_PlantedChild)
 {
-  if (!std::getenv("VARNELO_DYNLIB_PLANTED_CHILD"))
-    GTEST_SKIP() << "runs in the child of NeverLoadsABareName";
   // The planted library is live: the loader itself finds it by the bare name.
   void* bare = ::dlopen("DynLibPlanted.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(bare, nullptr) << "the fixture must be reachable through the search path";
@@ -146,23 +143,14 @@ TEST(FDynLibraryTest, PlantedChild)
 
 TEST(FDynLibraryTest, NeverLoadsABareName)
 {
-  if (std::getenv("VARNELO_DYNLIB_PLANTED_CHILD"))
-    GTEST_SKIP();
   QString const planted = QString::fromStdString(OwnFolder() + "planted");
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("LD_LIBRARY_PATH", planted + ":");
-  environment.insert("VARNELO_DYNLIB_PLANTED_CHILD", "1");
-  QProcess child;
-  child.setProcessEnvironment(environment);
-  child.setWorkingDirectory(planted);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QString::fromStdString(OwnFolder() + "source_framework_tests"),
-              {"--gtest_filter=FDynLibraryTest.PlantedChild"});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  QByteArray const output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-  EXPECT_EQ(child.exitCode(), 0) << output.constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+  TTestChild run;
+  run.filter = QStringLiteral("FDynLibraryTest.DISABLED_PlantedChild");
+  run.program = QString::fromStdString(OwnFolder() + "source_framework_tests");
+  run.workingDirectory = planted;
+  run.environment.insert("LD_LIBRARY_PATH", planted + ":");
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
 }
 } // namespace
 } // namespace Tolvarine

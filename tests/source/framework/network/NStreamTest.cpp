@@ -195,6 +195,8 @@ TEST_F(NStreamTest, WaitsForDataOnlyAsLongAsAsked)
   timer.start();
   EXPECT_FALSE(stream->socket()->wait(NSocket::kWaitReadable, -1));
   EXPECT_FALSE(stream->waitReadable(-1));
+  // Not a speed bound: a negative wait returns at once, and one that blocked would wait for ever
+  // on a peer that never writes.
   EXPECT_LT(timer.elapsed(), 1000);
   int32 count = -1;
   EXPECT_EQ(stream->bytesAvailable(&count), 0);
