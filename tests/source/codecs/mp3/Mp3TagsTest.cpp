@@ -361,5 +361,8 @@ TEST_F(Mp3TagsTest, AFolderThatTakesNoNewFileLeavesTheOriginalAndNoTemporaryFile
   }
   EXPECT_EQ(ReadAll(inside), bytes);
   EXPECT_EQ(QDir(Path("box")).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
-  EXPECT_EQ(s_warnings, QStringList{Mp3UpdateFailedText()});
+  // Refused before anything is written, naming the folder.
+  ASSERT_EQ(s_warnings.size(), 1);
+  EXPECT_TRUE(s_warnings.front().startsWith("The folder \"")) << s_warnings.front().toStdString();
+  EXPECT_TRUE(s_warnings.front().contains(Path("box"))) << s_warnings.front().toStdString();
 }
