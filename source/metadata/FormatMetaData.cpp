@@ -2,6 +2,7 @@
 
 #include "core/files/TFile.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -74,6 +75,26 @@ TFileName CdImportTemplateFile()
 
 void ApplyCdTextToOutputFormat(TAudioFileFormatConfig& config, TFormatMetaDataMap const& map)
 {
+  // A format whose module has a tag operation takes each text through it; keys it does not know are
+  // left out.
+  TFioPlugin const* const module =
+      config.m_fileType == EFileTypeWave ? nullptr : FindFioPlugin(config.m_formatKind);
+  if (module && module->EditMetaData)
+  {
+    TFIO_FileProperties properties;
+    properties.metaData = config.GetMetaData();
+    for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry)
+    {
+      if (entry.value().isEmpty())
+        continue;
+      TVorbisCommentField field;
+      field.key = entry.key().constData();
+      field.text = entry.value();
+      module->EditMetaData(0, &properties, 3, 0, &field);
+    }
+    config.SetMetaData(properties.metaData);
+    return;
+  }
   if (config.m_fileType != EFileTypeWave || config.m_formatKind != EFileTypeWave)
     return;
   ApplyCdImportMetaData(config, map);

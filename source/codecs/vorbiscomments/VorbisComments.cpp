@@ -46,9 +46,9 @@ struct TCdTextKey
 };
 
 TCdTextKey const kCdTextKeys[] = {
-    {"title", u"TITLE"},       {"songWriter", u"ARTIST"}, {"artist", u"ARTIST"},
-    {"genre", u"GENRE"},       {"composer", u"COMPOSER"}, {"message", u"DESCRIPTION"},
-    {"track", u"TRACKNUMBER"}, {"album", u"ALBUM"},       {"ISRC", u"ISRC"},
+    {"title", u"TITLE"},       {"songWriter", u"ARTIST"},   {"artist", u"ARTIST"},     {"genre", u"GENRE"},
+    {"composer", u"COMPOSER"}, {"message", u"DESCRIPTION"}, {"track", u"TRACKNUMBER"}, {"album", u"ALBUM"},
+    {"ISRC", u"ISRC"},         {"date", u"DATE"},
 };
 
 char16_t const* CommentOfKey(char const* key)

@@ -78,7 +78,14 @@ bool EditFtpSettings(QWidget* parent, TFtpConfig& config, bool mustBeValid)
   if (mustBeValid && config.IsValid())
     return true;
   TFtpDialog dialog(parent, config);
-  if (dialog.exec() != QDialog::Accepted)
+  int const result = dialog.exec();
+  // Without a window manager that hands activation back, the closed dialog leaves no window active,
+  // and the next key or click of the user would only activate the window instead of being the
+  // command it is.
+  if (QWidget* const window = parent ? parent->window() : nullptr;
+      window && window->isVisible() && !window->isActiveWindow())
+    window->activateWindow();
+  if (result != QDialog::Accepted)
     return false;
   config = dialog.GetConfig();
   if (mustBeValid && !config.IsValid())

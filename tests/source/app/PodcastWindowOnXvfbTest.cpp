@@ -8,6 +8,7 @@
 // PodcastWindowAudioFileOnXvfb.png (an audio file focused, the section hidden) are kept, and
 // PodcastSaveDialogOnXvfb.png (the save dialog of Ctrl+S with its file type). Skipped on
 // other platforms.
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
@@ -17,6 +18,7 @@
 #include "platform/ambrel/UploadService.h"
 #include "source/podcast/TFtpConfig.h"
 #include "source/podcast/TPodcastDoc.h"
+#include "source/podcast/ui/TFtpDialog.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
@@ -37,9 +39,11 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -517,4 +521,229 @@ TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
   EXPECT_EQ(
       QDir(root.filePath(QStringLiteral("podcasts"))).entryList({QStringLiteral("*.part")}, QDir::Files),
       QStringList());
+}
+
+namespace
+{
+TFtpDialog* ShownFtpDialog()
+{
+  auto* const dialog = qobject_cast<TFtpDialog*>(QApplication::activeModalWidget());
+  return dialog && dialog->isVisible() && dialog->isActiveWindow() ? dialog : nullptr;
+}
+
+QByteArray BytesOf(QString const& path)
+{
+  QFile read(path);
+  return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+}
+
+// What the user does in the FTP settings dialog once it shows.
+enum class EFtpAnswer
+{
+  Ok,
+  Cancel,
+  TypedPasswordThenOk
+};
+
+std::vector<TMainWindowHarness::TStep> AnswerFtpDialog(EFtpAnswer answer, QString const& password)
+{
+  using TStep = TMainWindowHarness::TStep;
+  std::vector<TStep> steps = {{nullptr, [] { return ShownFtpDialog() != nullptr; }}};
+  if (answer == EFtpAnswer::TypedPasswordThenOk)
+  {
+    steps.push_back({[]() -> QStringList
+                     {
+                       TFtpDialog* const dialog = ShownFtpDialog();
+                       return dialog ? TMainWindowHarness::ClickOn(dialog->m_ftpPassword) : QStringList();
+                     },
+                     [] { return ShownFtpDialog() && ShownFtpDialog()->m_ftpPassword->hasFocus(); }});
+    steps.push_back({[password] { return QStringList{"key", "ctrl+a", "type", "--delay", "20", password}; },
+                     [password]
+                     { return ShownFtpDialog() && ShownFtpDialog()->m_ftpPassword->text() == password; }});
+  }
+  QDialogButtonBox::StandardButton const button =
+      answer == EFtpAnswer::Cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok;
+  steps.push_back({[button]() -> QStringList
+                   {
+                     TFtpDialog* const dialog = ShownFtpDialog();
+                     return dialog ? TMainWindowHarness::ClickOn(dialog->m_buttonBox->button(button))
+                                   : QStringList();
+                   },
+                   [] { return QApplication::activeModalWidget() == nullptr; }});
+  return steps;
+}
+} // namespace
+
+// The podcast window's FTP Settings, answered as a user does, then Ctrl+U: every such press sends
+// the podcast to a local FTP server and reports it. A dialog that publishing opens for incomplete
+// settings and that is cancelled ends it without a connection and without a message.
+TEST(PodcastPublishOnXvfb, CtrlUAfterTheFtpSettingsDialogPublishesEveryTime)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "needs xdotool";
+  if (!TLocalFtpServer::Available())
+    GTEST_SKIP() << "skipped: package python3-pyftpdlib missing";
+  if (!OwnCredentialStoreAvailable())
+    GTEST_SKIP() << "skipped: package gnome-keyring missing";
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QString output;
+  EXPECT_TRUE(RunChildWithOwnCredentialStore(
+      QStringLiteral("PodcastWindowFtpChild.DISABLED_CtrlUAfterTheFtpSettingsDialog"), home.path(), &output))
+      << output.toStdString();
+}
+
+TEST(PodcastWindowFtpChild, DISABLED_CtrlUAfterTheFtpSettingsDialog)
+{
+  char const user[] = "anna";
+  char const password[] = "p4ss-word";
+  TLocalFtpServer server(QString::fromUtf8(user), QString::fromUtf8(password));
+  ASSERT_TRUE(server.IsRunning());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QStringList const media = TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav"}, 2, 1);
+  if (media.isEmpty())
+    GTEST_SKIP() << "skipped: package sox missing";
+  TScopedConfigHome const configHome;
+  ASSERT_TRUE(configHome.IsValid());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+
+  // The program's report hook stays; the test only sees what reaches it.
+  QList<TUploadReport> reports;
+  auto const programHook = std::make_shared<TUploadReportHook>();
+  *programHook = SetUploadReportHook(
+      [&reports, programHook](TUploadReport const& report)
+      {
+        reports << report;
+        if (*programHook)
+          (*programHook)(report);
+      });
+
+  // Incomplete settings (no password) first, so that publishing asks for them.
+  QString const saved = folder.filePath(QStringLiteral("show.pdc"));
+  {
+    TPodcastDoc podcast;
+    TFtpConfig& ftp = podcast.GetFtpConfig();
+    ftp.m_host = server.HostAndPort().toUtf8().constData();
+    ftp.m_userName = user;
+    ftp.m_fileName = "casts/show.xml";
+    ftp.m_url = "www.example.org/casts";
+    while (podcast.GetItemCount() < 3)
+      podcast.AddItem(0);
+    podcast.GetItem(0)->m_title = "My Show";
+    podcast.GetItem(0)->m_link = "www.example.org";
+    podcast.GetItem(0)->m_description = "About my show";
+    for (int i = 1; i < 3; ++i)
+    {
+      podcast.GetItem(i)->m_title = "Episode";
+      podcast.GetItem(i)->m_media = media[i - 1].toUtf8().constData();
+    }
+    ASSERT_TRUE(podcast.SaveToFile(TFileName(saved)));
+  }
+  ASSERT_NE(harness.OpenFiles({saved}), nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return WindowOf(Podcasts().value(0)) && WindowOf(Podcasts().value(0))->isVisible(); }));
+  ASSERT_TRUE(harness.Activate());
+  QAction* const ftpSite = harness.Window().GetActionRegistry().Find("ActFtpSite");
+  ASSERT_NE(ftpSite, nullptr);
+  QToolButton* settingsButton = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        for (QToolButton* const candidate : harness.Window().findChildren<QToolButton*>())
+          if (candidate->defaultAction() == ftpSite && candidate->isVisible())
+            settingsButton = candidate;
+        return settingsButton && settingsButton->isEnabled();
+      }))
+      << "the ribbon holds no enabled FTP Settings button";
+  // The band may be too narrow for the FTP panel: its arrows bring it in, as a user does.
+  ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(settingsButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(settingsButton); }));
+
+  QAction* const updateAll = harness.Window().GetActionRegistry().Find("ActUpdateAllItems");
+  QToolButton* updateButton = nullptr;
+  for (QToolButton* const candidate : harness.Window().findChildren<QToolButton*>())
+    if (candidate->defaultAction() == updateAll && TMainWindowHarness::IsSeenAt(candidate))
+      updateButton = candidate;
+  ASSERT_NE(updateButton, nullptr) << "the ribbon shows no Update All Items button";
+
+  QDir const root = server.Root();
+  auto const sessions = [&] { return server.Log().count("FTP session opened"); };
+  auto const sentEverything = [&]
+  {
+    QString const casts = root.filePath(QStringLiteral("casts"));
+    return QFileInfo(casts + QStringLiteral("/show.xml")).isFile() &&
+           BytesOf(casts + QStringLiteral("/one.wav")) == BytesOf(media[0]) &&
+           BytesOf(casts + QStringLiteral("/two.wav")) == BytesOf(media[1]);
+  };
+  auto const clearServer = [&] { QDir(root.filePath(QStringLiteral("casts"))).removeRecursively(); };
+  using TStep = TMainWindowHarness::TStep;
+  TStep const pressCtrlU = {[] { return QStringList{"key", "ctrl+u"}; }, nullptr};
+
+  // Ctrl+U opens the dialog for the missing password; Cancel: no connection, no message.
+  {
+    TMessageRecorder const messages(EAnswerYes);
+    std::vector<TStep> steps = {{pressCtrlU.input, [] { return ShownFtpDialog() != nullptr; }}};
+    for (TStep const& step : AnswerFtpDialog(EFtpAnswer::Cancel, QString()))
+      steps.push_back(step);
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+    ASSERT_TRUE(WaitForUploads(60000));
+    EXPECT_EQ(sessions(), 0);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    EXPECT_TRUE(reports.isEmpty());
+  }
+
+  struct TCase
+  {
+    char const* what;
+    bool throughSettingsButton; // else the dialog publishing opens
+    EFtpAnswer answer;
+    bool byRibbon = false; // Update All Items clicked instead of Ctrl+U
+  };
+  TCase const cases[] = {
+      {"the password typed into the dialog Ctrl+U opened", false, EFtpAnswer::TypedPasswordThenOk},
+      {"FTP Settings > OK without a change", true, EFtpAnswer::Ok},
+      {"FTP Settings > Cancel", true, EFtpAnswer::Cancel},
+      {"FTP Settings > OK, then Update All Items on the ribbon", true, EFtpAnswer::Ok, true},
+      {"FTP Settings > the password typed again > OK", true, EFtpAnswer::TypedPasswordThenOk},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    clearServer();
+    int const sessionsBefore = sessions();
+    int const reportsBefore = reports.size();
+    std::vector<TStep> steps;
+    if (c.throughSettingsButton)
+    {
+      steps.push_back({[settingsButton] { return TMainWindowHarness::ClickOn(settingsButton); },
+                       [] { return ShownFtpDialog() != nullptr; }});
+      for (TStep const& step : AnswerFtpDialog(c.answer, QString::fromUtf8(password)))
+        steps.push_back(step);
+      steps.push_back({c.byRibbon ? std::function<QStringList()>(
+                                        [&] { return TMainWindowHarness::ClickOn(updateButton); })
+                                  : pressCtrlU.input,
+                       [&] { return reports.size() > reportsBefore; }});
+    }
+    else
+    {
+      steps.push_back({pressCtrlU.input, [] { return ShownFtpDialog() != nullptr; }});
+      for (TStep const& step : AnswerFtpDialog(c.answer, QString::fromUtf8(password)))
+        steps.push_back(step);
+      steps.push_back({nullptr, [&] { return reports.size() > reportsBefore; }});
+    }
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(steps)) << server.Log().toStdString();
+    ASSERT_TRUE(WaitForUploads(60000));
+    ASSERT_EQ(reports.size(), reportsBefore + 1);
+    EXPECT_TRUE(reports.back().m_succeeded) << reports.back().m_errorText.toStdString();
+    EXPECT_EQ(reports.back().m_sent, 3);
+    EXPECT_EQ(sessions(), sessionsBefore + 1);
+    EXPECT_TRUE(sentEverything()) << server.Log().toStdString();
+  }
+  ASSERT_EQ(std::string(Podcasts().first()->GetFtpConfig().m_password.c_str()), password);
+  Podcasts().first()->_SetChangedStatus(false);
+  SetUploadReportHook(*programHook);
 }

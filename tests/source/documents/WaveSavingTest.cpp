@@ -1188,3 +1188,110 @@ TEST_F(WaveSavingTest, ASaveOverAFileKeepsWhatTheFileWas)
     DeleteCondemnedAudioFiles();
   }
 }
+
+// Save As to FLAC or Ogg Vorbis with "Inherit from Source File" from an MP3 (ID3v2.3 by lame, ID3v2.4
+// by mid3v2) or a Wave with INFO (ffmpeg) carries the text tags across as Vorbis comments, non-Latin
+// letters included, judged by metaflac and vorbiscomment; a title of 100,000 letters goes whole.
+TEST_F(WaveSavingTest, SavingAsFlacOrOggFromAnotherKindCarriesTheTextTags)
+{
+  TCodecModules const modules;
+  QString const wave = folder.filePath("plain.wav");
+  TToolRun const made = RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wave, "synth",
+                                        "1", "sine", "440", "gain", "-6"});
+  ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+  QString const title = QStringLiteral("Café 夜曲 Ωμέγα");
+  QString const artist = QStringLiteral("Σοφία Ünal");
+  QString const comment = QStringLiteral("注释 und Kommentar");
+  QString const longTitle(100000, QLatin1Char('x'));
+
+  auto const tool = [](char const* name, QStringList const& arguments)
+  {
+    TToolRun const result = RunTool(name, arguments);
+    EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err.constData();
+    return result.exitCode == 0;
+  };
+  QString const v23 = folder.filePath("v23.mp3");
+  ASSERT_TRUE(
+      tool("lame", {"--quiet", "--id3v2-only", "--id3v2-utf16", "--tt", title, "--ta", artist, "--tl",
+                    "Album ✓", "--ty", "2024", "--tn", "3", "--tg", "Ambient", "--tc", comment, wave, v23}));
+  QString const v24 = folder.filePath("v24.mp3");
+  ASSERT_TRUE(tool("lame", {"--quiet", wave, v24}));
+  ASSERT_TRUE(tool("mid3v2", {"--delete-all", v24}));
+  ASSERT_TRUE(
+      tool("mid3v2", {"-t", title, "-a", artist, "-A", "Album ✓", "-y", "2024", "-T", "3", "-g", "Ambient",
+                      "-c", comment, "--TCOM", "Komponist", "--TSRC", "DEA123456789", v24}));
+  QString const info = folder.filePath("info.wav");
+  ASSERT_TRUE(
+      tool("ffmpeg", {"-v", "error", "-i", wave, "-metadata", "title=" + title, "-metadata",
+                      "artist=" + artist, "-metadata", "comment=" + comment, "-metadata", "album=Album ✓",
+                      "-metadata", "genre=Ambient", "-metadata", "date=2024", "-c", "copy", info}));
+  QString const huge = folder.filePath("huge.mp3");
+  ASSERT_TRUE(tool("lame", {"--quiet", wave, huge}));
+  ASSERT_TRUE(tool("mid3v2", {"--delete-all", huge}));
+  ASSERT_TRUE(tool("mid3v2", {"-t", longTitle, "-a", artist, huge}));
+
+  QStringList const common = {"TITLE=" + title, "ARTIST=" + artist,       "GENRE=Ambient",
+                              "DATE=2024",      "DESCRIPTION=" + comment, "ALBUM=Album ✓"};
+  struct TSource
+  {
+    char const* what;
+    QString path;
+    QStringList expected;
+  };
+  TSource const sources[] = {
+      {"ID3v2.3", v23, common + QStringList{"TRACKNUMBER=3"}},
+      {"ID3v2.4", v24, common + QStringList{"TRACKNUMBER=3", "COMPOSER=Komponist", "ISRC=DEA123456789"}},
+      {"INFO", info, common},
+      {"a long title", huge, {"TITLE=" + longTitle, "ARTIST=" + artist}},
+  };
+  struct TTarget
+  {
+    int32_t kind;
+    char const* extension;
+    char const* tool;
+    QStringList arguments;
+  };
+  TTarget const targets[] = {{33, "flac", "metaflac", {"--export-tags-to=-"}},
+                             {EFileTypeOggVorbis, "ogg", "vorbiscomment", {"-l"}}};
+  for (TSource const& source : sources)
+    for (TTarget const& target : targets)
+    {
+      SCOPED_TRACE(std::string(source.what) + " to " + target.extension);
+      bool isNew = false;
+      TAudioFile* const file = GetOrOpenAudioFile(TFileName(source.path), &isNew, false, true);
+      ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+      auto document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+      QSharedPointer<TAudioFileFormatConfig> format(
+          new TAudioFileFormatConfig(CodecFormat(target.kind, target.extension)));
+      format->m_metaDataMode = 2;
+      TAudioFileFormatConfig::ResolveMatchSource(*format, document.get(), true);
+      TFileName saved(
+          folder.filePath(QFileInfo(source.path).completeBaseName() + "-out." + target.extension));
+      TSaveMode mode(2);
+      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format, saved, mode, nullptr, nullptr, false))
+          << s_warnings.join('\n').toStdString();
+      TToolRun const listed = RunTool(target.tool, target.arguments + QStringList{saved.qString()});
+      ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
+      QStringList lines = QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts);
+      QStringList expected = source.expected;
+      lines.sort();
+      expected.sort();
+      EXPECT_EQ(lines, expected);
+      // The audio is what the same save without meta-data writes.
+      QSharedPointer<TAudioFileFormatConfig> bare(
+          new TAudioFileFormatConfig(CodecFormat(target.kind, target.extension)));
+      bare->m_metaDataMode = 1;
+      TAudioFileFormatConfig::ResolveMatchSource(*bare, document.get(), true);
+      TFileName bareName(folder.filePath(QStringLiteral("bare.") + target.extension));
+      TSaveMode bareMode(2);
+      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, bare, bareName, bareMode, nullptr, nullptr, false));
+      auto const decoded = [](QString const& path) {
+        return RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"}).out;
+      };
+      QByteArray const samples = decoded(saved.qString());
+      EXPECT_GT(samples.size(), 40000 * 4);
+      EXPECT_TRUE(samples == decoded(bareName.qString()));
+      document.reset();
+    }
+  DeleteCondemnedAudioFiles();
+}

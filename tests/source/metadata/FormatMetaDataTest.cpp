@@ -3,10 +3,13 @@
 #include "source/metadata/FormatMetaData.h"
 
 #include "core/files/TFileName.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/TPseudoConfig.h"
+#include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/vorbiscomments/FileTags.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +161,26 @@ TEST(CdImportMetaData, OnlyWaveOutputsTakeTheCdText)
   config.m_fileType = config.m_formatKind = EFileTypeWave + 1;
   ApplyCdTextToOutputFormat(config, kTrack);
   EXPECT_TRUE(config.GetMetaData().isEmpty());
+}
+
+// A FLAC output takes the CD-Text through its module's tag operation, as Vorbis comments; a key the
+// operation does not name is left out.
+TEST(CdImportMetaData, AFlacOutputTakesTheCdTextAsComments)
+{
+  RegisterFlacPlugin();
+  TAudioFileFormatConfig config;
+  config.m_fileType = config.m_formatKind = 33;
+  ApplyCdTextToOutputFormat(config, kTrack);
+  TTagStringSet<char16_t> const tags = TagStringSetOfBlock(config.GetMetaData());
+  auto const text = [&](char16_t const* name)
+  {
+    TString<char16_t> const value = tags.GetStringFromTag(name);
+    return QString::fromUtf16(value.c_str(), value.GetLength());
+  };
+  EXPECT_EQ(text(u"TITLE"), QString::fromUtf8("Song \xC3\xA9"));
+  EXPECT_EQ(text(u"ALBUM"), QStringLiteral("Disc"));
+  EXPECT_EQ(text(u"TRACKNUMBER"), QStringLiteral("2"));
+  EXPECT_EQ(text(u"COMPOSER"), QStringLiteral("%Title%"));
+  EXPECT_EQ(tags.GetCount(), 4);
+  DestroyFioPlugins();
 }
