@@ -14,7 +14,8 @@ Measures, over several runs (median, min and max in ms):
       settings);
     - the reference: a bare QMainWindow with a menu bar and a status bar as large as the program's
       window, shown, that quits once its event loop runs (bench/app/BareApplication.cpp, built beside
-      the benchmarks as bare_qapplication); the ratio of the start to it (goal: at most 2);
+      the benchmarks as bare_qapplication); the ratio of the start to it and that of the whole process
+      with the quit, in wall time and in CPU time (goal: at most 2 each);
     - the first start with a fresh settings root, once, on a row of its own: it scans the plug-in
       modules (with the Debian VST packages, 163 of them) and writes the plug-in scan cache; every
       other start gets a fresh settings root holding only that cache, so that it measures the start
@@ -78,7 +79,8 @@ seed_cache = None
 
 def run_once(arguments, first_line=None, on_stderr=False, display=None, quit_when_idle=False, rules=None,
              end_at_line=False, keep_cache=False):
-    """Seconds to the first line holding first_line (None without one) and to the end of the process."""
+    """Seconds to the first line holding first_line (None without one), to the end of the process, and the
+    process's CPU time (user and system, its threads and the children it waited for)."""
     global seed_cache
     with tempfile.TemporaryDirectory() as home:
         os.makedirs(os.path.join(home, "config"))
@@ -101,8 +103,11 @@ def run_once(arguments, first_line=None, on_stderr=False, display=None, quit_whe
                 if end_at_line:
                     process.kill()
                     break
-        code = process.wait()
+        _, status, usage = os.wait4(process.pid, 0)
         whole = time.perf_counter() - start
+        code = os.waitstatus_to_exitcode(status)
+        process.returncode = code
+        cpu = usage.ru_utime + usage.ru_stime
         if end_at_line:
             if first is None:
                 sys.exit("%s never said %r" % (" ".join(arguments), first_line))
@@ -113,7 +118,7 @@ def run_once(arguments, first_line=None, on_stderr=False, display=None, quit_whe
             for name in os.listdir(cache):
                 if name.startswith("plugin-cache-"):
                     shutil.copy(os.path.join(cache, name), seed_cache)
-        return first, whole
+        return first, whole, cpu
 
 
 def report(label, values):
@@ -172,7 +177,7 @@ print(load())
 
 # One run first, so that the file cache holds the libraries.
 run_once([program, "-testNoUi"])
-first, whole = zip(*[run_once([program, "-testNoUi"], b"Start testing of TTests") for _ in range(runs)])
+first, whole, _ = zip(*[run_once([program, "-testNoUi"], b"Start testing of TTests") for _ in range(runs)])
 report("-testNoUi: to the first test line", first)
 report("-testNoUi: whole process", whole)
 
@@ -198,13 +203,16 @@ try:
         print("note: the first start wrote no plug-in scan cache")
     run_once([program], b"] - Quitting", True, display, True, quitting)
     ours_idle, ours, bare_idle, bare, ours_file = [], [], [], [], []
+    ours_cpu, bare_cpu = [], []
     for _ in range(runs):
-        idle, whole = run_once([program], b"] - Quitting", True, display, True, quitting)
+        idle, whole, cpu = run_once([program], b"] - Quitting", True, display, True, quitting)
         ours_idle.append(idle)
         ours.append(whole)
-        idle, whole = run_once([reference], b"Idle", True, display)
+        ours_cpu.append(cpu)
+        idle, whole, cpu = run_once([reference], b"Idle", True, display)
         bare_idle.append(idle)
         bare.append(whole)
+        bare_cpu.append(cpu)
         if audio:
             ours_file.append(run_once([program, audio], kFirstFrame, True, display, False, "Bench.FirstWaveform.info=true",
                                       True)[0])
@@ -213,7 +221,10 @@ try:
     ratio("ratio to idle", ours_idle, bare_idle, 2)
     report("start to idle and quit", ours)
     report("bare QMainWindow to idle and quit", bare)
-    ratio("ratio with the quit", ours, bare, "-")
+    ratio("ratio with the quit", ours, bare, 2)
+    report("start to idle and quit, CPU time", ours_cpu)
+    report("bare QMainWindow to idle and quit, CPU time", bare_cpu)
+    ratio("ratio with the quit, CPU time", ours_cpu, bare_cpu, 2)
     if audio:
         report("1 h file: start to first waveform frame", ours_file)
         ratio("ratio to the bare window to idle", ours_file, bare_idle, 2.5)

@@ -82,6 +82,15 @@ void ReportSaveFailure(TFileName const& name)
       QCoreApplication::translate("QFile", "The settings could not be saved to \"%1\".").arg(name.qString()));
 }
 
+// True when the file holds exactly the stream's bytes: writing them again would change nothing.
+bool HoldsSameBytes(TFileName const& name, TTaggedOutputStream& stream)
+{
+  if (!TFile::Exist(name, TFile::ETypeFile))
+    return false;
+  QByteArray const written = stream.GetAsByteArray();
+  return TFile::LoadFileBA(name) == written;
+}
+
 // Where the unreadable shared file was moved at start; empty when it was not.
 TFileName& KeptSharedFile()
 {
@@ -348,7 +357,7 @@ void TAutoSetting::SaveOrThrow(bool force, TTaggedOutputStream* shared)
       reinterpret_cast<TStreamSave>(m_save)(stream);
     }
     // Still modified when the file was not written, so that a later save tries again.
-    if (!stream.SaveAs(fullName, true, false, false))
+    if (!HoldsSameBytes(fullName, stream) && !stream.SaveAs(fullName, true, false, false))
     {
       ReportSaveFailure(fullName);
       break;
@@ -500,6 +509,8 @@ void DeleteGlobalObjects(TFileName const& folder, TString<char16_t> const& fileN
     }
     unreadable = TFileName();
   }
+  if (HoldsSameBytes(sharedName, shared))
+    return;
   if (!shared.SaveAs(sharedName, false, false, false))
     ReportSaveFailure(sharedName);
 }

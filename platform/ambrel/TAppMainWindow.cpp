@@ -191,7 +191,9 @@ void TAppMainWindow::StoreGeneralWindowLayout() const
   if (bytes.isEmpty())
     return;
   QSettings& settings = g_app->GetAppSettings().GetSettings();
-  settings.setValue(kGeneralWindowLayoutSetting, bytes);
+  // An equal layout is not set again: the settings file is then not rewritten at every quit.
+  if (settings.value(kGeneralWindowLayoutSetting).toByteArray() != bytes)
+    settings.setValue(kGeneralWindowLayoutSetting, bytes);
   settings.sync();
 }
 

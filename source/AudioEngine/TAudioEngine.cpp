@@ -567,19 +567,25 @@ bool TAudioEngine::ReleaseMasterSection()
     if (queues.find(id) != queues.end())
       section->KillPlaybackQueue();
   }
-  uint64_t const begin = GetMacMilliseconds();
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKillWaitMs);
   bool gone = false;
   while (true)
   {
+    uint64_t seen = 0;
+    {
+      std::lock_guard<std::mutex> lock(leftMutex);
+      seen = leftCount;
+    }
     {
       TLock lock(criticalSection);
       gone = queues.empty() || queues.find(id) == queues.end();
     }
-    if (gone || GetMacMilliseconds() - begin > kKillWaitMs)
+    if (gone || std::chrono::steady_clock::now() >= deadline)
       break;
-    // No main-thread messages meanwhile: the Master Section's would reach elements the ending queue
-    // is deleting.
-    SleepMs(10);
+    // Woken by the next queue that leaves the map. No main-thread messages meanwhile: the Master
+    // Section's would reach elements the ending queue is deleting.
+    std::unique_lock<std::mutex> lock(leftMutex);
+    queueLeft.wait_until(lock, deadline, [&] { return leftCount != seen; });
   }
   if (!gone)
   {
@@ -685,6 +691,11 @@ void TAudioEngine::customEvent(QEvent* event)
         queue = nullptr;
       }
     }
+    {
+      std::lock_guard<std::mutex> lock(leftMutex);
+      ++leftCount;
+    }
+    queueLeft.notify_all();
     delete queue;
     event->accept();
     return;

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -118,6 +119,10 @@ private:
   std::map<int, TAudioQueue*> queues;
   // Killed at quit and out of the map: nobody serves their end any more, so StopThread deletes them.
   std::vector<TAudioQueue*> killedQueues;
+  // Counts the queues that left the map on their end event, so that a wait for one wakes at once.
+  std::mutex leftMutex;
+  std::condition_variable queueLeft;
+  uint64_t leftCount = 0;
   // The registry has its own short lock: queue threads create elements while the launcher holds
   // the queue map's section.
   std::mutex registryMutex;

@@ -18,7 +18,6 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
-#include "source/mastersection/ui/TLevelSliderHost.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/remote/MidiPorts.h"
 #include "source/workspace/CommandLine.h"
@@ -108,8 +107,6 @@ int main(int argc, char** argv)
         app->LoadImagePluginsAhead();
         // The style files of the theme are read while the splash shows.
         ReadStartupStylesAhead();
-        // The Master Section panel's fader table, computed while the rest of the start goes on.
-        MasterSection::StartBuildingFaderGainTable();
         // The fonts' configuration, which the first text of the window needs, read meanwhile.
         StartReadingFontConfiguration();
         app->SplahScreen();

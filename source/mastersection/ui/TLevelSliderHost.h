@@ -4,32 +4,23 @@
 // Created on first use (under a mutex), lives until program exit; used on the main thread.
 #pragma once
 
+#include "source/mastersection/FaderLaw.h"
+
 #include <QObject>
 
 #include <vector>
 
 namespace MasterSection
 {
-constexpr int kFaderPositions = 10000;
-constexpr int kFaderMaximum = kFaderPositions - 1;
-constexpr double kFaderMinDb = -96.0;
-constexpr double kFaderMaxDb = 10.0;
 // A tick row without a tick.
 constexpr int kNoTick = 0x7fffffff;
 
-// The exact (unrounded) position of a level, limited to the scale.
-double FaderExactPositionOfDb(double dB);
-// Nearest whole positions, 0-9999.
-int FaderPositionOfDb(double dB);
+// Nearest whole position of a gain, 0-9999.
 int FaderPositionOfGain(double gain);
 // The pixel row of a level on a fader of that travel whose track starts offset pixels down.
 int FaderRowOfDb(int travel, int offset, double dB);
 // The remote controller's 0-1 of a fader position: 0.5 at the unity position, linear on each side.
 double NormalizedOfFaderPosition(int position);
-
-// Starts computing the fader's gain table on a thread of its own, so that the first Master Section
-// panel finds it ready; without this call the panel computes it itself.
-void StartBuildingFaderGainTable();
 
 class TLevelSliderHost : public QObject
 {
@@ -40,7 +31,7 @@ public:
 
   // The gain of a position; positions outside the scale take its nearest end.
   double GainOfPosition(int position) const;
-  int UnityPosition() const { return m_unityPosition; }
+  int UnityPosition() const { return kFaderUnityPosition; }
   // Levels in hundredths of dB, in the order ticks are placed.
   std::vector<int> const& TickCandidates() const { return m_candidates; }
   // One entry per pixel row of the current fader height: the level (hundredths of dB) or kNoTick.
@@ -57,11 +48,8 @@ Q_SIGNALS:
 
 private:
   TLevelSliderHost();
-  void BuildGainTable();
   void BuildTickCandidates();
 
-  std::vector<double> m_gains;
-  int m_unityPosition = 0;
   std::vector<int> m_candidates;
   std::vector<int> m_tickRows;
   int m_height = -1;

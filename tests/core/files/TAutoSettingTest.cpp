@@ -18,8 +18,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -886,5 +889,100 @@ void ScenarioLastReleaseAtUnload()
 TEST_F(AutoSettingTest, LastReleaseAtUnloadSavesOnlyHooksAndObjects)
 {
   InFreshProcess(ScenarioLastReleaseAtUnload);
+}
+// Three settings of a session: a group of the shared file and two files of their own, all saved at
+// every quit.
+int g_quitLevel = 0;
+int g_quitKept = 0;
+int g_quitChanged = 0;
+void LoadQuitLevel(TTaggedInputStream& in)
+{
+  g_quitLevel = in.GetValue(0, "lvl", 0);
+}
+void SaveQuitLevel(TTaggedOutputStream& out)
+{
+  out.SetValue(g_quitLevel, "lvl", 0);
+}
+void LoadKept(TTaggedInputStream& in)
+{
+  g_quitKept = in.GetValue(0, "v", 0);
+}
+void SaveKept(TTaggedOutputStream& out)
+{
+  out.SetValue(g_quitKept, "v", 0);
+}
+void LoadChanged(TTaggedInputStream& in)
+{
+  g_quitChanged = in.GetValue(0, "v", 0);
+}
+void SaveChanged(TTaggedOutputStream& out)
+{
+  out.SetValue(g_quitChanged, "v", 0);
+}
+
+// One session: the settings registered afresh, loaded from the folder, changed, saved at its quit
+// into the target folder.
+void QuitSession(TFileName const& from, TFileName const& to, void (*change)())
+{
+  uint32_t const flags = TAutoSetting::ELoadAtStart | TAutoSetting::ESaveAlways;
+  TAutoSetting level("PrefQuitLevel", &LoadQuitLevel, &SaveQuitLevel);
+  TAutoSetting kept("OwnKept", &LoadKept, &SaveKept, "R", u"Preferences/Kept.dat", "T", flags, nullptr);
+  TAutoSetting changed("OwnChanged", &LoadChanged, &SaveChanged, "R", u"Preferences/Changed.dat", "T", flags,
+                       nullptr);
+  CreateGlobalObjects(from, kSharedFile);
+  change();
+  TAutoSetting::NotifySaveRootPath(to);
+  DeleteGlobalObjects(to, kSharedFile);
+  TAutoSetting::NotifySaveRootPath(TFileName());
+}
+
+void ScenarioQuitWritesOnlyChangedFiles()
+{
+  QTemporaryDir dir;
+  QTemporaryDir fullDir;
+  TFileName const folder(dir.path());
+  TFileName const full(fullDir.path());
+  g_scenarioFolder = folder;
+  // The first session writes every file. The library's own settings are registered only until the
+  // first quit: a second session writes the files as the later ones see them.
+  for (int i = 0; i < 2; ++i)
+    QuitSession(folder, folder,
+                []
+                {
+                  g_quitLevel = 3;
+                  g_quitKept = 4;
+                  g_quitChanged = 5;
+                });
+  char const* const files[] = {"Preferences/General.dat", "Preferences/Kept.dat", "Preferences/Changed.dat"};
+  // Dated back, so that a file written again shows.
+  std::map<std::string, std::filesystem::file_time_type> dated;
+  for (char const* f : files)
+  {
+    std::string const path = (dir.path() + "/" + f).toStdString();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path))) << f;
+    dated[f] = std::filesystem::last_write_time(path) - std::chrono::hours(24 * 400);
+    std::filesystem::last_write_time(path, dated[f]);
+  }
+  auto const change = [] { g_quitChanged = 6; };
+  // The same session twice from the same files: once into an empty folder, where every file is
+  // written as a whole, and once into its own folder.
+  QuitSession(folder, full, change);
+  QuitSession(folder, folder, change);
+  for (char const* f : files)
+  {
+    SCOPED_TRACE(f);
+    QByteArray const written = ReadAll(fullDir.path() + "/" + f);
+    EXPECT_FALSE(written.isEmpty());
+    EXPECT_EQ(ReadAll(dir.path() + "/" + f), written);
+  }
+  std::string const base = dir.path().toStdString() + "/";
+  EXPECT_EQ(std::filesystem::last_write_time(base + files[0]), dated[files[0]]) << "unchanged: not written";
+  EXPECT_EQ(std::filesystem::last_write_time(base + files[1]), dated[files[1]]) << "unchanged: not written";
+  EXPECT_NE(std::filesystem::last_write_time(base + files[2]), dated[files[2]]) << "changed: written";
+}
+
+TEST_F(AutoSettingTest, QuitWritesOnlyTheFilesWhoseBytesChanged)
+{
+  InFreshProcess(ScenarioQuitWritesOnlyChangedFiles);
 }
 } // namespace

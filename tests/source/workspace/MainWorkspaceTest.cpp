@@ -39,6 +39,7 @@
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
 
 #include <QAction>
@@ -59,6 +60,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -363,6 +366,15 @@ TEST_F(MainWorkspaceTest, ARestartKeepsDockAreasFloatingAndVisibility)
     workspace.StoreGeneralWindowLayout();
     saved = g_app->GetAppSettings().GetSettings().value(kGeneralWindowLayoutSetting).toByteArray();
     ASSERT_FALSE(saved.isEmpty());
+    // Stored again unchanged at the next quit: the settings file keeps its bytes and is not written.
+    std::string const file = g_app->GetAppSettings().GetSettings().fileName().toStdString();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    QByteArray const stored = ReadAll(QString::fromStdString(file));
+    auto const dated = std::filesystem::last_write_time(file) - std::chrono::hours(24 * 400);
+    std::filesystem::last_write_time(file, dated);
+    workspace.StoreGeneralWindowLayout();
+    EXPECT_EQ(ReadAll(QString::fromStdString(file)), stored);
+    EXPECT_EQ(std::filesystem::last_write_time(file), dated);
     delete m_workspace;
     m_workspace = nullptr;
   }
