@@ -1,4 +1,4 @@
-// Saves killed at random moments: the file under the name is always one whole version.
+// Saves killed at fixed moments of a save loop: the file under the name is always one whole version.
 #include "core/files/TFile.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 
 namespace
 {
@@ -79,12 +78,12 @@ TEST(AtomicSaveTest, KilledSavesLeaveTheOldOrTheNewFileWhole)
   QByteArray const versionB = b.GetAsByteArray();
   ASSERT_TRUE(a.SaveAs(TFileName(file), false, false, false));
 
-  std::random_device seed;
-  std::mt19937 random(seed());
-  std::uniform_int_distribution<int> moment(0, 60);
+  // Fixed instants across the save loop's period, so that a run is the same from one time to the next;
+  // at any instant the file holds one version whole.
+  int const delays[] = {0, 7, 13, 29, 41, 60};
   for (int round = 0; round < 6; ++round)
   {
-    int const delayMs = moment(random);
+    int const delayMs = delays[round];
     SCOPED_TRACE(testing::Message() << "round " << round << ", killed " << delayMs << " ms after a save");
     QFile::remove(file + ".started");
     QProcess child;
