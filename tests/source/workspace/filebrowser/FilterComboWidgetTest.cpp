@@ -94,7 +94,7 @@ TEST_F(FilterComboWidgetTest, AudioFiltersStartWithAllKnownTypesAndKeepAnyFileLa
   QStringList const texts = TFilterComboWidget::BuildFilterTexts(1, 0, nullptr);
   ASSERT_GE(texts.size(), 3);
   EXPECT_TRUE(texts.first().startsWith("All known file types (")) << texts.first().toStdString();
-  EXPECT_TRUE(texts.contains("Wave (*.wav;*.rf64)"));
+  EXPECT_TRUE(texts.contains("Wave (*.wav *.rf64)")) << texts.join(" | ").toStdString();
 }
 
 TEST_F(FilterComboWidgetTest, ButtonsOnlyForSeveralTypes)
@@ -132,7 +132,7 @@ TEST_F(FilterComboWidgetTest, EachTypeKeepsItsFilter)
   QSignalSpy selected(&combo, &TFilterComboWidget::SignalSelectedNameFilter);
   QSignalSpy sets(&combo, &TFilterComboWidget::SignalNameFilterSetSelected);
   combo.Refresh();
-  ASSERT_TRUE(combo.SelectNameFilter("Wave (*.wav;*.rf64)", Qt::MatchExactly | Qt::MatchCaseSensitive));
+  ASSERT_TRUE(combo.SelectNameFilter("Wave (*.wav *.rf64)", Qt::MatchExactly | Qt::MatchCaseSensitive));
   EXPECT_EQ((QStringList{"*.wav", "*.rf64"}), selected.last()[0].toStringList());
 
   combo.SelectNameFilterSet(2, 0);
@@ -140,7 +140,7 @@ TEST_F(FilterComboWidgetTest, EachTypeKeepsItsFilter)
   EXPECT_EQ("Audio Montage (*.mon)", combo.currentText());
   EXPECT_EQ(2u, sets.last()[0].toUInt());
   combo.SelectNameFilterSet(1, 0);
-  EXPECT_EQ("Wave (*.wav;*.rf64)", combo.currentText());
+  EXPECT_EQ("Wave (*.wav *.rf64)", combo.currentText());
   EXPECT_EQ((QStringList{"*.wav", "*.rf64"}), selected.last()[0].toStringList());
 
   // A remembered part of a text is found by the second attempt.
@@ -150,7 +150,7 @@ TEST_F(FilterComboWidgetTest, EachTypeKeepsItsFilter)
 
   // An internal name selects its filter; an unknown one selects nothing.
   combo.SelectNameFilterByIntName("wav");
-  EXPECT_EQ("Wave (*.wav;*.rf64)", combo.currentText());
+  EXPECT_EQ("Wave (*.wav *.rf64)", combo.currentText());
   int const count = selected.count();
   combo.SelectNameFilterByIntName("nothing");
   EXPECT_EQ(count, selected.count());
@@ -191,7 +191,7 @@ TEST_F(FilterComboWidgetTest, SearchModeKeepsItsText)
   combo._SetSearchBarActivated(true);
   EXPECT_EQ("take", combo.lineEdit()->text());
   // A filter chosen while searching keeps the search text.
-  combo.SelectNameFilter("Wave (*.wav;*.rf64)", Qt::MatchExactly | Qt::MatchCaseSensitive);
+  combo.SelectNameFilter("Wave (*.wav *.rf64)", Qt::MatchExactly | Qt::MatchCaseSensitive);
   EXPECT_EQ("take", combo.lineEdit()->text());
   combo._SetSearchBarActivated(false);
 }
