@@ -7,6 +7,7 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "source/devices/KestroHostObjects.h"
+#include "support/TestChild.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LowLatencyHintTest, EitherMessageGivesTheHintUpToBlocksOf128Frames)
+TEST_F(LowLatencyHintTest, DISABLED_EitherMessageGivesTheHintUpToBlocksOf128Frames)
 {
   QString const hint = QStringLiteral("Your audio device is set up for a very low latency.");
   for (int const block : {128, 129})
@@ -79,4 +80,14 @@ TEST_F(LowLatencyHintTest, EitherMessageGivesTheHintUpToBlocksOf128Frames)
       SetMessageSilenced(QStringLiteral("LowLatency"), false);
       TearDown();
     }
+}
+
+// The hint reaches the program's own application object: in a process of its own, because a test run
+// before it in the same program can leave another object behind the application's slots.
+TEST(LowLatencyHint, ReachesTheApplicationInAProcessOfItsOwn)
+{
+  TTestChild run;
+  run.filter = QStringLiteral("LowLatencyHintTest.DISABLED_EitherMessageGivesTheHintUpToBlocksOf128Frames");
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
 }

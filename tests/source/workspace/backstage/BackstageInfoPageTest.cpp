@@ -30,6 +30,7 @@
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/workspace/backstage/TBackstageInfoPage.h"
 #include "support/ProcessUntil.h"
+#include "support/TestChild.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -134,7 +135,7 @@ TEST_F(BackstageInfoPageTest, ComposedNamesOfTypedTitles)
   EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("take.aif"));
 }
 
-TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
+TEST_F(BackstageInfoPageTest, DISABLED_RenameMovesTheFileAndRefusalsChangeNothing)
 {
   ASSERT_TRUE(folder.isValid());
   TDocument* const document = Open("take.wav", {"-r", "44100", "-c", "2", "-b", "16"});
@@ -361,4 +362,14 @@ TEST_F(BackstageInfoPageTest, TheEmbeddedMetaDataFormFollowsTheAudioFile)
   emit m_workspace->SignalMetaDataChanged();
   EXPECT_FALSE(preview->IsEmpty());
   EXPECT_TRUE(preview->toPlainText().contains("Form title")) << preview->toPlainText().toStdString();
+}
+
+// The rename with its refusals, the one while a background process runs among them: in a process of its
+// own, because a test run before it in the same program can take the message callbacks away.
+TEST(BackstageInfoPageRename, RunsInAProcessOfItsOwn)
+{
+  TTestChild run;
+  run.filter = QStringLiteral("BackstageInfoPageTest.DISABLED_RenameMovesTheFileAndRefusalsChangeNothing");
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
 }
