@@ -6,6 +6,7 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileTexts.h"
+#include "source/audiofile/FilesBeingWritten.h"
 #include "source/audiofile/TAudioFile.h"
 
 #include <algorithm>

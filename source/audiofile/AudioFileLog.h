@@ -77,11 +77,6 @@ void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern);
 void LogReplacementFile(TFileName const& name, TFileName const& restoreTo);
 // Removes the first entry of the name; nothing when it is not logged.
 void UnlogAudioFile(TFileName const& name, bool save);
-// The files an output is writing now, known at once in every thread. A reader that only looks (the
-// file browser's probe) leaves them alone, and their header, which claims the length expected, is no
-// damage to warn of while the samples are still coming.
-void MarkFileBeingWritten(TFileName const& name, bool writing);
-bool IsFileBeingWritten(QString const& path);
 
 // A file kept under a second name beside it while its own name is replaced.
 struct TAside

@@ -5,6 +5,7 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FilesBeingWritten.h"
 #include "source/audiofile/SampleRateMenu.h"
 
 #include <algorithm>

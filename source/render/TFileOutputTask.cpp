@@ -1,6 +1,7 @@
 #include "source/render/TFileOutputTask.h"
 
 #include "source/audiofile/AudioFileLog.h"
+#include "source/audiofile/FilesBeingWritten.h"
 
 #include "source/AudioEngine/TOfflineResampler.h"
 

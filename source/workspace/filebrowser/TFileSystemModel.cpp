@@ -2,6 +2,7 @@
 
 #include "core/files/TFileName.h"
 #include "source/audiofile/AudioFileLog.h"
+#include "source/audiofile/FilesBeingWritten.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/filelists/FileColumns.h"
 
