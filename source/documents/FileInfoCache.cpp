@@ -9,6 +9,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/FilesBeingWritten.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
