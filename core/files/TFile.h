@@ -196,7 +196,6 @@ public:
   // Through the per-file sector buffer (kSectorBuffer).
   bool ReadCache(long long pos, void* dst, int n, ECanException e, int* got, unsigned long key);
   void SetCacheUnitSize(int size) { m_cacheUnit = size; }
-  int GetCacheUnitSize() const { return m_cacheUnit; }
   bool SuggestReadFromCacheState(long long* pos, int* n, unsigned long key);
   // Frees the read-ahead blocks of a key (pending and done).
   static void FlushReadCache(unsigned long key);
@@ -451,7 +450,6 @@ private:
   bool RawWrite(void const* data, long long n, int* error);
   // Reads until n bytes or the end, retrying interrupted reads: the count, or -1 with errno set.
   static long long ReadFully(int fd, void* data, int n);
-  bool HasWriteBehindFailed() const { return m_pendingCount.load() < 0; }
 
   QFile m_file;
   TFileName m_name;

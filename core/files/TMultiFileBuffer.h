@@ -125,7 +125,6 @@ public:
   static void End();
 
   EMode GetMode() const { return m_mode; }
-  bool IsWriting() const { return m_writing; }
   int GetChannelCount() const { return m_channelCount; }
   int GetBufferCount() const { return m_bufferCount; }
   int GetUsedBufferCount() const { return m_usedCount; }
@@ -141,13 +140,10 @@ public:
   // before never-used ones are taken.
   int GetGeneration() const { return m_generation; }
   void SetGeneration(int generation) { m_generation = generation; }
-  bool GetReadNow() const { return m_readNow; }
   void SetReadNow(bool readNow) { m_readNow = readNow; }
   bool GetDataWasRead() const { return m_dataWasRead; }
   int GetBlocksWrittenCount() const { return m_blocksWritten; }
-  TFile::ECacheMode GetCacheMode() const { return m_cacheMode; }
   unsigned long GetCacheKey() const { return m_cacheKey; }
-  int GetKeepTime() const { return m_keepTime; }
 
 private:
   friend class TBufferedFile;
@@ -206,14 +202,8 @@ public:
   TFileObject* GetFile() const { return m_file; }
   long long GetWriteWindowSize() const { return m_writeWindowSize; }
   long long GetReadWindowSize() const { return m_readWindowSize; }
-  int GetSamplesPerFrame() const { return m_samplesPerFrame; }
-  long long GetSampleSize() const { return m_sampleSize; }
-  int GetFrameSize() const { return m_frameSize; }
-  bool IsGrowing() const { return m_growing; }
-  long long GetDataStart() const { return m_dataStart; }
   long long GetDataLength() const { return m_dataLength; }
   TMultiFileBuffer* GetOwner() const { return m_owner; }
-  int GetChannelIndex() const { return m_channel; }
 
 protected:
   // Sizes the windows: an empty length of a channel that is not growing becomes the rest of the file,
@@ -353,8 +343,6 @@ public:
   void FlushCurrentWriteBuffer(long long) override {}
   void ValidateWriting(long long, long long, unsigned, BForceCloseReopen, bool) override {}
   void AdjustWriteBufferSize() override {}
-
-  TMemoryMappedFile const& GetMap() const { return *m_map; }
 
 private:
   std::shared_ptr<TMemoryMappedFile> m_map;

@@ -32,8 +32,6 @@ public:
   // Clamped to the capacity.
   void SetDataSize(int n);
   TFileName const& GetName() const { return m_name; }
-  bool GetSaveOnClose() const { return m_saveOnClose; }
-  void SetSaveOnClose(bool save) { m_saveOnClose = save; }
 
   // Writes the first data-size bytes as the whole named file now (creating its folder) and no more
   // at destruction. Throws the file layer's messages; the old file survives a failure.

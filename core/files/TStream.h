@@ -38,7 +38,6 @@ public:
   explicit TStream(EEndianType endian) : m_swap(endian != ELittleEndian) {}
 
   bool IsSwapped() const { return m_swap; }
-  EEndianType GetEndianType() const { return m_swap ? EBigEndian : ELittleEndian; }
   void SetEndianType(EEndianType endian) { m_swap = endian != ELittleEndian; }
 
 protected:

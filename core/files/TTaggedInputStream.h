@@ -64,8 +64,6 @@ public:
   TString<char> GetFormattedTag(char const* tag) const override;
 
   bool HasData() const { return m_hasData; }
-  // The file the stream was read from; empty for memory input.
-  TFileName const& GetSourceName() const { return m_sourceName; }
   bool IsValid() const { return m_valid; }
 
   // Enters the child group (tag, index); false, with the current group unchanged, when absent.

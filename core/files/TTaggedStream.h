@@ -108,7 +108,6 @@ protected:
     std::memcpy(&v, m_buffer + offset, 4);
     return v;
   }
-  void Write32(int offset, uint32_t value) { std::memcpy(m_buffer + offset, &value, 4); }
 
   // The memory stream's start pointer: offsets become addresses after the buffer has moved.
   unsigned char* const& m_buffer;

@@ -45,8 +45,6 @@ public:
   void OnOpenSection(TString<char> const& name, int index) override;
   bool OnCloseSection(TString<char> const& name, int index, TString<char> const& text, bool leaf) override;
 
-  // The converted stream; null when the text held no element.
-  TTaggedOutputStream* GetOutput() const { return m_output; }
   // Closes the converted stream and hands over its buffer (from malloc_ex) and size; null and 0
   // when the text held no element.
   unsigned char* TakeBuffer(uint32_t* size);

@@ -105,8 +105,6 @@ public:
   // The first operation of the redo side; null when nothing can be redone.
   TOperation* GetPosition() const { return m_position; }
   TOperationId const& GetLastOperationId() const { return m_lastOperationId; }
-  int GetMaxCount() const { return m_maxCount; }
-  int GetMaxAge() const { return m_maxAge; }
   int GetNonTrivialCount() const { return m_nonTrivialCount; }
   int GetPerformedCount() const { return m_performedCount; }
   bool IsHistoryTruncated() const { return m_historyTruncated; }
@@ -115,7 +113,6 @@ public:
   // is its own undo step. On at construction; the core never changes it, owners may.
   bool MergesAcrossDelayedKinds() const { return m_mergeAcrossDelayedKinds; }
   void SetMergeAcrossDelayedKinds(bool on) { m_mergeAcrossDelayedKinds = on; }
-  bool HasLogFile() const { return m_log != nullptr; }
 
   // Not owned; must outlive the history. Null restores the system clock.
   void SetClock(TOperationClock* clock) { m_clock = clock ? clock : &TOperationClock::System(); }

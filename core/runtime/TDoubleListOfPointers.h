@@ -28,7 +28,6 @@ public:
   void SwapWith(TDoubleListOfPointers& other);
 
   TListNode* GetHeadNode() const { return head; }
-  TListNode* GetTailNode() const { return tail; }
   void* GetHead() const { return head ? head->item : nullptr; }
   void* GetTail() const { return tail ? tail->item : nullptr; }
 

@@ -54,7 +54,6 @@ public:
 
   // The queue that takes this publisher's delayed notifications; null: the posting thread's.
   void SetNotificationQueue(TNotificationQueue* queue);
-  TNotificationQueue* GetNotificationQueue() const { return m_queue; }
 
   TStaticCallbackNotificationSubscription* Subscribe(TSubscriptionGroup* group, int event,
                                                      TNotificationCallback callback, void* userData);

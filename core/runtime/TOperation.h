@@ -137,7 +137,6 @@ public:
   TTemplate const& GetTemplate() const { return *m_template; }
   TChiefOperator& GetHistory() const { return *m_history; }
   long GetFirstKey() const { return m_firstKey; }
-  long GetSecondKey() const { return m_secondKey; }
   TString<char> const& GetContext() const { return m_context; }
   TMacroOperation* GetOwningMacro() const { return m_owningMacro; }
   TObject* GetGuiStateBeforeDoing() const { return m_guiStateBeforeDoing; }

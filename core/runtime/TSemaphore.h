@@ -18,8 +18,6 @@ public:
   // The counterpart of WaitForAccess(n): gives back the initial count.
   void ReleaseExclusiveAccess();
 
-  int GetInitialCount() const { return m_count; }
-
 private:
   QSemaphore m_semaphore;
   int const m_count;

@@ -71,7 +71,6 @@ public:
   char const* GetName() const { return m_name; }
   // Null until the thread has begun.
   Qt::HANDLE GetSystemThreadId() const { return m_systemThreadId.load(std::memory_order_acquire); }
-  QThread::Priority GetStartPriority() const { return m_priority; }
 
   // Owners ask a loop to end by exchanging in a non-zero value; loops poll it.
   int ExchangeStopRequest(int value) { return m_stopRequest.exchange(value); }

@@ -752,7 +752,6 @@ TEST_F(TaggedStreamFileTest, FilesReadBackInTheFormTheyHoldWhateverTheModeAsked)
     TTaggedInputStream in(c.asked, name, EAutoDeleteItems, ECanThrow);
     EXPECT_STREQ(in.m_rootName.c_str(), "Doc");
     EXPECT_EQ(in.m_xmlSourced, c.xml);
-    EXPECT_EQ(in.GetSourceName().qString(), name.qString());
     EXPECT_EQ(in.GetValue(0, "n"), 42);
     ASSERT_TRUE(in.MoveDown("g"));
     EXPECT_STREQ(in.GetValueA("", "t").c_str(), "text");

@@ -711,7 +711,6 @@ TEST(TChiefOperatorTest, LogFileHasOneCrLfLinePerAction)
     history.ValidateMacroRecording(true, false, false);
     EXPECT_TRUE(ReadAll(path).isEmpty()) << "written in batches";
     history.CleanupHistory(false);
-    EXPECT_FALSE(history.HasLogFile());
     history.SubmitOperation(new TAddOperation(g_plainKind, history, doc, 32));
   }
   QByteArray const expected = (at(0) + " Do: add 1 (Montage)\r\n" +        //

@@ -94,7 +94,6 @@ TEST(TCommandThreadTest, ResultIsTheHandlersValueSignExtended)
     EXPECT_EQ(result, c.expected);
   }
   EXPECT_TRUE(thread.SendMessageTimeOut(EEcho, 3, 0, kGenerousMs, nullptr));
-  EXPECT_EQ(thread.GetStartPriority(), QThread::NormalPriority);
 }
 
 // A sender that gave up must find its storage untouched: the late result goes nowhere it owns.

@@ -176,7 +176,6 @@ TEST(TThreadEventTest, SemaphoreCarriesSeveralProducersToOneConsumer)
   freeSlots.ReleaseExclusiveAccess();
   freeSlots.WaitForAccess(kSlots);
   freeSlots.ReleaseExclusiveAccess();
-  EXPECT_EQ(freeSlots.GetInitialCount(), kSlots);
 }
 
 class TCountedSynchronizer : public TThreadSynchronizer
