@@ -60,7 +60,6 @@ public:
   unsigned char const* GetData() const { return m_data; }
   int GetPosition() const { return m_position; }
   int GetCapacity() const { return m_capacity; }
-  int GetStep() const { return m_step; }
 
 protected:
   bool EnsureRoom(int64_t bits);

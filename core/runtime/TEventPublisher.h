@@ -88,7 +88,6 @@ public:
 
   QByteArray const& GetName() const { return m_name; }
   int GetSubscriptionCount() const { return m_subscriptions.GetCount(); }
-  int GetAllEventSubscriptionCount() const { return m_allEventSubscriptions.GetCount(); }
 
 private:
   class TLock;

@@ -78,7 +78,6 @@ TEST(TInputMemoryBitStreamLR, ReadsPastTheEndGiveZeros)
 TEST(TOutputMemoryBitStream, BitOrderAndGrowth)
 {
   TOutputMemoryBitStream out(8, false);
-  EXPECT_EQ(out.GetStep(), 32);
   EXPECT_EQ(out.GetCapacity(), 256);
   ASSERT_TRUE(out.WriteBits(0xA5, 8));
   EXPECT_EQ(out.GetData()[0], 0xA5);

@@ -263,7 +263,9 @@ TEST_F(TEventPublisherTest, UnsubscribeAndFindByIdentity)
   EXPECT_EQ(publisher.GetSubscriptionCount(), 0);
   auto* all = publisher.SubscribeAll(a);
   publisher.Unsubscribe(all);
-  EXPECT_EQ(publisher.GetAllEventSubscriptionCount(), 0);
+  size_t const received = a.Count();
+  publisher.SendNotification(77);
+  EXPECT_EQ(a.Count(), received) << "the all-event subscription is gone";
 }
 
 // A recipient that throws ends that notification: the exception stays inside, is logged once, and
