@@ -163,7 +163,6 @@ void TMemoryMappedFile::Init(bool mapNow, long long size)
   if (size == 0)
     size = m_file->GetSize();
   m_mappedSize = size;
-  m_requestedSize = size;
 
   CloseDescriptor();
   int const access = ::fcntl(m_file->GetHandle(), F_GETFL) & O_ACCMODE;
@@ -269,7 +268,6 @@ void* TMemoryMappedFile::SetFileSize(long long newSize, bool remap, bool zeroFil
   long long const oldSize = m_mappedSize;
   DeleteAllViews();
   m_mappedSize = m_file->GetSize();
-  m_requestedSize = newSize != 0 ? newSize : m_mappedSize;
   if (!remap)
     return nullptr;
   TPartialView* const view = CreateView(0, m_mappedSize);

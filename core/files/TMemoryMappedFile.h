@@ -92,7 +92,6 @@ public:
   void DetachFile();
   // The file was opened for writing: views are mapped writable.
   bool IsWritable() const { return m_writable; }
-  long long GetRequestedSize() const { return m_requestedSize; }
   int GetViewCount() const { return m_views.GetCount(); }
 
   // TFileObject
@@ -110,7 +109,6 @@ private:
 
   TFile* m_file = nullptr;
   long long m_mappedSize = 0;
-  long long m_requestedSize = 0;
   TFlexList<TPartialView> m_views{EAutoDeleteItems};
   bool m_ownsFile = false;
   // Only for a write-only file object: a read-write descriptor of the same open file (never of

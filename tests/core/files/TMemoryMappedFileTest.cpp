@@ -45,7 +45,6 @@ TEST_F(TMemoryMappedFileTest, MapsTheWholeFileOrTheGivenSize)
   TMemoryMappedFile whole(file, true, 0);
   EXPECT_EQ(whole.GetKind(), TFileObject::EMemoryMappedFile);
   EXPECT_EQ(whole.GetFileSize(), 10000);
-  EXPECT_EQ(whole.GetRequestedSize(), 10000);
   EXPECT_EQ(whole.GetSize(), 10000);
   EXPECT_EQ(whole.GetFileName(), name.qString());
   ASSERT_NE(whole.GetStart(), nullptr);
@@ -204,7 +203,6 @@ TEST_F(TMemoryMappedFileTest, SetFileSizeRemapsOneViewAndZeroFillsTheGrownPart)
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(mapped.GetStart(), address);
   EXPECT_EQ(mapped.GetFileSize(), 5000);
-  EXPECT_EQ(mapped.GetRequestedSize(), 5000);
   unsigned char const* bytes = static_cast<unsigned char const*>(address);
   EXPECT_EQ(bytes[999], 0x55);
   for (int i = 1000; i < 5000; ++i)
