@@ -11,6 +11,8 @@
 #include "platform/ambrel/TScopedProgressBar.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -25,13 +27,17 @@
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveRangeStreams.h"
 #include "source/documents/WaveUndo.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 #include "support/FileBytes.h"
 #include "support/ReplacedFiles.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -1018,7 +1024,8 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
       EXPECT_EQ(listed(RunTool("vorbiscomment", {"-l", target.qString()})), expected);
   }
 
-  // FLAC to Wave: the comments block is not a Wave's.
+  // FLAC to Wave: the comments block is not a Wave's; its fields become the Wave's INFO list, a
+  // repeated name by its first value.
   bool isNew = false;
   TAudioFile* const file = GetOrOpenAudioFile(TFileName(flac), &isNew, false, true);
   ASSERT_NE(file, nullptr);
@@ -1026,7 +1033,14 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
   TAudioFileFormatConfig toWave = WaveFormat();
   toWave.m_metaDataMode = 2;
   TAudioFileFormatConfig::ResolveMatchSource(toWave, wave.get(), true);
-  EXPECT_TRUE(toWave.GetMetaData().isEmpty());
+  QByteArray const list = FindMetaDataChunk(toWave.GetMetaData(), "LIST", "INFO");
+  EXPECT_EQ(MakeMetaDataChunk(list, "LIST", "INFO"), toWave.GetMetaData());
+  QMap<QByteArray, QByteArray> info;
+  ParseInfoList(list, info);
+  QMap<QByteArray, QByteArray> const expectedInfo = {{"INAM", "Café del Mar"}, {"IART", "Sängerin"},
+                                                     {"IPRD", "Ünïcode ✓"},    {"ICRD", "2024"},
+                                                     {"IGNR", "Ambient"},      {"ITRK", "3"}};
+  EXPECT_EQ(info, expectedInfo);
   wave.reset();
   DeleteCondemnedAudioFiles();
 }
@@ -1189,10 +1203,65 @@ TEST_F(WaveSavingTest, ASaveOverAFileKeepsWhatTheFileWas)
   }
 }
 
-// Save As to FLAC or Ogg Vorbis with "Inherit from Source File" from an MP3 (ID3v2.3 by lame, ID3v2.4
-// by mid3v2) or a Wave with INFO (ffmpeg) carries the text tags across as Vorbis comments, non-Latin
-// letters included, judged by metaflac and vorbiscomment; a title of 100,000 letters goes whole.
-TEST_F(WaveSavingTest, SavingAsFlacOrOggFromAnotherKindCarriesTheTextTags)
+namespace
+{
+// The text tags an outside tool lists of a file, as "field=text" lines under one set of field names
+// (title, artist, album, comment, genre, date, track, composer, isrc), sorted: metaflac for FLAC,
+// vorbiscomment for Ogg Vorbis, ffprobe for Wave's INFO, mutagen (mid3v2) for MP3's ID3v2.
+QStringList ListedTags(int32_t kind, QString const& path)
+{
+  struct TName
+  {
+    char const* field;
+    char const* vorbis;
+    char const* info;
+    char const* id3;
+  };
+  static TName const names[] = {
+      {"title", "TITLE", "title", "TIT2"},       {"artist", "ARTIST", "artist", "TPE1"},
+      {"album", "ALBUM", "album", "TALB"},       {"comment", "DESCRIPTION", "comment", "COMM==eng"},
+      {"genre", "GENRE", "genre", "TCON"},       {"date", "DATE", "date", "TDRC"},
+      {"track", "TRACKNUMBER", "track", "TRCK"}, {"composer", "COMPOSER", "IMUS", "TCOM"},
+      {"isrc", "ISRC", "ISRC", "TSRC"},          {"date", nullptr, nullptr, "TYER"},
+  };
+  TToolRun listed;
+  if (kind == 33)
+    listed = RunTool("metaflac", {"--export-tags-to=-", path});
+  else if (kind == EFileTypeOggVorbis)
+    listed = RunTool("vorbiscomment", {"-l", path});
+  else if (kind == EFileTypeWave)
+    listed = RunTool("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of", "default=nw=1", path});
+  else
+    listed = RunTool("mid3v2", {"-l", path});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+  QStringList lines;
+  for (QString line : QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts))
+  {
+    if (line.startsWith(QLatin1String("TAG:")))
+      line = line.mid(4);
+    for (TName const& name : names)
+    {
+      char const* const own = kind == 33 || kind == EFileTypeOggVorbis ? name.vorbis
+                              : kind == EFileTypeWave                  ? name.info
+                                                                       : name.id3;
+      if (!own)
+        continue;
+      QString const prefix = QLatin1String(own) + '=';
+      if (line.startsWith(prefix))
+        lines.append(QLatin1String(name.field) + '=' + line.mid(prefix.size()));
+    }
+  }
+  lines.sort();
+  return lines;
+}
+} // namespace
+
+// Save As to another kind with "Inherit from Source File", from an MP3 (ID3v2.3 by lame, ID3v2.4 by
+// mid3v2), a Wave with INFO (ffmpeg) or a FLAC file (metaflac), to FLAC, Ogg Vorbis, Wave and MP3:
+// every field of the source reaches the output in the output's own form, non-Latin letters included,
+// judged by metaflac, vorbiscomment, ffprobe and mutagen; a title of 100,000 letters goes whole; the
+// audio is what the same save without meta-data writes.
+TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesTheTextTags)
 {
   TCodecModules const modules;
   QString const wave = folder.filePath("plain.wav");
@@ -1229,62 +1298,69 @@ TEST_F(WaveSavingTest, SavingAsFlacOrOggFromAnotherKindCarriesTheTextTags)
   ASSERT_TRUE(tool("lame", {"--quiet", wave, huge}));
   ASSERT_TRUE(tool("mid3v2", {"--delete-all", huge}));
   ASSERT_TRUE(tool("mid3v2", {"-t", longTitle, "-a", artist, huge}));
+  QString const flac = folder.filePath("comments.flac");
+  ASSERT_TRUE(tool("flac", {"-s", "-f", "-o", flac, wave}));
+  ASSERT_TRUE(tool("metaflac", {"--set-tag=TITLE=" + title, "--set-tag=ARTIST=" + artist,
+                                "--set-tag=ALBUM=Album ✓", "--set-tag=DESCRIPTION=" + comment,
+                                "--set-tag=GENRE=Ambient", "--set-tag=DATE=2024", "--set-tag=TRACKNUMBER=3",
+                                "--set-tag=COMPOSER=Komponist", "--set-tag=ISRC=DEA123456789", flac}));
 
-  QStringList const common = {"TITLE=" + title, "ARTIST=" + artist,       "GENRE=Ambient",
-                              "DATE=2024",      "DESCRIPTION=" + comment, "ALBUM=Album ✓"};
+  QStringList const common = {"title=" + title, "artist=" + artist,   "genre=Ambient",
+                              "date=2024",      "comment=" + comment, "album=Album ✓"};
+  QStringList const all = common + QStringList{"track=3", "composer=Komponist", "isrc=DEA123456789"};
   struct TSource
   {
     char const* what;
+    int32_t kind;
     QString path;
     QStringList expected;
   };
   TSource const sources[] = {
-      {"ID3v2.3", v23, common + QStringList{"TRACKNUMBER=3"}},
-      {"ID3v2.4", v24, common + QStringList{"TRACKNUMBER=3", "COMPOSER=Komponist", "ISRC=DEA123456789"}},
-      {"INFO", info, common},
-      {"a long title", huge, {"TITLE=" + longTitle, "ARTIST=" + artist}},
+      {"ID3v2.3", EFileTypeMpeg3, v23, common + QStringList{"track=3"}},
+      {"ID3v2.4", EFileTypeMpeg3, v24, all},
+      {"INFO", EFileTypeWave, info, common},
+      {"a long title", EFileTypeMpeg3, huge, {"title=" + longTitle, "artist=" + artist}},
+      {"Vorbis comments", 33, flac, all},
   };
   struct TTarget
   {
     int32_t kind;
     char const* extension;
-    char const* tool;
-    QStringList arguments;
   };
-  TTarget const targets[] = {{33, "flac", "metaflac", {"--export-tags-to=-"}},
-                             {EFileTypeOggVorbis, "ogg", "vorbiscomment", {"-l"}}};
+  TTarget const targets[] = {
+      {33, "flac"}, {EFileTypeOggVorbis, "ogg"}, {EFileTypeWave, "wav"}, {EFileTypeMpeg3, "mp3"}};
   for (TSource const& source : sources)
     for (TTarget const& target : targets)
     {
+      if (source.kind == target.kind)
+        continue;
       SCOPED_TRACE(std::string(source.what) + " to " + target.extension);
       bool isNew = false;
       TAudioFile* const file = GetOrOpenAudioFile(TFileName(source.path), &isNew, false, true);
       ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
       auto document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
-      QSharedPointer<TAudioFileFormatConfig> format(
-          new TAudioFileFormatConfig(CodecFormat(target.kind, target.extension)));
-      format->m_metaDataMode = 2;
-      TAudioFileFormatConfig::ResolveMatchSource(*format, document.get(), true);
+      auto const format = [&](int mode)
+      {
+        QSharedPointer<TAudioFileFormatConfig> config(new TAudioFileFormatConfig(
+            target.kind == EFileTypeWave ? WaveFormat() : CodecFormat(target.kind, target.extension)));
+        config->m_metaDataMode = mode;
+        TAudioFileFormatConfig::ResolveMatchSource(*config, document.get(), true);
+        return config;
+      };
       TFileName saved(
           folder.filePath(QFileInfo(source.path).completeBaseName() + "-out." + target.extension));
       TSaveMode mode(2);
-      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format, saved, mode, nullptr, nullptr, false))
+      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format(2), saved, mode, nullptr, nullptr, false))
           << s_warnings.join('\n').toStdString();
-      TToolRun const listed = RunTool(target.tool, target.arguments + QStringList{saved.qString()});
-      ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
-      QStringList lines = QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts);
       QStringList expected = source.expected;
-      lines.sort();
       expected.sort();
-      EXPECT_EQ(lines, expected);
+      EXPECT_EQ(ListedTags(target.kind, saved.qString()).join('\n').toStdString(),
+                expected.join('\n').toStdString());
       // The audio is what the same save without meta-data writes.
-      QSharedPointer<TAudioFileFormatConfig> bare(
-          new TAudioFileFormatConfig(CodecFormat(target.kind, target.extension)));
-      bare->m_metaDataMode = 1;
-      TAudioFileFormatConfig::ResolveMatchSource(*bare, document.get(), true);
       TFileName bareName(folder.filePath(QStringLiteral("bare.") + target.extension));
       TSaveMode bareMode(2);
-      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, bare, bareName, bareMode, nullptr, nullptr, false));
+      ASSERT_TRUE(
+          SaveAudioDocument(*document, nullptr, format(1), bareName, bareMode, nullptr, nullptr, false));
       auto const decoded = [](QString const& path) {
         return RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"}).out;
       };
