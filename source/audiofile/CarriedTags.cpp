@@ -7,6 +7,8 @@
 #include "source/metadata/id3/Id3Tag.h"
 #include "source/metadata/id3/Id3TagWriting.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMap>
 
 #include <cstring>
@@ -34,12 +36,52 @@ TField const kFields[] = {
     {"ISRC", {"TSRC", nullptr}, "ISRC", -1, 0},
 };
 
+// A FLAC metadata block's length field has 24 bits.
+constexpr int kFlacBlockLimit = 0xFFFFFF;
+
 QString Clean(QString text)
 {
   int const zero = text.indexOf(QChar(0));
   if (zero >= 0)
     text.truncate(zero);
   return text.trimmed();
+}
+
+void AppendBigEndian32(QByteArray& bytes, uint32_t value)
+{
+  char const b[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+  bytes.append(b, 4);
+}
+
+// The picture as a FLAC PICTURE block's data; empty when it would not fit one.
+QByteArray FlacPicture(QByteArray const& apic)
+{
+  int type = 0;
+  QString description;
+  QByteArray mime;
+  QByteArray const image = SplitId3Picture(apic, &type, &description, &mime);
+  if (image.isEmpty())
+    return QByteArray();
+  QByteArray const text = description.toUtf8();
+  if (int64_t(image.size()) + text.size() + mime.size() + 32 > kFlacBlockLimit)
+    return QByteArray();
+  QBuffer buffer;
+  buffer.setData(image);
+  QImageReader reader(&buffer);
+  QSize const size = reader.size();
+  QByteArray data;
+  AppendBigEndian32(data, uint32_t(type));
+  AppendBigEndian32(data, uint32_t(mime.size()));
+  data.append(mime);
+  AppendBigEndian32(data, uint32_t(text.size()));
+  data.append(text);
+  AppendBigEndian32(data, uint32_t(std::max(0, size.width())));
+  AppendBigEndian32(data, uint32_t(std::max(0, size.height())));
+  AppendBigEndian32(data, 0); // depth and colours unknown
+  AppendBigEndian32(data, 0);
+  AppendBigEndian32(data, uint32_t(image.size()));
+  data.append(image);
+  return data;
 }
 
 QByteArray InfoList(TCarriedTags const& tags)
@@ -73,7 +115,10 @@ QByteArray Id3Tag(TCarriedTags const& tags)
         }
         frames.insert(field.frames[0], BuildId3FrameBody(field.frames[0], QString(), value));
       }
-  return WriteId3v2Frames(frames, {});
+  QList<QByteArray> pictures;
+  if (!tags.picture.isEmpty())
+    pictures.append(tags.picture);
+  return WriteId3v2Frames(frames, pictures);
 }
 
 QByteArray ThroughModule(int32_t kind, TCarriedTags const& tags, QByteArray const& block)
@@ -89,6 +134,17 @@ QByteArray ThroughModule(int32_t kind, TCarriedTags const& tags, QByteArray cons
     field.key = text.first;
     field.text = text.second;
     module->EditMetaData(0, &properties, 3, 0, &field);
+  }
+  if (kind == 33 && !tags.picture.isEmpty())
+  {
+    QByteArray const picture = FlacPicture(tags.picture);
+    if (!picture.isEmpty())
+    {
+      TVorbisCommentField field;
+      field.key = "picture";
+      field.text = QString::fromLatin1(picture.toBase64());
+      module->EditMetaData(0, &properties, 3, 0, &field);
+    }
   }
   return properties.metaData;
 }
@@ -142,12 +198,23 @@ TCarriedTags ReadCarriedTags(int32_t kind, QByteArray const& block)
     if (!text.isEmpty())
       tags.texts.append({field.key, text});
   }
+  QList<QByteArray> const pictures = frames.values("APIC");
+  if (!pictures.isEmpty())
+  {
+    int type = 0;
+    QString description;
+    QByteArray mime;
+    QByteArray const image = SplitId3Picture(pictures.last(), &type, &description, &mime);
+    // An ID3v2.2 picture names its format in three letters, not a MIME type.
+    if (!image.isEmpty() && mime.contains('/'))
+      tags.picture = BuildId3PictureBody(mime, type, description, image);
+  }
   return tags;
 }
 
 QByteArray WriteCarriedTags(int32_t fileType, int32_t kind, TCarriedTags const& tags, QByteArray const& block)
 {
-  if (tags.texts.isEmpty())
+  if (tags.IsEmpty())
     return block;
   QByteArray result = block;
   if (fileType == EFileTypeWave)

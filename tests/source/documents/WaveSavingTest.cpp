@@ -1371,3 +1371,178 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesTheTextTags)
     }
   DeleteCondemnedAudioFiles();
 }
+
+namespace
+{
+// The md5 of the first embedded picture's bytes as an outside reader gives them: metaflac for a FLAC
+// file's PICTURE block, mutagen for the APIC frame of an MP3's or a Wave's ID3v2 tag; empty when none.
+QByteArray PictureMd5(int32_t kind, QString const& path)
+{
+  if (kind == 33)
+  {
+    TToolRun const exported = RunTool("metaflac", {"--export-picture-to=-", path});
+    return exported.exitCode == 0 && !exported.out.isEmpty()
+               ? QCryptographicHash::hash(exported.out, QCryptographicHash::Md5).toHex()
+               : QByteArray();
+  }
+  QString const python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+  TToolRun const read = RunTool(
+      python,
+      {"-c",
+       "import sys, hashlib, mutagen\n"
+       "f = mutagen.File(sys.argv[1])\n"
+       "pictures = [f.tags[k] for k in (f.tags.keys() if f and f.tags else []) if k.startswith('APIC')]\n"
+       "print(hashlib.md5(pictures[0].data).hexdigest() if pictures else '')\n",
+       path});
+  EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+  return read.out.trimmed();
+}
+
+// A PNG image of the size given (its pixels a fixed pattern), or those bytes padded past it to a
+// length, so that a picture of any size stays a picture by its header.
+QByteArray PictureBytes(int side, int length = 0)
+{
+  QImage image(side, side, QImage::Format_RGB32);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) & 255));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  if (bytes.size() < length)
+    bytes.append(QByteArray(length - bytes.size(), char(0x5A)));
+  return bytes;
+}
+
+// An ID3v2.3 tag from its frames, each given as id and body.
+QByteArray Id3v23Tag(QList<QPair<QByteArray, QByteArray>> const& frames, int64_t claimedExtra = 0)
+{
+  QByteArray body;
+  for (int i = 0; i < frames.size(); ++i)
+  {
+    uint32_t const size = uint32_t(frames[i].second.size() + (i == frames.size() - 1 ? claimedExtra : 0));
+    body.append(frames[i].first);
+    char const header[6] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size), 0, 0};
+    body.append(header, 6);
+    body.append(frames[i].second);
+  }
+  uint32_t const n = uint32_t(body.size());
+  char const header[10] = {
+      'I',           'D', '3', 3, 0, 0, char((n >> 21) & 0x7F), char((n >> 14) & 0x7F), char((n >> 7) & 0x7F),
+      char(n & 0x7F)};
+  return QByteArray(header, 10) + body;
+}
+} // namespace
+
+// An MP3's picture goes with "Inherit from Source File" to a FLAC file as its PICTURE block and to a
+// Wave's ID3 chunk, and from that Wave on to a FLAC file and an MP3, its bytes equal (metaflac,
+// mutagen). Damaged or oversized tags give what fits the output: texts cut at a zero byte, a picture
+// of 20 MB that no FLAC block holds left out, a frame that claims more bytes than its tag holds
+// dropped with what follows; the save succeeds and the audio (sox, ffmpeg) is that of a save without
+// meta-data.
+TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedTags)
+{
+  TCodecModules const modules;
+  QString const wave = folder.filePath("plain.wav");
+  ASSERT_TRUE(RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wave, "synth", "1",
+                              "sine", "440", "gain", "-6"})
+                  .Ok());
+  QString const bare = folder.filePath("bare.mp3");
+  ASSERT_TRUE(RunTool("lame", {"--quiet", wave, bare}).Ok());
+  QByteArray const audio = ReadAll(bare);
+  auto const mp3 = [&](char const* name, QByteArray const& tag)
+  {
+    QString const path = folder.filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tag + audio);
+    return path;
+  };
+  auto const text = [](QString const& value) { return QByteArray(1, 1) + EncodeId3Text(value, 1); };
+  QByteArray const png = PictureBytes(48);
+  QByteArray const hugePng = PictureBytes(48, 20 * 1024 * 1024);
+  QByteArray const md5 = QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex();
+  QByteArray const hugeMd5 = QCryptographicHash::hash(hugePng, QCryptographicHash::Md5).toHex();
+  QString const title = QStringLiteral("Nachtstück 夜曲");
+
+  QString const pictured =
+      mp3("pictured.mp3",
+          Id3v23Tag({{"APIC", BuildId3PictureBody("image/png", 3, "Front", png)}, {"TIT2", text(title)}}));
+  QString const huge =
+      mp3("huge.mp3",
+          Id3v23Tag({{"APIC", BuildId3PictureBody("image/png", 3, "", hugePng)}, {"TIT2", text(title)}}));
+  QString const zeros = mp3("zeros.mp3", Id3v23Tag({{"TIT2", text(title) + QByteArray(2, 0) + "hidden"},
+                                                    {"TPE1", QByteArray("\0\0Nobody", 8)}}));
+  QString const overlong =
+      mp3("overlong.mp3", Id3v23Tag({{"TIT2", text(title)}, {"TPE1", text("Cut")}}, 1000000));
+
+  struct TRow
+  {
+    char const* what;
+    QString source;
+    int32_t kind;
+    char const* extension;
+    QStringList tags;
+    QByteArray picture;
+  };
+  QString const pictureWave = folder.filePath("pictured-out.wav");
+  TRow const rows[] = {
+      {"picture to FLAC", pictured, 33, "flac", {"title=" + title}, md5},
+      {"picture to Wave", pictured, EFileTypeWave, "wav", {"title=" + title}, md5},
+      {"picture from that Wave to MP3", pictureWave, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
+      {"picture from that Wave to FLAC", pictureWave, 33, "flac", {"title=" + title}, md5},
+      {"20 MB picture to FLAC", huge, 33, "flac", {"title=" + title}, QByteArray()},
+      {"20 MB picture to Wave", huge, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
+      {"zero bytes to FLAC", zeros, 33, "flac", {"title=" + title}, QByteArray()},
+      {"zero bytes to Ogg", zeros, EFileTypeOggVorbis, "ogg", {"title=" + title}, QByteArray()},
+      {"zero bytes to Wave", zeros, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
+      {"an overlong frame to FLAC", overlong, 33, "flac", {"title=" + title}, QByteArray()},
+      {"an overlong frame to Wave", overlong, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
+  };
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(row.source), &isNew, false, true);
+    ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+    auto document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    auto const format = [&](int mode)
+    {
+      QSharedPointer<TAudioFileFormatConfig> config(new TAudioFileFormatConfig(
+          row.kind == EFileTypeWave ? WaveFormat() : CodecFormat(row.kind, row.extension)));
+      config->m_metaDataMode = mode;
+      TAudioFileFormatConfig::ResolveMatchSource(*config, document.get(), true);
+      return config;
+    };
+    TFileName saved(folder.filePath(QFileInfo(row.source).completeBaseName() + "-out." + row.extension));
+    TSaveMode mode(2);
+    ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format(2), saved, mode, nullptr, nullptr, false))
+        << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(ListedTags(row.kind, saved.qString()).join('\n').toStdString(),
+              row.tags.join('\n').toStdString());
+    EXPECT_EQ(PictureMd5(row.kind, saved.qString()), row.picture);
+    EXPECT_NE(PictureMd5(row.kind, saved.qString()), hugeMd5);
+    TFileName bareName(folder.filePath(QStringLiteral("bare-out.") + row.extension));
+    TSaveMode bareMode(2);
+    ASSERT_TRUE(
+        SaveAudioDocument(*document, nullptr, format(1), bareName, bareMode, nullptr, nullptr, false));
+    if (row.kind == EFileTypeMpeg3 || row.kind == EFileTypeOggVorbis)
+    {
+      auto const decoded = [](QString const& path) {
+        return RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"}).out;
+      };
+      QByteArray const samples = decoded(saved.qString());
+      EXPECT_GT(samples.size(), 40000 * 4);
+      EXPECT_TRUE(samples == decoded(bareName.qString()));
+    }
+    else
+    {
+      std::vector<int32_t> const samples = SoxWords(saved.qString());
+      EXPECT_GT(samples.size(), 80000u);
+      EXPECT_TRUE(samples == SoxWords(bareName.qString()));
+    }
+    document.reset();
+  }
+  DeleteCondemnedAudioFiles();
+}
