@@ -135,7 +135,8 @@ QByteArray ThroughModule(int32_t kind, TCarriedTags const& tags, QByteArray cons
     field.text = text.second;
     module->EditMetaData(0, &properties, 3, 0, &field);
   }
-  if (kind == 33 && !tags.picture.isEmpty())
+  // Ogg Vorbis keeps the same picture record as a comment.
+  if ((kind == 33 || kind == EFileTypeOggVorbis) && !tags.picture.isEmpty())
   {
     QByteArray const picture = FlacPicture(tags.picture);
     if (!picture.isEmpty())

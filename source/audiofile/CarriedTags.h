@@ -27,9 +27,10 @@ struct TCarriedTags
 TCarriedTags ReadCarriedTags(int32_t kind, QByteArray const& block);
 
 // The block with the tags written in the output's form where it has none of that form yet: a Wave
-// file gets an INFO list, an MP3 an ID3v2.3 tag (the picture first), a FLAC file Vorbis comments and
-// the picture, any other kind whose module has a tag operation the texts through it. What the form
-// cannot hold is left out: a picture too large for a FLAC metadata block, an entry past the ID3v2 size.
+// file gets an INFO list, an MP3 an ID3v2.3 tag (the picture first), FLAC and Ogg Vorbis Vorbis
+// comments and the picture (METADATA_BLOCK_PICTURE), any other kind whose module has a tag operation
+// the texts through it. What the form cannot hold is left out: a picture too large for a FLAC
+// metadata block, an entry past the ID3v2 size.
 QByteArray WriteCarriedTags(int32_t fileType, int32_t kind, TCarriedTags const& tags,
                             QByteArray const& block = QByteArray());
 

@@ -1375,7 +1375,8 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesTheTextTags)
 namespace
 {
 // The md5 of the first embedded picture's bytes as an outside reader gives them: metaflac for a FLAC
-// file's PICTURE block, mutagen for the APIC frame of an MP3's or a Wave's ID3v2 tag; empty when none.
+// file's PICTURE block, mutagen for an Ogg Vorbis file's METADATA_BLOCK_PICTURE comment and for the
+// APIC frame of an MP3's or a Wave's ID3v2 tag; empty when none.
 QByteArray PictureMd5(int32_t kind, QString const& path)
 {
   if (kind == 33)
@@ -1389,11 +1390,16 @@ QByteArray PictureMd5(int32_t kind, QString const& path)
   TToolRun const read = RunTool(
       python,
       {"-c",
-       "import sys, hashlib, mutagen\n"
+       "import sys, base64, hashlib, mutagen, mutagen.flac\n"
        "f = mutagen.File(sys.argv[1])\n"
+       "if sys.argv[2] == 'ogg':\n"
+       "    blocks = f.tags.get('metadata_block_picture', []) if f and f.tags else []\n"
+       "    data = [mutagen.flac.Picture(base64.b64decode(b)).data for b in blocks]\n"
+       "    print(hashlib.md5(data[0]).hexdigest() if data else '')\n"
+       "    sys.exit(0)\n"
        "pictures = [f.tags[k] for k in (f.tags.keys() if f and f.tags else []) if k.startswith('APIC')]\n"
        "print(hashlib.md5(pictures[0].data).hexdigest() if pictures else '')\n",
-       path});
+       path, kind == EFileTypeOggVorbis ? "ogg" : "id3"});
   EXPECT_EQ(read.exitCode, 0) << read.err.constData();
   return read.out.trimmed();
 }
@@ -1435,12 +1441,12 @@ QByteArray Id3v23Tag(QList<QPair<QByteArray, QByteArray>> const& frames, int64_t
 }
 } // namespace
 
-// An MP3's picture goes with "Inherit from Source File" to a FLAC file as its PICTURE block and to a
-// Wave's ID3 chunk, and from that Wave on to a FLAC file and an MP3, its bytes equal (metaflac,
-// mutagen). Damaged or oversized tags give what fits the output: texts cut at a zero byte, a picture
-// of 20 MB that no FLAC block holds left out, a frame that claims more bytes than its tag holds
-// dropped with what follows; the save succeeds and the audio (sox, ffmpeg) is that of a save without
-// meta-data.
+// An MP3's picture goes with "Inherit from Source File" to a FLAC file as its PICTURE block, to an Ogg
+// Vorbis file as its picture comment and to a Wave's ID3 chunk, and from that Wave on to a FLAC file and an
+// MP3, its bytes equal (metaflac, mutagen). Damaged or oversized tags give what fits the output: texts cut at
+// a zero byte, a picture of 20 MB that no FLAC block holds left out, a frame that claims more bytes than its
+// tag holds dropped with what follows; the save succeeds and the audio (sox, ffmpeg) is that of a save
+// without meta-data.
 TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedTags)
 {
   TCodecModules const modules;
@@ -1489,6 +1495,7 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedT
   QString const pictureWave = folder.filePath("pictured-out.wav");
   TRow const rows[] = {
       {"picture to FLAC", pictured, 33, "flac", {"title=" + title}, md5},
+      {"picture to Ogg", pictured, EFileTypeOggVorbis, "ogg", {"title=" + title}, md5},
       {"picture to Wave", pictured, EFileTypeWave, "wav", {"title=" + title}, md5},
       {"picture from that Wave to MP3", pictureWave, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
       {"picture from that Wave to FLAC", pictureWave, 33, "flac", {"title=" + title}, md5},
