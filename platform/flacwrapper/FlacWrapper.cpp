@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -294,10 +295,97 @@ int32_t Read(void* decoder, void* buffer, uint32_t frames, double*, int32_t maxB
   return int32_t(available / size_t(d->channels));
 }
 
+// Standard base64 with optional padding; false on any other character.
+bool DecodeBase64(char const* text, std::vector<FLAC__byte>& out)
+{
+  uint32_t accumulator = 0;
+  int bits = 0;
+  for (char const* c = text; *c && *c != '='; ++c)
+  {
+    char const ch = *c;
+    int value = ch >= 'A' && ch <= 'Z'   ? ch - 'A'
+                : ch >= 'a' && ch <= 'z' ? ch - 'a' + 26
+                : ch >= '0' && ch <= '9' ? ch - '0' + 52
+                : ch == '+'              ? 62
+                : ch == '/'              ? 63
+                                         : -1;
+    if (value < 0)
+      return false;
+    accumulator = (accumulator << 6) | uint32_t(value);
+    bits += 6;
+    if (bits >= 8)
+    {
+      bits -= 8;
+      out.push_back(FLAC__byte((accumulator >> bits) & 0xFF));
+    }
+  }
+  return true;
+}
+
+uint32_t BigEndian32(FLAC__byte const* bytes)
+{
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// A PICTURE block from its data in base64 (type, MIME type, description, width, height, depth,
+// colours, image); null when the data does not hold one.
+FLAC__StreamMetadata* PictureFromBase64(char const* text)
+{
+  std::vector<FLAC__byte> data;
+  if (!DecodeBase64(text, data))
+    return nullptr;
+  size_t at = 0;
+  auto const field = [&](uint32_t& value)
+  {
+    if (data.size() - at < 4)
+      return false;
+    value = BigEndian32(data.data() + at);
+    at += 4;
+    return true;
+  };
+  uint32_t type = 0, mimeLength = 0, descriptionLength = 0, width = 0, height = 0, depth = 0, colours = 0,
+           imageLength = 0;
+  if (!field(type) || type > 20 || !field(mimeLength) || data.size() - at < mimeLength)
+    return nullptr;
+  std::string const mime(reinterpret_cast<char const*>(data.data() + at), mimeLength);
+  at += mimeLength;
+  if (!field(descriptionLength) || data.size() - at < descriptionLength)
+    return nullptr;
+  std::vector<FLAC__byte> description(data.begin() + long(at), data.begin() + long(at + descriptionLength));
+  description.push_back(0);
+  at += descriptionLength;
+  if (!field(width) || !field(height) || !field(depth) || !field(colours) || !field(imageLength) ||
+      data.size() - at < imageLength || imageLength == 0)
+    return nullptr;
+  for (char const c : mime)
+    if (c < 0x20 || c > 0x7E)
+      return nullptr;
+  FLAC__StreamMetadata* picture = FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE);
+  if (!picture)
+    return nullptr;
+  picture->data.picture.type = FLAC__StreamMetadata_Picture_Type(type);
+  picture->data.picture.width = width;
+  picture->data.picture.height = height;
+  picture->data.picture.depth = depth;
+  picture->data.picture.colors = colours;
+  bool const ok =
+      FLAC__metadata_object_picture_set_mime_type(picture, const_cast<char*>(mime.c_str()), true) &&
+      FLAC__metadata_object_picture_set_description(picture, description.data(), true) &&
+      FLAC__metadata_object_picture_set_data(picture, data.data() + at, imageLength, true) &&
+      picture->length <= (1u << 24) - 1;
+  if (!ok)
+  {
+    FLAC__metadata_object_delete(picture);
+    return nullptr;
+  }
+  return picture;
+}
+
 struct TEncoder
 {
   FLAC__StreamEncoder* flac = nullptr;
   FLAC__StreamMetadata* comments = nullptr;
+  FLAC__StreamMetadata* picture = nullptr;
   int32_t channels = 0;
   int32_t bits = 0;
   std::vector<FLAC__int32> converted;
@@ -308,6 +396,8 @@ struct TEncoder
       FLAC__stream_encoder_delete(flac);
     if (comments)
       FLAC__metadata_object_delete(comments);
+    if (picture)
+      FLAC__metadata_object_delete(picture);
   }
 };
 
@@ -336,15 +426,24 @@ void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, 
   {
     e->comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
     ok = e->comments != nullptr;
+    static char const pictureName[] = "METADATA_BLOCK_PICTURE=";
     for (char const* const* c = comments; ok && *c; ++c)
     {
+      if (std::strncmp(*c, pictureName, sizeof(pictureName) - 1) == 0)
+      {
+        // The first picture that decodes; FLAC keeps pictures in blocks of their own.
+        if (!e->picture)
+          e->picture = PictureFromBase64(*c + sizeof(pictureName) - 1);
+        continue;
+      }
       FLAC__StreamMetadata_VorbisComment_Entry entry;
       entry.entry = reinterpret_cast<FLAC__byte*>(const_cast<char*>(*c));
       entry.length = FLAC__uint32(std::strlen(*c));
       // Copied by libFLAC.
       ok = FLAC__metadata_object_vorbiscomment_append_comment(e->comments, entry, true);
     }
-    ok = ok && FLAC__stream_encoder_set_metadata(e->flac, &e->comments, 1);
+    FLAC__StreamMetadata* blocks[2] = {e->comments, e->picture};
+    ok = ok && FLAC__stream_encoder_set_metadata(e->flac, blocks, e->picture ? 2 : 1);
   }
   ok = ok &&
        FLAC__stream_encoder_init_file(e->flac, path, nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;

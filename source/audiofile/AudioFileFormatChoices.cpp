@@ -1,22 +1,19 @@
 // The format dialogs' choice lists and the adaptation of a stored output format to a source.
 #include "core/text/LevelFormatting.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/CarriedTags.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/IAudioFileClient.h"
-#include "source/audiofile/MetaDataBlock.h"
-#include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/base/SampleFormatTexts.h"
-#include "source/metadata/id3/Id3Tag.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -446,78 +443,6 @@ bool KeepsVorbisComments(int32_t kind)
   return kind == 33 || kind == EFileTypeOggVorbis;
 }
 
-// The text tags of a meta-data block (INFO, ID3v2, ID3v1) under the keys of the codec modules' tag
-// operation; of each field the ID3v2 text first, then INFO's, then ID3v1's.
-QList<QPair<char const*, QString>> TextTagsOfMetaDataBlock(QByteArray const& block)
-{
-  struct TField
-  {
-    char const* key;
-    char const* frames[2];
-    char const* info;
-  };
-  static TField const fields[] = {
-      {"title", {"TIT2", nullptr}, "INAM"}, {"artist", {"TPE1", nullptr}, "IART"},
-      {"album", {"TALB", nullptr}, "IPRD"}, {"message", {"COMM", nullptr}, "ICMT"},
-      {"genre", {"TCON", nullptr}, "IGNR"}, {"date", {"TDRC", "TYER"}, "ICRD"},
-      {"track", {"TRCK", nullptr}, "ITRK"}, {"composer", {"TCOM", nullptr}, nullptr},
-      {"ISRC", {"TSRC", nullptr}, "ISRC"},
-  };
-  QList<QPair<char const*, QString>> tags;
-  if (!IsValidMetaDataBlock(block))
-    return tags;
-  TId3FrameMap const frames = ParseId3v2Frames(GetId3Chunk(block));
-  QMap<QByteArray, QByteArray> info;
-  ParseInfoList(FindMetaDataChunk(block, "LIST", "INFO"), info);
-  QByteArray const v1 = GetId3v1Chunk(block);
-  bool const hasV1 = v1.size() >= 128 && v1.startsWith("TAG");
-  for (TField const& field : fields)
-  {
-    QString text;
-    for (char const* id : field.frames)
-      if (id && text.isEmpty())
-      {
-        // The map gives each id's entries last-read first: the first frame of the file is the last.
-        QList<QByteArray> const bodies = frames.values(id);
-        if (!bodies.isEmpty())
-          text = DecodeId3FrameText(id, bodies.last());
-      }
-    if (text.isEmpty() && field.info)
-      text = QString::fromUtf8(info.value(field.info));
-    if (text.isEmpty() && hasV1)
-    {
-      int const offset = std::strcmp(field.key, "title") == 0    ? 3
-                         : std::strcmp(field.key, "artist") == 0 ? 33
-                         : std::strcmp(field.key, "album") == 0  ? 63
-                         : std::strcmp(field.key, "date") == 0   ? 93
-                                                                 : -1;
-      if (offset >= 0)
-        text = Id3v1FieldToText(v1.constData() + offset, offset == 93 ? 4 : 30);
-    }
-    text = text.trimmed();
-    if (!text.isEmpty())
-      tags.append({field.key, text});
-  }
-  return tags;
-}
-
-// A block for the output's kind holding the source's text tags, through the output module's tag
-// operation; empty when the module has none or there is nothing to carry.
-QByteArray TagsThroughModule(int32_t kind, QList<QPair<char const*, QString>> const& tags)
-{
-  TFioPlugin const* const module = FindFioPlugin(kind);
-  if (!module || !module->EditMetaData || tags.isEmpty())
-    return QByteArray();
-  TFIO_FileProperties properties;
-  for (auto const& tag : tags)
-  {
-    TVorbisCommentField field;
-    field.key = tag.first;
-    field.text = tag.second;
-    module->EditMetaData(0, &properties, 3, 0, &field);
-  }
-  return properties.metaData;
-}
 } // namespace
 
 void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config,
@@ -543,11 +468,19 @@ void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config,
           (IsMetaDataCapableKind(file->GetKind()) && IsMetaDataCapableKind(config.m_formatKind)) ||
           (KeepsVorbisComments(file->GetKind()) && KeepsVorbisComments(config.m_formatKind));
       if (take && file)
-        config.SetMetaData(file->GetMetaDataBlock());
-      else if (file && IsMetaDataCapableKind(file->GetKind()))
-        // The source's block is not the output's kind: its text tags go through the output's module.
-        config.SetMetaData(
-            TagsThroughModule(config.m_formatKind, TextTagsOfMetaDataBlock(file->GetMetaDataBlock())));
+      {
+        QByteArray block = file->GetMetaDataBlock();
+        // Another capable kind takes the block as it is and gets the tags in its own form beside.
+        if (file->GetFileType() != config.m_fileType && file->GetKind() != config.m_formatKind &&
+            IsMetaDataCapableKind(file->GetKind()) && IsMetaDataCapableKind(config.m_formatKind))
+          block = WriteCarriedTags(config.m_fileType, config.m_formatKind,
+                                   ReadCarriedTags(file->GetKind(), block), block);
+        config.SetMetaData(block);
+      }
+      else if (file)
+        // The source's block is not the output's kind: its tags are written in the output's form.
+        config.SetMetaData(WriteCarriedTags(config.m_fileType, config.m_formatKind,
+                                            ReadCarriedTags(file->GetKind(), file->GetMetaDataBlock())));
     }
     else if (IsMetaDataCapableKind(config.m_formatKind))
     {

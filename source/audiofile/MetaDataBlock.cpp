@@ -378,8 +378,9 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
       ForEachEntry(expanded,
                    [&](TEntry const& entry)
                    {
+                     // An entry too large for a Wave's chunks is left out; the rest still go.
                      if (entry.size > 10485760)
-                       return false;
+                       return true;
                      headerChunks.RemoveChunks(entry.id);
                      otherChunks.RemoveChunks(entry.id);
                      // With its pad byte as the block holds it.

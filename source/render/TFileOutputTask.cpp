@@ -1456,6 +1456,8 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
       m_expectedLength(expectedLength < -1 ? -expectedLength : expectedLength), m_chunks(chunks),
       m_sampler(std::move(sampler))
 {
+  if (!m_chunks)
+    m_chunks = &m_ownChunks;
   if (variableContext)
   {
     m_variableContext = *variableContext;
@@ -1479,7 +1481,7 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
                                  int64_t expectedLength, TFileName const* outputName,
                                  TFileOutputTaskOptions const& options)
     : m_startTime(QTime::currentTime()), m_options(options), m_config(config), m_input(input),
-      m_chunks(nullptr)
+      m_chunks(&m_ownChunks)
 {
   if (expectedLength == -1)
     expectedLength = options.fallbackLength;

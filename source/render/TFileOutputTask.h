@@ -16,6 +16,7 @@
 #include "core/files/TFileName.h"
 #include "source/AudioEngine/TSampleFifo.h"
 #include "source/audiofile/FioInterface.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioFileWriting.h"
 #include "source/documents/TDocumentVariableContext.h"
@@ -373,6 +374,9 @@ private:
   int64_t m_expectedLength;
   TFileName m_outputName;
   TFileName m_finalName;
+  // A task given no source chunks writes into its own list, so that the chunks of its format's
+  // block that follow the samples (INFO among them) reach the file through the post-write pass.
+  TMetaDataChunkList m_ownChunks;
   TMetaDataChunkList* m_chunks;
   TSamplerSettingsRef m_sampler;
   TDocumentVariableContext m_variableContext;

@@ -6,6 +6,7 @@
 #include "platform/ambrel/TCaptionStyle.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/CarriedTags.h"
 #include "source/audiofile/FioPlugins.h"
 
 #include <QAction>
@@ -353,9 +354,10 @@ void TAudioFileFormatDialog::UpdatePresetTitles(bool refresh)
     m_encodingBox->SetTitle(title);
   }
   int const mode = m_config.m_metaDataMode;
-  if (IsMatchSource() || mode == 2)
+  // Inheriting into a type that holds no tags saves nothing, and the box says so.
+  if (IsMatchSource() || (mode == 2 && OutputCarriesTags(m_config.m_fileType, m_config.m_formatKind)))
     m_metaDataBox->SetTitle(DialogTr("Inherit from Source File"));
-  else if (mode == 0 || mode == 1)
+  else if (mode == 0 || mode == 1 || mode == 2)
     m_metaDataBox->SetTitle(DialogTr("Do Not Save Anything"));
   else
   {

@@ -74,9 +74,13 @@ bool DescribeFileTags(TFileTagRow const* rows, TTagStringSet<char16_t> const& se
   {
     TString<char16_t> const& tag = rest.GetTag(i);
     TString<char16_t> const& value = rest.GetString(i);
+    ++count;
+    // A picture's base64 data is no text to read.
+    if (QString::fromUtf16(tag.c_str(), tag.GetLength())
+            .compare(QLatin1String("METADATA_BLOCK_PICTURE"), Qt::CaseInsensitive) == 0)
+      continue;
     AddMetaDataLine(*html, QString::fromUtf16(tag.c_str(), tag.GetLength()),
                     QString::fromUtf16(value.c_str(), value.GetLength()), colour, QString(), nullptr);
-    ++count;
   }
   return count > 0;
 }

@@ -46,9 +46,17 @@ struct TCdTextKey
 };
 
 TCdTextKey const kCdTextKeys[] = {
-    {"title", u"TITLE"},       {"songWriter", u"ARTIST"},   {"artist", u"ARTIST"},     {"genre", u"GENRE"},
-    {"composer", u"COMPOSER"}, {"message", u"DESCRIPTION"}, {"track", u"TRACKNUMBER"}, {"album", u"ALBUM"},
-    {"ISRC", u"ISRC"},         {"date", u"DATE"},
+    {"title", u"TITLE"},
+    {"songWriter", u"ARTIST"},
+    {"artist", u"ARTIST"},
+    {"genre", u"GENRE"},
+    {"composer", u"COMPOSER"},
+    {"message", u"DESCRIPTION"},
+    {"track", u"TRACKNUMBER"},
+    {"album", u"ALBUM"},
+    {"ISRC", u"ISRC"},
+    {"date", u"DATE"},
+    {"picture", u"METADATA_BLOCK_PICTURE"},
 };
 
 char16_t const* CommentOfKey(char const* key)

@@ -24,7 +24,8 @@ void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* com
 // every operation (the CD-Text key travels in text). By operation:
 //  1 is empty: 1 when the block is empty or its set has no entry, else 0; text unused.
 //  2 get: text is a TVorbisCommentField*; for a key of "title", "songWriter", "artist", "genre",
-//    "composer", "message", "track", "album" or "ISRC" its text receives the value of the comment the
+//    "composer", "message", "track", "album", "ISRC", "date" or "picture" (a FLAC PICTURE block's data
+//    in base64, kept as METADATA_BLOCK_PICTURE) its text receives the value of the comment the
 //    key stands for (its first value; empty when absent) and the result is 0; any other key: -1, text
 //    untouched.
 //  3 set: text is a TVorbisCommentField*; for a key of that table its text (an empty one too) becomes

@@ -5,13 +5,17 @@
 // and decodes the encoded copy; then picks a 24-bit AIFF in the dialog and saves, and soxi reads the
 // file written. The screenshot FormatDialogOnXvfb.png shows the format dialog with FLAC chosen,
 // FormatDialogOnXvfb-saved.png the window after the FLAC save. Further walks save an MP3 copy at a
-// constant 192 kbit/s and an Ogg copy of a tagged FLAC that inherits its comments. Skipped on other
-// platforms.
+// constant 192 kbit/s and an Ogg copy of a tagged FLAC that inherits its comments, and a FLAC copy of
+// a tagged MP3 whose tags and picture the FLAC file takes, shown again in the program's meta-data
+// window for the reopened copy. Skipped on other platforms.
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 #include "source/documents/TWave.h"
+#include "source/metadata/ui/TMetaDataControl.h"
+#include "source/metadata/ui/TTagStringDialog.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
@@ -20,12 +24,17 @@
 
 #include "platform/ambrel/ComboBox.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -456,5 +465,149 @@ TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
         return list.exitCode() == 0 && !listed.isEmpty() && TMainWindowHarness::WaitUntilFilesRead();
       }));
   EXPECT_EQ(listed.toStdString(), comments.join('\n').toStdString());
+}
+
+// A tagged MP3 (mid3v2: title and artist in Greek and Chinese letters, a comment, a PNG picture) saved
+// as FLAC with "Inherit from Source File", which the format box reads: metaflac lists the texts and
+// exports the picture's bytes; the copy opened again shows the texts in the program's meta-data window
+// ("Meta-data..." by its key), which Cancel closes.
+TEST_F(FormatDialogOnXvfb, AnMp3SavedAsFlacTakesItsTagsAndPicture)
+{
+  for (char const* tool : {"metaflac", "lame", "mid3v2"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << "skipped: " << tool << " missing";
+  QString const mp3 = m_folder.filePath("tagme.mp3");
+  ASSERT_EQ(QProcess::execute("lame", {"--quiet", m_folder.filePath("a.wav"), mp3}), 0);
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(qRgb(200, 40, 90));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  QString const picture = m_folder.filePath("cover.png");
+  {
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+  }
+  QString const title = QStringLiteral("夜曲 Ωμέγα");
+  QString const artist = QStringLiteral("Σοφία");
+  QString const comment = QStringLiteral("注释 σχόλιο");
+  ASSERT_EQ(QProcess::execute("mid3v2", {"-t", title, "-a", artist, "-A", "Album", "-y", "2024", "-c",
+                                         comment, "--picture", picture + ":Front:3:image/png", mp3}),
+            0);
+  ASSERT_NE(m_harness->OpenFiles({mp3}), nullptr);
+  QLineEdit* name = nullptr;
+  TPresetBox* selector = nullptr;
+  ShowSaveAsPage(name, selector);
+  ASSERT_FALSE(HasFatalFailure());
+
+  QString boxText;
+  std::vector<TStep> steps =
+      MenuEntry([selector] { return selector; }, "Edit...", [] { return FormatDialog(); });
+  std::vector<TStep> const type = ChooseInDialogCombo(&Ui::AudioFileFormat::m_fileTypeBox, kFlac);
+  steps.insert(steps.end(), type.begin(), type.end());
+  std::vector<TStep> const inherit = MenuEntry(
+      [] { return FormatDialog() ? FormatDialog()->m_metaDataBox : nullptr; }, "Inherit from Source File",
+      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_metaDataMode == 2; });
+  steps.insert(steps.end(), inherit.begin(), inherit.end());
+  steps.push_back({[&boxText]
+                   {
+                     boxText = FormatDialog()->m_metaDataBox->GetTitleText();
+                     TMainWindowHarness::Screenshot("FormatDialogOnXvfb-tags.png");
+                     return TMainWindowHarness::ClickOn(
+                         FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok));
+                   },
+                   [] { return QApplication::activeModalWidget() == nullptr; }});
+  bool const reached = TMainWindowHarness::RunSteps(steps);
+  if (!reached)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-tags-stopped.png");
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(boxText, "Inherit from Source File");
+  EXPECT_EQ(name->text(), "tagme.flac");
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(name));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return name->hasFocus(); }));
+  m_harness->Press(Qt::Key_Return);
+  QString const flac = m_folder.filePath("tagme.flac");
+  QStringList listed;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        QProcess list;
+        list.start("metaflac", {"--export-tags-to=-", flac});
+        list.waitForFinished(60000);
+        listed = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        return list.exitCode() == 0 && !listed.isEmpty() && TMainWindowHarness::WaitUntilFilesRead();
+      }));
+  listed.sort();
+  QStringList const expected = {"ALBUM=Album", "ARTIST=" + artist, "DATE=2024", "DESCRIPTION=" + comment,
+                                "TITLE=" + title};
+  EXPECT_EQ(listed.join('\n').toStdString(), expected.join('\n').toStdString());
+  QProcess exported;
+  exported.start("metaflac", {"--export-picture-to=-", flac});
+  ASSERT_TRUE(exported.waitForFinished(60000));
+  EXPECT_EQ(QCryptographicHash::hash(exported.readAllStandardOutput(), QCryptographicHash::Md5).toHex(),
+            QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex());
+
+  // The copy opened again: the Meta-Data tool window and the tag window shows what the file holds.
+  ASSERT_NE(m_harness->OpenFiles({flac}), nullptr);
+  TWindowManager& manager = m_harness->Window().GetWindowManager();
+  QDockWidget* dock = manager.DockOf("MetaDataWindow", false);
+  if (!dock || !dock->isVisible())
+  {
+    ASSERT_TRUE(m_harness->Activate());
+    ASSERT_TRUE(m_harness->PressKeyOf("ActShowMetaData"));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          dock = manager.DockOf("MetaDataWindow", false);
+          return dock && dock->isVisible();
+        }));
+  }
+  auto* const panel = dock->findChild<TMetaDataControl*>();
+  ASSERT_NE(panel, nullptr);
+  TMainWindowHarness::BringTabToFront(m_harness->Window(), panel->windowTitle());
+  TMetaDataPreview* const preview = panel->GetPreview();
+  auto const described = [&]
+  {
+    QString const text = preview->toPlainText();
+    return TMainWindowHarness::IsSeenAt(preview) && text.contains(title) && text.contains(artist) &&
+           text.contains(comment);
+  };
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(described)) << preview->toPlainText().toStdString();
+  TMainWindowHarness::Screenshot("FormatDialogOnXvfb-tags-window.png");
+  ASSERT_TRUE(m_harness->Activate());
+  auto const tagDialog = []
+  {
+    auto* const dialog = qobject_cast<TTagStringDialog*>(QApplication::activeModalWidget());
+    return dialog && TMainWindowHarness::IsSeenAt(dialog->m_list) ? dialog : nullptr;
+  };
+  QStringList shown;
+  std::vector<TStep> const window = {
+      {[] {
+         return QStringList{"key", "--clearmodifiers", "shift+a"};
+       },
+       [&]
+       {
+         TTagStringDialog* const dialog = tagDialog();
+         if (!dialog)
+           return false;
+         for (int row = 0; row < dialog->m_list->rowCount(); ++row)
+           if (dialog->m_list->item(row, 1) && !dialog->m_list->item(row, 1)->text().isEmpty())
+             shown << dialog->m_list->item(row, 0)->text() + '=' + dialog->m_list->item(row, 1)->text();
+         TMainWindowHarness::Screenshot("FormatDialogOnXvfb-tags-reopened.png");
+         return true;
+       }},
+      {[&]
+       { return TMainWindowHarness::ClickOn(tagDialog()->m_buttonBox->button(QDialogButtonBox::Cancel)); },
+       [] { return QApplication::activeModalWidget() == nullptr; }},
+  };
+  bool const opened = TMainWindowHarness::RunSteps(window);
+  if (!opened)
+    TMainWindowHarness::Screenshot("FormatDialogOnXvfb-tags-window-stopped.png");
+  ASSERT_TRUE(opened);
+  QStringList const fields = {"Title=" + title, "Album title=Album", "Primary artist for the album=" + artist,
+                              "Description=" + comment, "Date=2024"};
+  EXPECT_EQ(shown.join('\n').toStdString(), fields.join('\n').toStdString());
 }
 } // namespace

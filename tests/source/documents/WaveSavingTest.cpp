@@ -11,6 +11,8 @@
 #include "platform/ambrel/TScopedProgressBar.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -25,13 +27,17 @@
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveRangeStreams.h"
 #include "source/documents/WaveUndo.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 #include "support/FileBytes.h"
 #include "support/ReplacedFiles.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -1018,7 +1024,8 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
       EXPECT_EQ(listed(RunTool("vorbiscomment", {"-l", target.qString()})), expected);
   }
 
-  // FLAC to Wave: the comments block is not a Wave's.
+  // FLAC to Wave: the comments block is not a Wave's; its fields become the Wave's INFO list, a
+  // repeated name by its first value.
   bool isNew = false;
   TAudioFile* const file = GetOrOpenAudioFile(TFileName(flac), &isNew, false, true);
   ASSERT_NE(file, nullptr);
@@ -1026,7 +1033,14 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
   TAudioFileFormatConfig toWave = WaveFormat();
   toWave.m_metaDataMode = 2;
   TAudioFileFormatConfig::ResolveMatchSource(toWave, wave.get(), true);
-  EXPECT_TRUE(toWave.GetMetaData().isEmpty());
+  QByteArray const list = FindMetaDataChunk(toWave.GetMetaData(), "LIST", "INFO");
+  EXPECT_EQ(MakeMetaDataChunk(list, "LIST", "INFO"), toWave.GetMetaData());
+  QMap<QByteArray, QByteArray> info;
+  ParseInfoList(list, info);
+  QMap<QByteArray, QByteArray> const expectedInfo = {{"INAM", "Café del Mar"}, {"IART", "Sängerin"},
+                                                     {"IPRD", "Ünïcode ✓"},    {"ICRD", "2024"},
+                                                     {"IGNR", "Ambient"},      {"ITRK", "3"}};
+  EXPECT_EQ(info, expectedInfo);
   wave.reset();
   DeleteCondemnedAudioFiles();
 }
@@ -1189,10 +1203,65 @@ TEST_F(WaveSavingTest, ASaveOverAFileKeepsWhatTheFileWas)
   }
 }
 
-// Save As to FLAC or Ogg Vorbis with "Inherit from Source File" from an MP3 (ID3v2.3 by lame, ID3v2.4
-// by mid3v2) or a Wave with INFO (ffmpeg) carries the text tags across as Vorbis comments, non-Latin
-// letters included, judged by metaflac and vorbiscomment; a title of 100,000 letters goes whole.
-TEST_F(WaveSavingTest, SavingAsFlacOrOggFromAnotherKindCarriesTheTextTags)
+namespace
+{
+// The text tags an outside tool lists of a file, as "field=text" lines under one set of field names
+// (title, artist, album, comment, genre, date, track, composer, isrc), sorted: metaflac for FLAC,
+// vorbiscomment for Ogg Vorbis, ffprobe for Wave's INFO, mutagen (mid3v2) for MP3's ID3v2.
+QStringList ListedTags(int32_t kind, QString const& path)
+{
+  struct TName
+  {
+    char const* field;
+    char const* vorbis;
+    char const* info;
+    char const* id3;
+  };
+  static TName const names[] = {
+      {"title", "TITLE", "title", "TIT2"},       {"artist", "ARTIST", "artist", "TPE1"},
+      {"album", "ALBUM", "album", "TALB"},       {"comment", "DESCRIPTION", "comment", "COMM==eng"},
+      {"genre", "GENRE", "genre", "TCON"},       {"date", "DATE", "date", "TDRC"},
+      {"track", "TRACKNUMBER", "track", "TRCK"}, {"composer", "COMPOSER", "IMUS", "TCOM"},
+      {"isrc", "ISRC", "ISRC", "TSRC"},          {"date", nullptr, nullptr, "TYER"},
+  };
+  TToolRun listed;
+  if (kind == 33)
+    listed = RunTool("metaflac", {"--export-tags-to=-", path});
+  else if (kind == EFileTypeOggVorbis)
+    listed = RunTool("vorbiscomment", {"-l", path});
+  else if (kind == EFileTypeWave)
+    listed = RunTool("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of", "default=nw=1", path});
+  else
+    listed = RunTool("mid3v2", {"-l", path});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+  QStringList lines;
+  for (QString line : QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts))
+  {
+    if (line.startsWith(QLatin1String("TAG:")))
+      line = line.mid(4);
+    for (TName const& name : names)
+    {
+      char const* const own = kind == 33 || kind == EFileTypeOggVorbis ? name.vorbis
+                              : kind == EFileTypeWave                  ? name.info
+                                                                       : name.id3;
+      if (!own)
+        continue;
+      QString const prefix = QLatin1String(own) + '=';
+      if (line.startsWith(prefix))
+        lines.append(QLatin1String(name.field) + '=' + line.mid(prefix.size()));
+    }
+  }
+  lines.sort();
+  return lines;
+}
+} // namespace
+
+// Save As to another kind with "Inherit from Source File", from an MP3 (ID3v2.3 by lame, ID3v2.4 by
+// mid3v2), a Wave with INFO (ffmpeg) or a FLAC file (metaflac), to FLAC, Ogg Vorbis, Wave and MP3:
+// every field of the source reaches the output in the output's own form, non-Latin letters included,
+// judged by metaflac, vorbiscomment, ffprobe and mutagen; a title of 100,000 letters goes whole; the
+// audio is what the same save without meta-data writes.
+TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesTheTextTags)
 {
   TCodecModules const modules;
   QString const wave = folder.filePath("plain.wav");
@@ -1229,62 +1298,69 @@ TEST_F(WaveSavingTest, SavingAsFlacOrOggFromAnotherKindCarriesTheTextTags)
   ASSERT_TRUE(tool("lame", {"--quiet", wave, huge}));
   ASSERT_TRUE(tool("mid3v2", {"--delete-all", huge}));
   ASSERT_TRUE(tool("mid3v2", {"-t", longTitle, "-a", artist, huge}));
+  QString const flac = folder.filePath("comments.flac");
+  ASSERT_TRUE(tool("flac", {"-s", "-f", "-o", flac, wave}));
+  ASSERT_TRUE(tool("metaflac", {"--set-tag=TITLE=" + title, "--set-tag=ARTIST=" + artist,
+                                "--set-tag=ALBUM=Album ✓", "--set-tag=DESCRIPTION=" + comment,
+                                "--set-tag=GENRE=Ambient", "--set-tag=DATE=2024", "--set-tag=TRACKNUMBER=3",
+                                "--set-tag=COMPOSER=Komponist", "--set-tag=ISRC=DEA123456789", flac}));
 
-  QStringList const common = {"TITLE=" + title, "ARTIST=" + artist,       "GENRE=Ambient",
-                              "DATE=2024",      "DESCRIPTION=" + comment, "ALBUM=Album ✓"};
+  QStringList const common = {"title=" + title, "artist=" + artist,   "genre=Ambient",
+                              "date=2024",      "comment=" + comment, "album=Album ✓"};
+  QStringList const all = common + QStringList{"track=3", "composer=Komponist", "isrc=DEA123456789"};
   struct TSource
   {
     char const* what;
+    int32_t kind;
     QString path;
     QStringList expected;
   };
   TSource const sources[] = {
-      {"ID3v2.3", v23, common + QStringList{"TRACKNUMBER=3"}},
-      {"ID3v2.4", v24, common + QStringList{"TRACKNUMBER=3", "COMPOSER=Komponist", "ISRC=DEA123456789"}},
-      {"INFO", info, common},
-      {"a long title", huge, {"TITLE=" + longTitle, "ARTIST=" + artist}},
+      {"ID3v2.3", EFileTypeMpeg3, v23, common + QStringList{"track=3"}},
+      {"ID3v2.4", EFileTypeMpeg3, v24, all},
+      {"INFO", EFileTypeWave, info, common},
+      {"a long title", EFileTypeMpeg3, huge, {"title=" + longTitle, "artist=" + artist}},
+      {"Vorbis comments", 33, flac, all},
   };
   struct TTarget
   {
     int32_t kind;
     char const* extension;
-    char const* tool;
-    QStringList arguments;
   };
-  TTarget const targets[] = {{33, "flac", "metaflac", {"--export-tags-to=-"}},
-                             {EFileTypeOggVorbis, "ogg", "vorbiscomment", {"-l"}}};
+  TTarget const targets[] = {
+      {33, "flac"}, {EFileTypeOggVorbis, "ogg"}, {EFileTypeWave, "wav"}, {EFileTypeMpeg3, "mp3"}};
   for (TSource const& source : sources)
     for (TTarget const& target : targets)
     {
+      if (source.kind == target.kind)
+        continue;
       SCOPED_TRACE(std::string(source.what) + " to " + target.extension);
       bool isNew = false;
       TAudioFile* const file = GetOrOpenAudioFile(TFileName(source.path), &isNew, false, true);
       ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
       auto document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
-      QSharedPointer<TAudioFileFormatConfig> format(
-          new TAudioFileFormatConfig(CodecFormat(target.kind, target.extension)));
-      format->m_metaDataMode = 2;
-      TAudioFileFormatConfig::ResolveMatchSource(*format, document.get(), true);
+      auto const format = [&](int mode)
+      {
+        QSharedPointer<TAudioFileFormatConfig> config(new TAudioFileFormatConfig(
+            target.kind == EFileTypeWave ? WaveFormat() : CodecFormat(target.kind, target.extension)));
+        config->m_metaDataMode = mode;
+        TAudioFileFormatConfig::ResolveMatchSource(*config, document.get(), true);
+        return config;
+      };
       TFileName saved(
           folder.filePath(QFileInfo(source.path).completeBaseName() + "-out." + target.extension));
       TSaveMode mode(2);
-      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format, saved, mode, nullptr, nullptr, false))
+      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format(2), saved, mode, nullptr, nullptr, false))
           << s_warnings.join('\n').toStdString();
-      TToolRun const listed = RunTool(target.tool, target.arguments + QStringList{saved.qString()});
-      ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
-      QStringList lines = QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts);
       QStringList expected = source.expected;
-      lines.sort();
       expected.sort();
-      EXPECT_EQ(lines, expected);
+      EXPECT_EQ(ListedTags(target.kind, saved.qString()).join('\n').toStdString(),
+                expected.join('\n').toStdString());
       // The audio is what the same save without meta-data writes.
-      QSharedPointer<TAudioFileFormatConfig> bare(
-          new TAudioFileFormatConfig(CodecFormat(target.kind, target.extension)));
-      bare->m_metaDataMode = 1;
-      TAudioFileFormatConfig::ResolveMatchSource(*bare, document.get(), true);
       TFileName bareName(folder.filePath(QStringLiteral("bare.") + target.extension));
       TSaveMode bareMode(2);
-      ASSERT_TRUE(SaveAudioDocument(*document, nullptr, bare, bareName, bareMode, nullptr, nullptr, false));
+      ASSERT_TRUE(
+          SaveAudioDocument(*document, nullptr, format(1), bareName, bareMode, nullptr, nullptr, false));
       auto const decoded = [](QString const& path) {
         return RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"}).out;
       };
@@ -1293,5 +1369,187 @@ TEST_F(WaveSavingTest, SavingAsFlacOrOggFromAnotherKindCarriesTheTextTags)
       EXPECT_TRUE(samples == decoded(bareName.qString()));
       document.reset();
     }
+  DeleteCondemnedAudioFiles();
+}
+
+namespace
+{
+// The md5 of the first embedded picture's bytes as an outside reader gives them: metaflac for a FLAC
+// file's PICTURE block, mutagen for an Ogg Vorbis file's METADATA_BLOCK_PICTURE comment and for the
+// APIC frame of an MP3's or a Wave's ID3v2 tag; empty when none.
+QByteArray PictureMd5(int32_t kind, QString const& path)
+{
+  if (kind == 33)
+  {
+    TToolRun const exported = RunTool("metaflac", {"--export-picture-to=-", path});
+    return exported.exitCode == 0 && !exported.out.isEmpty()
+               ? QCryptographicHash::hash(exported.out, QCryptographicHash::Md5).toHex()
+               : QByteArray();
+  }
+  QString const python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+  TToolRun const read = RunTool(
+      python,
+      {"-c",
+       "import sys, base64, hashlib, mutagen, mutagen.flac\n"
+       "f = mutagen.File(sys.argv[1])\n"
+       "if sys.argv[2] == 'ogg':\n"
+       "    blocks = f.tags.get('metadata_block_picture', []) if f and f.tags else []\n"
+       "    data = [mutagen.flac.Picture(base64.b64decode(b)).data for b in blocks]\n"
+       "    print(hashlib.md5(data[0]).hexdigest() if data else '')\n"
+       "    sys.exit(0)\n"
+       "pictures = [f.tags[k] for k in (f.tags.keys() if f and f.tags else []) if k.startswith('APIC')]\n"
+       "print(hashlib.md5(pictures[0].data).hexdigest() if pictures else '')\n",
+       path, kind == EFileTypeOggVorbis ? "ogg" : "id3"});
+  EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+  return read.out.trimmed();
+}
+
+// A PNG image of the size given (its pixels a fixed pattern), or those bytes padded past it to a
+// length, so that a picture of any size stays a picture by its header.
+QByteArray PictureBytes(int side, int length = 0)
+{
+  QImage image(side, side, QImage::Format_RGB32);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      image.setPixel(x, y, qRgb(x * 7 & 255, y * 13 & 255, (x + y) & 255));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  if (bytes.size() < length)
+    bytes.append(QByteArray(length - bytes.size(), char(0x5A)));
+  return bytes;
+}
+
+// An ID3v2.3 tag from its frames, each given as id and body.
+QByteArray Id3v23Tag(QList<QPair<QByteArray, QByteArray>> const& frames, int64_t claimedExtra = 0)
+{
+  QByteArray body;
+  for (int i = 0; i < frames.size(); ++i)
+  {
+    uint32_t const size = uint32_t(frames[i].second.size() + (i == frames.size() - 1 ? claimedExtra : 0));
+    body.append(frames[i].first);
+    char const header[6] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size), 0, 0};
+    body.append(header, 6);
+    body.append(frames[i].second);
+  }
+  uint32_t const n = uint32_t(body.size());
+  char const header[10] = {
+      'I',           'D', '3', 3, 0, 0, char((n >> 21) & 0x7F), char((n >> 14) & 0x7F), char((n >> 7) & 0x7F),
+      char(n & 0x7F)};
+  return QByteArray(header, 10) + body;
+}
+} // namespace
+
+// An MP3's picture goes with "Inherit from Source File" to a FLAC file as its PICTURE block, to an Ogg
+// Vorbis file as its picture comment and to a Wave's ID3 chunk, and from that Wave on to a FLAC file and an
+// MP3, its bytes equal (metaflac, mutagen). Damaged or oversized tags give what fits the output: texts cut at
+// a zero byte, a picture of 20 MB that no FLAC block holds left out, a frame that claims more bytes than its
+// tag holds dropped with what follows; the save succeeds and the audio (sox, ffmpeg) is that of a save
+// without meta-data.
+TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedTags)
+{
+  TCodecModules const modules;
+  QString const wave = folder.filePath("plain.wav");
+  ASSERT_TRUE(RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wave, "synth", "1",
+                              "sine", "440", "gain", "-6"})
+                  .Ok());
+  QString const bare = folder.filePath("bare.mp3");
+  ASSERT_TRUE(RunTool("lame", {"--quiet", wave, bare}).Ok());
+  QByteArray const audio = ReadAll(bare);
+  auto const mp3 = [&](char const* name, QByteArray const& tag)
+  {
+    QString const path = folder.filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tag + audio);
+    return path;
+  };
+  auto const text = [](QString const& value) { return QByteArray(1, 1) + EncodeId3Text(value, 1); };
+  QByteArray const png = PictureBytes(48);
+  QByteArray const hugePng = PictureBytes(48, 20 * 1024 * 1024);
+  QByteArray const md5 = QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex();
+  QByteArray const hugeMd5 = QCryptographicHash::hash(hugePng, QCryptographicHash::Md5).toHex();
+  QString const title = QStringLiteral("Nachtstück 夜曲");
+
+  QString const pictured =
+      mp3("pictured.mp3",
+          Id3v23Tag({{"APIC", BuildId3PictureBody("image/png", 3, "Front", png)}, {"TIT2", text(title)}}));
+  QString const huge =
+      mp3("huge.mp3",
+          Id3v23Tag({{"APIC", BuildId3PictureBody("image/png", 3, "", hugePng)}, {"TIT2", text(title)}}));
+  QString const zeros = mp3("zeros.mp3", Id3v23Tag({{"TIT2", text(title) + QByteArray(2, 0) + "hidden"},
+                                                    {"TPE1", QByteArray("\0\0Nobody", 8)}}));
+  QString const overlong =
+      mp3("overlong.mp3", Id3v23Tag({{"TIT2", text(title)}, {"TPE1", text("Cut")}}, 1000000));
+
+  struct TRow
+  {
+    char const* what;
+    QString source;
+    int32_t kind;
+    char const* extension;
+    QStringList tags;
+    QByteArray picture;
+  };
+  QString const pictureWave = folder.filePath("pictured-out.wav");
+  TRow const rows[] = {
+      {"picture to FLAC", pictured, 33, "flac", {"title=" + title}, md5},
+      {"picture to Ogg", pictured, EFileTypeOggVorbis, "ogg", {"title=" + title}, md5},
+      {"picture to Wave", pictured, EFileTypeWave, "wav", {"title=" + title}, md5},
+      {"picture from that Wave to MP3", pictureWave, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
+      {"picture from that Wave to FLAC", pictureWave, 33, "flac", {"title=" + title}, md5},
+      {"20 MB picture to FLAC", huge, 33, "flac", {"title=" + title}, QByteArray()},
+      {"20 MB picture to Wave", huge, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
+      {"zero bytes to FLAC", zeros, 33, "flac", {"title=" + title}, QByteArray()},
+      {"zero bytes to Ogg", zeros, EFileTypeOggVorbis, "ogg", {"title=" + title}, QByteArray()},
+      {"zero bytes to Wave", zeros, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
+      {"an overlong frame to FLAC", overlong, 33, "flac", {"title=" + title}, QByteArray()},
+      {"an overlong frame to Wave", overlong, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
+  };
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(row.source), &isNew, false, true);
+    ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+    auto document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    auto const format = [&](int mode)
+    {
+      QSharedPointer<TAudioFileFormatConfig> config(new TAudioFileFormatConfig(
+          row.kind == EFileTypeWave ? WaveFormat() : CodecFormat(row.kind, row.extension)));
+      config->m_metaDataMode = mode;
+      TAudioFileFormatConfig::ResolveMatchSource(*config, document.get(), true);
+      return config;
+    };
+    TFileName saved(folder.filePath(QFileInfo(row.source).completeBaseName() + "-out." + row.extension));
+    TSaveMode mode(2);
+    ASSERT_TRUE(SaveAudioDocument(*document, nullptr, format(2), saved, mode, nullptr, nullptr, false))
+        << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(ListedTags(row.kind, saved.qString()).join('\n').toStdString(),
+              row.tags.join('\n').toStdString());
+    EXPECT_EQ(PictureMd5(row.kind, saved.qString()), row.picture);
+    EXPECT_NE(PictureMd5(row.kind, saved.qString()), hugeMd5);
+    TFileName bareName(folder.filePath(QStringLiteral("bare-out.") + row.extension));
+    TSaveMode bareMode(2);
+    ASSERT_TRUE(
+        SaveAudioDocument(*document, nullptr, format(1), bareName, bareMode, nullptr, nullptr, false));
+    if (row.kind == EFileTypeMpeg3 || row.kind == EFileTypeOggVorbis)
+    {
+      auto const decoded = [](QString const& path) {
+        return RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "2", "-"}).out;
+      };
+      QByteArray const samples = decoded(saved.qString());
+      EXPECT_GT(samples.size(), 40000 * 4);
+      EXPECT_TRUE(samples == decoded(bareName.qString()));
+    }
+    else
+    {
+      std::vector<int32_t> const samples = SoxWords(saved.qString());
+      EXPECT_GT(samples.size(), 80000u);
+      EXPECT_TRUE(samples == SoxWords(bareName.qString()));
+    }
+    document.reset();
+  }
   DeleteCondemnedAudioFiles();
 }

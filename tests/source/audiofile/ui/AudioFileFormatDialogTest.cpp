@@ -164,6 +164,33 @@ TEST_F(AudioFileFormatDialogTest, MatchSourceEmptiesAndDisablesTheBoxes)
   EXPECT_EQ(dialog->m_metaDataBox->GetTitleText(), "Inherit from Source File");
 }
 
+// "Inherit from Source File" names what is kept only for a type that holds a source's tags; for any
+// other type nothing is saved, and the box says so.
+TEST_F(AudioFileFormatDialogTest, TheMetaDataBoxSaysWhetherATypeInheritsTags)
+{
+  auto dialog = Open(EFormatNoMatchSource);
+  struct TRow
+  {
+    int type;
+    char const* title;
+  };
+  TRow const rows[] = {
+      {kFlac, "Inherit from Source File"},
+      {EFileTypeAiff, "Do Not Save Anything"},
+      {EFileTypeOggVorbis, "Inherit from Source File"},
+      {EFileTypeWavPack, "Do Not Save Anything"},
+      {EFileTypeMpeg3, "Inherit from Source File"},
+      {EFileTypeWave, "Inherit from Source File"},
+  };
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.type);
+    Choose(dialog->m_fileTypeBox, row.type);
+    ASSERT_EQ(dialog->GetWorkingConfig().m_metaDataMode, 2);
+    EXPECT_EQ(dialog->m_metaDataBox->GetTitleText().toStdString(), row.title);
+  }
+}
+
 TEST_F(AudioFileFormatDialogTest, FlagsOfTheRecorder)
 {
   // 0x10: the extension box stays empty, and the saved extension with it.
