@@ -1300,7 +1300,10 @@ bool TSubTask::Complete(bool success, TWrittenFileInfo* record, bool quiet)
       // The user agreed to replace the file with a whole take: a take cut short by a failure keeps
       // the old file and goes beside it under the first free name.
       if (m_partial)
+      {
         m_finalName = TFile::RenameToPreventOverwriting(replaced);
+        m_keptBeside = true;
+      }
       m_placeName = m_partial ? m_finalName : replaced;
     }
   }
@@ -1644,6 +1647,15 @@ QString TFileOutputTask::GetFailureText() const
   if (m_stalled)
     return WriteErrorText();
   return m_tooLarge.load() ? TooLargeText() : QString();
+}
+
+QStringList TFileOutputTask::GetKeptBesideNames() const
+{
+  QStringList names;
+  for (auto const& sub : m_subTasks)
+    if (sub->IsKeptBeside())
+      names.append(sub->GetResultName().qString());
+  return names;
 }
 
 QStringList TFileOutputTask::GetWriteFailures() const
