@@ -310,9 +310,9 @@ public:
   // The final file that name stands for (it need not exist); a link loop is refused with the open
   // error naming name.
   static TFileName GetReplacedName(TFileName const& name, ECanException e = ECanThrow);
-  // Why writing name must not even start, or an empty text: a write-protected file (no write bit
-  // counts, also for root) and, for a file written as a stream beside it, a folder that takes no new
-  // file. Links are followed.
+  // Why writing name must not even start, or an empty text: a link loop, a name that is a folder, a
+  // write-protected file (no write bit counts, also for root) and, for a file written as a stream
+  // beside it, a folder that takes no new file. Links are followed.
   static QString GetReplaceRefusal(TFileName const& name, bool streamed);
   // Gives the open file fd the owner, group and mode of the final file of name, when there is one;
   // the owner first, since a change of owner clears the set-id bits the mode then restores.

@@ -975,6 +975,9 @@ QString TFile::GetReplaceRefusal(TFileName const& name, bool streamed)
   TFileName const target = GetReplacedName(name, ENoException);
   if (target.IsEmpty())
     return TrFile(kOpenText).arg(name.qString());
+  // A folder is never replaced by a file: refused with the create error the open would give.
+  if (IsFolder(target))
+    return TrFile(kCreateText).arg(name.qString());
   if (IsWriteProtected(target))
     return WriteProtectedText().arg(name.qString());
   TFileName const folder = FolderOf(target);
