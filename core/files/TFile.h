@@ -286,7 +286,9 @@ public:
   using TTemporaryNotice = std::function<void(TFileName const& temporary, bool inUse)>;
 
   // Copies to a temporary name beside dst, then renames it over dst: a failed copy leaves dst as
-  // it was. A source and destination that are the same file are refused.
+  // it was. A source and destination that are the same file are refused. An existing dst is replaced
+  // as ReplaceWith replaces (links followed, owner, group and mode kept); a write-protected one only
+  // with EDeleteReadOnlyToo.
   static bool Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
                    ECanException e, TTemporaryNotice const& notice = TTemporaryNotice());
   static bool CopyEx(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
@@ -439,7 +441,9 @@ private:
 
   void CallHook(EOperation operation, int flags) const;
   static void CallHookFor(TFileName const& name, EOperation operation);
-  static bool ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e);
+  // protectedToo: a write-protected file is replaced too (a copy told to replace read-only files).
+  static bool ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e,
+                             bool protectedToo = false);
   bool OpenQtFile(int flags);
   bool OpenExclusiveTemp(TFileName const& folder, int flags);
   void ReleaseOpenResources();
