@@ -320,8 +320,10 @@ public:
   // the owner first, since a change of owner clears the set-id bits the mode then restores.
   static void TakeOverAttributes(int fd, TFileName const& name);
   // Puts the finished, synced file written (in the final file's folder) under name: refused when the
-  // final file became write-protected meanwhile; the folder reaches the disk with the rename.
-  static bool ReplaceWith(TFileName const& written, TFileName const& name, ECanException e);
+  // final file became write-protected meanwhile; the folder reaches the disk with the rename. Without
+  // syncFolder the caller syncs the final file's folder once, after its other renames there.
+  static bool ReplaceWith(TFileName const& written, TFileName const& name, ECanException e,
+                          bool syncFolder = true);
   // "The file \"%1\" is write-protected. ..." and the refusal of a folder that takes no new file.
   static QString WriteProtectedText();
   static QString FolderRefusesFilesText();
@@ -443,7 +445,7 @@ private:
   static void CallHookFor(TFileName const& name, EOperation operation);
   // protectedToo: a write-protected file is replaced too (a copy told to replace read-only files).
   static bool ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e,
-                             bool protectedToo = false);
+                             bool protectedToo = false, bool syncFolder = true);
   bool OpenQtFile(int flags);
   bool OpenExclusiveTemp(TFileName const& folder, int flags);
   void ReleaseOpenResources();

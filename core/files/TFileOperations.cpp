@@ -1039,9 +1039,9 @@ void TFile::TakeOverAttributes(int fd, TFileName const& name)
   ::fchmod(fd, old.st_mode & 07777);
 }
 
-bool TFile::ReplaceWith(TFileName const& written, TFileName const& name, ECanException e)
+bool TFile::ReplaceWith(TFileName const& written, TFileName const& name, ECanException e, bool syncFolder)
 {
-  if (!ReplaceQuietly(written, name, e))
+  if (!ReplaceQuietly(written, name, e, false, syncFolder))
     return false;
   CallHookFor(name, ERenamed);
   return true;
@@ -1049,7 +1049,7 @@ bool TFile::ReplaceWith(TFileName const& written, TFileName const& name, ECanExc
 
 // The rename of ReplaceWith without telling the hook: a save announces its file itself.
 bool TFile::ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e,
-                           bool protectedToo)
+                           bool protectedToo, bool syncFolder)
 {
   TFileName const target = GetReplacedName(name, e);
   if (target.IsEmpty())
@@ -1078,7 +1078,8 @@ bool TFile::ReplaceQuietly(TFileName const& written, TFileName const& name, ECan
                "file already opened."),
         static_cast<unsigned>(error));
   }
-  SyncFolder(FolderOf(target));
+  if (syncFolder)
+    SyncFolder(FolderOf(target));
   return true;
 }
 

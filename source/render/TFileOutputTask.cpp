@@ -420,7 +420,10 @@ void TSubTask::Abandon()
 void TSubTask::MoveIntoPlace(TFileName const& name)
 {
   TFileName const peakName = GetPeakFileName(-1, name);
-  TFile::ReplaceWith(m_outputName, name, ECanThrow);
+  TFileName const fileFolder = TFile::GetReplacedName(name).GetPath();
+  // Both renames first, then each folder reaches the disk once: the file's (where a link led) and the
+  // peak file's.
+  TFile::ReplaceWith(m_outputName, name, ECanThrow, false);
   m_outputName = name;
   if (m_peakName.IsEmpty() || !TFile::Rename(m_peakName, peakName, true, ENoException))
   {
@@ -429,7 +432,10 @@ void TSubTask::MoveIntoPlace(TFileName const& name)
   }
   else
     m_peakName = peakName;
-  SyncFolderToDisk(name.GetPath());
+  TFileName const peakFolder = peakName.GetPath();
+  SyncFolderToDisk(fileFolder);
+  if (peakFolder.qString() != fileFolder.qString())
+    SyncFolderToDisk(peakFolder);
 }
 
 TFileName TSubTask::GetResultName() const
