@@ -3,8 +3,9 @@
 // none. Both convert the same float blocks and end with the file synced to disk, so the difference is
 // what the peak file costs. The same hour of Wave written over an existing file of that hour against
 // the same hour to a new name, interleaved over 9 rounds: the ratio of the medians is what keeping
-// the old file's owner, group, mode and link costs (a stat, a chown and a chmod, never a copy). The
-// files go to VARNELO_BENCH_DIR (default /tmp) and are deleted.
+// the old file's owner, group, mode and link costs (a stat, a chown and a chmod, never a copy), and
+// the freeing of the replaced hour, which the rename does inside the timed part. The files go to
+// VARNELO_BENCH_DIR (default /tmp) and are deleted.
 #include "core/files/TFile.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"

@@ -285,7 +285,9 @@ public:
   using TTemporaryNotice = std::function<void(TFileName const& temporary, bool inUse)>;
 
   // Copies to a temporary name beside dst, then renames it over dst: a failed copy leaves dst as
-  // it was. A source and destination that are the same file are refused.
+  // it was. A source and destination that are the same file are refused. An existing dst is replaced
+  // as ReplaceWith replaces (links followed, owner, group and mode kept); a write-protected one only
+  // with EDeleteReadOnlyToo.
   static bool Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
                    ECanException e, TTemporaryNotice const& notice = TTemporaryNotice());
   static bool CopyEx(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
@@ -309,16 +311,18 @@ public:
   // The final file that name stands for (it need not exist); a link loop is refused with the open
   // error naming name.
   static TFileName GetReplacedName(TFileName const& name, ECanException e = ECanThrow);
-  // Why writing name must not even start, or an empty text: a write-protected file (no write bit
-  // counts, also for root) and, for a file written as a stream beside it, a folder that takes no new
-  // file. Links are followed.
+  // Why writing name must not even start, or an empty text: a link loop, a name that is a folder, a
+  // write-protected file (no write bit counts, also for root) and, for a file written as a stream
+  // beside it, a folder that takes no new file. Links are followed.
   static QString GetReplaceRefusal(TFileName const& name, bool streamed);
   // Gives the open file fd the owner, group and mode of the final file of name, when there is one;
   // the owner first, since a change of owner clears the set-id bits the mode then restores.
   static void TakeOverAttributes(int fd, TFileName const& name);
   // Puts the finished, synced file written (in the final file's folder) under name: refused when the
-  // final file became write-protected meanwhile; the folder reaches the disk with the rename.
-  static bool ReplaceWith(TFileName const& written, TFileName const& name, ECanException e);
+  // final file became write-protected meanwhile; the folder reaches the disk with the rename. Without
+  // syncFolder the caller syncs the final file's folder once, after its other renames there.
+  static bool ReplaceWith(TFileName const& written, TFileName const& name, ECanException e,
+                          bool syncFolder = true);
   // "The file \"%1\" is write-protected. ..." and the refusal of a folder that takes no new file.
   static QString WriteProtectedText();
   static QString FolderRefusesFilesText();
@@ -438,7 +442,9 @@ private:
 
   void CallHook(EOperation operation, int flags) const;
   static void CallHookFor(TFileName const& name, EOperation operation);
-  static bool ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e);
+  // protectedToo: a write-protected file is replaced too (a copy told to replace read-only files).
+  static bool ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e,
+                             bool protectedToo = false, bool syncFolder = true);
   bool OpenQtFile(int flags);
   bool OpenExclusiveTemp(TFileName const& folder, int flags);
   void ReleaseOpenResources();

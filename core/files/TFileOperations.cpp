@@ -117,6 +117,19 @@ bool DeviceOf(TFileName const& name, dev_t* device)
   return false;
 }
 
+TFileName FolderOf(TFileName const& name)
+{
+  TFileName const folder = name.GetPath();
+  return folder.IsEmpty() ? TFileName(u".") : folder;
+}
+
+// Whether a new file can be created in the folder: the system's own answer, which root passes
+// except on a read-only file system.
+bool FolderTakesFiles(TFileName const& folder)
+{
+  return ::access(Path(folder).constData(), W_OK | X_OK) == 0;
+}
+
 bool CopyFailed(ECanException e, TFileName const& dst, int code)
 {
   if (e != ENoException)
@@ -127,8 +140,9 @@ bool CopyFailed(ECanException e, TFileName const& dst, int code)
   return false;
 }
 
-// Copies the open source into a new file beside dst; the name of that file goes to tmp.
-int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QByteArray& tmp,
+// Copies the open source into a new file beside dst; the name of that file goes to tmp. A file that
+// replaces dst takes dst's owner, group and mode, a new one the source's mode.
+int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, bool replacing, QByteArray& tmp,
                     TFile::TTemporaryNotice const& notice)
 {
   static std::atomic<unsigned> counter{0};
@@ -178,7 +192,9 @@ int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QBy
     }
   }
   // On the disk before the name points at it, so that a crash leaves the old file or the new one.
-  if (!error && ::fchmod(out, source.st_mode & 07777) != 0)
+  if (!error && replacing)
+    TFile::TakeOverAttributes(out, dst);
+  else if (!error && ::fchmod(out, source.st_mode & 07777) != 0)
     error = errno;
   if (!error && ::fsync(out) != 0)
     error = errno;
@@ -450,7 +466,7 @@ bool TFile::Delete(TFileName const& name, ECanException e, EDeleteReadOnly delet
   return true;
 }
 
-bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly, ECanException e,
+bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly, ECanException e,
                  TTemporaryNotice const& notice)
 {
   int const in = ::open(Path(src).constData(), O_RDONLY | O_CLOEXEC);
@@ -463,30 +479,67 @@ bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly, EC
     ::close(in);
     return CopyFailed(e, dst, error);
   }
-  TStat const target = StatOf(Path(dst));
-  if (target.ok && (S_ISDIR(target.info.st_mode) ||
-                    (target.info.st_dev == source.st_dev && target.info.st_ino == source.st_ino)))
+  // The file replaced is the one a link names: the copy goes beside it and the link stays a link.
+  TFileName const place = GetReplacedName(dst, ENoException);
+  if (place.IsEmpty())
   {
-    // Onto itself (under any name) or onto a folder: nothing can be copied.
     ::close(in);
-    return CopyFailed(e, dst, S_ISDIR(target.info.st_mode) ? EISDIR : EINVAL);
+    GetReplacedName(dst, e);
+    return false;
+  }
+  TStat const target = StatOf(Path(place));
+  if (target.ok && target.info.st_dev == source.st_dev && target.info.st_ino == source.st_ino)
+  {
+    // Onto itself, under any name: nothing can be copied.
+    ::close(in);
+    return CopyFailed(e, dst, EINVAL);
+  }
+  bool const replacing = target.ok && S_ISREG(target.info.st_mode);
+  // Refused before anything is written, as every replacement refuses: a folder under the name, a
+  // write-protected file unless the caller lets it go, a folder that takes no new file.
+  QString refusal;
+  unsigned code = EACCES;
+  if (target.ok && S_ISDIR(target.info.st_mode))
+  {
+    refusal = TrFile(kCreateText).arg(dst.qString());
+    code = EISDIR;
+  }
+  else if (replacing && deleteReadOnly == EKeepReadOnly && IsWriteProtected(place))
+    refusal = WriteProtectedText().arg(dst.qString());
+  else if (IsFolder(FolderOf(place)) && !FolderTakesFiles(FolderOf(place)))
+    refusal = FolderRefusesFilesText().arg(FolderOf(place).qString());
+  if (!refusal.isEmpty())
+  {
+    ::close(in);
+    if (e != ENoException)
+      ThrowFileError(refusal, code);
+    return false;
   }
 
   QByteArray tmp;
-  int error = CopyToTemporary(in, source, dst, tmp, notice);
+  int error = CopyToTemporary(in, source, place, replacing, tmp, notice);
   ::close(in);
-  if (!error)
-  {
-    if (::rename(tmp.constData(), Path(dst).constData()) != 0)
-    {
-      error = errno;
-      ::unlink(tmp.constData());
-    }
-    if (notice)
-      notice(TFileName(QString::fromUtf8(tmp)), false);
-  }
   if (error)
     return CopyFailed(e, dst, error);
+  TFileName const written(QString::fromUtf8(tmp));
+  bool placed = false;
+  try
+  {
+    placed = ReplaceQuietly(written, place, e, deleteReadOnly == EDeleteReadOnlyToo);
+  }
+  catch (...)
+  {
+    ::unlink(tmp.constData());
+    if (notice)
+      notice(written, false);
+    throw;
+  }
+  if (!placed)
+    ::unlink(tmp.constData());
+  if (notice)
+    notice(written, false);
+  if (!placed)
+    return false;
   if (target.ok)
     CallHookFor(dst, EDeleted);
   return true;
@@ -933,19 +986,6 @@ bool IsFolderRefusal(unsigned code)
 {
   return code == EACCES || code == EPERM || code == EROFS;
 }
-
-TFileName FolderOf(TFileName const& name)
-{
-  TFileName const folder = name.GetPath();
-  return folder.IsEmpty() ? TFileName(u".") : folder;
-}
-
-// Whether a new file can be created in the folder: the system's own answer, which root passes
-// except on a read-only file system.
-bool FolderTakesFiles(TFileName const& folder)
-{
-  return ::access(Path(folder).constData(), W_OK | X_OK) == 0;
-}
 } // namespace
 
 QString TFile::WriteProtectedText()
@@ -975,6 +1015,9 @@ QString TFile::GetReplaceRefusal(TFileName const& name, bool streamed)
   TFileName const target = GetReplacedName(name, ENoException);
   if (target.IsEmpty())
     return TrFile(kOpenText).arg(name.qString());
+  // A folder is never replaced by a file: refused with the create error the open would give.
+  if (IsFolder(target))
+    return TrFile(kCreateText).arg(name.qString());
   if (IsWriteProtected(target))
     return WriteProtectedText().arg(name.qString());
   TFileName const folder = FolderOf(target);
@@ -996,21 +1039,22 @@ void TFile::TakeOverAttributes(int fd, TFileName const& name)
   ::fchmod(fd, old.st_mode & 07777);
 }
 
-bool TFile::ReplaceWith(TFileName const& written, TFileName const& name, ECanException e)
+bool TFile::ReplaceWith(TFileName const& written, TFileName const& name, ECanException e, bool syncFolder)
 {
-  if (!ReplaceQuietly(written, name, e))
+  if (!ReplaceQuietly(written, name, e, false, syncFolder))
     return false;
   CallHookFor(name, ERenamed);
   return true;
 }
 
 // The rename of ReplaceWith without telling the hook: a save announces its file itself.
-bool TFile::ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e)
+bool TFile::ReplaceQuietly(TFileName const& written, TFileName const& name, ECanException e,
+                           bool protectedToo, bool syncFolder)
 {
   TFileName const target = GetReplacedName(name, e);
   if (target.IsEmpty())
     return false;
-  if (IsWriteProtected(target))
+  if (!protectedToo && IsWriteProtected(target))
   {
     if (e != ENoException)
       ThrowFileError(WriteProtectedText().arg(name.qString()), EACCES);
@@ -1034,7 +1078,8 @@ bool TFile::ReplaceQuietly(TFileName const& written, TFileName const& name, ECan
                "file already opened."),
         static_cast<unsigned>(error));
   }
-  SyncFolder(FolderOf(target));
+  if (syncFolder)
+    SyncFolder(FolderOf(target));
   return true;
 }
 

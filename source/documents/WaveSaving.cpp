@@ -564,7 +564,8 @@ bool CanKeepDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFil
 
 bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format)
 {
-  if (mode.mode == 4 || mode.mode == 7 || mode.channel != 0)
+  // Where the save dialog says that a copy is saved, the document stays on its own file.
+  if (!CanKeepDocumentFile(document, mode, format) || mode.channel != 0)
     return false;
   if (!FormatKeepsTheAudio(document, format))
     return false;
@@ -596,8 +597,11 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
   int const fileCount = document.GetFileCount();
   int const index = fileCount == 2 && channel >= 0 ? channel : 0;
   int const channelMode = format.m_channelMode;
-  bool const direct = mode.mode == 4 || (channel >= 0 && fileCount <= 1) || channelMode == EChannelDualMono ||
-                      channelMode == EChannelMultiMono || channelMode == EChannelMultiStereoMono;
+  // A copy is written straight under its name: only the modes that keep the document on its file
+  // replace that file.
+  bool const direct = !CanKeepDocumentFile(document, mode, format) || (channel >= 0 && fileCount <= 1) ||
+                      channelMode == EChannelDualMono || channelMode == EChannelMultiMono ||
+                      channelMode == EChannelMultiStereoMono;
   TFileName const target = direct ? destination : NameBeside(place);
 
   TAudioFile* const first = document.GetAudioFile(index);

@@ -420,7 +420,10 @@ void TSubTask::Abandon()
 void TSubTask::MoveIntoPlace(TFileName const& name)
 {
   TFileName const peakName = GetPeakFileName(-1, name);
-  TFile::ReplaceWith(m_outputName, name, ECanThrow);
+  TFileName const fileFolder = TFile::GetReplacedName(name).GetPath();
+  // Both renames first, then each folder reaches the disk once: the file's (where a link led) and the
+  // peak file's.
+  TFile::ReplaceWith(m_outputName, name, ECanThrow, false);
   m_outputName = name;
   if (m_peakName.IsEmpty() || !TFile::Rename(m_peakName, peakName, true, ENoException))
   {
@@ -429,7 +432,10 @@ void TSubTask::MoveIntoPlace(TFileName const& name)
   }
   else
     m_peakName = peakName;
-  SyncFolderToDisk(name.GetPath());
+  TFileName const peakFolder = peakName.GetPath();
+  SyncFolderToDisk(fileFolder);
+  if (peakFolder.qString() != fileFolder.qString())
+    SyncFolderToDisk(peakFolder);
 }
 
 TFileName TSubTask::GetResultName() const
@@ -1300,7 +1306,10 @@ bool TSubTask::Complete(bool success, TWrittenFileInfo* record, bool quiet)
       // The user agreed to replace the file with a whole take: a take cut short by a failure keeps
       // the old file and goes beside it under the first free name.
       if (m_partial)
+      {
         m_finalName = TFile::RenameToPreventOverwriting(replaced);
+        m_keptBeside = true;
+      }
       m_placeName = m_partial ? m_finalName : replaced;
     }
   }
@@ -1646,6 +1655,15 @@ QString TFileOutputTask::GetFailureText() const
   if (m_stalled)
     return WriteErrorText();
   return m_tooLarge.load() ? TooLargeText() : QString();
+}
+
+QStringList TFileOutputTask::GetKeptBesideNames() const
+{
+  QStringList names;
+  for (auto const& sub : m_subTasks)
+    if (sub->IsKeptBeside())
+      names.append(sub->GetResultName().qString());
+  return names;
 }
 
 QStringList TFileOutputTask::GetWriteFailures() const

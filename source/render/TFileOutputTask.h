@@ -115,6 +115,8 @@ public:
   // empty while it did not.
   QString GetFailureText() const { return m_failureText; }
   bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
+  // A take cut short that was to replace a file: it went beside that file, under GetResultName.
+  bool IsKeptBeside() const { return m_keptBeside; }
   // Any thread: the frames this output has stored.
   int64_t GetWrittenFrameCount() const { return m_framesWritten.load(); }
   // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
@@ -232,6 +234,8 @@ private:
   TFileName m_placeName;
   // A take cut short, finished with what reached the disk.
   bool m_partial = false;
+  // A take cut short that went beside the file it was to replace, which stays.
+  bool m_keptBeside = false;
   // The file under the output name is the task's own: only then may a failure remove it.
   bool m_created = false;
   // The name marked as being written, until the file is complete and in place or gone.
@@ -354,6 +358,9 @@ public:
   void SetKeepWriteFailures(bool keep) { m_keepWriteFailures = keep; }
   // One text per output whose writing failed: its name on the first line, then why.
   QStringList GetWriteFailures() const;
+  // After a successful Close: the names of the outputs cut short that went beside the files they were to
+  // replace.
+  QStringList GetKeptBesideNames() const;
 
 private:
   // Sets the channel roles and opens every sub-task; files already made go when one fails.

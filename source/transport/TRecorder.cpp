@@ -227,7 +227,10 @@ QEvent::Type TDatIdEvent::EventType()
   return QEvent::Type(RegisterNewCustomEventType(&s_datIdType, "TDatIdEvent"));
 }
 
-TRecorderMessageEvent::TRecorderMessageEvent(QString const& message) : QEvent(EventType()), text(message) {}
+TRecorderMessageEvent::TRecorderMessageEvent(QString const& message, bool ends)
+    : QEvent(EventType()), text(message), endsTake(ends)
+{
+}
 
 QEvent::Type TRecorderMessageEvent::EventType()
 {
@@ -977,7 +980,7 @@ QString TRecorder::FileFailureText()
 void TRecorder::PostRecordError(QString const& text)
 {
   if (!text.isEmpty())
-    PostToTarget(new TRecorderMessageEvent(text));
+    PostToTarget(new TRecorderMessageEvent(text, true));
   PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
 }
 

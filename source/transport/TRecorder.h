@@ -77,12 +77,14 @@ public:
   int64_t position;
 };
 // "TRecorderMessage": a text for the user (a failed start, a write failure), shown by the window.
+// endsTake: an EvRecordError follows, on which the window ends the take; the text tells why it ended.
 class TRecorderMessageEvent : public QEvent
 {
 public:
-  explicit TRecorderMessageEvent(QString const& text);
+  explicit TRecorderMessageEvent(QString const& text, bool endsTake = false);
   static QEvent::Type EventType();
   QString text;
+  bool endsTake;
 };
 
 struct TRecordLevelHint

@@ -1,8 +1,9 @@
 // The files a write over an existing name meets, one row each, and what the name must show afterwards:
 // the same mode, owner, group and link, only the given name of a hard link changed, a write-protected
 // file or a folder shut for new files refused with its message and left byte for byte. The old file is
-// a sox-made tone; stat, lstat and libsndfile judge. Every routine that replaces a user's file runs
-// the same rows.
+// a sox-made tone; stat, lstat and libsndfile judge. Bad names come with them: a link to a file not
+// there yet (the file is made there, the link stays), a link loop and a name that is a folder (a
+// message, nothing written). Every routine that replaces a user's file runs the same rows.
 #pragma once
 
 #include "support/FileBytes.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,9 @@ enum class EReplaced
   HardLink,        // a second name of the same file beside it
   ShutFolder,      // in a folder that takes no new file: refused, naming the folder
   OtherOwner,      // owned by uid and gid 65534 (needs root)
+  DanglingLink,    // a symbolic link to a file not there yet: made there, the link stays
+  LinkLoop,        // two symbolic links naming each other: refused with the open error
+  Folder,          // the name is a folder: refused, nothing written
 };
 
 struct TReplacedRow
@@ -47,7 +52,10 @@ inline std::vector<TReplacedRow> ReplacedRows()
           {EReplaced::LinkToOtherDisk, "link to another disk"},
           {EReplaced::HardLink, "hard link"},
           {EReplaced::ShutFolder, "shut folder"},
-          {EReplaced::OtherOwner, "other owner"}};
+          {EReplaced::OtherOwner, "other owner"},
+          {EReplaced::DanglingLink, "dangling link"},
+          {EReplaced::LinkLoop, "link loop"},
+          {EReplaced::Folder, "folder"}};
 }
 
 // sox's exit code for the arguments; -1 when it does not run.
@@ -82,6 +90,14 @@ public:
     m_target = m_name;
     switch (m_kind)
     {
+    case EReplaced::DanglingLink:
+      QDir().mkpath(m_folder + "/real");
+      m_target = m_folder + "/real/target.wav";
+      m_otherFolder = m_folder + "/real";
+      break;
+    case EReplaced::LinkLoop:
+      m_target = m_folder + "/loop.wav";
+      break;
     case EReplaced::Link:
       QDir().mkpath(m_folder + "/real");
       m_target = m_folder + "/real/target.wav";
@@ -106,7 +122,9 @@ public:
     default:
       break;
     }
-    if (MakeOldTone(m_target) != 0)
+    bool const bad =
+        m_kind == EReplaced::DanglingLink || m_kind == EReplaced::LinkLoop || m_kind == EReplaced::Folder;
+    if (!bad && MakeOldTone(m_target) != 0)
     {
       m_skip = "sox cannot make the old file";
       return;
@@ -134,6 +152,15 @@ public:
       break;
     case EReplaced::OtherOwner:
       ok = ::chown(target.constData(), 65534, 65534) == 0 && ::chmod(target.constData(), 0664) == 0;
+      break;
+    case EReplaced::DanglingLink:
+      ok = ::symlink("real/target.wav", name.constData()) == 0;
+      break;
+    case EReplaced::LinkLoop:
+      ok = ::symlink("loop.wav", name.constData()) == 0 && ::symlink("out.wav", target.constData()) == 0;
+      break;
+    case EReplaced::Folder:
+      ok = QDir().mkdir(m_name);
       break;
     default:
       break;
@@ -164,7 +191,8 @@ public:
   QString const& Folder() const { return m_folder; }
   bool Refused() const
   {
-    return m_kind == EReplaced::WriteProtected || (m_kind == EReplaced::ShutFolder && m_streamed);
+    return m_kind == EReplaced::WriteProtected || (m_kind == EReplaced::ShutFolder && m_streamed) ||
+           m_kind == EReplaced::LinkLoop || m_kind == EReplaced::Folder;
   }
 
   // After the routine ran: whether it reported success, the messages the user got, and the samples
@@ -174,6 +202,11 @@ public:
               QStringList const& allowed = QStringList())
   {
     m_shut.reset();
+    if (m_kind == EReplaced::DanglingLink || m_kind == EReplaced::LinkLoop || m_kind == EReplaced::Folder)
+    {
+      ExpectBadName(succeeded, messages, fresh, allowed);
+      return;
+    }
     QByteArray const name = m_name.toUtf8();
     struct stat lafter
     {
@@ -205,7 +238,7 @@ public:
                     "The folder \"%1\" does not allow new files. You can therefore not save the file there. "
                     "Try saving the file in another folder.")
                     .arg(m_folder);
-      EXPECT_EQ(QStringList{expected}, messages);
+      EXPECT_EQ(expected.toStdString(), messages.join('\n').toStdString());
       EXPECT_EQ(m_oldBytes, ReadAll(m_target));
       EXPECT_EQ(m_before.st_ino, after.st_ino);
     }
@@ -227,17 +260,7 @@ public:
         EXPECT_EQ(m_oldBytes, ReadAll(m_other));
       }
     }
-    // No temporary left anywhere the routine wrote.
-    QStringList expectedListing = m_listing;
-    for (QString const& extra : allowed)
-      if (!expectedListing.contains(extra) && QFile::exists(m_folder + "/" + extra))
-        expectedListing << extra;
-    expectedListing.sort();
-    EXPECT_EQ(expectedListing, Listing(m_folder));
-    if (!m_otherFolder.isEmpty())
-    {
-      EXPECT_EQ(m_otherListing, Listing(m_otherFolder));
-    }
+    ExpectNoTemporary(allowed);
   }
 
   // Everything a row leaves goes, so the next row meets its other disk empty.
@@ -249,6 +272,68 @@ public:
   }
 
 private:
+  // No temporary left anywhere the routine wrote; newFile: the one new name in the other folder.
+  void ExpectNoTemporary(QStringList const& allowed, QString const& newFile = QString())
+  {
+    QStringList expectedListing = m_listing;
+    for (QString const& extra : allowed)
+      if (!expectedListing.contains(extra) && QFile::exists(m_folder + "/" + extra))
+        expectedListing << extra;
+    expectedListing.sort();
+    EXPECT_EQ(expectedListing, Listing(m_folder));
+    if (!m_otherFolder.isEmpty())
+    {
+      QStringList other = m_otherListing;
+      if (!newFile.isEmpty())
+        other << newFile;
+      other.sort();
+      EXPECT_EQ(other, Listing(m_otherFolder));
+    }
+  }
+
+  void ExpectBadName(bool succeeded, QStringList const& messages, std::vector<int32_t> const& fresh,
+                     QStringList const& allowed)
+  {
+    QByteArray const name = m_name.toUtf8();
+    struct stat lafter
+    {
+    };
+    ASSERT_EQ(0, ::lstat(name.constData(), &lafter));
+    EXPECT_EQ(m_lbefore.st_mode & S_IFMT, lafter.st_mode & S_IFMT);
+    EXPECT_EQ(m_linkBefore, QFile::symLinkTarget(m_name));
+    if (m_kind == EReplaced::DanglingLink)
+    {
+      // The link names where the file goes: a new file there, as any new file is made.
+      EXPECT_TRUE(succeeded) << messages.join('\n').toStdString();
+      EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+      struct stat after
+      {
+      };
+      ASSERT_EQ(0, ::stat(m_target.toUtf8().constData(), &after));
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+      mode_t const mask = ::umask(0);
+      ::umask(mask);
+      EXPECT_EQ(0666 & ~mask, after.st_mode & 07777) << std::oct << (after.st_mode & 07777);
+      EXPECT_EQ(::geteuid(), after.st_uid);
+      std::vector<int32_t> const written = SndfileWords(m_target);
+      EXPECT_FALSE(written.empty());
+      EXPECT_TRUE(written == fresh) << written.size() << " words, " << fresh.size() << " expected";
+      ExpectNoTemporary(allowed, QStringLiteral("target.wav"));
+      return;
+    }
+    EXPECT_FALSE(succeeded);
+    QString const expected =
+        m_kind == EReplaced::LinkLoop
+            ? QString("%1\nAn error occurred. This file could not be opened.").arg(m_name)
+            : QString("%1\nAn error occurred. This file could not be created.").arg(m_name);
+    EXPECT_EQ(expected.toStdString(), messages.join('\n').toStdString());
+    if (m_kind == EReplaced::Folder)
+    {
+      EXPECT_TRUE(QDir(m_name).isEmpty()) << "nothing written into the folder";
+    }
+    ExpectNoTemporary(allowed);
+  }
+
   static QStringList Listing(QString const& folder)
   {
     QStringList names =

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -702,12 +703,24 @@ void TRecordDialog::customEvent(QEvent* e)
   {
     e->accept();
     _ActStopRecord2();
+    QStringList texts = std::exchange(m_takeEndTexts, QStringList());
+    // The old file stays; the user learns where the part that reached the disk went.
+    for (QString const& name : std::exchange(m_keptBeside, QStringList()))
+      texts.append(RecTr("What was recorded before the failure is kept in \"%1\"; the existing file is "
+                         "unchanged.")
+                       .arg(QDir::toNativeSeparators(name)));
+    if (!texts.isEmpty())
+      StopMessage(texts.join(QStringLiteral("\n\n")), QString(), this);
     return;
   }
   if (e->type() == TRecorderMessageEvent::EventType())
   {
     e->accept();
-    StopMessage(static_cast<TRecorderMessageEvent*>(e)->text, QString(), this);
+    auto const* message = static_cast<TRecorderMessageEvent*>(e);
+    if (message->endsTake)
+      m_takeEndTexts.append(message->text);
+    else
+      StopMessage(message->text, QString(), this);
     return;
   }
   if (e->type() == TDatIdEvent::EventType())
@@ -1019,6 +1032,7 @@ void TRecordDialog::StartRecording(bool user)
   m_discard = false;
   m_splitDone = false;
   m_splitCount = 0;
+  m_keptBeside.clear();
   if (IsRecording())
   {
     if (m_recorder->IsPaused())
@@ -1158,6 +1172,8 @@ bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool 
   }
   finishing.markers = std::move(m_markers);
   bool const ok = CloseRecordingTask(task.get(), discard, finishing);
+  if (ok && task)
+    m_keptBeside += task->GetKeptBesideNames();
   if (keep)
   {
     if (ok && m_namedFile)

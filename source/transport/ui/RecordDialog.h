@@ -231,6 +231,10 @@ private:
   QPointer<TAudioObject> m_destinationDoc;
   bool m_discard = false;
   bool m_splitDone = false;
+  // Why the take is ending, held until it is finished so the message can say where it went.
+  QStringList m_takeEndTexts;
+  // The takes the last finish put beside the files they were to replace.
+  QStringList m_keptBeside;
   int m_closingDepth = 0;
   int m_splitCount = 0;
 

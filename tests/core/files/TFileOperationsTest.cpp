@@ -125,10 +125,22 @@ TEST_F(TFileOperationsTest, CopyReplacesTheDestinationWholeAndKeepsItWhenTheCopy
   TFileName const src = Make("src.wav", QByteArray(3 * 0x100000 + 5, 's'));
   TFileName const dst = Make("dst.wav", "old destination");
   ::chmod(src.ToUtf8().constData(), 0640);
-  ::chmod(dst.ToUtf8().constData(), 0444);
+  ::chmod(dst.ToUtf8().constData(), 0604);
   ASSERT_TRUE(TFile::Copy(src, dst, TFile::EKeepReadOnly, ECanThrow));
   EXPECT_EQ(Bytes(dst), Bytes(src));
-  EXPECT_EQ(Mode(dst), 0640);
+  EXPECT_EQ(Mode(dst), 0604) << "the destination keeps its mode";
+  // A new destination takes the source's.
+  TFileName const fresh = Name("fresh.wav");
+  ASSERT_TRUE(TFile::Copy(src, fresh, TFile::EKeepReadOnly, ECanThrow));
+  EXPECT_EQ(Mode(fresh), 0640);
+  // A write-protected destination is replaced only when the caller lets it go, and keeps its mode.
+  TFileName const locked = Make("locked.wav", "old destination");
+  ::chmod(locked.ToUtf8().constData(), 0444);
+  EXPECT_FALSE(TFile::Copy(src, locked, TFile::EKeepReadOnly, ENoException));
+  EXPECT_EQ(Bytes(locked), QByteArray("old destination"));
+  ASSERT_TRUE(TFile::Copy(src, locked, TFile::EDeleteReadOnlyToo, ECanThrow));
+  EXPECT_EQ(Bytes(locked), Bytes(src));
+  EXPECT_EQ(Mode(locked), 0444);
 
   TFileName const keep = Make("keep.wav", "old destination");
   QDir().mkdir(Name("folder").qString());
@@ -730,6 +742,40 @@ TEST_F(TFileOperationsTest, LoadFileNeverWritesPastTheCallersMemory)
   EXPECT_EQ(QByteArray(memory, 16), QByteArray(16, '#'));
 }
 } // namespace
+
+// The same rows through a copy over the file: written beside it as a stream, so a shut folder refuses
+// it; a write-protected file is kept unless the caller lets it go.
+TEST_F(TFileOperationsTest, CopyOverAFileKeepsWhatTheFileWas)
+{
+  QString const freshPath = Name("fresh.wav").qString();
+  ASSERT_EQ(0, RunSox({"-n", "-r", "48000", "-b", "24", "-c", "2", freshPath, "synth", "2", "sine", "440",
+                       "sine", "661", "gain", "-3"}));
+  std::vector<int32_t> const fresh = SndfileWords(freshPath);
+  ASSERT_FALSE(fresh.empty());
+  TSmallFileSystem const disk(Name("other").qString(), "4m");
+  for (TReplacedRow const& row : ReplacedRows())
+  {
+    SCOPED_TRACE(row.title);
+    TReplacedFile replaced(row, Name("rows").qString(),
+                           disk.IsMounted() ? Name("other").qString() : QString());
+    if (!replaced.Skip().isEmpty())
+    {
+      ASSERT_FALSE(qgetenv("CI") == "true" && ::geteuid() == 0) << replaced.Skip().toStdString();
+      continue;
+    }
+    QStringList messages;
+    bool copied = false;
+    try
+    {
+      copied = TFile::Copy(TFileName(freshPath), TFileName(replaced.Name()), TFile::EKeepReadOnly, ECanThrow);
+    }
+    catch (TException const& e)
+    {
+      messages << Message(e);
+    }
+    replaced.Expect(copied, messages, fresh);
+  }
+}
 
 // The rows every replacement of a user's file meets, through SaveFile: mode, owner, group and link
 // kept, a hard link's other name on the old file, a write-protected file refused with its message

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace
 {
 class DocumentSavedActions : public ::testing::Test
@@ -79,16 +82,6 @@ protected:
 };
 } // namespace
 
-TEST_F(DocumentSavedActions, TheWindowsRegistryKeepsTheRowsOfBothSignals)
-{
-  QByteArrayList const saved = Registry().GetActionMap(document, "2SignalSaved()");
-  for (char const* command :
-       {"ActUndo", "ActUndo2", "ActRedo", "ActRedo2", "ActSave", "ActPurgeUndo", "ActRevertToSavedDoc"})
-    EXPECT_TRUE(saved.contains(command)) << command;
-  EXPECT_EQ(Registry().GetActionMap(document, "2SignalNewFileName()"),
-            QByteArrayList{"ActTriggerSequencerEventUpdate"});
-}
-
 TEST_F(DocumentSavedActions, SaveIsReEvaluatedRightAfterTheSaveAndAfterTheNextEdit)
 {
   ASSERT_NO_FATAL_FAILURE(CutTheStart());
@@ -131,24 +124,40 @@ TEST_F(DocumentSavedActions, ARenameTellsTheNewNameOnce)
   EXPECT_TRUE(QFile::exists(target));
 }
 
-// Every command the saved signal re-evaluates shows the state the save gave it before any other event
-// runs: the state the command gives when asked again. A marker-only save ends the history, so the
-// commands that were on go off.
+// Every command the saved signal re-evaluates shows the state the save gave it as soon as the signal's
+// rows ran: looked at from a slot connected after the window's registry took the document's rows, so
+// called right after them in the same emission, before the save goes on to its other signals and
+// before any event. A marker-only save ends the history, so every command that was on goes off; each
+// shows then what it gives when asked again, and still does once the save returned.
 TEST_F(DocumentSavedMarkers, EveryCommandOfTheSavedSignalShowsItsNewStateAtOnce)
 {
   char const* const commands[] = {"ActUndo",  "ActUndo2", "ActRedo",
                                   "ActRedo2", "ActSave",  "ActRevertToSavedDoc"};
+  // Two markers, the second taken back: steps to undo and to redo.
   ASSERT_TRUE(Run("ActInsertGenericMarker"));
+  document->SetCursor(2000, BUserIntent);
+  ASSERT_TRUE(Run("ActInsertGenericMarker"));
+  ASSERT_TRUE(Registry().UpdateAction("ActUndo") && Run("ActUndo"));
   for (char const* command : commands)
     ASSERT_TRUE(Registry().UpdateAction(command)) << command;
-  for (char const* command : {"ActUndo", "ActSave"})
+  for (char const* command : commands)
     ASSERT_TRUE(Enabled(command)) << command;
+  std::map<std::string, bool> atSignal;
+  QMetaObject::Connection const watch = QObject::connect(document, &TDocument::SignalSaved,
+                                                         [&]
+                                                         {
+                                                           for (char const* command : commands)
+                                                             atSignal[command] = Enabled(command);
+                                                         });
   ASSERT_NO_FATAL_FAILURE(SaveWithTheWindow());
+  QObject::disconnect(watch);
   for (char const* command : commands)
   {
+    ASSERT_EQ(atSignal.count(command), 1u) << command;
+    EXPECT_FALSE(atSignal[command]) << command << " as the saved signal left it";
     bool const shown = Enabled(command);
+    EXPECT_FALSE(shown) << command;
     Registry().UpdateAction(command);
     EXPECT_EQ(shown, Enabled(command)) << command;
-    EXPECT_FALSE(shown) << command;
   }
 }

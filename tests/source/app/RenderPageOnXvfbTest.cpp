@@ -42,6 +42,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -281,6 +283,99 @@ TEST(RenderOverExistingOnXvfb, TheExportPageReplacesAnExistingFileWithTheWholeRe
     if (!file.endsWith(".gpk"))
       left << file;
   EXPECT_EQ(left, QStringList{"out2.wav"});
+  harness.reset();
+  GetRenderSettings(1) = saved;
+}
+
+// The page renders over a symbolic link (the test "RenderOverALinkOnXvfb"): "Named File" with the
+// name of a link to a file in another folder, Start, the overwrite question answered with OK. The name
+// stays the same link; the file it names holds the render, every sample equal to the source as
+// libsndfile reads both, and keeps its mode; nothing else is left in either folder. The screenshot
+// keeps the page before Start.
+TEST(RenderOverALinkOnXvfb, TheExportPageRendersIntoTheFileALinkNames)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  if (!TMainWindowHarness::HasXdoTool())
+    GTEST_SKIP() << "skipped: package xdotool missing";
+  TRenderSettings const saved = GetRenderSettings(1);
+  QTemporaryDir sources;
+  QTemporaryDir output;
+  QString const path = sources.filePath("tone.wav");
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                      "5", "sine", "440", "sine", "661", "vol", "0.5"}),
+            0);
+  // The link's file lives in a folder of its own, with a mode no new file gets.
+  QString const realFolder = output.filePath("real");
+  ASSERT_TRUE(QDir().mkpath(realFolder));
+  QString const target = realFolder + "/target.wav";
+  ASSERT_EQ(QProcess::execute("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", target, "synth",
+                                      "1", "sine", "1000", "vol", "0.3"}),
+            0);
+  ASSERT_EQ(0, ::chmod(target.toUtf8().constData(), 0640));
+  QString const link = output.filePath("out.wav");
+  ASSERT_EQ(0, ::symlink("real/target.wav", link.toUtf8().constData()));
+  QByteArray const old = ReadAll(target);
+  auto harness = std::make_unique<TMainWindowHarness>();
+  ASSERT_TRUE(harness->IsShown());
+  TWave* const source = OpenWaveInFront(*harness, path);
+  ASSERT_NE(source, nullptr);
+
+  TBackstageExportPage* const page = OpenExportPage(*harness);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      TMainWindowHarness::ChooseInCombo(page->m_what, int(TRenderSettings::ERangeWhole))));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_namedFileButton));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page->m_namedFileButton->isChecked(); }));
+  ASSERT_TRUE(TypeInto(*harness, page->m_folderControl, output.path()));
+  ASSERT_TRUE(TypeInto(*harness, page->m_fileTitle, "out"));
+  TMainWindowHarness::Screenshot("RenderOverALinkOnXvfb.png");
+
+  TMessageRecorder recorder(EAnswerYes);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_start));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return recorder.texts.size() >= 1 && !ExistAudioQueuerControllerFor(source->GetId()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return source->GetProcessingCount() == 0; }));
+  EXPECT_EQ(
+      recorder.texts.value(0),
+      QStringLiteral("The following file already exists. It will be overwritten.\nAre you sure?\n\n\"%1\"\n")
+          .arg(link))
+      << recorder.texts.join(" | ").toStdString();
+  EXPECT_EQ(recorder.texts.size(), 1) << recorder.texts.join(" | ").toStdString();
+
+  struct stat named
+  {
+  };
+  ASSERT_EQ(0, ::lstat(link.toUtf8().constData(), &named));
+  EXPECT_TRUE(S_ISLNK(named.st_mode)) << "the name stays a link";
+  EXPECT_EQ(QFile::symLinkTarget(link), target);
+  struct stat file
+  {
+  };
+  ASSERT_EQ(0, ::stat(target.toUtf8().constData(), &file));
+  EXPECT_EQ(file.st_mode & 07777, mode_t(0640)) << std::oct << (file.st_mode & 07777);
+  EXPECT_NE(ReadAll(target), old);
+  int sourceChannels = 0;
+  int renderChannels = 0;
+  std::vector<int32_t> const expected = SndfileWords(path, &sourceChannels);
+  std::vector<int32_t> const rendered = SndfileWords(target, &renderChannels);
+  EXPECT_EQ(renderChannels, sourceChannels);
+  ASSERT_EQ(rendered.size(), expected.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    differing += rendered[i] != expected[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+  auto const left = [](QString const& folder)
+  {
+    QStringList names;
+    for (QString const& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      if (!name.endsWith(".gpk"))
+        names << name;
+    return names;
+  };
+  EXPECT_EQ(left(output.path()), (QStringList{"out.wav", "real"}));
+  EXPECT_EQ(left(realFolder), QStringList{"target.wav"});
   harness.reset();
   GetRenderSettings(1) = saved;
 }

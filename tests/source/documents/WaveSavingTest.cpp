@@ -762,6 +762,56 @@ bool StopAtHalf(void*, int, int, double fraction)
 }
 } // namespace
 
+// Each save mode driven through its save of an edited document under another name: the document goes
+// on reading its own file, edit and history kept, exactly in the modes whose save dialog says "A copy
+// will be saved. The active audio file will remain unchanged." (0, 4, 6, and 7, which the save itself
+// sets when it writes an encoded copy); in the others the written file becomes the document's own.
+// Either way the written file holds the edited audio, and the document's own file is not touched.
+TEST_F(WaveSavingTest, OnlyTheModesThatSayACopyIsSavedLeaveTheDocumentOnItsOwnFile)
+{
+  TCodecModules const modules;
+  for (int mode = 0; mode <= 8; ++mode)
+  {
+    SCOPED_TRACE(mode);
+    bool const copy = mode == 0 || mode == 4 || mode == 6 || mode == 7;
+    // Mode 7 is no request: a save as under new name in a codec format ends in it.
+    bool const encoded = mode == 7;
+    QString const own = folder.filePath(QString("own-%1.wav").arg(mode));
+    ASSERT_TRUE(QFile::copy(name.qString(), own));
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(own), &isNew, false, true);
+    ASSERT_NE(file, nullptr);
+    auto saved = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    QByteArray const ownBytes = ReadAll(own);
+    {
+      TWaveUndoTransaction transaction(*saved, kUndoAudio, "Silence");
+      saved->Lock();
+      for (TVirtualWave& channel : saved->GetChannels())
+        channel.ReplaceWithSilence(1000, 2999);
+      saved->Unlock();
+      saved->_SetChangedStatus(true);
+      ASSERT_TRUE(transaction.Commit());
+    }
+    std::vector<int16_t> const edited = ReadDocument(*saved);
+    TAudioFileFormatConfig format = encoded ? CodecFormat(33, "flac") : WaveFormat();
+    TFileName target(folder.filePath(QString("saved-%1.%2").arg(mode).arg(encoded ? "flac" : "wav")));
+    TSaveMode saveMode(encoded ? 2 : mode);
+    ASSERT_TRUE(saved->SaveToFile(nullptr, &format, target, saveMode, QString()))
+        << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(saveMode.mode, mode);
+    EXPECT_EQ(SoxSamples<int16_t>(target.qString()), edited);
+    EXPECT_EQ(ReadDocument(*saved), edited);
+    ASSERT_NE(saved->GetAudioFile(0), nullptr);
+    EXPECT_EQ(saved->GetAudioFile(0)->GetFileName().qString().toStdString(),
+              (copy ? own : target.qString()).toStdString());
+    EXPECT_EQ(ReadAll(own), ownBytes) << "a save elsewhere never writes the document's own file";
+    EXPECT_EQ(saved->IsChanged(), copy);
+    EXPECT_EQ(saved->GetUndoList().IsEmpty(), !copy);
+    saved.reset();
+    DeleteCondemnedAudioFiles();
+  }
+}
+
 // Save As in each codec format writes an encoded copy that the format's own tools accept; the
 // document keeps its file and remembers the copy.
 TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)

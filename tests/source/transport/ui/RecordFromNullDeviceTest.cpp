@@ -2,6 +2,7 @@
 // thread, lands in a new audio file window; the file is judged with sox against the recorded signal.
 #include "../../devices/DeviceEngineFixture.h"
 
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowActivator.h"
@@ -12,13 +13,17 @@
 #include "source/transport/ui/RecordDialog.h"
 #include "source/transport/ui/RecordTakePlacement.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
+#include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -283,4 +288,79 @@ TEST_F(RecordFromNullDeviceTest, MixingFollowsAPreparationThatMovesTheMonitorPor
   EXPECT_TRUE(ProcessUntil([dialog] { return dialog->m_ActMonitorMix->isChecked(); }));
   EXPECT_TRUE(dialog->GetConfig().m_mixWithPlayback);
   EXPECT_TRUE(dialog->m_ActMonitorMix->isEnabled());
+}
+
+// A named take into an existing file that the disk cuts short: the old file stays, the part that
+// reached the disk goes beside it, and the window's message says where.
+TEST_F(RecordFromNullDeviceTest, ATakeCutShortByTheDiskIsNamedInTheMessage)
+{
+  TSmallTmpfs const disk(FilePath("small"), QStringLiteral("256k"));
+  REQUIRE_SMALL_TMPFS(disk);
+  QString const mount = disk.GetPath();
+  QString const old = mount + QStringLiteral("/Take.wav");
+  ASSERT_EQ(0, QProcess::execute(
+                   "sox", {"-n", "-r", "48000", "-b", "16", "-c", "2", old, "synth", "0.2", "sine", "1000"}));
+  QByteArray const oldBytes = ReadAll(old);
+  ASSERT_FALSE(oldBytes.isEmpty());
+  // The window's own check of the free space would stop the take first: here it sees room.
+  SetRecordDiskSpaceProbe(
+      [](QString const&, bool* ok)
+      {
+        *ok = true;
+        return 1LL << 40;
+      });
+  // The overwrite question comes through the file layer's callbacks, as the application installs them.
+  InstallCoreMessageCallbacks();
+  struct TReset
+  {
+    ~TReset()
+    {
+      SetRecordDiskSpaceProbe(nullptr);
+      RemoveCoreMessageCallbacks();
+    }
+  } const reset;
+
+  g_audioStreamingConfig->inputPorts = {0, 1};
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  std::atomic<bool> starting{true};
+  std::thread pumper(
+      [&]
+      {
+        while (starting.load())
+        {
+          if (g_lastBlockFrames.load() == 0)
+            Pump(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+  TRecordDialog* const dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->m_recordOutputType->setCurrentIndex(1);
+  dialog->m_folder->SetFolder(mount);
+  dialog->m_fileTitle->SetTitle(QStringLiteral("Take.wav"));
+  TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 2,
+                           true, kRate);
+  dialog->GetConfig().m_namedFormat = TAudioFileFormatConfig(pcm, 0);
+  dialog->GetConfig().m_channelMask = 3;
+
+  TMessageRecorder messages(0); // the overwrite question answered OK
+  RecordDialogStartOrStop();
+  starting.store(false);
+  pumper.join();
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("The following file already exists.")));
+  ASSERT_TRUE(g_recorderRunning.load() && !g_recorderMonitoringOnly.load());
+  // 256 KB hold less than a second of 24-bit stereo.
+  ASSERT_TRUE(PumpUntil([&] { return messages.texts.size() > 1; }));
+
+  QString const kept = mount + QStringLiteral("/Take-1.wav");
+  EXPECT_EQ(
+      messages.texts.last().toStdString(),
+      QStringLiteral("There is not enough disk space on partition \"%1\".\n\nWhat was recorded before the "
+                     "failure is kept in \"%2\"; the existing file is unchanged.")
+          .arg(mount, kept)
+          .toStdString());
+  EXPECT_EQ(messages.texts.size(), 2) << "one message for the take";
+  EXPECT_EQ(oldBytes, ReadAll(old));
+  EXPECT_GT(Soxi("-s", kept).toLongLong(), 0);
 }
