@@ -85,9 +85,6 @@ public:
   // recordChannels = the non-negative entries of the input port map.
   void UpdateRecordChannels();
   void SetSampleRate(int32_t rate) { m_sampleRate.store(rate, std::memory_order_relaxed); }
-  void SetBlockFrames(int32_t frames) { m_blockFrames.store(frames, std::memory_order_relaxed); }
-  void SetHoldPlayback(bool hold);
-  void ResetMissedBlocks();
   // A good preparation clears a failure of the callback.
   void ClearFailure() { m_failed.store(false); }
 
