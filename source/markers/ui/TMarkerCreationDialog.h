@@ -53,7 +53,6 @@ public:
   int GetSelectedType() const;
   // Where the next marker goes; -1: where the document puts new markers.
   frame_t GetPendingPosition() const { return m_pendingPosition; }
-  std::shared_ptr<TContextualVariableSet> const& GetHintContext() const { return m_variables; }
 
 public slots:
   void _OnMarkerType();

@@ -141,15 +141,3 @@ TWaveMarkerControl* GetWaveMarkerControl()
   TMarkersControl* const markers = RegisteredMarkersControl();
   return markers ? markers->GetWavePage() : nullptr;
 }
-
-TMontageMarkerControl* GetMontageMarkerControl()
-{
-  TMarkersControl* const markers = RegisteredMarkersControl();
-  return markers ? markers->GetMontagePage() : nullptr;
-}
-
-void ShowWaveMarkerRow(TWaveMarkerControl* control, int markerId)
-{
-  if (control)
-    control->ShowMarkerRow(markerId);
-}

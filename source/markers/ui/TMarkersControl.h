@@ -53,8 +53,5 @@ private:
   TMontageMarkerControl* m_montagePage = nullptr;
 };
 
-// The pages of the registered Markers window; null while it does not exist.
+// The audio file page of the registered Markers window; null while it does not exist.
 TWaveMarkerControl* GetWaveMarkerControl();
-TMontageMarkerControl* GetMontageMarkerControl();
-// Scrolls the audio file table to the Name cell of the marker.
-void ShowWaveMarkerRow(TWaveMarkerControl* control, int markerId);

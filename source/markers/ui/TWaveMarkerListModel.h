@@ -36,7 +36,6 @@ public:
   // Where the type menu of column 1 opens; the menu runner answers the chosen code (-1 none).
   void SetControl(QWidget* control);
   using TTypeMenuRunner = std::function<int(QWidget* parent, QPoint const& position)>;
-  void SetTypeMenuRunner(TTypeMenuRunner runner) { m_typeMenu = std::move(runner); }
   // The document whose markers are listed; null empties the table.
   void SetDocument(TWave* document);
   TWave* GetDocument() const { return m_document; }
