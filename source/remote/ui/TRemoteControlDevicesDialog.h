@@ -66,7 +66,6 @@ public:
   TMidiPortSetting* GetEditedSetting() const { return m_setting; }
   TMidiControlDevice* GetEditedDevice() const;
   bool IsControlModified() const { return m_controlModified; }
-  bool IsLearned() const { return m_learned; }
   // The selected control, parameter and row; each may be none.
   void GetSelectedAssignment(TMidiControl*& control, TControllableParameter*& parameter,
                              QModelIndex& index) const;

@@ -345,8 +345,7 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_EQ(dialog->m_midiMess->text(), FormatMidiEventText(0x90, 36, 0, 0));
   EXPECT_EQ(dialog->m_encodingEx->currentText(), QStringLiteral("Note On"));
   EXPECT_TRUE(dialog->IsControlModified());
-  EXPECT_TRUE(dialog->IsLearned());
-  EXPECT_FALSE(dialog->m_treeView->isEnabled());
+  EXPECT_FALSE(dialog->m_treeView->isEnabled()) << "learning holds the tree";
 
   dialog->m_controlName->setText(QStringLiteral("Play"));
   dialog->m_save->click();
