@@ -25,7 +25,6 @@ public:
   ~TSpectrum3dView() override;
 
   TSpectrum3dAnalysis const& GetAnalysis() const { return *m_analysis; }
-  TSpectrum3dDisplay const& GetDisplay() const { return m_display; }
   int GetAngle() const { return m_angle; }
   QtThumbWheel* GetWheel() const { return m_wheel; }
   QPushButton* GetOptionsButton() const { return m_options; }

@@ -30,10 +30,7 @@ public:
   ~TPodcastView() override;
 
   TPodcastDoc* GetPodcast() const;
-  TEpisodeModel* GetEpisodeModel() const { return m_model; }
   TPodcast& GetSnapshot() { return m_snapshot; }
-  TFileSelector& GetMediaFileSelector() { return m_mediaSelector; }
-  TFileSelector& GetPictureFileSelector() { return m_pictureSelector; }
 
   // Set by the first change of a burst, cleared when the main fields are saved: a burst saves once.
   bool IsMainChangePending() const { return m_mainChangePending; }
