@@ -73,11 +73,6 @@ TMarkersControl::TMarkersControl(QWidget* parent) : TToolPanel(parent)
 
 TMarkersControl::~TMarkersControl() = default;
 
-int TMarkersControl::GetShownPage() const
-{
-  return m_pages->currentIndex();
-}
-
 void TMarkersControl::SelectWaveMarkerById(int markerId)
 {
   m_wavePage->SelectMarkerById(markerId);

@@ -28,9 +28,7 @@ public:
   ~TMarkersControl() override;
 
   QStackedWidget* GetPages() const { return m_pages; }
-  int GetShownPage() const;
   TWaveMarkerControl* GetWavePage() const { return m_wavePage; }
-  TMontageMarkerControl* GetMontagePage() const { return m_montagePage; }
 
   // Selects the marker of that unique id in the audio file's or the montage's table.
   void SelectWaveMarkerById(int markerId);

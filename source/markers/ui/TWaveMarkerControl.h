@@ -38,7 +38,6 @@ public:
   void FocusedDocumentChanged(TDocument* oldDocument, TDocument* document);
   TWave* GetDocument() const { return m_document; }
   TTableView* GetTable() const { return m_table; }
-  TWaveMarkerListModel* GetModel() const { return m_model; }
   QItemSelectionModel* GetSelectionModel() const { return m_selection; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
   QMenuBar* GetMenuBar() const { return m_menuBar; }

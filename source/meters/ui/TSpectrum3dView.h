@@ -26,8 +26,6 @@ public:
 
   TSpectrum3dAnalysis const& GetAnalysis() const { return *m_analysis; }
   int GetAngle() const { return m_angle; }
-  QtThumbWheel* GetWheel() const { return m_wheel; }
-  QPushButton* GetOptionsButton() const { return m_options; }
   bool IsSliderPressed() const { return m_sliderPressed; }
   // Runs the options dialog; tests replace it (true: accepted).
   static void SetOptionsRunner(bool (*runner)(QWidget* parent, TSpectrum3dFrequencies*, TSpectrum3dDisplay*));
