@@ -107,7 +107,6 @@ public:
   int32_t GetBufferCount() const { return m_bufferCount.load(std::memory_order_relaxed); }
   int32_t GetRecordChannels() const { return m_recordChannels; }
   int32_t GetFadeWord() const { return m_fadeWord.load(); }
-  bool HasFailed() const { return m_failed.load(); }
   bool IsPlaybackOn() const { return m_playbackOn; }
   bool IsHoldingPlayback() const { return m_holdPlayback; }
   std::vector<int32_t> GetInputPortMap();
