@@ -61,7 +61,6 @@ public:
   // ---- item model of the devices dialog: the registry's rows with one device's assignments ----
   // A model reset; null shows none.
   void SetDisplayedDevice(TAbstractRemoteControlDevice* device);
-  TAbstractRemoteControlDevice* GetDisplayedDevice() const { return m_displayedDevice; }
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(QModelIndex const& index) const override;

@@ -63,7 +63,6 @@ public:
   void Apply() override { UnloadInactiveDeviceMaps(); }
   void done(int result) override;
 
-  TMidiPortSetting* GetEditedSetting() const { return m_setting; }
   TMidiControlDevice* GetEditedDevice() const;
   bool IsControlModified() const { return m_controlModified; }
   // The selected control, parameter and row; each may be none.
