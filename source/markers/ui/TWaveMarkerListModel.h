@@ -48,7 +48,6 @@ public:
   bool ChangeMarkerType(int row, int type);
   bool DeleteMarker(int row);
   int GetSortColumn() const { return m_sortColumn; }
-  Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
