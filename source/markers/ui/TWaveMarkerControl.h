@@ -14,7 +14,6 @@
 #include <QWidget>
 
 class QItemSelectionModel;
-class QMenuBar;
 class QModelIndex;
 class QToolBar;
 class TDocument;
@@ -40,7 +39,6 @@ public:
   TTableView* GetTable() const { return m_table; }
   QItemSelectionModel* GetSelectionModel() const { return m_selection; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
-  QMenuBar* GetMenuBar() const { return m_menuBar; }
   // The marker's row alone is selected and scrolled to its Name cell; false when it has no row.
   bool SelectMarkerById(int markerId);
   void ShowMarkerRow(int markerId);
@@ -63,7 +61,6 @@ protected:
 private:
   TActionRegistry m_registry;
   TTableViewMememtoMap m_topRows;
-  QMenuBar* m_menuBar = nullptr;
   QToolBar* m_commandBar = nullptr;
   TTableView* m_table = nullptr;
   TWaveMarkerListModel* m_model = nullptr;

@@ -89,7 +89,8 @@ TEST_F(MarkersWindowTest, ThePageFollowsTheFocusedDocumentsKind)
   EXPECT_EQ(TMarkersControl::MinimumHeightForScreen(1024), 120);
   EXPECT_EQ(TMarkersControl::MinimumHeightForScreen(768), 90);
   EXPECT_EQ(Page()->GetActionRegistry().GetName(), "WaveMarkerControlRegistry");
-  EXPECT_EQ(Page()->GetMenuBar()->objectName(), "MenuBarWaveMarkers");
+  ASSERT_NE(Page()->findChild<QMenuBar*>(), nullptr);
+  EXPECT_EQ(Page()->findChild<QMenuBar*>()->objectName(), "MenuBarWaveMarkers");
   EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kWavePage);
   EXPECT_EQ(Model()->rowCount(), 4);
 
