@@ -203,8 +203,6 @@ TEST(PodcastViewTest, TheEpisodeClipboardKeepsFeedAndEpisodesApart)
 
   w.Select(0);
   ASSERT_TRUE(w.registry.ExecuteAction("ActCopyPodcast"));
-  ASSERT_NE(TPodcastView::GetEpisodeClipboard(), nullptr);
-  EXPECT_TRUE(TPodcastView::IsEpisodeClipboardFeed());
   w.Select(2);
   EXPECT_FALSE(w.Enabled("ActPastePodcast"));
   w.Select(0);
@@ -222,14 +220,15 @@ TEST(PodcastViewTest, TheEpisodeClipboardKeepsFeedAndEpisodesApart)
   w.Select(1);
   ASSERT_TRUE(w.registry.ExecuteAction("ActCutPodcast"));
   EXPECT_EQ(w.Titles(), QStringList({"F", "E2", "E3"}));
-  EXPECT_FALSE(TPodcastView::IsEpisodeClipboardFeed());
+  w.Select(0);
+  EXPECT_FALSE(w.Enabled("ActPastePodcast")) << "an episode is not pasted onto the feed";
   w.Select(2);
   EXPECT_TRUE(w.Enabled("ActPastePodcast"));
   ASSERT_TRUE(w.registry.ExecuteAction("ActPastePodcast"));
   EXPECT_EQ(w.Titles(), QStringList({"F", "E2", "E1"}));
   EXPECT_EQ(v.m_title->text(), QStringLiteral("E1"));
   TPodcastView::ReleaseEpisodeClipboard();
-  EXPECT_EQ(TPodcastView::GetEpisodeClipboard(), nullptr);
+  EXPECT_FALSE(w.Enabled("ActPastePodcast"));
 }
 
 TEST(PodcastViewTest, ThirtyTitleChangesInOneTurnSaveOnce)
