@@ -88,7 +88,6 @@ public:
   QList<TDllInFolder> const& Records() const { return m_records; }
   // Case-insensitive, as module paths are matched everywhere in the scan.
   TDllInFolder* Find(QString const& file);
-  QStringList const& RetestList() const { return m_retest; }
   bool IsChanged() const { return m_changed; }
   void MarkChanged() { m_changed = true; }
 

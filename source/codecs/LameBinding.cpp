@@ -256,11 +256,6 @@ bool IsLameLibraryBound()
   return g_lameLibrary != nullptr;
 }
 
-bool IsLameBladeInterface()
-{
-  return g_lameLibrary && IsBlade();
-}
-
 void UnloadLameLibrary()
 {
   g_lame = TLameEntries();

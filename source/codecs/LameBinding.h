@@ -69,9 +69,8 @@ constexpr int KLameVersionRecordSize = 266;
 bool BindLameLibrary();
 // The same for a given file (the tests bind their own libraries); unloads a library bound before.
 bool BindLameLibraryFile(TFileName const& file);
-// Whether a library is bound, and whether it offers the Blade-style interface.
+// Whether a library is bound.
 bool IsLameLibraryBound();
-bool IsLameBladeInterface();
 void UnloadLameLibrary();
 
 // samplesPerChunk counts 16-bit samples of all channels; outputBufferSize is what the caller gives

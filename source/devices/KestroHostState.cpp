@@ -38,11 +38,6 @@ TKestroHostTexts& Texts()
 }
 } // namespace
 
-void SetKestroHostTexts(TKestroHostTexts const& texts)
-{
-  Texts() = texts;
-}
-
 TKestroHostTexts const& GetKestroHostTexts()
 {
   return Texts();

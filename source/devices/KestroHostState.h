@@ -15,9 +15,6 @@ struct TKestroHostTexts
   QString applicationPath;
 };
 
-// Main thread, before the engine thread starts. Without a call: the application's name and version,
-// an empty build text and the application folder.
-void SetKestroHostTexts(TKestroHostTexts const& texts);
 TKestroHostTexts const& GetKestroHostTexts();
 
 // Written by the user interface on the main thread; read from any thread.

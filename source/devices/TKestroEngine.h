@@ -46,7 +46,6 @@ public:
 
   // Read by the proxy processor on the device thread.
   Tolvarine::Kestro::IDeviceManager* GetDeviceManager() const { return m_deviceManager.load(); }
-  bool IsLoaded() const { return m_loaded; }
   bool IsSuspended() const { return m_suspended; }
   QList<TKestroLoadedDevice> const& GetLoadedDevices() const { return m_loadedDevices; }
 

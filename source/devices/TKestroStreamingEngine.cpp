@@ -603,18 +603,6 @@ void TKestroStreamingEngine::UpdateRecordChannels()
       std::count_if(m_inputPortMap.begin(), m_inputPortMap.end(), [](int32_t c) { return c >= 0; }));
 }
 
-void TKestroStreamingEngine::SetHoldPlayback(bool hold)
-{
-  QMutexLocker const lock(&m_engineMutex);
-  m_holdPlayback = hold;
-}
-
-void TKestroStreamingEngine::ResetMissedBlocks()
-{
-  QMutexLocker const lock(&m_engineMutex);
-  m_missedBlocks = 0;
-}
-
 void TKestroStreamingEngine::WaitRelayIdle()
 {
   m_relay->Drain();

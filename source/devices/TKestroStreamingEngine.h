@@ -85,9 +85,6 @@ public:
   // recordChannels = the non-negative entries of the input port map.
   void UpdateRecordChannels();
   void SetSampleRate(int32_t rate) { m_sampleRate.store(rate, std::memory_order_relaxed); }
-  void SetBlockFrames(int32_t frames) { m_blockFrames.store(frames, std::memory_order_relaxed); }
-  void SetHoldPlayback(bool hold);
-  void ResetMissedBlocks();
   // A good preparation clears a failure of the callback.
   void ClearFailure() { m_failed.store(false); }
 
@@ -110,7 +107,6 @@ public:
   int32_t GetBufferCount() const { return m_bufferCount.load(std::memory_order_relaxed); }
   int32_t GetRecordChannels() const { return m_recordChannels; }
   int32_t GetFadeWord() const { return m_fadeWord.load(); }
-  bool HasFailed() const { return m_failed.load(); }
   bool IsPlaybackOn() const { return m_playbackOn; }
   bool IsHoldingPlayback() const { return m_holdPlayback; }
   std::vector<int32_t> GetInputPortMap();

@@ -1,9 +1,8 @@
 #include "source/devices/TProxyProcessor.h"
 
 #include "core/files/TAutoSetting.h"
+#include "source/devices/KestroStreaming.h"
 #include "source/devices/TKestroEngine.h"
-
-#include <cstring>
 
 using namespace Tolvarine;
 
@@ -127,8 +126,6 @@ tresult TProxyProcessor::process(int64 deviceTime, int64 samplePosition, Kestro:
     streamer->StreamIoBuffers(m_block);
 
   if (samplePosition < rate / 2)
-    for (int32_t i = 0; i < m_block.outputCount; ++i)
-      if (m_block.outputs[i].buffer)
-        std::memset(m_block.outputs[i].buffer, 0, sizeof(float) * static_cast<size_t>(m_block.blockSize));
+    SilenceBlockOutputs(m_block);
   return kResultOk;
 }

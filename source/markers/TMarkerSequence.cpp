@@ -1789,8 +1789,3 @@ bool IsMarkerNormalizationOn()
   }
   return true;
 }
-
-void ResetMarkerNormalizationSwitch()
-{
-  s_rawMarkersFound.store(false);
-}

@@ -115,7 +115,6 @@ public:
 
   // Montage clip binding.
   frame_t GetClipOffset() const { return m_clipOffset; }
-  void SetClipOffset(frame_t offset) { m_clipOffset = offset; }
   int32_t GetClipId() const { return m_clipId; }
   TClip* GetClip() const { return m_clip; }
   void SetClipBinding(TClip* clip, int32_t clipId, frame_t offset)
@@ -378,8 +377,6 @@ private:
 // True unless the file "raw_markers" exists in the application's "System/" folder; once it was found
 // the answer stays false for the run.
 bool IsMarkerNormalizationOn();
-// For tests: the answer is looked up again from now on.
-void ResetMarkerNormalizationSwitch();
 
 // The message shown when an audio range cuts through CD tracks.
 QString CdTrackRangeMessage();

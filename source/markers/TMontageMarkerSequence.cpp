@@ -14,16 +14,6 @@ TMontageMarkerSequence& TMontageMarkerSequence::operator=(TMontageMarkerSequence
   return *this = static_cast<TMarkerSequence const&>(other);
 }
 
-void TMontageMarkerSequence::WriteMontageMarkers(TTaggedOutputStream& stream) const
-{
-  WriteState(stream, "ma", 0);
-}
-
-bool TMontageMarkerSequence::ReadMontageMarkers(TTaggedInputStream& stream)
-{
-  return RestoreState(stream, "ma", 0);
-}
-
 int TMontageMarkerSequence::DeleteMarkersOfClip(int32_t clipId)
 {
   if (clipId == 0)

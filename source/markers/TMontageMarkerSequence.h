@@ -1,6 +1,5 @@
 // TMontageMarkerSequence: the markers of a montage, sorted by position; some are bound to clips.
-// Adds no field to the marker list: the montage's own stored form "ma" and the removal of a clip's
-// markers. Main thread only.
+// Adds no field to the marker list, only the removal of a clip's markers. Main thread only.
 #pragma once
 
 #include "source/markers/TMarkerSequence.h"
@@ -18,9 +17,6 @@ public:
   TMontageMarkerSequence& operator=(TMontageMarkerSequence const& other);
   ~TMontageMarkerSequence() override;
 
-  // The montage's markers under "ma" in its content.
-  void WriteMontageMarkers(TTaggedOutputStream& stream) const;
-  bool ReadMontageMarkers(TTaggedInputStream& stream);
   // Deletes the markers bound to the clip of that id (0: none); how many went.
   int DeleteMarkersOfClip(int32_t clipId);
 };

@@ -45,7 +45,6 @@ public:
   int GetChannelCount() const { return m_channels; }
   int GetFillPosition() const { return m_fill; }
   int GetFrameCounter() const { return m_frameCounter; }
-  int64_t GetWindowPosition() const { return m_windowPosition; }
   // The last window's power spectrum of a channel: bin k covers k * sample rate / N.
   float const* GetSpectrum(int channel) const { return m_spectra[size_t(channel)].data(); }
   float const* GetInput(int channel) const { return m_inputs[size_t(channel)].data(); }

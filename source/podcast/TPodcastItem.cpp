@@ -103,8 +103,3 @@ bool TPodcastItem::SetKeepGuids(bool keep)
   s_keepGuids = keep;
   return previous;
 }
-
-bool TPodcastItem::IsKeepingGuids()
-{
-  return s_keepGuids;
-}

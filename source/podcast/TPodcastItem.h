@@ -37,7 +37,6 @@ public:
 
   // While on, assignment copies the guid too. Returns the previous value.
   static bool SetKeepGuids(bool keep);
-  static bool IsKeepingGuids();
 
   TString<char> m_title;
   TString<char> m_description;

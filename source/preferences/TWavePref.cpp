@@ -9,14 +9,7 @@
 #include "source/markers/MagnetOptions.h"
 #include "source/waveeditor/WaveformPainter.h"
 
-#include <algorithm>
-
 TWavePref g_wavePref;
-
-int OpenWaveSeconds()
-{
-  return std::max(1, g_wavePref.OpenWaveSec);
-}
 
 void LoadWavePreferences(TTaggedInputStream& stream)
 {

@@ -39,9 +39,6 @@ struct TWavePref
 
 extern TWavePref g_wavePref;
 
-// The seconds shown when a file opens for the first time: "OpenWaveSec", at least 1.
-int OpenWaveSeconds();
-
 class TTaggedInputStream;
 class TTaggedOutputStream;
 // The group's reader and writer (registered as the setting "WavePref"); an absent key reads as its

@@ -455,11 +455,6 @@ void StartMidiProbeInBackground()
                               });
 }
 
-bool IsMidiProbeInBackground()
-{
-  return Client().inBackground;
-}
-
 void WhenMidiProbed(std::function<void()> call)
 {
   TMidiClient& client = Client();

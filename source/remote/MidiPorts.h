@@ -43,8 +43,6 @@ void RescanMidiPorts();
 // Start-up: probes the service on a thread of its own; the main thread takes the answer at the
 // next EnsureMidiClient (waiting for it when needed) or once the probe posts it back.
 void StartMidiProbeInBackground();
-// True from StartMidiProbeInBackground until its answer was delivered on the main thread.
-bool IsMidiProbeInBackground();
 // Calls at once, or on the main thread after the start-up probe's answer when it is out.
 void WhenMidiProbed(std::function<void()> call);
 // How many probes were made in the process (each asks ALSA and, failing that, JACK).

@@ -103,8 +103,6 @@ public:
   TMidiFields& Midi() { return m_midi; }
   TMidiFields const& Midi() const { return m_midi; }
   TMidiControlDevice* GetMidiDevice() const;
-  int GetCachedWordCount() const { return m_sentCount; }
-  uint32_t GetCachedWord(int i) const { return m_sent[i]; }
 
 private:
   TMidiFields m_midi;

@@ -57,12 +57,10 @@ public:
   QIcon GetContextIcon(QByteArray const& context) const override;
   // Registers the five tables of the program in order; once per process.
   void RegisterProgramParameters();
-  TControllableParameterRegistry& GetParameterRegistry() { return *this; }
 
   // ---- item model of the devices dialog: the registry's rows with one device's assignments ----
   // A model reset; null shows none.
   void SetDisplayedDevice(TAbstractRemoteControlDevice* device);
-  TAbstractRemoteControlDevice* GetDisplayedDevice() const { return m_displayedDevice; }
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(QModelIndex const& index) const override;
@@ -123,7 +121,6 @@ public:
   // Under the device-list lock: once it returns, no dispatch runs on the old value.
   void SetDialogShown(bool shown);
   bool IsDialogShown() const { return m_dialogShown.load(); }
-  TAbstractRemoteControlDevice* GetInputDevice() const { return m_inputDevice; }
 
   // The settings group "RemoteControlManager", loaded and saved with the global settings.
   struct TSettings

@@ -11,20 +11,6 @@ namespace
 {
 // A damaged count must not read or allocate without end.
 constexpr int kMaxTokens = 100000;
-
-struct TFactoryScheme
-{
-  char const* file;
-  char const* title;
-  TNamingToken tokens[2];
-  bool flag;
-};
-
-TFactoryScheme const kFactorySchemes[] = {
-    {"Date Stamp", "Date Stamp", {{3, QString(), 0}, {0, QStringLiteral("@Date12@"), 0}}, false},
-    {"ISRC Suffix", "isrc", {{3, QString(), 0}, {0, QStringLiteral("@ISRC@"), 0}}, true},
-    {"Numeric Prefix", "Untitled", {{2, QString(), 0}, {3, QString(), 0}}, true},
-};
 } // namespace
 
 TNamingSchemeConfig::TNamingSchemeConfig()
@@ -119,27 +105,4 @@ bool TNamingSchemeConfig::RestoreState(TTaggedInputStream& stream, long, char co
   m_digits = stream.GetValue(m_digits, "dig");
   m_flag = stream.GetValue(m_flag, "ics");
   return true;
-}
-
-QStringList FactoryNamingSchemeNames()
-{
-  QStringList names;
-  for (TFactoryScheme const& entry : kFactorySchemes)
-    names.append(QString::fromUtf8(entry.file));
-  return names;
-}
-
-bool MakeFactoryNamingScheme(QString const& name, TNamingSchemeConfig& scheme)
-{
-  for (TFactoryScheme const& entry : kFactorySchemes)
-  {
-    if (name != QString::fromUtf8(entry.file))
-      continue;
-    scheme = TNamingSchemeConfig();
-    scheme.m_tokens = {entry.tokens[0], entry.tokens[1]};
-    scheme.m_flag = entry.flag;
-    scheme.SetTitle(QString::fromUtf8(entry.title));
-    return true;
-  }
-  return false;
 }

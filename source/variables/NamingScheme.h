@@ -55,12 +55,6 @@ public:
   bool m_flag = true;
 };
 
-// The schemes delivered with the program: their titles (files "<name>.dat" in "Presets/NamingScheme"
-// of the factory folder) and contents.
-QStringList FactoryNamingSchemeNames();
-// False for an unknown name.
-bool MakeFactoryNamingScheme(QString const& name, TNamingSchemeConfig& scheme);
-
 // A scheme bound to a variable set; neither is owned.
 struct TNamingContext
 {

@@ -59,7 +59,6 @@ public:
   TDocumentVariableContext const& GetContext() const { return m_context; }
   QList<TTextVariable> const& GetUserVariables() const { return m_userVariables; }
   QList<TTextVariable> const& GetAutoVariables() const { return m_autoVariables; }
-  QStringList const& GetSnippets() const { return m_snippets; }
 
 private:
   TSamplePattern m_pattern;

@@ -23,9 +23,6 @@ public:
   // "Preferences/PluginSettings.dat" at once.
   void CommitConfig() override;
 
-  // The ignore list as it was loaded (or last written): UTF-8, one entry per line, each ended by "\n".
-  QByteArray const& GetLoadedIgnoreList() const { return m_loadedIgnoreList; }
-
 public slots:
   // Which folders the start-up scan searched.
   void _VstPathInfo();
@@ -33,5 +30,6 @@ public slots:
   void _ForceRescan();
 
 private:
+  // The ignore list as it was loaded or last written (UTF-8): only an edit of it is written.
   QByteArray m_loadedIgnoreList;
 };

@@ -106,7 +106,6 @@ public:
 
   TCdGrabberUi* GetPanel() const { return m_panel; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
-  QMenuBar* GetMenuBar() const { return m_menuBar; }
   // The one open window, or null.
   static TCdGrabberWindow* GetOpenWindow();
 

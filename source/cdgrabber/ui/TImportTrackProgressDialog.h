@@ -43,7 +43,6 @@ public:
   void UpdateControls() override {}
 
   bool IsCancelRequested() const { return m_cancelRequested.load(std::memory_order_acquire) != 0; }
-  bool IsPlayingMode() const { return m_playingMode; }
 
 public slots:
   void _PlayOnCompletion();

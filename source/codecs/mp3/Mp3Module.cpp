@@ -313,11 +313,6 @@ void RegisterMp3Plugin()
     s_plugin = RegisterFioPlugin(&InitMp3Plugin);
 }
 
-TFioPlugin const* Mp3Plugin()
-{
-  return s_plugin;
-}
-
 int32_t InitMp3Plugin(int32_t index, FIO_THostInfo const* host, TFioPluginDescriptor* descriptor)
 {
   if (index != 0 || !descriptor)

@@ -107,8 +107,6 @@ struct TMp3EncoderState
 void RegisterMp3Plugin();
 // The module's init function: fills the descriptor for index 0 (and answers 1), 0 for any other.
 int32_t InitMp3Plugin(int32_t index, FIO_THostInfo const* host, TFioPluginDescriptor* descriptor);
-// The registered module, or null before registration.
-TFioPlugin const* Mp3Plugin();
 
 int32_t Mp3Probe(void* file, void const* head, uint32_t headBytes, char const* extension);
 // file: a host input handle (OpenFioInputHandle); the module reads the file it names.

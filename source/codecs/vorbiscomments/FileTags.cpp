@@ -22,11 +22,6 @@ bool IsFileTagSeparator(TFileTagRow const& row)
   return std::strcmp(row.name.c_str(), "-") == 0;
 }
 
-void MakeTagStringSet(TTagStringSet<char16_t>* set)
-{
-  *set = TTagStringSet<char16_t>(false);
-}
-
 TTagStringSet<char16_t> TagStringSetOfBlock(QByteArray const& block)
 {
   TTagStringSet<char16_t> set(false);

@@ -23,8 +23,6 @@ struct TFileTagRow
 int FileTagRowCount(TFileTagRow const* rows);
 bool IsFileTagSeparator(TFileTagRow const& row);
 
-// An empty set whose tag names compare without regard to case, built in place.
-void MakeTagStringSet(TTagStringSet<char16_t>* set);
 // The set of a meta-data block that holds an externalised set (case-insensitive names); empty for an
 // empty or damaged block.
 TTagStringSet<char16_t> TagStringSetOfBlock(QByteArray const& block);

@@ -52,8 +52,6 @@ public:
   // The type chosen now, -1 when none is.
   int GetSelectedType() const;
   // Where the next marker goes; -1: where the document puts new markers.
-  frame_t GetPendingPosition() const { return m_pendingPosition; }
-  std::shared_ptr<TContextualVariableSet> const& GetHintContext() const { return m_variables; }
 
 public slots:
   void _OnMarkerType();

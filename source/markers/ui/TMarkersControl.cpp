@@ -73,11 +73,6 @@ TMarkersControl::TMarkersControl(QWidget* parent) : TToolPanel(parent)
 
 TMarkersControl::~TMarkersControl() = default;
 
-int TMarkersControl::GetShownPage() const
-{
-  return m_pages->currentIndex();
-}
-
 void TMarkersControl::SelectWaveMarkerById(int markerId)
 {
   m_wavePage->SelectMarkerById(markerId);
@@ -140,16 +135,4 @@ TWaveMarkerControl* GetWaveMarkerControl()
 {
   TMarkersControl* const markers = RegisteredMarkersControl();
   return markers ? markers->GetWavePage() : nullptr;
-}
-
-TMontageMarkerControl* GetMontageMarkerControl()
-{
-  TMarkersControl* const markers = RegisteredMarkersControl();
-  return markers ? markers->GetMontagePage() : nullptr;
-}
-
-void ShowWaveMarkerRow(TWaveMarkerControl* control, int markerId)
-{
-  if (control)
-    control->ShowMarkerRow(markerId);
 }

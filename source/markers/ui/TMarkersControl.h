@@ -28,9 +28,7 @@ public:
   ~TMarkersControl() override;
 
   QStackedWidget* GetPages() const { return m_pages; }
-  int GetShownPage() const;
   TWaveMarkerControl* GetWavePage() const { return m_wavePage; }
-  TMontageMarkerControl* GetMontagePage() const { return m_montagePage; }
 
   // Selects the marker of that unique id in the audio file's or the montage's table.
   void SelectWaveMarkerById(int markerId);
@@ -53,8 +51,5 @@ private:
   TMontageMarkerControl* m_montagePage = nullptr;
 };
 
-// The pages of the registered Markers window; null while it does not exist.
+// The audio file page of the registered Markers window; null while it does not exist.
 TWaveMarkerControl* GetWaveMarkerControl();
-TMontageMarkerControl* GetMontageMarkerControl();
-// Scrolls the audio file table to the Name cell of the marker.
-void ShowWaveMarkerRow(TWaveMarkerControl* control, int markerId);

@@ -120,7 +120,6 @@ public:
   TEnvelopeHit HitTest(QPoint const& mouse) const;
   // The handle boxes of the last paint that a band touches, per envelope (empty while stale).
   std::vector<std::vector<int>> HandlesTouching(QRect const& band) const;
-  bool AreCachesStale() const { return m_cachesStale; }
   // One undo step when the list differs from the state before.
   void RecordChange(TEnvelopeList const& before);
   void EmitEnvelopeChange() { emit SignalEnvelopeChange(); }

@@ -45,7 +45,6 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent) : QWidget(parent), m_reg
   TMarkerTablePage const page = BuildMarkerTablePage(
       *this, QStringLiteral("MenuBarWaveMarkers"), QStringLiteral("WaveMarkers"), Tr("Markers"),
       QStringLiteral("WaveMarkerTable"), WaveMarkerColumns(), kShortcutFlags);
-  m_menuBar = page.menuBar;
   m_commandBar = page.commandBar;
   m_table = page.table;
   TViewHorizontalHeader* const header = page.header;

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 class QItemSelectionModel;
-class QMenuBar;
 class QModelIndex;
 class QToolBar;
 class TDocument;
@@ -38,10 +37,8 @@ public:
   void FocusedDocumentChanged(TDocument* oldDocument, TDocument* document);
   TWave* GetDocument() const { return m_document; }
   TTableView* GetTable() const { return m_table; }
-  TWaveMarkerListModel* GetModel() const { return m_model; }
   QItemSelectionModel* GetSelectionModel() const { return m_selection; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
-  QMenuBar* GetMenuBar() const { return m_menuBar; }
   // The marker's row alone is selected and scrolled to its Name cell; false when it has no row.
   bool SelectMarkerById(int markerId);
   void ShowMarkerRow(int markerId);
@@ -64,7 +61,6 @@ protected:
 private:
   TActionRegistry m_registry;
   TTableViewMememtoMap m_topRows;
-  QMenuBar* m_menuBar = nullptr;
   QToolBar* m_commandBar = nullptr;
   TTableView* m_table = nullptr;
   TWaveMarkerListModel* m_model = nullptr;

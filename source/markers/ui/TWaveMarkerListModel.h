@@ -36,7 +36,6 @@ public:
   // Where the type menu of column 1 opens; the menu runner answers the chosen code (-1 none).
   void SetControl(QWidget* control);
   using TTypeMenuRunner = std::function<int(QWidget* parent, QPoint const& position)>;
-  void SetTypeMenuRunner(TTypeMenuRunner runner) { m_typeMenu = std::move(runner); }
   // The document whose markers are listed; null empties the table.
   void SetDocument(TWave* document);
   TWave* GetDocument() const { return m_document; }
@@ -49,7 +48,6 @@ public:
   bool ChangeMarkerType(int row, int type);
   bool DeleteMarker(int row);
   int GetSortColumn() const { return m_sortColumn; }
-  Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;

@@ -140,11 +140,6 @@ bool IsId3TableFrameId(QByteArray const& id)
   return Tables().names.contains(id);
 }
 
-bool IsId3KnownFrameId(QByteArray const& id)
-{
-  return Tables().known.contains(id);
-}
-
 bool CompareId3FrameIds(QByteArray const& a, QByteArray const& b)
 {
   auto const& positions = Tables().positions;

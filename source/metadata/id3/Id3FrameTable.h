@@ -22,7 +22,6 @@ QList<QByteArray> const& Id3FrameDisplayOrder();
 // Empty for an id outside the table.
 QString Id3FrameDisplayName(QByteArray const& id);
 bool IsId3TableFrameId(QByteArray const& id);
-bool IsId3KnownFrameId(QByteArray const& id);
 
 // True when a is listed before b: ids of the display order first, in its order, then the rest by bytes.
 bool CompareId3FrameIds(QByteArray const& a, QByteArray const& b);

@@ -102,11 +102,6 @@ int ShownPicture(QScrollBar const* bar)
 }
 } // namespace
 
-bool TRiffMetaDataDialog::IsFitToWindow()
-{
-  return g_fitToWindow;
-}
-
 void TRiffMetaDataDialog::SetUpId3Page()
 {
   QHeaderView* const header = m_id3v2Table->horizontalHeader();

@@ -104,8 +104,6 @@ public:
   void EnsurePagesBuilt();
   bool IsPageBuilt(int kind) const { return (m_builtPages & kind) != 0; }
 
-  int GetKinds() const { return m_kinds; }
-  bool IsId3Only() const { return m_id3Only; }
   int GetSampleRate() const { return m_sampleRate; }
   int GetPresetTimerId() const { return m_presetTimerId; }
   bool IsId3v1Changed() const { return m_id3v1Changed; }
@@ -135,8 +133,6 @@ public:
   void LoadPictureFromFile(bool insert);
   // Places the pixmap in the label, reduced to the area when fit is on (never enlarged).
   static void ShowPictureInLabel(TPictureLabel* label, QPixmap const& pixmap, bool fit, QScrollArea* area);
-  // The process-wide fit-to-window switch (true at start).
-  static bool IsFitToWindow();
 
 public slots:
   void _ObjectName(QAbstractItemView* itemView, QModelIndex idx, QString& objectName);

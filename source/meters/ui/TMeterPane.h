@@ -26,7 +26,6 @@ public:
   ~TMeterPane() override;
 
   virtual void SetOrientation(int orientation);
-  int GetOrientation() const { return m_orientation; }
   // Lays the pane out anew at the next paint.
   void Refresh();
 

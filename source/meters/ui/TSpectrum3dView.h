@@ -25,10 +25,7 @@ public:
   ~TSpectrum3dView() override;
 
   TSpectrum3dAnalysis const& GetAnalysis() const { return *m_analysis; }
-  TSpectrum3dDisplay const& GetDisplay() const { return m_display; }
   int GetAngle() const { return m_angle; }
-  QtThumbWheel* GetWheel() const { return m_wheel; }
-  QPushButton* GetOptionsButton() const { return m_options; }
   bool IsSliderPressed() const { return m_sliderPressed; }
   // Runs the options dialog; tests replace it (true: accepted).
   static void SetOptionsRunner(bool (*runner)(QWidget* parent, TSpectrum3dFrequencies*, TSpectrum3dDisplay*));

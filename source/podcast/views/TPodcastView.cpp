@@ -238,16 +238,6 @@ void TPodcastView::RecomputeChangedStatus()
     podcast->_SetChangedStatus(!podcast->IsEqual(m_snapshot));
 }
 
-TPodcastItem* TPodcastView::GetEpisodeClipboard()
-{
-  return Clipboard().get();
-}
-
-bool TPodcastView::IsEpisodeClipboardFeed()
-{
-  return s_clipboardIsFeed;
-}
-
 void TPodcastView::ReleaseEpisodeClipboard()
 {
   Clipboard().reset();

@@ -30,10 +30,7 @@ public:
   ~TPodcastView() override;
 
   TPodcastDoc* GetPodcast() const;
-  TEpisodeModel* GetEpisodeModel() const { return m_model; }
   TPodcast& GetSnapshot() { return m_snapshot; }
-  TFileSelector& GetMediaFileSelector() { return m_mediaSelector; }
-  TFileSelector& GetPictureFileSelector() { return m_pictureSelector; }
 
   // Set by the first change of a burst, cleared when the main fields are saved: a burst saves once.
   bool IsMainChangePending() const { return m_mainChangePending; }
@@ -49,10 +46,8 @@ public:
   // The document's changed state becomes whether its podcast differs from the snapshot.
   void RecomputeChangedStatus();
 
-  // The episode clipboard shared by every podcast window (null before the first cut or copy), and
-  // whether it holds the feed; released when the "PodcastView" settings are written.
-  static TPodcastItem* GetEpisodeClipboard();
-  static bool IsEpisodeClipboardFeed();
+  // Empties the episode clipboard shared by every podcast window (it holds the feed or an episode
+  // after the first cut or copy); done when the "PodcastView" settings are written.
   static void ReleaseEpisodeClipboard();
 
 signals:

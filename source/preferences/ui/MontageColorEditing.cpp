@@ -93,14 +93,6 @@ int DroppedMontageScheme(QMimeData const* data)
   return scheme >= 0 && scheme <= kLastCustomScheme ? scheme : -1;
 }
 
-bool DropMontageScheme(QMimeData const* data, int target, QString const& targetName)
-{
-  int const source = DroppedMontageScheme(data);
-  if (source < 0 || source == target)
-    return false;
-  return CopyScheme(source, target, targetName);
-}
-
 void ResetFromFactoryTheme(ETheme theme)
 {
   LoadMontageStyleOfTheme(theme);

@@ -40,9 +40,6 @@ QMimeData* MontageSchemeMimeData(int scheme);
 // The scheme number a drop carries: only 4 bytes naming a scheme that can be dragged (0 to 20); -1
 // without the format, for data of another length, or for any other number.
 int DroppedMontageScheme(QMimeData const* data);
-// A drop onto the target scheme: copies the dropped scheme as CopyScheme does; a negative number, the
-// target itself or a number beyond the schemes is refused without a change. Whether it copied.
-bool DropMontageScheme(QMimeData const* data, int target, QString const& targetName);
 
 // Overwrites the current montage colour theme's colours with the factory theme's and saves them;
 // not undoable, and no earlier step remains.

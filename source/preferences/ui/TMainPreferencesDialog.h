@@ -24,8 +24,6 @@ public:
   // The commit: takes over everything that does not act at once.
   void SaveData() override;
 
-  QStringList const& GetFolderPaths() const { return m_paths; }
-
 public slots:
   void _SyncModeChange() {}
   void _SyncAlways(bool) {}

@@ -27,7 +27,6 @@ public:
   void SetTarget(TPluginWindow* window, uint32_t parameterId);
   void Release();
   TPluginWindow* GetWindow() const;
-  uint32_t GetParameterId() const { return m_parameterId; }
 
   void OnStepChange(double step, int modifier) override;
   void OnAbsoluteChange(double value) override;
@@ -76,9 +75,6 @@ public:
   void SetLock(QByteArray const& hash);
   QByteArray CryptographicHash() const override;
   bool IsLockable() const override { return true; }
-
-  TWidgetControllableParameter& GetWidgetTarget() { return m_widgetTarget; }
-  TVst3ControllableParameter& GetVst3Target() { return m_vst3Target; }
 
 public Q_SLOTS:
   // A target's widget or window went: the lock on it goes too.

@@ -63,10 +63,8 @@ public:
   void Apply() override { UnloadInactiveDeviceMaps(); }
   void done(int result) override;
 
-  TMidiPortSetting* GetEditedSetting() const { return m_setting; }
   TMidiControlDevice* GetEditedDevice() const;
   bool IsControlModified() const { return m_controlModified; }
-  bool IsLearned() const { return m_learned; }
   // The selected control, parameter and row; each may be none.
   void GetSelectedAssignment(TMidiControl*& control, TControllableParameter*& parameter,
                              QModelIndex& index) const;

@@ -278,7 +278,6 @@ TEST_F(TPluginScanCacheTest, DamagedOrMissingFilesGiveAnEmptyCacheAndUnwritableO
 
   cache.Read(Path(QStringLiteral("missing.txt")), Path(QStringLiteral("missing-retest.txt")), false);
   EXPECT_TRUE(cache.Records().isEmpty());
-  EXPECT_TRUE(cache.RetestList().isEmpty());
 
   // A cache folder that cannot be made: a file stands where it would go.
   QString const blocked = Path(QStringLiteral("blocked"));

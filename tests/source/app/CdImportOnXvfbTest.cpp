@@ -185,7 +185,8 @@ TEST_F(CdImportOnXvfb, TracksOfACueImageAreRenamedAndSaved)
       << qPrintable(panel->trackNames.join('|'));
 
   // "Rename Tracks > Name (XX)" from the window's menu bar.
-  QMenuBar* const bar = window->GetMenuBar();
+  auto* const bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
   QAction* renameMenu = nullptr;
   for (QAction* const action : bar->actions())
     if (action->menu() && action->text().remove('&') == "Rename Tracks")

@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -76,10 +77,11 @@ TEST(MarkersWindowOnXvfb, MarkersMadeByKeyAreRenamedInTheWindowAndTheRenameUndon
   harness.Press(Qt::Key_K, Qt::AltModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return shown() != nullptr; }));
   TMarkersControl* const panel = shown();
-  EXPECT_EQ(panel->GetShownPage(), TMarkersControl::kWavePage);
+  EXPECT_EQ(panel->GetPages()->currentIndex(), TMarkersControl::kWavePage);
   TWaveMarkerControl* const page = panel->GetWavePage();
   TTableView* const table = page->GetTable();
-  TWaveMarkerListModel* const model = page->GetModel();
+  auto* const model = qobject_cast<TWaveMarkerListModel*>(page->GetTable()->model());
+  ASSERT_NE(model, nullptr);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return model->rowCount() == 2 && table->isVisible(); }));
 
   // A double-click on the first row's Name cell, the new name typed, Return.

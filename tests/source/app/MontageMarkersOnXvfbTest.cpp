@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,9 +104,10 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   if (!TMainWindowHarness::WaitFor([&] { return panel->isVisible(); }))
     TMainWindowHarness::BringTabToFront(window, "MARKERS");
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->isVisible(); }));
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([&] { return panel->GetShownPage() == TMarkersControl::kMontagePage; }));
-  TMontageMarkerControl* const page = panel->GetMontagePage();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return panel->GetPages()->currentIndex() == TMarkersControl::kMontagePage; }));
+  auto* const page = panel->findChild<TMontageMarkerControl*>();
+  ASSERT_NE(page, nullptr);
   TTableView* const table = page->GetTable();
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return table->model() == montage->GetMarkerListModel() && table->model()->rowCount() == 4; }));

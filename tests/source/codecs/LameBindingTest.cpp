@@ -76,7 +76,6 @@ QStringList Only(QStringList const& calls, QStringList const& names)
 TEST_F(LameBindingTest, BladeInterfaceGetsEveryCallWithItsArgumentsUnchanged)
 {
   ASSERT_TRUE(Bind(VARNELO_FAKE_LAME_BLADE));
-  EXPECT_TRUE(IsLameBladeInterface());
   TLameEncoderConfig const config = Config(44100, 1, 0);
   uint32_t samples = 0;
   uint32_t size = 0;

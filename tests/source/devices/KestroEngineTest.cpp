@@ -135,7 +135,7 @@ protected:
     }
     StartKestroEngineThread();
     ASSERT_NE(nullptr, GetKestroEngine());
-    OnEngineThread([] { ASSERT_TRUE(GetKestroEngine()->IsLoaded()); });
+    OnEngineThread([] { ASSERT_NE(GetKestroEngine()->GetDeviceManager(), nullptr) << "the library loaded"; });
   }
   void TearDown() override
   {

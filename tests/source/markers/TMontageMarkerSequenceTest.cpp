@@ -1,5 +1,5 @@
-// The montage's marker list: its stored form "ma" through both stream forms, copies and assignment
-// from any marker list, and the removal of the markers bound to one clip.
+// The montage's marker list: its stored form through both stream forms, copies and assignment from
+// any marker list, and the removal of the markers bound to one clip.
 #include "source/markers/TMontageMarkerSequence.h"
 
 #include "core/files/TTaggedInputStream.h"
@@ -23,21 +23,18 @@ TMontageMarkerSequence ThreeMarkers()
 }
 } // namespace
 
-TEST(TMontageMarkerSequence, StoresItsMarkersUnderTheMontagesKey)
+// The montage content stores its markers under "ma"; the clip bindings come back with them.
+TEST(TMontageMarkerSequence, StoresItsMarkersWithTheirClipBindings)
 {
   for (EStreamMode mode : {ETaggedMode, EXmlMode})
   {
     TMontageMarkerSequence const list = ThreeMarkers();
     TTaggedOutputStream out(mode, "Root", EAutoDeleteItems);
-    list.WriteMontageMarkers(out);
+    list.WriteState(out, "ma", 0);
     QByteArray const bytes = out.GetAsByteArray();
-    if (mode == EXmlMode)
-    {
-      EXPECT_NE(bytes.indexOf("<ma>"), -1);
-    }
     TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
     TMontageMarkerSequence back;
-    ASSERT_TRUE(back.ReadMontageMarkers(in)) << mode;
+    ASSERT_TRUE(back.RestoreState(in, "ma", 0)) << mode;
     EXPECT_TRUE(back.IsEqualTo(list)) << mode;
     EXPECT_EQ(back.At(1)->GetClipId(), 7) << mode;
   }

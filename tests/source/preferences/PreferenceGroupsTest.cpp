@@ -369,16 +369,6 @@ TEST(PreferenceGroups, ScrollModesAndDualMonoOpen)
   EXPECT_EQ(in.GetValue(0, "ScrollOnPlay"), 3);
 }
 
-// "OpenWaveSec" below 1 shows one second.
-TEST(PreferenceGroups, OpeningShowsAtLeastOneSecond)
-{
-  for (int stored : {-5, 0, 1, 12})
-  {
-    g_wavePref.OpenWaveSec = stored;
-    EXPECT_EQ(OpenWaveSeconds(), std::max(1, stored));
-  }
-}
-
 // A whole start and quit on a folder of its own (the registry serves one start per process): the
 // file written at quit gives a second start every value back.
 TEST(PreferenceGroups, SettingsSurviveARestart)

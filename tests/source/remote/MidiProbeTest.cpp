@@ -40,12 +40,11 @@ TEST(MidiProbe, DISABLED_Child)
 
   // The start-up probe answers on the main thread, and what waits for it runs then.
   StartMidiProbeInBackground();
-  EXPECT_TRUE(IsMidiProbeInBackground());
   bool answered = false;
   WhenMidiProbed([&answered] { answered = true; });
   EXPECT_FALSE(answered);
   QDeadlineTimer const limit(60000);
-  while (IsMidiProbeInBackground() && !limit.hasExpired())
+  while (!answered && !limit.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(answered);
   EXPECT_EQ(GetMidiProbeCount() - before, 1);

@@ -759,7 +759,6 @@ TEST_F(RemoteControlManagerTest, FeedbackIsNotEchoedToTheMovingDeviceAndRefreshe
   EXPECT_DOUBLE_EQ(Parameter("GlobalMasterSectionFader", 0)->GetValue(), 0.3);
   EXPECT_TRUE(a->log.isEmpty()) << a->log.join(';').toStdString();
   EXPECT_EQ(b->log, QStringList{"value Global/MasterSectionFader[0]=0.3"}) << "relative controls get nothing";
-  EXPECT_EQ(g_remoteControlManager.GetInputDevice(), nullptr);
 
   // Outside an event every device gets it; the application's proxy answers the loop lamp.
   a->log.clear();

@@ -148,9 +148,6 @@ TEST(NamingScheme, FactorySchemesLoad)
       {"Numeric Prefix", "Untitled", {2, QString(), 0}, {3, QString(), 0}, true},
   };
   InstallFactoryFolder();
-  ASSERT_EQ(3, FactoryNamingSchemeNames().size());
-  TNamingSchemeConfig unknown;
-  EXPECT_FALSE(MakeFactoryNamingScheme(QStringLiteral("Nothing"), unknown));
   for (TCase const& c : cases)
   {
     TFileName const file(TNamingSchemeConfig().GetFactoryFolder(),
@@ -158,7 +155,9 @@ TEST(NamingScheme, FactorySchemesLoad)
     if (rewrite)
     {
       TNamingSchemeConfig made;
-      ASSERT_TRUE(MakeFactoryNamingScheme(QString::fromUtf8(c.file), made));
+      made.m_tokens = {c.first, c.second};
+      made.m_flag = c.flag;
+      made.SetTitle(QString::fromUtf8(c.title));
       ASSERT_TRUE(made.Save(file));
     }
     TNamingSchemeConfig scheme;

@@ -279,7 +279,7 @@ TEST(VariableSet, UpdateKeepsUserVariablesAndSnippetsAndNeverWritesTheCatalogue)
   set.Update();
   ASSERT_EQ(1, set.GetUserVariables().size());
   EXPECT_EQ(QStringLiteral("%Artist%"), set.GetUserVariables().at(0).m_code);
-  EXPECT_EQ(QStringList{QStringLiteral("Live at home")}, set.GetSnippets());
+  EXPECT_EQ(QStringList{QStringLiteral("Live at home")}, set.GetHintSubMenus().at(2).entries);
   EXPECT_EQ(QStringLiteral("44100"), set.GetAutoVariables().at(42).m_value);
   EXPECT_TRUE(source.m_autoVariables.GetVariables().at(42).m_value.isEmpty());
 }

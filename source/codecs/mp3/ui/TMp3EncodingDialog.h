@@ -72,10 +72,8 @@ public:
   // The working copy into the caller's record.
   void CommitConfig() override;
 
-  TMp3EncoderSettings const& GetWorkingSettings() const { return m_settings; }
   // How many encoder instances the dialog has made so far.
   int GetInstancesMade() const { return m_instancesMade; }
-  bool HasEncoderInstance() const { return m_instance != nullptr; }
 
 public slots:
   void _NewStereoMode();

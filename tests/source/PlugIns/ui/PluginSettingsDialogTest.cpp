@@ -125,7 +125,10 @@ TEST_F(PluginSettingsDialogTest, AnUnchangedListIsNotWrittenAnEditedOneIsWritten
     QTest::keyClicks(dialog.m_ignoreList, QStringLiteral("Baz"));
     dialog.CommitData();
     EXPECT_EQ(QByteArray("Foo\r\nBar\r\nBaz\r\n"), Bytes(UserList()));
-    EXPECT_EQ(QByteArray("Foo\nBar\nBaz"), dialog.GetLoadedIgnoreList());
+    // What was written counts as loaded: a second commit without an edit writes nothing.
+    Write(UserList(), "Other\r\n");
+    dialog.CommitData();
+    EXPECT_EQ(QByteArray("Other\r\n"), Bytes(UserList()));
   }
   // A name beyond ASCII: the file says it is UTF-8.
   {

@@ -284,8 +284,7 @@ TEST(FileTags, DescribeFileTagsCountsEveryEntryOutsideTheTable)
   };
   for (TCase const& c : cases)
   {
-    TTagStringSet<char16_t> set(true);
-    MakeTagStringSet(&set);
+    TTagStringSet<char16_t> set(false);
     for (auto const& entry : c.entries)
       set.SetTagString(Units(entry.first), Units(entry.second));
     QString html = "start";
@@ -301,19 +300,6 @@ TEST(FileTags, DescribeFileTagsCountsEveryEntryOutsideTheTable)
     EXPECT_EQ(html.count("<br>"), c.order.size()) << c.what;
     EXPECT_EQ(set.GetCount(), int(c.entries.size())) << "the set itself is kept";
   }
-}
-
-TEST(FileTags, MakeTagStringSetComparesNamesWithoutCase)
-{
-  TTagStringSet<char16_t> set(true);
-  set.SetTagString(u"A", u"1");
-  MakeTagStringSet(&set);
-  EXPECT_EQ(set.GetCount(), 0);
-  set.SetTagString(u"title", u"x");
-  set.SetTagString(u"TITLE", u"y");
-  ASSERT_EQ(set.GetCount(), 1);
-  EXPECT_EQ(ToQString(set.GetTag(0)), "title");
-  EXPECT_EQ(ToQString(set.GetString(0)), "y");
 }
 
 namespace
@@ -347,7 +333,7 @@ bool FakeEditFileTags(quintptr windowId, TFileTagRow const* rows, TTagStringSet<
     g_edit.current.emplace_back(ToQString(current.GetTag(i)), ToQString(current.GetString(i)));
   if (!g_edit.accept)
     return false;
-  MakeTagStringSet(result);
+  *result = TTagStringSet<char16_t>(false);
   for (auto const& entry : g_edit.answer)
     result->SetTagString(Units(entry.first), Units(entry.second));
   return true;

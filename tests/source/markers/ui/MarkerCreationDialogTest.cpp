@@ -157,12 +157,10 @@ TEST_F(MarkerCreationDialogTest, OpenedWhilePlayingTheFirstMarkerGoesWherePlayba
   s_playing = document.get();
   s_playbackPosition = 640;
   ASSERT_TRUE(Open());
-  EXPECT_EQ(dialog->GetPendingPosition(), 640);
   s_playing = nullptr; // playback ended meanwhile
   ChooseType(EMarkerGeneric);
   QTest::mouseClick(dialog->m_create, Qt::LeftButton);
   EXPECT_TRUE(MarkerAt(640, EMarkerGeneric));
-  EXPECT_EQ(dialog->GetPendingPosition(), -1);
   QTest::mouseClick(dialog->m_create, Qt::LeftButton);
   EXPECT_TRUE(MarkerAt(100, EMarkerGeneric));
   EXPECT_EQ(document->GetWaveMarkers().GetCount(), 2);

@@ -55,7 +55,10 @@ protected:
     focused = next;
   }
   TWaveMarkerControl* Page() const { return markers->GetWavePage(); }
-  TWaveMarkerListModel* Model() const { return Page()->GetModel(); }
+  TWaveMarkerListModel* Model() const
+  {
+    return qobject_cast<TWaveMarkerListModel*>(Page()->GetTable()->model());
+  }
   QRect CellRect(int row, int column) const
   {
     return Page()->GetTable()->visualRect(Model()->index(row, column));
@@ -86,8 +89,9 @@ TEST_F(MarkersWindowTest, ThePageFollowsTheFocusedDocumentsKind)
   EXPECT_EQ(TMarkersControl::MinimumHeightForScreen(1024), 120);
   EXPECT_EQ(TMarkersControl::MinimumHeightForScreen(768), 90);
   EXPECT_EQ(Page()->GetActionRegistry().GetName(), "WaveMarkerControlRegistry");
-  EXPECT_EQ(Page()->GetMenuBar()->objectName(), "MenuBarWaveMarkers");
-  EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kWavePage);
+  ASSERT_NE(Page()->findChild<QMenuBar*>(), nullptr);
+  EXPECT_EQ(Page()->findChild<QMenuBar*>()->objectName(), "MenuBarWaveMarkers");
+  EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kWavePage);
   EXPECT_EQ(Model()->rowCount(), 4);
 
   TDocFactory const montageKind("AudioMontage", "Audio Montage", "mon");
@@ -95,17 +99,17 @@ TEST_F(MarkersWindowTest, ThePageFollowsTheFocusedDocumentsKind)
   TDocument montage(&montageKind, nullptr, "montage");
   TDocument podcast(&podcastKind, nullptr, "podcast");
   Focus(&montage);
-  EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kMontagePage);
+  EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kMontagePage);
   EXPECT_EQ(Model()->rowCount(), 0);
   Focus(&podcast);
-  EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kMontagePage);
+  EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kMontagePage);
   Focus(document.get());
-  EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kWavePage);
+  EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kWavePage);
   EXPECT_EQ(Model()->rowCount(), 4);
   Focus(&podcast);
-  EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kWavePage);
+  EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kWavePage);
   Focus(nullptr);
-  EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kWavePage);
+  EXPECT_EQ(markers->GetPages()->currentIndex(), TMarkersControl::kWavePage);
   EXPECT_EQ(Model()->rowCount(), 0);
 }
 

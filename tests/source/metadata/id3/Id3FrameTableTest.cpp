@@ -13,8 +13,8 @@ TEST(Id3FrameTableTest, TablesHoldTheirRows)
   EXPECT_EQ(Id3FrameDisplayName("TRSN"), QStringLiteral("Internet radio station name"));
   for (char const* id : {"TXXX", "WXXX", "USLT", "APIC", "ABCD"})
     EXPECT_TRUE(Id3FrameDisplayName(id).isEmpty()) << id;
-  EXPECT_TRUE(IsId3KnownFrameId("USLT"));
-  EXPECT_TRUE(IsId3KnownFrameId("APIC"));
+  EXPECT_TRUE(Id3KnownFrameIds().contains("USLT"));
+  EXPECT_TRUE(Id3KnownFrameIds().contains("APIC"));
   EXPECT_FALSE(IsId3TableFrameId("USLT"));
   EXPECT_FALSE(IsId3TableFrameId("APIC"));
   EXPECT_TRUE(IsId3TableFrameId("TLAN"));

@@ -62,8 +62,6 @@ TEST(ModuleMetaDataEditor, Mp3AndAacOpenTheId3PageAloneAndACancelKeepsTheBlock)
 
   auto const id3Only = [](TRiffMetaDataDialog& editor)
   {
-    EXPECT_TRUE(editor.IsId3Only());
-    EXPECT_EQ(editor.GetKinds(), 0x100);
     EXPECT_EQ(editor.GetSampleRate(), 44100);
     // Every other page is there but disabled.
     int const id3Page = MetaDataPageIndex(EMetaDataId3);

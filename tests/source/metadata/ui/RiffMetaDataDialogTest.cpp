@@ -335,7 +335,6 @@ TEST(RiffMetaDataDialogTest, Id3OnlyModeShowsTheId3PageFirstAndDisablesTheOthers
 {
   TEditor editor(MakeMetaDataChunk("<X/>", "iXML"), MetaDataPageSet, true);
   TRiffMetaDataDialog& d = *editor.dialog;
-  EXPECT_EQ(d.GetKinds(), EMetaDataId3);
   d.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   EXPECT_EQ(d.m_tabs->currentWidget(), d.m_id3Tab);

@@ -398,12 +398,12 @@ TEST_F(RiffMetaDataId3PageTest, FitToWindowReducesALargePictureAndNeverEnlarges)
 TEST_F(RiffMetaDataId3PageTest, TheFitSwitchIsSharedByEveryEditorOfTheRun)
 {
   TRiffMetaDataDialog& first = Open(QByteArray());
-  bool const before = TRiffMetaDataDialog::IsFitToWindow();
+  bool const before = first.m_fitToWindow->isChecked();
   first._FitToWindow(!before);
   TRiffMetaDataDialog& second = Open(QByteArray());
   EXPECT_EQ(second.m_fitToWindow->isChecked(), !before);
   second._FitToWindow(before);
-  EXPECT_EQ(TRiffMetaDataDialog::IsFitToWindow(), before);
+  EXPECT_EQ(Open(QByteArray()).m_fitToWindow->isChecked(), before);
 }
 
 TEST_F(RiffMetaDataId3PageTest, TheAutoButtonPutsTheFileNameVariableIntoTheTitle)

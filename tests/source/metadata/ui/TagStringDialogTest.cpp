@@ -30,8 +30,7 @@ char16_t const* Units(QString const& text)
 
 TTagStringSet<char16_t> SetOf(TEntries const& entries)
 {
-  TTagStringSet<char16_t> set(true);
-  MakeTagStringSet(&set);
+  TTagStringSet<char16_t> set(false);
   for (auto const& entry : entries)
     set.SetTagString(Units(entry.first), Units(entry.second));
   return set;

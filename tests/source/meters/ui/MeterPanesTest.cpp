@@ -59,14 +59,15 @@ TEST_F(MeterPanes, TheLevelPaneTurnsWithItsShapeAndSizesItself)
   EXPECT_EQ(pane.minimumSizeHint(), QSize(350, 150));
   pane.resize(100, 300);
   pane._AutoSetOrientation();
-  EXPECT_EQ(pane.GetOrientation(), 1);
   EXPECT_EQ(pane.sizeHint(), QSize(200, 550));
   EXPECT_EQ(pane.minimumSizeHint(), QSize(150, 350));
+  EXPECT_EQ(pane.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
   pane.SetOrientation(2);
-  EXPECT_EQ(pane.GetOrientation(), 1);
+  EXPECT_EQ(pane.sizeHint(), QSize(200, 550)) << "2 is no orientation of its own";
   pane.resize(300, 100);
   pane._AutoSetOrientation();
-  EXPECT_EQ(pane.GetOrientation(), 0);
+  EXPECT_EQ(pane.sizeHint(), QSize(550, 200));
+  EXPECT_EQ(pane.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 }
 
 TEST(LevelMeterPaneTexts, TheScaleStepMeetsTheTopAndTheMaximumShowsItsClipRun)

@@ -68,10 +68,11 @@ TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
   direct.logarithmic = true;
   ASSERT_TRUE(RunSpectrum3dAnalysis(direct, nullptr, m_document.get()));
   EXPECT_EQ(view->GetAnalysis().linearHeights, direct.linearHeights);
-  EXPECT_EQ(view->GetOptionsButton()->text(), "20 Hz - 20000 Hz");
+  EXPECT_EQ(view->findChild<QPushButton*>()->text(), "20 Hz - 20000 Hz");
   EXPECT_EQ(view->GetAngle(), 30);
 
-  QtThumbWheel* wheel = view->GetWheel();
+  auto* const wheel = view->findChild<QtThumbWheel*>();
+  ASSERT_NE(wheel, nullptr);
   EXPECT_EQ(wheel->maximum(), 359);
   EXPECT_EQ(wheel->pageStep(), 10);
   wheel->setValue(100);
@@ -101,7 +102,8 @@ TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
   view->_EditFreq();
   EXPECT_EQ(view->GetAnalysis().lowFrequency, 100);
   EXPECT_NE(view->GetAnalysis().bandCount, direct.bandCount) << "analysed again";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return view->GetOptionsButton()->text() == "100 Hz - 20000 Hz"; }, 60000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "100 Hz - 20000 Hz"; }, 60000))
       << "the button follows once the events ran";
 }
 

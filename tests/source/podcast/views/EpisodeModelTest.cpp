@@ -31,7 +31,7 @@ struct TPodcastWindow
     model = new TEpisodeModel(&podcast, &window, &table);
     table.setModel(model);
     // The window shows the feed as made here; the save its load queues writes back what it loaded.
-    window._EpisodeSelected(window.GetEpisodeModel()->index(0, 0), QModelIndex());
+    window._EpisodeSelected(window.m_episodeList->model()->index(0, 0), QModelIndex());
     QCoreApplication::processEvents();
   }
 

@@ -89,18 +89,18 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_FALSE(v.m_asMostRecentEpisode->isHidden());
   EXPECT_TRUE(v.m_tabs->tabBar()->isHidden());
   EXPECT_EQ(v.m_title->text(), QStringLiteral("F"));
-  EXPECT_EQ(v.m_mediaFileName->GetFileSelector(), &v.GetPictureFileSelector());
-  EXPECT_EQ(v.GetMediaFileSelector().GetPathRegistration(), QStringLiteral("PodcastAudio"));
+  ASSERT_NE(v.m_mediaFileName->GetFileSelector(), nullptr);
+  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetPathRegistration(), QStringLiteral("Picture"));
   EXPECT_EQ(w.podcast.GetEditorWindow(), &v);
   EXPECT_EQ(w.podcast.GetSnapshot(), &v.GetSnapshot());
   EXPECT_TRUE(w.podcast.IsEqual(v.GetSnapshot()));
-  EXPECT_EQ(v.m_episodeList->model(), v.GetEpisodeModel());
+  EXPECT_NE(dynamic_cast<TEpisodeModel*>(v.m_episodeList->model()), nullptr);
 
   w.Select(1);
   EXPECT_EQ(v.m_labMedia->text(), QStringLiteral("Audio File"));
   EXPECT_FALSE(v.m_mediaMenu->isHidden());
   EXPECT_TRUE(v.m_asMostRecentEpisode->isHidden());
-  EXPECT_EQ(v.m_mediaFileName->GetFileSelector(), &v.GetMediaFileSelector());
+  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetPathRegistration(), QStringLiteral("PodcastAudio"));
   EXPECT_EQ(v.m_title->text(), QStringLiteral("E1"));
   QCoreApplication::processEvents();
   // Loading and its queued save write back what was loaded: the podcast is not changed by looking.
@@ -203,8 +203,6 @@ TEST(PodcastViewTest, TheEpisodeClipboardKeepsFeedAndEpisodesApart)
 
   w.Select(0);
   ASSERT_TRUE(w.registry.ExecuteAction("ActCopyPodcast"));
-  ASSERT_NE(TPodcastView::GetEpisodeClipboard(), nullptr);
-  EXPECT_TRUE(TPodcastView::IsEpisodeClipboardFeed());
   w.Select(2);
   EXPECT_FALSE(w.Enabled("ActPastePodcast"));
   w.Select(0);
@@ -222,14 +220,15 @@ TEST(PodcastViewTest, TheEpisodeClipboardKeepsFeedAndEpisodesApart)
   w.Select(1);
   ASSERT_TRUE(w.registry.ExecuteAction("ActCutPodcast"));
   EXPECT_EQ(w.Titles(), QStringList({"F", "E2", "E3"}));
-  EXPECT_FALSE(TPodcastView::IsEpisodeClipboardFeed());
+  w.Select(0);
+  EXPECT_FALSE(w.Enabled("ActPastePodcast")) << "an episode is not pasted onto the feed";
   w.Select(2);
   EXPECT_TRUE(w.Enabled("ActPastePodcast"));
   ASSERT_TRUE(w.registry.ExecuteAction("ActPastePodcast"));
   EXPECT_EQ(w.Titles(), QStringList({"F", "E2", "E1"}));
   EXPECT_EQ(v.m_title->text(), QStringLiteral("E1"));
   TPodcastView::ReleaseEpisodeClipboard();
-  EXPECT_EQ(TPodcastView::GetEpisodeClipboard(), nullptr);
+  EXPECT_FALSE(w.Enabled("ActPastePodcast"));
 }
 
 TEST(PodcastViewTest, ThirtyTitleChangesInOneTurnSaveOnce)
@@ -254,7 +253,8 @@ TEST(PodcastViewTest, ThirtyTitleChangesInOneTurnSaveOnce)
   EXPECT_FALSE(v.IsMainChangePending());
   EXPECT_EQ(w.Titles()[1], typed);
   EXPECT_TRUE(w.podcast.IsChanged());
-  EXPECT_EQ(v.GetEpisodeModel()->data(v.GetEpisodeModel()->index(1, 3), Qt::DisplayRole).toString(), typed);
+  EXPECT_EQ(v.m_episodeList->model()->data(v.m_episodeList->model()->index(1, 3), Qt::DisplayRole).toString(),
+            typed);
 
   // Typing the old title back makes the podcast equal to its snapshot again.
   v.m_title->setText(QStringLiteral("E1"));
@@ -266,7 +266,7 @@ TEST(PodcastViewTest, AsMostRecentEpisodeGreysTheFeedsDateOnly)
 {
   TWindow w(2);
   TPodcastView& v = *w.view;
-  QSignalSpy cells(v.GetEpisodeModel(), &QAbstractItemModel::dataChanged);
+  QSignalSpy cells(v.m_episodeList->model(), &QAbstractItemModel::dataChanged);
   v.m_asMostRecentEpisode->setChecked(true);
   EXPECT_FALSE(v.m_dateTimeEdit->isEnabled());
   EXPECT_FALSE(v.m_now->isEnabled());

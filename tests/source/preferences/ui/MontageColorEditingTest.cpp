@@ -118,19 +118,17 @@ TEST_F(MontageColorEditingTest, CopyKeepsTheShownNameAndRefusesUnknownSchemes)
 }
 
 // A scheme dragged in the tree carries its number; a dropped number of another program that names no
-// scheme, or the target itself, changes nothing.
+// scheme gives none.
 TEST_F(MontageColorEditingTest, DroppedSchemesAreCopiedOrRefused)
 {
   g_montageStyle->m_schemes[6].m_channels[0].m_wave.m_normal = Qt::magenta;
   std::unique_ptr<QMimeData> const six(MontageSchemeMimeData(6));
   EXPECT_EQ(six->formats(), QStringList({"application/Varnelo-MontageColors"}));
   EXPECT_EQ(DroppedMontageScheme(six.get()), 6);
-  ASSERT_TRUE(DropMontageScheme(six.get(), 9, "Custom 9"));
+  ASSERT_TRUE(CopyScheme(DroppedMontageScheme(six.get()), 9, "Custom 9"));
   EXPECT_EQ(Wave(9), QColor(Qt::magenta));
   EXPECT_EQ(g_montageStyle->m_schemes[9].m_name, "Custom 9");
 
-  TMontageStyle const before = *g_montageStyle;
-  int const steps = MontageColorUndoStack().count();
   QMimeData other;
   other.setText("33");
   QMimeData shortData;
@@ -141,12 +139,10 @@ TEST_F(MontageColorEditingTest, DroppedSchemesAreCopiedOrRefused)
   std::unique_ptr<QMimeData> const carried(MontageSchemeMimeData(21));
   std::unique_ptr<QMimeData> const huge(MontageSchemeMimeData(2147483647));
   std::unique_ptr<QMimeData> const negative(MontageSchemeMimeData(-4));
-  for (QMimeData const* refused : {&other, &shortData, beyond.get(), huge.get(), negative.get(),
-                                   crossfade.get(), carried.get(), six.get()})
-    EXPECT_FALSE(DropMontageScheme(refused, 6, "Custom 6"));
-  EXPECT_FALSE(DropMontageScheme(nullptr, 6, "Custom 6"));
-  EXPECT_EQ(*g_montageStyle, before);
-  EXPECT_EQ(MontageColorUndoStack().count(), steps);
+  for (QMimeData const* refused :
+       {&other, &shortData, beyond.get(), huge.get(), negative.get(), crossfade.get(), carried.get()})
+    EXPECT_EQ(DroppedMontageScheme(refused), -1) << refused->formats().join(',').toStdString();
+  EXPECT_EQ(DroppedMontageScheme(nullptr), -1);
 }
 
 // Every live colour dialog learns of a replaced style; a closed one no longer.

@@ -365,6 +365,7 @@ TEST_F(TPolymorphFixture, TheFocusedNumericEntryIsTheTargetWhateverTheLock)
   // Held lock, not forced: the locked target stays; forced: the focused entry.
   EXPECT_EQ(1, polymorph->FindTarget(false));
   EXPECT_EQ(2, polymorph->FindTarget(true));
-  EXPECT_EQ(&polymorph->GetWidgetTarget(), polymorph->GetTarget());
-  EXPECT_EQ(entry, polymorph->GetWidgetTarget().GetWidget());
+  auto const* const target = dynamic_cast<TWidgetControllableParameter const*>(polymorph->GetTarget());
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(entry, target->GetWidget());
 }

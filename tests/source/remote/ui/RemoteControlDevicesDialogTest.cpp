@@ -314,13 +314,13 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
 {
   auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
   std::unique_ptr<TRemoteControlDevicesDialog> const owner(dialog);
-  ASSERT_EQ(dialog->GetEditedSetting(), &g_midiPortSettings[0]);
+  ASSERT_EQ(dialog->m_midiDeviceCombo->currentIndex(), 0);
   EXPECT_TRUE(dialog->m_active->isChecked());
   EXPECT_EQ(dialog->m_midiIn->currentData().toString(), QString::fromLatin1(kMidiPeerSource));
   EXPECT_EQ(dialog->m_midiOut->currentData().toString(), QString::fromLatin1(kMidiPeerDestination));
   TMidiControlDevice* const device = dialog->GetEditedDevice();
   ASSERT_NE(device, nullptr);
-  EXPECT_EQ(g_remoteControlManager.GetDisplayedDevice(), device);
+  EXPECT_EQ(g_remoteControlManager.columnCount(QModelIndex()), 6) << "the tree shows the device's columns";
   EXPECT_FALSE(g_remoteControlManager.IsDialogShown());
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -345,8 +345,7 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_EQ(dialog->m_midiMess->text(), FormatMidiEventText(0x90, 36, 0, 0));
   EXPECT_EQ(dialog->m_encodingEx->currentText(), QStringLiteral("Note On"));
   EXPECT_TRUE(dialog->IsControlModified());
-  EXPECT_TRUE(dialog->IsLearned());
-  EXPECT_FALSE(dialog->m_treeView->isEnabled());
+  EXPECT_FALSE(dialog->m_treeView->isEnabled()) << "learning holds the tree";
 
   dialog->m_controlName->setText(QStringLiteral("Play"));
   dialog->m_save->click();
@@ -409,13 +408,11 @@ TEST_F(RemoteDevicesPageOnPeer, SlotsShowTheirOwnPortsAndAnInactiveSlotIgnoresPo
   auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
   std::unique_ptr<TRemoteControlDevicesDialog> const owner(dialog);
   EXPECT_EQ(dialog->m_midiDeviceCombo->currentIndex(), 0);
-  EXPECT_EQ(dialog->GetEditedSetting(), &g_midiPortSettings[0]);
   EXPECT_EQ(LastSelectedRemoteDevice().qByteArray(), QByteArray("midiControlDevice1"));
   EXPECT_TRUE(dialog->m_controlMap->isEnabled());
 
   // Slot 2 holds no port: none is shown as its port, and its fields are off while it is inactive.
   dialog->m_midiDeviceCombo->setCurrentIndex(1);
-  EXPECT_EQ(dialog->GetEditedSetting(), &g_midiPortSettings[1]);
   EXPECT_EQ(LastSelectedRemoteDevice().qByteArray(), QByteArray("midiControlDevice2"));
   EXPECT_EQ(dialog->m_midiIn->currentIndex(), -1);
   EXPECT_FALSE(dialog->m_midiIn->isEnabled());

@@ -156,7 +156,8 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   ASSERT_TRUE(view);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   ExpectHeightsAsNumpy(view->GetAnalysis(), NumpyHeights(file, true));
-  QtThumbWheel* wheel = view->GetWheel();
+  auto* const wheel = view->findChild<QtThumbWheel*>();
+  ASSERT_NE(wheel, nullptr);
   QPoint const start = wheel->rect().center();
   QTest::mousePress(wheel, Qt::LeftButton, {}, start);
   // The wheel turns one degree per three pixels.

@@ -40,9 +40,10 @@ TEST_F(Mp3EncodingDialogTest, WithoutLameOnlyTheMpfhEncoderIsOfferedAndAdvancedI
     ASSERT_EQ(dialog.m_cboEncoder->count(), 1);
     EXPECT_EQ(dialog.m_cboEncoder->itemData(0).toInt(), KMp3EncoderMpfh);
     EXPECT_FALSE(dialog.m_tabs->isTabEnabled(1));
-    EXPECT_EQ(dialog.GetWorkingSettings().encoder, KMp3EncoderMpfh);
     EXPECT_TRUE(dialog.m_version->text().startsWith("Version: 1.0.0, Date: "))
         << dialog.m_version->text().toStdString();
+    dialog.accept();
+    EXPECT_EQ(settings.encoder, KMp3EncoderMpfh) << "the missing encoder is not kept";
   }
   SetLameAvailable(true);
   TMp3EncoderSettings settings;
@@ -138,7 +139,6 @@ TEST_F(Mp3EncodingDialogTest, SampleRateCheckKeepsItsInstanceForUncheckedChanges
   dialog._CheckSampleRate();
   EXPECT_EQ(dialog.GetInstancesMade(), made);
   EXPECT_EQ(dialog.m_extraInfo->text(), warning);
-  EXPECT_TRUE(dialog.HasEncoderInstance());
   // A rate the input keeps clears the warning.
   dialog.m_cbrType->setCurrentIndex(dialog.m_cbrType->findData(128000));
   EXPECT_GT(dialog.GetInstancesMade(), made);
