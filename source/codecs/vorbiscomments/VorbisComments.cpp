@@ -193,6 +193,9 @@ int32_t VorbisCommentMetaData(uint64_t windowId, TFIO_FileProperties* properties
     if (operation == 2)
     {
       field->text = ToQString(set.GetStringFromTag(comment));
+      // Many taggers write a file's comment as COMMENT rather than DESCRIPTION.
+      if (field->text.isEmpty() && std::strcmp(field->key, "message") == 0)
+        field->text = ToQString(set.GetStringFromTag(u"COMMENT"));
       return 0;
     }
     // One entry is left with the new text: the repeats of the name go with the old value.
