@@ -968,7 +968,7 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
 }
 
 // Save As between FLAC and Ogg Vorbis with "Inherit from Source File" keeps the comments, in order and
-// repeats included, judged by metaflac and vorbiscomment; a Wave target takes none of them, as before.
+// repeats included, judged by metaflac and vorbiscomment; a Wave target takes their fields as INFO.
 TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
 {
   TCodecModules const modules;
