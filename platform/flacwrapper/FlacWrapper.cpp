@@ -436,6 +436,19 @@ FLAC__StreamMetadata* PictureFromBase64(char const* text)
   return picture;
 }
 
+// Whether the comment starts with the name (and its "="), which Vorbis comments compare ignoring
+// ASCII case.
+bool HasName(char const* comment, char const* name)
+{
+  for (; *name; ++comment, ++name)
+  {
+    char const c = *comment >= 'a' && *comment <= 'z' ? char(*comment - 'a' + 'A') : *comment;
+    if (c != *name)
+      return false;
+  }
+  return true;
+}
+
 struct TEncoder
 {
   FLAC__StreamEncoder* flac = nullptr;
@@ -484,7 +497,7 @@ void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, 
     static char const pictureName[] = "METADATA_BLOCK_PICTURE=";
     for (char const* const* c = comments; ok && *c; ++c)
     {
-      if (std::strncmp(*c, pictureName, sizeof(pictureName) - 1) == 0)
+      if (HasName(*c, pictureName))
       {
         // FLAC keeps pictures in blocks of their own.
         if (FLAC__StreamMetadata* picture = PictureFromBase64(*c + sizeof(pictureName) - 1))

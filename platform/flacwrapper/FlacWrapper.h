@@ -26,8 +26,8 @@ struct TFlacWrapperFunctions
   int32_t (*read)(void* decoder, void* buffer, uint32_t frames, double* progress, int32_t maxBytes);
   // An encoder for the properties' channels, rate and resolution (8, 16 or 24), writing the comments
   // (null or a null-terminated list of "name=value" strings) as one VORBIS_COMMENT block; or null. A
-  // METADATA_BLOCK_PICTURE comment (a PICTURE block's data in base64) becomes a PICTURE block instead,
-  // each in its own; one that does not decode is left out.
+  // METADATA_BLOCK_PICTURE comment (its name in any case; a PICTURE block's data in base64) becomes a
+  // PICTURE block instead, each in its own; one that does not decode is left out.
   void* (*openOutput)(char const* path, void const* properties, int32_t level, char const* const* comments);
   // Finishes the file (total: the frames written, -1 after a failure) and frees the encoder.
   void (*closeOutput)(void* encoder, int64_t total, int64_t* dataBytes, void* errorText);

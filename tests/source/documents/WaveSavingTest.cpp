@@ -1235,6 +1235,7 @@ QStringList ListedTags(int32_t kind, QString const& path)
   else
     listed = RunTool("mid3v2", {"-l", path});
   EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+  bool const vorbis = kind == 33 || kind == EFileTypeOggVorbis;
   QStringList lines;
   for (QString line : QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts))
   {
@@ -1242,13 +1243,12 @@ QStringList ListedTags(int32_t kind, QString const& path)
       line = line.mid(4);
     for (TName const& name : names)
     {
-      char const* const own = kind == 33 || kind == EFileTypeOggVorbis ? name.vorbis
-                              : kind == EFileTypeWave                  ? name.info
-                                                                       : name.id3;
+      char const* const own = vorbis ? name.vorbis : kind == EFileTypeWave ? name.info : name.id3;
       if (!own)
         continue;
       QString const prefix = QLatin1String(own) + '=';
-      if (line.startsWith(prefix))
+      // Vorbis comment names are compared ignoring case.
+      if (line.startsWith(prefix, vorbis ? Qt::CaseInsensitive : Qt::CaseSensitive))
         lines.append(QLatin1String(name.field) + '=' + line.mid(prefix.size()));
     }
   }
@@ -1451,7 +1451,8 @@ QByteArray Id3v23Tag(QList<QPair<QByteArray, QByteArray>> const& frames, int64_t
 // An MP3's picture goes with "Inherit from Source File" to a FLAC file as its PICTURE block, to an Ogg
 // Vorbis file as its picture comment and to a Wave's ID3 chunk, and from that Wave on to a FLAC file and an
 // MP3; a FLAC file's PICTURE block (metaflac) goes to an MP3's APIC frame, an Ogg Vorbis file's picture
-// comment, another FLAC file and a Wave's ID3 chunk, and from that Ogg file on to an MP3; its bytes equal
+// comment, another FLAC file and a Wave's ID3 chunk, and from that Ogg file on to an MP3; an Ogg file's
+// picture comment named in lower case (mutagen) to a FLAC PICTURE block and an MP3; its bytes equal
 // (metaflac, mutagen). Damaged or oversized tags give what fits the output: texts cut at
 // a zero byte, a picture of 20 MB that no FLAC block holds left out, a frame that claims more bytes than its
 // tag holds dropped with what follows; the save succeeds and the audio (sox, ffmpeg) is that of a save
@@ -1503,6 +1504,23 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedT
                                    "--import-picture-from=3|image/png|Vorne||" + pngFile, flacPictured})
                   .Ok());
   ASSERT_EQ(PictureMd5(33, flacPictured), md5);
+  // mutagen names an Ogg file's picture comment in lower case.
+  QString const oggPictured = folder.filePath("oggpictured.ogg");
+  ASSERT_TRUE(RunTool("oggenc", {"-Q", "-o", oggPictured, wave}).Ok());
+  QString const python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+  TToolRun const tagged =
+      RunTool(python, {"-c",
+                       "import sys, base64, mutagen.oggvorbis, mutagen.flac\n"
+                       "f = mutagen.oggvorbis.OggVorbis(sys.argv[1])\n"
+                       "p = mutagen.flac.Picture()\n"
+                       "p.type, p.mime, p.desc = 3, 'image/png', 'Vorne'\n"
+                       "p.data = open(sys.argv[2], 'rb').read()\n"
+                       "f['metadata_block_picture'] = [base64.b64encode(p.write()).decode()]\n"
+                       "f['title'] = [sys.argv[3]]\n"
+                       "f.save()\n",
+                       oggPictured, pngFile, title});
+  ASSERT_TRUE(tagged.Ok()) << tagged.err.constData();
+  ASSERT_TRUE(RunTool("vorbiscomment", {"-l", oggPictured}).out.startsWith("metadata_block_picture="));
 
   struct TRow
   {
@@ -1526,6 +1544,8 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedT
       {"FLAC picture to FLAC", flacPictured, 33, "flac", {"title=" + title}, md5},
       {"FLAC picture to Wave", flacPictured, EFileTypeWave, "wav", {"title=" + title}, md5},
       {"picture from that Ogg to MP3", pictureOgg, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
+      {"a lower-case Ogg picture to FLAC", oggPictured, 33, "flac", {"title=" + title}, md5},
+      {"a lower-case Ogg picture to MP3", oggPictured, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
       {"20 MB picture to FLAC", huge, 33, "flac", {"title=" + title}, QByteArray()},
       {"20 MB picture to Wave", huge, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
       {"zero bytes to FLAC", zeros, 33, "flac", {"title=" + title}, QByteArray()},
