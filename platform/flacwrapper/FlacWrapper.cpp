@@ -107,6 +107,51 @@ FLAC__StreamDecoderWriteStatus WriteCallback(FLAC__StreamDecoder const*, FLAC__F
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
+void AppendBigEndian32(std::vector<FLAC__byte>& bytes, uint32_t value)
+{
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(FLAC__byte(value >> shift));
+}
+
+// "METADATA_BLOCK_PICTURE=" and the picture block's data in base64, NUL-terminated; empty for a
+// picture without image bytes.
+std::vector<char> PictureComment(FLAC__StreamMetadata_Picture const& picture)
+{
+  if (!picture.data || picture.data_length == 0)
+    return {};
+  char const* const mime = picture.mime_type ? picture.mime_type : "";
+  char const* const description =
+      picture.description ? reinterpret_cast<char const*>(picture.description) : "";
+  std::vector<FLAC__byte> data;
+  AppendBigEndian32(data, uint32_t(picture.type));
+  AppendBigEndian32(data, uint32_t(std::strlen(mime)));
+  data.insert(data.end(), mime, mime + std::strlen(mime));
+  AppendBigEndian32(data, uint32_t(std::strlen(description)));
+  data.insert(data.end(), description, description + std::strlen(description));
+  AppendBigEndian32(data, picture.width);
+  AppendBigEndian32(data, picture.height);
+  AppendBigEndian32(data, picture.depth);
+  AppendBigEndian32(data, picture.colors);
+  AppendBigEndian32(data, picture.data_length);
+  data.insert(data.end(), picture.data, picture.data + picture.data_length);
+  static char const name[] = "METADATA_BLOCK_PICTURE=";
+  static char const digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<char> text(name, name + sizeof(name) - 1);
+  text.reserve(text.size() + (data.size() + 2) / 3 * 4 + 1);
+  for (size_t i = 0; i < data.size(); i += 3)
+  {
+    size_t const left = data.size() - i;
+    uint32_t const group = uint32_t(data[i]) << 16 | (left > 1 ? uint32_t(data[i + 1]) << 8 : 0) |
+                           (left > 2 ? uint32_t(data[i + 2]) : 0);
+    text.push_back(digits[group >> 18 & 63]);
+    text.push_back(digits[group >> 12 & 63]);
+    text.push_back(left > 1 ? digits[group >> 6 & 63] : '=');
+    text.push_back(left > 2 ? digits[group & 63] : '=');
+  }
+  text.push_back('\0');
+  return text;
+}
+
 void MetadataCallback(FLAC__StreamDecoder const*, FLAC__StreamMetadata const* metadata, void* client)
 {
   auto& d = *static_cast<TDecoder*>(client);
@@ -128,6 +173,13 @@ void MetadataCallback(FLAC__StreamDecoder const*, FLAC__StreamMetadata const* me
       d.comments.emplace_back(entry.entry, entry.entry + length);
       d.comments.back().push_back('\0');
     }
+  }
+  else if (metadata->type == FLAC__METADATA_TYPE_PICTURE && d.keepComments)
+  {
+    // Handed over as the METADATA_BLOCK_PICTURE comment an Ogg file keeps a picture in.
+    std::vector<char> text = PictureComment(metadata->data.picture);
+    if (!text.empty())
+      d.comments.push_back(std::move(text));
   }
 }
 
@@ -160,7 +212,10 @@ TDecoder* OpenDecoder(char const* path, bool keepComments)
   d->flac = FLAC__stream_decoder_new();
   bool ok = d->flac != nullptr;
   if (ok && keepComments)
+  {
     FLAC__stream_decoder_set_metadata_respond(d->flac, FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    FLAC__stream_decoder_set_metadata_respond(d->flac, FLAC__METADATA_TYPE_PICTURE);
+  }
   ok = ok && FLAC__stream_decoder_init_file(d->flac, path, &WriteCallback, &MetadataCallback, &ErrorCallback,
                                             d) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
   ok = ok && FLAC__stream_decoder_process_until_end_of_metadata(d->flac) && d->haveInfo &&
@@ -381,11 +436,24 @@ FLAC__StreamMetadata* PictureFromBase64(char const* text)
   return picture;
 }
 
+// Whether the comment starts with the name (and its "="), which Vorbis comments compare ignoring
+// ASCII case.
+bool HasName(char const* comment, char const* name)
+{
+  for (; *name; ++comment, ++name)
+  {
+    char const c = *comment >= 'a' && *comment <= 'z' ? char(*comment - 'a' + 'A') : *comment;
+    if (c != *name)
+      return false;
+  }
+  return true;
+}
+
 struct TEncoder
 {
   FLAC__StreamEncoder* flac = nullptr;
   FLAC__StreamMetadata* comments = nullptr;
-  FLAC__StreamMetadata* picture = nullptr;
+  std::vector<FLAC__StreamMetadata*> pictures;
   int32_t channels = 0;
   int32_t bits = 0;
   std::vector<FLAC__int32> converted;
@@ -396,7 +464,7 @@ struct TEncoder
       FLAC__stream_encoder_delete(flac);
     if (comments)
       FLAC__metadata_object_delete(comments);
-    if (picture)
+    for (FLAC__StreamMetadata* picture : pictures)
       FLAC__metadata_object_delete(picture);
   }
 };
@@ -429,11 +497,13 @@ void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, 
     static char const pictureName[] = "METADATA_BLOCK_PICTURE=";
     for (char const* const* c = comments; ok && *c; ++c)
     {
-      if (std::strncmp(*c, pictureName, sizeof(pictureName) - 1) == 0)
+      if (HasName(*c, pictureName))
       {
-        // The first picture that decodes; FLAC keeps pictures in blocks of their own.
-        if (!e->picture)
-          e->picture = PictureFromBase64(*c + sizeof(pictureName) - 1);
+        // FLAC keeps pictures in blocks of their own.
+        if (FLAC__StreamMetadata* picture = PictureFromBase64(*c + sizeof(pictureName) - 1))
+        {
+          e->pictures.push_back(picture);
+        }
         continue;
       }
       FLAC__StreamMetadata_VorbisComment_Entry entry;
@@ -442,8 +512,9 @@ void* OpenOutput(char const* path, void const* propertiesRecord, int32_t level, 
       // Copied by libFLAC.
       ok = FLAC__metadata_object_vorbiscomment_append_comment(e->comments, entry, true);
     }
-    FLAC__StreamMetadata* blocks[2] = {e->comments, e->picture};
-    ok = ok && FLAC__stream_encoder_set_metadata(e->flac, blocks, e->picture ? 2 : 1);
+    std::vector<FLAC__StreamMetadata*> blocks = {e->comments};
+    blocks.insert(blocks.end(), e->pictures.begin(), e->pictures.end());
+    ok = ok && FLAC__stream_encoder_set_metadata(e->flac, blocks.data(), unsigned(blocks.size()));
   }
   ok = ok &&
        FLAC__stream_encoder_init_file(e->flac, path, nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;

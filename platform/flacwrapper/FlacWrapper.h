@@ -12,8 +12,9 @@ struct TFlacWrapperFunctions
   // Fills channels, rate, length (frameCount and dataLength, in frames) and resolution (8, 16, 24
   // or 32: the file's bits rounded up) of the properties and gives the file's Vorbis comments as a
   // null-terminated list of "name=value" strings, each string and the list allocated with the host
-  // table's Allocate (the list is null when the file has none). False for a file it refuses, with
-  // nothing allocated.
+  // table's Allocate (the list is null when the file has none); a PICTURE block is among them, in
+  // the file's order of blocks, as a METADATA_BLOCK_PICTURE comment (its data in base64). False for a
+  // file it refuses, with nothing allocated.
   bool (*getProperties)(void const* host, char const* path, void* properties, char*** comments);
   // A decoder delivering the resolution get-properties reported, or null.
   void* (*openInput)(char const* path, int32_t channels, int32_t resolution);
@@ -25,8 +26,8 @@ struct TFlacWrapperFunctions
   int32_t (*read)(void* decoder, void* buffer, uint32_t frames, double* progress, int32_t maxBytes);
   // An encoder for the properties' channels, rate and resolution (8, 16 or 24), writing the comments
   // (null or a null-terminated list of "name=value" strings) as one VORBIS_COMMENT block; or null. A
-  // METADATA_BLOCK_PICTURE comment (a PICTURE block's data in base64) becomes a PICTURE block instead;
-  // one that does not decode is left out.
+  // METADATA_BLOCK_PICTURE comment (its name in any case; a PICTURE block's data in base64) becomes a
+  // PICTURE block instead, each in its own; one that does not decode is left out.
   void* (*openOutput)(char const* path, void const* properties, int32_t level, char const* const* comments);
   // Finishes the file (total: the frames written, -1 after a failure) and frees the encoder.
   void (*closeOutput)(void* encoder, int64_t total, int64_t* dataBytes, void* errorText);

@@ -84,6 +84,45 @@ QByteArray FlacPicture(QByteArray const& apic)
   return data;
 }
 
+uint32_t BigEndian32(QByteArray const& bytes, int at)
+{
+  auto const byte = [&](int i) { return uint32_t(uint8_t(bytes[at + i])); };
+  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// A FLAC PICTURE block's data as an "APIC" body; empty when the data holds no picture.
+QByteArray Id3Picture(QByteArray const& data)
+{
+  int at = 0;
+  auto const field = [&](uint32_t& value)
+  {
+    if (data.size() - at < 4)
+      return false;
+    value = BigEndian32(data, at);
+    at += 4;
+    return true;
+  };
+  auto const bytes = [&](uint32_t length, QByteArray& out)
+  {
+    if (uint32_t(data.size() - at) < length)
+      return false;
+    out = data.mid(at, int(length));
+    at += int(length);
+    return true;
+  };
+  uint32_t type = 0, length = 0, ignored = 0;
+  QByteArray mime, description, image;
+  if (!field(type) || type > 20 || !field(length) || !bytes(length, mime) || !field(length) ||
+      !bytes(length, description))
+    return QByteArray();
+  for (int i = 0; i < 4; ++i)
+    if (!field(ignored))
+      return QByteArray();
+  if (!field(length) || !bytes(length, image) || image.isEmpty() || !mime.contains('/'))
+    return QByteArray();
+  return BuildId3PictureBody(mime, int(type), QString::fromUtf8(description), image);
+}
+
 QByteArray InfoList(TCarriedTags const& tags)
 {
   QMap<QByteArray, QByteArray> entries;
@@ -171,6 +210,11 @@ TCarriedTags ReadCarriedTags(int32_t kind, QByteArray const& block)
       if (!text.isEmpty())
         tags.texts.append({field.key, text});
     }
+    // FLAC and Ogg Vorbis keep a picture as a PICTURE block's data in base64.
+    TVorbisCommentField picture;
+    picture.key = "picture";
+    if (module->EditMetaData(0, &properties, 2, 0, &picture) == 0 && !picture.text.isEmpty())
+      tags.picture = Id3Picture(QByteArray::fromBase64(picture.text.toLatin1()));
     return tags;
   }
   if (!IsValidMetaDataBlock(block))
@@ -223,6 +267,15 @@ QByteArray WriteCarriedTags(int32_t fileType, int32_t kind, TCarriedTags const& 
     if (!FindMetaDataChunk(block, "LIST", "INFO").isEmpty())
       return block;
     result.append(InfoList(tags));
+    // INFO holds no picture; a Wave's ID3 chunk does.
+    if (!tags.picture.isEmpty() && SplitId3v2Tags(GetId3Chunk(block)).isEmpty())
+    {
+      TCarriedTags picture;
+      picture.picture = tags.picture;
+      QByteArray const tag = Id3Tag(picture);
+      if (!tag.isEmpty())
+        SetMetaDataChunk(tag, result, "id3 ");
+    }
     return result;
   }
   if (kind == EFileTypeMpeg3)

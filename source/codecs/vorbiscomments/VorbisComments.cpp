@@ -97,11 +97,20 @@ bool WriteTagSet(TTagStringSet<char16_t> const& set, QByteArray* block)
 }
 
 int32_t EditVorbisComments(uint64_t windowId, TFIO_FileProperties* properties,
-                           TTagStringSet<char16_t> const& set)
+                           TTagStringSet<char16_t> const& all)
 {
   auto const edit = CodecDialogs().editFileTags;
   if (!edit)
     return -1;
+
+  // A picture's base64 data is no text to edit: the dialog gets the other comments and the pictures
+  // stay as they were.
+  QString const picture = QStringLiteral("METADATA_BLOCK_PICTURE");
+  TTagStringSet<char16_t> set(false);
+  TTagStringSet<char16_t> pictures(false);
+  for (int i = 0; i < all.GetCount(); ++i)
+    (FoldedName(ToQString(all.GetTag(i))) == picture ? pictures : set)
+        .AppendTagString(all.GetTag(i).c_str(), all.GetString(i).c_str());
 
   // The table's rows, then one row for each name of the set the table does not know.
   std::vector<TFileTagRow> rows;
@@ -133,6 +142,8 @@ int32_t EditVorbisComments(uint64_t windowId, TFIO_FileProperties* properties,
   TTagStringSet<char16_t> result(false);
   if (!edit(quintptr(windowId), rows.data(), set, &result))
     return -1;
+  for (int i = 0; i < pictures.GetCount(); ++i)
+    result.AppendTagString(pictures.GetTag(i).c_str(), pictures.GetString(i).c_str());
   return WriteTagSet(result, &properties->metaData) ? 0 : -1;
 }
 } // namespace
@@ -193,6 +204,9 @@ int32_t VorbisCommentMetaData(uint64_t windowId, TFIO_FileProperties* properties
     if (operation == 2)
     {
       field->text = ToQString(set.GetStringFromTag(comment));
+      // Many taggers write a file's comment as COMMENT rather than DESCRIPTION.
+      if (field->text.isEmpty() && std::strcmp(field->key, "message") == 0)
+        field->text = ToQString(set.GetStringFromTag(u"COMMENT"));
       return 0;
     }
     // One entry is left with the new text: the repeats of the name go with the old value.

@@ -26,8 +26,8 @@ void StoreVorbisComments(TFIO_FileProperties* properties, char const* const* com
 //  2 get: text is a TVorbisCommentField*; for a key of "title", "songWriter", "artist", "genre",
 //    "composer", "message", "track", "album", "ISRC", "date" or "picture" (a FLAC PICTURE block's data
 //    in base64, kept as METADATA_BLOCK_PICTURE) its text receives the value of the comment the
-//    key stands for (its first value; empty when absent) and the result is 0; any other key: -1, text
-//    untouched.
+//    key stands for (its first value; empty when absent; for "message" without DESCRIPTION, COMMENT's)
+//    and the result is 0; any other key: -1, text untouched.
 //  3 set: text is a TVorbisCommentField*; for a key of that table its text (an empty one too) becomes
 //    the comment's one value (repeats of the name removed), the set is written back into the block and the
 //    result is 0; any other key: -1, nothing changed.

@@ -1018,7 +1018,7 @@ TEST_F(WaveSavingTest, Mp3CopiesDecodeToTheSourcesFramesInPlace)
 }
 
 // Save As between FLAC and Ogg Vorbis with "Inherit from Source File" keeps the comments, in order and
-// repeats included, judged by metaflac and vorbiscomment; a Wave target takes none of them, as before.
+// repeats included, judged by metaflac and vorbiscomment; a Wave target takes their fields as INFO.
 TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
 {
   TCodecModules const modules;
@@ -1075,7 +1075,7 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
   }
 
   // FLAC to Wave: the comments block is not a Wave's; its fields become the Wave's INFO list, a
-  // repeated name by its first value.
+  // repeated name by its first value, COMMENT as the comment when there is no DESCRIPTION.
   bool isNew = false;
   TAudioFile* const file = GetOrOpenAudioFile(TFileName(flac), &isNew, false, true);
   ASSERT_NE(file, nullptr);
@@ -1087,9 +1087,9 @@ TEST_F(WaveSavingTest, SavingAsBetweenFlacAndOggInheritsTheComments)
   EXPECT_EQ(MakeMetaDataChunk(list, "LIST", "INFO"), toWave.GetMetaData());
   QMap<QByteArray, QByteArray> info;
   ParseInfoList(list, info);
-  QMap<QByteArray, QByteArray> const expectedInfo = {{"INAM", "Café del Mar"}, {"IART", "Sängerin"},
-                                                     {"IPRD", "Ünïcode ✓"},    {"ICRD", "2024"},
-                                                     {"IGNR", "Ambient"},      {"ITRK", "3"}};
+  QMap<QByteArray, QByteArray> const expectedInfo = {
+      {"INAM", "Café del Mar"}, {"IART", "Sängerin"}, {"IPRD", "Ünïcode ✓"}, {"ICRD", "2024"},
+      {"IGNR", "Ambient"},      {"ITRK", "3"},        {"ICMT", "first line"}};
   EXPECT_EQ(info, expectedInfo);
   wave.reset();
   DeleteCondemnedAudioFiles();
@@ -1273,6 +1273,7 @@ QStringList ListedTags(int32_t kind, QString const& path)
       {"genre", "GENRE", "genre", "TCON"},       {"date", "DATE", "date", "TDRC"},
       {"track", "TRACKNUMBER", "track", "TRCK"}, {"composer", "COMPOSER", "IMUS", "TCOM"},
       {"isrc", "ISRC", "ISRC", "TSRC"},          {"date", nullptr, nullptr, "TYER"},
+      {"comment", "COMMENT", nullptr, nullptr},
   };
   TToolRun listed;
   if (kind == 33)
@@ -1284,6 +1285,7 @@ QStringList ListedTags(int32_t kind, QString const& path)
   else
     listed = RunTool("mid3v2", {"-l", path});
   EXPECT_EQ(listed.exitCode, 0) << listed.err.constData();
+  bool const vorbis = kind == 33 || kind == EFileTypeOggVorbis;
   QStringList lines;
   for (QString line : QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts))
   {
@@ -1291,13 +1293,12 @@ QStringList ListedTags(int32_t kind, QString const& path)
       line = line.mid(4);
     for (TName const& name : names)
     {
-      char const* const own = kind == 33 || kind == EFileTypeOggVorbis ? name.vorbis
-                              : kind == EFileTypeWave                  ? name.info
-                                                                       : name.id3;
+      char const* const own = vorbis ? name.vorbis : kind == EFileTypeWave ? name.info : name.id3;
       if (!own)
         continue;
       QString const prefix = QLatin1String(own) + '=';
-      if (line.startsWith(prefix))
+      // Vorbis comment names are compared ignoring case.
+      if (line.startsWith(prefix, vorbis ? Qt::CaseInsensitive : Qt::CaseSensitive))
         lines.append(QLatin1String(name.field) + '=' + line.mid(prefix.size()));
     }
   }
@@ -1307,7 +1308,8 @@ QStringList ListedTags(int32_t kind, QString const& path)
 } // namespace
 
 // Save As to another kind with "Inherit from Source File", from an MP3 (ID3v2.3 by lame, ID3v2.4 by
-// mid3v2), a Wave with INFO (ffmpeg) or a FLAC file (metaflac), to FLAC, Ogg Vorbis, Wave and MP3:
+// mid3v2), a Wave with INFO (ffmpeg) or a FLAC file (metaflac; its comment in DESCRIPTION, or in
+// COMMENT alone), to FLAC, Ogg Vorbis, Wave and MP3:
 // every field of the source reaches the output in the output's own form, non-Latin letters included,
 // judged by metaflac, vorbiscomment, ffprobe and mutagen; a title of 100,000 letters goes whole; the
 // audio is what the same save without meta-data writes.
@@ -1354,6 +1356,10 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesTheTextTags)
                                 "--set-tag=ALBUM=Album ✓", "--set-tag=DESCRIPTION=" + comment,
                                 "--set-tag=GENRE=Ambient", "--set-tag=DATE=2024", "--set-tag=TRACKNUMBER=3",
                                 "--set-tag=COMPOSER=Komponist", "--set-tag=ISRC=DEA123456789", flac}));
+  // The comment as most taggers write it, without DESCRIPTION.
+  QString const commented = folder.filePath("commented.flac");
+  ASSERT_TRUE(tool("flac", {"-s", "-f", "-o", commented, wave}));
+  ASSERT_TRUE(tool("metaflac", {"--set-tag=TITLE=" + title, "--set-tag=COMMENT=" + comment, commented}));
 
   QStringList const common = {"title=" + title, "artist=" + artist,   "genre=Ambient",
                               "date=2024",      "comment=" + comment, "album=Album ✓"};
@@ -1371,6 +1377,7 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesTheTextTags)
       {"INFO", EFileTypeWave, info, common},
       {"a long title", EFileTypeMpeg3, huge, {"title=" + longTitle, "artist=" + artist}},
       {"Vorbis comments", 33, flac, all},
+      {"a COMMENT comment", 33, commented, {"title=" + title, "comment=" + comment}},
   };
   struct TTarget
   {
@@ -1493,7 +1500,10 @@ QByteArray Id3v23Tag(QList<QPair<QByteArray, QByteArray>> const& frames, int64_t
 
 // An MP3's picture goes with "Inherit from Source File" to a FLAC file as its PICTURE block, to an Ogg
 // Vorbis file as its picture comment and to a Wave's ID3 chunk, and from that Wave on to a FLAC file and an
-// MP3, its bytes equal (metaflac, mutagen). Damaged or oversized tags give what fits the output: texts cut at
+// MP3; a FLAC file's PICTURE block (metaflac) goes to an MP3's APIC frame, an Ogg Vorbis file's picture
+// comment, another FLAC file and a Wave's ID3 chunk, and from that Ogg file on to an MP3; an Ogg file's
+// picture comment named in lower case (mutagen) to a FLAC PICTURE block and an MP3; its bytes equal
+// (metaflac, mutagen). Damaged or oversized tags give what fits the output: texts cut at
 // a zero byte, a picture of 20 MB that no FLAC block holds left out, a frame that claims more bytes than its
 // tag holds dropped with what follows; the save succeeds and the audio (sox, ffmpeg) is that of a save
 // without meta-data.
@@ -1532,6 +1542,35 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedT
                                                     {"TPE1", QByteArray("\0\0Nobody", 8)}}));
   QString const overlong =
       mp3("overlong.mp3", Id3v23Tag({{"TIT2", text(title)}, {"TPE1", text("Cut")}}, 1000000));
+  QString const pngFile = folder.filePath("front.png");
+  {
+    QFile out(pngFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(png);
+  }
+  QString const flacPictured = folder.filePath("flacpictured.flac");
+  ASSERT_TRUE(RunTool("flac", {"-s", "-f", "-o", flacPictured, wave}).Ok());
+  ASSERT_TRUE(RunTool("metaflac", {"--set-tag=TITLE=" + title,
+                                   "--import-picture-from=3|image/png|Vorne||" + pngFile, flacPictured})
+                  .Ok());
+  ASSERT_EQ(PictureMd5(33, flacPictured), md5);
+  // mutagen names an Ogg file's picture comment in lower case.
+  QString const oggPictured = folder.filePath("oggpictured.ogg");
+  ASSERT_TRUE(RunTool("oggenc", {"-Q", "-o", oggPictured, wave}).Ok());
+  QString const python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+  TToolRun const tagged =
+      RunTool(python, {"-c",
+                       "import sys, base64, mutagen.oggvorbis, mutagen.flac\n"
+                       "f = mutagen.oggvorbis.OggVorbis(sys.argv[1])\n"
+                       "p = mutagen.flac.Picture()\n"
+                       "p.type, p.mime, p.desc = 3, 'image/png', 'Vorne'\n"
+                       "p.data = open(sys.argv[2], 'rb').read()\n"
+                       "f['metadata_block_picture'] = [base64.b64encode(p.write()).decode()]\n"
+                       "f['title'] = [sys.argv[3]]\n"
+                       "f.save()\n",
+                       oggPictured, pngFile, title});
+  ASSERT_TRUE(tagged.Ok()) << tagged.err.constData();
+  ASSERT_TRUE(RunTool("vorbiscomment", {"-l", oggPictured}).out.startsWith("metadata_block_picture="));
 
   struct TRow
   {
@@ -1543,12 +1582,20 @@ TEST_F(WaveSavingTest, SavingAsAnotherKindCarriesThePictureAndWhatFitsOfDamagedT
     QByteArray picture;
   };
   QString const pictureWave = folder.filePath("pictured-out.wav");
+  QString const pictureOgg = folder.filePath("flacpictured-out.ogg");
   TRow const rows[] = {
       {"picture to FLAC", pictured, 33, "flac", {"title=" + title}, md5},
       {"picture to Ogg", pictured, EFileTypeOggVorbis, "ogg", {"title=" + title}, md5},
       {"picture to Wave", pictured, EFileTypeWave, "wav", {"title=" + title}, md5},
       {"picture from that Wave to MP3", pictureWave, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
       {"picture from that Wave to FLAC", pictureWave, 33, "flac", {"title=" + title}, md5},
+      {"FLAC picture to MP3", flacPictured, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
+      {"FLAC picture to Ogg", flacPictured, EFileTypeOggVorbis, "ogg", {"title=" + title}, md5},
+      {"FLAC picture to FLAC", flacPictured, 33, "flac", {"title=" + title}, md5},
+      {"FLAC picture to Wave", flacPictured, EFileTypeWave, "wav", {"title=" + title}, md5},
+      {"picture from that Ogg to MP3", pictureOgg, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
+      {"a lower-case Ogg picture to FLAC", oggPictured, 33, "flac", {"title=" + title}, md5},
+      {"a lower-case Ogg picture to MP3", oggPictured, EFileTypeMpeg3, "mp3", {"title=" + title}, md5},
       {"20 MB picture to FLAC", huge, 33, "flac", {"title=" + title}, QByteArray()},
       {"20 MB picture to Wave", huge, EFileTypeWave, "wav", {"title=" + title}, QByteArray()},
       {"zero bytes to FLAC", zeros, 33, "flac", {"title=" + title}, QByteArray()},

@@ -4,7 +4,8 @@
 // named 24-bit WAVs that sox finds equal to the same frames cut by sox; the Master Section's render in
 // place replacing the selection of its document as one undo step. Disks too small at the start or
 // filling while the outputs are written (small tmpfs mounts): the files a render would replace stay,
-// nothing is left, and a write error is shown once per failed output.
+// nothing is left, and a write error is shown once per failed output. A tagged MP3 rendered to other
+// kinds hands its tags and picture to each output.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
@@ -19,6 +20,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/TMultiAudioFileFormatConfig.h"
 #include "source/codecs/flac/FlacModule.h"
+#include "source/codecs/mp3/Mp3Module.h"
+#include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -37,9 +40,11 @@
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -1273,4 +1278,173 @@ TEST_F(RenderAudioFileTest, ARenderOverAFileKeepsWhatTheFileWas)
     SetMessCallbacks(&RecordMessage, &RecordQuestion, nullptr);
     replaced.Expect(started == 0 && s_end.success, s_messages, fresh);
   }
+}
+
+// A tagged MP3 (ID3v2 by lame: texts in UTF-16, non-Latin letters, a PNG picture) rendered whole with
+// "Inherit from Source File" to FLAC, Ogg Vorbis and Wave: each output holds the source's texts in its
+// own form (metaflac, vorbiscomment, ffprobe) and the picture's bytes where it holds one (metaflac,
+// mutagen).
+TEST_F(RenderAudioFileTest, ARenderToAnotherKindCarriesTheSourcesTags)
+{
+  struct TModules
+  {
+    TModules()
+    {
+      RegisterMp3Plugin();
+      RegisterOggVorbisPlugin();
+      RegisterFlacPlugin();
+    }
+    ~TModules()
+    {
+      DestroyFioPlugins();
+      EndFlacLibrary();
+    }
+  } const modules;
+  ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
+  BuildOpenableExtensions();
+  QString const plain = dir.filePath("plain.wav");
+  ASSERT_EQ(0, RunTool("sox", {"-R", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", plain, "synth", "1",
+                               "sine", "440", "gain", "-6"})
+                   .exitCode);
+  QImage image(32, 32, QImage::Format_RGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      image.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) * 4));
+  QString const png = dir.filePath("front.png");
+  ASSERT_TRUE(image.save(png, "PNG"));
+  QByteArray const md5 = QCryptographicHash::hash(ReadAll(png), QCryptographicHash::Md5).toHex();
+  QString const title = QStringLiteral("Café 夜曲 Ωμέγα");
+  QString const artist = QStringLiteral("Σοφία Ünal");
+  QString const comment = QStringLiteral("注释 und Kommentar");
+  QString const mp3 = dir.filePath("tagged.mp3");
+  TToolRun const made =
+      RunTool("lame", {"--quiet", "--id3v2-only", "--id3v2-utf16", "--tt", title,  "--ta", artist,
+                       "--tl",    "Album ✓",      "--ty",          "2024", "--tn", "3",    "--tg",
+                       "Ambient", "--tc",         comment,         "--ti", png,    plain,  mp3});
+  ASSERT_EQ(0, made.exitCode) << made.err.constData();
+  // Opened as the program opens a file of a codec module's kind.
+  bool isNew = false;
+  TAudioFile* const mp3File = GetOrOpenAudioFile(TFileName(mp3), &isNew, false, true);
+  ASSERT_NE(mp3File, nullptr);
+  auto document = std::make_unique<TWave>(mp3File, TFileName(), true, TWaveMementoRef());
+  ASSERT_GT(document->GetLength(), 40000);
+
+  QStringList expected = {"title=" + title, "artist=" + artist, "album=Album ✓",     "date=2024",
+                          "track=3",        "genre=Ambient",    "comment=" + comment};
+  expected.sort();
+  struct TOutput
+  {
+    int32_t kind;
+    char const* extension;
+    char const* names[7]; // the output's names of title, artist, album, date, track, genre, comment
+  };
+  TOutput const flac = {
+      33, "flac", {"TITLE", "ARTIST", "ALBUM", "DATE", "TRACKNUMBER", "GENRE", "DESCRIPTION"}};
+  TOutput const ogg = {
+      EFileTypeOggVorbis, "ogg", {"TITLE", "ARTIST", "ALBUM", "DATE", "TRACKNUMBER", "GENRE", "DESCRIPTION"}};
+  TOutput const wav = {
+      EFileTypeWave, "wav", {"title", "artist", "album", "date", "track", "genre", "comment"}};
+  char const* const fields[7] = {"title", "artist", "album", "date", "track", "genre", "comment"};
+  auto const formatOf = [](TOutput const& output)
+  {
+    TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+    format.m_fileType = format.m_formatKind = output.kind;
+    format.m_resolution = 16;
+    format.m_matchResolution = false;
+    format.m_sampleRate = 44100;
+    format.m_matchSampleRate = false;
+    format.m_extension = output.extension;
+    format.m_metaDataMode = 2;
+    if (output.kind == 33)
+      format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+    format.Refresh();
+    return format;
+  };
+  auto const judge = [&](TOutput const& output, QString const& out)
+  {
+    SCOPED_TRACE(out.toStdString());
+    TToolRun const listed =
+        output.kind == 33 ? RunTool("metaflac", {"--export-tags-to=-", out})
+        : output.kind == EFileTypeOggVorbis
+            ? RunTool("vorbiscomment", {"-l", out})
+            : RunTool("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of", "default=nw=1", out});
+    ASSERT_EQ(0, listed.exitCode) << listed.err.constData();
+    QStringList tags;
+    for (QString line : QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts))
+    {
+      if (line.startsWith(QLatin1String("TAG:")))
+        line = line.mid(4);
+      for (int i = 0; i < 7; ++i)
+        if (line.startsWith(QLatin1String(output.names[i]) + '='))
+          tags << QLatin1String(fields[i]) + line.mid(int(std::strlen(output.names[i])));
+    }
+    tags.removeDuplicates();
+    tags.sort();
+    EXPECT_EQ(tags.join('\n').toStdString(), expected.join('\n').toStdString());
+
+    QString const python = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : "python3";
+    TToolRun const picture =
+        output.kind == 33
+            ? RunTool("metaflac", {"--export-picture-to=-", out})
+            : RunTool(python, {"-c",
+                               "import sys, base64, hashlib, mutagen, mutagen.flac\n"
+                               "f = mutagen.File(sys.argv[1])\n"
+                               "keys = list(f.tags.keys()) if f and f.tags else []\n"
+                               "ogg = [base64.b64decode(b) for b in f.tags.get('metadata_block_picture', [])]"
+                               " if sys.argv[2] == 'ogg' else []\n"
+                               "data = [mutagen.flac.Picture(b).data for b in ogg]"
+                               " + [f.tags[k].data for k in keys if k.startswith('APIC')]\n"
+                               "sys.stdout.buffer.write(data[0] if data else b'')\n",
+                               out, output.extension});
+    EXPECT_EQ(0, picture.exitCode) << picture.err.constData();
+    EXPECT_EQ(QCryptographicHash::hash(picture.out, QCryptographicHash::Md5).toHex(), md5);
+    // The audio is whole.
+    TToolRun const decoded = RunTool("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-ac", "2", "-"});
+    EXPECT_GT(decoded.out.size(), 40000 * 4);
+  };
+
+  struct TRow
+  {
+    char const* what;
+    QList<TOutput> outputs; // one: the single format; more: the render page's list of formats
+  };
+  TRow const rows[] = {
+      {"FLAC", {flac}}, {"Ogg", {ogg}}, {"Wave", {wav}}, {"a list of formats", {flac, ogg, wav}}};
+  for (TRow const& row : rows)
+  {
+    SCOPED_TRACE(row.what);
+    s_end = TEnd();
+    TRenderSettings s = settings;
+    s.rangeKind = TRenderSettings::ERangeWhole;
+    s.fileTitle = QStringLiteral("rendered");
+    if (row.outputs.size() == 1)
+      s.formats.single = formatOf(row.outputs[0]);
+    else
+    {
+      s.formats.useMulti = true;
+      for (TOutput const& output : row.outputs)
+      {
+        TMultiAudioFileFormatEntry entry;
+        entry.presetFile = dir.filePath(QStringLiteral("preset-") + output.extension);
+        ASSERT_TRUE(formatOf(output).Save(TFileName(entry.presetFile)));
+        entry.suffix = QStringLiteral("-") + output.extension;
+        s.formats.multi.AppendEntry(entry);
+      }
+    }
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *document, s)) << s_messages.join('\n').toStdString();
+    context.controller.reset();
+    ASSERT_TRUE(AwaitRenderEnd([&] { return document->GetProcessingCount() == 0; }));
+    ASSERT_TRUE(s_end.success) << s_messages.join('\n').toStdString();
+    ASSERT_EQ(s_end.files.size(), row.outputs.size());
+    for (TOutput const& output : row.outputs)
+    {
+      QStringList const named = s_end.files.filter(QStringLiteral(".") + output.extension);
+      ASSERT_EQ(named.size(), 1) << s_end.files.join(' ').toStdString();
+      judge(output, named[0]);
+    }
+  }
+  document.reset();
+  DeleteCondemnedAudioFiles();
 }

@@ -395,6 +395,26 @@ TEST_F(VorbisCommentEdit, AnAcceptedChangeGoesIntoTheBlock)
   EXPECT_EQ(properties.metaData, before);
 }
 
+// A picture comment (a FLAC picture record in base64) is no row of the dialog and no text it edits,
+// and it stays in the block after an accepted change, in either case of its name.
+TEST_F(VorbisCommentEdit, APictureIsNoRowAndStaysThroughAnEdit)
+{
+  for (char const* name : {"METADATA_BLOCK_PICTURE", "metadata_block_picture"})
+  {
+    SCOPED_TRACE(name);
+    TFIO_FileProperties properties;
+    properties.metaData = BlockOf({{"TITLE", "T"}, {name, "AAAAAwAAAAlpbWFnZS9wbmc="}, {"Mood", "calm"}});
+    g_edit.accept = true;
+    g_edit.answer = {{"TITLE", "New"}, {"Mood", "calm"}};
+    EXPECT_EQ(VorbisCommentMetaData(0, &properties, 0, 0, nullptr), 0);
+    for (auto const& row : g_edit.rows)
+      EXPECT_NE(QString::fromStdString(row.first).toUpper(), "METADATA_BLOCK_PICTURE");
+    EXPECT_EQ(g_edit.current, (TEntries{{"TITLE", "T"}, {"Mood", "calm"}}));
+    EXPECT_EQ(EntriesOf(properties.metaData),
+              (TEntries{{"TITLE", "New"}, {"Mood", "calm"}, {name, "AAAAAwAAAAlpbWFnZS9wbmc="}}));
+  }
+}
+
 // Two GENRE comments read from a file: get gives the first, set (a CD import) leaves one entry with
 // the new text, and the summary lists both values under the field's description.
 TEST(VorbisCommentMetaData, ARepeatedNameGetsItsFirstValueAndSetLeavesOne)
