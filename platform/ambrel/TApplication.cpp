@@ -152,21 +152,6 @@ void TApplication::RegisterActionSeeds(TActionSeed const* table)
   RegisterActionSeedTable(table);
 }
 
-void TApplication::RegisterMenuSeeds(TMenuSeed const* table)
-{
-  RegisterMenuSeedTable(table);
-}
-
-QVector<TActionSeed const*> const& TApplication::GetActionSeeds() const
-{
-  return GetActionSeedTables();
-}
-
-QVector<TMenuSeed const*> const& TApplication::GetMenuSeeds() const
-{
-  return GetMenuSeedTables();
-}
-
 void TApplication::PossiblyImportOldAppSettings(QStringList const& oldVersions)
 {
   TFileName const newFolder = TAppSettings::GetRootPath(ESettingScopeActive);

@@ -294,8 +294,3 @@ void TBackstageView::UpdateCaption()
   m_caption->setText(text);
   m_caption->setVisible(!m_caption->text().isEmpty());
 }
-
-QString TBackstageView::GetCaptionText() const
-{
-  return m_caption->text();
-}

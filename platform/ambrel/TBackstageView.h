@@ -66,7 +66,6 @@ public:
 
   // The caption above the page list names the active document as it is called now (after a rename).
   void UpdateCaption();
-  QString GetCaptionText() const;
 
 public slots:
   void _Show();

@@ -22,7 +22,6 @@ public:
   void SetUtf8FileName2(char const* name);
   // The filter and start folder of the browse dialog.
   void SetFilter(QString const& filter) { m_filter = filter; }
-  void SetStartFolder(QString const& folder) { m_folder = folder; }
   // The selection that browses from now on (filters, remembered folder); not owned, null: the plain
   // open dialog over the filter and start folder above.
   void SetFileSelector(TFileSelector* selector) { m_selector = selector; }

@@ -173,7 +173,6 @@ public:
   void ToggleMaximizedState(QWidget* area);
 
   // Nesting: a restore of a window layout is under way.
-  bool IsRestoringLayout() const { return m_restoring > 0; }
   void BeginRestore() { ++m_restoring; }
   void EndRestore() { --m_restoring; }
 

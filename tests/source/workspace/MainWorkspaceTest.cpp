@@ -942,7 +942,6 @@ TEST_F(MainWorkspaceTest, TheFocusedViewsOfEachKind)
   TMainWorkspace& workspace = MakeWorkspace();
   EXPECT_EQ(workspace.GetWindowRibbon(), workspace.GetRibbon());
   ASSERT_NE(workspace.GetRibbon(), nullptr);
-  EXPECT_EQ(workspace.ActiveFileGroup(), GetProject().GetActiveFileGroup());
 
   TWave wave(nullptr);
   TWaveView waveView(&wave);

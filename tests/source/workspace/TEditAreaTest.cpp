@@ -251,7 +251,12 @@ TEST_F(TEditAreaTest, PresetsBuildTheirTabGroups)
     ASSERT_EQ(groups.size(), expected[preset - 1]) << preset;
     QList<int> values;
     for (TFileTabGroup* group : groups)
-      values << group->GetOptionsValue();
+    {
+      // A group without options reads as 0.
+      int value = 0;
+      ReadFileTabGroupOptions(group->GetOptions(), value);
+      values << value;
+    }
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, options.at(preset - 1)) << preset;
     for (TFileTabGroup* group : groups)
@@ -277,7 +282,7 @@ TEST_F(TEditAreaTest, ACapturedLayoutRestoresTheSameGroupsAndTabs)
   ASSERT_FALSE(bytes.isEmpty());
   TDockSpaceLayout captured;
   ASSERT_TRUE(captured.FromBytes(bytes));
-  EXPECT_EQ(captured.CountTabGroups(), 3);
+  EXPECT_EQ(captured.TabGroups().size(), 3);
 
   TDockSpace restored;
   restored.RestoreLayout(captured, true,

@@ -90,7 +90,10 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_TRUE(v.m_tabs->tabBar()->isHidden());
   EXPECT_EQ(v.m_title->text(), QStringLiteral("F"));
   EXPECT_EQ(v.m_mediaFileName->GetFileSelector(), &v.GetPictureFileSelector());
-  EXPECT_EQ(v.GetMediaFileSelector().GetPathRegistration(), QStringLiteral("PodcastAudio"));
+  // The media selector keeps its folder under its own key.
+  TFileSelector::RegisterPath(QStringLiteral("PodcastAudio"), QStringLiteral("/podcast/audio"));
+  EXPECT_EQ(v.GetMediaFileSelector().GetFolder(), QStringLiteral("/podcast/audio"));
+  TFileSelector::RegisterPath(QStringLiteral("PodcastAudio"), QString());
   EXPECT_EQ(w.podcast.GetEditorWindow(), &v);
   EXPECT_EQ(w.podcast.GetSnapshot(), &v.GetSnapshot());
   EXPECT_TRUE(w.podcast.IsEqual(v.GetSnapshot()));
