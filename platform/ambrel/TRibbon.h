@@ -257,7 +257,6 @@ public:
   // The titles of the tabs, in order.
   QStringList TabTitles() const;
   QTabBar* GetTabBar() const { return m_tabs; }
-  TRibbonBand* GetBand() const { return m_band; }
   // The height of the row of the File button and the tabs, from the ribbon's top.
   int TabRowHeight() const;
 
@@ -282,7 +281,6 @@ public:
   // and with the band while the ribbon is minimised.
   void SetLogoPixmap(QPixmap const& pixmap, int margin, bool show);
   QPixmap const& GetLogoPixmap() const { return m_logo; }
-  QLabel* GetLogoLabel() const { return m_logoLabel; }
   // The menu of the bars' positions, filled by AddBarPositionMenuItems.
   QMenu* CreateBarPositionMenu(QWidget* parent);
   // Where the backstage view's top lies.

@@ -339,7 +339,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   QImage const applicationLogo = area->GetRibbon()->GetLogoPixmap().toImage();
   EXPECT_EQ(applicationLogo.size(), QSize(48, 48));
   EXPECT_NE(applicationLogo.pixelColor(24, 24), QColor(Qt::red));
-  EXPECT_TRUE(area->GetRibbon()->GetLogoLabel()->isVisibleTo(area));
+  EXPECT_TRUE(area->GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->isVisibleTo(area));
   EXPECT_TRUE(s_log.contains("disconnect wave with view"));
   EXPECT_TRUE(s_log.contains("front wave 0"));
   EXPECT_TRUE(s_log.contains("front montage 1"));
