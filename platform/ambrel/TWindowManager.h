@@ -177,9 +177,8 @@ public:
   void EndRestore() { --m_restoring; }
 
   // The main windows follow the active document's type (EDocType, 0 none). Least form: the type is
-  // kept for the windows that ask, and announced when it changes.
+  // kept and announced when it changes.
   void ConfigureMainWindowsForDocumentType(int docType);
-  int GetMainWindowsDocumentType() const { return m_documentType; }
 
 signals:
   void SignalUpdatedControlWindowNames();

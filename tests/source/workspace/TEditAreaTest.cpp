@@ -333,7 +333,6 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(area->GetDocumentType(), 2);
   EXPECT_EQ(area->GetTransportBar()->GetDocumentType(), 2);
   // The window manager and the logo follow the type: a kind's own icon, else the application's.
-  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 2);
   ASSERT_GE(configured.size(), 1);
   EXPECT_EQ(configured.last().at(0).toInt(), 2);
   QImage const applicationLogo = area->GetRibbon()->GetLogoPixmap().toImage();
@@ -355,7 +354,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_TRUE(s_log.isEmpty());
   EXPECT_EQ(area->GetDocumentType(), 1);
   EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
-  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
+  EXPECT_EQ(configured.last().at(0).toInt(), 1);
   QString title = QStringLiteral("unchanged");
   EXPECT_EQ(area->DocTypeIconAndTitle(title).pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
   EXPECT_EQ(title, logoFactory->GetDocumentType());
