@@ -88,12 +88,6 @@ void TBackstageView::AddSeparator()
   m_list->insertWidget(m_list->count() - 1, line);
 }
 
-QAction* TBackstageView::PageAction(TBackstagePage const* page) const
-{
-  int const i = m_pages.indexOf(const_cast<TBackstagePage*>(page));
-  return i < 0 ? nullptr : m_actions.at(i);
-}
-
 void TBackstageView::SwitchToPage(TBackstagePage* page, bool canAutoSwitchSubPage)
 {
   int const i = m_pages.indexOf(page);
