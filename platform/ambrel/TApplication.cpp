@@ -87,7 +87,8 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
 
   s_loggingRulesCallback = id.loggingRulesCallback;
   LoadCoreEarlyLoggingSettings(m_settings->GetSettings(), AfterEarlyLoggingSettings);
-  m_previousRunOnceOk = ReadApplicationRunOnceOk();
+  // Clears the flag, so that a run that dies before its start-up ends leaves it clear.
+  ReadApplicationRunOnceOk();
 
   connect(m_singleInstance.get(), &TSingleInstance::SignalMessageReceived, this,
           &TApplication::OnMessageFromOtherInstance);

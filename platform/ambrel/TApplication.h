@@ -229,7 +229,6 @@ private:
   bool m_quitting = false;
   bool m_askingToQuit = false;
   bool m_backgroundMode = false;
-  bool m_previousRunOnceOk = false;
   std::thread m_runOnceOkWriter;
 };
 

@@ -87,7 +87,6 @@ public:
   bool IsUpdating() const { return m_updateCount > 0; }
   void SetEditedPreset(TAbstractPreset* preset) { m_editedPreset = preset; }
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
-  // The number of changes the watch recorded.
   // Fits the dialog to its contents once the events pending now have run (layouts settle only then);
   // with fixedSize the user cannot resize it afterwards. Does nothing when the dialog is no widget.
   void QueuedAdjustSize(bool fixedSize);

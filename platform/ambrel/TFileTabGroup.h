@@ -24,7 +24,6 @@ public:
 
   QByteArray const& GetId() const { return m_id; }
   QByteArray const& GetOptions() const { return m_options; }
-  // The value of the options record; 0 without one.
   int GetAffinity() const { return m_affinity; }
   void SetAffinity(int affinity) { m_affinity = affinity; }
   QUuid const& GetFileGroupKey() const { return m_fileGroupKey; }
