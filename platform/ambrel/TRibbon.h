@@ -79,8 +79,6 @@ public:
   // A panel that works with allowed visibility shows exactly while it is allowed; its owner allows it
   // instead of showing or hiding it.
   void SetAllowedVisibility(bool allowed);
-  bool WorksWithAllowedVisibility() const { return m_worksWithAllowedVisibility; }
-  bool IsVisibilityAllowed() const { return m_visibilityAllowed; }
 
   // The widths (pixels, ascending) the panel can take; empty: its own size. The panel asks for the
   // widest of them.
@@ -88,8 +86,6 @@ public:
   QSize sizeHint() const override;
 
 private:
-  bool m_worksWithAllowedVisibility = false;
-  bool m_visibilityAllowed = true;
   QString m_title;
   int m_layout;
   QLabel* m_titleLabel = nullptr;
