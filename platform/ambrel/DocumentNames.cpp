@@ -2,16 +2,6 @@
 
 #include "platform/ambrel/TDocument.h"
 
-void SetUserFileName(TDocument& document, TFileName const& name)
-{
-  document.UpdateFileNameList(name, 0);
-}
-
-TFileName GetUserFileName(TDocument const& document)
-{
-  return document.GetFileName(0);
-}
-
 bool HasUserFileName(TDocument const& document)
 {
   return document.HasUserFileName();

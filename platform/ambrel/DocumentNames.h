@@ -2,15 +2,10 @@
 // title shown in tabs and menus. Kept on the document itself, so that they go with it. Main thread.
 #pragma once
 
-#include "core/files/TFileName.h"
-
 #include <QString>
 
 class TDocument;
 
-// An empty name makes the document untitled again.
-void SetUserFileName(TDocument& document, TFileName const& name);
-TFileName GetUserFileName(TDocument const& document);
 bool HasUserFileName(TDocument const& document);
 
 // The title of the user's file name (with its extension), or "Untitled" for a document without one.

@@ -93,11 +93,6 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
   return document;
 }
 
-bool IsDocumentEditEnabled(TDocument const& document)
-{
-  return !document.IsEditLocked();
-}
-
 void LockDocument(TDocument& document)
 {
   document.setProperty(kLockCountProperty, document.property(kLockCountProperty).toInt() + 1);

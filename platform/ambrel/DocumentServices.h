@@ -34,9 +34,6 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
                               TFilePlacement const& placement, bool* alreadyOpen, QPoint const* position,
                               bool* cancelled, EVisibility visibility);
 
-// Editing is possible while no bar is set (TDocument::_EnableEdit).
-bool IsDocumentEditEnabled(TDocument const& document);
-
 // A counted lock that the owner of background work holds on a document while the work reads it;
 // TDocument::ReleaseLock and _AsyncReleaseLock release it.
 void LockDocument(TDocument& document);

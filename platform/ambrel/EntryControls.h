@@ -54,9 +54,7 @@ public:
   // The section the cursor stands in, else the reference section (clamped), else the last one.
   int GetCurrentSection() const;
 
-  bool GetShowSign() const { return m_showSign; }
   void SetShowSign(bool on);
-  bool GetPlainDisplayWithoutFocus() const { return m_plainWithoutFocus; }
   void SetPlainDisplayWithoutFocus(bool on);
   // True when the sections are shown: no plain display, or the control has the focus.
   bool IsInSectionMode() const;
@@ -117,7 +115,6 @@ public:
   void SetDefValue(double value) { m_default = value; }
   double GetMin() const { return m_min; }
   double GetMax() const { return m_max; }
-  double GetDefValue() const { return m_default; }
 
   // Limits the value to the range, shows it and signals a change.
   void LimitAndUpdateCurrentValue(double value);
@@ -178,10 +175,8 @@ public:
 
   int GetNumDecimals() const { return m_decimals; }
   void SetNumDecimals(int decimals);
-  QString GetSuffix() const { return m_suffix; }
   void SetSuffix(QString const& suffix);
   double GetStep() const { return m_step; }
-  void SetStep(double step) { m_step = step; }
 
   void StepBy(int section, int steps) override;
   double ValueFromText() const override;

@@ -31,7 +31,6 @@ public:
   TDocument* GetDocument() const { return m_document.data(); }
   TFileGroup* GetFileGroup() const { return m_group; }
   bool IsVisible() const { return m_visible; }
-  void SetVisible(bool visible) { m_visible = visible; }
   // A persistent item is part of the project; an outside one was only opened into the group.
   bool IsPersistent() const { return m_persistent; }
   void SetPersistent(bool persistent) { m_persistent = persistent; }

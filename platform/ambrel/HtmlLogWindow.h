@@ -16,7 +16,6 @@ public:
 
   // A Close button below the text, which closes the window that holds the log.
   void AddCloseButton();
-  QTextBrowser* GetBrowser() const { return m_browser; }
 
 private:
   QTextBrowser* m_browser;

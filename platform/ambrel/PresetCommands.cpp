@@ -51,14 +51,6 @@ TPresetLink const* FindPresetLink(QByteArray const& dialogAction)
   return nullptr;
 }
 
-QByteArrayList GetPresetLinkNames()
-{
-  QByteArrayList names;
-  for (TLinkEntry const& entry : Links())
-    names << entry.dialogAction;
-  return names;
-}
-
 QAction* CreatePresetCommand(TCustomActionHelper const& helper, QString const& presetFile,
                              QString const& title)
 {

@@ -24,8 +24,6 @@ struct TPresetLink
 void RegisterPresetLink(QByteArray const& dialogAction, TPresetLink link);
 // Null when the dialog action has none.
 TPresetLink const* FindPresetLink(QByteArray const& dialogAction);
-// The dialog actions that have a link, in the order they were registered.
-QByteArrayList GetPresetLinkNames();
 
 // What a preset box needs to turn its presets into commands of the explicit action.
 struct TCustomActionHelper

@@ -75,8 +75,6 @@ public:
 
   QByteArray const& GetKind() const { return m_kind; }
   QString const& GetFolder() const { return m_folder; }
-  // Factory presets come embedded in the program rather than as files.
-  bool HasEmbeddedPresets() const { return m_embeddedPresets; }
   // The folder of the user's presets of this kind: the folder itself when absolute.
   TFileName GetRootFolder() const;
   // The folder of the factory presets of this kind.

@@ -45,8 +45,6 @@ public:
   QString GetTitle() const;
   void SetTitle(QString const& title);
   TDocument* GetDocument() const;
-  int GetVisibility() const { return m_visibility.load(); }
-  void SetVisibility(int visibility) { m_visibility.store(visibility); }
   bool IsVisible() const { return m_visibility.load() != 0; }
   bool GetOption() const { return m_option; }
   // Frames total of the task and the fraction done (0 to 1); a total of 0 when the task tells none.

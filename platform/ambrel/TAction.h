@@ -31,7 +31,6 @@ public:
   int GetGroup() const;
   int GetOptions() const;
   QKeySequence const& GetDefaultKeys() const { return m_defaultKeys; }
-  bool HasDefaultKeys() const { return !m_defaultKeys.isEmpty(); }
   // The keys the action has: the user's when given, else the defaults (may be none).
   QKeySequence const& GetKeys() const { return m_keys; }
   bool HasKeys() const { return m_hasKeys; }
@@ -40,7 +39,6 @@ public:
 
   // The key the action answers now: its keys when live, none otherwise.
   void SetKeyLive(bool live);
-  bool IsKeyLive() const { return m_keyLive; }
 
   // The text of an action: the germ's text, or for an argumented one what the informer makes of it.
   static QString GetActionUiName(QByteArray const& keyName, TGerm const& germ, TActionRegistry* registry);

@@ -29,7 +29,6 @@ public:
   int GetOptions() const { return m_options; }
   bool IsAction() const { return m_isAction; }
   TActionRegistry* GetRegistry() const { return m_registry; }
-  bool HasTextArgument() const { return m_textArgument; }
   // The action of the row, or null (a category, or an action gone meanwhile).
   QAction* GetAction() const;
 

@@ -81,7 +81,6 @@ public:
   void SetOwner(QWidget* owner);
   // The main window's rule for keys (above); it follows the active view from then on.
   void SetContextRule(bool on);
-  bool HasContextRule() const { return m_contextRule; }
   void SetTargetFinder(TTargetFinder finder);
   // The default targets: focused tool panel, active view, its document, owner, application.
   QList<QObject*> DefaultTargets() const;

@@ -323,18 +323,6 @@ QRect TAppMainWindow::AvailableScreenGeometry(int screen, int margin)
   return chosen->availableGeometry().adjusted(margin, margin, -margin, -margin);
 }
 
-QMenu* TAppMainWindow::GetFileMenu() const
-{
-  QObject const* at = this;
-  for (QByteArray const& name : m_fileMenuPath.split('/'))
-  {
-    if (name.isEmpty() || !at)
-      return nullptr;
-    at = at->findChild<QObject*>(QString::fromLatin1(name));
-  }
-  return at == this ? nullptr : qobject_cast<QMenu*>(const_cast<QObject*>(at));
-}
-
 void TAppMainWindow::changeEvent(QEvent* event)
 {
   QMainWindow::changeEvent(event);
@@ -423,11 +411,6 @@ QWidget* TAppMainWindow::GetWindowRibbon() const
 TDocument* TAppMainWindow::ActiveDoc() const
 {
   return GetActiveDocument();
-}
-
-TFileGroup* TAppMainWindow::ActiveFileGroup() const
-{
-  return GetProject().GetActiveFileGroup();
 }
 
 void TAppMainWindow::_UpdateTitle()

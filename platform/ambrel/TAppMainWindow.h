@@ -26,7 +26,6 @@ class QTabBar;
 class QUuid;
 class TDocFactory;
 class TDocument;
-class TFileGroup;
 class QVariant;
 class TFileNameList;
 class TFilePlacement;
@@ -112,9 +111,8 @@ public:
   // every side; an empty rectangle without a screen.
   static QRect AvailableScreenGeometry(int screen, int margin);
   // The menu at the path of object names below the window ("MenuBarMain/MenuFile") is its file
-  // menu; found when asked, null while the menus are not built.
+  // menu.
   void IdentifyFileMenu(QByteArray const& path) { m_fileMenuPath = path; }
-  QMenu* GetFileMenu() const;
 
   // ---- hooks of the document workspace ----
   // The window became active or inactive; nothing by default.
@@ -139,9 +137,8 @@ public:
   QTabBar* ActivePrevNextTabBar() const;
   // The window's ribbon; none by default.
   virtual QWidget* GetWindowRibbon() const;
-  // The active document, and the project's active file group; null when there is none.
+  // The active document; null when there is none.
   TDocument* ActiveDoc() const;
-  TFileGroup* ActiveFileGroup() const;
   // The title: the active document's, then the application's name.
   void _UpdateTitle();
 

@@ -87,7 +87,8 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
 
   s_loggingRulesCallback = id.loggingRulesCallback;
   LoadCoreEarlyLoggingSettings(m_settings->GetSettings(), AfterEarlyLoggingSettings);
-  m_previousRunOnceOk = ReadApplicationRunOnceOk();
+  // Clears the flag, so that a run that dies before its start-up ends leaves it clear.
+  ReadApplicationRunOnceOk();
 
   connect(m_singleInstance.get(), &TSingleInstance::SignalMessageReceived, this,
           &TApplication::OnMessageFromOtherInstance);
@@ -150,21 +151,6 @@ void TApplication::SetAssistant(TAssistant* assistant)
 void TApplication::RegisterActionSeeds(TActionSeed const* table)
 {
   RegisterActionSeedTable(table);
-}
-
-void TApplication::RegisterMenuSeeds(TMenuSeed const* table)
-{
-  RegisterMenuSeedTable(table);
-}
-
-QVector<TActionSeed const*> const& TApplication::GetActionSeeds() const
-{
-  return GetActionSeedTables();
-}
-
-QVector<TMenuSeed const*> const& TApplication::GetMenuSeeds() const
-{
-  return GetMenuSeedTables();
 }
 
 void TApplication::PossiblyImportOldAppSettings(QStringList const& oldVersions)

@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <memory>
 #include <thread>
@@ -29,7 +28,6 @@ class TSingleInstance;
 class TTranslator;
 // The action and menu tables of the program; the framework keeps them as they are given.
 struct TActionSeed;
-struct TMenuSeed;
 
 class TApplication : public QApplication
 {
@@ -60,7 +58,6 @@ public:
   void SetBackgroundMode(bool on) { m_backgroundMode = on; }
 
   // Suffix of the edition in resource names ("-bavo").
-  QByteArray const& GetEditionSuffix() const { return m_editionSuffix; }
   void SetEditionSuffix(QByteArray const& suffix) { m_editionSuffix = suffix; }
 
   // The translator of Qt's own texts; the application takes it over (Qt parent) when it sets one.
@@ -82,9 +79,6 @@ public:
   // action table is registered first, by the constructor; the seed index forgets all tables when the
   // application goes.
   void RegisterActionSeeds(TActionSeed const* table);
-  void RegisterMenuSeeds(TMenuSeed const* table);
-  QVector<TActionSeed const*> const& GetActionSeeds() const;
-  QVector<TMenuSeed const*> const& GetMenuSeeds() const;
 
   // Offers, once, to import the settings of an older version: when this version has no
   // "Preferences/General.dat" yet and a folder named after one of the old versions (newest first)
@@ -125,8 +119,6 @@ public:
   // A later launch without arguments asks whether to start a second instance (on by default); the
   // user said yes.
   bool AsksAboutSecondInstance() const { return m_asksAboutSecondInstance; }
-  void SetAsksAboutSecondInstance(bool on) { m_asksAboutSecondInstance = on; }
-  bool IsSecondInstance() const { return m_secondInstance; }
   void SetSecondInstance(bool on) { m_secondInstance = on; }
 
   // Hooks. Defaults: quitting is allowed; the rest does nothing, answers false or an empty text.
@@ -178,7 +170,6 @@ public:
   // this run got there: a run that died before leaves it clear. The flag is written to the file on
   // a thread of its own, which the application object waits for when it goes.
   void SetApplicationRunOnceOk();
-  bool WasPreviousRunOnceOk() const { return m_previousRunOnceOk; }
   // Reads the stored flag and clears it; what the constructor does.
   bool ReadApplicationRunOnceOk();
 
@@ -238,7 +229,6 @@ private:
   bool m_quitting = false;
   bool m_askingToQuit = false;
   bool m_backgroundMode = false;
-  bool m_previousRunOnceOk = false;
   std::thread m_runOnceOkWriter;
 };
 

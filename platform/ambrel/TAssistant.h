@@ -14,8 +14,6 @@ public:
   TAssistant(QString const& maker, QString const& product, QString const& majorVersion, QString const& helpId,
              QString const& productTitle, QString const& guideTitle);
 
-  QString const& GetHelpId() const { return m_helpId; }
-  QString const& GetGuideTitle() const { return m_guideTitle; }
   // "Cache/Assistant/<help id>" below the active root (not created here).
   TFileName GetCacheFolder() const;
 

@@ -15,9 +15,6 @@ class TAutoHideChildToolWindow : public QObject
 public:
   explicit TAutoHideChildToolWindow(QWidget* toolWindow);
 
-  // The tool window is hidden for its parent's window, not by the user.
-  bool IsAutoHidden() const { return m_autoHidden; }
-
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -30,11 +30,6 @@ void TBackstagePage::ActivateSubPage(int subPage, int)
     m_navigator->TriggerFolderAction(key, false);
 }
 
-bool TBackstagePage::CanShowPage() const
-{
-  return true;
-}
-
 bool TBackstagePage::IsEnabledForContext(TDocument const*)
 {
   return true;

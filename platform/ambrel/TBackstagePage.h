@@ -29,7 +29,6 @@ public:
   virtual void AboutToShowPage();
   // Opens the navigator's folder of the sub-page's kind (the view names it), when there is one.
   virtual void ActivateSubPage(int subPage, int how);
-  virtual bool CanShowPage() const;
   virtual bool IsEnabledForContext(TDocument const* document);
   virtual QString GetHelpLink() const;
   // Opens the folder of the type's kind when the page has one.

@@ -88,12 +88,6 @@ void TBackstageView::AddSeparator()
   m_list->insertWidget(m_list->count() - 1, line);
 }
 
-QAction* TBackstageView::PageAction(TBackstagePage const* page) const
-{
-  int const i = m_pages.indexOf(const_cast<TBackstagePage*>(page));
-  return i < 0 ? nullptr : m_actions.at(i);
-}
-
 void TBackstageView::SwitchToPage(TBackstagePage* page, bool canAutoSwitchSubPage)
 {
   int const i = m_pages.indexOf(page);
@@ -293,9 +287,4 @@ void TBackstageView::UpdateCaption()
     text = m_document->HasUserFileName() ? m_document->GetFileName(0).GetTitleQ() : m_document->GetTitle();
   m_caption->setText(text);
   m_caption->setVisible(!m_caption->text().isEmpty());
-}
-
-QString TBackstageView::GetCaptionText() const
-{
-  return m_caption->text();
 }

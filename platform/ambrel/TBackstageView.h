@@ -36,7 +36,6 @@ public:
   QAction* AddPage(TBackstagePage* page, TGroupSpec const& group);
   void AddSeparator();
   QList<TBackstagePage*> GetPages() const { return m_pages; }
-  QAction* PageAction(TBackstagePage const* page) const;
 
   // Shows the page on the right (it is told first); with canAutoSwitchSubPage the page opens the
   // folder of the active document's type.
@@ -66,7 +65,6 @@ public:
 
   // The caption above the page list names the active document as it is called now (after a rename).
   void UpdateCaption();
-  QString GetCaptionText() const;
 
 public slots:
   void _Show();

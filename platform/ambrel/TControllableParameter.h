@@ -132,7 +132,6 @@ public:
   using TControllableParameter::TControllableParameter;
 
   TControllableParameter* GetTarget() const { return m_target; }
-  QByteArray const& GetLockHash() const { return m_lockHash; }
   bool IsLocked() const { return !m_lockHash.isEmpty(); }
   // Looks for the target anew (force: also while locked): 0 none, 1 the locked target, 2 another
   // one. The base finds none.

@@ -41,8 +41,6 @@ public:
 
   void UpdateControls() override;
 
-  QTreeWidget* GetTree() const { return m_tree; }
-  QKeySequenceEdit* GetKeyEdit() const { return m_keyEdit; }
   // The last refusal or failure, empty after a change that went through.
   QString GetMessage() const;
   // The item a row of the tree shows, or null.

@@ -189,7 +189,6 @@ void TDialogBase::_OnNewSetting()
   if (IsUpdating())
     return;
   SaveData();
-  ++m_presetChanges;
   if (m_editedPreset)
     m_editedPreset->SetChanged(true);
 }
@@ -293,7 +292,6 @@ void TDialog::SetFixedSize()
 
 void TDialog::InitModelessSys()
 {
-  m_modeless = true;
   setModal(false);
   ConnectApplyButton();
 }
@@ -391,21 +389,6 @@ void TDialogAdapter::SetActiveDoc(TDocument* document)
 
 namespace
 {
-class TTextOnlyDialog : public TDialog
-{
-public:
-  TTextOnlyDialog(QWidget* parent, QString const& text) : TDialog(parent, EEmbeddedDialog, Qt::Widget)
-  {
-    auto* const layout = new QVBoxLayout(this);
-    auto* const label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("m_text"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-  }
-  void UpdateControls() override {}
-};
-
 class TFolderPreferencesDialog : public TDialog
 {
 public:
@@ -480,11 +463,6 @@ private:
   QList<TEntry> m_entries;
 };
 } // namespace
-
-TDialogAdapter* CreateTextOnlyEditor(QWidget* parent, QString const& text)
-{
-  return new TDialogAdapter(parent, new TTextOnlyDialog(parent, text));
-}
 
 TDialogAdapter* CreateFolderPreferencesDialog(QWidget* parent, QByteArray const& key, bool showOpenFolders,
                                               bool showFavorites, bool)

@@ -87,8 +87,6 @@ public:
   bool IsUpdating() const { return m_updateCount > 0; }
   void SetEditedPreset(TAbstractPreset* preset) { m_editedPreset = preset; }
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
-  // The number of changes the watch recorded.
-  int GetPresetChangeCount() const { return m_presetChanges; }
   // Fits the dialog to its contents once the events pending now have run (layouts settle only then);
   // with fixedSize the user cannot resize it afterwards. Does nothing when the dialog is no widget.
   void QueuedAdjustSize(bool fixedSize);
@@ -118,7 +116,6 @@ public:
 private:
   TAbstractPreset* m_editedPreset = nullptr;
   int m_updateCount = 0;
-  int m_presetChanges = 0;
 };
 
 class TDialog : public QDialog, public TDialogBase
@@ -138,7 +135,6 @@ public:
   // Where the dialog opens when it is first shown: 0 where the window system puts it, 1 centred over
   // its parent's window, 3 centred on the screen of the mouse pointer; always inside that screen.
   void SetForcedOpenPosition(int position) { m_forcedOpenPosition = position; }
-  int GetForcedOpenPosition() const { return m_forcedOpenPosition; }
   // Fits the height to the contents once the events pending now have run.
   void AdjustHeightLater();
   // The dialog keeps the size its contents ask for; the user cannot resize it.
@@ -147,7 +143,6 @@ public:
   // A tool dialog that stays open beside its parent: not modal, Apply runs Apply and re-checks,
   // Close (or Escape) hides it; it is kept to be found again.
   void InitModelessSys();
-  bool IsModeless() const { return m_modeless; }
   // The Close button of the box goes (a tool window closes through its title bar).
   static void HideCloseButton(QDialogButtonBox* box);
   // The box's Help buttons go: a Help button that opens no page does nothing.
@@ -170,7 +165,6 @@ private:
   void MoveToForcedOpenPosition();
 
   bool m_embedded = false;
-  bool m_modeless = false;
   bool m_applyConnected = false;
   bool m_placed = false;
   int m_forcedOpenPosition = 0;
@@ -194,9 +188,6 @@ public:
 private:
   QPointer<TDialog> m_dialog;
 };
-
-// The least editor of a preference area that has none in this version: the text, centred.
-TDialogAdapter* CreateTextOnlyEditor(QWidget* parent, QString const& text);
 
 // The folders the document kinds start in (each editable kind's open folder) and their favourite
 // folders, one per line; committed when the editor is left. key: the kind shown alone (empty: all).

@@ -79,7 +79,6 @@ public:
   void AddFolder(QString const& folder);
   QString const& GetOpenFolder() const { return m_openFolder; }
   void SetOpenFolder(QString const& folder) { m_openFolder = folder; }
-  QString const& GetSaveFolder() const { return m_saveFolder; }
   void SetSaveFolder(QString const& folder) { m_saveFolder = folder; }
   // The open folder as a file name, for the file browsers that follow it.
   TFileName GetOpenPath() const { return TFileName(m_openFolder); }

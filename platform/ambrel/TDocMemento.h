@@ -24,7 +24,6 @@ public:
   virtual void WriteState(TTaggedOutputStream& stream, long argument, char const* tag, int index) const;
   virtual bool RestoreState(TTaggedInputStream& stream, long argument, char const* tag, int index);
 
-  QByteArray const& GetFactoryId() const { return m_factoryId; }
   QByteArray const& GetSubWindowMemento() const { return m_subWindowMemento; }
   void AssignSubWindowMemento(QByteArray const& memento) { m_subWindowMemento = memento; }
 

@@ -73,7 +73,6 @@ public:
   QUuid const& GetFileGroupKey() const { return m_fileGroupKey; }
   void SetFileGroupKey(QUuid const& key) { m_fileGroupKey = key; }
   void AddCompatibleDockableCategory(QString const& category, bool alsoForControlWindows);
-  QStringList const& GetCompatibleCategories() const { return m_categories; }
 
   // The layout as bytes of a file group's stored layout; RestoreLayout reads such bytes (damaged or
   // empty bytes leave an empty space, which the edit area fills with the group's preset).

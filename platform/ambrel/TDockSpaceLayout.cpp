@@ -95,11 +95,6 @@ bool TDockSpaceLayout::TNode::operator==(TNode const& o) const
          current == o.current;
 }
 
-int TDockSpaceLayout::CountTabGroups() const
-{
-  return TabGroups().size();
-}
-
 QList<TDockSpaceLayout::TNode const*> TDockSpaceLayout::TabGroups() const
 {
   QList<TNode const*> groups;

@@ -32,7 +32,6 @@ struct TDockSpaceLayout
   static constexpr int kMaxTabs = 1024;
 
   bool IsEmpty() const { return !root.splitter && root.id.isEmpty(); }
-  int CountTabGroups() const;
   // The tab groups' nodes depth first.
   QList<TNode const*> TabGroups() const;
 

@@ -28,13 +28,10 @@ public:
 
   QPixmap const& GetPixmap() const { return m_pixmap; }
   QRect const& GetRect() const { return m_rect; }
-  // Where the mouse holds the picture, relative to its top left.
-  QPoint GetHotSpot() const { return m_hotSpot; }
 
 private:
   QPixmap m_pixmap;
   QRect m_rect;
-  QPoint m_hotSpot;
 };
 
 class TDrag : public QObject

@@ -67,7 +67,6 @@ public:
   // target: the object whose `_PostedDropEvent(ShMimeData)` slot runs the second pass.
   TDropHandler(QObject* target, QDropEvent* event);
 
-  bool IsFirstPass() const { return !m_secondPass; }
   // First pass: copies the drop, posts the copy to the target and accepts the event: true, the caller
   // returns. Second pass (a TPostedDropEvent): false, the caller carries out the drop. When the target
   // dies before the posted call runs, the drop is dropped.

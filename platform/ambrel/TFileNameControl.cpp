@@ -48,7 +48,7 @@ void TFileNameControl::Browse()
       SetFileName2(m_selector->GetFileName().qString());
     return;
   }
-  QString const start = GetFileName().isEmpty() ? m_folder : GetFileName();
+  QString const start = GetFileName();
   QString const chosen = QFileDialog::getOpenFileName(this, QString(), start, m_filter);
   if (!chosen.isEmpty())
     SetFileName2(chosen);

@@ -20,9 +20,8 @@ public:
   void SetFileName2(QString const& name);
   // The same from a UTF-8 text (a file name as documents store it).
   void SetUtf8FileName2(char const* name);
-  // The filter and start folder of the browse dialog.
+  // The filter of the browse dialog.
   void SetFilter(QString const& filter) { m_filter = filter; }
-  void SetStartFolder(QString const& folder) { m_folder = folder; }
   // The selection that browses from now on (filters, remembered folder); not owned, null: the plain
   // open dialog over the filter and start folder above.
   void SetFileSelector(TFileSelector* selector) { m_selector = selector; }
@@ -38,6 +37,5 @@ private:
   QLineEdit* m_edit = nullptr;
   QToolButton* m_browse = nullptr;
   QString m_filter;
-  QString m_folder;
   TFileSelector* m_selector = nullptr;
 };

@@ -21,7 +21,6 @@ public:
   // The caption of the folder chooser.
   void SetCaption(QString const& caption) { m_caption = caption; }
   QLineEdit* GetEdit() const { return m_edit; }
-  QToolButton* GetBrowseButton() const { return m_browse; }
 
 signals:
   void SignalPathChanged(QString const& path);

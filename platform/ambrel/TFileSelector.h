@@ -47,11 +47,9 @@ public:
   QString const& GetFilter() const { return m_filter; }
   // Index into the filter list; -1: none chosen.
   void SetSelectedFilter(int index) { m_selectedFilter = index; }
-  int GetSelectedFilter() const { return m_selectedFilter; }
   void SetMultiSelection(bool several) { m_several = several; }
   // Without a path key the folder is only the start of this selection.
   void SetPathRegistration(QString const& key) { m_pathKey = key; }
-  QString const& GetPathRegistration() const { return m_pathKey; }
   // The folder registered under the key, else the given default.
   static QString GetRegisteredPath(QString const& key, QString const& fallback);
   static void RegisterPath(QString const& key, QString const& folder);

@@ -19,7 +19,6 @@ TFileTabGroup::TFileTabGroup(QByteArray const& id, QByteArray const& options, QW
   setDocumentMode(true);
   setTabsClosable(true);
   setMovable(true);
-  ReadFileTabGroupOptions(options, m_optionsValue);
   m_centerButton = new QToolButton(this);
   m_centerButton->setObjectName("CenterButton");
   m_centerButton->setAutoRaise(true);

@@ -24,8 +24,6 @@ public:
 
   QByteArray const& GetId() const { return m_id; }
   QByteArray const& GetOptions() const { return m_options; }
-  // The value of the options record; 0 without one.
-  int GetOptionsValue() const { return m_optionsValue; }
   int GetAffinity() const { return m_affinity; }
   void SetAffinity(int affinity) { m_affinity = affinity; }
   QUuid const& GetFileGroupKey() const { return m_fileGroupKey; }
@@ -67,7 +65,6 @@ public:
 private:
   QByteArray m_id;
   QByteArray m_options;
-  int m_optionsValue = 0;
   int m_affinity = -1;
   QUuid m_fileGroupKey;
   QToolButton* m_centerButton = nullptr;

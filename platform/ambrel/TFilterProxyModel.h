@@ -14,7 +14,6 @@ public:
   explicit TFilterProxyModel(QObject* parent = nullptr);
   ~TFilterProxyModel() override;
 
-  QString const& GetSearchText() const { return m_searchText; }
   void SetSearchText(QString const& text);
 
   // Hands the request to the source model.

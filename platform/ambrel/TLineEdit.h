@@ -43,10 +43,8 @@ public:
   // Return (or Enter) raises SignalReturnKey and is kept from the dialog's default button; off by
   // default.
   void SetReturnKeySignal(bool on) { m_returnKeySignal = on; }
-  bool HasReturnKeySignal() const { return m_returnKeySignal; }
   // The keypad's Enter raises SignalEnterKey instead (and is kept from the dialog too); off by default.
   void SetEnterKeySignal(bool on) { m_enterKeySignal = on; }
-  bool HasEnterKeySignal() const { return m_enterKeySignal; }
 
 signals:
   // Every change of the text, typed or set.

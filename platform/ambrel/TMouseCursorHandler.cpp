@@ -19,7 +19,6 @@ bool TMouseCursorHandler::SetCursor(QCursor const& cursor)
     return false;
   m_cursor = cursor;
   m_set = true;
-  ++m_changes;
   m_widget->setCursor(cursor);
   return true;
 }

@@ -14,9 +14,6 @@ public:
 
   // True when the widget got a different cursor.
   bool SetCursor(QCursor const& cursor);
-  QCursor const& GetCursor() const { return m_cursor; }
-  // How often the widget's cursor was set (diagnostics and tests).
-  int GetChangeCount() const { return m_changes; }
 
   static bool IsSameCursor(QCursor const& a, QCursor const& b);
 
@@ -24,5 +21,4 @@ private:
   QPointer<QWidget> m_widget;
   QCursor m_cursor;
   bool m_set = false;
-  int m_changes = 0;
 };

@@ -91,7 +91,6 @@ protected:
   // A system drag (QDrag) ran to its end: the release it swallowed counts as done, and the gesture
   // gets its OnButtonUp when the operation that ran the drag returns.
   void SetSystemDraggingDone() { m_systemDraggingDone = true; }
-  bool IsSystemDraggingDone() const { return m_systemDraggingDone; }
   // Milliseconds between the last two presses this gesture got; -1 after one press.
   int64_t MsSinceLastClick() const { return m_msSinceLastClick; }
   // The gesture that continues after this one answers ENext.

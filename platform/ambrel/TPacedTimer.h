@@ -15,7 +15,6 @@ public:
   TPacedTimer(int periodMs, std::function<void()> call, QObject* parent = nullptr);
   ~TPacedTimer() override;
 
-  int GetPeriod() const { return m_periodMs; }
   // The beat calls it; no timer of its own runs.
   bool IsPaced() const { return m_beatMs != 0; }
 

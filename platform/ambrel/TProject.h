@@ -138,7 +138,6 @@ public:
                                 TPopupWidgetHandler* handler);
   // The group a context menu was last opened for.
   void SetContextFileGroupKey(QUuid const& key) { m_contextGroup = key; }
-  QUuid GetContextFileGroupKey() const { return m_contextGroup; }
   // The group's outside files become part of the project; the number made persistent.
   int MakeAllOutsideFilesPersistent(QUuid const& key);
   // Closes the document as the user does (it may refuse, e.g. to keep unsaved changes); true when it
@@ -163,7 +162,6 @@ public:
   // The file item a file tab's context menu was opened for: set while that menu runs, cleared (a
   // null key) when it ends; the previous key is returned for the caller to put back.
   QUuid SetContextFileItemKey(QUuid const& key);
-  QUuid GetContextFileItemKey() const { return m_contextItem; }
   // The file item a command applies to: the context menu's while it runs, else the active file
   // item (the active document's, in the active file group first); null when there is none.
   TFileItem* FileItemAsFunctionTarget() const;

@@ -229,8 +229,6 @@ QWidget* TRibbonPanel::AddWidgetWithCaption(QIcon const& icon, QString const& ca
 
 void TRibbonPanel::SetAllowedVisibility(bool allowed)
 {
-  m_worksWithAllowedVisibility = true;
-  m_visibilityAllowed = allowed;
   setVisible(allowed);
 }
 

@@ -79,8 +79,6 @@ public:
   // A panel that works with allowed visibility shows exactly while it is allowed; its owner allows it
   // instead of showing or hiding it.
   void SetAllowedVisibility(bool allowed);
-  bool WorksWithAllowedVisibility() const { return m_worksWithAllowedVisibility; }
-  bool IsVisibilityAllowed() const { return m_visibilityAllowed; }
 
   // The widths (pixels, ascending) the panel can take; empty: its own size. The panel asks for the
   // widest of them.
@@ -88,8 +86,6 @@ public:
   QSize sizeHint() const override;
 
 private:
-  bool m_worksWithAllowedVisibility = false;
-  bool m_visibilityAllowed = true;
   QString m_title;
   int m_layout;
   QLabel* m_titleLabel = nullptr;
@@ -257,7 +253,6 @@ public:
   // The titles of the tabs, in order.
   QStringList TabTitles() const;
   QTabBar* GetTabBar() const { return m_tabs; }
-  TRibbonBand* GetBand() const { return m_band; }
   // The height of the row of the File button and the tabs, from the ribbon's top.
   int TabRowHeight() const;
 
@@ -282,7 +277,6 @@ public:
   // and with the band while the ribbon is minimised.
   void SetLogoPixmap(QPixmap const& pixmap, int margin, bool show);
   QPixmap const& GetLogoPixmap() const { return m_logo; }
-  QLabel* GetLogoLabel() const { return m_logoLabel; }
   // The menu of the bars' positions, filled by AddBarPositionMenuItems.
   QMenu* CreateBarPositionMenu(QWidget* parent);
   // Where the backstage view's top lies.

@@ -73,8 +73,6 @@ public:
   QAction* FindAction(QByteArray const& name) const;
   ~TRibbonControl() override;
 
-  // The ribbon's stored state while the section builders run; null before and after.
-  TTaggedInputStream* GetConfigInputStream() const { return m_configStream; }
   TEnvelopeState* GetEnvelopeRibbonState() const { return m_envelopeRibbonState.get(); }
   ShAbstractContextData const& GetVariables() const { return m_variables; }
   // A new variable set for the active audio document; the old one lives on while others hold it.
@@ -112,7 +110,6 @@ public:
   QIcon SectionIcon(int key) const;
   // The document is no longer the one the ribbon follows: the montage sections let it go.
   void DetachFromDocument(QObject* document);
-  int GetCurrentDocType() const { return m_currentDocType; }
 
   void ShowEnvelopeSectionFirstPart(bool force);
   void ShowEnvelopeSectionSecondPart(bool force);

@@ -55,8 +55,3 @@ void TRichTextEditor::SetRichTextEditMode(bool on)
 {
   m_edit->setAcceptRichText(on);
 }
-
-bool TRichTextEditor::IsRichTextEditMode() const
-{
-  return m_edit->acceptRichText();
-}

@@ -24,10 +24,8 @@ public:
   // The formatting tools offered beside the text (bits; 0 none). No tool is built yet, so only the
   // value is kept.
   void SetFeatures(int features) { m_features = features; }
-  int GetFeatures() const { return m_features; }
   // Off: pasted or dropped text arrives as plain text.
   void SetRichTextEditMode(bool on);
-  bool IsRichTextEditMode() const;
 
 private:
   QTextEdit* m_edit;

@@ -24,7 +24,6 @@ public:
   // The file chosen: the typed title with the extension in the root folder; empty without a title.
   QString GetResultFileName() const;
   TLineEdit* GetLineEdit() const { return m_title; }
-  QString const& GetFrameworkData() const { return m_frameworkData; }
 
 signals:
   // Return in the title entry: the user chose this file.

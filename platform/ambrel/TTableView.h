@@ -58,7 +58,6 @@ public:
   TViewHorizontalHeader(TViewColumnInfoList const& columns, QWidget* parent);
   // Shows the columns the records name (in their order) and hides the others.
   void SetColumnInfo(TViewColumnInfoList const& columns);
-  TViewColumnInfoList const& GetColumnInfo() const { return m_columns; }
 
 private:
   void Apply();
@@ -121,7 +120,6 @@ public:
 
   TClickItemDelegate(int inputEvents, QObject* parent);
 
-  int GetInputEvents() const { return m_inputEvents; }
   // The click's value lies in the left half of the cell.
   static bool ClickedCellLogicalOffsetInLeftPart(QVariant const& value);
 

@@ -12,7 +12,6 @@ class TToolButtonGroup : public QHBoxLayout
 public:
   explicit TToolButtonGroup(QWidget* parent = nullptr, bool grouped = false);
 
-  bool IsGrouped() const { return m_grouped; }
   // Every change of the row passes here: newly added buttons join the group.
   void invalidate() override;
 

@@ -48,7 +48,6 @@ public:
   // The title and icon also become the panel's window title and icon.
   void SetTabPanelDescription(TTabPanelDescription description);
   TTabPanelDescription const& GetTabPanelDescription() const { return m_description; }
-  QString TabTitle() const { return m_description.title; }
   QIcon TabIcon() const { return m_description.icon; }
   int DockFeatures() const { return m_description.dockFeatures; }
   // A title's colour parts as the plain words ("MASTER SECTION"); name when the title is empty.

@@ -16,7 +16,6 @@ public:
   bool IsPassThrough() const { return m_passThrough; }
   // On by default: a text without translation that holds token variables comes back with them
   // replaced (null when none was replaced), so Qt does not show the raw token.
-  bool GetReplacesUntranslatedTokens() const { return m_replaceUntranslatedTokens; }
   void SetReplacesUntranslatedTokens(bool on) { m_replaceUntranslatedTokens = on; }
 
   // Null when there is no translation.

@@ -23,9 +23,7 @@ public:
   TDocument* GetDocument() const;
   // The view is the front view of the main window (the active document's) or no longer is.
   virtual void SetFrontView(bool front) { m_front = front; }
-  bool IsFrontView() const { return m_front; }
   // The widget inside the view that had the focus last.
-  QWidget* GetFocusWidget() const { return m_focusWidget.data(); }
   void SetFocusWidget(QWidget* widget) { m_focusWidget = widget; }
   // The icon of the view's tab; none by default.
   virtual QIcon TabIcon() const { return QIcon(); }

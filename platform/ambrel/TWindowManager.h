@@ -173,14 +173,12 @@ public:
   void ToggleMaximizedState(QWidget* area);
 
   // Nesting: a restore of a window layout is under way.
-  bool IsRestoringLayout() const { return m_restoring > 0; }
   void BeginRestore() { ++m_restoring; }
   void EndRestore() { --m_restoring; }
 
   // The main windows follow the active document's type (EDocType, 0 none). Least form: the type is
-  // kept for the windows that ask, and announced when it changes.
+  // kept and announced when it changes.
   void ConfigureMainWindowsForDocumentType(int docType);
-  int GetMainWindowsDocumentType() const { return m_documentType; }
 
 signals:
   void SignalUpdatedControlWindowNames();

@@ -22,8 +22,6 @@ struct TSecretFunctions
   decltype(&secret_password_store_finish) storeFinish = nullptr;
   decltype(&secret_password_lookup) lookup = nullptr;
   decltype(&secret_password_lookup_finish) lookupFinish = nullptr;
-  decltype(&secret_password_clear) clear = nullptr;
-  decltype(&secret_password_clear_finish) clearFinish = nullptr;
   decltype(&secret_password_free) free = nullptr;
   decltype(&g_cancellable_new) cancellableNew = nullptr;
   decltype(&g_cancellable_cancel) cancellableCancel = nullptr;
@@ -46,15 +44,13 @@ TSecretFunctions const& Secret()
     bind(f.storeFinish, "secret_password_store_finish");
     bind(f.lookup, "secret_password_lookup");
     bind(f.lookupFinish, "secret_password_lookup_finish");
-    bind(f.clear, "secret_password_clear");
-    bind(f.clearFinish, "secret_password_clear_finish");
     bind(f.free, "secret_password_free");
     bind(f.cancellableNew, "g_cancellable_new");
     bind(f.cancellableCancel, "g_cancellable_cancel");
     bind(f.objectRef, "g_object_ref");
     bind(f.objectUnref, "g_object_unref");
-    f.available = f.store && f.storeFinish && f.lookup && f.lookupFinish && f.clear && f.clearFinish &&
-                  f.free && f.cancellableNew && f.cancellableCancel && f.objectRef && f.objectUnref;
+    f.available = f.store && f.storeFinish && f.lookup && f.lookupFinish && f.free && f.cancellableNew &&
+                  f.cancellableCancel && f.objectRef && f.objectUnref;
     return f;
   }();
   return functions;
@@ -180,20 +176,4 @@ ECredentialResult LookupCredential(QByteArray const& host, QByteArray const& use
   password = QByteArray(found);
   Secret().free(found);
   return ECredentialResult::EDone;
-}
-
-ECredentialResult ClearCredential(QByteArray const& host, QByteArray const& user)
-{
-  QByteArray const service = ServiceName();
-  if (!Secret().available)
-    return ECredentialResult::EUnreachable;
-  TCall call;
-  Secret().clear(Schema(), call.cancellable, &TCall::Done, &call, "service", service.constData(), "host",
-                 host.constData(), "user", user.constData(), nullptr);
-  call.Wait();
-  GError* error = nullptr;
-  bool const cleared = Secret().clearFinish(call.result, &error);
-  if (error || call.timedOut)
-    return Unreachable(error);
-  return cleared ? ECredentialResult::EDone : ECredentialResult::ENotFound;
 }

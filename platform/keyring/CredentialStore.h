@@ -17,4 +17,3 @@ enum class ECredentialResult : int
 ECredentialResult StoreCredential(QByteArray const& host, QByteArray const& user, QByteArray const& password);
 // The password of the host and user in password (empty unless found).
 ECredentialResult LookupCredential(QByteArray const& host, QByteArray const& user, QByteArray& password);
-ECredentialResult ClearCredential(QByteArray const& host, QByteArray const& user);

@@ -27,11 +27,6 @@ void ReplaceObject(FStringIDAttribute* attribute, CmObject* object)
 }
 } // namespace
 
-IArchiveErrorListener* GetArchiveErrorListener()
-{
-  return g_archiveErrorListener;
-}
-
 void SetArchiveErrorListener(IArchiveErrorListener* listener)
 {
   g_archiveErrorListener = listener;

@@ -14,7 +14,6 @@ class CmLinkedList;
 
 // The process-wide listener of the attribute archives' errors (the argument is the class name text);
 // null unless a host installs one, and the program installs none.
-IArchiveErrorListener* GetArchiveErrorListener();
 void SetArchiveErrorListener(IArchiveErrorListener* listener);
 // To the installed listener, if any.
 void ReportArchiveError(int32 code, char8 const* text);

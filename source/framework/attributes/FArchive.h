@@ -43,8 +43,6 @@ public:
   // A new reference for the caller, or null.
   virtual CmObject* LoadObject(char const* expectedClassName, bool shared) = 0;
   virtual int32 GetVersion() const { return m_version; }
-  virtual void* QueryFirst() const { return nullptr; }
-  virtual void* QuerySecond() const { return nullptr; }
   virtual bool StoreClass(MetaClass const* metaClass) = 0;
   virtual MetaClass const* LoadClass() = 0;
 
@@ -64,7 +62,6 @@ public:
   int32 GetErrorCode() const { return m_errorCode; }
   // The distinct codes met so far, in order of first occurrence.
   std::vector<int32> const& GetErrorList() const { return m_errors; }
-  IArchiveErrorListener* GetErrorListener() const { return m_listener; }
   void SetErrorListener(IArchiveErrorListener* listener) { m_listener = listener; }
   // True while the object's own Read runs in this archive: a back-reference to it from inside its
   // data closes a cycle, and a counted one makes the graph own itself.

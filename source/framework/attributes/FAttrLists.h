@@ -21,7 +21,6 @@ public:
   }
 
   virtual int32 Count() const = 0;
-  int32 GetCursor() const { return m_cursor; }
   void SetCursor(int32 cursor) { m_cursor = cursor; }
   // The cursor's index, then a step; -1 and the cursor back at 0 past the end.
   int32 TakeIndex();

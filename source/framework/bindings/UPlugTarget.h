@@ -32,8 +32,6 @@ public:
   // "BeginEdit" (begin) or "EndEdit" of the value, handed to the receiver's edit handler; always 1.
   int32 HandleEdit(bool begin, CmObject* value);
 
-  FUnknown* GetReceiver() const { return m_receiver; }
-
 private:
   FUnknown* m_receiver;
 };

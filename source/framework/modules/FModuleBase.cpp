@@ -206,8 +206,4 @@ void FModuleBase::SetUnloadQueue(IModuleUnloadQueue* queue)
   g_unloadQueue.store(queue);
 }
 
-IModuleUnloadQueue* FModuleBase::GetUnloadQueue()
-{
-  return g_unloadQueue.load();
-}
 } // namespace Tolvarine

@@ -76,7 +76,6 @@ public:
   static bool IsDeferredUnloading();
   // Not owned; null removes it.
   static void SetUnloadQueue(IModuleUnloadQueue* queue);
-  static IModuleUnloadQueue* GetUnloadQueue();
 
   static MetaClass metaClass;
 

@@ -108,11 +108,6 @@ Core::IReference* GetFileSelector()
   return TheContext().fileSelector;
 }
 
-String const* GetApplicationIdentityTexts()
-{
-  return TheContext().identity;
-}
-
 void SetWaitStatus(UI::IWaitStatus* service)
 {
   Install<UI::IWaitStatus, UI::NoWaitStatus>(TheContext().waitStatus, service);

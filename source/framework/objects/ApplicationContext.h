@@ -36,8 +36,6 @@ void SetWaitStatus(UI::IWaitStatus* service);
 void SetEventQueue(IEventQueue* service);
 void SetCommandManager(ICommandManager* service);
 void SetAlertDialog(Alert::IDialog* service);
-// The four identity texts, first to fourth, as the context was made with them.
-String const* GetApplicationIdentityTexts();
 
 // The run-time kit: process-wide singletons by type number.
 namespace RTK

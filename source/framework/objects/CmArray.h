@@ -21,8 +21,6 @@ public:
   // Items e with e.IsEqual(key).
   uint32 CountEqual(CmObject const* key) const override;
 
-  int32 GetGrowth() const { return m_growth; }
-
 protected:
   CmSlotArray(int32 initialSize, int32 growth);
   // The source's growth and as many slots, still empty.

@@ -39,8 +39,6 @@ public:
   CmIterator* NewIterator() const override;
 
   int32 GetOrder() const { return m_order; }
-  // The fewest keys a node other than the root holds between operations.
-  int32 GetMinimumKeys() const { return m_min; }
 
   struct Node
   {

@@ -47,7 +47,6 @@ public:
 
   // Items already present stay where they are until Rehash.
   void SetHashFunction(CmHashFunction function) { m_hashFunction = function; }
-  CmHashFunction GetHashFunction() const { return m_hashFunction; }
   // Moves every item, in iteration order, into that many new buckets (at least 1).
   bool Rehash(int32 bucketCount);
 

@@ -24,10 +24,10 @@ TEST(DocumentNamesTest, FileNamesTitlesAndTheUserFileName)
   TDocument untitled(&factory, nullptr, QString("Untitled 3"), &manager);
   EXPECT_FALSE(untitled.HasUserFileName());
   EXPECT_EQ(untitled.GetTitle(), QString("Untitled 3"));
-  SetUserFileName(untitled, TFileName(QString("/audio/new.wav")));
+  untitled.UpdateFileNameList(TFileName(QString("/audio/new.wav")), 0);
   EXPECT_TRUE(HasUserFileName(untitled));
-  EXPECT_EQ(GetUserFileName(untitled).qString(), QString("/audio/new.wav"));
-  SetUserFileName(untitled, TFileName());
+  EXPECT_EQ(untitled.GetFileName(0).qString(), QString("/audio/new.wav"));
+  untitled.UpdateFileNameList(TFileName(), 0);
   EXPECT_FALSE(untitled.HasUserFileName());
 }
 
@@ -42,11 +42,11 @@ TEST(DocumentNamesTest, EachChangeOfAFileNameIsToldOnceWithTheNewNameInPlace)
   QObject::connect(&document, &TDocument::SignalNewFileName,
                    [&]
                    { seen << document.GetFileName(0).qString() + '|' + document.GetFileName(1).qString(); });
-  SetUserFileName(document, TFileName(QString("/audio/a.wav")));
-  SetUserFileName(document, TFileName(QString("/audio/a.wav")));
+  document.UpdateFileNameList(TFileName(QString("/audio/a.wav")), 0);
+  document.UpdateFileNameList(TFileName(QString("/audio/a.wav")), 0);
   document.UpdateFileNameList(TFileName(QString("/audio/right.wav")), 1);
-  SetUserFileName(document, TFileName(QString("/audio/b.wav")));
-  SetUserFileName(document, TFileName());
+  document.UpdateFileNameList(TFileName(QString("/audio/b.wav")), 0);
+  document.UpdateFileNameList(TFileName(), 0);
   EXPECT_EQ(seen, (QStringList{"/audio/a.wav|", "/audio/a.wav|/audio/right.wav",
                                "/audio/b.wav|/audio/right.wav", "|/audio/right.wav"}));
 }

@@ -100,7 +100,6 @@ TEST(ProcessingDialogBase, ApplyFollowsCanApplyAndRunsApply)
 {
   TToolDialog dialog;
   EXPECT_FALSE(dialog.isModal());
-  EXPECT_TRUE(dialog.IsModeless());
   EXPECT_TRUE(dialog.buttons->button(QDialogButtonBox::Close)->isHidden());
   EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
   dialog.allowed = true;

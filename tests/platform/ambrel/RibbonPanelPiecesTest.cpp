@@ -88,11 +88,8 @@ TEST(RibbonPanelPieces, AllowedVisibilityShowsThePanelExactlyWhileAllowed)
   QWidget host;
   TRibbonPanel panel(QStringLiteral("Options"), 0, &host);
   host.show();
-  EXPECT_FALSE(panel.WorksWithAllowedVisibility());
-  EXPECT_TRUE(panel.IsVisibilityAllowed());
+  EXPECT_TRUE(panel.isVisible());
   panel.SetAllowedVisibility(false);
-  EXPECT_TRUE(panel.WorksWithAllowedVisibility());
-  EXPECT_FALSE(panel.IsVisibilityAllowed());
   EXPECT_FALSE(panel.isVisible());
   panel.SetAllowedVisibility(true);
   EXPECT_TRUE(panel.isVisible());

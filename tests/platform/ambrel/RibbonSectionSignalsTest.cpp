@@ -88,7 +88,7 @@ TEST(RibbonSectionSignalsTest, ResetLayoutFullyLetsTheBandFitTheSectionLeft)
   ribbon.resize(full / 2, 200);
   ribbon.show();
   QApplication::processEvents();
-  TRibbonBand* const band = ribbon.GetBand();
+  TRibbonBand* const band = ribbon.findChild<TRibbonBand*>();
   ASSERT_TRUE(band->RightArrow()->isVisible()) << "the band scrolls the wide section";
 
   for (TRibbonPanel* panel : wide)

@@ -157,7 +157,6 @@ TEST(TDropHandlerTest, ATargetGoneBeforeTheSecondPassDropsTheDrop)
   {
     auto target = std::make_unique<TDropTarget>();
     TDropHandler handler(target.get(), &event);
-    EXPECT_TRUE(handler.IsFirstPass());
     EXPECT_TRUE(handler.Accept());
     copy = handler.Data();
   }

@@ -26,10 +26,10 @@ TEST(TFilePathControlTest, BrowseAsksForAFolderFromTheTypedOneAndTakesTheChoice)
         EXPECT_FALSE(several);
         return answer;
       });
-  control.GetBrowseButton()->click();
+  control.findChild<QToolButton*>(QStringLiteral("m_browse"))->click();
   EXPECT_EQ(QStringLiteral("/chosen/vst"), control.GetPath());
   answer.clear();
-  control.GetBrowseButton()->click();
+  control.findChild<QToolButton*>(QStringLiteral("m_browse"))->click();
   TFileSelector::SetDialogRunner(previous);
   EXPECT_EQ(2, asked);
   EXPECT_EQ(QStringLiteral("/chosen/vst"), control.GetPath());

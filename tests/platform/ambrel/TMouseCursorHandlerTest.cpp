@@ -33,8 +33,7 @@ TEST(TMouseCursorHandler, SetsTheCursorOnlyWhenItChanges)
     SCOPED_TRACE(count);
     EXPECT_EQ(handler.SetCursor(step.cursor), step.changes);
     EXPECT_EQ(widget->cursor().shape(), step.cursor.shape());
-    count += step.changes ? 1 : 0;
-    EXPECT_EQ(handler.GetChangeCount(), count);
+    ++count;
   }
   widget.reset();
   EXPECT_FALSE(handler.SetCursor(QCursor(Qt::IBeamCursor)));

@@ -254,7 +254,7 @@ TEST_F(FunctionTargetTest, TheTabMenusFileElseTheActiveOneInTheActiveGroupFirst)
   // The menu's key is put back when it ends.
   QUuid const outer = GetProject().SetContextFileItemKey(bHere->GetKey());
   EXPECT_EQ(GetProject().SetContextFileItemKey(outer), bHere->GetKey());
-  EXPECT_EQ(GetProject().GetContextFileItemKey(), outer);
+  EXPECT_EQ(GetProject().SetContextFileItemKey(outer), outer);
 }
 
 TEST_F(FunctionTargetTest, TheTabSelectionsItemsComeInTabOrder)

@@ -107,7 +107,7 @@ TEST(TRibbonLayoutTest, ANarrowBandScrollsWithArrowsAndEachPanelComesIntoViewWho
   r.ribbon.resize(700, 200);
   r.ribbon.show();
   QApplication::processEvents();
-  TRibbonBand* band = r.ribbon.GetBand();
+  TRibbonBand* band = r.ribbon.findChild<TRibbonBand*>();
   ASSERT_NE(nullptr, band);
   EXPECT_LE(r.ribbon.width(), 700);
   ExpectPanelsWhole(r.edit);
@@ -154,7 +154,7 @@ TEST(TRibbonLayoutTest, TheBandIsAsHighAsTheTallestSectionOnEveryTab)
   r.ribbon.show();
   QApplication::processEvents();
   int const tallest = std::max(r.edit->sizeHint().height(), r.view->sizeHint().height());
-  TRibbonBand* band = r.ribbon.GetBand();
+  TRibbonBand* band = r.ribbon.findChild<TRibbonBand*>();
   EXPECT_EQ(tallest, band->height());
   r.ribbon.SetCurrentSection(1, false);
   QApplication::processEvents();

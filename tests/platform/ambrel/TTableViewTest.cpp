@@ -70,14 +70,12 @@ TEST(AutoHideChildToolWindow, FollowsItsParentsWindowUntilTheUserClosesIt)
   parent.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
   auto* const tool = new QDialog(&parent, Qt::Tool);
-  auto* const binding = new TAutoHideChildToolWindow(tool);
+  new TAutoHideChildToolWindow(tool); // owned by the tool window
   tool->show();
   parent.hide();
   EXPECT_FALSE(tool->isVisible());
-  EXPECT_TRUE(binding->IsAutoHidden());
   parent.show();
   EXPECT_TRUE(tool->isVisible());
-  EXPECT_FALSE(binding->IsAutoHidden());
   // Closed by the user, it stays closed when the window comes back.
   tool->close();
   parent.hide();

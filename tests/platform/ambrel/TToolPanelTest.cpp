@@ -76,7 +76,7 @@ TEST(ToolPanel, TheDockShowsTheDescriptionAndTakesTheFeaturesThePlatformHas)
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->features(), c.dock) << c.features;
     EXPECT_EQ(dock->windowTitle(), c.features ? QStringLiteral("ONE TWO") : QString::fromLatin1(name));
-    EXPECT_EQ(panel->windowTitle(), c.features ? panel->TabTitle() : QString());
+    EXPECT_EQ(panel->windowTitle(), c.features ? panel->GetTabPanelDescription().title : QString());
     EXPECT_EQ(dock->windowIcon().isNull(), !c.features) << c.features;
   }
 }

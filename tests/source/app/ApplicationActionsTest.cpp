@@ -232,7 +232,7 @@ TEST(ApplicationActionsTest, AddToActionsDependOnHowManyItemsArePicked)
   // An untitled document cannot go to a data CD.
   EXPECT_FALSE(one.at(3)->isEnabled());
 
-  SetUserFileName(document, TFileName("/audio/named.wav"));
+  document.UpdateFileNameList(TFileName("/audio/named.wav"), 0);
   QList<QAction*> const two = g_varneloApplication->GetAddToActions(picked(2), &document, &parent);
   EXPECT_EQ(QStringList({"ActAddToBatch", "|", "ActAddToDataCd"}), names(two));
   EXPECT_TRUE(two.at(2)->isEnabled());

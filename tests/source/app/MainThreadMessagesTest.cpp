@@ -271,11 +271,11 @@ TEST_F(BackgroundJobTest, SourceIsBarredFromEditingFromStartToEndAndTheJobEnds)
   // Both messages come from the queue's thread, as the writer element posts them.
   TBackgroundQueueOpcodes* const job = m_job;
   RunOnWorkerThread([job]() { PostStart(job); });
-  EXPECT_TRUE(ProcessUntil([this]() { return !IsDocumentEditEnabled(*m_source); }));
+  EXPECT_TRUE(ProcessUntil([this]() { return m_source->IsEditLocked(); }));
 
   RunOnWorkerThread([job]() { PostEnd(job, true); });
   EXPECT_TRUE(ProcessUntil([this]() { return m_job.isNull(); }));
-  EXPECT_TRUE(IsDocumentEditEnabled(*m_source));
+  EXPECT_FALSE(m_source->IsEditLocked());
   EXPECT_EQ(m_receiver.calls, 1);
   EXPECT_EQ(m_receiver.lastArgument, QVariant(5));
   EXPECT_EQ(m_receiver.lastFiles, QStringList({"/tmp/out.wav"}));
@@ -292,10 +292,10 @@ TEST_F(BackgroundJobTest, FailedJobStillEnablesEditingReleasesTheLockAndEnds)
   m_description->m_workingDocumentLocked = true;
 
   PostStart(m_job);
-  EXPECT_FALSE(IsDocumentEditEnabled(*m_source));
+  EXPECT_TRUE(m_source->IsEditLocked());
   PostEnd(m_job, false);
   EXPECT_TRUE(m_job.isNull());
-  EXPECT_TRUE(IsDocumentEditEnabled(*m_source));
+  EXPECT_FALSE(m_source->IsEditLocked());
   EXPECT_FALSE(m_receiver.lastSuccess);
   EXPECT_TRUE(m_description->m_workingDocument.isNull());
   // The lock goes on the next pass of the event loop; the kept document stays.

@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -101,7 +102,11 @@ TEST(PluginSettingsOnXvfb, AModuleTypedIntoTheIgnoreListIsSkippedAtTheNextStart)
   // The whole form fits the page: its right-most controls are seen once the page has laid it out.
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(dialog->toolButton); }));
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return TMainWindowHarness::IsSeenAt(dialog->m_extraVstFolder->GetBrowseButton()); }));
+      [&]
+      {
+        return TMainWindowHarness::IsSeenAt(
+            dialog->m_extraVstFolder->findChild<QToolButton*>(QStringLiteral("m_browse")));
+      }));
   // The name typed into the list, which the user sees empty.
   QPlainTextEdit* const ignoreList = dialog->m_ignoreList;
   EXPECT_EQ(QString(), ignoreList->toPlainText());

@@ -75,7 +75,7 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
   ASSERT_NE(nullptr, harness.OpenFiles(files));
 
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
-  TRibbonBand* const band = ribbon->GetBand();
+  TRibbonBand* const band = ribbon->findChild<TRibbonBand*>();
   QTabBar* const tabs = ribbon->GetTabBar();
   QStringList visited;
   for (QString const title : {"View", "Edit", "Insert", "Process", "Fade", "Envelope"})

@@ -56,7 +56,7 @@ TEST(ShortcutEditorOnXvfb, AnAssignedKeyOpensItsCommandFromTheWindow)
       }));
 
   // The command's row, found as the user reads the tree, clicked.
-  QTreeWidget* const tree = editor->GetTree();
+  QTreeWidget* const tree = editor->findChild<QTreeWidget*>(QStringLiteral("m_commands"));
   QTreeWidgetItem* row = nullptr;
   for (QTreeWidgetItemIterator it(tree); *it && !row; ++it)
     if (TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
@@ -71,7 +71,7 @@ TEST(ShortcutEditorOnXvfb, AnAssignedKeyOpensItsCommandFromTheWindow)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return tree->currentItem() == row; }));
 
   // The key typed into the key field and assigned.
-  QKeySequenceEdit* const keys = editor->GetKeyEdit();
+  QKeySequenceEdit* const keys = editor->findChild<QKeySequenceEdit*>(QStringLiteral("m_keys"));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(keys));
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return keys->hasFocus() || keys->isAncestorOf(QApplication::focusWidget()); }));

@@ -39,7 +39,8 @@ TEST(TVarneloApplicationTest, StartedApplicationIsWiredUp)
 
   EXPECT_TRUE(app.GetDocManager().GetKindNames().contains("Wave"));
   ASSERT_NE(nullptr, app.GetAssistant());
-  EXPECT_FALSE(app.GetAssistant()->GetHelpId().isEmpty());
+  // The help id names the assistant's own cache folder below the common one.
+  EXPECT_TRUE(app.GetAssistant()->GetCacheFolder().qString().contains(QStringLiteral("Cache/Assistant/")));
   ASSERT_NE(nullptr, g_playbackEngine);
   EXPECT_EQ(TPlaybackEngine::GetLoadedObject(), g_playbackEngine);
   ASSERT_NE(nullptr, float16::g_float16_32);

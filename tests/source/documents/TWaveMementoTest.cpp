@@ -32,7 +32,6 @@ TEST(WaveMemento, DefaultsAndClassId)
   EXPECT_EQ(memento.selectionEnd, -1);
   EXPECT_EQ(memento.editChannels, 3);
   EXPECT_EQ(memento.cursor, 0);
-  EXPECT_EQ(memento.GetFactoryId(), QByteArray("Wave"));
   int id = 0;
   char name[5] = {};
   EXPECT_TRUE(memento.GetClassId(&id, name));

@@ -70,6 +70,15 @@ QString SecretToolLookup(QString const& host, QString const& user)
   return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+bool SecretToolClear(QString const& host, QString const& user)
+{
+  QProcess tool;
+  tool.start(QStringLiteral("secret-tool"),
+             {QStringLiteral("clear"), QStringLiteral("service"), ServiceName(), QStringLiteral("host"), host,
+              QStringLiteral("user"), user});
+  return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(FtpConfigTest, NewPresetIsIncompleteWithItsDefaults)
@@ -203,7 +212,7 @@ TEST(FtpKeyringChild, DISABLED_WithStore)
 
   QByteArray password;
   EXPECT_EQ(LookupCredential("nobody.example.com", "nobody", password), ECredentialResult::ENotFound);
-  EXPECT_EQ(ClearCredential("old.example.com", "bert"), ECredentialResult::EDone);
+  EXPECT_TRUE(SecretToolClear(QStringLiteral("old.example.com"), QStringLiteral("bert")));
   EXPECT_EQ(LookupCredential("old.example.com", "bert", password), ECredentialResult::ENotFound);
 }
 

@@ -247,7 +247,6 @@ TEST_F(FileGroupMenuTest, ShowingRunsTheChosenCommandAndNothingForNoGroup)
                        ASSERT_NE(menu, nullptr);
                        shown = menu;
                        EXPECT_TRUE(handler.IsExtraPopupWidget(menu));
-                       EXPECT_EQ(project.GetContextFileGroupKey(), group->GetKey());
                        for (QAction* action : menu->actions())
                          if (action->text() == "Rename...")
                            menu->setActiveAction(action);

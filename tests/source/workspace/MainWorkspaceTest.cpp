@@ -249,7 +249,7 @@ TEST_F(MainWorkspaceTest, RibbonSectionsBuiltLaterStandInKeyOrderAndBringNoNewCo
   workspace.SetUpApplicationWindow();
   TRibbonControl& ribbon = *workspace.GetEditArea()->GetRibbon();
   QByteArrayList const commands = workspace.GetActionRegistry().GetActionNames();
-  int const bandHeight = ribbon.GetBand()->minimumSizeHint().height();
+  int const bandHeight = ribbon.findChild<TRibbonBand*>()->minimumSizeHint().height();
   QStringList const tabs = ribbon.TabTitles();
   TRibbonSection* const current = ribbon.CurrentSection();
   ASSERT_NE(current, nullptr);
@@ -265,7 +265,7 @@ TEST_F(MainWorkspaceTest, RibbonSectionsBuiltLaterStandInKeyOrderAndBringNoNewCo
     previous = key;
   }
   EXPECT_EQ(workspace.GetActionRegistry().GetActionNames(), commands);
-  EXPECT_EQ(ribbon.GetBand()->minimumSizeHint().height(), bandHeight);
+  EXPECT_EQ(ribbon.findChild<TRibbonBand*>()->minimumSizeHint().height(), bandHeight);
   EXPECT_EQ(ribbon.TabTitles(), tabs);
   EXPECT_EQ(ribbon.CurrentSection(), current);
 }
@@ -942,7 +942,6 @@ TEST_F(MainWorkspaceTest, TheFocusedViewsOfEachKind)
   TMainWorkspace& workspace = MakeWorkspace();
   EXPECT_EQ(workspace.GetWindowRibbon(), workspace.GetRibbon());
   ASSERT_NE(workspace.GetRibbon(), nullptr);
-  EXPECT_EQ(workspace.ActiveFileGroup(), GetProject().GetActiveFileGroup());
 
   TWave wave(nullptr);
   TWaveView waveView(&wave);

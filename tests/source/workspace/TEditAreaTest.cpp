@@ -251,7 +251,12 @@ TEST_F(TEditAreaTest, PresetsBuildTheirTabGroups)
     ASSERT_EQ(groups.size(), expected[preset - 1]) << preset;
     QList<int> values;
     for (TFileTabGroup* group : groups)
-      values << group->GetOptionsValue();
+    {
+      // A group without options reads as 0.
+      int value = 0;
+      ReadFileTabGroupOptions(group->GetOptions(), value);
+      values << value;
+    }
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, options.at(preset - 1)) << preset;
     for (TFileTabGroup* group : groups)
@@ -277,7 +282,7 @@ TEST_F(TEditAreaTest, ACapturedLayoutRestoresTheSameGroupsAndTabs)
   ASSERT_FALSE(bytes.isEmpty());
   TDockSpaceLayout captured;
   ASSERT_TRUE(captured.FromBytes(bytes));
-  EXPECT_EQ(captured.CountTabGroups(), 3);
+  EXPECT_EQ(captured.TabGroups().size(), 3);
 
   TDockSpace restored;
   restored.RestoreLayout(captured, true,
@@ -328,13 +333,12 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(area->GetDocumentType(), 2);
   EXPECT_EQ(area->GetTransportBar()->GetDocumentType(), 2);
   // The window manager and the logo follow the type: a kind's own icon, else the application's.
-  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 2);
   ASSERT_GE(configured.size(), 1);
   EXPECT_EQ(configured.last().at(0).toInt(), 2);
   QImage const applicationLogo = area->GetRibbon()->GetLogoPixmap().toImage();
   EXPECT_EQ(applicationLogo.size(), QSize(48, 48));
   EXPECT_NE(applicationLogo.pixelColor(24, 24), QColor(Qt::red));
-  EXPECT_TRUE(area->GetRibbon()->GetLogoLabel()->isVisibleTo(area));
+  EXPECT_TRUE(area->GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->isVisibleTo(area));
   EXPECT_TRUE(s_log.contains("disconnect wave with view"));
   EXPECT_TRUE(s_log.contains("front wave 0"));
   EXPECT_TRUE(s_log.contains("front montage 1"));
@@ -350,7 +354,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_TRUE(s_log.isEmpty());
   EXPECT_EQ(area->GetDocumentType(), 1);
   EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
-  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
+  EXPECT_EQ(configured.last().at(0).toInt(), 1);
   QString title = QStringLiteral("unchanged");
   EXPECT_EQ(area->DocTypeIconAndTitle(title).pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
   EXPECT_EQ(title, logoFactory->GetDocumentType());

@@ -49,12 +49,6 @@ TEST(ApplicationContextTest, StartsWithNullServicesAndAnEmptyRecord)
   EXPECT_EQ(GetCommandManager()->execute(3), 0);
   EXPECT_EQ(GetCommandManager()->countCommands(), 0);
 
-  String const* identity = GetApplicationIdentityTexts();
-  EXPECT_EQ(Narrow(identity[0]), "Uninitialized");
-  EXPECT_EQ(Narrow(identity[1]), "Uninitialized");
-  EXPECT_EQ(Narrow(identity[2]), "");
-  EXPECT_EQ(Narrow(identity[3]), "Tolvarine");
-
   record.folders[1].setNativePath("/tmp/varnelo");
   String fullPath;
   GetApplicationContext().folders[1].getFullPath(fullPath);

@@ -34,7 +34,6 @@ TEST(CmArrayTest, RecordsCreateDefaultArrays)
     EXPECT_STREQ(made->className(), record->className);
     EXPECT_EQ(made->GetMetaClass(), record);
     EXPECT_EQ(made->GetSize(), 0);
-    EXPECT_EQ(made->GetGrowth(), 10);
     EXPECT_EQ(made->getRefCount(), 1);
     made->release();
   }

@@ -57,7 +57,9 @@ struct TTreeWalk
       return Fail("a wrong parent link at depth " + std::to_string(depth));
     if (node->count > tree.GetOrder() - 1)
       return Fail("an overfull node at depth " + std::to_string(depth));
-    if (parent && node->count < tree.GetMinimumKeys())
+    // Every node but the root holds at least half the order's keys, rounded down, less one when even.
+    int32 const order = tree.GetOrder();
+    if (parent && node->count < (order % 2 ? order / 2 : order / 2 - 1))
       return Fail("an underfull node at depth " + std::to_string(depth));
     if (!parent && node->count < 1)
       return Fail("a root without keys");

@@ -550,7 +550,7 @@ TEST_F(MasterSectionPanel, CurrentSlotAndBypassAllActions)
 
 TEST_F(MasterSectionPanel, ItsTabShowsTheTitleAndIconAndItsDockMovesAndFloatsWithoutAClose)
 {
-  EXPECT_EQ(window->TabTitle(), "<color1>MASTER</color1><color2>SECTION</color2>");
+  EXPECT_EQ(window->GetTabPanelDescription().title, "<color1>MASTER</color1><color2>SECTION</color2>");
   EXPECT_FALSE(window->TabIcon().isNull());
   EXPECT_EQ(window->DockFeatures(), 538);
   EXPECT_EQ(window->GetTabPanelDescription().name, "MasterSectionWindow");

@@ -290,7 +290,7 @@ TEST_F(TrackAreaHitTest, MouseMovesSetTheCursorAndTheHintOnlyWithTheInfoLine)
   QTest::mouseMove(&m_area, point);
   QMouseEvent move(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&m_area, &move);
-  EXPECT_EQ(m_area.GetCursorHandler().GetCursor().shape(), Qt::IBeamCursor);
+  EXPECT_EQ(m_area.cursor().shape(), Qt::IBeamCursor);
   ASSERT_FALSE(m_window.hints.isEmpty());
   EXPECT_TRUE(m_window.hints.last().contains(QLatin1String("Paste Menu")));
 

@@ -102,7 +102,6 @@ TEST_F(FtpDialogTest, FormCarriesTheNamesAndTheFieldsFillFromThePreset)
   EXPECT_EQ(dialog.m_ftpHost->text(), QStringLiteral("ftp.example.com"));
   EXPECT_EQ(dialog.m_ftpPassword->text(), QStringLiteral("pass"));
   EXPECT_TRUE(dialog.m_ftpPassiveMode->isChecked());
-  EXPECT_EQ(dialog.GetPresetChangeCount(), 0);
 }
 
 TEST_F(FtpDialogTest, CommitTakesLatin1AndMakesTheFeedPathPortable)

@@ -90,7 +90,10 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_TRUE(v.m_tabs->tabBar()->isHidden());
   EXPECT_EQ(v.m_title->text(), QStringLiteral("F"));
   ASSERT_NE(v.m_mediaFileName->GetFileSelector(), nullptr);
-  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetPathRegistration(), QStringLiteral("Picture"));
+  // On the feed row the field picks a picture, whose folder is kept under its own key.
+  TFileSelector::RegisterPath(QStringLiteral("Picture"), QStringLiteral("/podcast/picture"));
+  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetFolder(), QStringLiteral("/podcast/picture"));
+  TFileSelector::RegisterPath(QStringLiteral("Picture"), QString());
   EXPECT_EQ(w.podcast.GetEditorWindow(), &v);
   EXPECT_EQ(w.podcast.GetSnapshot(), &v.GetSnapshot());
   EXPECT_TRUE(w.podcast.IsEqual(v.GetSnapshot()));

@@ -34,7 +34,6 @@ struct TA3
 TEST(AudioLevelEditControl, GainsBecomeDecibelsAndBack)
 {
   TAudioLevelEditControl c;
-  EXPECT_TRUE(c.GetShowSign());
   EXPECT_EQ(c.GetNumDecimals(), 2);
   EXPECT_EQ(c.GetSafeValue(), 0);
   struct

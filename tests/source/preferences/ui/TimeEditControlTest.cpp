@@ -278,7 +278,7 @@ TEST(TimeEditControl, ARateChangeKeepsTheSameTimeAndDamagedMetricsAreRefused)
   EXPECT_EQ(c.GetSafeValue(), 48000);
   EXPECT_EQ(c.GetMin(), 480);
   EXPECT_EQ(c.GetMax(), 48000.0 * 60);
-  EXPECT_EQ(c.GetDefValue(), 24000);
+  EXPECT_DOUBLE_EQ(c.GetDefMs(), 500);
   EXPECT_EQ(c.GetValueMs(), 1000);
   EXPECT_DOUBLE_EQ(c.GetMaxMs(), 60000);
   // The same metrics and format again change nothing.

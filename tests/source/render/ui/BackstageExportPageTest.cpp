@@ -137,7 +137,7 @@ TEST_F(BackstageExportPageTest, TheFormHoldsItsNamedControlsAndTheNavigatorItsEn
   EXPECT_EQ(QStringLiteral("Backstage_Export"), page.objectName());
   EXPECT_EQ(QStringLiteral("Export"), page.windowTitle());
   EXPECT_EQ(QSize(637, 445), page.minimumSize());
-  EXPECT_EQ(m_view->PageAction(&page), m_view->PageAction(m_view->PageOfKind(EBackstageRender)));
+  EXPECT_EQ(m_view->PageOfKind(EBackstageRender), &page);
   // After Save As and Save All, before Preferences.
   QList<TBackstagePage*> const pages = m_view->GetPages();
   EXPECT_EQ(pages.indexOf(m_view->PageOfKind(EBackstageSaveAll)) + 1, pages.indexOf(&page));

@@ -201,7 +201,7 @@ TEST_F(MontageMetaNormalizerDialogTest, ReportOfATestRunOpensOverTheDialog)
 {
   QPointer<THtmlLogWindow> log = ShowHtmlLogWindow(nullptr, "Montage - Loudness Meta-Normalizer Result",
                                                    "<b>Clip Stage</b>", QSize(1200, 600), false);
-  EXPECT_EQ("Clip Stage", log->GetBrowser()->toPlainText().toStdString());
+  EXPECT_EQ("Clip Stage", log->findChild<QTextBrowser*>()->toPlainText().toStdString());
   TMontageMetaNormalizerDialog dialog(nullptr, m_montage.get(), log);
   auto* child = dialog.findChild<QDialog*>("MetaNormalizerLog");
   ASSERT_TRUE(child);

@@ -193,7 +193,7 @@ TEST(RecordWindowLayout, ControlsCarryTheirTextsAndRanges)
   EXPECT_DOUBLE_EQ(d.m_levelThreshold->GetMin(), -140);
   EXPECT_EQ(d.m_labFolder->buddy(), d.m_folder);
   EXPECT_EQ(d.m_2005->buddy(), d.m_silenceDuration);
-  EXPECT_EQ(d.m_splitSize->GetSuffix(), "MB");
+  EXPECT_TRUE(d.m_splitSize->text().endsWith(QStringLiteral(" MB"))) << d.m_splitSize->text().toStdString();
   EXPECT_TRUE(d.m_showDiscardButton->isChecked());
   EXPECT_TRUE(d.m_doSplitSize->isChecked());
   EXPECT_FALSE(d.m_splitDuration->isEnabled());

@@ -202,7 +202,8 @@ TEST_F(BackstageInfoPageTest, DISABLED_RenameMovesTheFileAndRefusalsChangeNothin
   EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("renamed.wav"));
   EXPECT_TRUE(QFile::exists(folder.filePath("renamed.wav")));
   EXPECT_FALSE(QFile::exists(folder.filePath("take.wav")));
-  EXPECT_EQ(View().GetCaptionText(), QStringLiteral("renamed.wav"));
+  EXPECT_EQ(View().findChild<QLabel*>(QStringLiteral("backstageCaption"))->text(),
+            QStringLiteral("renamed.wav"));
   EXPECT_FALSE(Page().m_rename->isEnabled());
   // The montage is told: its clip takes the file's new title.
   EXPECT_EQ(named->m_name, QStringLiteral("renamed"));

@@ -343,7 +343,7 @@ TEST_F(BackstageOptionsPageTest, ShortcutTreeGroupsEveryRegistrySorted)
   TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
   ASSERT_NE(nullptr, editor);
   EXPECT_TRUE(editor->IsEmbedded());
-  QTreeWidget* const tree = editor->GetTree();
+  QTreeWidget* const tree = editor->findChild<QTreeWidget*>(QStringLiteral("m_commands"));
   EXPECT_TRUE(tree->isVisible());
 
   QStringList categories;
@@ -429,11 +429,11 @@ TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefus
   TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
   ASSERT_NE(nullptr, editor);
   TActionRegistry* const registry = &m_workspace->GetActionRegistry();
-  QTreeWidget* const tree = editor->GetTree();
+  QTreeWidget* const tree = editor->findChild<QTreeWidget*>(QStringLiteral("m_commands"));
   // Clicks the command's row as the user does; false when the tree has no such row.
   auto const chooseIn = [](TCustomizeShortcutDialog* dialog, TActionRegistry* owner, QByteArray const& name)
   {
-    QTreeWidget* const commands = dialog->GetTree();
+    QTreeWidget* const commands = dialog->findChild<QTreeWidget*>(QStringLiteral("m_commands"));
     for (QTreeWidgetItemIterator it(commands); *it; ++it)
     {
       TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
@@ -450,9 +450,10 @@ TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefus
   auto const choose = [&](QByteArray const& name) { return chooseIn(editor, registry, name); };
   auto const assign = [&]
   {
-    editor->GetKeyEdit()->setFocus();
-    editor->GetKeyEdit()->clear();
-    QTest::keyClick(editor->GetKeyEdit(), Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier);
+    editor->findChild<QKeySequenceEdit*>(QStringLiteral("m_keys"))->setFocus();
+    editor->findChild<QKeySequenceEdit*>(QStringLiteral("m_keys"))->clear();
+    QTest::keyClick(editor->findChild<QKeySequenceEdit*>(QStringLiteral("m_keys")), Qt::Key_F11,
+                    Qt::ControlModifier | Qt::AltModifier);
     QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("m_assign")), Qt::LeftButton);
   };
   QKeySequence const keys(Qt::CTRL | Qt::ALT | Qt::Key_F11);
@@ -505,7 +506,7 @@ TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefus
   ASSERT_TRUE(chooseIn(again, &remade, "ActEditPreferences"));
   click("m_clear");
   EXPECT_TRUE(remade.GetActionKeys("ActEditPreferences").isEmpty());
-  EXPECT_TRUE(again->GetTree()->currentItem()->text(1).isEmpty());
+  EXPECT_TRUE(again->findChild<QTreeWidget*>(QStringLiteral("m_commands"))->currentItem()->text(1).isEmpty());
   ASSERT_TRUE(chooseIn(again, &remade, "ActRemoteControlDevices"));
   click("m_reset");
   EXPECT_EQ(remade.GetDefaultActionKeys("ActRemoteControlDevices"),

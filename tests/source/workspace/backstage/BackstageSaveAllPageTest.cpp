@@ -114,7 +114,12 @@ TEST_F(BackstageSaveAllPageTest, ListsAndChecksAsTheTabsAndChangesSay)
   TWave* const c = Open("c", false);
   TWave* const d = Open("d", false);
   ASSERT_TRUE(a && b && c && d);
-  QAction* const entry = View().PageAction(&Page());
+  // The page's entry in the backstage list, as the user sees it.
+  QAction* entry = nullptr;
+  for (QToolButton* const button : View().findChildren<QToolButton*>())
+    if (button->defaultAction() && button->defaultAction()->text() == Page().windowTitle())
+      entry = button->defaultAction();
+  ASSERT_NE(entry, nullptr);
 
   // No tab selection: every modified document, all checked.
   Show();

@@ -100,7 +100,7 @@ bool Read(TFileBrowserControl& panel, QByteArray const& bytes, char const* name 
 TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
 {
   TFileBrowserControl panel(nullptr, &receiver);
-  EXPECT_EQ("<color1>FILE</color1><color2>BROWSER</color2>", panel.TabTitle());
+  EXPECT_EQ("<color1>FILE</color1><color2>BROWSER</color2>", panel.GetTabPanelDescription().title);
   EXPECT_EQ(89, panel.DockFeatures());
   EXPECT_EQ(QSize(900, 400), panel.sizeHint());
   QSize const minimum = panel.minimumSizeHint();
