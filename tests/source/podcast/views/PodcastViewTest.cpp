@@ -103,7 +103,10 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_EQ(v.m_labMedia->text(), QStringLiteral("Audio File"));
   EXPECT_FALSE(v.m_mediaMenu->isHidden());
   EXPECT_TRUE(v.m_asMostRecentEpisode->isHidden());
-  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetPathRegistration(), QStringLiteral("PodcastAudio"));
+  // On an episode row it picks the audio, whose folder is kept under a key of its own.
+  TFileSelector::RegisterPath(QStringLiteral("PodcastAudio"), QStringLiteral("/podcast/audio"));
+  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetFolder(), QStringLiteral("/podcast/audio"));
+  TFileSelector::RegisterPath(QStringLiteral("PodcastAudio"), QString());
   EXPECT_EQ(v.m_title->text(), QStringLiteral("E1"));
   QCoreApplication::processEvents();
   // Loading and its queued save write back what was loaded: the podcast is not changed by looking.
