@@ -105,7 +105,6 @@ public:
   QByteArray FindHostTabGroupWithAffinity(int docType, bool force, EFileTabGroupAffinity level,
                                           QUuid& fileGroupKey) const;
   void RemoveTabGroup(TFileTabGroup* group);
-  TFileTabGroup* FindTabPanel(QString const& name) const;
   // Builds the preset's tab groups into an empty dock space.
   void BuildPresetTabGroups(TDockSpace& space, int preset);
   // The affinity indicators of the group: its checked actions and its centre button's icon name.
@@ -139,7 +138,6 @@ public slots:
   void _SaveLayoutOf(TFileGroup* group);
   void _SetTabGroupAffinity();
   void _BeforeClosingProjectItems(QUuid const&) {}
-  void _AboutToShowTabGroupMenu() {}
   void _OpenBackstageNewPage();
   void _OpenBackstageOpenPage();
   void _QuickSaveAs();

@@ -96,7 +96,6 @@ public:
   // What the row shows.
   QString const& NameText() const { return m_nameText; }
   bool HasPlugin() const { return m_hasPlugin; }
-  bool IsPluginActive() const { return m_pluginActive; }
   // The frame of "mastersection/slots" the row paints: 3 Master Section off, 0 empty, off or
   // placeholder, 1 plug-in on, 2 its editor showing.
   int BackgroundFrame() const;

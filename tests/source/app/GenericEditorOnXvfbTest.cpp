@@ -69,7 +69,6 @@ public:
   void UiRemoved(bool, bool) override { editor = nullptr; }
   TPluginUi* GetEditor() const override { return editor; }
   QWidget* GetViewWidget() const override { return view; }
-  int GetWindowKind() const override { return 0; }
   QPoint FrameTopLeft() const override { return frame.frameGeometry().topLeft(); }
   void SetPresetNameText(QString const&) override {}
   void RefreshChannelIcon() override {}

@@ -177,16 +177,16 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
   browser._ShowDirectory(Path("sub"));
   browser._ShowDirectory(Path("sub/deeper"));
   EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
-  EXPECT_TRUE(browser.GetBackButton()->isEnabled());
-  EXPECT_FALSE(browser.GetForwardButton()->isEnabled());
-  QStringList const ancestors = browser.GetParentButton()->m_paths;
+  EXPECT_TRUE(browser.findChild<TPathToolButton*>("backButton")->isEnabled());
+  EXPECT_FALSE(browser.findChild<QToolButton*>("forwardButton")->isEnabled());
+  QStringList const ancestors = browser.findChild<TPathToolButton*>("parentButton")->m_paths;
   EXPECT_EQ(Path("sub/deeper") + "/", ancestors.first());
   EXPECT_EQ("/", ancestors.last());
 
   QTest::keyClick(browser.GetFileList(), Qt::Key_Backspace);
   EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
-  EXPECT_TRUE(browser.GetForwardButton()->isEnabled());
-  EXPECT_EQ(1, browser.GetBackButton()->m_highlightingIndex);
+  EXPECT_TRUE(browser.findChild<QToolButton*>("forwardButton")->isEnabled());
+  EXPECT_EQ(1, browser.findChild<TPathToolButton*>("backButton")->m_highlightingIndex);
   QTest::keyClick(browser.GetFileList(), Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
   QTest::mouseClick(browser.GetFileList()->viewport(), Qt::BackButton);
@@ -194,7 +194,7 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
 
   // The parent, through the history; ".." typed does the same.
   int const entries = browser.GetHistory().Count();
-  browser.GetParentButton()->click();
+  browser.findChild<TPathToolButton*>("parentButton")->click();
   EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
   EXPECT_EQ(entries, browser.GetHistory().Count()); // the newer entry was dropped, the parent added
   browser._ShowDirectory(Path("sub"));
@@ -228,7 +228,8 @@ TEST_F(FileBrowserTest, KeysOpenAndCloseTheSearchAndStayInTheList)
   {
     QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
     EXPECT_TRUE(QCoreApplication::sendEvent(&browser, &press) && press.isAccepted());
-    EXPECT_EQ(k.searching, browser.GetSearchButton()->isChecked()) << k.key << " " << int(k.modifiers);
+    EXPECT_EQ(k.searching, browser.findChild<QToolButton*>("searchButton")->isChecked())
+        << k.key << " " << int(k.modifiers);
     EXPECT_EQ(k.searching, browser.GetFilterCombo()->IsSearchBarActive());
   }
   EXPECT_EQ(0, finished.count()); // Escape never closed the dialog
@@ -398,7 +399,7 @@ TEST_F(FileBrowserTest, PlayCommandAnswersTheKey)
   EXPECT_EQ(Path("a.wav") + "-0", browser._Play(TFileBrowserPlayback::PlaybackQueryHint()));
   EXPECT_FALSE(browser.GetPlayback().IsPlaying());
   EXPECT_TRUE(CanPlayFileInfo(LookUpFileInfo(QFileInfo(Path("a.wav")))));
-  EXPECT_TRUE(browser.GetPlayButton()->isEnabled());
+  EXPECT_TRUE(browser.findChild<QToolButton*>("playButton")->isEnabled());
   EXPECT_GE(browser.metaObject()->indexOfMethod("_Play(QString,EPlayRangeOptions)"), 0);
 }
 
@@ -479,8 +480,8 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   ShowTree(browser);
   TFileBrowserMemento::FindOrCreate(2)->SetOpenPath(TFileName(Path("sub")));
   TFileBrowserMemento::FindOrCreate(32)->SetOpenPath(TFileName(Path("sub/deeper")));
-  browser.GetAutoPlayButton()->click();
-  EXPECT_TRUE(browser.GetAutoPlayButton()->isChecked());
+  browser.findChild<QToolButton*>("autoPlayButton")->click();
+  EXPECT_TRUE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked());
   EXPECT_TRUE(TFileBrowserMemento::FindOrCreate(1)->GetAutoPlay());
   int const entries = browser.GetHistory().Count();
 
@@ -490,8 +491,8 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   EXPECT_EQ(1, browser.GetFileListModel()->GetDocType());
   EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
   EXPECT_EQ(entries + 1, browser.GetHistory().Count());
-  EXPECT_FALSE(browser.GetAutoPlayButton()->isEnabled());
-  EXPECT_FALSE(browser.GetAutoPlayButton()->isChecked()); // the montage's own switch
+  EXPECT_FALSE(browser.findChild<QToolButton*>("autoPlayButton")->isEnabled());
+  EXPECT_FALSE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked()); // the montage's own switch
 
   // Audio to podcast: the columns change, the folder is shown without an entry.
   browser.SetDocType(32);
@@ -500,8 +501,8 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   EXPECT_EQ(entries + 1, browser.GetHistory().Count());
 
   browser.SetDocType(1);
-  EXPECT_TRUE(browser.GetAutoPlayButton()->isEnabled());
-  EXPECT_TRUE(browser.GetAutoPlayButton()->isChecked());
+  EXPECT_TRUE(browser.findChild<QToolButton*>("autoPlayButton")->isEnabled());
+  EXPECT_TRUE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked());
 }
 
 TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
