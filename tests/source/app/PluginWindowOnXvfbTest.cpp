@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -109,7 +110,8 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   };
   std::vector<TMainWindowHarness::TStep> steps = {
       // A click on the empty row's name opens the slot's plug-in menu.
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
       // Typed onto the menu, the name leaves the compressor; the keys walk to it and Return inserts it.
       {[] {
          return QStringList{"type", "--delay", "80", "compressor-st"};
@@ -154,11 +156,14 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   ASSERT_NE(nullptr, commandBar);
   QWidget* const bypass = commandBar->widgetForAction(commandBar->BypassAction());
   ASSERT_NE(nullptr, bypass);
-  ASSERT_FALSE(row->BypassButton()->isChecked());
+  ASSERT_FALSE(row->findChild<QToolButton*>("BypassButton")->isChecked());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([bypass] { return TMainWindowHarness::IsSeenAt(bypass); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(bypass));
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
-      [row] { return g_masterSection->IsSlotBypassed(0) && row->BypassButton()->isChecked(); }));
+      [row] {
+        return g_masterSection->IsSlotBypassed(0) &&
+               row->findChild<QToolButton*>("BypassButton")->isChecked();
+      }));
   EXPECT_TRUE(commandBar->BypassAction()->isChecked());
 
   // The OpenGL editors: their rectangles where GLX is offered, else the failure of an editor that
@@ -285,7 +290,8 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
        },
        [] { return !OpenMenu() && GetPluginUiSelection() == EPluginUiSelectionChain; }},
       // The first slot's row offers its plug-in menu.
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
   };
   auto const chainShown = []
   {
