@@ -61,13 +61,11 @@ public:
   bool IsClosing() const { return m_closing; }
   TPluginViewWidget* GetPluginViewWidget() const { return m_viewWidget; }
   TMinScrollArea* GetScrollArea() const { return m_scrollArea; }
-  TTitleBarAsCommandBar* GetTitleBar() const { return m_titleBar; }
   QAction* GetShadeAction() const { return m_shadeAction; }
 
-  // The slot command bar and the chain window's slot tabs, built with the decorations; null before
-  // (and the tabs in a window of its own). The window counts their heights when it sizes itself.
+  // The slot command bar, built with the decorations; null before. The window counts its height and
+  // that of the chain window's slot tabs when it sizes itself.
   TSlotCommandBar* GetCommandBar() const { return m_commandBar; }
-  TPluginSelectionBar* GetSelectionBar() const { return m_selectionBar; }
   // Puts the command bar into the tool-bar area of the preferences (with force also when it is
   // there already).
   void PlaceCommandBar(bool force = false);

@@ -76,11 +76,6 @@ public:
   bool IsReordering() const { return m_reordering; }
 
   // The actions (null when the slot kind has none).
-  QAction* BypassAction() const { return m_bypass; }
-  QAction* SoloAction() const { return m_solo; }
-  QAction* RenderAction() const { return m_render; }
-  QAction* PowerAction() const { return m_power; }
-  QAction* SpeakerAction() const { return m_speaker; }
   TLabelBox* PresetBox() const { return m_presetBox; }
 
   // The preset box shows the text (the editors set it when a preset is loaded).

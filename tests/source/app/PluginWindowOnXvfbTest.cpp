@@ -154,7 +154,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   // The user bypasses the slot with the window's own command bar: the slot's row shows it.
   TSlotCommandBar* const commandBar = window->GetCommandBar();
   ASSERT_NE(nullptr, commandBar);
-  QWidget* const bypass = commandBar->widgetForAction(commandBar->BypassAction());
+  QWidget* const bypass = commandBar->widgetForAction(commandBar->findChild<QAction*>("BypassAction"));
   ASSERT_NE(nullptr, bypass);
   ASSERT_FALSE(row->findChild<QToolButton*>("BypassButton")->isChecked());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([bypass] { return TMainWindowHarness::IsSeenAt(bypass); }));
@@ -164,7 +164,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
         return g_masterSection->IsSlotBypassed(0) &&
                row->findChild<QToolButton*>("BypassButton")->isChecked();
       }));
-  EXPECT_TRUE(commandBar->BypassAction()->isChecked());
+  EXPECT_TRUE(commandBar->findChild<QAction*>("BypassAction")->isChecked());
 
   // The OpenGL editors: their rectangles where GLX is offered, else the failure of an editor that
   // cannot open.
@@ -200,7 +200,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
     {
       std::printf("%s: editor failed to open (no GLX)\n", gl.path);
       EXPECT_EQ(std::vector<int>{1017}, errors);
-      EXPECT_NE(nullptr, glWindow->GetTitleBar());
+      EXPECT_NE(nullptr, glWindow->findChild<TTitleBarAsCommandBar*>());
       EXPECT_NE(nullptr, glWindow->GetCommandBar());
     }
     g_masterSection->RemovePlugin(gl.slot);
@@ -297,14 +297,14 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   {
     TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
     return chain && chain->isVisible() && chain->GetEditor() && g_masterSection->GetSlotPlugin(0) &&
-           TMainWindowHarness::IsSeenAt(chain->GetSelectionBar());
+           TMainWindowHarness::IsSeenAt(chain->findChild<TPluginSelectionBar*>());
   };
   for (TMainWindowHarness::TStep const& step : ChooseFromThePluginMenu(key, chainShown))
     steps.push_back(step);
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
   TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
   ASSERT_NE(nullptr, chain);
-  TPluginTabBar* const tabs = chain->GetSelectionBar()->GetTabBar();
+  TPluginTabBar* const tabs = chain->findChild<TPluginSelectionBar*>()->GetTabBar();
   ASSERT_EQ(TMasterSection::kSlotCount, tabs->count());
   EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(0));
   EXPECT_EQ(QStringLiteral("Master Section"), chain->windowTitle());
@@ -333,7 +333,7 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
       {
         return g_masterSection->GetSlotPlugin(2) == moved && !g_masterSection->GetSlotPlugin(1) &&
                g_masterSection->GetSlotPlugin(0) == first &&
-               !chain->GetSelectionBar()->IsReorderTimerRunning();
+               !chain->findChild<TPluginSelectionBar*>()->IsReorderTimerRunning();
       }));
   EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(2));
   EXPECT_EQ(QString(), tabs->tabText(1));
