@@ -63,7 +63,6 @@ public:
   // -1 hidden, 2 top, 3 bottom, 5 middle; stored in "TransportBar"/"Position".
   void SetTransportBarPosition(int position);
   int GetTransportBarPosition() const { return m_transportBarPosition; }
-  TTransportBar* GetTransportBar() const { return m_transportBar; }
   TRibbonControl* GetRibbon() const { return m_ribbon; }
   // The menu's choice of the transport bar's place: re-placed, shown again, hidden for -1.
   void ChooseTransportBarPosition(int position);

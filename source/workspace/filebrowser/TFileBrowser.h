@@ -106,13 +106,10 @@ public:
   // For the tests and the pages that place the browser.
   TBrowserHistory const& GetHistory() const { return m_history; }
   TFileBrowserFileView* GetFileList() const { return m_fileList; }
-  TFilterComboWidget* GetFilterCombo() const { return m_filterCombo; }
   TFavoriteFoldersWidget* GetFavorites() const { return m_favorites; }
   TAudioRegionWidget* GetAudioRegions() const { return m_regions; }
   TFileBrowserPlayback& GetPlayback() const { return *m_playback; }
   QDialogButtonBox* GetButtonBox() const { return m_buttonBox; }
-  TLookInComboWidget* GetLookInCombo() const { return m_lookIn; }
-  QSplitter* GetRegionSplitter() const { return m_audioRegionSplitter; }
   int GetPlacement() const { return m_placement; }
 
   void done(int result) override;

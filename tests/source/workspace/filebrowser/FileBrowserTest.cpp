@@ -198,7 +198,7 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
   EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
   EXPECT_EQ(entries, browser.GetHistory().Count()); // the newer entry was dropped, the parent added
   browser._ShowDirectory(Path("sub"));
-  emit browser.GetLookInCombo()->SignalLookInActivated("..");
+  emit browser.findChild<TLookInComboWidget*>()->SignalLookInActivated("..");
   EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
 
   // A path the list cannot show changes nothing.
@@ -230,16 +230,16 @@ TEST_F(FileBrowserTest, KeysOpenAndCloseTheSearchAndStayInTheList)
     EXPECT_TRUE(QCoreApplication::sendEvent(&browser, &press) && press.isAccepted());
     EXPECT_EQ(k.searching, browser.findChild<QToolButton*>("searchButton")->isChecked())
         << k.key << " " << int(k.modifiers);
-    EXPECT_EQ(k.searching, browser.GetFilterCombo()->IsSearchBarActive());
+    EXPECT_EQ(k.searching, browser.findChild<TFilterComboWidget*>()->IsSearchBarActive());
   }
   EXPECT_EQ(0, finished.count()); // Escape never closed the dialog
 
   // Up and Down do not step through the look-in entries; letters and arrows stay in the list.
-  browser.GetLookInCombo()->addItem("/one");
-  browser.GetLookInCombo()->addItem("/two");
-  browser.GetLookInCombo()->setCurrentIndex(0);
-  QTest::keyClick(browser.GetLookInCombo(), Qt::Key_Down);
-  EXPECT_EQ(0, browser.GetLookInCombo()->currentIndex());
+  browser.findChild<TLookInComboWidget*>()->addItem("/one");
+  browser.findChild<TLookInComboWidget*>()->addItem("/two");
+  browser.findChild<TLookInComboWidget*>()->setCurrentIndex(0);
+  QTest::keyClick(browser.findChild<TLookInComboWidget*>(), Qt::Key_Down);
+  EXPECT_EQ(0, browser.findChild<TLookInComboWidget*>()->currentIndex());
   browser.show();
   QApplication::setActiveWindow(&browser);
   browser.GetFileList()->setFocus();
@@ -303,7 +303,7 @@ TEST_F(FileBrowserTest, AcceptingInTheThreePlacements)
     QSignalSpy saved(&browser, &TFileBrowser::SignalUserHasPressedSave);
     ShowTree(browser);
     EXPECT_EQ(QAbstractItemView::SingleSelection, browser.GetFileList()->selectionMode());
-    EXPECT_FALSE(browser.GetFilterCombo()->isEnabled());
+    EXPECT_FALSE(browser.findChild<TFilterComboWidget*>()->isEnabled());
     Select(browser, {"a.wav"});
     browser.accept();
     EXPECT_EQ(1, saved.count());
@@ -408,7 +408,7 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
   browser.resize(900, 400);
   browser.show();
-  QSplitter* const regions = browser.GetRegionSplitter();
+  QSplitter* const regions = browser.findChild<QSplitter*>("audioRegionSplitter");
   browser.GetFileList()->header()->hideSection(2);
   browser.GetFileList()->header()->moveSection(1, 3);
   QByteArray const saved = browser.SaveLayout();
@@ -416,15 +416,15 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   TFileBrowser other(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
   other.resize(900, 400);
   other.show();
-  QList<int> const before = other.GetRegionSplitter()->sizes();
+  QList<int> const before = other.findChild<QSplitter*>("audioRegionSplitter")->sizes();
   other.RestoreLayout(QByteArray());
   other.RestoreLayout(QByteArray("damaged"));
-  EXPECT_EQ(before, other.GetRegionSplitter()->sizes());
+  EXPECT_EQ(before, other.findChild<QSplitter*>("audioRegionSplitter")->sizes());
   EXPECT_FALSE(other.GetFileList()->header()->isSectionHidden(2));
   other.RestoreLayout(saved);
   EXPECT_TRUE(other.GetFileList()->header()->isSectionHidden(2));
   EXPECT_EQ(3, other.GetFileList()->header()->visualIndex(1));
-  EXPECT_EQ(regions->sizes().size(), other.GetRegionSplitter()->sizes().size());
+  EXPECT_EQ(regions->sizes().size(), other.findChild<QSplitter*>("audioRegionSplitter")->sizes().size());
 
   // No damaged or cut block crashes (Qt's readers reserve room for any count they read), and the
   // saved layout still applies afterwards.
@@ -512,7 +512,7 @@ TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
   ASSERT_NE(nullptr, first);
   EXPECT_EQ(first, GetSharedFileBrowser());
   EXPECT_EQ(TFileBrowser::EEmbedded, first->GetPlacement());
-  EXPECT_TRUE(first->GetFilterCombo()->GetButtons().isEmpty());
+  EXPECT_TRUE(first->findChild<TFilterComboWidget*>()->GetButtons().isEmpty());
   first->GetFileList()->header()->hideSection(3);
   g_sharedFileBrowserLayout = first->SaveLayout();
   DeleteSharedFileBrowser();
@@ -539,7 +539,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   browser.SetBrowseMode(0);
   browser.SetDocType(1);
   ShowTree(browser);
-  QAbstractItemModel* const filters = browser.GetFilterCombo()->model();
+  QAbstractItemModel* const filters = browser.findChild<TFilterComboWidget*>()->model();
   QSignalSpy removed(filters, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(filters, &QAbstractItemModel::rowsInserted);
   QStringList const nameFilters = browser.GetFileListModel()->nameFilters();
@@ -561,7 +561,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   // Another type still takes its own name filters.
   browser.SetDocType(0);
   QCoreApplication::processEvents();
-  EXPECT_EQ(browser.GetFilterCombo()->GetDocType(), 0u);
+  EXPECT_EQ(browser.findChild<TFilterComboWidget*>()->GetDocType(), 0u);
   EXPECT_GT(removed.count(), 0);
   EXPECT_NE(browser.GetFileListModel()->nameFilters(), nameFilters);
 }
