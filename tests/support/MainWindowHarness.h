@@ -633,7 +633,11 @@ public:
       return false;
     MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
     return WaitFor(
-        [window] { return IsSeenAt(window->GetFrame()->EffectRows()[0]->findChild<QLabel*>("NameLabel")); });
+        [window]
+        {
+          return IsSeenAt(
+              window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel"));
+        });
   }
 
   // The visible entry with that data in the menu or its sub-menus; holder receives the menu it lies in.

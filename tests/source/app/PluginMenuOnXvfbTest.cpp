@@ -62,7 +62,8 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
 
   // Ctrl+F9 shows the Master Section tool window (twice where the layout shows it at start).
   ASSERT_TRUE(harness.ShowMasterSection());
-  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  MasterSection::TFrame* const frame =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
   MasterSection::TSlot* const first = frame->EffectRows()[0];
   MasterSection::TSlot* const second = frame->EffectRows()[1];
   ASSERT_TRUE(TMainWindowHarness::WaitFor(

@@ -100,7 +100,8 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   ASSERT_TRUE(harness.ShowMasterSection());
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
-  MasterSection::TSlot* const row = MasterSection::TWindow::Instance()->GetFrame()->EffectRows()[0];
+  MasterSection::TSlot* const row =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->EffectRows()[0];
   QByteArray const key = ref.GetKey();
 
   auto const windowShown = []
@@ -259,7 +260,8 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   ASSERT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
   for (int slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
     ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(slot)) << slot;
-  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  MasterSection::TFrame* const frame =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
   MasterSection::TSlot* const row = frame->EffectRows()[0];
   QToolButton* const settings = frame->Form().m_settings;
   QByteArray const key = ref.GetKey();

@@ -74,7 +74,7 @@ protected:
     DeviceEngineFixture::TearDown();
   }
 
-  TFrame& Frame() const { return *m_window->GetFrame(); }
+  TFrame& Frame() const { return *m_window->findChild<MasterSection::TFrame*>(); }
 
   // A device block when due, with the panel's events and its display tick between blocks.
   void PumpAndTick()

@@ -646,7 +646,7 @@ TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMaster
     ASSERT_NE(nullptr, window->GetCommandBar());
     EXPECT_NE(nullptr, window->GetCommandBar()->findChild<QAction*>("SpeakerAction"));
     emit window->SignalFocusedSlot2(4);
-    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    EXPECT_EQ(4, msWindow.findChild<MasterSection::TFrame*>()->FocusedSlot());
     // A rate changed in the resampler's editor shows on the panel's resampling row.
     auto* const resampler = qobject_cast<TGenericPluginUi*>(editor);
     ASSERT_NE(nullptr, resampler);
@@ -655,13 +655,14 @@ TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMaster
     ASSERT_TRUE(block && block->opcodes && block->opcodes->IsValidIndex(0));
     block->opcodes->SetParameter(0, 96000);
     emit resampler->SignalParameterChange(block);
-    EXPECT_EQ(96000, GetSelectedSampleRate(msWindow.GetFrame()->ResamplingRow()->SampleRateCombo()));
+    EXPECT_EQ(96000, GetSelectedSampleRate(
+                         msWindow.findChild<MasterSection::TFrame*>()->ResamplingRow()->SampleRateCombo()));
     // Shown again, the same window and no second connection.
     window->close();
     section->ShowSlotWindow(4, true);
     EXPECT_EQ(window, WindowOf(section->GetSlotEditor(4)));
     emit window->SignalFocusedSlot2(4);
-    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    EXPECT_EQ(4, msWindow.findChild<MasterSection::TFrame*>()->FocusedSlot());
     delete window;
   }
   ClearSeedTables();
