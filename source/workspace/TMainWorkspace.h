@@ -91,8 +91,6 @@ public:
   TVarneloBackstageView* GetBackstageView() const;
   // The backstage view if it is built, else null: for those who only ask whether it covers anything.
   TVarneloBackstageView* BuiltBackstageView() const { return m_backstageView; }
-  // The background tasks in the status bar, where the user pauses and cancels them.
-  TTaskListWidget* GetTaskList() const { return m_taskList; }
   void HideBackstageView(int how) override;
   // The ribbon of the edit area (one object under both names).
   TRibbonControl* GetRibbon() const;

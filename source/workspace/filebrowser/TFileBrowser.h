@@ -106,8 +106,6 @@ public:
   // For the tests and the pages that place the browser.
   TBrowserHistory const& GetHistory() const { return m_history; }
   TFileBrowserFileView* GetFileList() const { return m_fileList; }
-  TFavoriteFoldersWidget* GetFavorites() const { return m_favorites; }
-  TAudioRegionWidget* GetAudioRegions() const { return m_regions; }
   TFileBrowserPlayback& GetPlayback() const { return *m_playback; }
   QDialogButtonBox* GetButtonBox() const { return m_buttonBox; }
   int GetPlacement() const { return m_placement; }

@@ -186,7 +186,7 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
 
     // Selecting the file shows its region; the user opens the pane and previews the region.
     list->setCurrentIndex(takeRow(0));
-    TAudioRegionWidget* const regions = browser.GetAudioRegions();
+    TAudioRegionWidget* const regions = browser.findChild<TAudioRegionWidget*>();
     EXPECT_FALSE(regions->isHidden());
     ASSERT_EQ(1, regions->topLevelItemCount());
     browser.findChild<QSplitter*>("audioRegionSplitter")->setSizes({600, 300});
@@ -199,8 +199,8 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
     // A folder dropped into the favourites.
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(folder + "/Takes")});
-    EXPECT_TRUE(
-        browser.GetFavorites()->GetUrlModel()->dropMimeData(&drop, Qt::CopyAction, 0, 0, QModelIndex()));
+    EXPECT_TRUE(browser.findChild<TFavoriteFoldersWidget*>()->GetUrlModel()->dropMimeData(
+        &drop, Qt::CopyAction, 0, 0, QModelIndex()));
 
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
     {
@@ -234,7 +234,8 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
   panel.resize(1000, 500);
   panel.show();
   ASSERT_TRUE(Read(panel, state));
-  QList<QUrl> const favourites = panel.GetBrowser()->GetFavorites()->GetUrlModel()->Urls();
+  QList<QUrl> const favourites =
+      panel.GetBrowser()->findChild<TFavoriteFoldersWidget*>()->GetUrlModel()->Urls();
   ASSERT_EQ(1, favourites.size());
   EXPECT_EQ(folder + "/Takes", favourites[0].toLocalFile());
   EXPECT_EQ(mainSizes, panel.GetBrowser()->findChild<QSplitter*>("mainSplitter")->sizes());
