@@ -67,7 +67,6 @@ public:
   // The menu's choice of the transport bar's place: re-placed, shown again, hidden for -1.
   void ChooseTransportBarPosition(int position);
   QStackedWidget* GetStack() const { return m_stack; }
-  QGridLayout* GetGrid() const { return m_grid; }
   // The minimum size for a screen's available size.
   static QSize MinimumSizeForScreen(QSize const& available);
   QSize GetMinimumSize() const { return QSize(m_minimumWidth, m_minimumHeight); }

@@ -399,7 +399,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
 TEST_F(TEditAreaTest, TransportBarPositions)
 {
   TEditArea* area = TEditArea::Instance();
-  QGridLayout* grid = area->GetGrid();
+  QGridLayout* grid = qobject_cast<QGridLayout*>(area->layout());
   struct TCase
   {
     int position;
@@ -433,13 +433,13 @@ TEST_F(TEditAreaTest, TransportBarPositions)
   // The ribbon's band: the whole width, to 4 pixels above the ribbon's bottom, below a bar on top.
   area->resize(1200, 800);
   area->SetTransportBarPosition(2);
-  area->GetGrid()->activate();
+  qobject_cast<QGridLayout*>(area->layout())->activate();
   EXPECT_EQ(area->findChild<TTransportBar*>()->GetBackgroundMode(), 1);
   QRect const ribbon = area->GetRibbon()->geometry();
   EXPECT_EQ(area->RibbonBandRect(),
             QRect(0, area->findChild<TTransportBar*>()->height(), 1200, ribbon.bottom() - 3));
   area->SetTransportBarPosition(3);
-  area->GetGrid()->activate();
+  qobject_cast<QGridLayout*>(area->layout())->activate();
   EXPECT_EQ(area->findChild<TTransportBar*>()->GetBackgroundMode(), 0);
   EXPECT_EQ(area->RibbonBandRect(), QRect(0, 0, 1200, area->GetRibbon()->geometry().bottom() - 3));
   EXPECT_EQ(area->sizeHint(), QSize(2000, 2000));
@@ -591,8 +591,10 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
   top->trigger();
   EXPECT_EQ(area->GetTransportBarPosition(), 2);
   int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-  area->GetGrid()->getItemPosition(area->GetGrid()->indexOf(area->findChild<TTransportBar*>()), &row, &column,
-                                   &rowSpan, &columnSpan);
+  qobject_cast<QGridLayout*>(area->layout())
+      ->getItemPosition(
+          qobject_cast<QGridLayout*>(area->layout())->indexOf(area->findChild<TTransportBar*>()), &row,
+          &column, &rowSpan, &columnSpan);
   EXPECT_EQ(row, 0);
   // A visible bar is highlighted for a moment (when the edit area is shown).
   area->show();
