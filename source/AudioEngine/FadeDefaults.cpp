@@ -5,12 +5,6 @@
 
 TFadeDefaults g_fadeDefaults;
 
-int64_t DefaultFadeFrames(double sampleRate)
-{
-  double const frames = sampleRate * g_fadeDefaults.timeAsMs.load() / 1000.0;
-  return std::isfinite(frames) && frames > 0 ? static_cast<int64_t>(frames) : 0;
-}
-
 float FadeShapeGain(int shape, double t)
 {
   double const halfPi = 1.5707963267948966;

@@ -5,8 +5,6 @@
 
 #include "core/runtime/TRelaxedAtomic.h"
 
-#include <cstdint>
-
 struct TFadeDefaults
 {
   // Milliseconds; frames = rate x ms / 1000.
@@ -16,9 +14,6 @@ struct TFadeDefaults
 };
 
 extern TFadeDefaults g_fadeDefaults;
-
-// The default fade length in frames at the rate (never negative).
-int64_t DefaultFadeFrames(double sampleRate);
 
 // The gain of fade shape index 0..6 at t in 0..1, clamped to 0..1: linear, sinus, square root,
 // sinusoid, logarithmic, exponential (t squared), exponential+; any other index is linear.

@@ -45,11 +45,6 @@ void SetAudioQueueStatusObserver(FnAudioQueueStatus observer)
   s_statusObserver.store(observer);
 }
 
-int TAudioQueue::IsRearranging()
-{
-  return s_rearranging.load();
-}
-
 TAudioQueue::TAudioQueue(int launchFlagValue, char const* threadName,
                          TQueueDescription const& queueDescription, TSeriesContext const* series,
                          int seriesIndexValue)
@@ -127,22 +122,6 @@ bool TAudioQueue::Remove(TPlugin* plugin)
 TPlugin* TAudioQueue::FirstElement() const
 {
   return elements.empty() ? nullptr : elements.front().plugin;
-}
-
-TPlugin* TAudioQueue::LastElement() const
-{
-  return elements.empty() ? nullptr : elements.back().plugin;
-}
-
-TPlugin* TAudioQueue::FindPlugin(TPluginRef const& ref)
-{
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  for (TElementRecord const& r : elements)
-  {
-    if (r.plugin->ref.GetKey() == ref.GetKey())
-      return r.plugin;
-  }
-  return nullptr;
 }
 
 TPlugin* TAudioQueue::FindByLocation(EPluginLocation location)

@@ -169,7 +169,6 @@ public:
   // 1 on success, 0 on failure or for a null element.
   int DeletePlugIn(TPlugin* element, bool keep);
 
-  TPlugin* FindPlugin(TPluginRef const& ref);
   TPlugin* FindByLocation(EPluginLocation location);
   TPlugin* NextElement(TPlugin* element);
   TPlugin* GetFirstElement();
@@ -185,16 +184,12 @@ public:
 
   void SetListener(TQueueListener* record);
   int GetKind() const { return kind; }
-  int GetCurrentPass() const { return currentPass; }
   int GetPassCount() const { return passCount; }
   int GetTotalDelay() const { return totalDelay; }
   int IsRunning() const { return running.load(); }
   int IsFinished() const { return finished.load(); }
   bool IsLaunchWaiting() const { return launchWaiting.load() != 0; }
   void CancelLaunch() { launchCancelled.store(1); }
-
-  // The process-wide word that is 1 while any re-arrangement or deletion works.
-  static int IsRearranging();
 
 private:
   struct TElementRecord
@@ -217,7 +212,6 @@ private:
   bool Contains(TPlugin* plugin) const;
   bool Remove(TPlugin* plugin);
   TPlugin* FirstElement() const;
-  TPlugin* LastElement() const;
   int IndexOf(TPlugin* plugin) const;
 
   void Report(int code, QString const& text);

@@ -57,7 +57,6 @@ public:
 
   // One value of the element's noise generator, in [-0.5, 0.5).
   double Draw();
-  uint32_t RandomState() const { return randomState; }
 
   // Channels one after another, each through the whole block, in place.
   void Process(EDitherRoutine routine, float* const* channels, int channelCount, int frames);

@@ -82,7 +82,6 @@ public:
 
   int MixMode() const { return mixMode.load(); }
   TSlotSequence const& TargetGains() const { return targetGains; }
-  TSlotSequence const& CurrentGains() const { return currentGains; }
 
 private:
   // Room for the gained channels of a block; false when memory is short.

@@ -161,8 +161,6 @@ public:
   void DisplayNotification(int code) override;
   void DisplayNotifierGone() override;
 
-  void SetClosing() { m_closing = true; }
-
   bool IsClosing() const { return m_closing; }
   int GetSampleRate() const { return m_sampleRate; }
   int GetChannelCount() const { return m_channels; }

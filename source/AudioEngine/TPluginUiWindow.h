@@ -54,7 +54,6 @@ public:
   virtual TPluginUi* GetEditor() const = 0;
   // Null before CreateViewWidget.
   virtual QWidget* GetViewWidget() const = 0;
-  virtual int GetWindowKind() const = 0;
   // Top-left corner of the frame, in global coordinates.
   virtual QPoint FrameTopLeft() const = 0;
   virtual void SetPresetNameText(QString const& name) = 0;

@@ -114,13 +114,11 @@ public:
   void Clear();
 
   std::vector<TRangeSlot> const& GetSlots() const { return m_slots; }
-  int GetCurrentIndex() const { return m_current; }
   int64_t GetCurrentPosition() const
   {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_position;
   }
-  int64_t GetTotal() const { return m_total; }
 
 private:
   static bool IsRange(TRangeSlot const& s) { return s.count <= 0; }
@@ -149,7 +147,6 @@ public:
   virtual int ReadSamples(float** buffers, int offset, int n, TReadPositionHistory* history, bool a, bool b,
                           int mode, bool d, int64_t* firstPosition);
   virtual void StopUsingFile(void* file);
-  virtual int64_t GetExtraLength() { return 0; }
 
   // Without a flag: one range [start, end), returns end - start. With a flag the playback-range
   // builder fills the list; the length of the walk, -1 when it exceeds maxLength.

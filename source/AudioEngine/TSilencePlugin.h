@@ -68,7 +68,6 @@ public:
   int GetPassCount(int) override { return 1; }
 
   int LeadingFrames() const { return leadingFrames; }
-  int TrailingFrames() const { return trailingFrames; }
 
 private:
   // Pushes zeros in pieces of at most piece frames, counting frames down; stops where the queue

@@ -1,12 +1,9 @@
 // Process-wide constants of the application, fixed when the program is loaded: the maker's vendor
-// texts, the identifier the marker writers put into their data, the default time metrics and the
+// texts, the identifier the marker writers put into their data and the
 // factory-folder placeholder. Read-only; any thread.
 #pragma once
 
 #include <QUuid>
-
-class TFileName;
-class TTimeMetrics;
 
 // Where plug-in and preset vendors are compared.
 inline constexpr char kMakerShortName[] = "Tolvarine";
@@ -21,9 +18,6 @@ inline constexpr QUuid kMarkerDataId{0x4B846ADB, 0xC691, 0x4FDB, 0x86, 0xC6, 0xF
 // Stands for the factory folder in stored paths.
 inline constexpr char kFactoryPlaceholder[] = "%factory%";
 inline constexpr char kFactoryPlaceholderFolder[] = "%factory%/";
-TFileName const& FactoryPlaceholderName();
 
 // 10 log10(2): the level in dB of a factor of 2 in power.
 inline constexpr double k10Log10Of2 = 3.0102999566398;
-
-TTimeMetrics const& DefaultTimeMetrics();

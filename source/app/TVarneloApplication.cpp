@@ -84,8 +84,6 @@ bool g_appDeinitialized = false;
 
 namespace
 {
-char const kVersionText[] = "3.1.14";
-char const kHostCode[] = "1002";
 int const kPixmapCacheLimitKb = 25000;
 int const kProblemResetDelayMs = 1000;
 
@@ -148,14 +146,6 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   SetActionInformer(m_actionInformer);
   SetNumTempFolders(1);
   RegisterProgramActionSeeds();
-
-  m_versionText = QString::fromLatin1(kVersionText);
-  m_hostCode = QString::fromLatin1(kHostCode);
-  m_applicationPath = TFileName::GetApplicationPath().qString();
-  m_applicationName8 = applicationName().toLocal8Bit();
-  m_versionText8 = m_versionText.toLocal8Bit();
-  m_hostCode8 = m_hostCode.toLocal8Bit();
-  m_applicationPath8 = m_applicationPath.toLocal8Bit();
 
   GetDisplayNotifier().Subscribe(this, kDisplayRate);
 
@@ -551,16 +541,6 @@ void TVarneloApplication::_StopAnyIoStreaming()
 void TVarneloApplication::_PlayStopChange(bool)
 {
   g_remoteControlManager.UpdateGlobalContext();
-}
-
-void TVarneloApplication::_StopPlayback()
-{
-  StopPlayback();
-}
-
-void TVarneloApplication::_Vst2Command(AEffect* effect, int command)
-{
-  DispatchVst2Command(effect, command);
 }
 
 QWidget* TVarneloApplication::GetWidgetForScreenCapture() const

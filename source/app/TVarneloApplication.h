@@ -15,7 +15,6 @@
 #include "source/workspace/WorkspaceApplication.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -67,15 +66,6 @@ public:
   // Decoded on first use (a start that shows no view needs none of them).
   TApplicationPixmaps const& GetPixmaps() const;
   TPluginHistorian& GetPluginHistorian() { return m_pluginHistorian; }
-
-  // For the device library's host interface.
-  QString const& GetVersionText() const { return m_versionText; }
-  QString const& GetHostCode() const { return m_hostCode; }
-  QString const& GetApplicationPathText() const { return m_applicationPath; }
-  QByteArray const& GetApplicationName8() const { return m_applicationName8; }
-  QByteArray const& GetVersionText8() const { return m_versionText8; }
-  QByteArray const& GetHostCode8() const { return m_hostCode8; }
-  QByteArray const& GetApplicationPath8() const { return m_applicationPath8; }
 
   // Value-entry dialogs of the plug-in editors count themselves while they run modally.
   int GetValueEntryDialogsOpen() const { return m_valueEntryDialogsOpen; }
@@ -139,8 +129,6 @@ public:
   // The command line's tokens (early pass, normal pass, forwarded text) through the parser and the
   // program's table: 0 for none, else the parser's result.
   int ProcessCommandLineTokens(QStringList const& tokens) override;
-  // "qrex" was found in the parse under way.
-  bool IsSequencerExchangeCommandLine() const { return m_exchangeCommandLine; }
   // The Master Section first (it builds the playback queue), then the framework's main window.
   void CreateMainWindow() override;
 
@@ -201,8 +189,6 @@ public:
   void ShowAboutBox(QWidget* parent) override;
   // The framework's choice, else the plug-in window whose title bar was pressed last, else null.
   QWidget* GetWidgetForScreenCapture() const override;
-  // The style palette's dark colour as last reported; invalid before the style first changed.
-  QColor const& GetStyleDarkColor() const { return m_styleDarkColor; }
   // The icon of the text-variables dialogs ("Varnelo 16").
   QIcon GetTextVariablesIcon() const override;
   // A user-interface theme switch: the style sets on the theme left follow it; the montages and the
@@ -245,8 +231,6 @@ public slots:
   void _CleanupOnDocDestruction(TDocument& document);
   void _StopAnyIoStreaming();
   void _PlayStopChange(bool playing);
-  void _StopPlayback();
-  void _Vst2Command(AEffect* effect, int command);
   // Stops playback and starts it again at the playing document's current position.
   void _StopThenPlayAgain();
   // Both show the low-latency hint when the device's blocks are small.
@@ -280,16 +264,8 @@ private:
   int m_regularTimerId = 0;
   int m_regularTimerIntervalMs = 10;
   TPluginHistorian m_pluginHistorian;
-  QString m_versionText;
-  QString m_hostCode;
-  QString m_applicationPath;
-  QByteArray m_applicationName8;
-  QByteArray m_versionText8;
-  QByteArray m_hostCode8;
-  QByteArray m_applicationPath8;
   int m_valueEntryDialogsOpen = 0;
   QPointer<QWidget> m_activeAudioView;
-  QColor m_styleDarkColor;
   QHash<QByteArray, QAction*> m_applicationActions;
   QUuid m_sequencerDocumentId;
   QPointer<TAudioObject> m_remoteCursorDocument;

@@ -217,10 +217,7 @@ void TVarneloApplication::OnClipboardChanged()
 {
   RefreshSystemClipboardAudio();
   if (TMainWorkspace* const workspace = GetMainWorkspace())
-  {
-    workspace->GetActionRegistry().UpdateAction("ActPasteWave");
-    workspace->GetActionRegistry().UpdateAction("ActPasteInMontage");
-  }
+    workspace->UpdatePasteActions();
 }
 
 void TVarneloApplication::_LinkActivated(QString const& link, QPointer<QWidget> const& widget,

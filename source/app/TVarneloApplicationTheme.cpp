@@ -176,9 +176,6 @@ QPixmap TVarneloApplication::GetNamedPixmap(QString const& name, int size) const
 void TVarneloApplication::OnModernStyleChanged()
 {
   TAmbrelImage::ResetBackgroundPixmaps();
-  QColor const dark = QApplication::palette().brush(QPalette::Current, QPalette::Dark).color();
-  if (dark != m_styleDarkColor)
-    m_styleDarkColor = dark;
 }
 
 void TVarneloApplication::ShowAboutBox(QWidget* parent)

@@ -410,12 +410,6 @@ bool ShouldReturnToStartAfterStop(TAudioObject const* document)
   return fromTransport ? config->returnAfterRange : config->returnAfterPlay;
 }
 
-void StopPlaybackIfRateDiffers(int sampleRate)
-{
-  if (sampleRate != GetStreamingSampleRate())
-    StopPlayback();
-}
-
 void NotifyProblemMaybeDoReset(TPlaybackEngine* engine)
 {
   qCInfo(LogAudioStreaming()) << "NotifyProblemMaybeDoReset";

@@ -69,7 +69,6 @@ bool GetTransportLoop(TAudioObject const* document, int* loopCount = nullptr);
 // For a document in an audio document view: "mbl" when the last region came from the transport's
 // range, else "mcb"; false for other documents.
 bool ShouldReturnToStartAfterStop(TAudioObject const* document);
-void StopPlaybackIfRateDiffers(int sampleRate);
 void NotifyProblemMaybeDoReset(TPlaybackEngine* engine);
 // The position the device plays, -1 when nothing plays; never blocks. rangeEnd (when given) receives
 // the end of the collector's current range (-1 past the last).

@@ -396,12 +396,6 @@ void TPlaybackEngine::SetFinalStop()
   m_finalStop.store(true);
 }
 
-void TPlaybackEngine::MarkRestart()
-{
-  TScopedCriticalSection const lock(m_mutex);
-  m_restart = true;
-}
-
 bool TPlaybackEngine::IsRestartSet() const
 {
   TScopedCriticalSection const lock(const_cast<TCriticalSection&>(m_mutex));

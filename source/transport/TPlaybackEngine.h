@@ -70,8 +70,6 @@ public:
   // After this no start is accepted (the end of the process).
   void SetFinalStop();
   bool IsFinalStop() const { return m_finalStop.load(); }
-  // Under the engine mutex: the next stop is followed by a new start, so the cursor stays.
-  void MarkRestart();
   // The source of kinds 6 (owned from here on) and 4 (not owned).
   void SetFileSource(TPlaybackSourceReader* reader);
   void SetCdSource(TPlaybackSourceReader* reader);
@@ -117,9 +115,7 @@ public:
   {
     return IsPlaying() && GetPlayingDocument() == document;
   }
-  bool IsStopping() const { return m_stopRequested.load() != 0; }
   TAudioObject* GetPlayingDocument() const;
-  uint32_t GetPlayKind() const { return m_playKind.load(); }
   int32_t GetPlaybackNumber() const { return m_playbackNumber.load(); }
   bool IsEndReached() const { return m_endReached.load(); }
   bool IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire) != 0; }
@@ -135,9 +131,9 @@ public:
   // Whether the last region came from the transport's playback range.
   bool IsRegionFromTransport() const;
 
-  // The names the application used before the engine played: SetRestartFlag is MarkRestart.
+  // Under the engine mutex: with the flag, the next stop is followed by a new start, so the cursor
+  // stays.
   void SetRestartFlag(bool restart);
-  bool GetRestartFlag() const { return IsRestartSet(); }
   // A playing state without a source or device, for callers that only show one (no sound).
   void SetPlayingState(TAudioObject* document, bool playing);
   void StopPlayingState();

@@ -72,10 +72,7 @@ public:
 
   bool IsOpen() const { return m_open.load(std::memory_order_acquire); }
   void SetFirstFill(bool on) { m_firstFill = on; }
-  void SetMetersOn(bool on) { m_metersOn = on; }
-  int32_t GetBufferFrames() const { return m_bufferFrames; }
   int32_t GetChannels() const { return m_channels; }
-  bool IsMonoDuplicated() const { return m_monoDuplication; }
 
 private:
   // Both mutexes held: free the buffer block and the records.

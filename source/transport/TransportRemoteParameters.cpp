@@ -1,9 +1,5 @@
 #include "source/transport/TransportRemoteParameters.h"
 
-#include "platform/ambrel/TControllableParameterRegistry.h"
-
-#include <atomic>
-
 namespace
 {
 using TSeed = TControllableParameter::TSeed;
@@ -102,7 +98,6 @@ TSeed const kCorvaneEqParameters[] = {
 };
 // clang-format on
 
-std::atomic<bool> s_registered{false};
 } // namespace
 
 std::array<TControllableParameter::TSeed const*, 4> const& TransportParameterTables()
@@ -110,12 +105,4 @@ std::array<TControllableParameter::TSeed const*, 4> const& TransportParameterTab
   static std::array<TSeed const*, 4> const tables = {kGlobalParameters, kWaveAndMontageParameters,
                                                      kWaveParameters, kCorvaneEqParameters};
   return tables;
-}
-
-void RegisterTransportParameters(TControllableParameterRegistry& registry)
-{
-  if (s_registered.exchange(true))
-    return;
-  for (TSeed const* table : TransportParameterTables())
-    registry.RegisterControllableParameters(table);
 }

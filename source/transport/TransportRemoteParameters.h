@@ -8,11 +8,5 @@
 
 #include <array>
 
-class TControllableParameterRegistry;
-
 // The four tables in registration order.
 std::array<TControllableParameter::TSeed const*, 4> const& TransportParameterTables();
-
-// Hands the four tables, in order, to the registry; once per process: every later call, also with
-// another registry, returns at once.
-void RegisterTransportParameters(TControllableParameterRegistry& registry);

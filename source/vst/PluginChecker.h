@@ -97,7 +97,6 @@ public:
 
   // Process mode: sends the command and reads its answer (the last answer is kept).
   void SendCommand(QByteArray const& command, bool quit = false);
-  QByteArray const& GetAnswer() const { return m_answer; }
 
   // The checker program: "varnelo-plugin-checker" beside the running executable, unless a test set
   // another (an empty path brings the default back).

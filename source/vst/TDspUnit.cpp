@@ -455,13 +455,6 @@ void TDspUnit::CloseEditorsExcept(bool canSaveParams, int keptSlot)
   }
 }
 
-void TDspUnit::CloseEditors()
-{
-  CloseEditorsExcept(false, -1);
-  if (m_effectWindow)
-    QMetaObject::invokeMethod(m_effectWindow.data(), "close");
-}
-
 void TDspUnit::SaveSlots(TTaggedOutputStream& stream, char const* tag) const
 {
   if (!HasPlugins())

@@ -155,7 +155,6 @@ public:
   bool HasPlugins() const { return CountPlugins() > 0; }
   // The source's slots replace the own ones, keeping their uniqueIds.
   void CopySlots(std::vector<TPluginSlot> const& source);
-  void DeleteAllSlots() { m_slots.clear(); }
   // The index of the slot, -1 when none has the id.
   int FindSlotById(int32_t uniqueId) const;
   // Slot index becomes equal to newSlot; a running plug-in that stays the same keeps running. False
@@ -169,9 +168,8 @@ public:
   // marked missing; the names of the missing ones go to missingNames.
   bool InstantiateWithProgress(QStringList* missingNames, TScopedProgressBar* progress, int64_t& counter);
   // Every live editor of a slot that names a plug-in is torn down, except the one of keptSlot, whose
-  // window is shown and raised. CloseEditors keeps none and closes the effect window too.
+  // window is shown and raised.
   void CloseEditorsExcept(bool canSaveParams, int keptSlot);
-  void CloseEditors();
   // The window that shows the chain's plug-ins, set by the montage views.
   QPointer<QObject> m_effectWindow;
   // The editor context of the chain's plug-ins: 2 clip, 3 track, 4 montage output.

@@ -97,7 +97,6 @@ public:
   bool HasComponent() const { return m_component != nullptr; }
   QString GetFactoryVendor() const { return m_factoryVendor; }
   QString GetClassName() const { return m_className; }
-  QString GetCategory() const { return m_category; }
   QString GetSubCategories() const { return m_subCategories; }
   TPluginRef const& GetPluginRef() const { return m_ref; }
   // The 16 bytes of the hosted class (all zero when none was found).
@@ -150,7 +149,6 @@ public:
   bool SetBusArrangements(SpeakerArrangement* inputs, Tolvarine::int32 inputCount,
                           SpeakerArrangement* outputs, Tolvarine::int32 outputCount);
   Tolvarine::int32 GetInputBusCount() const { return m_inputBusCount; }
-  Tolvarine::int32 GetOutputBusCount() const { return m_outputBusCount; }
   SpeakerArrangement GetInputArrangement(int bus) const { return m_inputArrangements[bus & 1]; }
   SpeakerArrangement GetOutputArrangement() const { return m_outputArrangement; }
 
@@ -207,7 +205,6 @@ public:
   void SetKnobMode(Tolvarine::int32 mode);
   static TTranslatedKey TranslateKeyEvent(QKeyEvent const& event);
 
-  Tolvarine::Vst::IComponent* GetComponent() const { return m_component; }
   Tolvarine::Vst::IAudioProcessor* GetProcessor() const { return m_processor; }
   Tolvarine::Vst::IEditController* GetController() const { return m_controller; }
 

@@ -89,7 +89,6 @@ public:
   // A mono stream on the plug-in's stereo input bus.
   bool UsesTempStereoBus() const { return tempStereoBus; }
   int PluginOutputs() const { return pluginOutputs; }
-  int DualMono() const { return dualMono; }
 
   // The names of insertion's two fixed lists: plug-ins refused above two channels, and plug-ins
   // inserted on a mono stream without speaker negotiation. Both are empty; tests fill them.

@@ -180,7 +180,7 @@ void TVstModulePrivate::LoadModule()
     }
   }
   if (factory3)
-    factory3->setHostContext(GetVstHostApplication());
+    GetVstHostApplication()->SetFactoryHostContext(factory3);
 }
 
 void TVstModulePrivate::UnloadModule()

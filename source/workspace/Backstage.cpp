@@ -205,18 +205,6 @@ TVarneloBackstageView* CreateBackstageView(QWidget* parent, QWidget* mainWindow,
   return new TVarneloBackstageView(parent, mainWindow, ribbon);
 }
 
-int ApplyBackstageSubPageDocType(QObject* widget)
-{
-  if (!widget)
-    return 0;
-  QByteArray const kind = widget->property("_ambrel_BackstageSubPage").toByteArray();
-  int const docType = kind.isEmpty() ? 0 : TDocManager::DocTypeOfKind(kind);
-  TVarneloBackstageView* const view = View();
-  if (docType == 0 || !view)
-    return 0;
-  return view->GetSubPageOfDocType(docType);
-}
-
 void ShowBackstagePage(int kind, int subPage)
 {
   TMainWorkspace* const workspace = GetMainWorkspace();

@@ -74,10 +74,6 @@ private:
 // Creates the view over parent and hands it to the main workspace.
 TVarneloBackstageView* CreateBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon);
 
-// The sub-page that a command's widget asks for through its property "_ambrel_BackstageSubPage"
-// (a kind name); 0 for a null widget, no property or an unknown name.
-int ApplyBackstageSubPageDocType(QObject* widget);
-
 // Shows the backstage on a page kind and sub-page; see EBackstagePageKind. Kind 0 with sub-page
 // 6 to 9 switches the page without showing the view; a kind without a page shows the view as it is.
 void ShowBackstagePage(int kind, int subPage);

@@ -1,8 +1,6 @@
 #include "source/workspace/NativeViews.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QProcess>
 
 #include <xcb/xcb.h>
 
@@ -166,16 +164,6 @@ void ResizeNSView(void* view, int width, int height)
 void DisableDictationMenuItem() {}
 
 void SetProhibitedActivationPolicy(bool) {}
-
-void OnApplicationShouldHandleReopen()
-{
-  LaunchOtherInstanceOfThisApplication();
-}
-
-bool LaunchOtherInstanceOfThisApplication()
-{
-  return QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
-}
 
 int NativeViewChildCount(void* view)
 {

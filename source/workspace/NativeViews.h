@@ -19,10 +19,6 @@ void ResizeNSView(void* view, int width, int height);
 // Nothing to set on this platform.
 void DisableDictationMenuItem();
 void SetProhibitedActivationPolicy(bool hasUi);
-// A request to reopen the running application: starts another instance without arguments, which
-// hands its empty command line to the running one.
-void OnApplicationShouldHandleReopen();
-bool LaunchOtherInstanceOfThisApplication();
 
 // For tests: the number of child windows of the view, and a child's position and size; false when
 // the view or the child is unknown.

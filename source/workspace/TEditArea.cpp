@@ -1132,16 +1132,6 @@ void TEditArea::RemoveTabGroup(TFileTabGroup* group)
   UpdateQuickControls();
 }
 
-TFileTabGroup* TEditArea::FindTabPanel(QString const& name) const
-{
-  if (!m_currentDockSite)
-    return nullptr;
-  for (TFileTabGroup* group : m_currentDockSite->GetDockSpace()->TabGroups())
-    if (group->objectName() == name || QString::fromLatin1(group->GetId()) == name)
-      return group;
-  return nullptr;
-}
-
 QByteArray TEditArea::FindHostTabGroupInDockSite(TDockSite* site, int docType, bool force) const
 {
   if (!site)

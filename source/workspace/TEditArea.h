@@ -63,12 +63,10 @@ public:
   // -1 hidden, 2 top, 3 bottom, 5 middle; stored in "TransportBar"/"Position".
   void SetTransportBarPosition(int position);
   int GetTransportBarPosition() const { return m_transportBarPosition; }
-  TTransportBar* GetTransportBar() const { return m_transportBar; }
   TRibbonControl* GetRibbon() const { return m_ribbon; }
   // The menu's choice of the transport bar's place: re-placed, shown again, hidden for -1.
   void ChooseTransportBarPosition(int position);
   QStackedWidget* GetStack() const { return m_stack; }
-  QGridLayout* GetGrid() const { return m_grid; }
   // The minimum size for a screen's available size.
   static QSize MinimumSizeForScreen(QSize const& available);
   QSize GetMinimumSize() const { return QSize(m_minimumWidth, m_minimumHeight); }
@@ -105,7 +103,6 @@ public:
   QByteArray FindHostTabGroupWithAffinity(int docType, bool force, EFileTabGroupAffinity level,
                                           QUuid& fileGroupKey) const;
   void RemoveTabGroup(TFileTabGroup* group);
-  TFileTabGroup* FindTabPanel(QString const& name) const;
   // Builds the preset's tab groups into an empty dock space.
   void BuildPresetTabGroups(TDockSpace& space, int preset);
   // The affinity indicators of the group: its checked actions and its centre button's icon name.
@@ -139,7 +136,6 @@ public slots:
   void _SaveLayoutOf(TFileGroup* group);
   void _SetTabGroupAffinity();
   void _BeforeClosingProjectItems(QUuid const&) {}
-  void _AboutToShowTabGroupMenu() {}
   void _OpenBackstageNewPage();
   void _OpenBackstageOpenPage();
   void _QuickSaveAs();

@@ -676,8 +676,6 @@ void TMainWorkspace::UpdatePasteActions()
   m_actionRegistry.UpdateActions({"ActPasteWave", "ActPasteInMontage"});
 }
 
-void TMainWorkspace::NotifyWaveViewChanged(QWidget*) {}
-
 TVarneloBackstageView* TMainWorkspace::GetBackstageView() const
 {
   if (!m_backstageView && m_editArea)

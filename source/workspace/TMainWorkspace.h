@@ -86,15 +86,11 @@ public:
 
   TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
   TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
-  // Which playback belongs to which document, for Resume.
-  TResumeMap& GetResumeMap() { return m_resumeMap; }
   TEditArea* GetEditArea() const { return m_editArea; }
   // The File backstage view, built when it is first asked for: nobody sees it before the user opens it.
   TVarneloBackstageView* GetBackstageView() const;
   // The backstage view if it is built, else null: for those who only ask whether it covers anything.
   TVarneloBackstageView* BuiltBackstageView() const { return m_backstageView; }
-  // The background tasks in the status bar, where the user pauses and cancels them.
-  TTaskListWidget* GetTaskList() const { return m_taskList; }
   void HideBackstageView(int how) override;
   // The ribbon of the edit area (one object under both names).
   TRibbonControl* GetRibbon() const;
@@ -142,8 +138,6 @@ public:
   bool IsActiveDocNotAudioFile() const;
   // The clipboard changed: the paste commands ask again.
   void UpdatePasteActions();
-  // An audio file view was built or activated; nothing to do here.
-  void NotifyWaveViewChanged(QWidget* view);
 
   // The "New File" and "Open File" menus, built on first use; popping them up at a global point.
   TMenu* GetNewFileMenu();
@@ -231,8 +225,6 @@ public slots:
   void _ActToggleTransportExtension(TActionRegistry const* registry);
   void _ActPrevAnchor(TActionRegistry const* registry);
   void _ActNextAnchor(TActionRegistry const* registry);
-  void _ActTogglePreRoll(TActionRegistry const* registry);
-  void _ActTogglePostRoll(TActionRegistry const* registry);
   // The bar's playback range: clip, time selection, marked region; checked while it is the bar's
   // kind. Choosing one ends the automatic range; choosing the checked one again clears it.
   void _ActTranspRangeClip(TActionRegistry const* registry);
@@ -309,7 +301,6 @@ public slots:
   void _ActImportBk(TActionRegistry const* registry);
   void _ActSaveAsBk(TActionRegistry const* registry);
   void _ActExportBk(TActionRegistry const* registry);
-  void _ActTools(TActionRegistry const* registry);
   void _ActEditPreferences(TActionRegistry const* registry);
   void _ActEditGlobalPreferences(TActionRegistry const* registry);
   void _ActEditShortcuts(TActionRegistry const* registry);
@@ -317,7 +308,6 @@ public slots:
   void _ActAudioPluginSettings(TActionRegistry const* registry);
   void _ActRemoteControlDevices(TActionRegistry const* registry);
   void _ActFolderPref(TActionRegistry const* registry);
-  void _ActVariablesAndSnippets(TActionRegistry const* registry);
   void _ActEditWavePreferences(TActionRegistry const* registry);
   void _ActMontagePrefs(TActionRegistry const* registry);
   void _ActToggleBackstageView(TActionRegistry const* registry);

@@ -47,7 +47,7 @@ TAbstractTabPanel* TTabPanelFactory::CreateTabPanel(TContent const& content, boo
   TMainWorkspace* const workspace = GetMainWorkspace();
   if (content.categories.contains("File"))
   {
-    // File tab groups are the edit area's own (TEditArea::FindTabPanel); no tool panel stands for them.
+    // File tab groups are the edit area's own; no tool panel stands for them.
     if (notFound)
       *notFound = true;
     return nullptr;

@@ -224,11 +224,6 @@ void TMainWorkspace::_ActExportBk(TActionRegistry const* registry)
   BackstageAction(registry, 5, 0, GetActiveView() != nullptr);
 }
 
-void TMainWorkspace::_ActTools(TActionRegistry const* registry)
-{
-  BackstageAction(registry, 6, 0);
-}
-
 void TMainWorkspace::_ActEditPreferences(TActionRegistry const* registry)
 {
   BackstageAction(registry, 8, 11);
@@ -262,11 +257,6 @@ void TMainWorkspace::_ActRemoteControlDevices(TActionRegistry const* registry)
 void TMainWorkspace::_ActFolderPref(TActionRegistry const* registry)
 {
   BackstageAction(registry, 8, 16);
-}
-
-void TMainWorkspace::_ActVariablesAndSnippets(TActionRegistry const* registry)
-{
-  BackstageAction(registry, 8, 17);
 }
 
 void TMainWorkspace::_ActEditWavePreferences(TActionRegistry const* registry)

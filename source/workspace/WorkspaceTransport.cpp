@@ -188,16 +188,6 @@ void TMainWorkspace::_ActNextAnchor(TActionRegistry const* registry)
     bar->_NextAnchor();
 }
 
-void TMainWorkspace::_ActTogglePreRoll(TActionRegistry const* registry)
-{
-  IsExecuteContext(registry, true);
-}
-
-void TMainWorkspace::_ActTogglePostRoll(TActionRegistry const* registry)
-{
-  IsExecuteContext(registry, true);
-}
-
 void TMainWorkspace::PlayRangeAction(TActionRegistry const* registry, int kind)
 {
   TTransportBar* const bar = BarOf(*this);

@@ -632,7 +632,12 @@ public:
     if (!WaitFor(shown))
       return false;
     MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
-    return WaitFor([window] { return IsSeenAt(window->GetFrame()->EffectRows()[0]->NameLabel()); });
+    return WaitFor(
+        [window]
+        {
+          return IsSeenAt(
+              window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel"));
+        });
   }
 
   // The visible entry with that data in the menu or its sub-menus; holder receives the menu it lies in.

@@ -45,7 +45,6 @@ public:
   void UiRemoved(bool, bool) override { editor = nullptr; }
   TPluginUi* GetEditor() const override { return editor; }
   QWidget* GetViewWidget() const override { return viewWidget.get(); }
-  int GetWindowKind() const override { return 0; }
   QPoint FrameTopLeft() const override { return QPoint(); }
   void SetPresetNameText(QString const&) override {}
   void RefreshChannelIcon() override {}

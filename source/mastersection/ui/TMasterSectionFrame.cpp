@@ -446,18 +446,6 @@ void TFrame::UpdateVisibleSlots()
     m_effectRows[i]->SetDisplayState(i == n - 1 ? 2 : 0);
 }
 
-void TFrame::UpdateHeaderStates()
-{
-  TForm& f = *m_form;
-  if (!m_masterSection)
-    return;
-  f.m_ActMsCollapseEffectPanel->SetState(m_masterSection->EffectBypassSummary());
-  f.m_ActMsCollapseResamplingPanel->SetState(m_masterSection->GetResamplerState());
-  f.m_ActMsCollapseMasterPanel->SetState(m_masterSection->LevelState());
-  f.m_ActMsCollapseDitheringPanel->SetState(0);
-  f.m_ActMsCollapsePlaybackProcessingPanel->SetState(0);
-}
-
 void TFrame::_UpdateControls()
 {
   TForm& f = *m_form;

@@ -53,8 +53,6 @@ public:
   TSlot* RowOfSlot(slotIndex_t index) const;
   QList<TChannel*> const& Channels() const { return m_channels; }
   TSubFrame* Pane(EPane pane) const;
-  TMenu* PaneVisibilityMenu() const { return m_paneMenu; }
-  QActionGroup* MixGroup() const { return m_mixGroup; }
   slotIndex_t FocusedSlot() const { return m_focusedSlot; }
   int BlinkCounter() const { return m_blinkCounter; }
   bool IsMetering() const { return m_metering.load() != 0; }
@@ -124,7 +122,6 @@ private:
   void BlinkMixButton();
   void SetMasterStretch(bool unfolded);
   void TogglePane(EPane pane, TActionRegistry const* registry);
-  void UpdateHeaderStates();
   void BuildResamplingIcon();
   // Current-slot handlers: the row of the current slot after the execution check, or null.
   TSlot* CurrentRow(TActionRegistry const* registry, slotIndex_t* slot) const;

@@ -23,7 +23,6 @@ public:
 
   void SetMode(int mode);
   int Mode() const { return m_mode; }
-  bool HasLabels() const { return m_labels; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

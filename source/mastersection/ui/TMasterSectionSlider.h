@@ -20,7 +20,6 @@ public:
   int ChannelIndex() const { return m_channel; }
   void SetLabelText(QString const& text);
   QString LabelText() const { return m_label; }
-  bool IsUnlinked() const { return m_unlinked; }
   // Sets the position and tells the remote controllers the fader's new value.
   void SetValueWithFeedback(int position);
 

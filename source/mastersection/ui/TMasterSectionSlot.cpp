@@ -205,6 +205,7 @@ void TSlot::Setup(QString const& name)
     m_sampleRates->setEnabled(mode == EResamplingChosen);
   }
   m_label = new QLabel(this);
+  m_label->setObjectName("NameLabel");
   m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_label->installEventFilter(this);
   m_label->setIndent(3);
@@ -231,6 +232,7 @@ void TSlot::Setup(QString const& name)
   {
     m_preferredRate =
         SetupButton(kPreferredRate.icon, true, kPreferredRate.toolTip, kPreferredRate.whatsThis);
+    m_preferredRate->setObjectName("PreferredRateButton");
     m_preferredRate->setChecked(mode == EResamplingDevice);
     row->addWidget(m_preferredRate);
     row->addWidget(m_label);
@@ -241,14 +243,18 @@ void TSlot::Setup(QString const& name)
     row->addWidget(m_label);
     m_presets = SetupButton(kPresets.icon, false, kPresets.toolTip, kPresets.whatsThis);
     m_options = SetupButton(kAdd.icon, false, kAdd.toolTip, kAdd.whatsThis);
+    m_presets->setObjectName("PresetsButton");
+    m_options->setObjectName("OptionsButton");
     row->addWidget(m_presets);
     row->addWidget(m_options);
     if (m_kind == ESlotKindEffect)
     {
       m_solo = SetupButton(kSolo.icon, true, kSolo.toolTip, kSolo.whatsThis);
+      m_solo->setObjectName("SoloButton");
       row->addWidget(m_solo);
     }
     m_bypass = SetupButton(kBypass.icon, true, kBypass.toolTip, kBypass.whatsThis);
+    m_bypass->setObjectName("BypassButton");
     row->addWidget(m_bypass);
   }
 

@@ -96,16 +96,9 @@ public:
   // What the row shows.
   QString const& NameText() const { return m_nameText; }
   bool HasPlugin() const { return m_hasPlugin; }
-  bool IsPluginActive() const { return m_pluginActive; }
   // The frame of "mastersection/slots" the row paints: 3 Master Section off, 0 empty, off or
   // placeholder, 1 plug-in on, 2 its editor showing.
   int BackgroundFrame() const;
-  QToolButton* BypassButton() const { return m_bypass; }
-  QToolButton* SoloButton() const { return m_solo; }
-  QToolButton* OptionsButton() const { return m_options; }
-  QToolButton* PresetsButton() const { return m_presets; }
-  QToolButton* PreferredRateButton() const { return m_preferredRate; }
-  QLabel* NameLabel() const { return m_label; }
   QComboBox* SampleRateCombo() const { return m_sampleRates; }
   QAbstractButton* ExternalBypassButton() const { return m_externalBypass; }
 

@@ -28,7 +28,6 @@ public:
   static int GroupColorOfState(int state);
   // The small square button joined to the header (or none).
   void AttachButton(QAbstractButton* button);
-  QAbstractButton* AttachedButton() const { return m_attached; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

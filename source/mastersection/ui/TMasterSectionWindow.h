@@ -45,7 +45,6 @@ public:
   // The window while it exists, else null.
   static TWindow* Instance();
   TActionRegistry& GetActionRegistry() const { return *m_registry; }
-  TFrame* GetFrame() const { return m_frame; }
 
   // Whether the Master Section takes part in playback (the bypass button unchecked).
   bool IsMasterSectionOn() const;

@@ -807,12 +807,6 @@ void TRecordDialog::_Monitor(bool on)
   _SetMonitorEnabledStatus();
 }
 
-void TRecordDialog::_MixMonitor(bool mix)
-{
-  m_config.m_mixWithPlayback = mix;
-  _Monitor(m_ActMonitorInput->isChecked());
-}
-
 void TRecordDialog::_SetMonitorEnabledStatus()
 {
   bool const session = m_recorder->IsSessionActive();
@@ -1452,13 +1446,6 @@ void DeleteRecordDialog()
     return;
   dialog->Shutdown();
   delete dialog;
-}
-
-void DeleteHiddenRecordDialog()
-{
-  TRecordDialog* dialog = g_recordDialog;
-  if (dialog && !dialog->isVisible())
-    DeleteRecordDialog();
 }
 
 void StopAndCloseRecordDialog()

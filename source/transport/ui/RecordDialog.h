@@ -45,8 +45,6 @@ TRecordDialog* OpenRecordDialog(bool* wasCreated = nullptr);
 void CloseRecordDialog();
 // At quit, deletes the record window when it exists.
 void DeleteRecordDialog();
-// Deletes the window when it exists and is hidden.
-void DeleteHiddenRecordDialog();
 // When the record window exists, stops a running recording, finishes its file and closes the window.
 void StopAndCloseRecordDialog();
 // Raises the record window when it exists and is visible; false when there is none.
@@ -145,7 +143,6 @@ public slots:
   bool _UpdateDiskInfo();
   virtual void _AfterShow();
   void _Monitor(bool status);
-  void _MixMonitor(bool);
   void _SetMonitorEnabledStatus();
   void _NewSpeakerConfig(int set);
   void _SplitMode(bool status);
@@ -173,7 +170,6 @@ public slots:
   void _FileFormat();
   void _StaysOnTop();
   void _SetChannels() {}
-  void _SetCursor(QPoint) {}
   void _StopOnSilence() {}
   void _PauseOnSilence() {}
   void _AutoStartOnSound() {}

@@ -994,11 +994,6 @@ void TTransportBar::_PlayRange(bool)
   _PlayRange();
 }
 
-void TTransportBar::_PlayRangeClicked()
-{
-  _PlayRange();
-}
-
 void TTransportBar::_PlayRange()
 {
   StopPlayback();
@@ -1070,11 +1065,6 @@ void TTransportBar::_NavRegionStartEnd()
   SetAnchorKind(96);
 }
 
-void TTransportBar::_NavPlaybackMarkers()
-{
-  SetAnchorKind(512);
-}
-
 void TTransportBar::_NavClipStart()
 {
   SetAnchorKind(128);
@@ -1113,21 +1103,6 @@ void TTransportBar::_Play4Times()
 void TTransportBar::_Play5Times()
 {
   SetLoopMode(5);
-}
-
-void TTransportBar::_ClickedTimeRangeClicked(bool checked)
-{
-  SetPlayRangeKind(ERangeTimeSelection, checked);
-}
-
-void TTransportBar::_ClickedMarkedRegion(bool checked)
-{
-  SetPlayRangeKind(ERangeMarkedRegion, checked);
-}
-
-void TTransportBar::_ClickedClipRange(bool checked)
-{
-  SetPlayRangeKind(ERangeClip, checked);
 }
 
 void TTransportBar::_ShowTransportExtension(bool show)

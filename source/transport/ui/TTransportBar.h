@@ -133,14 +133,10 @@ public:
 
 public slots:
   void _BroadcastPlaybackHints() {}
-  void _BroadcastPlaybackRange() {}
-  void _BroadcastPlaybackAnchor() {}
   void _PlayRange(bool clicked);
   void _PlayRange();
-  void _PlayRangeClicked();
   void _PrevAnchor();
   void _NextAnchor();
-  void _UpdatedSelection() {}
   void _MenuForUi0();
   void _GotoStart();
   void _GotoEnd();
@@ -158,7 +154,6 @@ public slots:
   void _NavRegionStart();
   void _NavRegionEnd();
   void _NavRegionStartEnd();
-  void _NavPlaybackMarkers();
   void _NavClipStart();
   void _NavClipEnd();
   void _NavClipStartEnd();
@@ -167,9 +162,6 @@ public slots:
   void _Play3Times();
   void _Play4Times();
   void _Play5Times();
-  void _ClickedTimeRangeClicked(bool checked);
-  void _ClickedMarkedRegion(bool checked);
-  void _ClickedClipRange(bool checked);
   void _ShowTransportExtension(bool show);
   // Old first, as the edit area's signal sends them.
   void _OnNewFocusedDocument(TDocument* oldDocument, TDocument* document);

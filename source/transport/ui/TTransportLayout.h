@@ -28,7 +28,6 @@ public:
   QSize sizeHint() const override;
 
   void SetRowAlignment(int mode) { m_rowAlignment = mode; }
-  int GetRowAlignment() const { return m_rowAlignment; }
   int HorizontalSpacing() const;
   int VerticalSpacing() const;
   // Places the items in the rectangle (none in test mode); the height the rows take.

@@ -176,18 +176,6 @@ bool TPluginItem::ClearNewPlugins()
   return g_clearNewPlugins;
 }
 
-int TPluginItem::IndexInParent(TPluginItem const& node)
-{
-  if (!node.parent)
-    return -1;
-  for (int i = 0; i < node.parent->children.GetCount(); ++i)
-  {
-    if (node.parent->children[i] == &node)
-      return i;
-  }
-  return -1;
-}
-
 // --- Menus ------------------------------------------------------------------------------------------
 
 namespace

@@ -67,8 +67,6 @@ public:
   // The plug-in setting "clearNewPlugins" (off by default).
   static void SetClearNewPlugins(bool on);
   static bool ClearNewPlugins();
-  // The position among the parent's children; -1 without a parent.
-  static int IndexInParent(TPluginItem const& node);
 
   TPluginItem* parent;
   TVectorBase children{20, 20, EAutoDeleteItems};

@@ -114,7 +114,6 @@ private:
   TRefOpcodes* FreshBlock(bool* isDefault = nullptr);
   void ReleaseFresh(TRefOpcodes* block);
   EControl ChooseControl(TRow const& row);
-  void BuildOnOff(TRow& row, int i, class QFrame*& frame, class QHBoxLayout*& box, QWidget* view);
   void BuildCombo(TRow& row, int i, QHBoxLayout* box);
   bool IsResampler() const;
   void ApplyToElement(int i);

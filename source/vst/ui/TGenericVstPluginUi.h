@@ -72,8 +72,6 @@ public:
 
   Tolvarine::Vst2::AEffect* GetVst2Effect() const override { return m_shell.GetEffect(); }
   TVst3Plugin* GetVst3Plugin() const override;
-  // The parameter services of the VST3 plug-in; null for VST2.
-  TVst3Plugin* GetVst3Parameters() const { return GetVst3Plugin(); }
 
   // A value the plug-in reported for a parameter id; ids no row has are ignored.
   void OnUpdatedParameter(unsigned int id, double value);

@@ -58,7 +58,6 @@ public:
   int PressedTab() const { return m_pressedTab; }
   // Tab index to slot, as the tabs were at the last left-button press on a tab.
   QMap<int, int> const& TabSlots() const { return m_tabSlots; }
-  int PreviousTab() const { return m_previousTab; }
   QWidget* GetWindow() const { return m_window; }
 
   int PrevNextCount() const override { return count(); }

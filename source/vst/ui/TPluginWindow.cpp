@@ -537,14 +537,6 @@ void TPluginWindow::MoveResize(QSize viewSize)
   }
 }
 
-void TPluginWindow::_AdjustSize()
-{
-  if (minimumWidth() == 0 || minimumHeight() == 0)
-    adjustSize();
-  else
-    resize(minimumSize());
-}
-
 void TPluginWindow::resizeEvent(QResizeEvent* event)
 {
   qCInfo(LogPluginUi, "TPluginWindow::resizeEvent (%d, %d) -> (%d, %d)", event->oldSize().width(),
@@ -623,12 +615,6 @@ void TPluginWindow::Unfold()
   CallSlotAsync(this, "_UpdateMainLayout");
 }
 
-void TPluginWindow::UnfoldIfFolded()
-{
-  if (isVisible() && m_folded)
-    ToggleShading();
-}
-
 void TPluginWindow::_UpdateMainLayout()
 {
   if (!m_editor)
@@ -647,13 +633,6 @@ void TPluginWindow::_UpdateMainLayout()
 
 QByteArray TPluginWindow::SaveGeometry() const
 {
-  return saveGeometry();
-}
-
-QByteArray TPluginWindow::SaveWindowState(bool* folded) const
-{
-  if (folded)
-    *folded = m_folded;
   return saveGeometry();
 }
 
@@ -1051,11 +1030,6 @@ void TPluginWindow::OpenPluginMenuAtCursor()
 }
 
 void TPluginWindow::_ClickPluginMenu2()
-{
-  OpenPluginMenuAtCursor();
-}
-
-void TPluginWindow::_AddPlugin()
 {
   OpenPluginMenuAtCursor();
 }

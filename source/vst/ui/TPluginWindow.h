@@ -61,13 +61,11 @@ public:
   bool IsClosing() const { return m_closing; }
   TPluginViewWidget* GetPluginViewWidget() const { return m_viewWidget; }
   TMinScrollArea* GetScrollArea() const { return m_scrollArea; }
-  TTitleBarAsCommandBar* GetTitleBar() const { return m_titleBar; }
   QAction* GetShadeAction() const { return m_shadeAction; }
 
-  // The slot command bar and the chain window's slot tabs, built with the decorations; null before
-  // (and the tabs in a window of its own). The window counts their heights when it sizes itself.
+  // The slot command bar, built with the decorations; null before. The window counts its height and
+  // that of the chain window's slot tabs when it sizes itself.
   TSlotCommandBar* GetCommandBar() const { return m_commandBar; }
-  TPluginSelectionBar* GetSelectionBar() const { return m_selectionBar; }
   // Puts the command bar into the tool-bar area of the preferences (with force also when it is
   // there already).
   void PlaceCommandBar(bool force = false);
@@ -97,7 +95,6 @@ public:
   void UiRemoved(bool canDeleteWindow, bool forceDelete) override;
   TPluginUi* GetEditor() const override { return m_editor; }
   QWidget* GetViewWidget() const override;
-  int GetWindowKind() const override { return m_windowKind; }
   QPoint FrameTopLeft() const override { return frameGeometry().topLeft(); }
   void SetPresetNameText(QString const& name) override;
   void RefreshChannelIcon() override { _UpdateCommandBarControls(); }
@@ -113,10 +110,7 @@ public:
   // The slot of the current tab, -1 without tabs.
   int GetCurrentTab() const;
 
-  // The saved geometry with the folded flag.
-  QByteArray SaveWindowState(bool* folded) const;
   void RestoreWindowState(QByteArray const& geometry, bool folded);
-  void UnfoldIfFolded();
   void ToggleShading();
   void Unfold();
   // Moves the window vertically so that its top lies within the available area of its screen and at
@@ -135,7 +129,6 @@ public:
   void UpdateTitleColours();
   // The Master Section's plug-in menu for the window's slot at the global rectangle.
   void OpenPluginMenu(QRect const& globalRect);
-  int OpenMenuCount() const { return m_openMenus; }
   // The slot of the window's element, else of its current tab; -1 for none.
   int WindowSlot() const;
 
@@ -153,21 +146,17 @@ Q_SIGNALS:
   void SignalFocusedSlot2(int slot);
 
 public Q_SLOTS:
-  void _JustShown() {}
   void _PluginHasResizedItself(QSize size);
   void _OpenHelp();
   void _UpdateMainLayout();
-  void _CommandBarLevelDidChange(bool) {}
   void _ShowHideControls();
   void _UpdateCommandBarControls();
-  void _AdjustSize();
   void _UpdateDecorations() { update(); }
   void _SetShading(bool on);
   void _AfterRemovingUiAndKeepingWindow();
   void _ClickClose();
   void _ClickPluginMenu();
   void _ClickPluginMenu2();
-  void _AddPlugin();
 
 protected:
   bool event(QEvent* event) override;

@@ -182,15 +182,19 @@ TSlotCommandBar::TSlotCommandBar(QMainWindow* window, TMasterSection* section, T
   if (kind == kMasterSectionPluginWindow)
   {
     m_bypass = AddAction("bypass 16", 0, true);
+    m_bypass->setObjectName("BypassAction");
     if (QWidget* button = widgetForAction(m_bypass))
       button->setProperty("_ambrel_GroupColor", 5);
     connect(m_bypass, &QAction::triggered, this, &TSlotCommandBar::_Bypass);
     m_solo = AddAction("solo 16", 2, true);
+    m_solo->setObjectName("SoloAction");
     connect(m_solo, &QAction::triggered, this, &TSlotCommandBar::_Solo);
     m_render = AddAction("render_in_place 16", 5, false);
+    m_render->setObjectName("RenderAction");
     connect(m_render, &QAction::triggered, this, &TSlotCommandBar::_Render);
   }
   m_power = AddAction("power 16", 4, true);
+  m_power->setObjectName("PowerAction");
   if (QWidget* button = widgetForAction(m_power))
     button->setProperty("_ambrel_GroupColor", 4);
   connect(m_power, &QAction::triggered, this, &TSlotCommandBar::_Activate);
@@ -198,6 +202,7 @@ TSlotCommandBar::TSlotCommandBar(QMainWindow* window, TMasterSection* section, T
   {
     m_speaker = new QAction(BarIcon(QStringLiteral("speaker 16")), QString(), this);
     m_speaker->setToolTip(QCoreApplication::translate(kContext, "Set Sample Rate as Audio Device"));
+    m_speaker->setObjectName("SpeakerAction");
     m_speaker->setCheckable(true);
     addAction(m_speaker);
     connect(m_speaker, &QAction::triggered, this, &TSlotCommandBar::_SetSampleRateMode);

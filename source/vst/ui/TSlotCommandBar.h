@@ -64,9 +64,6 @@ public:
   // Whether a bar built for that plug-in and slot kind can be kept: both plug-ins VST ones (kinds 5
   // and 7) or both not, and the same slot kind.
   bool Fits(TPluginRef const& ref, int slotKind) const;
-  int GetPluginKind() const { return m_pluginKind; }
-  int GetSlotKind() const { return m_slotKind; }
-  int GetWindowKind() const { return m_windowKind; }
 
   // The slot element whose controls the bar shows; null while none. Not owned: the bar only finds
   // its slot by it.
@@ -74,25 +71,17 @@ public:
   TPlugin* GetPlugin() const { return m_plugin; }
   // The slot of the element, -1 when it is in none.
   slotIndex_t Slot() const;
-  TMasterSection* GetMasterSection() const { return m_section; }
   // While the window's tabs reorder the slots the controls are not updated.
   void SetReordering(bool on) { m_reordering = on; }
   bool IsReordering() const { return m_reordering; }
 
   // The actions (null when the slot kind has none).
-  QAction* BypassAction() const { return m_bypass; }
-  QAction* SoloAction() const { return m_solo; }
-  QAction* RenderAction() const { return m_render; }
-  QAction* PowerAction() const { return m_power; }
-  QAction* SpeakerAction() const { return m_speaker; }
   TLabelBox* PresetBox() const { return m_presetBox; }
 
   // The preset box shows the text (the editors set it when a preset is loaded).
   void SetPresetName(QString const& text);
   // Puts the bar into the tool-bar area of the preferences; with force also when it is there already.
   void PlaceCommandBar(bool force);
-  // Above 0 while the program itself moves the bar.
-  int IsPlacing() const { return m_placing; }
 
   // Shown or hidden by the preference "pluginControlsInPluginWindow2".
   static bool ControlsShown();

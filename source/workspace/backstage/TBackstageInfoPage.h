@@ -79,7 +79,6 @@ public:
   // The pattern the audio file group describes for the wave: the document's own channel layout
   // unless the channel combo holds another valid choice.
   TSamplePattern ComposeWavePattern(TWave const& wave) const;
-  TMetaDataControl* GetMetaDataControl() const { return m_metaDataControl; }
 
 public slots:
   void _EditModeChanged(bool editable);

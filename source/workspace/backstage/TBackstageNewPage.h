@@ -71,8 +71,6 @@ public:
   void ConfigureForDocument(TDocument* document) override;
   void DoDefaultAction() override;
 
-  TActionListBox* GetActionListBox() const { return m_actionListBox; }
-
 public slots:
   void _NewCustomWave();
   void _NewCustomMontage();

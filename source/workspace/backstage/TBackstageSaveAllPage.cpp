@@ -126,6 +126,7 @@ void TBackstageSaveAllPage::CreateSaveActions()
   m_saveAction = new QAction(Tr("Save"), this);
   connect(m_saveAction, &QAction::triggered, this, QOverload<>::of(&TBackstageSaveAllPage::_Save));
   m_saveAndCloseAction = new QAction(Tr("Save and Close Files"), this);
+  m_saveAndCloseAction->setObjectName(QStringLiteral("SaveAndCloseAction"));
   connect(m_saveAndCloseAction, &QAction::triggered, this, &TBackstageSaveAllPage::_SaveAndClose);
   m_save->addAction(m_saveAction);
   m_save->addAction(m_saveAndCloseAction);

@@ -54,7 +54,6 @@ public:
   void ShowFileGroup(QUuid const& fileGroupKey);
   TProjectTreeHelper* GetTreeHelper() const { return m_tree; }
   QAction* GetSaveAction() const { return m_saveAction; }
-  QAction* GetSaveAndCloseAction() const { return m_saveAndCloseAction; }
 
 private slots:
   void _DocumentUpdatedChangeStatus(QUuid const& docId);

@@ -253,6 +253,7 @@ void TBackstageSaveAsPage::InstallSaveActions()
   connect(m_saveAction, &QAction::triggered, this, [this]() { _SaveNow(false); });
   connect(button, &QToolButton::clicked, this, &TBackstageSaveAsPage::_SaveAsContext);
   m_saveCopyAction = new QAction(Tr("Save Copy"), this);
+  m_saveCopyAction->setObjectName(QStringLiteral("SaveCopyAction"));
   button->addAction(m_saveCopyAction);
   connect(m_saveCopyAction, &QAction::triggered, this, &TBackstageSaveAsPage::_SaveCopy);
   button->setText(Tr("Save"));

@@ -61,7 +61,6 @@ public:
 
   // For the tests: the actions on the browser's split Save button and the last save's mode.
   QAction* GetSaveAction() const { return m_saveAction; }
-  QAction* GetSaveCopyAction() const { return m_saveCopyAction; }
   TSaveMode const& GetSaveMode() const { return m_saveMode; }
   // The chosen format (the one the format selector edits).
   TAudioFileFormatConfig const& ChosenFormat() const { return m_audioData.GetFormatConst(); }

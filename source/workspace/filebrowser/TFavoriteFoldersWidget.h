@@ -32,7 +32,6 @@ public:
   ~TUrlModel() override;
 
   void SetFileSystemModel(QFileSystemModel* model);
-  QFileSystemModel* GetFileSystemModel() const { return m_fileSystemModel; }
   void AddUrls(QList<QUrl> const& urls, int row, bool move);
   void SetUrls(QList<QUrl> const& urls);
   QList<QUrl> Urls() const;

@@ -106,20 +106,8 @@ public:
   // For the tests and the pages that place the browser.
   TBrowserHistory const& GetHistory() const { return m_history; }
   TFileBrowserFileView* GetFileList() const { return m_fileList; }
-  TFilterComboWidget* GetFilterCombo() const { return m_filterCombo; }
-  TFavoriteFoldersWidget* GetFavorites() const { return m_favorites; }
-  TAudioRegionWidget* GetAudioRegions() const { return m_regions; }
   TFileBrowserPlayback& GetPlayback() const { return *m_playback; }
-  TPathToolButton* GetBackButton() const { return m_backButton; }
-  TPathToolButton* GetParentButton() const { return m_parentButton; }
-  QToolButton* GetForwardButton() const { return m_forwardButton; }
-  QToolButton* GetPlayButton() const { return m_playButton; }
-  QToolButton* GetAutoPlayButton() const { return m_autoPlayButton; }
-  QToolButton* GetSearchButton() const { return m_searchButton; }
   QDialogButtonBox* GetButtonBox() const { return m_buttonBox; }
-  TLookInComboWidget* GetLookInCombo() const { return m_lookIn; }
-  QTreeView* GetFolderTree() const { return m_folderTree; }
-  QSplitter* GetRegionSplitter() const { return m_audioRegionSplitter; }
   int GetPlacement() const { return m_placement; }
 
   void done(int result) override;

@@ -49,7 +49,6 @@ public:
   void TogglePlay(TFileBrowserPlayRequest const& request);
   bool IsOtherRequest(TFileBrowserPlayRequest const& request) const { return !(request == m_current); }
   bool IsPlaying() const { return m_playing; }
-  TFileBrowserPlayRequest const& GetCurrentRequest() const { return m_current; }
 
 signals:
   void SignalPlaybackChanged();

@@ -55,7 +55,6 @@ public:
   bool SelectNameFilter(QString const& text, Qt::MatchFlags flags);
 
   uint GetDocType() const { return m_docType; }
-  uint GetDocTypeMask() const { return m_docTypeMask; }
   bool IsSearchBarActive() const { return m_searchBarActive; }
   QList<TComboPushButton*> const& GetButtons() const { return m_buttons; }
 

@@ -132,7 +132,6 @@ public:
   }
   TPluginUi* GetEditor() const override { return editor; }
   QWidget* GetViewWidget() const override { return nullptr; }
-  int GetWindowKind() const override { return 0; }
   QPoint FrameTopLeft() const override { return QPoint(100, 200); }
   void SetPresetNameText(QString const& name) override { presetName = name; }
   void RefreshChannelIcon() override { ++channelRefreshes; }

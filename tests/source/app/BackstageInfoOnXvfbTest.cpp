@@ -122,7 +122,7 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
 
   // The Save button's menu runs a loop of its own: the steps go on from inside it.
   QToolButton* const save = page->m_save;
-  QAction* const saveAndClose = page->GetSaveAndCloseAction();
+  QAction* const saveAndClose = page->findChild<QAction*>("SaveAndCloseAction");
   std::vector<TMainWindowHarness::TStep> const steps = {
       {[save] { return TMainWindowHarness::ClickOn(save, QPoint(save->width() - 6, save->height() / 2)); },
        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }},

@@ -174,7 +174,7 @@ TEST_F(BackstagePathOnXvfb, TheFileButtonEscapeAndTheTabsHideTheBackstage)
   ASSERT_TRUE(GoTo("Open", "Audio File", "Browse"));
   ASSERT_TRUE(ClickRow(BrowserList(), "a.wav"));
   // The browser's open search bar takes the first Escape.
-  QToolButton* const search = GetSharedFileBrowser()->GetSearchButton();
+  QToolButton* const search = GetSharedFileBrowser()->findChild<QToolButton*>("searchButton");
   m_harness->Press(Qt::Key_F, Qt::ControlModifier);
   ASSERT_TRUE(search->isChecked());
   m_harness->Press(Qt::Key_Escape);

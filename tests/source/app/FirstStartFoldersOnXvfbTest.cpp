@@ -150,7 +150,7 @@ TEST_F(FirstStartFoldersOnXvfb, TheBrowserAndSaveAsShowTheHomeFolderWithoutAMess
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 
   // A folder that is gone, typed where the user types a folder, is still told.
-  QLineEdit* const field = GetSharedFileBrowser()->GetLookInCombo()->lineEdit();
+  QLineEdit* const field = GetSharedFileBrowser()->findChild<TLookInComboWidget*>()->lineEdit();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(field); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(field));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return field->hasFocus(); }));

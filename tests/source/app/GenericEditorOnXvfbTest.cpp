@@ -69,7 +69,6 @@ public:
   void UiRemoved(bool, bool) override { editor = nullptr; }
   TPluginUi* GetEditor() const override { return editor; }
   QWidget* GetViewWidget() const override { return view; }
-  int GetWindowKind() const override { return 0; }
   QPoint FrameTopLeft() const override { return frame.frameGeometry().topLeft(); }
   void SetPresetNameText(QString const&) override {}
   void RefreshChannelIcon() override {}
@@ -128,8 +127,9 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
 
   ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
-  MasterSection::TSlot* const row = window->GetFrame()->EffectRows()[0];
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([row] { return TMainWindowHarness::IsSeenAt(row->NameLabel()); }));
+  MasterSection::TSlot* const row = window->findChild<MasterSection::TFrame*>()->EffectRows()[0];
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [row] { return TMainWindowHarness::IsSeenAt(row->findChild<QLabel*>("NameLabel")); }));
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
   QByteArray const key = LevelerPluginRef().GetKey();
@@ -148,7 +148,8 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
     return slider && TMainWindowHarness::IsSeenAt(slider, HandleRect(slider).center());
   };
   std::vector<TMainWindowHarness::TStep> steps = {
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
       {[] {
          return QStringList{"type", "--delay", "80", "lev"};
        },

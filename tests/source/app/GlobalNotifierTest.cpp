@@ -1,7 +1,6 @@
 #include "source/app/TGlobalNotifier.h"
 
 #include "core/runtime/TEventSubscriber.h"
-#include "source/app/ProcessingCommandGate.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -47,11 +46,4 @@ TEST(GlobalNotifierTest, OwnNotifierWithoutSubscribers)
   notifier->SendNotification(1);
   EXPECT_EQ(0, notifier->GetSubscriptionCount());
   delete notifier;
-}
-
-TEST(GlobalNotifierTest, ProcessingCommandsMayAlwaysRun)
-{
-  QObject receiver;
-  EXPECT_TRUE(CanRunProcessingCommand(nullptr, nullptr, nullptr));
-  EXPECT_TRUE(CanRunProcessingCommand(&receiver, nullptr, nullptr));
 }

@@ -38,7 +38,7 @@ bool ListShows(TFileBrowser* browser, QString const& folder, QString const& chil
 std::vector<TStep> TypeInLookIn(TFileBrowser* browser, QString const& text, QString const& folder,
                                 QString const& child)
 {
-  TLookInComboWidget* const field = browser->GetLookInCombo();
+  TLookInComboWidget* const field = browser->findChild<TLookInComboWidget*>();
   QLineEdit* const edit = field->lineEdit();
   return {{[edit] { return TMainWindowHarness::ClickOn(edit); }, [field, edit]
            { return QApplication::focusWidget() == field || QApplication::focusWidget() == edit; }},
@@ -81,6 +81,6 @@ TEST(LookInPathOnXvfb, ReturnShowsTheTypedFolderAndDotDotItsParent)
   TMainWindowHarness::Screenshot("LookInPathOnXvfb-parent.png");
   EXPECT_TRUE(reached);
   EXPECT_EQ(browser->GetFileListModel()->rootPath(), folder.path());
-  EXPECT_FALSE(browser->GetLookInCombo()->lineEdit()->completer()->popup()->isVisible())
+  EXPECT_FALSE(browser->findChild<TLookInComboWidget*>()->lineEdit()->completer()->popup()->isVisible())
       << "the completer's list closes with Return";
 }

@@ -47,7 +47,7 @@ TEST(MasterSectionActionsOnXvfb, TheUserStepsTheLevelByKeyAndOpensThePluginSetti
 
   ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
-  MasterSection::TFrame* const frame = window->GetFrame();
+  MasterSection::TFrame* const frame = window->findChild<MasterSection::TFrame*>();
   ASSERT_NE(nullptr, g_masterSection);
   g_masterSection->ResetGains();
   QLabel* const gain = frame->Channels()[0]->GainLabel();

@@ -58,7 +58,7 @@ protected:
     ASSERT_NE(nullptr, g_masterSection);
     section = g_masterSection;
     section->Reset();
-    window->GetFrame()->_SetFocusedSlot(0);
+    window->findChild<MasterSection::TFrame*>()->_SetFocusedSlot(0);
   }
   void TearDown() override
   {
@@ -66,14 +66,14 @@ protected:
     {
       section->Reset();
       section->SetChannelLayout(2, 0x10);
-      window->GetFrame()->_ChannelChange(false);
+      window->findChild<MasterSection::TFrame*>()->_ChannelChange(false);
     }
     SetPluginUiSelection(EPluginUiSelectionWindows);
     harness.reset();
   }
 
   TActionRegistry& Registry() const { return window->GetActionRegistry(); }
-  TFrame& Frame() const { return *window->GetFrame(); }
+  TFrame& Frame() const { return *window->findChild<MasterSection::TFrame*>(); }
   QDockWidget* Dock() const
   {
     QWidget* host = window->parentWidget();

@@ -60,10 +60,15 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
   ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
   bool const seen = TMainWindowHarness::WaitFor(
-      [window] { return TMainWindowHarness::IsSeenAt(window->GetFrame()->EffectRows()[0]->NameLabel()); });
+      [window]
+      {
+        return TMainWindowHarness::IsSeenAt(
+            window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel"));
+      });
   if (!seen)
   {
-    QWidget* label = window->GetFrame()->EffectRows()[0]->NameLabel();
+    QWidget* label =
+        window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel");
     QWidget* top = QApplication::widgetAt(label->mapToGlobal(label->rect().center()));
     std::printf("window %dx%d at %d,%d; label %dx%d visible %d; at its centre: %s %s\n", window->width(),
                 window->height(), window->mapToGlobal(QPoint()).x(), window->mapToGlobal(QPoint()).y(),
@@ -72,7 +77,7 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
     TMainWindowHarness::Screenshot("MasterSectionOnXvfb-shown.png");
   }
   ASSERT_TRUE(seen);
-  MasterSection::TFrame* const frame = window->GetFrame();
+  MasterSection::TFrame* const frame = window->findChild<MasterSection::TFrame*>();
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
   MasterSection::TSlot* const row = frame->EffectRows()[0];
@@ -84,7 +89,8 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
 
   std::vector<TMainWindowHarness::TStep> const steps = {
       // A click on the empty row's name opens the slot's plug-in menu.
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
       // Typed onto the menu, "lev" leaves the leveler among the plug-ins, in its vendor's folder.
       {[] {
          return QStringList{"type", "--delay", "80", "lev"};

@@ -62,17 +62,18 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
 
   // Ctrl+F9 shows the Master Section tool window (twice where the layout shows it at start).
   ASSERT_TRUE(harness.ShowMasterSection());
-  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  MasterSection::TFrame* const frame =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
   MasterSection::TSlot* const first = frame->EffectRows()[0];
   MasterSection::TSlot* const second = frame->EffectRows()[1];
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([first] { return TMainWindowHarness::IsSeenAt(first->NameLabel()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [first] { return TMainWindowHarness::IsSeenAt(first->findChild<QLabel*>("NameLabel")); }));
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(1));
 
   QMenu* top = nullptr;
   std::vector<TMainWindowHarness::TStep> const choose = {
-      {[first] { return TMainWindowHarness::ClickOn(first->NameLabel()); },
+      {[first] { return TMainWindowHarness::ClickOn(first->findChild<QLabel*>("NameLabel")); },
        [&top]
        {
          top = OpenMenu();
@@ -119,7 +120,7 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
   QMenu* recents = nullptr;
   QString screenshot;
   std::vector<TMainWindowHarness::TStep> const recent = {
-      {[second] { return TMainWindowHarness::ClickOn(second->NameLabel()); },
+      {[second] { return TMainWindowHarness::ClickOn(second->findChild<QLabel*>("NameLabel")); },
        [&top, &recents, key]
        {
          top = OpenMenu();

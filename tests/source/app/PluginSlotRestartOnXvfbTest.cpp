@@ -74,7 +74,7 @@ TVst3Plugin* SlotVst3Plugin()
 
 MasterSection::TSlot* FirstRow()
 {
-  return MasterSection::TWindow::Instance()->GetFrame()->EffectRows()[0];
+  return MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->EffectRows()[0];
 }
 
 // The slot's menu as in the Master Section window: a click on the empty row, the class's name "Gain"
@@ -83,7 +83,8 @@ std::vector<TMainWindowHarness::TStep> InsertFromTheSlotMenu(QByteArray const& k
 {
   MasterSection::TSlot* const row = FirstRow();
   std::vector<TMainWindowHarness::TStep> steps = {
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
       {[] {
          return QStringList{"type", "--delay", "80", "gain"};
        },
@@ -110,9 +111,17 @@ std::vector<TMainWindowHarness::TStep> OpenThePresetsMenu()
              QApplication::widgetAt(row->mapToGlobal(QPoint(row->width() / 3, -row->height())));
          return above && above != row && !row->isAncestorOf(above) && above->underMouse();
        }},
-      {[row] { return TMainWindowHarness::MouseMoveTo(row->NameLabel(), row->NameLabel()->rect().center()); },
-       [row] { return row->PresetsButton() && row->PresetsButton()->isVisible(); }},
-      {[row] { return TMainWindowHarness::ClickOn(row->PresetsButton()); },
+      {[row]
+       {
+         return TMainWindowHarness::MouseMoveTo(row->findChild<QLabel*>("NameLabel"),
+                                                row->findChild<QLabel*>("NameLabel")->rect().center());
+       },
+       [row]
+       {
+         return row->findChild<QToolButton*>("PresetsButton") &&
+                row->findChild<QToolButton*>("PresetsButton")->isVisible();
+       }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QToolButton*>("PresetsButton")); },
        [] { return EntryWithText(OpenMenu(), QStringLiteral("Save Preset As...")) != nullptr; }},
   };
 }

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -99,7 +100,8 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   ASSERT_TRUE(harness.ShowMasterSection());
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
-  MasterSection::TSlot* const row = MasterSection::TWindow::Instance()->GetFrame()->EffectRows()[0];
+  MasterSection::TSlot* const row =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->EffectRows()[0];
   QByteArray const key = ref.GetKey();
 
   auto const windowShown = []
@@ -109,7 +111,8 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   };
   std::vector<TMainWindowHarness::TStep> steps = {
       // A click on the empty row's name opens the slot's plug-in menu.
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
       // Typed onto the menu, the name leaves the compressor; the keys walk to it and Return inserts it.
       {[] {
          return QStringList{"type", "--delay", "80", "compressor-st"};
@@ -152,14 +155,17 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   // The user bypasses the slot with the window's own command bar: the slot's row shows it.
   TSlotCommandBar* const commandBar = window->GetCommandBar();
   ASSERT_NE(nullptr, commandBar);
-  QWidget* const bypass = commandBar->widgetForAction(commandBar->BypassAction());
+  QWidget* const bypass = commandBar->widgetForAction(commandBar->findChild<QAction*>("BypassAction"));
   ASSERT_NE(nullptr, bypass);
-  ASSERT_FALSE(row->BypassButton()->isChecked());
+  ASSERT_FALSE(row->findChild<QToolButton*>("BypassButton")->isChecked());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([bypass] { return TMainWindowHarness::IsSeenAt(bypass); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(bypass));
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
-      [row] { return g_masterSection->IsSlotBypassed(0) && row->BypassButton()->isChecked(); }));
-  EXPECT_TRUE(commandBar->BypassAction()->isChecked());
+      [row] {
+        return g_masterSection->IsSlotBypassed(0) &&
+               row->findChild<QToolButton*>("BypassButton")->isChecked();
+      }));
+  EXPECT_TRUE(commandBar->findChild<QAction*>("BypassAction")->isChecked());
 
   // The OpenGL editors: their rectangles where GLX is offered, else the failure of an editor that
   // cannot open.
@@ -195,7 +201,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
     {
       std::printf("%s: editor failed to open (no GLX)\n", gl.path);
       EXPECT_EQ(std::vector<int>{1017}, errors);
-      EXPECT_NE(nullptr, glWindow->GetTitleBar());
+      EXPECT_NE(nullptr, glWindow->findChild<TTitleBarAsCommandBar*>());
       EXPECT_NE(nullptr, glWindow->GetCommandBar());
     }
     g_masterSection->RemovePlugin(gl.slot);
@@ -254,7 +260,8 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   ASSERT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
   for (int slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
     ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(slot)) << slot;
-  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  MasterSection::TFrame* const frame =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
   MasterSection::TSlot* const row = frame->EffectRows()[0];
   QToolButton* const settings = frame->Form().m_settings;
   QByteArray const key = ref.GetKey();
@@ -285,20 +292,21 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
        },
        [] { return !OpenMenu() && GetPluginUiSelection() == EPluginUiSelectionChain; }},
       // The first slot's row offers its plug-in menu.
-      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      {[row] { return TMainWindowHarness::ClickOn(row->findChild<QLabel*>("NameLabel")); },
+       [] { return OpenMenu() != nullptr; }},
   };
   auto const chainShown = []
   {
     TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
     return chain && chain->isVisible() && chain->GetEditor() && g_masterSection->GetSlotPlugin(0) &&
-           TMainWindowHarness::IsSeenAt(chain->GetSelectionBar());
+           TMainWindowHarness::IsSeenAt(chain->findChild<TPluginSelectionBar*>());
   };
   for (TMainWindowHarness::TStep const& step : ChooseFromThePluginMenu(key, chainShown))
     steps.push_back(step);
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
   TPluginWindow* const chain = TPluginWindow::GetSharedWindow(false);
   ASSERT_NE(nullptr, chain);
-  TPluginTabBar* const tabs = chain->GetSelectionBar()->GetTabBar();
+  TPluginTabBar* const tabs = chain->findChild<TPluginSelectionBar*>()->GetTabBar();
   ASSERT_EQ(TMasterSection::kSlotCount, tabs->count());
   EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(0));
   EXPECT_EQ(QStringLiteral("Master Section"), chain->windowTitle());
@@ -327,7 +335,7 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
       {
         return g_masterSection->GetSlotPlugin(2) == moved && !g_masterSection->GetSlotPlugin(1) &&
                g_masterSection->GetSlotPlugin(0) == first &&
-               !chain->GetSelectionBar()->IsReorderTimerRunning();
+               !chain->findChild<TPluginSelectionBar*>()->IsReorderTimerRunning();
       }));
   EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(2));
   EXPECT_EQ(QString(), tabs->tabText(1));

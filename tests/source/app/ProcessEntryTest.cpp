@@ -84,5 +84,5 @@ TEST(ProcessEntryTest, StoredFormsKeepTheirValues)
 {
   // Written into marker chunks: existing files carry exactly this value.
   EXPECT_EQ(QUuid(QStringLiteral("{4B846ADB-C691-4FDB-86C6-FE31AD6B44F8}")), kMarkerDataId);
-  EXPECT_EQ(QStringLiteral("%factory%"), FactoryPlaceholderName().qString());
+  EXPECT_STREQ("%factory%", kFactoryPlaceholder);
 }

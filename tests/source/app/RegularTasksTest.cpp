@@ -154,7 +154,7 @@ TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
                    [&](bool playing)
                    {
                      if (!playing)
-                       restartSeenAtStop = g_playbackEngine->GetRestartFlag();
+                       restartSeenAtStop = g_playbackEngine->IsRestartSet();
                    });
 
   // A restart keeps the position reached for the new start.
@@ -165,7 +165,7 @@ TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
   EXPECT_FALSE(g_restartPlayback);
   EXPECT_FALSE(IsPlaybackActive());
   EXPECT_TRUE(restartSeenAtStop);
-  EXPECT_FALSE(g_playbackEngine->GetRestartFlag());
+  EXPECT_FALSE(g_playbackEngine->IsRestartSet());
   EXPECT_EQ(44100, wave.GetRestartPosition());
   EXPECT_EQ(1, CountLogLines("_StopThenPlayAgain after buffer size mismatch"));
 

@@ -24,7 +24,8 @@ TEST(RemoteLockOnXvfb, TheLockFollowsTheCommandOverAFader)
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   ASSERT_TRUE(harness.ShowMasterSection());
-  QWidget* const fader = MasterSection::TWindow::Instance()->GetFrame()->Channels()[0]->Fader();
+  QWidget* const fader =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->Channels()[0]->Fader();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([fader] { return TMainWindowHarness::IsSeenAt(fader); }));
   auto* const polymorph = dynamic_cast<TPolymorphControllableParameter*>(
       g_remoteControlManager.FindParameter("GlobalEditItemAtMouse"));

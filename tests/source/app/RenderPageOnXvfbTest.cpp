@@ -131,7 +131,7 @@ TEST(RenderPageOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheExportPage)
   TMainWindowHarness::Screenshot("RenderPageOnXvfb.png");
 
   TVarneloBackstageView& backstage = *harness->Window().GetBackstageView();
-  TTaskListWidget* const list = harness->Window().GetTaskList();
+  TTaskListWidget* const list = harness->Window().findChild<TTaskListWidget*>();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(page->m_start));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));

@@ -122,7 +122,7 @@ TEST(Rf64OpenOnXvfb, AnRf64FileOpensFromTheCommandLineAndTheBrowser)
   TFileBrowser* const browser = GetSharedFileBrowser();
   ASSERT_NE(browser, nullptr);
   QStringList filters;
-  QComboBox* const combo = browser->GetFilterCombo();
+  QComboBox* const combo = browser->findChild<TFilterComboWidget*>();
   for (int i = 0; combo && i < combo->count(); ++i)
     filters << combo->itemText(i);
   EXPECT_TRUE(filters.contains(QStringLiteral("Wave (*.wav *.rf64)"))) << filters.join(" | ").toStdString();

@@ -33,9 +33,6 @@ TEST(TVarneloApplicationTest, StartedApplicationIsWiredUp)
   // Every layer reads the texts the application filled.
   EXPECT_EQ(&GetCommonTexts(), &app.GetCommonTexts());
   EXPECT_FALSE(GetCommonTexts().mono.isEmpty());
-  // The version the program names is the one it was built as.
-  EXPECT_EQ(QStringLiteral(VARNELO_PROJECT_VERSION), app.GetVersionText());
-  EXPECT_EQ(app.GetVersionText().toLocal8Bit(), app.GetVersionText8());
 
   EXPECT_TRUE(app.GetDocManager().GetKindNames().contains("Wave"));
   ASSERT_NE(nullptr, app.GetAssistant());

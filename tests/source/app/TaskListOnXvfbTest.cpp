@@ -34,7 +34,7 @@ TEST(TaskListOnXvfb, ARenderShowsItsRowAndItsCancelEndsIt)
   ASSERT_TRUE(harness.IsShown());
   TWave* const source = OpenWaveInFront(harness, path);
   ASSERT_NE(source, nullptr);
-  TTaskListWidget* const list = harness.Window().GetTaskList();
+  TTaskListWidget* const list = harness.Window().findChild<TTaskListWidget*>();
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->Rows().empty());
   EXPECT_FALSE(list->isVisible());

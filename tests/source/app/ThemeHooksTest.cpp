@@ -174,14 +174,6 @@ TEST_F(ThemeHooksTest, NamedPixmapsAndIconNames)
   EXPECT_EQ(App().GetWindowIconName("wave 16"), QStringLiteral("wave 16"));
 }
 
-TEST_F(ThemeHooksTest, StyleChangeCachesTheDarkColour)
-{
-  SetActiveTheme(EThemeLight);
-  EXPECT_EQ(App().GetStyleDarkColor(), GetModernStyleData(EThemeLight).Color(EStyleDark));
-  SetActiveTheme(EThemeBlack);
-  EXPECT_EQ(App().GetStyleDarkColor(), GetModernStyleData(EThemeBlack).Color(EStyleDark));
-}
-
 TSplashScreen* FindAboutPicture()
 {
   for (QWidget* widget : QApplication::topLevelWidgets())

@@ -283,7 +283,7 @@ TEST(WaveCommandsOnXvfb, EveryFamilyAnswersItsKeysAndTheViewAndTransportButtonsW
       << wave->GetCursorPosition();
 
   // The transport bar's go-to-end and go-to-start, clicked.
-  TTransportBar* const bar = window.GetEditArea()->GetTransportBar();
+  TTransportBar* const bar = window.GetEditArea()->findChild<TTransportBar*>();
   ASSERT_NE(bar, nullptr);
   auto* const toEnd = bar->findChild<QToolButton*>("m_gotoEnd");
   auto* const toStart = bar->findChild<QToolButton*>("m_gotoStart");

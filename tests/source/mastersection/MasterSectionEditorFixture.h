@@ -55,7 +55,6 @@ public:
   void UiRemoved(bool, bool) override { ++removals; }
   TPluginUi* GetEditor() const override { return nullptr; }
   QWidget* GetViewWidget() const override { return nullptr; }
-  int GetWindowKind() const override { return windowKind; }
   QPoint FrameTopLeft() const override { return QPoint(); }
   void SetPresetNameText(QString const& name) override { presetName = name; }
   void RefreshChannelIcon() override { ++channelIconRefreshes; }

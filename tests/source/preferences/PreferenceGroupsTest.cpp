@@ -300,7 +300,7 @@ TEST(PreferenceGroups, GroupsReadBackWhatTheyWrote)
   EXPECT_EQ(g_altFileBrowserTitle, QStringLiteral("Browser"));
   EXPECT_EQ(HorizontalZoomPageStep(), 15);
   EXPECT_EQ(WaveMagnetsInForce(), 0);
-  EXPECT_EQ(DefaultFadeFrames(48000), 12000);
+  EXPECT_EQ(g_fadeDefaults.timeAsMs.load(), 250);
 }
 
 // Keep keys: an absent key leaves the value held; the others take their defaults.
@@ -469,7 +469,6 @@ TEST(PreferenceGroups, WorkerThreadsReadWhileTheGroupLoads)
           if ((ms != 10 && ms != 250) || (shape != 0 && shape != 4) ||
               g_audioFileOptions.temporaryResolution != -32)
             strange.fetch_add(1);
-          (void)DefaultFadeFrames(44100);
         }
       });
   for (int i = 0; i < 200; ++i)

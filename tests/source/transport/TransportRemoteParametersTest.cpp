@@ -58,11 +58,12 @@ QStringList EqRows()
   return Rows("CorvaneEqContext", names);
 }
 
-// The whole registration in one process: the flag that guards it lives as long as the process.
-TEST(TransportRemoteParameters, RegistersTheFourTablesInOrderOnceAndNeverAgain)
+// The four tables, handed to a registry in their order as the remote-control manager does.
+TEST(TransportRemoteParameters, TheFourTablesReachARegistryInOrder)
 {
   TRecordingRegistry registry;
-  RegisterTransportParameters(registry);
+  for (TSeed const* table : TransportParameterTables())
+    registry.RegisterControllableParameters(table);
 
   QStringList const global = Rows("Global", QStringList{"TogglePlayback",
                                                         "StartPlayback",
@@ -140,14 +141,5 @@ TEST(TransportRemoteParameters, RegistersTheFourTablesInOrderOnceAndNeverAgain)
     EXPECT_EQ(seed->flags, c.flags);
   }
   EXPECT_EQ(registry.FindParameter("GlobalModifier", 6), nullptr);
-
-  // Later calls, with the same registry or another, register nothing.
-  RegisterTransportParameters(registry);
-  TRecordingRegistry other;
-  RegisterTransportParameters(other);
-  EXPECT_EQ(registry.tables.size(), 4);
-  EXPECT_EQ(registry.Parameters().size(), 76);
-  EXPECT_TRUE(other.tables.isEmpty());
-  EXPECT_TRUE(other.Parameters().isEmpty());
 }
 } // namespace

@@ -316,13 +316,6 @@ TEST(PluginSlots, ClosingEditorsKeepsOnlyTheChosenOneAndClearingASlotClosesItsEd
   unit.m_slots[1].ClearPlugin();
   EXPECT_FALSE(kept);
   EXPECT_TRUE(unit.m_slots[1].pluginRef.IsEmpty());
-
-  unit.m_slots[2].editor = new TPluginUi(unit.m_slots[2].pluginRef);
-  QPointer<QObject> window = new QObject;
-  unit.m_effectWindow = window;
-  unit.CloseEditors();
-  EXPECT_FALSE(unit.m_slots[2].editor);
-  delete window.data();
 }
 
 // The second of three slots holds a value outside its range or one the stream cannot give: all three

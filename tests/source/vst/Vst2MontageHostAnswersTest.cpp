@@ -183,7 +183,6 @@ public:
   void UiRemoved(bool, bool) override {}
   TPluginUi* GetEditor() const override { return nullptr; }
   QWidget* GetViewWidget() const override { return nullptr; }
-  int GetWindowKind() const override { return 0; }
   QPoint FrameTopLeft() const override { return QPoint(); }
   void SetPresetNameText(QString const&) override {}
   void RefreshChannelIcon() override {}

@@ -113,9 +113,9 @@ TEST(EditAreaOnXvfb, TwoFilesRibbonAndTransportBarPlaces)
   for (QAction* action : menu->actions())
     if (action->text() == "Top")
       action->trigger();
-  ASSERT_TRUE(
-      WaitFor([&] { return area->GetTransportBar()->geometry().bottom() < ribbon->geometry().top(); }));
-  EXPECT_TRUE(area->GetTransportBar()->isVisible());
+  ASSERT_TRUE(WaitFor(
+      [&] { return area->findChild<TTransportBar*>()->geometry().bottom() < ribbon->geometry().top(); }));
+  EXPECT_TRUE(area->findChild<TTransportBar*>()->isVisible());
   Shot("EditAreaOnXvfb-top.png");
   area->SetTransportBarPosition(3);
   first.reset();

@@ -331,7 +331,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(focused.last().at(0).value<TDocument*>(), wave);
   EXPECT_EQ(focused.last().at(1).value<TDocument*>(), montage);
   EXPECT_EQ(area->GetDocumentType(), 2);
-  EXPECT_EQ(area->GetTransportBar()->GetDocumentType(), 2);
+  EXPECT_EQ(area->findChild<TTransportBar*>()->GetDocumentType(), 2);
   // The window manager and the logo follow the type: a kind's own icon, else the application's.
   ASSERT_GE(configured.size(), 1);
   EXPECT_EQ(configured.last().at(0).toInt(), 2);
@@ -403,7 +403,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
 TEST_F(TEditAreaTest, TransportBarPositions)
 {
   TEditArea* area = TEditArea::Instance();
-  QGridLayout* grid = area->GetGrid();
+  QGridLayout* grid = qobject_cast<QGridLayout*>(area->layout());
   struct TCase
   {
     int position;
@@ -422,7 +422,7 @@ TEST_F(TEditAreaTest, TransportBarPositions)
     EXPECT_EQ(row, c.ribbonRow) << c.position;
     grid->getItemPosition(grid->indexOf(area->GetStack()), &row, &column, &rowSpan, &columnSpan);
     EXPECT_EQ(row, c.stackRow) << c.position;
-    int const barIndex = grid->indexOf(area->GetTransportBar());
+    int const barIndex = grid->indexOf(area->findChild<TTransportBar*>());
     if (c.barRow < 0)
     {
       EXPECT_LT(barIndex, 0) << c.position;
@@ -432,18 +432,19 @@ TEST_F(TEditAreaTest, TransportBarPositions)
       grid->getItemPosition(barIndex, &row, &column, &rowSpan, &columnSpan);
       EXPECT_EQ(row, c.barRow) << c.position;
     }
-    EXPECT_EQ(area->GetTransportBar()->isVisibleTo(area), c.visible) << c.position;
+    EXPECT_EQ(area->findChild<TTransportBar*>()->isVisibleTo(area), c.visible) << c.position;
   }
   // The ribbon's band: the whole width, to 4 pixels above the ribbon's bottom, below a bar on top.
   area->resize(1200, 800);
   area->SetTransportBarPosition(2);
-  area->GetGrid()->activate();
-  EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 1);
+  qobject_cast<QGridLayout*>(area->layout())->activate();
+  EXPECT_EQ(area->findChild<TTransportBar*>()->GetBackgroundMode(), 1);
   QRect const ribbon = area->GetRibbon()->geometry();
-  EXPECT_EQ(area->RibbonBandRect(), QRect(0, area->GetTransportBar()->height(), 1200, ribbon.bottom() - 3));
+  EXPECT_EQ(area->RibbonBandRect(),
+            QRect(0, area->findChild<TTransportBar*>()->height(), 1200, ribbon.bottom() - 3));
   area->SetTransportBarPosition(3);
-  area->GetGrid()->activate();
-  EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 0);
+  qobject_cast<QGridLayout*>(area->layout())->activate();
+  EXPECT_EQ(area->findChild<TTransportBar*>()->GetBackgroundMode(), 0);
   EXPECT_EQ(area->RibbonBandRect(), QRect(0, 0, 1200, area->GetRibbon()->geometry().bottom() - 3));
   EXPECT_EQ(area->sizeHint(), QSize(2000, 2000));
 }
@@ -594,15 +595,17 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
   top->trigger();
   EXPECT_EQ(area->GetTransportBarPosition(), 2);
   int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-  area->GetGrid()->getItemPosition(area->GetGrid()->indexOf(area->GetTransportBar()), &row, &column, &rowSpan,
-                                   &columnSpan);
+  qobject_cast<QGridLayout*>(area->layout())
+      ->getItemPosition(
+          qobject_cast<QGridLayout*>(area->layout())->indexOf(area->findChild<TTransportBar*>()), &row,
+          &column, &rowSpan, &columnSpan);
   EXPECT_EQ(row, 0);
   // A visible bar is highlighted for a moment (when the edit area is shown).
   area->show();
   top->trigger();
-  EXPECT_NE(area->GetTransportBar()->findChild<QWidget*>("TEyeCatcher"), nullptr);
+  EXPECT_NE(area->findChild<TTransportBar*>()->findChild<QWidget*>("TEyeCatcher"), nullptr);
   hidden->trigger();
-  EXPECT_FALSE(area->GetTransportBar()->isVisibleTo(area));
+  EXPECT_FALSE(area->findChild<TTransportBar*>()->isVisibleTo(area));
   area->hide();
   area->SetTransportBarPosition(3);
   // The command bar holds its own entries; the registered ones need a main window.

@@ -355,8 +355,8 @@ TEST_F(MasterSectionRemoteFader, ValuesTable)
 {
   // The window's own panel holds the strips the parameter finds.
   TWindow window;
-  TChannel& left = *window.GetFrame()->Channels()[0];
-  TChannel& right = *window.GetFrame()->Channels()[1];
+  TChannel& left = *window.findChild<MasterSection::TFrame*>()->Channels()[0];
+  TChannel& right = *window.findChild<MasterSection::TFrame*>()->Channels()[1];
   TControllableParameter::TSeed seed;
   seed.context = "Global";
   seed.name = "MasterSectionFader";

@@ -74,7 +74,7 @@ protected:
     DeviceEngineFixture::TearDown();
   }
 
-  TFrame& Frame() const { return *m_window->GetFrame(); }
+  TFrame& Frame() const { return *m_window->findChild<MasterSection::TFrame*>(); }
 
   // A device block when due, with the panel's events and its display tick between blocks.
   void PumpAndTick()
@@ -179,9 +179,9 @@ TEST_F(MasterSectionPanelPlayback, LevelerSoloedAndBypassedThenTheFaderScalesWha
   EXPECT_EQ(0, g_masterSection->GetSoloSlot());
   TSlot* const row = Frame().EffectRows()[0];
   row->_UpdateControls();
-  ASSERT_NE(nullptr, row->BypassButton());
-  ASSERT_TRUE(row->BypassButton()->isEnabled());
-  row->BypassButton()->click();
+  ASSERT_NE(nullptr, row->findChild<QToolButton*>("BypassButton"));
+  ASSERT_TRUE(row->findChild<QToolButton*>("BypassButton")->isEnabled());
+  row->findChild<QToolButton*>("BypassButton")->click();
   EXPECT_TRUE(g_masterSection->IsSlotBypassed(0));
 
   // Fader 0, linked, to -24 dB: both channels follow.

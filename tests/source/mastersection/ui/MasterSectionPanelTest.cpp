@@ -135,7 +135,7 @@ public:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
-  TFrame& Frame() const { return *window->GetFrame(); }
+  TFrame& Frame() const { return *window->findChild<MasterSection::TFrame*>(); }
   TForm& Form() const { return Frame().Form(); }
   TActionRegistry& Registry() const { return window->GetActionRegistry(); }
   std::vector<int> VisibleRows() const

@@ -290,51 +290,52 @@ TEST(MasterSectionSlotKinds, ByNamePrefixAndByIndex)
 TEST_F(TSlotRowTest, EachKindBuildsItsChildrenWhenNamed)
 {
   TSlot unnamed;
-  EXPECT_EQ(nullptr, unnamed.NameLabel());
+  EXPECT_EQ(nullptr, unnamed.findChild<QLabel*>("NameLabel"));
 
   TSlot* effect = Row(QStringLiteral("m_effectSlot0"), 0);
   EXPECT_EQ(ESlotKindEffect, effect->Kind());
   for (QToolButton* button :
-       {effect->BypassButton(), effect->SoloButton(), effect->OptionsButton(), effect->PresetsButton()})
+       {effect->findChild<QToolButton*>("BypassButton"), effect->findChild<QToolButton*>("SoloButton"),
+        effect->findChild<QToolButton*>("OptionsButton"), effect->findChild<QToolButton*>("PresetsButton")})
     ASSERT_NE(nullptr, button);
-  EXPECT_EQ(nullptr, effect->PreferredRateButton());
+  EXPECT_EQ(nullptr, effect->findChild<QToolButton*>("PreferredRateButton"));
   EXPECT_EQ(nullptr, effect->SampleRateCombo());
-  EXPECT_EQ(QStringLiteral("Bypass Processing"), effect->BypassButton()->toolTip());
-  EXPECT_EQ(QStringLiteral("Solo (Bypass)"), effect->SoloButton()->toolTip());
-  EXPECT_EQ(QStringLiteral("Presets"), effect->PresetsButton()->toolTip());
+  EXPECT_EQ(QStringLiteral("Bypass Processing"), effect->findChild<QToolButton*>("BypassButton")->toolTip());
+  EXPECT_EQ(QStringLiteral("Solo (Bypass)"), effect->findChild<QToolButton*>("SoloButton")->toolTip());
+  EXPECT_EQ(QStringLiteral("Presets"), effect->findChild<QToolButton*>("PresetsButton")->toolTip());
   EXPECT_EQ(20, effect->height());
   EXPECT_EQ(200, effect->minimumSizeHint().width());
 
   TSlot* final = Row(QStringLiteral("m_finalProcessingSlot"), 3);
   EXPECT_EQ(ESlotKindFinalProcessing, final->Kind());
-  EXPECT_NE(nullptr, final->BypassButton());
-  EXPECT_EQ(nullptr, final->SoloButton());
+  EXPECT_NE(nullptr, final->findChild<QToolButton*>("BypassButton"));
+  EXPECT_EQ(nullptr, final->findChild<QToolButton*>("SoloButton"));
 
   TSlot* resampling = Row(QStringLiteral("m_resamplingSlot"), 4);
   EXPECT_EQ(ESlotKindResampling, resampling->Kind());
-  EXPECT_NE(nullptr, resampling->PreferredRateButton());
+  EXPECT_NE(nullptr, resampling->findChild<QToolButton*>("PreferredRateButton"));
   EXPECT_NE(nullptr, resampling->SampleRateCombo());
-  EXPECT_EQ(nullptr, resampling->BypassButton());
-  EXPECT_EQ(nullptr, resampling->OptionsButton());
-  EXPECT_EQ(nullptr, resampling->PresetsButton());
+  EXPECT_EQ(nullptr, resampling->findChild<QToolButton*>("BypassButton"));
+  EXPECT_EQ(nullptr, resampling->findChild<QToolButton*>("OptionsButton"));
+  EXPECT_EQ(nullptr, resampling->findChild<QToolButton*>("PresetsButton"));
 }
 
 TEST_F(TSlotRowTest, ShowsThePluginAndItsButtonsReachTheModel)
 {
   TSlot* row = Row(QStringLiteral("m_effectSlot0"), 0);
   EXPECT_FALSE(row->HasPlugin());
-  EXPECT_FALSE(row->BypassButton()->isEnabled());
+  EXPECT_FALSE(row->findChild<QToolButton*>("BypassButton")->isEnabled());
   ASSERT_NE(nullptr, InsertLeveler(0));
   Settle();
   EXPECT_TRUE(row->HasPlugin());
-  EXPECT_EQ(QStringLiteral("Leveler"), row->NameLabel()->text());
-  ASSERT_TRUE(row->BypassButton()->isEnabled());
+  EXPECT_EQ(QStringLiteral("Leveler"), row->findChild<QLabel*>("NameLabel")->text());
+  ASSERT_TRUE(row->findChild<QToolButton*>("BypassButton")->isEnabled());
 
-  QTest::mouseClick(row->BypassButton(), Qt::LeftButton);
+  QTest::mouseClick(row->findChild<QToolButton*>("BypassButton"), Qt::LeftButton);
   EXPECT_TRUE(section->IsSlotBypassed(0));
   Settle();
-  EXPECT_TRUE(row->BypassButton()->isChecked());
-  QTest::mouseClick(row->BypassButton(), Qt::LeftButton);
+  EXPECT_TRUE(row->findChild<QToolButton*>("BypassButton")->isChecked());
+  QTest::mouseClick(row->findChild<QToolButton*>("BypassButton"), Qt::LeftButton);
   EXPECT_FALSE(section->IsSlotBypassed(0));
 }
 
@@ -379,7 +380,7 @@ TEST_F(TSlotRowTest, BackgroundFramesFollowTheSlotAndTheMasterSection)
   expectFrame(3, "Master Section off");
   // The name is in the disabled colour while the Master Section is off.
   EXPECT_EQ(row->palette().color(QPalette::Disabled, QPalette::WindowText),
-            row->NameLabel()->palette().color(QPalette::Active, QPalette::WindowText));
+            row->findChild<QLabel*>("NameLabel")->palette().color(QPalette::Active, QPalette::WindowText));
 }
 
 TEST_F(TSlotRowTest, TheNameIsBracketedWhileLockedAndTheSoloButtonReachesTheModel)
@@ -390,25 +391,25 @@ TEST_F(TSlotRowTest, TheNameIsBracketedWhileLockedAndTheSoloButtonReachesTheMode
   EXPECT_EQ(QStringLiteral("Leveler"), row->NameText());
   section->SetSlotLocked(1, true);
   Settle();
-  EXPECT_EQ(QStringLiteral("[Leveler]"), row->NameLabel()->text());
+  EXPECT_EQ(QStringLiteral("[Leveler]"), row->findChild<QLabel*>("NameLabel")->text());
   EXPECT_EQ(QStringLiteral("Leveler"), row->NameText());
   section->SetSlotLocked(1, false);
   Settle();
-  EXPECT_EQ(QStringLiteral("Leveler"), row->NameLabel()->text());
+  EXPECT_EQ(QStringLiteral("Leveler"), row->findChild<QLabel*>("NameLabel")->text());
 
-  QTest::mouseClick(row->SoloButton(), Qt::LeftButton);
+  QTest::mouseClick(row->findChild<QToolButton*>("SoloButton"), Qt::LeftButton);
   EXPECT_EQ(1, section->GetSoloSlot());
   Settle();
-  EXPECT_TRUE(row->SoloButton()->isChecked());
-  QTest::mouseClick(row->SoloButton(), Qt::LeftButton);
+  EXPECT_TRUE(row->findChild<QToolButton*>("SoloButton")->isChecked());
+  QTest::mouseClick(row->findChild<QToolButton*>("SoloButton"), Qt::LeftButton);
   EXPECT_EQ(-1, section->GetSoloSlot());
 
   // Control-click on the name switches the plug-in off and on.
-  QTest::mouseClick(row->NameLabel(), Qt::LeftButton, Qt::ControlModifier);
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton, Qt::ControlModifier);
   EXPECT_FALSE(section->IsSlotActive(1));
   Settle();
-  EXPECT_FALSE(row->BypassButton()->isEnabled());
-  QTest::mouseClick(row->NameLabel(), Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_FALSE(row->findChild<QToolButton*>("BypassButton")->isEnabled());
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton, Qt::ControlModifier);
   EXPECT_TRUE(section->IsSlotActive(1));
 
   // A pane header's bypass button bypasses the slot too.
@@ -448,12 +449,12 @@ TEST_F(TSlotRowTest, TheOptionsButtonsMenuPutsLevelerIntoTheSlot)
 {
   TSlot* row = Row(QStringLiteral("m_effectSlot2"), 2);
   row->SetDisplayState(TSlot::kDisplayAddPlaceholder);
-  ASSERT_TRUE(row->OptionsButton()->isVisible());
-  EXPECT_EQ(QStringLiteral("Add Effect"), row->OptionsButton()->toolTip());
-  EXPECT_FALSE(row->NameLabel()->isVisible());
+  ASSERT_TRUE(row->findChild<QToolButton*>("OptionsButton")->isVisible());
+  EXPECT_EQ(QStringLiteral("Add Effect"), row->findChild<QToolButton*>("OptionsButton")->toolTip());
+  EXPECT_FALSE(row->findChild<QLabel*>("NameLabel")->isVisible());
   ChooseInNextMenu(LevelerPluginRef().GetKey());
-  QTest::mousePress(row->OptionsButton(), Qt::LeftButton);
-  QTest::mouseRelease(row->OptionsButton(), Qt::LeftButton);
+  QTest::mousePress(row->findChild<QToolButton*>("OptionsButton"), Qt::LeftButton);
+  QTest::mouseRelease(row->findChild<QToolButton*>("OptionsButton"), Qt::LeftButton);
   ASSERT_NE(nullptr, section->GetSlotPlugin(2));
   EXPECT_EQ(QStringLiteral("Leveler"), section->GetSlotPlugin(2)->ref.GetName());
   // In its vendor's folder, named after its category there when the folder is small.
@@ -462,11 +463,11 @@ TEST_F(TSlotRowTest, TheOptionsButtonsMenuPutsLevelerIntoTheSlot)
 
   row->SetDisplayState(TSlot::kDisplayNormal);
   Settle();
-  EXPECT_EQ(QStringLiteral("Effect Options"), row->OptionsButton()->toolTip());
-  EXPECT_FALSE(row->OptionsButton()->isVisible());
+  EXPECT_EQ(QStringLiteral("Effect Options"), row->findChild<QToolButton*>("OptionsButton")->toolTip());
+  EXPECT_FALSE(row->findChild<QToolButton*>("OptionsButton")->isVisible());
   // A right click on the name opens the same menu; its "Remove Plug-in" empties the slot.
   ChooseInNextMenu("RemovePlugin");
-  QTest::mouseClick(row->NameLabel(), Qt::RightButton);
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::RightButton);
   EXPECT_EQ(nullptr, section->GetSlotPlugin(2));
 }
 
@@ -477,9 +478,9 @@ TEST_F(TSlotRowTest, ALeftClickOnTheNameOpensAndClosesTheEditor)
   ASSERT_NE(nullptr, Insert(0, QStringLiteral("Echo"), true, false));
   Settle();
   ASSERT_FALSE(section->IsSlotWindowVisible(0));
-  QTest::mouseClick(row->NameLabel(), Qt::LeftButton);
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton);
   EXPECT_TRUE(section->IsSlotWindowVisible(0));
-  QTest::mouseClick(row->NameLabel(), Qt::LeftButton);
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton);
   EXPECT_FALSE(section->IsSlotWindowVisible(0));
 }
 
@@ -507,25 +508,26 @@ TEST_F(TSlotRowTest, TheResamplingRowShowsOffTheDeviceRateOrTheChosenRate)
     Settle();
     if (c.label)
     {
-      EXPECT_TRUE(row->NameLabel()->isVisible()) << c.label;
-      EXPECT_EQ(QString::fromLatin1(c.label), row->NameLabel()->text());
+      EXPECT_TRUE(row->findChild<QLabel*>("NameLabel")->isVisible()) << c.label;
+      EXPECT_EQ(QString::fromLatin1(c.label), row->findChild<QLabel*>("NameLabel")->text());
       EXPECT_FALSE(row->SampleRateCombo()->isVisible()) << c.label;
     }
     else
     {
-      EXPECT_FALSE(row->NameLabel()->isVisible());
+      EXPECT_FALSE(row->findChild<QLabel*>("NameLabel")->isVisible());
       ASSERT_TRUE(row->SampleRateCombo()->isVisible());
       EXPECT_TRUE(row->SampleRateCombo()->isEnabled());
       EXPECT_EQ(48000, GetSelectedSampleRate(row->SampleRateCombo()));
     }
-    EXPECT_EQ(c.mode == EResamplingDevice, row->PreferredRateButton()->isChecked()) << c.mode;
+    EXPECT_EQ(c.mode == EResamplingDevice, row->findChild<QToolButton*>("PreferredRateButton")->isChecked())
+        << c.mode;
   }
   // The preferred-rate button switches between the device's rate and the chosen one.
   section->SetResampling(EResamplingChosen, 48000);
   row->SetSampleRate(48000);
-  row->PreferredRateButton()->click();
+  row->findChild<QToolButton*>("PreferredRateButton")->click();
   EXPECT_EQ(EResamplingDevice, section->GetResampling());
-  row->PreferredRateButton()->click();
+  row->findChild<QToolButton*>("PreferredRateButton")->click();
   EXPECT_EQ(EResamplingChosen, section->GetResampling());
   // The resampling row has no plug-in menu.
   row->ShowPluginMenu(QRect(0, 0, -1, -1));
@@ -680,13 +682,13 @@ TEST_F(TSlotRowTest, ThePresetMenuAppliesAPresetFileAndSavesOne)
   // The presets button shows while the mouse is over a used row; its menu lists the file.
   QEvent enter(QEvent::HoverEnter);
   QCoreApplication::sendEvent(row, &enter);
-  ASSERT_TRUE(row->PresetsButton()->isVisible());
+  ASSERT_TRUE(row->findChild<QToolButton*>("PresetsButton")->isVisible());
   ChooseInNextMenu("Quieter");
-  QTest::mousePress(row->PresetsButton(), Qt::LeftButton);
-  QTest::mouseRelease(row->PresetsButton(), Qt::LeftButton);
+  QTest::mousePress(row->findChild<QToolButton*>("PresetsButton"), Qt::LeftButton);
+  QTest::mouseRelease(row->findChild<QToolButton*>("PresetsButton"), Qt::LeftButton);
   EXPECT_NEAR(0.501, leveler->GainLeft(), 0.001);
   EXPECT_TRUE(shownMenuEntries.contains(QStringLiteral("Save Preset As...")));
-  EXPECT_FALSE(row->PresetsButton()->isVisible());
+  EXPECT_FALSE(row->findChild<QToolButton*>("PresetsButton")->isVisible());
 }
 
 TEST_F(TSlotRowTest, FocusMarksTheRowAndAnnouncesItsSlot)
@@ -803,7 +805,7 @@ TEST_F(TSlotRowTest, InTheChainWindowAClickOnTheNameShowsTheSlotsTab)
   QObject::connect(row, &TSlot::SignalShowTab, [&tabs](slotIndex_t i) { tabs.push_back(i); });
   QObject::connect(row, &TSlot::SignalFocusedSlot, [&focused](slotIndex_t i) { focused.push_back(i); });
 
-  QTest::mouseClick(row->NameLabel(), Qt::LeftButton);
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton);
   EXPECT_EQ(std::vector<slotIndex_t>({1}), tabs);
   // The click also gives the row the keyboard focus, which announces the slot as well.
   ASSERT_FALSE(focused.empty());
@@ -818,7 +820,7 @@ TEST_F(TSlotRowTest, InTheChainWindowAClickOnTheNameShowsTheSlotsTab)
   // The chain window shows another slot's tab: the click only asks for this tab.
   chain.selectedTab = 3;
   ASSERT_FALSE(section->IsSlotWindowVisible(1));
-  QTest::mouseClick(row->NameLabel(), Qt::LeftButton);
+  QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton);
   EXPECT_EQ(std::vector<slotIndex_t>({1, 1}), tabs);
   EXPECT_TRUE(chain.visible);
   EXPECT_EQ(3, chain.selectedTab);

@@ -125,7 +125,7 @@ struct TFaderFixture : TRemoteFixture
 TEST_F(TFaderFixture, ARemoteFaderMoveReachesTheMasterSectionWithinOneTick)
 {
   MasterSection::TWindow window;
-  MasterSection::TChannel& right = *window.GetFrame()->Channels()[1];
+  MasterSection::TChannel& right = *window.findChild<MasterSection::TFrame*>()->Channels()[1];
   Q_EMIT right.SignalLinkSliders(true);
   TParameterAddress const fader("Global", "MasterSectionFader", 1);
   TScriptedControl* moved = nullptr;

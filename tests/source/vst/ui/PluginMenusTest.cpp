@@ -477,14 +477,6 @@ TEST_F(TPluginMenuTest, TreeSearchesFindGroupsFilterNamesAndSpotNewPlugins)
   for (auto const& c : news)
     EXPECT_FALSE(TPluginItem::ContainsNewPlugin(*c.node)) << c.node->name.toStdString();
   TPluginItem::SetClearNewPlugins(false);
-
-  EXPECT_EQ(-1, TPluginItem::IndexInParent(root));
-  EXPECT_EQ(0, TPluginItem::IndexInParent(*recents));
-  EXPECT_EQ(2, TPluginItem::IndexInParent(*beta));
-  EXPECT_EQ(1, TPluginItem::IndexInParent(*limiter));
-  // Made with a parent but never inserted.
-  TPluginItem stray(prefix, QStringLiteral("Stray"), TPluginRef(), QIcon(), TPluginItem::EPlugin);
-  EXPECT_EQ(-1, TPluginItem::IndexInParent(stray));
 }
 
 // The recently used folder over the application's history: the context's list or the global one,

@@ -174,7 +174,7 @@ TEST_F(PluginWindow, SizesItselfToTheViewAndItsBars)
     // The slot's own command bar: the effect slot's buttons and the preset box.
     TSlotCommandBar* const commandBar = window->GetCommandBar();
     ASSERT_NE(nullptr, commandBar);
-    ASSERT_NE(nullptr, commandBar->BypassAction());
+    ASSERT_NE(nullptr, commandBar->findChild<QAction*>("BypassAction"));
     ASSERT_NE(nullptr, commandBar->PresetBox());
     int const bars = Bars(window);
     QSize const plus(0, c.plusBars ? bars : 0);
@@ -183,8 +183,8 @@ TEST_F(PluginWindow, SizesItselfToTheViewAndItsBars)
     window->show();
     Settle();
     // The layout gives both bars their own heights, and the view what is left.
-    ASSERT_NE(nullptr, window->GetTitleBar());
-    EXPECT_EQ(20, window->GetTitleBar()->height());
+    ASSERT_NE(nullptr, window->findChild<TTitleBarAsCommandBar*>());
+    EXPECT_EQ(20, window->findChild<TTitleBarAsCommandBar*>()->height());
     EXPECT_EQ(commandBar->sizeHint().height(), commandBar->height());
     EXPECT_EQ(Qt::TopToolBarArea, window->toolBarArea(commandBar));
     if (c.viewMode != 1)
@@ -311,8 +311,8 @@ TEST_F(PluginWindow, TheEqsWindowShownHiddenOrPickedRefreshesTheRemoteLamps)
   eq->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(eq));
   g_corvaneEqRefreshPending = false;
-  QTest::mousePress(eq->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
-  QTest::mouseRelease(eq->GetTitleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  QTest::mousePress(eq->findChild<TTitleBarAsCommandBar*>(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  QTest::mouseRelease(eq->findChild<TTitleBarAsCommandBar*>(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
   EXPECT_TRUE(g_corvaneEqRefreshPending.exchange(false)) << "its title bar pressed";
   g_corvaneEqMode = false;
   eq->hide();
@@ -518,7 +518,9 @@ protected:
   static QToolButton* Button(TPluginWindow* window, char const* action)
   {
     QAction* const found = window->findChild<QAction*>(QString::fromLatin1(action));
-    return found ? qobject_cast<QToolButton*>(window->GetTitleBar()->widgetForAction(found)) : nullptr;
+    return found ? qobject_cast<QToolButton*>(
+                       window->findChild<TTitleBarAsCommandBar*>()->widgetForAction(found))
+                 : nullptr;
   }
   static TPluginWindow* WindowOf(TPluginUi* editor)
   {
@@ -642,9 +644,9 @@ TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMaster
     EXPECT_TRUE(editor->property("msPluginConnection").toBool());
     // The final slot's bar: power and the sample-rate switch.
     ASSERT_NE(nullptr, window->GetCommandBar());
-    EXPECT_NE(nullptr, window->GetCommandBar()->SpeakerAction());
+    EXPECT_NE(nullptr, window->GetCommandBar()->findChild<QAction*>("SpeakerAction"));
     emit window->SignalFocusedSlot2(4);
-    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    EXPECT_EQ(4, msWindow.findChild<MasterSection::TFrame*>()->FocusedSlot());
     // A rate changed in the resampler's editor shows on the panel's resampling row.
     auto* const resampler = qobject_cast<TGenericPluginUi*>(editor);
     ASSERT_NE(nullptr, resampler);
@@ -653,13 +655,14 @@ TEST_F(PluginWindowOfSlot, TheFinalSlotsResamplerEditorOpensConnectedToTheMaster
     ASSERT_TRUE(block && block->opcodes && block->opcodes->IsValidIndex(0));
     block->opcodes->SetParameter(0, 96000);
     emit resampler->SignalParameterChange(block);
-    EXPECT_EQ(96000, GetSelectedSampleRate(msWindow.GetFrame()->ResamplingRow()->SampleRateCombo()));
+    EXPECT_EQ(96000, GetSelectedSampleRate(
+                         msWindow.findChild<MasterSection::TFrame*>()->ResamplingRow()->SampleRateCombo()));
     // Shown again, the same window and no second connection.
     window->close();
     section->ShowSlotWindow(4, true);
     EXPECT_EQ(window, WindowOf(section->GetSlotEditor(4)));
     emit window->SignalFocusedSlot2(4);
-    EXPECT_EQ(4, msWindow.GetFrame()->FocusedSlot());
+    EXPECT_EQ(4, msWindow.findChild<MasterSection::TFrame*>()->FocusedSlot());
     delete window;
   }
   ClearSeedTables();
@@ -682,17 +685,18 @@ TEST_F(PluginWindowOfSlot, TheWindowsCommandBarActsOnItsSlotAndShowsItsState)
   EXPECT_EQ(Qt::TopToolBarArea, window->toolBarArea(bar));
   EXPECT_EQ(bar->sizeHint().height(), bar->height());
   EXPECT_EQ(window->centralWidget()->height() + Bars(window), window->height());
-  auto* const bypass = qobject_cast<QToolButton*>(bar->widgetForAction(bar->BypassAction()));
+  auto* const bypass =
+      qobject_cast<QToolButton*>(bar->widgetForAction(bar->findChild<QAction*>("BypassAction")));
   ASSERT_NE(nullptr, bypass);
   ASSERT_TRUE(bypass->isVisible() && bypass->isEnabled());
   ASSERT_FALSE(section->IsSlotBypassed(1));
   QTest::mouseClick(bypass, Qt::LeftButton);
   EXPECT_TRUE(section->IsSlotBypassed(1));
-  EXPECT_TRUE(bar->BypassAction()->isChecked());
+  EXPECT_TRUE(bar->findChild<QAction*>("BypassAction")->isChecked());
   // A change made elsewhere shows on the bar.
   section->SetSlotBypass(1, false, true, -1);
   emit section->SignalDataChange(1);
-  EXPECT_FALSE(bar->BypassAction()->isChecked());
+  EXPECT_FALSE(bar->findChild<QAction*>("BypassAction")->isChecked());
   // A loaded preset's name shows in the preset box.
   window->SetPresetNameText(QStringLiteral("Warm"));
   EXPECT_EQ(QStringLiteral("Warm"), bar->PresetBox()->text());
@@ -737,7 +741,7 @@ TEST_F(PluginWindowOfSlot, TheChainWindowsTabsShowTheSlotsEditors)
   TPluginWindow* const window = TPluginWindow::GetSharedWindow(false);
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  TPluginSelectionBar* const row = window->GetSelectionBar();
+  TPluginSelectionBar* const row = window->findChild<TPluginSelectionBar*>();
   ASSERT_NE(nullptr, row);
   TPluginTabBar* const tabs = row->GetTabBar();
   ASSERT_EQ(5, tabs->count());

@@ -84,15 +84,15 @@ QString Layout(TSlotCommandBar const* bar)
   {
     if (!action->isVisible() || action->isSeparator())
       continue;
-    if (action == bar->BypassAction())
+    if (action == bar->findChild<QAction*>("BypassAction"))
       letters += 'b';
-    else if (action == bar->SoloAction())
+    else if (action == bar->findChild<QAction*>("SoloAction"))
       letters += 's';
-    else if (action == bar->RenderAction())
+    else if (action == bar->findChild<QAction*>("RenderAction"))
       letters += 'r';
-    else if (action == bar->PowerAction())
+    else if (action == bar->findChild<QAction*>("PowerAction"))
       letters += 'p';
-    else if (action == bar->SpeakerAction())
+    else if (action == bar->findChild<QAction*>("SpeakerAction"))
       letters += 'k';
   }
   return letters;
@@ -139,34 +139,35 @@ TEST_F(SlotCommandBar, ButtonsActOnTheSlotAndShowItsState)
   ASSERT_NE(nullptr, element);
   TSlotCommandBar* const bar = Open(1, element);
 
-  Click(bar, bar->BypassAction());
+  Click(bar, bar->findChild<QAction*>("BypassAction"));
   EXPECT_TRUE(section->IsSlotBypassed(1));
-  Click(bar, bar->BypassAction());
+  Click(bar, bar->findChild<QAction*>("BypassAction"));
   EXPECT_FALSE(section->IsSlotBypassed(1));
 
-  Click(bar, bar->RenderAction());
+  Click(bar, bar->findChild<QAction*>("RenderAction"));
   ASSERT_EQ(1, RenderingCalls().size());
   EXPECT_EQ(3, RenderingCalls()[0].mode);
 
   // Switched off: the power button is checked and the slot's other controls wait.
-  Click(bar, bar->PowerAction());
+  Click(bar, bar->findChild<QAction*>("PowerAction"));
   EXPECT_FALSE(section->IsSlotActive(1));
   bar->_UpdateCommandBarControls();
-  EXPECT_TRUE(bar->PowerAction()->isChecked());
-  EXPECT_TRUE(bar->PowerAction()->isEnabled());
-  for (QAction* action : {bar->BypassAction(), bar->SoloAction(), bar->RenderAction()})
+  EXPECT_TRUE(bar->findChild<QAction*>("PowerAction")->isChecked());
+  EXPECT_TRUE(bar->findChild<QAction*>("PowerAction")->isEnabled());
+  for (QAction* action : {bar->findChild<QAction*>("BypassAction"), bar->findChild<QAction*>("SoloAction"),
+                          bar->findChild<QAction*>("RenderAction")})
     EXPECT_FALSE(action->isEnabled()) << action->toolTip().toStdString();
-  Click(bar, bar->PowerAction());
+  Click(bar, bar->findChild<QAction*>("PowerAction"));
   EXPECT_TRUE(section->IsSlotActive(1));
   bar->_UpdateCommandBarControls();
-  EXPECT_FALSE(bar->PowerAction()->isChecked());
-  EXPECT_TRUE(bar->SoloAction()->isEnabled());
+  EXPECT_FALSE(bar->findChild<QAction*>("PowerAction")->isChecked());
+  EXPECT_TRUE(bar->findChild<QAction*>("SoloAction")->isEnabled());
 
   // An element that left its slot leaves only nothing to act on.
   ASSERT_EQ(1, section->RemoveSlotPlugin(1));
   bar->SetPlugin(nullptr);
   bar->_UpdateCommandBarControls();
-  EXPECT_FALSE(bar->PowerAction()->isEnabled());
+  EXPECT_FALSE(bar->findChild<QAction*>("PowerAction")->isEnabled());
   EXPECT_FALSE(bar->PresetBox()->isEnabled());
   bool const finalSlotOn = section->IsSlotActive(4);
   bar->_Bypass(true);
@@ -183,22 +184,22 @@ TEST_F(SlotCommandBar, SoloShowsInItsWindowAndBypassInTheOthers)
     ASSERT_NE(nullptr, element);
     bars[slot] = Open(slot, element);
   }
-  Click(bars[2], bars[2]->SoloAction());
+  Click(bars[2], bars[2]->findChild<QAction*>("SoloAction"));
   EXPECT_TRUE(section->IsSoloSlot(2));
   for (TSlotCommandBar* bar : bars)
     bar->_UpdateCommandBarControls();
-  EXPECT_TRUE(bars[2]->SoloAction()->isChecked());
-  EXPECT_FALSE(bars[2]->BypassAction()->isChecked());
+  EXPECT_TRUE(bars[2]->findChild<QAction*>("SoloAction")->isChecked());
+  EXPECT_FALSE(bars[2]->findChild<QAction*>("BypassAction")->isChecked());
   for (int slot : {0, 1})
   {
-    EXPECT_TRUE(bars[slot]->BypassAction()->isChecked()) << slot;
-    EXPECT_FALSE(bars[slot]->SoloAction()->isChecked()) << slot;
+    EXPECT_TRUE(bars[slot]->findChild<QAction*>("BypassAction")->isChecked()) << slot;
+    EXPECT_FALSE(bars[slot]->findChild<QAction*>("SoloAction")->isChecked()) << slot;
   }
-  Click(bars[2], bars[2]->SoloAction());
+  Click(bars[2], bars[2]->findChild<QAction*>("SoloAction"));
   for (TSlotCommandBar* bar : bars)
     bar->_UpdateCommandBarControls();
   for (TSlotCommandBar* bar : bars)
-    EXPECT_FALSE(bar->BypassAction()->isChecked());
+    EXPECT_FALSE(bar->findChild<QAction*>("BypassAction")->isChecked());
 }
 
 TEST_F(SlotCommandBar, FinalSlotSpeakerFollowsTheDeviceRate)
@@ -206,19 +207,20 @@ TEST_F(SlotCommandBar, FinalSlotSpeakerFollowsTheDeviceRate)
   TPlugin* const resampler = section->GetSlotPlugin(4);
   ASSERT_NE(nullptr, resampler);
   TSlotCommandBar* const bar = Open(4, resampler);
-  ASSERT_NE(nullptr, bar->SpeakerAction());
-  EXPECT_EQ(QStringLiteral("Set Sample Rate as Audio Device"), bar->SpeakerAction()->toolTip());
-  Click(bar, bar->SpeakerAction());
+  ASSERT_NE(nullptr, bar->findChild<QAction*>("SpeakerAction"));
+  EXPECT_EQ(QStringLiteral("Set Sample Rate as Audio Device"),
+            bar->findChild<QAction*>("SpeakerAction")->toolTip());
+  Click(bar, bar->findChild<QAction*>("SpeakerAction"));
   EXPECT_EQ(EResamplingDevice, section->GetResampling());
   // The device's rate is no chosen rate: the fixed one falls back to 44100.
-  Click(bar, bar->SpeakerAction());
+  Click(bar, bar->findChild<QAction*>("SpeakerAction"));
   EXPECT_EQ(EResamplingChosen, section->GetResampling());
   EXPECT_EQ(44100, section->GetResamplingRate());
   bar->_UpdateCommandBarControls();
-  EXPECT_FALSE(bar->SpeakerAction()->isChecked());
+  EXPECT_FALSE(bar->findChild<QAction*>("SpeakerAction")->isChecked());
   section->SetResampling(EResamplingDevice, 0);
   bar->_UpdateCommandBarControls();
-  EXPECT_TRUE(bar->SpeakerAction()->isChecked());
+  EXPECT_TRUE(bar->findChild<QAction*>("SpeakerAction")->isChecked());
 }
 
 TEST_F(SlotCommandBar, DraggingOneBarToTheBottomMovesTheOtherEffectWindowsBars)
@@ -408,25 +410,25 @@ TEST_F(SlotCommandBar, EachButtonExplainsItselfInWhatsThis)
       QAction* action;
       QString text;
     } const cases[] = {
-        {"bypass", effect->BypassAction(),
+        {"bypass", effect->findChild<QAction*>("BypassAction"),
          QStringLiteral("If this option is activated, the plug-in is bypassed during playback. If \"Exclude "
                         "bypassed plug-ins\" is activated in the Render dialog, the plug-in is also bypassed "
                         "for rendering.")},
-        {"solo", effect->SoloAction(),
+        {"solo", effect->findChild<QAction*>("SoloAction"),
          QStringLiteral(
              "<b>Solo</b>: if activated, all plug-ins except this one are bypassed during playback.")},
-        {"power", effect->PowerAction(),
+        {"power", effect->findChild<QAction*>("PowerAction"),
          QStringLiteral(
              "If this is deactivated, the plug-in is excluded from both playback and rendering, as "
              "if it were not present in the slot.")},
         // The registered action's text with the help link added.
-        {"render in place", effect->RenderAction(), registered->whatsThis()},
-        {"final slot's power", finalBar->PowerAction(),
+        {"render in place", effect->findChild<QAction*>("RenderAction"), registered->whatsThis()},
+        {"final slot's power", finalBar->findChild<QAction*>("PowerAction"),
          QStringLiteral(
              "If this is deactivated, the plug-in is excluded from both playback and rendering, as "
              "if it were not present in the slot.")},
         // The sample-rate switch has a tool tip only.
-        {"speaker", finalBar->SpeakerAction(), QString()},
+        {"speaker", finalBar->findChild<QAction*>("SpeakerAction"), QString()},
     };
     for (TCase const& c : cases)
     {
@@ -434,9 +436,12 @@ TEST_F(SlotCommandBar, EachButtonExplainsItselfInWhatsThis)
       ASSERT_NE(nullptr, c.action);
       EXPECT_EQ(c.text, c.action->whatsThis());
       // What's This mode asks the bar's button, which shows the action's text.
-      auto* const button = qobject_cast<QToolButton*>(
-          (c.action == finalBar->PowerAction() || c.action == finalBar->SpeakerAction() ? finalBar : effect)
-              ->widgetForAction(c.action));
+      auto* const button =
+          qobject_cast<QToolButton*>((c.action == finalBar->findChild<QAction*>("PowerAction") ||
+                                              c.action == finalBar->findChild<QAction*>("SpeakerAction")
+                                          ? finalBar
+                                          : effect)
+                                         ->widgetForAction(c.action));
       ASSERT_NE(nullptr, button);
       EXPECT_EQ(c.text, button->whatsThis());
     }

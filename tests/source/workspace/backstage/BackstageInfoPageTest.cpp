@@ -341,7 +341,7 @@ TEST_F(BackstageInfoPageTest, TheEmbeddedMetaDataFormFollowsTheAudioFile)
   auto* const wave = qobject_cast<TWave*>(Open("form.wav", {"-r", "44100", "-c", "1", "-b", "16"}));
   ASSERT_NE(wave, nullptr);
   Show();
-  TMetaDataControl* const form = Page().GetMetaDataControl();
+  TMetaDataControl* const form = Page().findChild<TMetaDataControl*>("m_metaDataControl");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Page().m_metaData, nullptr);
   EXPECT_FALSE(form->IsInToolWindow());

@@ -182,7 +182,7 @@ TEST_F(BackstageSaveAllPageTest, SaveAndCloseClosesOnlyWhenEverySaveSucceeded)
   g_waveDocumentHooks.saveUnderCurrentName = [](TWave&, QObject*, QString const&, bool, bool, int)
   { return 2; };
   Show();
-  Page().GetSaveAndCloseAction()->trigger();
+  Page().findChild<QAction*>("SaveAndCloseAction")->trigger();
   EXPECT_TRUE(a && b);
   EXPECT_FALSE(View().isVisible());
   g_waveDocumentHooks.saveUnderCurrentName = nullptr;
@@ -190,7 +190,7 @@ TEST_F(BackstageSaveAllPageTest, SaveAndCloseClosesOnlyWhenEverySaveSucceeded)
   // Both saved (to disk, as the Save command does) and closed; another document is active.
   Show();
   EXPECT_EQ(Listed(), QStringList({"a.wav +", "b.wav +"}));
-  Page().GetSaveAndCloseAction()->trigger();
+  Page().findChild<QAction*>("SaveAndCloseAction")->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(a);
   EXPECT_FALSE(b);
@@ -213,7 +213,7 @@ TEST_F(BackstageSaveAllPageTest, TheTabLeftAfterAFrontFileClosesIsActive)
       [&](TWave&)
       {
         Show();
-        Page().GetSaveAndCloseAction()->trigger();
+        Page().findChild<QAction*>("SaveAndCloseAction")->trigger();
       },
       [](TWave& front)
       {
@@ -263,7 +263,7 @@ TEST_F(BackstageSaveAllPageTest, AFileGroupSavesAndClosesOnlyItsOwnFiles)
     wave._SetChangedStatus(false);
     return 0;
   };
-  Page().GetSaveAndCloseAction()->trigger();
+  Page().findChild<QAction*>("SaveAndCloseAction")->trigger();
   EXPECT_FALSE(first);
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->IsChanged());

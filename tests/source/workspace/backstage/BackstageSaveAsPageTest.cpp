@@ -112,7 +112,7 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
     bool const copyOnly = QByteArray(test.buttonText) == "Save Copy";
     EXPECT_EQ(Page().GetSaveAction()->isEnabled(), !copyOnly) << test.written;
     if (test.copyAction)
-      Page().GetSaveCopyAction()->trigger();
+      Page().findChild<QAction*>("SaveCopyAction")->trigger();
     else if (test.returnKey)
       QTest::keyClick(Page().m_fileTitle, Qt::Key_Return);
     else

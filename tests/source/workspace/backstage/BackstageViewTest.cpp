@@ -24,7 +24,6 @@
 #include "source/workspace/WorkspaceApplication.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSplitter>
@@ -70,16 +69,6 @@ TEST_F(BackstageViewTest, KindNamesAndSubPageCodes)
   // Several flags at once, clip files and no type name no sub-page.
   for (int type : {3, 0, 64, 512})
     EXPECT_EQ(View().GetSubPageOfDocType(type), 0) << type;
-
-  QAction action(nullptr);
-  EXPECT_EQ(ApplyBackstageSubPageDocType(nullptr), 0);
-  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 0);
-  action.setProperty("_ambrel_BackstageSubPage", QByteArray("AudioMontage"));
-  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 2);
-  action.setProperty("_ambrel_BackstageSubPage", QByteArray("Podcast"));
-  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 9);
-  action.setProperty("_ambrel_BackstageSubPage", QByteArray("NoSuchKind"));
-  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 0);
 }
 
 TEST_F(BackstageViewTest, ShowBackstagePageKindsAndSwitches)

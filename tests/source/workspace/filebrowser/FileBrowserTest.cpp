@@ -177,16 +177,16 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
   browser._ShowDirectory(Path("sub"));
   browser._ShowDirectory(Path("sub/deeper"));
   EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
-  EXPECT_TRUE(browser.GetBackButton()->isEnabled());
-  EXPECT_FALSE(browser.GetForwardButton()->isEnabled());
-  QStringList const ancestors = browser.GetParentButton()->m_paths;
+  EXPECT_TRUE(browser.findChild<TPathToolButton*>("backButton")->isEnabled());
+  EXPECT_FALSE(browser.findChild<QToolButton*>("forwardButton")->isEnabled());
+  QStringList const ancestors = browser.findChild<TPathToolButton*>("parentButton")->m_paths;
   EXPECT_EQ(Path("sub/deeper") + "/", ancestors.first());
   EXPECT_EQ("/", ancestors.last());
 
   QTest::keyClick(browser.GetFileList(), Qt::Key_Backspace);
   EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
-  EXPECT_TRUE(browser.GetForwardButton()->isEnabled());
-  EXPECT_EQ(1, browser.GetBackButton()->m_highlightingIndex);
+  EXPECT_TRUE(browser.findChild<QToolButton*>("forwardButton")->isEnabled());
+  EXPECT_EQ(1, browser.findChild<TPathToolButton*>("backButton")->m_highlightingIndex);
   QTest::keyClick(browser.GetFileList(), Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
   QTest::mouseClick(browser.GetFileList()->viewport(), Qt::BackButton);
@@ -194,11 +194,11 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
 
   // The parent, through the history; ".." typed does the same.
   int const entries = browser.GetHistory().Count();
-  browser.GetParentButton()->click();
+  browser.findChild<TPathToolButton*>("parentButton")->click();
   EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
   EXPECT_EQ(entries, browser.GetHistory().Count()); // the newer entry was dropped, the parent added
   browser._ShowDirectory(Path("sub"));
-  emit browser.GetLookInCombo()->SignalLookInActivated("..");
+  emit browser.findChild<TLookInComboWidget*>()->SignalLookInActivated("..");
   EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
 
   // A path the list cannot show changes nothing.
@@ -228,17 +228,18 @@ TEST_F(FileBrowserTest, KeysOpenAndCloseTheSearchAndStayInTheList)
   {
     QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
     EXPECT_TRUE(QCoreApplication::sendEvent(&browser, &press) && press.isAccepted());
-    EXPECT_EQ(k.searching, browser.GetSearchButton()->isChecked()) << k.key << " " << int(k.modifiers);
-    EXPECT_EQ(k.searching, browser.GetFilterCombo()->IsSearchBarActive());
+    EXPECT_EQ(k.searching, browser.findChild<QToolButton*>("searchButton")->isChecked())
+        << k.key << " " << int(k.modifiers);
+    EXPECT_EQ(k.searching, browser.findChild<TFilterComboWidget*>()->IsSearchBarActive());
   }
   EXPECT_EQ(0, finished.count()); // Escape never closed the dialog
 
   // Up and Down do not step through the look-in entries; letters and arrows stay in the list.
-  browser.GetLookInCombo()->addItem("/one");
-  browser.GetLookInCombo()->addItem("/two");
-  browser.GetLookInCombo()->setCurrentIndex(0);
-  QTest::keyClick(browser.GetLookInCombo(), Qt::Key_Down);
-  EXPECT_EQ(0, browser.GetLookInCombo()->currentIndex());
+  browser.findChild<TLookInComboWidget*>()->addItem("/one");
+  browser.findChild<TLookInComboWidget*>()->addItem("/two");
+  browser.findChild<TLookInComboWidget*>()->setCurrentIndex(0);
+  QTest::keyClick(browser.findChild<TLookInComboWidget*>(), Qt::Key_Down);
+  EXPECT_EQ(0, browser.findChild<TLookInComboWidget*>()->currentIndex());
   browser.show();
   QApplication::setActiveWindow(&browser);
   browser.GetFileList()->setFocus();
@@ -302,7 +303,7 @@ TEST_F(FileBrowserTest, AcceptingInTheThreePlacements)
     QSignalSpy saved(&browser, &TFileBrowser::SignalUserHasPressedSave);
     ShowTree(browser);
     EXPECT_EQ(QAbstractItemView::SingleSelection, browser.GetFileList()->selectionMode());
-    EXPECT_FALSE(browser.GetFilterCombo()->isEnabled());
+    EXPECT_FALSE(browser.findChild<TFilterComboWidget*>()->isEnabled());
     Select(browser, {"a.wav"});
     browser.accept();
     EXPECT_EQ(1, saved.count());
@@ -398,7 +399,7 @@ TEST_F(FileBrowserTest, PlayCommandAnswersTheKey)
   EXPECT_EQ(Path("a.wav") + "-0", browser._Play(TFileBrowserPlayback::PlaybackQueryHint()));
   EXPECT_FALSE(browser.GetPlayback().IsPlaying());
   EXPECT_TRUE(CanPlayFileInfo(LookUpFileInfo(QFileInfo(Path("a.wav")))));
-  EXPECT_TRUE(browser.GetPlayButton()->isEnabled());
+  EXPECT_TRUE(browser.findChild<QToolButton*>("playButton")->isEnabled());
   EXPECT_GE(browser.metaObject()->indexOfMethod("_Play(QString,EPlayRangeOptions)"), 0);
 }
 
@@ -407,7 +408,7 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
   browser.resize(900, 400);
   browser.show();
-  QSplitter* const regions = browser.GetRegionSplitter();
+  QSplitter* const regions = browser.findChild<QSplitter*>("audioRegionSplitter");
   browser.GetFileList()->header()->hideSection(2);
   browser.GetFileList()->header()->moveSection(1, 3);
   QByteArray const saved = browser.SaveLayout();
@@ -415,15 +416,15 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   TFileBrowser other(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
   other.resize(900, 400);
   other.show();
-  QList<int> const before = other.GetRegionSplitter()->sizes();
+  QList<int> const before = other.findChild<QSplitter*>("audioRegionSplitter")->sizes();
   other.RestoreLayout(QByteArray());
   other.RestoreLayout(QByteArray("damaged"));
-  EXPECT_EQ(before, other.GetRegionSplitter()->sizes());
+  EXPECT_EQ(before, other.findChild<QSplitter*>("audioRegionSplitter")->sizes());
   EXPECT_FALSE(other.GetFileList()->header()->isSectionHidden(2));
   other.RestoreLayout(saved);
   EXPECT_TRUE(other.GetFileList()->header()->isSectionHidden(2));
   EXPECT_EQ(3, other.GetFileList()->header()->visualIndex(1));
-  EXPECT_EQ(regions->sizes().size(), other.GetRegionSplitter()->sizes().size());
+  EXPECT_EQ(regions->sizes().size(), other.findChild<QSplitter*>("audioRegionSplitter")->sizes().size());
 
   // No damaged or cut block crashes (Qt's readers reserve room for any count they read), and the
   // saved layout still applies afterwards.
@@ -479,8 +480,8 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   ShowTree(browser);
   TFileBrowserMemento::FindOrCreate(2)->SetOpenPath(TFileName(Path("sub")));
   TFileBrowserMemento::FindOrCreate(32)->SetOpenPath(TFileName(Path("sub/deeper")));
-  browser.GetAutoPlayButton()->click();
-  EXPECT_TRUE(browser.GetAutoPlayButton()->isChecked());
+  browser.findChild<QToolButton*>("autoPlayButton")->click();
+  EXPECT_TRUE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked());
   EXPECT_TRUE(TFileBrowserMemento::FindOrCreate(1)->GetAutoPlay());
   int const entries = browser.GetHistory().Count();
 
@@ -490,8 +491,8 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   EXPECT_EQ(1, browser.GetFileListModel()->GetDocType());
   EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
   EXPECT_EQ(entries + 1, browser.GetHistory().Count());
-  EXPECT_FALSE(browser.GetAutoPlayButton()->isEnabled());
-  EXPECT_FALSE(browser.GetAutoPlayButton()->isChecked()); // the montage's own switch
+  EXPECT_FALSE(browser.findChild<QToolButton*>("autoPlayButton")->isEnabled());
+  EXPECT_FALSE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked()); // the montage's own switch
 
   // Audio to podcast: the columns change, the folder is shown without an entry.
   browser.SetDocType(32);
@@ -500,8 +501,8 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   EXPECT_EQ(entries + 1, browser.GetHistory().Count());
 
   browser.SetDocType(1);
-  EXPECT_TRUE(browser.GetAutoPlayButton()->isEnabled());
-  EXPECT_TRUE(browser.GetAutoPlayButton()->isChecked());
+  EXPECT_TRUE(browser.findChild<QToolButton*>("autoPlayButton")->isEnabled());
+  EXPECT_TRUE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked());
 }
 
 TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
@@ -511,7 +512,7 @@ TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
   ASSERT_NE(nullptr, first);
   EXPECT_EQ(first, GetSharedFileBrowser());
   EXPECT_EQ(TFileBrowser::EEmbedded, first->GetPlacement());
-  EXPECT_TRUE(first->GetFilterCombo()->GetButtons().isEmpty());
+  EXPECT_TRUE(first->findChild<TFilterComboWidget*>()->GetButtons().isEmpty());
   first->GetFileList()->header()->hideSection(3);
   g_sharedFileBrowserLayout = first->SaveLayout();
   DeleteSharedFileBrowser();
@@ -538,7 +539,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   browser.SetBrowseMode(0);
   browser.SetDocType(1);
   ShowTree(browser);
-  QAbstractItemModel* const filters = browser.GetFilterCombo()->model();
+  QAbstractItemModel* const filters = browser.findChild<TFilterComboWidget*>()->model();
   QSignalSpy removed(filters, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(filters, &QAbstractItemModel::rowsInserted);
   QStringList const nameFilters = browser.GetFileListModel()->nameFilters();
@@ -560,7 +561,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   // Another type still takes its own name filters.
   browser.SetDocType(0);
   QCoreApplication::processEvents();
-  EXPECT_EQ(browser.GetFilterCombo()->GetDocType(), 0u);
+  EXPECT_EQ(browser.findChild<TFilterComboWidget*>()->GetDocType(), 0u);
   EXPECT_GT(removed.count(), 0);
   EXPECT_NE(browser.GetFileListModel()->nameFilters(), nameFilters);
 }

@@ -120,8 +120,8 @@ TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
   ASSERT_NE(nullptr, browser);
   EXPECT_EQ(TFileBrowser::EToolWindow, browser->GetPlacement());
   EXPECT_TRUE(browser->GetButtonBox()->isHidden());
-  ASSERT_EQ(2, browser->GetFilterCombo()->GetButtons().size());
-  EXPECT_EQ("Audio Files", browser->GetFilterCombo()->GetButtons()[0]->text());
+  ASSERT_EQ(2, browser->findChild<TFilterComboWidget*>()->GetButtons().size());
+  EXPECT_EQ("Audio Files", browser->findChild<TFilterComboWidget*>()->GetButtons()[0]->text());
 
   // A section the stream lacks leaves the layout; one without "Ds" too.
   TFileBrowserControl other(nullptr, &receiver);
@@ -173,8 +173,8 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
     auto* const proxy = static_cast<QSortFilterProxyModel*>(list->model());
 
     // The user types the folder into the look-in field.
-    browser.GetLookInCombo()->setEditText(folder);
-    QTest::keyClick(browser.GetLookInCombo()->lineEdit(), Qt::Key_Return);
+    browser.findChild<TLookInComboWidget*>()->setEditText(folder);
+    QTest::keyClick(browser.findChild<TLookInComboWidget*>()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(ProcessUntil([&] { return proxy->rowCount(list->rootIndex()) >= 3; }));
     EXPECT_EQ(9, proxy->columnCount(list->rootIndex())); // the audio columns
     // Rows move while the folder loads and sorts: the row is looked up each time.
@@ -186,10 +186,10 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
 
     // Selecting the file shows its region; the user opens the pane and previews the region.
     list->setCurrentIndex(takeRow(0));
-    TAudioRegionWidget* const regions = browser.GetAudioRegions();
+    TAudioRegionWidget* const regions = browser.findChild<TAudioRegionWidget*>();
     EXPECT_FALSE(regions->isHidden());
     ASSERT_EQ(1, regions->topLevelItemCount());
-    browser.GetRegionSplitter()->setSizes({600, 300});
+    browser.findChild<QSplitter*>("audioRegionSplitter")->setSizes({600, 300});
     QTreeWidgetItem* const region = regions->topLevelItem(0);
     regions->setCurrentItem(region);
     emit regions->itemClicked(region, 0);
@@ -199,18 +199,18 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
     // A folder dropped into the favourites.
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(folder + "/Takes")});
-    EXPECT_TRUE(
-        browser.GetFavorites()->GetUrlModel()->dropMimeData(&drop, Qt::CopyAction, 0, 0, QModelIndex()));
+    EXPECT_TRUE(browser.findChild<TFavoriteFoldersWidget*>()->GetUrlModel()->dropMimeData(
+        &drop, Qt::CopyAction, 0, 0, QModelIndex()));
 
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
     {
-      browser.GetFilterCombo()->showPopup();
+      browser.findChild<TFilterComboWidget*>()->showPopup();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
       EXPECT_TRUE(panel->grab().save(QDir::currentPath() + "/FileBrowserToolWindow.png"));
       // The type buttons live in the popup, a window of its own.
-      EXPECT_TRUE(browser.GetFilterCombo()->view()->window()->grab().save(QDir::currentPath() +
-                                                                          "/FileBrowserTypeButtons.png"));
-      browser.GetFilterCombo()->hidePopup();
+      EXPECT_TRUE(browser.findChild<TFilterComboWidget*>()->view()->window()->grab().save(
+          QDir::currentPath() + "/FileBrowserTypeButtons.png"));
+      browser.findChild<TFilterComboWidget*>()->hidePopup();
     }
 
     // Activating the file asks the receiver, once, to open it.
@@ -234,7 +234,8 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
   panel.resize(1000, 500);
   panel.show();
   ASSERT_TRUE(Read(panel, state));
-  QList<QUrl> const favourites = panel.GetBrowser()->GetFavorites()->GetUrlModel()->Urls();
+  QList<QUrl> const favourites =
+      panel.GetBrowser()->findChild<TFavoriteFoldersWidget*>()->GetUrlModel()->Urls();
   ASSERT_EQ(1, favourites.size());
   EXPECT_EQ(folder + "/Takes", favourites[0].toLocalFile());
   EXPECT_EQ(mainSizes, panel.GetBrowser()->findChild<QSplitter*>("mainSplitter")->sizes());
