@@ -4,13 +4,18 @@
 // Control Panel that would do nothing; a VBR MP3 made by lame shows its average bit rate as ffprobe reads
 // it, with and without its Xing frame; What's This links to no help page, the program having none; the
 // Record dialog's buttons, its marker drops among them, each show a picture or a text; the meta-data editor
-// names no internal preset and Recent Files' buttons read whole. The screenshots
-// FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+// names no internal preset and Recent Files' buttons read whole; normalizing an hour of audio shows its
+// progress in a window that moves on while the main window repaints, and its Cancel leaves the samples
+// as they were. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TPresetBox.h"
+#include "platform/ambrel/TProgressWindow.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
+#include "source/documents/TWave.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/ui/TGainDialog.h"
@@ -33,6 +38,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -72,6 +78,55 @@ QString MakeTone(QTemporaryDir const& folder)
     return {};
   return path;
 }
+
+// Frames of the WAV from a second on, as sox reads them, as floats of full scale 1, channel after channel.
+std::vector<std::vector<float>> SoxFrames(QString const& path, int second, int seconds)
+{
+  QProcess sox;
+  sox.start("sox", {path, "-t", "raw", "-e", "signed", "-b", "16", "-", "trim", QString::number(second),
+                    QString::number(seconds)});
+  if (!sox.waitForFinished(TMainWindowHarness::kWaitMs) || sox.exitCode() != 0)
+    return {};
+  QByteArray const bytes = sox.readAllStandardOutput();
+  auto const* const samples = reinterpret_cast<int16_t const*>(bytes.constData());
+  size_t const frames = size_t(bytes.size()) / 4;
+  std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+  for (size_t i = 0; i < frames; ++i)
+    for (size_t c = 0; c < 2; ++c)
+      channels[c][i] = float(samples[2 * i + c]) / 32768.0f;
+  return channels;
+}
+
+// The same frames as the document holds them.
+std::vector<std::vector<float>> DocumentFrames(TWave& document, int second, size_t frames)
+{
+  std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+  float* rows[] = {channels[0].data(), channels[1].data()};
+  if (document.ReadSamplesAt(frame_t(second) * 44100, int(frames), 3, rows, 0) != int(frames))
+    return {};
+  return channels;
+}
+
+// The progress window shown, or null.
+TProgressWindow* ShownProgressWindow()
+{
+  for (QWidget* const shown : QApplication::topLevelWidgets())
+    if (auto* const window = qobject_cast<TProgressWindow*>(shown); window && window->isVisible())
+      return window;
+  return nullptr;
+}
+
+// Counts the paint events of a widget.
+struct TPaintCounter : QObject
+{
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return false;
+  }
+};
 
 // The steps of a click on the dialog's Find button: the box it shows is an information box with the
 // peak's text, kept in a screenshot and closed with its OK button.
@@ -408,4 +463,113 @@ TEST(FirstLookOnXvfb, CutTextsReadWhole)
     {
       EXPECT_TRUE(TMainWindowHarness::IsSeenAt(widget)) << widget->objectName().toStdString();
     }
+}
+
+TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  // An hour of stereo at 44.1 kHz, 6 dB below full scale: normalizing it takes seconds.
+  QString const path = folder.filePath("hour.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "3600",
+                                         "sine", "440", "gain", "-6"}));
+  // Where the gain pass writes first, and the middle.
+  struct TStretch
+  {
+    int second;
+    std::vector<std::vector<float>> frames;
+  };
+  std::vector<TStretch> stretches{{0, SoxFrames(path, 0, 5)}, {1800, SoxFrames(path, 1800, 5)}};
+  for (TStretch const& stretch : stretches)
+    ASSERT_EQ(stretch.frames.size(), 2u);
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWave* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(document, nullptr);
+  // The user waits until the file's peaks are built: until then the file is busy.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [document]
+      {
+        return document->GetAudioFile(0) && document->GetAudioFile(0)->GetPeakData(1).IsAvailable() &&
+               !document->IsBeingProcessed();
+      }));
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave"));
+  ASSERT_TRUE(harness.Window().GetActionRegistry().ExecuteAction("ActNormalizer"));
+  auto* dialog = harness.Window().findChild<TNormalizerDialog*>(QStringLiteral("Normalizer"));
+  ASSERT_NE(dialog, nullptr);
+  QPushButton* const apply = dialog->m_buttonBox->button(QDialogButtonBox::Apply);
+  ASSERT_NE(apply, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return apply->isEnabled(); }));
+
+  TPaintCounter painted;
+  harness.Window().installEventFilter(&painted);
+  struct TLook
+  {
+    QString caption;
+    int value = -1;
+    int paintsBefore = 0;
+  };
+  auto first = std::make_shared<TLook>();
+  QWidget& window = harness.Window();
+  TMessageRecorder const messages(EAnswerNo);
+  std::vector<TStep> const steps{
+      {nullptr,
+       [apply] { return TMainWindowHarness::IsStill(apply) && TMainWindowHarness::IsSeenAt(apply); }},
+      // The progress window shows while the work runs: a first look, and a repaint of the main window
+      // asked.
+      {[apply] { return TMainWindowHarness::ClickOn(apply); },
+       [first, &painted, &window]
+       {
+         TProgressWindow* const progress = ShownProgressWindow();
+         if (!progress || !TMainWindowHarness::IsSeenAt(progress->Bar()))
+           return false;
+         first->caption = progress->Caption()->text();
+         first->value = progress->Bar()->value();
+         ExpectTextsReadWhole(progress);
+         EXPECT_TRUE(TMainWindowHarness::IsSeenAt(progress->CancelButton()));
+         EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-progress.png").isEmpty());
+         first->paintsBefore = painted.paints;
+         window.update();
+         return true;
+       }},
+      // A second look: the bar has moved on, and the main window has repainted meanwhile.
+      {nullptr,
+       [first, &painted]
+       {
+         TProgressWindow* const progress = ShownProgressWindow();
+         return progress && progress->Caption()->text() == first->caption &&
+                progress->Bar()->value() > first->value && painted.paints > first->paintsBefore;
+       }},
+      // Once the gain pass has written a part of the range, Cancel. The work waits while this look
+      // runs, so the click is there before it goes on: it cannot end first.
+      {nullptr,
+       []
+       {
+         TProgressWindow* const progress = ShownProgressWindow();
+         if (!progress || !progress->Caption()->text().endsWith("(pass #2)") ||
+             progress->Bar()->value() == 0 || !TMainWindowHarness::IsSeenAt(progress->CancelButton()))
+           return false;
+         return TMainWindowHarness::RunXdoTool(TMainWindowHarness::ClickOn(progress->CancelButton()));
+       }},
+      {nullptr, [document] { return ShownProgressWindow() == nullptr && !document->IsBeingProcessed(); }}};
+  bool const walked = TMainWindowHarness::RunSteps(steps);
+  harness.Window().removeEventFilter(&painted);
+  ASSERT_TRUE(walked) << messages.texts.join('|').toStdString();
+  EXPECT_TRUE(first->caption.startsWith("Level Normalizer")) << first->caption.toStdString();
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-progress-cancelled.png").isEmpty());
+  // Cancelled: nothing to report, nothing changed.
+  EXPECT_TRUE(messages.texts.isEmpty())
+      << messages.texts.size() << " [" << messages.texts.join('|').toStdString() << "]";
+  EXPECT_FALSE(document->IsChanged());
+  for (TStretch const& stretch : stretches)
+  {
+    SCOPED_TRACE(stretch.second);
+    EXPECT_TRUE(DocumentFrames(*document, stretch.second, stretch.frames[0].size()) == stretch.frames);
+  }
+  dialog->close();
 }
