@@ -14,9 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,6 +96,13 @@ QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolB
     return nullptr;
   }
   auto* button = new QToolButton(this);
+  SetUpActionButton(button, action, iconSize, style);
+  return button;
+}
+
+void TRibbonPanel::SetUpActionButton(QToolButton* button, QAction* action, int iconSize,
+                                     Qt::ToolButtonStyle style)
+{
   button->setDefaultAction(action);
   button->setAutoRaise(true);
   button->setToolButtonStyle(style);
@@ -101,7 +111,6 @@ QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolB
   button->setIconSize(QSize(size, size));
   Place(button);
   m_buttons.append(button);
-  return button;
 }
 
 namespace
@@ -118,23 +127,86 @@ void TRibbonPanel::SetPresetMenuProvider(TPresetMenuProvider provider)
   PresetMenuProvider() = std::move(provider);
 }
 
+TPresetMenuButton::TPresetMenuButton(QByteArray const& actionName, QWidget* parent)
+    : QToolButton(parent), m_actionName(actionName), m_presets(new QMenu(this))
+{
+  m_presets->setObjectName(QString::fromLatin1(actionName) + QStringLiteral("Presets"));
+  connect(m_presets, &QMenu::aboutToShow, this, &TPresetMenuButton::Refill);
+  setMenu(m_presets);
+  setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TPresetMenuButton::Refill()
+{
+  m_presets->clear();
+  if (PresetMenuProvider())
+    PresetMenuProvider()(m_actionName, *m_presets);
+  bool const has = !m_presets->isEmpty();
+  if (has != m_hasPresets)
+  {
+    m_hasPresets = has;
+    update();
+  }
+}
+
+bool TPresetMenuButton::event(QEvent* event)
+{
+  // A preset saved meanwhile shows before the user reaches for the arrow.
+  if (event->type() == QEvent::Show || event->type() == QEvent::Enter)
+    Refill();
+  return QToolButton::event(event);
+}
+
+QRect TPresetMenuButton::ArrowRect() const
+{
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+}
+
+void TPresetMenuButton::paintEvent(QPaintEvent* event)
+{
+  if (m_hasPresets || !isEnabled())
+  {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  // The button as it is, its arrow drawn greyed.
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  QRect const arrow =
+      style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+  option.subControls &= ~QStyle::SC_ToolButtonMenu;
+  option.features &= ~QStyleOptionToolButton::HasMenu;
+  option.activeSubControls &= ~QStyle::SC_ToolButtonMenu;
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  QStyleOption greyed;
+  greyed.initFrom(this);
+  greyed.rect = arrow;
+  greyed.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken);
+  painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, greyed);
+}
+
+void TPresetMenuButton::mousePressEvent(QMouseEvent* event)
+{
+  if (!m_hasPresets && event->button() == Qt::LeftButton && ArrowRect().contains(event->pos()))
+  {
+    event->accept();
+    return;
+  }
+  QToolButton::mousePressEvent(event);
+}
+
 QToolButton* TRibbonPanel::AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style)
 {
-  QToolButton* button = AddActionKey(action, iconSize, style);
-  if (!button)
+  if (!action)
+  {
+    m_cellX = m_cellY = -1;
     return nullptr;
-  auto* menu = new QMenu(button);
-  menu->setObjectName(action->objectName() + QStringLiteral("Presets"));
-  QByteArray const name = action->objectName().toLatin1();
-  connect(menu, &QMenu::aboutToShow, menu,
-          [menu, name]
-          {
-            menu->clear();
-            if (PresetMenuProvider())
-              PresetMenuProvider()(name, *menu);
-          });
-  button->setMenu(menu);
-  button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  auto* button = new TPresetMenuButton(action->objectName().toLatin1(), this);
+  SetUpActionButton(button, action, iconSize, style);
   return button;
 }
 

@@ -36,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
@@ -124,6 +126,18 @@ struct TPaintCounter : QObject
   {
     if (event->type() == QEvent::Paint)
       ++paints;
+    return false;
+  }
+};
+
+// Counts the releases of the mouse's buttons on a widget.
+struct TPressCounter : QObject
+{
+  int releases = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::MouseButtonRelease)
+      ++releases;
     return false;
   }
 };
@@ -572,4 +586,114 @@ TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
     EXPECT_TRUE(DocumentFrames(*document, stretch.second, stretch.frames[0].size()) == stretch.frames);
   }
   dialog->close();
+}
+
+TEST(FirstLookOnXvfb, RibbonPresetArrowsListTheSavedPresets)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWave* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave"));
+
+  // The ribbon's Process tab.
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  QTabBar* const groups = ribbon->GetTabBar();
+  int const processTab = ribbon->TabTitles().indexOf(QStringLiteral("Process"));
+  ASSERT_GE(processTab, 0);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(processTab).center()));
+  QMap<QString, TPresetMenuButton*> arrows;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        arrows.clear();
+        if (QWidget const* const section = ribbon->CurrentSection(); section && section->isVisible())
+          for (TPresetMenuButton* const button : section->findChildren<TPresetMenuButton*>())
+            if (button->defaultAction() && TMainWindowHarness::IsSeenAt(button))
+              arrows[button->defaultAction()->objectName()] = button;
+        return arrows.size() == 3;
+      }))
+      << arrows.keys().join(' ').toStdString();
+  EXPECT_EQ(arrows.keys(), (QStringList{"ActGain", "ActNormalizer", "ActWaveLevelEnvelope"}));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-arrows-none.png").isEmpty());
+
+  // The arrow's part of a button, where the user clicks for its menu.
+  auto const arrowOf = [](QToolButton const* button)
+  { return QPoint(button->width() - 4, button->height() / 2); };
+  // With none saved every arrow is greyed, and a click on it opens nothing.
+  for (TPresetMenuButton* const button : arrows)
+  {
+    SCOPED_TRACE(button->defaultAction()->objectName().toStdString());
+    EXPECT_FALSE(button->HasPresets());
+    TPressCounter presses;
+    button->installEventFilter(&presses);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, arrowOf(button)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return presses.releases > 0; }));
+    button->removeEventFilter(&presses);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(document->GetUndoList().IsEmpty());
+  }
+
+  // A normalizer preset saved in its dialog.
+  ASSERT_TRUE(harness.Window().GetActionRegistry().ExecuteAction("ActNormalizer"));
+  auto* const dialog = harness.Window().findChild<TNormalizerDialog*>(QStringLiteral("Normalizer"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->isVisible(); }));
+  ASSERT_TRUE(dialog->m_presetBox->SavePresetAs("Full Scale"));
+  dialog->close();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog->isVisible(); }));
+
+  // The pointer on the Normalize button: its arrow is lit, the others stay greyed.
+  TPresetMenuButton* const normalize = arrows["ActNormalizer"];
+  ASSERT_TRUE(TMainWindowHarness::Xdo(TMainWindowHarness::MouseMoveTo(normalize, arrowOf(normalize))));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return normalize->HasPresets(); }));
+  EXPECT_FALSE(arrows["ActGain"]->HasPresets());
+  EXPECT_FALSE(arrows["ActWaveLevelEnvelope"]->HasPresets());
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-arrows-saved.png").isEmpty());
+
+  // Its menu lists the preset; choosing it normalizes the selection with it.
+  QStringList listed;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[&] { return TMainWindowHarness::ClickOn(normalize, arrowOf(normalize)); },
+        [&]
+        {
+          auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (!menu || !TMainWindowHarness::IsSeenAt(menu))
+            return false;
+          for (QAction const* const entry : menu->actions())
+            listed << entry->text();
+          ExpectTextsReadWhole(menu);
+          EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-menu.png").isEmpty());
+          return true;
+        }},
+       {[]() -> QStringList
+        {
+          auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (!menu || menu->actions().isEmpty())
+            return {};
+          menu->setActiveAction(menu->actions().first());
+          return {"key", "Return"};
+        },
+        [document]
+        {
+          return document->GetUndoList().GetCount() == 1 &&
+                 document->GetUndoList().GetHead()->GetName() == "Level Normalizer";
+        }}}));
+  EXPECT_EQ(listed, QStringList{"Full Scale"});
+  // The tone was 6 dB below full scale; the preset's level is full scale.
+  std::vector<std::vector<float>> const frames = DocumentFrames(*document, 0, 44100);
+  ASSERT_EQ(frames.size(), 2u);
+  float peak = 0;
+  for (std::vector<float> const& channel : frames)
+    for (float const sample : channel)
+      peak = std::max(peak, std::abs(sample));
+  EXPECT_NEAR(peak, 1.0f, 0.001f);
 }
