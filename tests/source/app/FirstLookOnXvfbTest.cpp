@@ -9,6 +9,8 @@
 // as they were. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TDialog.h"
+#include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TProgressWindow.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -23,6 +25,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
 #include "support/TScopedConfigHome.h"
@@ -43,6 +46,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -696,4 +701,65 @@ TEST(FirstLookOnXvfb, RibbonPresetArrowsListTheSavedPresets)
     for (float const sample : channel)
       peak = std::max(peak, std::abs(sample));
   EXPECT_NEAR(peak, 1.0f, 0.001f);
+}
+
+TEST(FirstLookOnXvfb, PreferencePagesStayInsideTheWindow)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TVarneloBackstageView& backstage = *window.GetBackstageView();
+  auto const page = [&]
+  { return qobject_cast<TBackstageOptionsPage*>(backstage.PageOfKind(EBackstagePreferences)); };
+  int const screenWidth = QGuiApplication::primaryScreen()->size().width();
+  ASSERT_LE(window.frameGeometry().width(), screenWidth);
+
+  // File, Preferences.
+  ASSERT_TRUE(harness.ClickFileButton(true));
+  QAbstractButton* entry = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return (entry = TMainWindowHarness::ShownButton<QAbstractButton>(&backstage, "Preferences")); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(entry, QPoint(12, entry->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page() && page()->isVisible(); }));
+  auto* const scroll = page()->findChild<QScrollArea*>(QStringLiteral("m_containerScroll"));
+  ASSERT_NE(scroll, nullptr);
+  TNavigatorMenu* const navigator = page()->GetNavigator();
+  QScrollBar* const sideways = scroll->horizontalScrollBar();
+
+  for (char const* const key : {"Global", "VSTAudioConnections", "Shortcuts", "PlugIns", "Remote", "Folders",
+                                "Variables", "Wave", "AudioMontage"})
+  {
+    SCOPED_TRACE(key);
+    QToolButton* const button = navigator->ButtonOf(navigator->FindFolderAction(key));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          TDialogAdapter* const editor = page()->GetEditor();
+          return navigator->GetActiveFolder() == key && editor && editor->isVisible() &&
+                 TMainWindowHarness::IsStill(editor);
+        }));
+    EXPECT_FALSE(TMainWindowHarness::Screenshot(QStringLiteral("FirstLookOnXvfb-preferences-%1.png").arg(key))
+                     .isEmpty());
+    // The window keeps to the screen, the page to the window; a wider page scrolls in its area, and opens
+    // at its left edge.
+    EXPECT_LE(window.frameGeometry().width(), screenWidth);
+    EXPECT_LE(page()->mapTo(&window, QPoint(page()->width(), 0)).x(), window.width());
+    EXPECT_LE(scroll->mapTo(&window, QPoint(scroll->width(), 0)).x(), window.width());
+    EXPECT_EQ(sideways->value(), sideways->minimum());
+    // Scrolled sideways by the user: the next page still opens at its left edge.
+    if (sideways->maximum() > sideways->minimum() && sideways->isVisible())
+    {
+      int const before = sideways->value();
+      ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
+          sideways, QPoint(sideways->width() - sideways->height() - 3, sideways->height() / 2)));
+      ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return sideways->value() != before; }));
+    }
+  }
+  ASSERT_TRUE(harness.ClickFileButton(false));
 }
