@@ -538,43 +538,6 @@ void TRibbonBand::resizeEvent(QResizeEvent* event)
   Relayout();
 }
 
-void TRibbonBand::Relayout()
-{
-  int const content = ContentWidth();
-  bool const scrolls = content > width();
-  int arrowWidth = 0;
-  if (scrolls)
-  {
-    arrowWidth = std::max(m_left->sizeHint().width(), 12);
-    m_left->setGeometry(0, 0, arrowWidth, this->height());
-    m_right->setGeometry(width() - arrowWidth, 0, arrowWidth, this->height());
-  }
-  m_left->setVisible(scrolls);
-  m_right->setVisible(scrolls);
-  int const room = std::max(0, width() - 2 * arrowWidth);
-  m_viewport->setGeometry(arrowWidth, 0, room, this->height());
-  int const shown = std::max(content, room);
-  m_offset = std::clamp(m_offset, 0, shown - room);
-  m_left->setEnabled(m_offset > 0);
-  m_right->setEnabled(m_offset < shown - room);
-  m_stack->setGeometry(-m_offset, 0, shown, this->height());
-}
-
-void TRibbonBand::EnsurePanelVisible(QWidget const* panel)
-{
-  if (!panel || !m_stack->isAncestorOf(panel))
-    return;
-  Relayout();
-  int const left = panel->mapTo(m_stack, QPoint(0, 0)).x();
-  int const right = left + panel->width();
-  int const room = m_viewport->width();
-  if (right - m_offset > room)
-    m_offset = right - room;
-  if (left < m_offset)
-    m_offset = left;
-  Relayout();
-}
-
 namespace
 {
 // The panels of the band's current section, left to right.
@@ -590,6 +553,64 @@ QList<TRibbonPanel*> ShownPanels(QStackedWidget const* stack)
   return panels;
 }
 } // namespace
+
+void TRibbonBand::Relayout()
+{
+  int const content = ContentWidth();
+  bool const scrolls = content > width();
+  int arrowWidth = 0;
+  if (scrolls)
+  {
+    arrowWidth = std::max(m_left->sizeHint().width(), 12);
+    m_left->setGeometry(0, 0, arrowWidth, this->height());
+    m_right->setGeometry(width() - arrowWidth, 0, arrowWidth, this->height());
+  }
+  m_left->setVisible(scrolls);
+  m_right->setVisible(scrolls);
+  int const room = std::max(0, width() - 2 * arrowWidth);
+  m_room = room;
+  int const shown = std::max(content, room);
+  m_offset = std::clamp(m_offset, 0, shown - room);
+  m_left->setEnabled(m_offset > 0);
+  m_right->setEnabled(m_offset < shown - room);
+  // Only whole panels show: one the room would cut at either end stays out of sight until the arrows
+  // bring it in, so that no button shows part of its text.
+  int visibleLeft = 0;
+  int visibleRight = room;
+  if (scrolls)
+    for (TRibbonPanel const* const panel : ShownPanels(m_stack))
+    {
+      int const left = panel->mapTo(m_stack, QPoint(0, 0)).x() - m_offset;
+      int const right = left + panel->width();
+      if (left < visibleLeft && right > visibleLeft)
+        visibleLeft = right;
+      if (left < visibleRight && right > visibleRight)
+        visibleRight = left;
+    }
+  // A panel wider than the room shows as far as it goes.
+  if (visibleRight <= visibleLeft)
+  {
+    visibleLeft = 0;
+    visibleRight = room;
+  }
+  m_viewport->setGeometry(arrowWidth + visibleLeft, 0, visibleRight - visibleLeft, this->height());
+  m_stack->setGeometry(-m_offset - visibleLeft, 0, shown, this->height());
+}
+
+void TRibbonBand::EnsurePanelVisible(QWidget const* panel)
+{
+  if (!panel || !m_stack->isAncestorOf(panel))
+    return;
+  Relayout();
+  int const left = panel->mapTo(m_stack, QPoint(0, 0)).x();
+  int const right = left + panel->width();
+  int const room = m_room;
+  if (right - m_offset > room)
+    m_offset = right - room;
+  if (left < m_offset)
+    m_offset = left;
+  Relayout();
+}
 
 void TRibbonBand::_ScrollLeft()
 {
@@ -609,7 +630,7 @@ void TRibbonBand::_ScrollRight()
 {
   // The first panel cut at the right end comes in whole; one wider than the band moves on by the
   // band's width.
-  int const room = m_viewport->width();
+  int const room = m_room;
   int const end = m_offset + room;
   QList<TRibbonPanel*> const panels = ShownPanels(m_stack);
   for (TRibbonPanel* const panel : panels)

@@ -250,6 +250,8 @@ private:
   QToolButton* m_left;
   QToolButton* m_right;
   int m_offset = 0;
+  // The width between the arrows.
+  int m_room = 0;
   bool m_relayoutPosted = false;
 
   int BandHeight() const;

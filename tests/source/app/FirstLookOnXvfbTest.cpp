@@ -13,6 +13,8 @@
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TProgressWindow.h"
+#include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
@@ -49,6 +51,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -762,4 +765,73 @@ TEST(FirstLookOnXvfb, PreferencePagesStayInsideTheWindow)
     }
   }
   ASSERT_TRUE(harness.ClickFileButton(false));
+}
+
+TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  TRibbonBand* const band = ribbon->GetBand();
+  QTabBar* const groups = ribbon->GetTabBar();
+  int const editTab = ribbon->TabTitles().indexOf(QStringLiteral("Edit"));
+  ASSERT_GE(editTab, 0);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(editTab).center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return groups->currentIndex() == editTab; }));
+  TRibbonSection* const section = ribbon->CurrentSection();
+  ASSERT_NE(section, nullptr);
+  QToolButton* crossfade = nullptr;
+  for (QToolButton* const button : section->findChildren<QToolButton*>())
+    if (button->text() == "Paste and Crossfade")
+      crossfade = button;
+  ASSERT_NE(crossfade, nullptr);
+
+  // As the band shows now and after each click of its right arrow: every panel is whole in sight or
+  // out of it, and every button in sight reads whole.
+  auto const lookAtBand = [&](QString const& shot)
+  {
+    ASSERT_TRUE(TMainWindowHarness::IsStill(band));
+    EXPECT_FALSE(TMainWindowHarness::Screenshot(shot).isEmpty());
+    QWidget* const viewport = band->Viewport();
+    for (TRibbonPanel* const panel : section->Panels())
+    {
+      if (!panel->isVisible())
+        continue;
+      QRect const place(panel->mapTo(viewport, QPoint(0, 0)), panel->size());
+      EXPECT_TRUE(viewport->rect().contains(place) || !viewport->rect().intersects(place))
+          << panel->GetTitle().toStdString();
+      if (!viewport->rect().contains(place))
+        continue;
+      for (QToolButton const* const button : panel->findChildren<QToolButton*>())
+        if (button->isVisible() && button->toolButtonStyle() != Qt::ToolButtonIconOnly)
+        {
+          EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
+              << button->text().toStdString();
+        }
+    }
+  };
+  lookAtBand("FirstLookOnXvfb-edit-band.png");
+  // Paste and Crossfade comes into sight whole with the arrows.
+  for (int clicks = 0; clicks < 10 && !TMainWindowHarness::IsSeenAt(crossfade); ++clicks)
+  {
+    int const before = band->ScrollOffset();
+    ASSERT_TRUE(band->RightArrow()->isVisible() && band->RightArrow()->isEnabled());
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
+        band->RightArrow(),
+        QPoint(band->RightArrow()->width() / 2, band->RightArrow()->height() / 2 + (clicks % 2 ? 4 : -4))));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return band->ScrollOffset() != before; }));
+    lookAtBand(QStringLiteral("FirstLookOnXvfb-edit-band-%1.png").arg(clicks + 1));
+  }
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(crossfade));
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(crossfade, QPoint(1, crossfade->height() / 2)));
+  EXPECT_TRUE(
+      TMainWindowHarness::IsSeenAt(crossfade, QPoint(crossfade->width() - 2, crossfade->height() / 2)));
 }
