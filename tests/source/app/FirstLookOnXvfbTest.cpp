@@ -798,7 +798,7 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
   // out of it, and every button in sight reads whole.
   auto const lookAtBand = [&](QString const& shot)
   {
-    ASSERT_TRUE(TMainWindowHarness::IsStill(band));
+    ASSERT_TRUE(TMainWindowHarness::IsStill(band->Viewport()));
     EXPECT_FALSE(TMainWindowHarness::Screenshot(shot).isEmpty());
     QWidget* const viewport = band->Viewport();
     for (TRibbonPanel* const panel : section->Panels())
