@@ -6,7 +6,9 @@
 // Record dialog's buttons, its marker drops among them, each show a picture or a text; the meta-data editor
 // names no internal preset and Recent Files' buttons read whole; normalizing an hour of audio shows its
 // progress in a window that moves on while the main window repaints, and its Cancel leaves the samples
-// as they were. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+// as they were; the ribbon's preset arrows are greyed until a preset is saved, then list it and run it;
+// every Preferences page stays inside the window and opens at its left edge; the ribbon's band shows
+// only whole panels. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDialog.h"

@@ -3,7 +3,8 @@
 // 1600x1000 screens, without GL), with a WAV made by sox: on each ribbon tab every panel, once its arrows
 // scroll it into the band, lies whole inside the band and its title and button texts fit; the Open page's
 // navigator reads whole and its browser keeps its Open button in sight, and the Info page reveals the file in
-// the file manager. The screenshots ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
+// the file manager; the Master Level readouts show their whole text, readable on their ground. The
+// screenshots ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
