@@ -185,6 +185,8 @@ void TPresetMenuButton::paintEvent(QPaintEvent* event)
   greyed.initFrom(this);
   greyed.rect = arrow;
   greyed.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken);
+  // Styles draw the arrow in the colour group's text colour: the disabled group's is the grey.
+  greyed.palette.setCurrentColorGroup(QPalette::Disabled);
   painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, greyed);
 }
 
