@@ -236,10 +236,11 @@ bool CoreYesNo(QString const& text, QString const& title)
 }
 
 // Exceptions the core library reports to the user (a failed save, say) become a warning box, or a
-// log line where no box may be shown.
+// log line where no box may be shown. One without a message (the user's cancel) is not shown.
 void CoreWarnUser(TException const& error, bool)
 {
-  ExclamMessage(QString::fromUtf16(error.GetMessage()));
+  if (error.HasMessage())
+    ExclamMessage(QString::fromUtf16(error.GetMessage()));
 }
 } // namespace
 

@@ -187,12 +187,15 @@ void TPresetBox::AllowCustomAction(TCustomActionHelper const& helper)
 
 QStringList TPresetBox::GetPresetFiles() const
 {
+  return m_preset ? GetPresetFilesOf(*m_preset) : QStringList();
+}
+
+QStringList TPresetBox::GetPresetFilesOf(TAbstractPreset const& preset)
+{
   QStringList files;
-  if (!m_preset)
-    return files;
-  QString const root = m_preset->GetRootFolder().qString();
+  QString const root = preset.GetRootFolder().qString();
   QDir const folder(root);
-  QDirIterator it(root, {"*." + m_preset->GetFileExtension()}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(root, {"*." + preset.GetFileExtension()}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext())
   {
     QString const relative = folder.relativeFilePath(it.next());

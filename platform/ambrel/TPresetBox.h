@@ -65,6 +65,8 @@ public:
   bool AllowsCustomAction() const { return !m_customAction.explicitAction.isEmpty(); }
   // The preset files of the kind, relative to its folder, sorted.
   QStringList GetPresetFiles() const;
+  // The same for any preset of a kind: the user's saved presets, without the hidden last-used one.
+  static QStringList GetPresetFilesOf(TAbstractPreset const& preset);
   // Loads the file (relative to the kind's folder) into the preset, then the dialog's controls; false,
   // nothing changed, when it does not load.
   bool LoadPreset(QString const& relative);

@@ -14,9 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -93,6 +96,13 @@ QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolB
     return nullptr;
   }
   auto* button = new QToolButton(this);
+  SetUpActionButton(button, action, iconSize, style);
+  return button;
+}
+
+void TRibbonPanel::SetUpActionButton(QToolButton* button, QAction* action, int iconSize,
+                                     Qt::ToolButtonStyle style)
+{
   button->setDefaultAction(action);
   button->setAutoRaise(true);
   button->setToolButtonStyle(style);
@@ -101,7 +111,6 @@ QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolB
   button->setIconSize(QSize(size, size));
   Place(button);
   m_buttons.append(button);
-  return button;
 }
 
 namespace
@@ -118,23 +127,88 @@ void TRibbonPanel::SetPresetMenuProvider(TPresetMenuProvider provider)
   PresetMenuProvider() = std::move(provider);
 }
 
+TPresetMenuButton::TPresetMenuButton(QByteArray const& actionName, QWidget* parent)
+    : QToolButton(parent), m_actionName(actionName), m_presets(new QMenu(this))
+{
+  m_presets->setObjectName(QString::fromLatin1(actionName) + QStringLiteral("Presets"));
+  connect(m_presets, &QMenu::aboutToShow, this, &TPresetMenuButton::Refill);
+  setMenu(m_presets);
+  setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TPresetMenuButton::Refill()
+{
+  m_presets->clear();
+  if (PresetMenuProvider())
+    PresetMenuProvider()(m_actionName, *m_presets);
+  bool const has = !m_presets->isEmpty();
+  if (has != m_hasPresets)
+  {
+    m_hasPresets = has;
+    update();
+  }
+}
+
+bool TPresetMenuButton::event(QEvent* event)
+{
+  // A preset saved meanwhile shows before the user reaches for the arrow.
+  if (event->type() == QEvent::Show || event->type() == QEvent::Enter)
+    Refill();
+  return QToolButton::event(event);
+}
+
+QRect TPresetMenuButton::ArrowRect() const
+{
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+}
+
+void TPresetMenuButton::paintEvent(QPaintEvent* event)
+{
+  if (m_hasPresets || !isEnabled())
+  {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  // The button as it is, its arrow drawn greyed.
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  QRect const arrow =
+      style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+  option.subControls &= ~QStyle::SC_ToolButtonMenu;
+  option.features &= ~QStyleOptionToolButton::HasMenu;
+  option.activeSubControls &= ~QStyle::SC_ToolButtonMenu;
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  QStyleOption greyed;
+  greyed.initFrom(this);
+  greyed.rect = arrow;
+  greyed.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken);
+  // Styles draw the arrow in the colour group's text colour: the disabled group's is the grey.
+  greyed.palette.setCurrentColorGroup(QPalette::Disabled);
+  painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, greyed);
+}
+
+void TPresetMenuButton::mousePressEvent(QMouseEvent* event)
+{
+  if (!m_hasPresets && event->button() == Qt::LeftButton && ArrowRect().contains(event->pos()))
+  {
+    event->accept();
+    return;
+  }
+  QToolButton::mousePressEvent(event);
+}
+
 QToolButton* TRibbonPanel::AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style)
 {
-  QToolButton* button = AddActionKey(action, iconSize, style);
-  if (!button)
+  if (!action)
+  {
+    m_cellX = m_cellY = -1;
     return nullptr;
-  auto* menu = new QMenu(button);
-  menu->setObjectName(action->objectName() + QStringLiteral("Presets"));
-  QByteArray const name = action->objectName().toLatin1();
-  connect(menu, &QMenu::aboutToShow, menu,
-          [menu, name]
-          {
-            menu->clear();
-            if (PresetMenuProvider())
-              PresetMenuProvider()(name, *menu);
-          });
-  button->setMenu(menu);
-  button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  auto* button = new TPresetMenuButton(action->objectName().toLatin1(), this);
+  SetUpActionButton(button, action, iconSize, style);
   return button;
 }
 
@@ -464,43 +538,6 @@ void TRibbonBand::resizeEvent(QResizeEvent* event)
   Relayout();
 }
 
-void TRibbonBand::Relayout()
-{
-  int const content = ContentWidth();
-  bool const scrolls = content > width();
-  int arrowWidth = 0;
-  if (scrolls)
-  {
-    arrowWidth = std::max(m_left->sizeHint().width(), 12);
-    m_left->setGeometry(0, 0, arrowWidth, this->height());
-    m_right->setGeometry(width() - arrowWidth, 0, arrowWidth, this->height());
-  }
-  m_left->setVisible(scrolls);
-  m_right->setVisible(scrolls);
-  int const room = std::max(0, width() - 2 * arrowWidth);
-  m_viewport->setGeometry(arrowWidth, 0, room, this->height());
-  int const shown = std::max(content, room);
-  m_offset = std::clamp(m_offset, 0, shown - room);
-  m_left->setEnabled(m_offset > 0);
-  m_right->setEnabled(m_offset < shown - room);
-  m_stack->setGeometry(-m_offset, 0, shown, this->height());
-}
-
-void TRibbonBand::EnsurePanelVisible(QWidget const* panel)
-{
-  if (!panel || !m_stack->isAncestorOf(panel))
-    return;
-  Relayout();
-  int const left = panel->mapTo(m_stack, QPoint(0, 0)).x();
-  int const right = left + panel->width();
-  int const room = m_viewport->width();
-  if (right - m_offset > room)
-    m_offset = right - room;
-  if (left < m_offset)
-    m_offset = left;
-  Relayout();
-}
-
 namespace
 {
 // The panels of the band's current section, left to right.
@@ -516,6 +553,64 @@ QList<TRibbonPanel*> ShownPanels(QStackedWidget const* stack)
   return panels;
 }
 } // namespace
+
+void TRibbonBand::Relayout()
+{
+  int const content = ContentWidth();
+  bool const scrolls = content > width();
+  int arrowWidth = 0;
+  if (scrolls)
+  {
+    arrowWidth = std::max(m_left->sizeHint().width(), 12);
+    m_left->setGeometry(0, 0, arrowWidth, this->height());
+    m_right->setGeometry(width() - arrowWidth, 0, arrowWidth, this->height());
+  }
+  m_left->setVisible(scrolls);
+  m_right->setVisible(scrolls);
+  int const room = std::max(0, width() - 2 * arrowWidth);
+  m_room = room;
+  int const shown = std::max(content, room);
+  m_offset = std::clamp(m_offset, 0, shown - room);
+  m_left->setEnabled(m_offset > 0);
+  m_right->setEnabled(m_offset < shown - room);
+  // Only whole panels show: one the room would cut at either end stays out of sight until the arrows
+  // bring it in, so that no button shows part of its text.
+  int visibleLeft = 0;
+  int visibleRight = room;
+  if (scrolls)
+    for (TRibbonPanel const* const panel : ShownPanels(m_stack))
+    {
+      int const left = panel->mapTo(m_stack, QPoint(0, 0)).x() - m_offset;
+      int const right = left + panel->width();
+      if (left < visibleLeft && right > visibleLeft)
+        visibleLeft = right;
+      if (left < visibleRight && right > visibleRight)
+        visibleRight = left;
+    }
+  // A panel wider than the room shows as far as it goes.
+  if (visibleRight <= visibleLeft)
+  {
+    visibleLeft = 0;
+    visibleRight = room;
+  }
+  m_viewport->setGeometry(arrowWidth + visibleLeft, 0, visibleRight - visibleLeft, this->height());
+  m_stack->setGeometry(-m_offset - visibleLeft, 0, shown, this->height());
+}
+
+void TRibbonBand::EnsurePanelVisible(QWidget const* panel)
+{
+  if (!panel || !m_stack->isAncestorOf(panel))
+    return;
+  Relayout();
+  int const left = panel->mapTo(m_stack, QPoint(0, 0)).x();
+  int const right = left + panel->width();
+  int const room = m_room;
+  if (right - m_offset > room)
+    m_offset = right - room;
+  if (left < m_offset)
+    m_offset = left;
+  Relayout();
+}
 
 void TRibbonBand::_ScrollLeft()
 {
@@ -535,7 +630,7 @@ void TRibbonBand::_ScrollRight()
 {
   // The first panel cut at the right end comes in whole; one wider than the band moves on by the
   // band's width.
-  int const room = m_viewport->width();
+  int const room = m_room;
   int const end = m_offset + room;
   QList<TRibbonPanel*> const panels = ShownPanels(m_stack);
   for (TRibbonPanel* const panel : panels)

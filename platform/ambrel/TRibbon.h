@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +31,32 @@ class TRibbon;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
+// A ribbon button whose arrow opens the saved presets of its action, listed by the preset-menu
+// provider afresh whenever the button shows, the pointer enters it or the menu opens. Without a preset
+// the arrow is greyed and opens nothing.
+class TPresetMenuButton : public QToolButton
+{
+  Q_OBJECT
+
+public:
+  TPresetMenuButton(QByteArray const& actionName, QWidget* parent);
+  bool HasPresets() const { return m_hasPresets; }
+  // Asks the provider for the presets again; the arrow follows.
+  void Refill();
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  QRect ArrowRect() const;
+
+  QByteArray m_actionName;
+  QMenu* m_presets;
+  bool m_hasPresets = false;
+};
+
 class TRibbonPanel : public QWidget
 {
   Q_OBJECT
@@ -48,8 +75,8 @@ public:
   QList<QToolButton*> Buttons() const { return m_buttons; }
   // The button of the action: icon size 0 small, 1 medium, 2 large, and the button's style.
   QToolButton* AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style);
-  // The same button with an arrow that opens the action's preset menu: a click runs the action, the
-  // menu is filled by the preset-menu provider each time it opens (empty without one).
+  // The same button with an arrow that opens the action's preset menu (a TPresetMenuButton): a click
+  // runs the action, the menu is filled by the preset-menu provider (empty without one).
   QToolButton* AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style);
   // Fills a menu with the presets of the named action; its entries apply them.
   using TPresetMenuProvider = std::function<void(QByteArray const& actionName, QMenu& menu)>;
@@ -96,6 +123,8 @@ private:
   int m_cellY = -1;
 
   void Place(QWidget* widget);
+  // An action's button as AddActionKey makes it, placed in the panel.
+  void SetUpActionButton(QToolButton* button, QAction* action, int iconSize, Qt::ToolButtonStyle style);
 };
 
 // A notification a ribbon section received as a subscriber, as its SignalGenericEvent hands it on;
@@ -217,6 +246,8 @@ private:
   QToolButton* m_left;
   QToolButton* m_right;
   int m_offset = 0;
+  // The width between the arrows.
+  int m_room = 0;
   bool m_relayoutPosted = false;
 
   int BandHeight() const;

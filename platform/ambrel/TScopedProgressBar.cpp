@@ -20,7 +20,7 @@ TScopedProgressBar::TScopedProgressBar(QObject* parent, int64_t total, QString c
       m_cancelPolicy(cancelPolicy)
 {
   if (m_display)
-    m_display->Show(parent, text, total, delayMs);
+    m_display->Show(parent, text, total, delayMs, cancelPolicy != 0);
 }
 
 TScopedProgressBar::~TScopedProgressBar()

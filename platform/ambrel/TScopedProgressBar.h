@@ -12,12 +12,12 @@ class QObject;
 class TScopedProgressBar
 {
 public:
-  // The display: shown once (text and total), asked at every position (false: the user cancelled),
-  // hidden at the end of the scope.
+  // The display: shown once (text, total and whether the user may cancel), asked at every position
+  // (false: the user cancelled), hidden at the end of the scope.
   struct TDisplay
   {
     virtual ~TDisplay() = default;
-    virtual void Show(QObject* parent, QString const& text, int64_t total, int delayMs) = 0;
+    virtual void Show(QObject* parent, QString const& text, int64_t total, int delayMs, bool cancellable) = 0;
     virtual bool Advance(int64_t position) = 0;
     virtual void Hide() = 0;
   };

@@ -13,6 +13,7 @@
 #include "platform/ambrel/TAssistant.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TProgressWindow.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TTranslator.h"
 #include "platform/ambrel/ViewList.h"
@@ -323,6 +324,9 @@ void TVarneloApplication::PostCtorInit()
   {
     InstallWelcomeSound();
     BuildApplicationActions();
+    // Long work on the main thread shows its progress, keeps the windows painted and can be cancelled.
+    m_progressDisplay = std::make_unique<TProgressWindowDisplay>();
+    TScopedProgressBar::InstallDisplay(m_progressDisplay.get());
   }
   StartSequencerExchange();
 }
@@ -392,6 +396,11 @@ void TVarneloApplication::PreDtorDeinit()
   DeleteSharedFileBrowser();
   LogStep("PreDtorDeinit 12");
 
+  if (m_progressDisplay)
+  {
+    TScopedProgressBar::InstallDisplay(nullptr);
+    m_progressDisplay.reset();
+  }
   TGuiApplication::PreDtorDeinit();
   ReleaseMasterSection();
   LogStep("PreDtorDeinit 13");

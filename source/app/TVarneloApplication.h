@@ -35,6 +35,7 @@ class TDocument;
 class TMenu;
 class TPickedStuffDelivery;
 class TView;
+class TProgressWindowDisplay;
 struct TPickedStuff;
 class TVarneloActionInformer;
 
@@ -261,6 +262,8 @@ private:
 
   TCommonTexts m_commonTexts;
   mutable std::unique_ptr<TApplicationPixmaps> m_pixmaps;
+  // Long work's progress window, installed while the program has a window.
+  std::unique_ptr<TProgressWindowDisplay> m_progressDisplay;
   int m_regularTimerId = 0;
   int m_regularTimerIntervalMs = 10;
   TPluginHistorian m_pluginHistorian;

@@ -346,6 +346,7 @@ TMainWorkspace::~TMainWorkspace()
   {
     s_mainWorkspace = nullptr;
     GetProject().SetFileGroupContextMenuCallback(nullptr);
+    TRibbonPanel::SetPresetMenuProvider(nullptr);
     TMontage::SetWorkspaceSubscriber(nullptr);
     g_waveDocumentHooks.registerActionUpdates = nullptr;
     g_waveDocumentHooks.unregisterActionUpdates = nullptr;
@@ -470,6 +471,9 @@ void TMainWorkspace::RegisterWorkspaceActions()
                            "ActExplicitLevelEnvelope", "ActExplicitNewWave"})
     m_actionRegistry.CreateAction(name);
   RegisterWorkspaceCustomActions();
+  // The ribbon's preset arrows list the tools' saved presets, which run as the window's commands.
+  TRibbonPanel::SetPresetMenuProvider([this](QByteArray const& name, QMenu& menu)
+                                      { FillRibbonPresetMenu(m_actionRegistry, name, menu); });
   // The active document's changes reach undo, redo and saving at once.
   connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this,
           [this](TView* view)

@@ -25,6 +25,7 @@
 #include <functional>
 
 class QLocale;
+class QMenu;
 class QUrl;
 class TClip;
 class TEventPublisher;
@@ -461,6 +462,9 @@ private:
   void PlayRangeAction(TActionRegistry const* registry, int kind);
   // ---- WorkspaceCustomActions ----
   void RegisterWorkspaceCustomActions();
+  // The saved presets of the tool (its dialog action) into the menu, each running the tool's explicit
+  // command with it.
+  static void FillRibbonPresetMenu(TActionRegistry& registry, QByteArray const& dialogAction, QMenu& menu);
   void SplitSenderTabGroup(bool vertically);
   void OpenSpecifiedFileAction(TActionRegistry const* registry, int docType);
 

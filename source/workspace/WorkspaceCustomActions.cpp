@@ -10,8 +10,10 @@
 #include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/OpenSpecifiedFile.h"
+#include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -39,7 +41,11 @@
 #include "source/workspace/WorkspaceApplication.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QMenu>
 #include <QVariant>
+
+#include <memory>
 
 namespace
 {
@@ -89,6 +95,26 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
   {
     m_actionRegistry.RegisterSpecificCustomActions(name, this);
     m_actionRegistry.CreateAction(name);
+  }
+}
+
+void TMainWorkspace::FillRibbonPresetMenu(TActionRegistry& registry, QByteArray const& dialogAction,
+                                          QMenu& menu)
+{
+  TPresetLink const* const link = FindPresetLink(dialogAction);
+  std::unique_ptr<TAbstractPreset> const preset = link && link->factory ? link->factory() : nullptr;
+  if (!preset)
+    return;
+  for (QString const& file : TPresetBox::GetPresetFilesOf(*preset))
+  {
+    // The explicit command with the file as its argument, as a key or a remote control runs it.
+    QByteArray const command = link->explicitAction + '>' + file.toUtf8();
+    menu.addAction(QFileInfo(file).completeBaseName(), &menu,
+                   [&registry, command]
+                   {
+                     if (registry.CreateAction(command))
+                       registry.TriggerAction(command);
+                   });
   }
 }
 

@@ -403,6 +403,9 @@ public:
       return false;
     for (int clicks = 0; clicks < 30; ++clicks)
     {
+      // The band lays itself out after a change: what its view shows is judged once it has.
+      if (!IsStill(band->Viewport()))
+        return false;
       QRect const place(widget->mapTo(band->Viewport(), QPoint(0, 0)), widget->size());
       if (band->Viewport()->rect().contains(place))
         return true;

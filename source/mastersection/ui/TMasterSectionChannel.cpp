@@ -10,6 +10,7 @@
 #include "source/mastersection/ui/TMasterSectionSlider.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace MasterSection
 {
@@ -18,8 +19,12 @@ namespace
 QColor const kRed(0xBB, 0x41, 0x41);
 QColor const kBlue(0x4B, 0x67, 0xCB);
 QColor const kGreen(0x02, 0x74, 0x04);
-// A peak above full scale stands out in this colour.
-QColor const kOverColor(0xE8, 0x30, 0x30);
+// A peak above full scale stands out in this colour, readable on the readouts' ground.
+QColor const kOverColor(0xFF, 0x60, 0x60);
+// The readouts' own dark ground: their bright text reads on it whatever the panel's colour.
+QColor const kReadoutGround(0x26, 0x26, 0x26);
+// Room inside a readout beside its text.
+constexpr int kReadoutMargin = 4;
 
 // Options of the level texts: with the unit at exactly 0 dB, else two decimals and a sign.
 constexpr int kUnityLevelOptions = 514;
@@ -41,7 +46,25 @@ void SetUpLabel(QLabel* label)
   label->setAlignment(Qt::AlignCenter);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, palette.color(QPalette::BrightText));
+  palette.setColor(QPalette::Window, kReadoutGround);
   label->setPalette(palette);
+  label->setAutoFillBackground(true);
+}
+
+// The readout at least as wide as its text: the panel's layout gives its rows no more than their
+// minimum, so a text wider than that was cut.
+void FitReadout(QLabel* label, QString const& plainText)
+{
+  int const needed = label->fontMetrics().horizontalAdvance(plainText) + 2 * kReadoutMargin;
+  if (label->minimumWidth() < needed)
+    label->setMinimumWidth(needed);
+}
+
+// A usual level text ("-88.88"): readouts start that wide, so that most values do not widen them.
+QString const& UsualLevelText()
+{
+  static QString const text = QStringLiteral("-88.88");
+  return text;
 }
 } // namespace
 
@@ -145,8 +168,13 @@ QLabel* TChannel::PeakLabel() const
 void TChannel::UpdateFromMasterSection()
 {
   int const width = ChannelCount() < 3 ? kNarrowWidth : kWideWidth;
-  m_gainLabel->setMinimumWidth(width);
-  m_peakLabel->setMinimumWidth(width);
+  for (QLabel* label : {m_gainLabel.data(), m_peakLabel.data()})
+  {
+    label->setMinimumWidth(width);
+    FitReadout(label, UsualLevelText());
+    if (!Qt::mightBeRichText(label->text()))
+      FitReadout(label, label->text());
+  }
   m_fader->setMaximumWidth(width);
   UpdateFader();
   int const count = ChannelCount();
@@ -169,11 +197,14 @@ void TChannel::UpdateFader()
 
 void TChannel::SetGainText(float gain)
 {
-  m_gainLabel->setText(GainText(gain));
+  QString const text = GainText(gain);
+  FitReadout(m_gainLabel, text);
+  m_gainLabel->setText(text);
 }
 
 void TChannel::SetPeakText(float peak)
 {
+  FitReadout(m_peakLabel, GainText(peak));
   m_peakLabel->setText(PeakText(peak));
 }
 

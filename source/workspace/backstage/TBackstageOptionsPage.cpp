@@ -33,7 +33,9 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -165,6 +167,7 @@ void Ui::Backstage_Options::setupUi(QWidget* page)
   m_container->setObjectName(QStringLiteral("m_container"));
   m_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   scroll->setWidget(m_container);
+  m_containerScroll = scroll;
   grid->addWidget(scroll, 0, 1);
   grid->setColumnStretch(1, 1);
 }
@@ -376,9 +379,20 @@ void TBackstageOptionsPage::ShowEditor(TDialogAdapter* editor)
     m_editorLayout->addWidget(editor, 0, 0);
     // A layout shows a new child only after pending events; the user sees the editor at once.
     editor->setVisible(m_container->isVisible());
+    // Each editor opens at its left and top edges, whatever the one before was scrolled to; once its
+    // layout and its focus have settled as well, which scroll a wide editor to its focused control.
+    ScrollEditorHome();
+    QTimer::singleShot(0, this, [this] { ScrollEditorHome(); });
   }
   if (GetBackstageView())
     GetBackstageView()->update();
+}
+
+void TBackstageOptionsPage::ScrollEditorHome()
+{
+  for (QScrollBar* const bar :
+       {m_containerScroll->horizontalScrollBar(), m_containerScroll->verticalScrollBar()})
+    bar->setValue(bar->minimum());
 }
 
 void TBackstageOptionsPage::ActivateSubPage(int subPage, int)

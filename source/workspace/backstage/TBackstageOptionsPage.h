@@ -13,6 +13,7 @@
 class QAction;
 class QFrame;
 class QGridLayout;
+class QScrollArea;
 
 namespace Ui
 {
@@ -24,6 +25,7 @@ struct Backstage_Options
   QWidget* m_menuParentWidget = nullptr;
   QWidget* m_menuPlaceHolder = nullptr;
   QFrame* m_container = nullptr;
+  QScrollArea* m_containerScroll = nullptr;
 };
 } // namespace Ui
 
@@ -69,6 +71,8 @@ private:
   void SwitchEditor(TDialogAdapter* (*create)(QWidget* parent));
   void RemoveEditor();
   void ShowEditor(TDialogAdapter* editor);
+  // The editor's area back at its left and top edges.
+  void ScrollEditorHome();
   void ShowGlobalSubPage();
   // Any start or stop of playback closes the audio connections editor.
   void OnPlayStopChange();

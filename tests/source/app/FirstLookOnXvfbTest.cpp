@@ -4,13 +4,24 @@
 // Control Panel that would do nothing; a VBR MP3 made by lame shows its average bit rate as ffprobe reads
 // it, with and without its Xing frame; What's This links to no help page, the program having none; the
 // Record dialog's buttons, its marker drops among them, each show a picture or a text; the meta-data editor
-// names no internal preset and Recent Files' buttons read whole. The screenshots
-// FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+// names no internal preset and Recent Files' buttons read whole; normalizing an hour of audio shows its
+// progress in a window that moves on while the main window repaints, and its Cancel leaves the samples
+// as they were; the ribbon's preset arrows are greyed until a preset is saved, then list it and run it;
+// every Preferences page stays inside the window and opens at its left edge; the ribbon's band shows
+// only whole panels. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TDialog.h"
+#include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TPresetBox.h"
+#include "platform/ambrel/TProgressWindow.h"
+#include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
+#include "source/documents/TWave.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/ui/TGainDialog.h"
@@ -18,6 +29,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
 #include "support/TScopedConfigHome.h"
@@ -31,11 +43,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -72,6 +90,67 @@ QString MakeTone(QTemporaryDir const& folder)
     return {};
   return path;
 }
+
+// Frames of the WAV from a second on, as sox reads them, as floats of full scale 1, channel after channel.
+std::vector<std::vector<float>> SoxFrames(QString const& path, int second, int seconds)
+{
+  QProcess sox;
+  sox.start("sox", {path, "-t", "raw", "-e", "signed", "-b", "16", "-", "trim", QString::number(second),
+                    QString::number(seconds)});
+  if (!sox.waitForFinished(TMainWindowHarness::kWaitMs) || sox.exitCode() != 0)
+    return {};
+  QByteArray const bytes = sox.readAllStandardOutput();
+  auto const* const samples = reinterpret_cast<int16_t const*>(bytes.constData());
+  size_t const frames = size_t(bytes.size()) / 4;
+  std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+  for (size_t i = 0; i < frames; ++i)
+    for (size_t c = 0; c < 2; ++c)
+      channels[c][i] = float(samples[2 * i + c]) / 32768.0f;
+  return channels;
+}
+
+// The same frames as the document holds them.
+std::vector<std::vector<float>> DocumentFrames(TWave& document, int second, size_t frames)
+{
+  std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+  float* rows[] = {channels[0].data(), channels[1].data()};
+  if (document.ReadSamplesAt(frame_t(second) * 44100, int(frames), 3, rows, 0) != int(frames))
+    return {};
+  return channels;
+}
+
+// The progress window shown, or null.
+TProgressWindow* ShownProgressWindow()
+{
+  for (QWidget* const shown : QApplication::topLevelWidgets())
+    if (auto* const window = qobject_cast<TProgressWindow*>(shown); window && window->isVisible())
+      return window;
+  return nullptr;
+}
+
+// Counts the paint events of a widget.
+struct TPaintCounter : QObject
+{
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return false;
+  }
+};
+
+// Counts the releases of the mouse's buttons on a widget.
+struct TPressCounter : QObject
+{
+  int releases = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::MouseButtonRelease)
+      ++releases;
+    return false;
+  }
+};
 
 // The steps of a click on the dialog's Find button: the box it shows is an information box with the
 // peak's text, kept in a screenshot and closed with its OK button.
@@ -408,4 +487,353 @@ TEST(FirstLookOnXvfb, CutTextsReadWhole)
     {
       EXPECT_TRUE(TMainWindowHarness::IsSeenAt(widget)) << widget->objectName().toStdString();
     }
+}
+
+TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  // An hour of stereo at 44.1 kHz, 6 dB below full scale: normalizing it takes seconds.
+  QString const path = folder.filePath("hour.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "3600",
+                                         "sine", "440", "gain", "-6"}));
+  // Where the gain pass writes first, and the middle.
+  struct TStretch
+  {
+    int second;
+    std::vector<std::vector<float>> frames;
+  };
+  std::vector<TStretch> stretches{{0, SoxFrames(path, 0, 5)}, {1800, SoxFrames(path, 1800, 5)}};
+  for (TStretch const& stretch : stretches)
+    ASSERT_EQ(stretch.frames.size(), 2u);
+
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWave* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(document, nullptr);
+  // The user waits until the file's peaks are built: until then the file is busy.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [document]
+      {
+        return document->GetAudioFile(0) && document->GetAudioFile(0)->GetPeakData(1).IsAvailable() &&
+               !document->IsBeingProcessed();
+      }));
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave"));
+  ASSERT_TRUE(harness.Window().GetActionRegistry().ExecuteAction("ActNormalizer"));
+  auto* dialog = harness.Window().findChild<TNormalizerDialog*>(QStringLiteral("Normalizer"));
+  ASSERT_NE(dialog, nullptr);
+  QPushButton* const apply = dialog->m_buttonBox->button(QDialogButtonBox::Apply);
+  ASSERT_NE(apply, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return apply->isEnabled(); }));
+
+  TPaintCounter painted;
+  harness.Window().installEventFilter(&painted);
+  struct TLook
+  {
+    QString caption;
+    int value = -1;
+    int paintsBefore = 0;
+  };
+  auto first = std::make_shared<TLook>();
+  QWidget& window = harness.Window();
+  TMessageRecorder const messages(EAnswerNo);
+  std::vector<TStep> const steps{
+      {nullptr,
+       [apply] { return TMainWindowHarness::IsStill(apply) && TMainWindowHarness::IsSeenAt(apply); }},
+      // The progress window shows while the work runs: a first look, and a repaint of the main window
+      // asked.
+      {[apply] { return TMainWindowHarness::ClickOn(apply); },
+       [first, &painted, &window]
+       {
+         TProgressWindow* const progress = ShownProgressWindow();
+         if (!progress || !TMainWindowHarness::IsSeenAt(progress->Bar()))
+           return false;
+         first->caption = progress->Caption()->text();
+         first->value = progress->Bar()->value();
+         ExpectTextsReadWhole(progress);
+         EXPECT_TRUE(TMainWindowHarness::IsSeenAt(progress->CancelButton()));
+         EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-progress.png").isEmpty());
+         first->paintsBefore = painted.paints;
+         window.update();
+         return true;
+       }},
+      // A second look: the bar has moved on, and the main window has repainted meanwhile.
+      {nullptr,
+       [first, &painted]
+       {
+         TProgressWindow* const progress = ShownProgressWindow();
+         return progress && progress->Caption()->text() == first->caption &&
+                progress->Bar()->value() > first->value && painted.paints > first->paintsBefore;
+       }},
+      // Once the gain pass has written a part of the range, Cancel. The work waits while this look
+      // runs, so the click is there before it goes on: it cannot end first.
+      {nullptr,
+       []
+       {
+         TProgressWindow* const progress = ShownProgressWindow();
+         if (!progress || !progress->Caption()->text().endsWith("(pass #2)") ||
+             progress->Bar()->value() == 0 || !TMainWindowHarness::IsSeenAt(progress->CancelButton()))
+           return false;
+         return TMainWindowHarness::RunXdoTool(TMainWindowHarness::ClickOn(progress->CancelButton()));
+       }},
+      {nullptr, [document] { return ShownProgressWindow() == nullptr && !document->IsBeingProcessed(); }}};
+  bool const walked = TMainWindowHarness::RunSteps(steps);
+  harness.Window().removeEventFilter(&painted);
+  ASSERT_TRUE(walked) << messages.texts.join('|').toStdString();
+  EXPECT_TRUE(first->caption.startsWith("Level Normalizer")) << first->caption.toStdString();
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-progress-cancelled.png").isEmpty());
+  // Cancelled: nothing to report, nothing changed.
+  EXPECT_TRUE(messages.texts.isEmpty())
+      << messages.texts.size() << " [" << messages.texts.join('|').toStdString() << "]";
+  EXPECT_FALSE(document->IsChanged());
+  for (TStretch const& stretch : stretches)
+  {
+    SCOPED_TRACE(stretch.second);
+    EXPECT_TRUE(DocumentFrames(*document, stretch.second, stretch.frames[0].size()) == stretch.frames);
+  }
+  dialog->close();
+}
+
+TEST(FirstLookOnXvfb, RibbonPresetArrowsListTheSavedPresets)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TWave* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave"));
+
+  // The ribbon's Process tab.
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  QTabBar* const groups = ribbon->GetTabBar();
+  int const processTab = ribbon->TabTitles().indexOf(QStringLiteral("Process"));
+  ASSERT_GE(processTab, 0);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(processTab).center()));
+  QMap<QString, TPresetMenuButton*> arrows;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        arrows.clear();
+        if (QWidget const* const section = ribbon->CurrentSection(); section && section->isVisible())
+          for (TPresetMenuButton* const button : section->findChildren<TPresetMenuButton*>())
+            if (button->defaultAction() && TMainWindowHarness::IsSeenAt(button))
+              arrows[button->defaultAction()->objectName()] = button;
+        return arrows.size() == 3;
+      }))
+      << arrows.keys().join(' ').toStdString();
+  EXPECT_EQ(arrows.keys(), (QStringList{"ActGain", "ActNormalizer", "ActWaveLevelEnvelope"}));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-arrows-none.png").isEmpty());
+
+  // The arrow's part of a button, where the user clicks for its menu.
+  auto const arrowOf = [](QToolButton const* button)
+  { return QPoint(button->width() - 4, button->height() / 2); };
+  // With none saved every arrow is greyed, and a click on it opens nothing.
+  for (TPresetMenuButton* const button : arrows)
+  {
+    SCOPED_TRACE(button->defaultAction()->objectName().toStdString());
+    EXPECT_FALSE(button->HasPresets());
+    TPressCounter presses;
+    button->installEventFilter(&presses);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, arrowOf(button)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return presses.releases > 0; }));
+    button->removeEventFilter(&presses);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(document->GetUndoList().IsEmpty());
+  }
+
+  // A normalizer preset saved in its dialog.
+  ASSERT_TRUE(harness.Window().GetActionRegistry().ExecuteAction("ActNormalizer"));
+  auto* const dialog = harness.Window().findChild<TNormalizerDialog*>(QStringLiteral("Normalizer"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->isVisible(); }));
+  ASSERT_TRUE(dialog->m_presetBox->SavePresetAs("Full Scale"));
+  dialog->close();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog->isVisible(); }));
+
+  // The pointer on the Normalize button: its arrow is lit, the others stay greyed.
+  TPresetMenuButton* const normalize = arrows["ActNormalizer"];
+  ASSERT_TRUE(TMainWindowHarness::Xdo(TMainWindowHarness::MouseMoveTo(normalize, arrowOf(normalize))));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return normalize->HasPresets(); }));
+  EXPECT_FALSE(arrows["ActGain"]->HasPresets());
+  EXPECT_FALSE(arrows["ActWaveLevelEnvelope"]->HasPresets());
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-arrows-saved.png").isEmpty());
+
+  // Its menu lists the preset; choosing it normalizes the selection with it.
+  QStringList listed;
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(
+      {{[&] { return TMainWindowHarness::ClickOn(normalize, arrowOf(normalize)); },
+        [&]
+        {
+          auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (!menu || !TMainWindowHarness::IsSeenAt(menu))
+            return false;
+          for (QAction const* const entry : menu->actions())
+            listed << entry->text();
+          ExpectTextsReadWhole(menu);
+          EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-menu.png").isEmpty());
+          return true;
+        }},
+       {[]() -> QStringList
+        {
+          auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (!menu || menu->actions().isEmpty())
+            return {};
+          menu->setActiveAction(menu->actions().first());
+          return {"key", "Return"};
+        },
+        [document]
+        {
+          return document->GetUndoList().GetCount() == 1 &&
+                 document->GetUndoList().GetHead()->GetName() == "Level Normalizer";
+        }}}));
+  EXPECT_EQ(listed, QStringList{"Full Scale"});
+  // The tone was 6 dB below full scale; the preset's level is full scale.
+  std::vector<std::vector<float>> const frames = DocumentFrames(*document, 0, 44100);
+  ASSERT_EQ(frames.size(), 2u);
+  float peak = 0;
+  for (std::vector<float> const& channel : frames)
+    for (float const sample : channel)
+      peak = std::max(peak, std::abs(sample));
+  EXPECT_NEAR(peak, 1.0f, 0.001f);
+}
+
+TEST(FirstLookOnXvfb, PreferencePagesStayInsideTheWindow)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TVarneloBackstageView& backstage = *window.GetBackstageView();
+  auto const page = [&]
+  { return qobject_cast<TBackstageOptionsPage*>(backstage.PageOfKind(EBackstagePreferences)); };
+  int const screenWidth = QGuiApplication::primaryScreen()->size().width();
+  ASSERT_LE(window.frameGeometry().width(), screenWidth);
+
+  // File, Preferences.
+  ASSERT_TRUE(harness.ClickFileButton(true));
+  QAbstractButton* entry = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return (entry = TMainWindowHarness::ShownButton<QAbstractButton>(&backstage, "Preferences")); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(entry, QPoint(12, entry->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return page() && page()->isVisible(); }));
+  auto* const scroll = page()->findChild<QScrollArea*>(QStringLiteral("m_containerScroll"));
+  ASSERT_NE(scroll, nullptr);
+  TNavigatorMenu* const navigator = page()->GetNavigator();
+  QScrollBar* const sideways = scroll->horizontalScrollBar();
+
+  for (char const* const key : {"Global", "VSTAudioConnections", "Shortcuts", "PlugIns", "Remote", "Folders",
+                                "Variables", "Wave", "AudioMontage"})
+  {
+    SCOPED_TRACE(key);
+    QToolButton* const button = navigator->ButtonOf(navigator->FindFolderAction(key));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        {
+          TDialogAdapter* const editor = page()->GetEditor();
+          return navigator->GetActiveFolder() == key && editor && editor->isVisible() &&
+                 TMainWindowHarness::IsStill(editor);
+        }));
+    EXPECT_FALSE(TMainWindowHarness::Screenshot(QStringLiteral("FirstLookOnXvfb-preferences-%1.png").arg(key))
+                     .isEmpty());
+    // The window keeps to the screen, the page to the window; a wider page scrolls in its area, and opens
+    // at its left edge.
+    EXPECT_LE(window.frameGeometry().width(), screenWidth);
+    EXPECT_LE(page()->mapTo(&window, QPoint(page()->width(), 0)).x(), window.width());
+    EXPECT_LE(scroll->mapTo(&window, QPoint(scroll->width(), 0)).x(), window.width());
+    EXPECT_EQ(sideways->value(), sideways->minimum());
+    // Scrolled sideways by the user: the next page still opens at its left edge.
+    if (sideways->maximum() > sideways->minimum() && sideways->isVisible())
+    {
+      int const before = sideways->value();
+      ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
+          sideways, QPoint(sideways->width() - sideways->height() - 3, sideways->height() / 2)));
+      ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return sideways->value() != before; }));
+    }
+  }
+  ASSERT_TRUE(harness.ClickFileButton(false));
+}
+
+TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QString const path = MakeTone(folder);
+  ASSERT_FALSE(path.isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  TRibbonControl* const ribbon = harness.Window().GetRibbon();
+  TRibbonBand* const band = ribbon->GetBand();
+  QTabBar* const groups = ribbon->GetTabBar();
+  int const editTab = ribbon->TabTitles().indexOf(QStringLiteral("Edit"));
+  ASSERT_GE(editTab, 0);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(editTab).center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return groups->currentIndex() == editTab; }));
+  TRibbonSection* const section = ribbon->CurrentSection();
+  ASSERT_NE(section, nullptr);
+  QToolButton* crossfade = nullptr;
+  for (QToolButton* const button : section->findChildren<QToolButton*>())
+    if (button->text() == "Paste and Crossfade")
+      crossfade = button;
+  ASSERT_NE(crossfade, nullptr);
+
+  // As the band shows now and after each click of its right arrow: every panel is whole in sight or
+  // out of it, and every button in sight reads whole.
+  auto const lookAtBand = [&](QString const& shot)
+  {
+    ASSERT_TRUE(TMainWindowHarness::IsStill(band->Viewport()));
+    EXPECT_FALSE(TMainWindowHarness::Screenshot(shot).isEmpty());
+    QWidget* const viewport = band->Viewport();
+    for (TRibbonPanel* const panel : section->Panels())
+    {
+      if (!panel->isVisible())
+        continue;
+      QRect const place(panel->mapTo(viewport, QPoint(0, 0)), panel->size());
+      EXPECT_TRUE(viewport->rect().contains(place) || !viewport->rect().intersects(place))
+          << panel->GetTitle().toStdString();
+      if (!viewport->rect().contains(place))
+        continue;
+      for (QToolButton const* const button : panel->findChildren<QToolButton*>())
+        if (button->isVisible() && button->toolButtonStyle() != Qt::ToolButtonIconOnly)
+        {
+          EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width())
+              << button->text().toStdString();
+        }
+    }
+  };
+  lookAtBand("FirstLookOnXvfb-edit-band.png");
+  // Paste and Crossfade comes into sight whole with the arrows.
+  for (int clicks = 0; clicks < 10 && !TMainWindowHarness::IsSeenAt(crossfade); ++clicks)
+  {
+    int const before = band->ScrollOffset();
+    ASSERT_TRUE(band->RightArrow()->isVisible() && band->RightArrow()->isEnabled());
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
+        band->RightArrow(),
+        QPoint(band->RightArrow()->width() / 2, band->RightArrow()->height() / 2 + (clicks % 2 ? 4 : -4))));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return band->ScrollOffset() != before; }));
+    lookAtBand(QStringLiteral("FirstLookOnXvfb-edit-band-%1.png").arg(clicks + 1));
+  }
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(crossfade));
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(crossfade, QPoint(1, crossfade->height() / 2)));
+  EXPECT_TRUE(
+      TMainWindowHarness::IsSeenAt(crossfade, QPoint(crossfade->width() - 2, crossfade->height() / 2)));
 }

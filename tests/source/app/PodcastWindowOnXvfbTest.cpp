@@ -486,15 +486,19 @@ TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
   QAction* const update = harness.Window().GetActionRegistry().Find("ActUpdateAllItems");
   ASSERT_NE(update, nullptr);
   QToolButton* button = nullptr;
+  // The ribbon's button, brought into the band with its arrows where the band is too narrow for it.
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]
       {
         for (QToolButton* const candidate : harness.Window().findChildren<QToolButton*>())
-          if (candidate->defaultAction() == update && TMainWindowHarness::IsSeenAt(candidate))
+          if (candidate->defaultAction() == update && candidate->isVisible())
             button = candidate;
         return button && button->isEnabled();
       }))
-      << "the ribbon shows no enabled Update All Items button";
+      << "the ribbon has no enabled Update All Items button";
+  ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(button));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(button); }))
+      << "the ribbon shows no Update All Items button";
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button));
 
   auto const bytes = [](QString const& path)

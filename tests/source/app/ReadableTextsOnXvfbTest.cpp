@@ -3,24 +3,34 @@
 // 1600x1000 screens, without GL), with a WAV made by sox: on each ribbon tab every panel, once its arrows
 // scroll it into the band, lies whole inside the band and its title and button texts fit; the Open page's
 // navigator reads whole and its browser keeps its Open button in sight, and the Info page reveals the file in
-// the file manager. The screenshots ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
+// the file manager; the Master Level readouts show their whole text, readable on their ground. The
+// screenshots ReadableTextsOnXvfb-<screen>-<tab>.png. Skipped on other platforms.
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "source/documents/TWave.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/ui/TMasterSectionChannel.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "support/MainWindowHarness.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -180,4 +190,81 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
   {
     EXPECT_LE(reveal->fontMetrics().horizontalAdvance(reveal->text()), reveal->contentsRect().width());
   }
+}
+
+namespace
+{
+// The relative luminance of a colour (sRGB).
+double Luminance(QColor const& colour)
+{
+  auto const linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(QColor const& a, QColor const& b)
+{
+  double const la = Luminance(a);
+  double const lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+TEST(ReadableTextsOnXvfb, MasterLevelReadoutsReadWholeOnTheirGround)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  // A peak of -10.4 dB: a readout text as wide as levels get.
+  QString const path = folder.filePath("tone.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "1",
+                                         "sine", "440", "gain", "-10.4"}));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_NE(nullptr, harness.OpenFiles({path}));
+  ASSERT_TRUE(harness.ShowMasterSection());
+  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  ASSERT_NE(nullptr, g_masterSection);
+  g_masterSection->ResetGains();
+  // A level of -10.4 dB on the left fader.
+  g_masterSection->SetGain(0, float(std::pow(10.0, -10.4 / 20.0)));
+  frame->Channels()[0]->UpdateFader();
+
+  // Played to its end: the peak readouts hold the file's peak.
+  auto* const wave = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(nullptr, wave);
+  QLabel* const leftPeak = frame->Channels()[0]->PeakLabel();
+  QString const before = leftPeak->text();
+  TActionRegistry& registry = harness.Window().GetActionRegistry();
+  ASSERT_TRUE(registry.TriggerAction("ActTogglePlayback"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return wave->IsBeingPlayed(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !wave->IsBeingPlayed(); }));
+  // Past the fader: -10.4 dB below the file's.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return leftPeak->text() != before; }))
+      << leftPeak->text().toStdString();
+  EXPECT_TRUE(leftPeak->text().startsWith("-20.8")) << leftPeak->text().toStdString();
+  EXPECT_FALSE(TMainWindowHarness::Screenshot(
+                   QStringLiteral("ReadableTextsOnXvfb-%1-MasterLevel.png").arg(ScreenName()))
+                   .isEmpty());
+
+  for (int channel = 0; channel < 2; ++channel)
+    for (QLabel* const readout :
+         {frame->Channels()[channel]->GainLabel(), frame->Channels()[channel]->PeakLabel()})
+    {
+      SCOPED_TRACE(readout->text().toStdString());
+      ASSERT_TRUE(TMainWindowHarness::IsSeenAt(readout));
+      EXPECT_LE(readout->fontMetrics().horizontalAdvance(readout->text()), readout->contentsRect().width());
+      // The ground as the screen shows it, beside the text.
+      QPoint const corner = readout->mapToGlobal(QPoint(1, 1));
+      QColor const ground = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, corner.x(), corner.y(), 1, 1)
+                                .toImage()
+                                .pixelColor(0, 0);
+      EXPECT_GE(ContrastRatio(readout->palette().color(QPalette::WindowText), ground), 4.5)
+          << readout->palette().color(QPalette::WindowText).name().toStdString() << " on "
+          << ground.name().toStdString();
+    }
+  EXPECT_TRUE(frame->Channels()[0]->GainLabel()->text().startsWith("-10.4"))
+      << frame->Channels()[0]->GainLabel()->text().toStdString();
+  g_masterSection->ResetGains();
 }

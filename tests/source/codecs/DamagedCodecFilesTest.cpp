@@ -404,7 +404,7 @@ TEST_F(DamagedCodecFilesTest, ACancelledDecodingIsSilent)
 {
   struct TCancellingDisplay : TScopedProgressBar::TDisplay
   {
-    void Show(QObject*, QString const& text, int64_t, int) override { shown << text; }
+    void Show(QObject*, QString const& text, int64_t, int, bool) override { shown << text; }
     bool Advance(int64_t) override { return false; }
     void Hide() override {}
     QStringList shown;

@@ -556,7 +556,7 @@ TEST_F(WaveSavingTest, ACancelledSaveLeavesTheFileAndNoPartialCopy)
 {
   struct TCancellingDisplay : TScopedProgressBar::TDisplay
   {
-    void Show(QObject*, QString const& text, int64_t, int) override { shown = text; }
+    void Show(QObject*, QString const& text, int64_t, int, bool) override { shown = text; }
     bool Advance(int64_t position) override { return position < 8192; }
     void Hide() override {}
     QString shown;

@@ -10,7 +10,7 @@ namespace
 {
 struct TCaptions : TScopedProgressBar::TDisplay
 {
-  void Show(QObject*, QString const& text, int64_t, int) override { captions << text; }
+  void Show(QObject*, QString const& text, int64_t, int, bool) override { captions << text; }
   bool Advance(int64_t) override { return true; }
   void Hide() override {}
   QStringList captions;

@@ -10,7 +10,7 @@ namespace
 {
 struct TRecordingDisplay : TScopedProgressBar::TDisplay
 {
-  void Show(QObject*, QString const& text, int64_t total, int) override
+  void Show(QObject*, QString const& text, int64_t total, int, bool) override
   {
     captions << text;
     totals.push_back(total);

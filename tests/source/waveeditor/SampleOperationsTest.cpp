@@ -15,7 +15,7 @@ namespace
 {
 struct TCancellingDisplay : TScopedProgressBar::TDisplay
 {
-  void Show(QObject*, QString const&, int64_t, int) override {}
+  void Show(QObject*, QString const&, int64_t, int, bool) override {}
   bool Advance(int64_t) override { return !cancel; }
   void Hide() override {}
   bool cancel = false;

@@ -50,7 +50,7 @@ protected:
 // The progress window whose Cancel the user presses at once.
 struct TCancellingDisplay : TScopedProgressBar::TDisplay
 {
-  void Show(QObject*, QString const&, int64_t, int) override {}
+  void Show(QObject*, QString const&, int64_t, int, bool) override {}
   bool Advance(int64_t) override { return false; }
   void Hide() override {}
 };

@@ -254,6 +254,15 @@ TEST(RibbonViewSections, TheZoomCrossMiddleIgnoresClicks)
   for (QObject* object : rig.owner.children())
     if (auto* action = qobject_cast<QAction*>(object))
       QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+  // Its panel in the band's view: the band shows only whole panels.
+  TRibbonBand* band = nullptr;
+  for (QWidget* up = section->parentWidget(); up && !band; up = up->parentWidget())
+    band = qobject_cast<TRibbonBand*>(up);
+  ASSERT_NE(band, nullptr);
+  QWidget* panel = decoration;
+  while (panel && !qobject_cast<TRibbonPanel*>(panel))
+    panel = panel->parentWidget();
+  band->EnsurePanelVisible(panel);
   // A click at its centre, as the window system delivers it.
   QPoint const centre = decoration->mapTo(window, decoration->rect().center());
   ASSERT_EQ(window->childAt(centre), decoration->parentWidget()) << "the click goes past it";

@@ -229,7 +229,10 @@ TEST_F(MasterSectionStrip, ShowsTheModelAndItsColour)
   EXPECT_EQ(panel.palette().color(QPalette::BrightText),
             left.GainLabel()->palette().color(QPalette::WindowText));
   EXPECT_EQ(TChannel::kNarrowWidth, left.Fader()->maximumWidth());
-  EXPECT_EQ(TChannel::kNarrowWidth, left.GainLabel()->minimumWidth());
+  // At least the strip's width, and as wide as a usual level text.
+  EXPECT_LE(TChannel::kNarrowWidth, left.GainLabel()->minimumWidth());
+  EXPECT_LE(left.GainLabel()->fontMetrics().horizontalAdvance(QStringLiteral("-88.88")),
+            left.GainLabel()->minimumWidth());
   // Filling the strip did not move the model.
   EXPECT_EQ(0.5f, g_masterSection->GetGain(0));
 

@@ -104,7 +104,7 @@ inline void ExpectHeightsAsNumpy(TSpectrum3dAnalysis const& a, QByteArray const&
 // A progress display on which the user cancels at once.
 struct TCancelAllProgress : TScopedProgressBar::TDisplay
 {
-  void Show(QObject*, QString const&, int64_t, int) override {}
+  void Show(QObject*, QString const&, int64_t, int, bool) override {}
   bool Advance(int64_t) override { return false; }
   void Hide() override {}
 };
