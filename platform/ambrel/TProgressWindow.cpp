@@ -100,11 +100,25 @@ void TProgressWindowDisplay::CloseWindow()
   m_window = nullptr;
 }
 
+namespace
+{
+int g_delayOverrideMs = -1;
+} // namespace
+
+int TProgressWindowDisplay::OverrideDelay(int delayMs)
+{
+  int const previous = g_delayOverrideMs;
+  g_delayOverrideMs = delayMs;
+  return previous;
+}
+
 void TProgressWindowDisplay::Show(QObject* parent, QString const& text, int64_t total, int delayMs,
                                   bool cancellable)
 {
   if (!OnMainThread())
     return;
+  if (g_delayOverrideMs >= 0 && delayMs >= 0)
+    delayMs = g_delayOverrideMs;
   m_scopes.push_back({parent, text, total, delayMs, cancellable, 0, {}});
   m_scopes.back().started.start();
   if (m_window)

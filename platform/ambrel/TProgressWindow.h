@@ -58,6 +58,10 @@ public:
   bool Advance(int64_t position) override;
   void Hide() override;
 
+  // Replaces every work's delay before its window shows (-1: each work's own); returns the one before.
+  // Road tests use 0, so that whether the window shows does not hang on the machine's speed.
+  static int OverrideDelay(int delayMs);
+
 private:
   struct TScope
   {

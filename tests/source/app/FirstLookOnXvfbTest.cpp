@@ -530,6 +530,13 @@ TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
   ASSERT_NE(apply, nullptr);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return apply->isEnabled(); }));
 
+  // The window's half-second delay is the work's own; here it shows at once, so that it shows on a
+  // machine fast enough to normalize the hour in less.
+  struct TNoDelay
+  {
+    int const before = TProgressWindowDisplay::OverrideDelay(0);
+    ~TNoDelay() { TProgressWindowDisplay::OverrideDelay(before); }
+  } const noDelay;
   TPaintCounter painted;
   harness.Window().installEventFilter(&painted);
   struct TLook
