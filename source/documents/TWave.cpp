@@ -296,7 +296,6 @@ void TWave::Init(TWaveMementoRef const& memento)
     m_channels.append(TVirtualWave(GetSegmentFactory()));
   while (m_savedChannels.size() < count)
     m_savedChannels.append(TVirtualWave(GetSegmentFactory()));
-  m_samplerData.reset();
   m_files[0] = m_files[1] = nullptr;
   m_fileCount = 0;
   m_isAudioClipboard = false;
@@ -317,7 +316,6 @@ void TWave::Release()
     DocumentTransport::StopPlayback();
   m_viewSnapshots.clear();
   m_docMemento.reset();
-  m_samplerData.reset();
   {
     TDocumentLock const lock(*this);
     m_channels.clear();
@@ -574,13 +572,6 @@ void TWave::SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFil
 {
   m_saveAsFormat = format;
   m_saveAsName = name;
-}
-
-void TWave::SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length)
-{
-  m_sequencerProject = project;
-  m_sequencerCursor = cursor;
-  m_sequencerLength = length;
 }
 
 int64_t TWave::GetFileSize() const

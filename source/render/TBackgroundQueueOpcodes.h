@@ -103,7 +103,6 @@ public:
   TBackgroundQueueOpcodes* GetPartner() const { return m_partner; }
   void SetPartner(TBackgroundQueueOpcodes* partner) { m_partner = partner; }
   // The reader or writer element writes itself here when it is built; not owned.
-  void* GetElement() const { return m_element; }
   void SetElement(void* element) { m_element = element; }
   // The element that receives the block releases it when it is destroyed (the queue builder's reader
   // block); a block made elsewhere stays its maker's.
@@ -111,7 +110,6 @@ public:
   void SetOwnedByElement(bool owned) { m_ownedByElement = owned; }
   // The reader's block: its element has let go of the source when it goes, so its destruction posts
   // the deletion of a render copy.
-  bool IsReaderBlock() const { return m_isReaderBlock; }
   void MarkAsReaderBlock() { m_isReaderBlock = true; }
 
 private:

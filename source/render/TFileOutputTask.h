@@ -319,7 +319,6 @@ public:
   // Taken at construction; goes into the written-file record.
   QTime GetStartTime() const { return m_startTime; }
 
-  TSamplePattern const& GetInputPattern() const { return m_input; }
   TFileOutputTaskOptions const& GetOptions() const { return m_options; }
   // What the first two input channels stand for when mixed: 0 none, 1 left, 2 right, 3 both sides
   // (a mono input).

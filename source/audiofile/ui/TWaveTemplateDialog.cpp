@@ -187,23 +187,3 @@ void TWaveTemplateDialog::done(int result)
   }
   QDialog::done(result);
 }
-
-TWaveTemplate* CreateWaveTemplateDocument(QWidget* parent, TAudioObject* document, QString* name,
-                                          bool* created)
-{
-  if (created)
-    *created = false;
-  TWaveTemplateDialog dialog(parent, document);
-  if (dialog.exec() != QDialog::Accepted)
-    return nullptr;
-  if (name)
-    *name = dialog.GetTemplateName();
-  auto* templ = GetWaveTemplateFactory().CreateEmpty();
-  if (document)
-    templ->m_pattern = *document;
-  templ->m_attachFormat = dialog.IsFormatAttached();
-  templ->m_format = dialog.GetFormat();
-  if (created)
-    *created = true;
-  return templ;
-}

@@ -65,8 +65,3 @@ private:
   TAudioObject* m_document = nullptr;
   QString m_templateName;
 };
-
-// Runs the dialog for the document; a new template (owned by the caller) when it was accepted, with
-// the name it was given.
-TWaveTemplate* CreateWaveTemplateDocument(QWidget* parent, TAudioObject* document, QString* name,
-                                          bool* created);

@@ -516,11 +516,6 @@ void TMontageView::EnableEdit(bool enable, int editingType)
   GetProgressControl().Reset(!enable, editingType);
 }
 
-QPixmap TMontageView::GrabThumbnail()
-{
-  return m_trackArea->grab();
-}
-
 namespace
 {
 // Where the label draws its text, in its parent's coordinates.
@@ -795,7 +790,7 @@ void TMontageView::MoveCursorByPixels(int pixels, bool centre)
 
 bool TMontageView::IsNavigationSuspended() const
 {
-  return m_navigationSuspended || (m_montage && m_montage->IsApplyingSnapshot());
+  return m_montage && m_montage->IsApplyingSnapshot();
 }
 
 void TMontageView::BeginNavigationStep(bool flushFirst, bool immediate)

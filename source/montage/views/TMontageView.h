@@ -58,8 +58,7 @@ public:
   int GetFocusedMarker() const { return m_focusedMarkerId; }
   void SetFocusedMarker(int id) { m_focusedMarkerId = id; }
   bool IsFullyInitialized() const { return m_initialised; }
-  // The zoom of the vertical wheel's maps (frames per pixel horizontally, level factor vertically).
-  TLogMap const& GetHorizontalZoomMap() const { return m_horzZoomMap; }
+  // The level factor of the vertical wheel's map.
   TLogMap const& GetVerticalZoomMap() const { return m_vertZoomMap; }
 
   // Switches the view's twelve subscriptions to the montage's notifications on or off.
@@ -75,7 +74,6 @@ public:
   void UpdateTrackHeaderButton(int track, int kind);
 
   void EnableEdit(bool enable, int editingType);
-  QPixmap GrabThumbnail();
   void RedrawContent(bool showCursor) override;
   void SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask) override;
   bool EnsureFrameVisible(frame_t frame, int mode);
@@ -87,8 +85,6 @@ public:
   // A step nests in a pending one; the outermost end records it unless the view state is unchanged.
   void BeginNavigationStep(bool flushFirst, bool immediate) override;
   void EndNavigationStep() override;
-  // Applying a recorded state records nothing.
-  void SetNavigationSuspended(bool suspended) { m_navigationSuspended = suspended; }
   bool IsNavigationSuspended() const;
   // Without a registry they act at once.
   void UndoNavigation(TActionRegistry const* registry);
@@ -142,7 +138,6 @@ public:
   void RelayoutTrackHeaders() override;
   void UpdateAction(char const* name) override;
   bool IsCoveredByBackstage() const override;
-  int GetFocusedMarkerId() const override { return m_focusedMarkerId != 0 ? m_focusedMarkerId : -1; }
 
   // The enabling of the six track-view buttons from the vertical scroll bar and the focused track.
   void UpdateTrackViewButtons();
@@ -526,7 +521,6 @@ private:
   TMontageViewDelayedMemento m_memento;
   std::unique_ptr<TOperation> m_pendingStep;
   int m_navigationNesting = 0;
-  bool m_navigationSuspended = false;
   QLabel* m_mousePositionLabel = nullptr;
   TStatusBarLabel* m_cursorLabel = nullptr;
   TStatusBarLabel* m_rangeLabel = nullptr;
@@ -594,6 +588,4 @@ void InsertPickedFilesIntoActiveMontage(TPickedStuff const& picked);
 // Every clip of the montage without the user's colour takes its automatic colour again; when any
 // changed, the montage's window rebuilds its picture. Whether any changed.
 bool RefreshAutomaticClipColors(TMontage& montage);
-// The auto-closing information messages of the clip commands (2000 ms).
-void ShowNeedSingleClipMessage();
 void ShowNoSelectedClipMessage();

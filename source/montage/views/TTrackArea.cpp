@@ -90,11 +90,6 @@ private:
 };
 } // namespace
 
-QString MagnetKindText(int kind)
-{
-  return MontageMagnetHintText(kind);
-}
-
 TSlotSequence* TrackAreaColumnBuffer()
 {
   return g_columnBuffer;
@@ -735,11 +730,6 @@ void TTrackArea::MarkMediaViews(void const* media, bool refill)
     }
 }
 
-void TTrackArea::RedrawClipsOfMedia(void const* media)
-{
-  MarkMediaViews(media, false);
-}
-
 void TTrackArea::RedrawVideoClipsAt(frame_t position)
 {
   for (auto const& view : m_clipViews)
@@ -832,12 +822,6 @@ void TTrackArea::SetActiveClip(TClip const* clip)
     RepaintClipView(m_montage->FindClipById(m_activeClipId), false);
   RepaintClipView(clip, false);
   m_activeClipId = clip->m_uid;
-}
-
-void TTrackArea::SetRulerGrid(TGridDescription const& grid)
-{
-  m_grid = grid;
-  Redraw(true);
 }
 
 void TTrackArea::OnEndCuePointsChanged()

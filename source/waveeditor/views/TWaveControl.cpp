@@ -720,13 +720,6 @@ void TWaveControl::ShowRange(std::pair<frame_t, frame_t> range, int margin, bool
     SetVisibleRange({start, end}, width, true);
 }
 
-void TWaveControl::ShowRangeWithMargin(frame_t start, frame_t end, int percent)
-{
-  if (end < start)
-    return;
-  ShowRange({start, end}, 100 - percent, false, false);
-}
-
 bool TWaveControl::EnsureFrameVisible(frame_t frame, int mode)
 {
   int const width = SceneWidth();

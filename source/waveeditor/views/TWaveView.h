@@ -106,8 +106,6 @@ public:
   void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) override;
   IMarkerPositionSnap const* GetMarkerPositionSnap() const override;
 
-  void SetPendingScrollFrame(frame_t frame) { m_pendingScrollFrame = frame; }
-
 signals:
   void SignalNewTimeFormat(int timeFormat);
 

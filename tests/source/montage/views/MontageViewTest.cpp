@@ -215,6 +215,24 @@ TEST_F(MontageViewTest, AResizeOfTheTrackAreaToTheSameWidthRunsNothing)
   EXPECT_EQ(bar->GetMetrics().page, wider);
 }
 
+TEST_F(MontageViewTest, AMontageThatGrowsWidensWhatItsViewScrollsOver)
+{
+  AddClips(1);
+  TMontageView view(m_montage.get());
+  view.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  auto* const bar = view.findChild<TScrollBar*>(QStringLiteral("m_horzScrollBar"));
+  ASSERT_TRUE(bar);
+  ASSERT_NE(view.GetTrackArea()->GetZoom().m_factor, 0);
+  int64_t const before = bar->GetMetrics().extent;
+  // A clip far past the end: once the edit is done the scroll bar reaches it.
+  AddAudioClip(*m_montage, m_media.get(), 0, 40 * 44100, 0, 44099);
+  QCoreApplication::processEvents();
+  EXPECT_GE(bar->GetMetrics().extent, view.GetTrackArea()->GetZoom().FramesToPixels(41 * 44100 - 1));
+  EXPECT_GT(bar->GetMetrics().extent, before);
+}
+
 TEST_F(MontageViewTest, TheHintShowsInTheStatusBarUntilEditingStops)
 {
   TMontageView view(m_montage.get());

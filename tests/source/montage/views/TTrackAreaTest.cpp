@@ -670,32 +670,6 @@ TEST_F(TTrackAreaTest, MediaAndClipNotificationsMarkTheViews)
   clip->m_media = nullptr;
 }
 
-TEST_F(TTrackAreaTest, EveryMagnetKindHasItsText)
-{
-  struct TCase
-  {
-    int kind;
-    char const* text;
-  };
-  TCase const cases[] = {
-      {1, "Time"},
-      {2, "Source Marker"},
-      {4, "Right Selection Edge"},
-      {8, "Left Selection Edge"},
-      {16, "Cursor"},
-      {32, "End cue point"},
-      {64, "Left Clip Edge"},
-      {128, "Right Clip Edge"},
-      {256, "Start of Audio Montage"},
-      {512, "Marker"},
-      {1024, "Cue point"},
-      {3, ""},
-  };
-  for (TCase const& c : cases)
-    EXPECT_EQ(MagnetKindText(c.kind), QString(c.text)) << c.kind;
-  EXPECT_EQ(kMagnetClipKinds, 32 + 64 + 128 + 1024);
-}
-
 TEST(TTrackAreaColumnBufferTest, IsMadeAndFreedWithItsSetting)
 {
   DeleteTrackAreaColumnBuffer();

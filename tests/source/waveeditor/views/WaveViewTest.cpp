@@ -35,7 +35,6 @@
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
-#include "source/waveeditor/views/SnapshotNumberIcons.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -1118,21 +1117,6 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   Overview()->_SyncViews(true);
   EXPECT_EQ(First(Main()), First(Overview()));
   EXPECT_EQ(Last(Main()), Last(Overview()));
-}
-
-TEST(SnapshotNumberIconsTest, LoadingTheSettingsDrawsBothListsOnce)
-{
-  TAutoSetting::Load("Icons");
-  for (bool checked : {false, true})
-  {
-    QList<QIcon> const& icons = GetSnapshotNumberIcons(checked);
-    ASSERT_EQ(icons.size(), 4);
-    for (QIcon const& icon : icons)
-      EXPECT_FALSE(icon.pixmap(16).isNull());
-  }
-  // Loading again replaces them rather than adding.
-  TAutoSetting::Load("Icons");
-  EXPECT_EQ(GetSnapshotNumberIcons(false).size(), 4);
 }
 
 TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
