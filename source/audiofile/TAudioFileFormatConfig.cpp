@@ -594,13 +594,6 @@ int64_t BytesForFrames(TAudioFileFormatConfig const& config, int64_t frames, int
   return frames * 100000 / c;
 }
 
-TFIO_FileProperties MakeEncodingProperties(TAudioFileFormatConfig const& config, int32_t sourceChannels)
-{
-  return PrepareFioEncoding(config.GetKindModule(), config.m_formatKind, config.m_channelMode, sourceChannels,
-                            config.m_sampleRate, config.m_resolution, config.GetEncoderSettings(),
-                            config.GetMetaData(), config.m_extraData);
-}
-
 void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkList& headerChunks,
                                TMetaDataChunkList& otherChunks,
                                std::function<bool(QByteArray&)> const* expansion, bool applyDefaultPreset,

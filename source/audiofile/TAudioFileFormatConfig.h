@@ -169,7 +169,6 @@ int64_t FramesForBytes(TAudioFileFormatConfig const& config, int64_t bytes, int3
                        bool useGivenChannels);
 int64_t BytesForFrames(TAudioFileFormatConfig const& config, int64_t frames, int32_t channels,
                        int64_t* remainder = nullptr);
-TFIO_FileProperties MakeEncodingProperties(TAudioFileFormatConfig const& config, int32_t sourceChannels);
 
 // The chunks of a new Wave file from the configuration's meta-data block (see MetaDataBlock.h); the
 // block goes back into the configuration when the preparation changed it.

@@ -513,24 +513,6 @@ bool TWave::UsesAudioFile(TAudioFile const* file) const
   return ChannelsReadFile(m_channels, file);
 }
 
-TFileName TWave::GetLongestSourceFileName() const
-{
-  TDocumentLock const lock(*this);
-  TFileName name;
-  frame_t longest = 0;
-  for (TVirtualWave const& channel : m_channels)
-  {
-    TFileName candidate;
-    frame_t const length = channel.GetLongestSourceFile(&candidate);
-    if (length > longest)
-    {
-      longest = length;
-      name = candidate;
-    }
-  }
-  return name;
-}
-
 uint64_t TWave::ChannelWithAudio(int side) const
 {
   if (m_channelCount < 2)

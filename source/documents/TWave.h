@@ -93,7 +93,6 @@ public:
   // mono source feeds both), lengthening them when it reaches past their end.
   void OverwriteFromWave(frame_t start, uint64_t channels, TWave const& source);
   bool UsesAudioFile(TAudioFile const* file) const;
-  TFileName GetLongestSourceFileName() const;
   // The channel mask of the side (0 left, 1 right) that has audio: 1 for a mono document.
   uint64_t ChannelWithAudio(int side) const;
   // The file replaces the document's files and the channels read it; the undo history goes (it reads

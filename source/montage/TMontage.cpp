@@ -124,7 +124,6 @@ void TMontage::ResetOptions()
 void TMontage::CopyOptions(TMontage const& source)
 {
   m_timeRulerFormat = source.m_timeRulerFormat;
-  m_sourceUid = source.m_uid;
   m_options = source.m_options;
   m_focusedTrack = source.m_focusedTrack;
   m_rippleMode = source.m_rippleMode;

@@ -145,8 +145,6 @@ public:
   void CopyOptions(TMontage const& source);
   // A braced uid, new for each montage.
   QString const& GetUid() const { return m_uid; }
-  // The uid of the montage this one was copied from; empty for an original.
-  QString const& GetSourceUid() const { return m_sourceUid; }
   int64_t GetCreationTime() const { return m_creationTime; }
   QString const& GetNotes() const { return m_notes; }
   void SetNotes(QString const& notes) { m_notes = notes; }
@@ -194,7 +192,6 @@ public:
   // queries scan, so that they need not touch each clip. Under the document mutex.
   void RefreshClipSpans();
   frame_t GetEndPosition() const { return m_endPosition; }
-  frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
 
   // ---- time selection ----
   // The time selection is not empty and the track holds it (its selected channels are not 0).
@@ -1251,7 +1248,6 @@ private:
   // ---- identity and options ----
   void InitIdentity();
   QString m_uid;
-  QString m_sourceUid;
   QString m_notes;
   int64_t m_creationTime = 0;
   TTimeRulerFormat m_timeRulerFormat;

@@ -161,8 +161,6 @@ public:
   virtual void StepSteady(float** block, int frames);
   virtual void StepStartUp(float** block, int frames);
 
-  bool InStartUp() const { return m_inStartUp; }
-
 protected:
   void MoveHistory(float** block);
 

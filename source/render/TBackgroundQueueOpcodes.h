@@ -58,8 +58,6 @@ public:
   void AddFramesDone(int64_t frames) { m_framesDone.fetch_add(frames); }
   int64_t GetFramesDone() const { return m_framesDone.load(); }
   int64_t GetFramesTotal() const { return m_framesTotal.load(); }
-  QString const& GetTaskName() const { return m_taskName; }
-  void SetTaskName(QString const& name) { m_taskName = name; }
   TBackgroundQueueOpcodes* GetReaderBlock() const { return m_readerBlock.data(); }
   TBackgroundQueueOpcodes* GetWriterBlock() const { return m_writerBlock.data(); }
   void SetReaderBlock(TBackgroundQueueOpcodes* block) { m_readerBlock = block; }
@@ -71,7 +69,6 @@ private:
   QUuid m_jobId;
   std::atomic<int64_t> m_framesDone{0};
   std::atomic<int64_t> m_framesTotal{0};
-  QString m_taskName;
   QPointer<TBackgroundQueueOpcodes> m_readerBlock;
   QPointer<TBackgroundQueueOpcodes> m_writerBlock;
   bool m_audioDeviceInput = false;

@@ -151,11 +151,6 @@ TWaveTemplateDialog::TWaveTemplateDialog(QWidget* parent, TAudioObject* document
 
 TWaveTemplateDialog::~TWaveTemplateDialog() = default;
 
-bool TWaveTemplateDialog::IsFormatAttached() const
-{
-  return m_useDefFormat->isChecked();
-}
-
 void TWaveTemplateDialog::ShowTemplateFormatTitle()
 {
   m_presetTitle->setText(m_format.GetTitle(true, true));

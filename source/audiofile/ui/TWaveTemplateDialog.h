@@ -51,7 +51,6 @@ public:
 
   QString const& GetTemplateName() const { return m_templateName; }
   TAudioFileFormatConfig const& GetFormat() const { return m_format; }
-  bool IsFormatAttached() const;
 
 public slots:
   // Runs the format dialog on the working configuration; true when accepted.

@@ -50,16 +50,12 @@ public:
   TTrackHeaders* GetTrackHeaders() const { return m_trackHeader; }
   TTrackLayout& GetTrackLayout() { return m_trackLayout; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
-  QLabel* GetHintLabel() const { return m_hintLabel; }
-  QLabel* GetMousePositionLabel() const { return m_mousePositionLabel; }
   QToolButton* GetMasterSectionButton() const override { return m_bypassButton; }
   TMontageViewDelayedMemento const& GetDelayedMemento() const { return m_memento; }
   // The unique id of the montage's focused marker (0: none), kept for the marker nudges.
   int GetFocusedMarker() const { return m_focusedMarkerId; }
   void SetFocusedMarker(int id) { m_focusedMarkerId = id; }
   bool IsFullyInitialized() const { return m_initialised; }
-  // The level factor of the vertical wheel's map.
-  TLogMap const& GetVerticalZoomMap() const { return m_vertZoomMap; }
 
   // Switches the view's twelve subscriptions to the montage's notifications on or off.
   void SubscribeToDocument(bool on);

@@ -889,8 +889,6 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
   case 13:
   {
     frame_t const cursor = m_montage->GetCursorPosition();
-    if (cursor >= m_visibleStart && cursor <= m_visibleEnd)
-      m_cursorPending = true;
     // A cursor that left the view is hidden, so that no line stays where it was.
     UpdateCursor(cursor, -1, 0, false);
     RefreshMagnets(kMagnetCursor);

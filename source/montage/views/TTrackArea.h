@@ -188,8 +188,6 @@ public:
   bool UpdateCursor(frame_t position, frame_t previous, int kind, bool follow);
   frame_t GetCursorSlotPosition(int kind) const { return m_cursorSlots[kind & 1].position; }
   int GetCursorSlotPixel(int kind) const { return m_cursorSlots[kind & 1].pixel; }
-  bool IsCursorPending() const { return m_cursorPending; }
-  void SetCursorPending(bool pending) { m_cursorPending = pending; }
 
   // ---- redraw and dirty marking ----
   void Redraw(bool markCache);
@@ -525,7 +523,6 @@ private:
   frame_t m_dropPosition = 0;
   TMagneticAction* m_dragSnapper = nullptr;
   bool m_dropAllowed = false;
-  bool m_cursorPending = false;
   TCursorSlot m_cursorSlots[2];
   bool m_laidOutOnce = false;
   TClipView* m_draggedClipView = nullptr;

@@ -233,7 +233,6 @@ bool TTrackLayout::Layout(int first, int last, int count, TAudioTrack const* kee
     --m_reentrancy;
     m_window->RelayoutTrackHeaders();
   }
-  m_foldCount = -1;
   m_rowCount = static_cast<int>(m_rows.size());
   if (m_trackArea != nullptr)
     m_trackArea->SetDirty(true);

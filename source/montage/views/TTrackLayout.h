@@ -83,8 +83,6 @@ public:
   int GetBottomMargin() const { return m_bottomMargin; }
   int GetAvailableHeight() const { return m_availableHeight; }
   void SetAvailableHeight(int height) { m_availableHeight = height; }
-  int GetLaidOutHeight() const { return m_laidOutHeight; }
-  int GetFoldCount() const { return m_foldCount; }
   void BeginNavigation() { ++m_navigationDepth; }
   void EndNavigation() { --m_navigationDepth; }
 
@@ -101,7 +99,6 @@ private:
   int m_trackCount = 4;
   std::vector<TTrackRow> m_rows;
   int m_navigationDepth = 0;
-  int m_foldCount = -1;
   int m_availableHeight = 0;
   int m_laidOutHeight = -1;
   TTrackArea* m_trackArea = nullptr;

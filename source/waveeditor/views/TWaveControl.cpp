@@ -855,11 +855,6 @@ QString TWaveControl::PositionText(frame_t frame) const
   return m_scene->GetRulerFormat().PositionToString(frame, true, 0);
 }
 
-QString TWaveControl::LengthText(frame_t frames) const
-{
-  return m_scene->GetRulerFormat().LengthToString(frames);
-}
-
 void TWaveControl::wheelEvent(QWheelEvent* event)
 {
   TDepth const depth(m_wheelDepth);

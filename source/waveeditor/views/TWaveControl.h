@@ -100,7 +100,6 @@ public:
   void OnSceneWidthChanged(int width);
 
   virtual QString PositionText(frame_t frame) const;
-  virtual QString LengthText(frame_t frames) const;
 
   // Remote-control steps: speed 0 fine, 1 normal, 2 coarse; a signed amount.
   void ZoomBySteps(int speed, double steps);

@@ -46,7 +46,6 @@ public:
   TWaveScene* GetOverviewScene() const;
   TSplitter* GetSplitter() const { return m_waveControls; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
-  QLabel* GetMousePositionLabel() const { return m_mousePositionLabel; }
   TStatusBarLabel* GetCursorLabel() const { return m_cursorLabel; }
   TStatusBarLabel* GetSelectionLabel() const { return m_selectionLabel; }
   TStatusBarLabel* GetZoomLabel() const { return m_zoomLabel; }

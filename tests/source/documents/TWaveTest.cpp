@@ -735,7 +735,6 @@ TEST_F(WaveTest, ReplaceARangeWithAnotherDocument)
   EXPECT_EQ(target.GetChannels()[1].GetHead()->next->length, 50);
   EXPECT_EQ(source.GetLength(), 0);
   EXPECT_TRUE(target.UsesAudioFile(files[1]));
-  EXPECT_EQ(target.GetLongestSourceFileName().qString(), QString("file1.wav"));
 }
 
 TEST_F(WaveTest, AudioChangesReachTheMediaInterface)

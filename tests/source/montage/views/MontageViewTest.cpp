@@ -262,8 +262,9 @@ TEST_F(MontageViewTest, TheHintEndsLeftOfTheMousePositionTextAndALongOneIsCutWit
   view.resize(1000, 400);
   view.show();
   QCoreApplication::processEvents();
-  QLabel* const hint = view.GetHintLabel();
-  QLabel* const position = view.GetMousePositionLabel();
+  auto* const hint = Child<QLabel>(view, "m_hintLabel");
+  auto* const position = Child<QLabel>(view, "m_mousePositionLabel");
+  ASSERT_TRUE(hint && position);
   view.GetTrackArea()->SignalMouseFramePosition(view.GetTrackArea(), 148000, 0);
   QCoreApplication::processEvents();
   ASSERT_FALSE(position->text().trimmed().isEmpty());
@@ -474,7 +475,6 @@ TEST_F(MontageViewTest, TheTrackViewButtonsAreEnabledByTheShownTracksAndTheFocus
 TEST_F(MontageViewTest, LevelZoomPresetsTakeTheNearestIndexOfTheVerticalMap)
 {
   TMontageView view(m_montage.get());
-  EXPECT_EQ(view.GetVerticalZoomMap().count, 100);
   struct TCase
   {
     void (TMontageView::*command)(TActionRegistry const*);

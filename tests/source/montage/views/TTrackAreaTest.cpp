@@ -371,12 +371,9 @@ TEST_F(TTrackAreaTest, TheWheelActsByItsModifierKeys)
 TEST_F(TTrackAreaTest, AMovedEditCursorIsShownOrHidden)
 {
   m_montage.SetCursor(400, BProgramAction);
-  EXPECT_TRUE(m_area.IsCursorPending());
   EXPECT_EQ(m_area.GetCursorSlotPixel(0), 400);
-  m_area.SetCursorPending(false);
   m_area.TakeRequestedRepaint();
   m_montage.SetCursor(50000, BProgramAction);
-  EXPECT_FALSE(m_area.IsCursorPending());
   EXPECT_EQ(m_area.GetCursorSlotPixel(0), -1);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty()) << "the old line goes";
 }
