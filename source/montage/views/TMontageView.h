@@ -47,7 +47,6 @@ public:
 
   TMontage* GetMontage() const;
   TTrackArea* GetTrackArea() const { return m_trackArea; }
-  TTrackHeaders* GetTrackHeaders() const { return m_trackHeader; }
   TTrackLayout& GetTrackLayout() { return m_trackLayout; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
   QToolButton* GetMasterSectionButton() const override { return m_bypassButton; }

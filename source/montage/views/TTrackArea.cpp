@@ -578,8 +578,6 @@ bool TTrackArea::UpdateCursor(frame_t position, frame_t previous, int kind, bool
           (mode == 3 || previous == -1 || previousPixel < 0 || previousPixel > w - 40))
       {
         ScrollTo(m_zoom.PixelsToFrames(centred), false);
-        if (m_restorePosition >= 0)
-          m_restorePosition = PixelToPosition(w / 2);
         return true;
       }
     }

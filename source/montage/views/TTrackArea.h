@@ -261,8 +261,6 @@ public:
   bool IsMenuOpen() const { return m_menuOpen; }
   void SetZoomTool(bool on) { m_zoomTool = on; }
   bool IsZoomTool() const { return m_zoomTool; }
-  frame_t GetRestorePosition() const { return m_restorePosition; }
-  void SetRestorePosition(frame_t position) { m_restorePosition = position; }
   TMouseCursorHandler& GetCursorHandler() { return m_cursorHandler; }
   // The snap indicator of a dragged position: a line at the column over the row (-1 every row);
   // column -1 removes it. The painting draws it.
@@ -518,7 +516,6 @@ private:
   int m_dropX = 0, m_dropTop = 0, m_dropBottom = 0;
   int m_activeClipId = -1;
   int m_wheelDepth = 0;
-  frame_t m_restorePosition = -1;
   int m_dropTrack = -1;
   frame_t m_dropPosition = 0;
   TMagneticAction* m_dragSnapper = nullptr;

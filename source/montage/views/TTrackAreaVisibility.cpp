@@ -34,8 +34,6 @@ frame_t TTrackArea::EnsurePositionVisible(frame_t position, int mode)
   else
     target = mode == 1 ? position + 1 + margin - length : position - margin;
   ScrollTo(std::max<frame_t>(target, 0), true);
-  if (m_restorePosition >= 0)
-    m_restorePosition = m_visibleStart + GetVisibleLength() / 2;
   return m_visibleStart;
 }
 

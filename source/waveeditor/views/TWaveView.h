@@ -44,7 +44,6 @@ public:
   TWaveScene* GetMainScene() const;
   // Null while the overview pane is collapsed away.
   TWaveScene* GetOverviewScene() const;
-  TSplitter* GetSplitter() const { return m_waveControls; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
   TStatusBarLabel* GetCursorLabel() const { return m_cursorLabel; }
   TStatusBarLabel* GetSelectionLabel() const { return m_selectionLabel; }

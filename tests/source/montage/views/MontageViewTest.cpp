@@ -140,7 +140,7 @@ TEST_F(MontageViewTest, TheFormHoldsItsWidgetsUnderTheirNames)
   EXPECT_EQ(view.GetStatusBar()->objectName(), QStringLiteral("m_statusBar"));
   EXPECT_EQ(view.GetStatusBar()->height(), 23);
   EXPECT_TRUE(view.GetStatusBar()->property("_ambrel_StopLayoutPropagation").toBool());
-  EXPECT_GE(view.GetTrackHeaders()->minimumWidth(), TTrackHeaders::GetDefaultWidth());
+  EXPECT_GE(Child<TTrackHeaders>(view, "m_trackHeader")->minimumWidth(), TTrackHeaders::GetDefaultWidth());
 }
 
 TEST_F(MontageViewTest, TheViewHearsExactlyTheTwelveCodesUntilItCloses)

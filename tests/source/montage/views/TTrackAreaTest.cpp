@@ -297,14 +297,6 @@ TEST_F(TTrackAreaTest, AScriptedPlayCursorPagesOrScrollsTheView)
   }
 }
 
-TEST_F(TTrackAreaTest, ARestorePositionFollowsTheMiddleOfAScrolledView)
-{
-  MontagePreferences().scrollOnPlay = 3;
-  m_area.SetRestorePosition(5);
-  m_area.UpdateCursor(2000, 1990, 1, true);
-  EXPECT_EQ(m_area.GetRestorePosition(), m_area.PixelToPosition(500));
-}
-
 TEST_F(TTrackAreaTest, TheEditCursorOutsideTheViewIsHidden)
 {
   m_area.UpdateCursor(500, -1, 0, false);

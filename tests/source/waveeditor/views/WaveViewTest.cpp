@@ -1082,14 +1082,14 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   view->SetGestureTool(-1);
   EXPECT_EQ(view->GetTool(), 1);
   // The main pane can never be collapsed.
-  EXPECT_FALSE(view->GetSplitter()->isCollapsible(1));
+  EXPECT_FALSE(view->findChild<TSplitter*>(QStringLiteral("m_waveControls"))->isCollapsible(1));
   view.reset();
 
   // Without the overview preference the overview starts collapsed.
   bool const before = g_wavePref.OpenWaveWithOverView;
   g_wavePref.OpenWaveWithOverView = false;
   Open(s_mono);
-  EXPECT_TRUE(view->GetSplitter()->IsCollapsed(0));
+  EXPECT_TRUE(view->findChild<TSplitter*>(QStringLiteral("m_waveControls"))->IsCollapsed(0));
   EXPECT_EQ(view->GetOverviewScene(), nullptr);
   g_wavePref.OpenWaveWithOverView = before;
   view.reset();
@@ -1151,7 +1151,7 @@ TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
     window.resize(1000, 600);
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(window.GetSplitter()->IsCollapsed(0), c.collapsed);
+    EXPECT_EQ(window.findChild<TSplitter*>(QStringLiteral("m_waveControls"))->IsCollapsed(0), c.collapsed);
   }
   g_wavePref.openWaveWithOverViewInExtraTabGroup = before;
 }
