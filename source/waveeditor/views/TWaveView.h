@@ -45,10 +45,6 @@ public:
   // Null while the overview pane is collapsed away.
   TWaveScene* GetOverviewScene() const;
   QStatusBar* GetStatusBar() const { return m_statusBar; }
-  TStatusBarLabel* GetCursorLabel() const { return m_cursorLabel; }
-  TStatusBarLabel* GetSelectionLabel() const { return m_selectionLabel; }
-  TStatusBarLabel* GetZoomLabel() const { return m_zoomLabel; }
-  TStatusBarLabel* GetPropertiesLabel() const { return m_propertiesLabel; }
   QToolButton* GetMasterSectionButton() const override { return m_masterSectionButton; }
 
   void SetSyncViews(bool on, TWaveControl* pane);
