@@ -87,7 +87,7 @@ void CutAndInsert(benchmark::State& state, frame_t frames)
   SetSegmentFactory(&factory);
   auto* file = new TAudioFile();
   static_cast<TSamplePattern&>(*file) = TSamplePattern(EFormatInt16, 2, true, 44100);
-  file->SetNumFrames(frames);
+  file->SetLength(frames);
   {
     TWave document(file);
     // Places and pieces in thousandths of the file, so that both segment lists take the same shape.

@@ -585,13 +585,6 @@ QByteArray BuildAiffHeader(TSamplePattern const& pattern, TMetaDataChunkList con
   return out;
 }
 
-void WriteAiffHeader(TOutputStream& stream, TSamplePattern const& pattern, TMetaDataChunkList const& chunks,
-                     int32_t& frames, TSamplerSettings const* instrument)
-{
-  QByteArray const header = BuildAiffHeader(pattern, chunks, frames, instrument);
-  stream.WriteData(header.constData(), unsigned(header.size()));
-}
-
 void WriteAiffHeaderFile(TFileName const& name, TSamplePattern const& pattern,
                          TMetaDataChunkList const& chunks, int32_t& frames,
                          TSamplerSettings const* instrument)

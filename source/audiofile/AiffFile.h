@@ -72,8 +72,6 @@ void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const
 // would reach 2 GB.
 QByteArray BuildAiffHeader(TSamplePattern const& pattern, TMetaDataChunkList const& chunks, int32_t& frames,
                            TSamplerSettings const* instrument);
-void WriteAiffHeader(TOutputStream& stream, TSamplePattern const& pattern, TMetaDataChunkList const& chunks,
-                     int32_t& frames, TSamplerSettings const* instrument);
 // Creates (or empties) the file and writes the header with one write; a failed write leaves no file.
 void WriteAiffHeaderFile(TFileName const& name, TSamplePattern const& pattern,
                          TMetaDataChunkList const& chunks, int32_t& frames,

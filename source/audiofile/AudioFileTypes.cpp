@@ -88,58 +88,9 @@ QByteArray DefaultExtensionOf(int32_t type)
   return TAudioFileType(type, type).defaultExtension;
 }
 
-EChooserGroup ChooserGroupOfKind(int32_t kind)
-{
-  switch (kind)
-  {
-  case 1:
-  case 2:
-  case 3:
-  case 4:
-  case 5:
-  case 6:
-  case 12:
-  case 22:
-    return EChooserPcm;
-  case 7:
-  case 8:
-  case 10:
-  case 15:
-  case 16:
-  case 17:
-  case 18:
-  case 20:
-    return EChooserLossy;
-  case 13:
-    return EChooserLossless;
-  case 21:
-    return EChooserAlternateLossless;
-  case 9:
-  case 11:
-  case 14:
-  case 19:
-    return EChooserModuleRule;
-  default:
-    return EChooserNone;
-  }
-}
-
-bool IsRawExtension(QString const& extension)
-{
-  for (char const* raw : {"raw", "pcm", "$$$", "bin"})
-    if (extension.compare(QLatin1String(raw), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
-}
-
 bool IsMetaDataCapableKind(int32_t kind)
 {
   return kind == 3 || kind == 8 || kind == 27;
-}
-
-bool IsCompressedStreamKind(int32_t kind)
-{
-  return kind == 7 || kind == 8 || kind == 16;
 }
 
 // The kinds without a module are the sample pattern's file types.
@@ -384,11 +335,6 @@ TAudioFileType::TAudioFileType(TAudioFileFormatValues const& format)
 void TAudioFileType::RefreshDefaultExtension()
 {
   defaultExtension = module ? module->key : DefaultExtensionOfKind(kind);
-}
-
-void TAudioFileType::AssignFrom(TAudioFile const& file)
-{
-  *this = file.GetTypeRecord();
 }
 
 void TAudioFileType::AssignFromConfig(TAudioFileFormatValues const& format, bool dropMetaData)

@@ -50,17 +50,6 @@ enum EAudioFileTypeId : int32_t
   EFileTypeMontage = 10002
 };
 
-// The format chooser's group of a kind without a module.
-enum EChooserGroup : int
-{
-  EChooserNone = 0,
-  EChooserPcm = 1,               // "PCM (uncompressed)"
-  EChooserLossy = 2,             // "Compressed (lossy)"
-  EChooserLossless = 3,          // "Compressed (lossless)"
-  EChooserAlternateLossless = 4, // "Alternate (lossless)"
-  EChooserModuleRule = 5         // decided from the module's flags
-};
-
 // The module's description when a module is given, else the translated name of the id ("Unknown"
 // for ids without one).
 QString AudioFileTypeName(int32_t type, TFioPlugin const* module);
@@ -68,14 +57,9 @@ QString AudioFileTypeName(int32_t type, TFioPlugin const* module);
 QByteArray DefaultExtensionOfKind(int32_t kind);
 // The default extension a record of (type, type) gets.
 QByteArray DefaultExtensionOf(int32_t type);
-EChooserGroup ChooserGroupOfKind(int32_t kind);
 
-// Headerless extensions: "raw", "pcm", "$$$", "bin", without regard to case.
-bool IsRawExtension(QString const& extension);
 // Kinds for which a meta-data block is prepared, kept or inherited: 3, 8, 27.
 bool IsMetaDataCapableKind(int32_t kind);
-// Compressed stream kinds of the format dialog's restricted mode: 7, 8, 16.
-bool IsCompressedStreamKind(int32_t kind);
 // Kinds without a module whose samples the host reads and writes in the file.
 bool IsDirectKind(int32_t kind);
 // Kinds without a module with big-endian samples.
@@ -159,8 +143,6 @@ public:
   TAudioFileType(int32_t type, TFioPlugin const* module);
   explicit TAudioFileType(TAudioFileFormatValues const& format);
 
-  // Every field of an open file's type record.
-  void AssignFrom(TAudioFile const& file);
   // Type, kind and format from a configuration; the meta-data and extra blocks stay empty when
   // dropped. The options are kept.
   void AssignFromConfig(TAudioFileFormatValues const& format, bool dropMetaData);

@@ -219,16 +219,9 @@ void HostFree(void* block)
 // The records live until the settings are saved at the very end of the run.
 TAutoSetting s_recordsSetting("FileInputOutputPlugin", nullptr, &DestroyFioPlugins);
 
-struct TKnownExtensions
+QString& Known()
 {
-  QByteArray list;
-  QString utf16;
-  QByteArrayList items;
-};
-
-TKnownExtensions& Known()
-{
-  static TKnownExtensions known;
+  static QString known;
   return known;
 }
 } // namespace
@@ -490,33 +483,20 @@ void BuildOpenableExtensions()
     list.remove(0, 1);
   while (list.endsWith('|'))
     list.chop(1);
-  TKnownExtensions& known = Known();
-  known.list = list;
-  known.utf16 = QString::fromUtf8(list);
-  known.items = list.isEmpty() ? QByteArrayList() : list.split('|');
-}
-
-QByteArray const& GetKnownAudioExtensions()
-{
-  return Known().list;
+  Known() = QString::fromUtf8(list);
 }
 
 QString const& GetKnownAudioExtensionsUtf16()
 {
-  return Known().utf16;
+  return Known();
 }
 
 bool IsKnownAudioExtension(QString const& extension)
 {
   if (extension.isEmpty() || extension.contains(QLatin1Char('|')))
     return false;
-  QString const enclosed = QLatin1Char('|') + Known().utf16 + QLatin1Char('|');
+  QString const enclosed = QLatin1Char('|') + Known() + QLatin1Char('|');
   return enclosed.contains(QLatin1Char('|') + extension + QLatin1Char('|'), Qt::CaseInsensitive);
-}
-
-QByteArrayList const& GetOpenableExtensions()
-{
-  return Known().items;
 }
 
 int32_t EditId3OnlyMetaData(uint64_t windowId, TFIO_FileProperties* properties, int32_t fileType)

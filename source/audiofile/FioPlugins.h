@@ -85,13 +85,10 @@ int32_t EditId3OnlyMetaData(uint64_t windowId, TFIO_FileProperties* properties, 
 // The known audio extensions: the program's own formats, then every module's open and save
 // extensions. Built once after the modules are registered.
 void BuildOpenableExtensions();
-// "wav|aif|aiff|...", in an 8-bit and a UTF-16 form.
-QByteArray const& GetKnownAudioExtensions();
+// "wav|aif|aiff|...".
 QString const& GetKnownAudioExtensionsUtf16();
 // Whether the extension (without the dot) is one of them, without regard to case.
 bool IsKnownAudioExtension(QString const& extension);
-// The same list, one extension per item.
-QByteArrayList const& GetOpenableExtensions();
 
 // Host file handles handed to modules (ReadFile, WriteFile, GetFileSize and GetFileName accept only
 // these). Null when the file cannot be opened.

@@ -18,19 +18,7 @@ inline QString GetIxmlProjectPath(TIxmlPairs const& pairs)
 {
   return GetZidProjectPath(pairs);
 }
-inline double GetIxmlAssetLength(TIxmlPairs const& pairs)
-{
-  return GetZidAssetLength(pairs);
-}
-inline double GetIxmlAssetStartTime(TIxmlPairs const& pairs)
-{
-  return GetZidAssetStartTime(pairs);
-}
 
-inline bool MergeText(QString& existing, QString const& incoming)
-{
-  return MergeMetaText(existing, incoming);
-}
 inline bool MergeFixedField(char* field, char const* incoming, int width)
 {
   return MergeMetaTextField(field, incoming, width);

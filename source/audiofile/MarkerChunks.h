@@ -30,10 +30,6 @@ QList<QPair<QByteArray, int64_t>> MarkerNamesAndPositions(TMarkerSequence const&
 // the list. Every read is bounded by its chunk: damaged chunks give what they hold. True when any
 // marker was added; the caller tidies the list afterwards.
 bool ReadMarkersFromChunks(TMetaDataChunkList& chunks, TMarkerSequence& markers);
-inline bool ReadMarkerChunks(TMetaDataChunkList& chunks, TMarkerSequence& markers)
-{
-  return ReadMarkersFromChunks(chunks, markers);
-}
 
 // The note text of a marker and its partner (null for none): "key=value" items joined by "|";
 // "|", "=" and "\" inside values are escaped with "\".

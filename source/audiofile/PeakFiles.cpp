@@ -248,11 +248,6 @@ void RestampPeakFile(TFileName const& peakFileName, TFileName const& audioFileNa
   }
 }
 
-int GetPeakProgressCounter(int kind)
-{
-  return s_progressCounters[kind == 2 ? 1 : 0].load();
-}
-
 // ---- builder ----
 
 TPeakFileBuilder::TPeakFileBuilder(TAudioFile* file) : m_audioFile(file), m_startMs(NowMs())
@@ -476,12 +471,6 @@ void TPeakFileBuilder::AddInterleavedBlocks(void const* data, int64_t frames, in
     bytes += int64_t(n) * frameBytes;
     frames -= n;
   }
-}
-
-void TPeakFileBuilder::AddBlockExtremes(float const* largest, float const* smallest, int frames)
-{
-  QMutexLocker const lock(&m_mutex);
-  TakeBlockExtremes(largest, smallest, frames);
 }
 
 void TPeakFileBuilder::TakeBlockExtremes(float const* largest, float const* smallest, int frames)
@@ -1230,19 +1219,9 @@ void TAudioFile::TPeakSetDeleter::operator()(TAudioFilePeaks* peaks) const
   delete peaks;
 }
 
-bool TAudioFile::OwnsFileObject(TFile const* file) const
-{
-  return file && (file == m_file || file == m_peaks->records[0].file || file == m_peaks->records[1].file);
-}
-
 TPeakData& TAudioFile::GetPeakData(int kind)
 {
   return m_peaks->Record(kind);
-}
-
-bool TAudioFile::ArePeaksEnabled() const
-{
-  return m_peaks->enabled.load();
 }
 
 void TAudioFile::SetPeaksEnabled(bool enabled)

@@ -93,9 +93,6 @@ void RestampPeakFile(TFileName const& peakFileName, TFileName const& audioFileNa
 int CopyRunningBuildPeaks(TAudioFile const* file, void* destination, int destinationBytes, int maxEntries,
                           uint32_t* framesPerEntry, int* channels);
 
-// Incremented on the main thread for every progress message of the kind (index 0 normal, 1 Mid/Side).
-int GetPeakProgressCounter(int kind);
-
 // Builds one set of peak data from frames added in order: into a peak file (SetFile) or into memory
 // (SetInMemory). Its own recursive mutex guards every operation, so the views may copy entries of a
 // running build from the main thread. Linked into the process-wide builder list while it lives.
@@ -121,9 +118,6 @@ public:
   // The same for any number of frames; 16- and 24-bit frames of one or two channels are scanned a
   // whole block of 256 at a time as integers.
   void AddInterleavedBlocks(void const* data, int64_t frames, int32_t format);
-  // The extremes of frames that were scanned elsewhere (one value per channel, float full scale);
-  // the frames must not reach beyond the current block of 256.
-  void AddBlockExtremes(float const* largest, float const* smallest, int frames);
   // Whole blocks of 256 frames in turn, the last of them lastFrames long.
   void AddBlocksExtremes(float const* largest, float const* smallest, int64_t blocks, int lastFrames);
   // Completes the peak data of an audio file of that length and time; false when there is nowhere to
@@ -133,7 +127,6 @@ public:
   uint8_t const* GetTrailer() const { return m_trailer; }
   bool IsTooShort() const { return m_tooShort; }
   bool IsFinished() const { return m_finished; }
-  int64_t GetFramesAdded() const { return m_framesAdded; }
   int GetChannelCount() const { return m_channels; }
   TAudioFile const* GetAudioFile() const { return m_audioFile; }
   // The memory block of a finished memory build: the levels followed by the maxima.

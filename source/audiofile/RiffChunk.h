@@ -75,12 +75,6 @@ inline void AppendU32(QByteArray& bytes, uint32_t value)
   WriteU32(b, value);
   bytes.append(b, 4);
 }
-inline void AppendU64(QByteArray& bytes, uint64_t value)
-{
-  char b[8];
-  WriteU64(b, value);
-  bytes.append(b, 8);
-}
 
 // One chunk. For a "LIST" chunk read from a file the data starts with the list type and the size is
 // the chunk's full size.

@@ -609,17 +609,6 @@ void TAudioFile::RefreshSizeAndDate()
     m_fileDate = modified;
 }
 
-frame_t TAudioFile::GetDecodedLength() const
-{
-  if (m_type.type == EFileTypeWave && m_formatRecord.size() >= 12 &&
-      Riff::ReadU16(m_formatRecord.constData()) == 0x55)
-  {
-    uint32_t const average = Riff::ReadU32(m_formatRecord.constData() + 8);
-    return average ? frame_t(int64_t(m_sampleRate) * m_length / average) : m_length;
-  }
-  return m_type.properties.decodedFrames ? m_type.properties.decodedFrames : m_length;
-}
-
 // ---- read windows ----
 
 void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool backward,
@@ -771,11 +760,6 @@ void TAudioFile::ReleaseMappedFrames(frame_t first, frame_t count)
 
 // ---- factories ----
 
-TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern)
-{
-  return new TAudioFile(owner, fileType, kind, pattern);
-}
-
 namespace
 {
 // Up to this many bytes of samples stay in memory.
@@ -924,15 +908,6 @@ QList<TAudioFile*> TAudioFile::GetOpenList()
 {
   TScopedCriticalSection const lock(GetListMutex());
   return AudioFileList();
-}
-
-Riff::Chunk* FindFileChunk(TAudioFile& file, uint32_t id, bool detach)
-{
-  TScopedCriticalSection const lock(file.GetMutex());
-  Riff::Chunk* const chunk = file.GetChunkList().Find(id);
-  if (chunk && detach)
-    file.GetChunkList().Detach(chunk);
-  return chunk;
 }
 
 TAudioFile* FindOpenAudioFile(TFileName const& name)

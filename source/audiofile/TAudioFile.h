@@ -84,7 +84,6 @@ public:
   void SetLength(frame_t frames) { m_length = frames; }
   int64_t GetDataOffset() const { return m_dataOffset; }
   void SetDataOffset(int64_t offset) { m_dataOffset = offset; }
-  int64_t GetDataSizePosition() const { return m_dataSizePosition; }
   int64_t GetSampleCount() const { return m_sampleCount; }
   void SetSampleCount(int64_t count)
   {
@@ -94,10 +93,7 @@ public:
   int64_t GetFileSize();
   QDateTime GetFileDate();
   void RefreshSizeAndDate();
-  frame_t GetDecodedLength() const;
   bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
-  // The disk file or one of the two peak files (PeakFiles.cpp).
-  bool OwnsFileObject(TFile const* file) const;
   TFile* GetFile() const { return m_file; }
   TMemoryFile* GetMemoryFile() const { return m_memory; }
 
@@ -113,7 +109,6 @@ public:
   TMetaDataChunkList& GetChunkList() { return m_chunks; }
   TSamplerSettingsRef GetSamplerSettings() const { return m_sampler; }
   void SetSamplerSettings(TSamplerSettingsRef settings) { m_sampler = std::move(settings); }
-  bool IsRf64() const { return m_rf64; }
   // A Wave file whose iXML names a project of the partner sequencer ("ZIDProjectPath"); asked once.
   bool IsProjectAsset();
 
@@ -136,9 +131,7 @@ public:
   void Release() { ReleaseUse(true); }
   int GetUserCount() const { return GetUseCount(); }
   void MarkForDeletion() { DetachFromOwner(); }
-  bool IsMarkedForDeletion() const { return IsCondemned(); }
   frame_t GetNumFrames() const { return GetLength(); }
-  void SetNumFrames(frame_t frames) { SetLength(frames); }
 
   void AddToOpenList();
   void RemoveFromOpenList();
@@ -206,7 +199,6 @@ public:
                        IAudioFileClient* requester, bool temporary, bool force,
                        TFileName const* previousName);
   TPeakData& GetPeakData(int kind);
-  bool ArePeaksEnabled() const;
   void SetPeaksEnabled(bool enabled);
   // Closes the peak files and frees the peak data of both kinds; with deleteFiles the files go too.
   void ReleasePeaks(bool deleteFiles);
@@ -229,8 +221,6 @@ struct TFloatSampleBlock
   float const* const* buffers = nullptr;
 };
 
-// A new object of the owner with that type and kind, listed.
-TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern);
 // A temporary headerless object of size bytes (type and kind 1): in memory up to 4,000 bytes, else a
 // temporary file that is deleted when closed. Listed.
 TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, int64_t size);
@@ -242,9 +232,6 @@ TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePa
 // 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
 int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,
                       TFioPlugin const** module = nullptr);
-// The first chunk of the file's chunk list with the id, or null; with detach it is taken out of the
-// list (not deleted) and the caller owns it. Under the file's mutex.
-Riff::Chunk* FindFileChunk(TAudioFile& file, uint32_t id, bool detach);
 // The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
 TAudioFile* FindOpenAudioFile(TFileName const& name);
 // The listed object on that file, or (with forceNew, or when there is none) a new object opened on it

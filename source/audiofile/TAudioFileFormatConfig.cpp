@@ -525,18 +525,6 @@ int32_t ChannelCountOfChannelMode(int32_t mode, int32_t count, int32_t selector)
   }
 }
 
-bool IsMonoPerFileMode(int32_t mode)
-{
-  return !(mode == 6 || mode == 9 || mode == 10);
-}
-
-int32_t OutputFileCountOfChannelMode(int32_t mode, int32_t, int32_t* perFile)
-{
-  if (perFile)
-    *perFile = mode == 7 ? 2 : (mode >= 1 && mode <= 5 ? 1 : 0);
-  return mode == 7 ? 2 : 1;
-}
-
 void GetChannelModeFileNames(QString const& fileName, QStringList& list, int32_t mode)
 {
   if (mode == EChannelDualMono)
@@ -604,20 +592,6 @@ int64_t BytesForFrames(TAudioFileFormatConfig const& config, int64_t frames, int
   if (remainder)
     *remainder = frames * 100000 % c;
   return frames * 100000 / c;
-}
-
-TFIO_FileProperties MakeEncodingProperties(TAudioFileFormatConfig const& config, int32_t sourceChannels)
-{
-  return PrepareFioEncoding(config.GetKindModule(), config.m_formatKind, config.m_channelMode, sourceChannels,
-                            config.m_sampleRate, config.m_resolution, config.GetEncoderSettings(),
-                            config.GetMetaData(), config.m_extraData);
-}
-
-int32_t EncodedChannelCount(TAudioFileFormatConfig const& config, int32_t sourceChannels)
-{
-  if (!config.GetKindModule())
-    return 0;
-  return MakeEncodingProperties(config, sourceChannels).channels;
 }
 
 void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkList& headerChunks,

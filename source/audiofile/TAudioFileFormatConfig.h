@@ -83,7 +83,6 @@ public:
   QString GetFormatTitle() const override { return ContentsToTitle(); }
 
   int Compare(TAudioFileFormatConfig const& other) const;
-  bool HasFormatKind() const { return m_formatKind != 0; }
   QByteArray const& GetExtension() const { return m_extension; }
   // The preset's title when it has one, else the description.
   QString GetTitle(bool rawNames, bool withMetaData) const;
@@ -164,16 +163,12 @@ QString ChannelModeShortText(int32_t mode);
 int32_t GetSampleFormatWord(TAudioFileFormatConfig const& config);
 // Channels per written file (-1: as the source).
 int32_t ChannelCountOfChannelMode(int32_t mode, int32_t count, int32_t selector);
-bool IsMonoPerFileMode(int32_t mode);
-int32_t OutputFileCountOfChannelMode(int32_t mode, int32_t unused, int32_t* perFile);
 // The Dual Mono names (left and right suffix), else the name itself.
 void GetChannelModeFileNames(QString const& fileName, QStringList& list, int32_t mode);
 int64_t FramesForBytes(TAudioFileFormatConfig const& config, int64_t bytes, int32_t channels,
                        bool useGivenChannels);
 int64_t BytesForFrames(TAudioFileFormatConfig const& config, int64_t frames, int32_t channels,
                        int64_t* remainder = nullptr);
-TFIO_FileProperties MakeEncodingProperties(TAudioFileFormatConfig const& config, int32_t sourceChannels);
-int32_t EncodedChannelCount(TAudioFileFormatConfig const& config, int32_t sourceChannels);
 
 // The chunks of a new Wave file from the configuration's meta-data block (see MetaDataBlock.h); the
 // block goes back into the configuration when the preparation changed it.

@@ -185,35 +185,6 @@ TFileNameUnion TAudioFileNameUnionParser::ParseSingleUnion(TFileNameList const& 
   return unions.size() == 1 ? unions.first() : TFileNameUnion();
 }
 
-bool TAudioFileNameUnionParser::IsSplitMonoFileName(QString const& name, int side, QString* key) const
-{
-  if (rules.size() < 2)
-    return false;
-  QString const title = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-  QString const stem = LowerStem(title);
-  for (int i = 1; i < rules.size(); ++i)
-  {
-    TFileNameUnionRule const& rule = rules[i];
-    if (!rule.IsUsable())
-      continue;
-    QString found;
-    if (MatchFileNameSide(rule, title, stem, (side == 1 ? rule.right : rule.left).toLower(), found))
-    {
-      if (key)
-        *key = found;
-      return true;
-    }
-  }
-  return false;
-}
-
-QString TAudioFileNameUnionParser::GetSplitMonoSuffix(int side) const
-{
-  if (rules.isEmpty())
-    return side == 1 ? QStringLiteral("-R") : QStringLiteral("-L");
-  return side == 1 ? rules.first().right : rules.first().left;
-}
-
 void TAudioFileNameUnionParser::WriteSettings(TTaggedOutputStream& stream) const
 {
   TTaggedOutputStream::TScopedGroup section(stream, "Parser", 0);

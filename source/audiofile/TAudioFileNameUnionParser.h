@@ -41,12 +41,6 @@ public:
   // The one union the names make; an empty union when they make none or several.
   TFileNameUnion ParseSingleUnion(TFileNameList const& names, bool keepSingles) const override;
 
-  // Whether a recognition rule takes the name for that side (0 left, 1 right); key gets the name
-  // without its marker.
-  bool IsSplitMonoFileName(QString const& name, int side, QString* key = nullptr) const;
-  // The marker the program appends to the halves it writes: rule 0's, "-L"/"-R" without rules.
-  QString GetSplitMonoSuffix(int side) const;
-
   // Under the current group: "Parser" with one "uni" per rule ("L", "R", "adv", "pat").
   void WriteSettings(TTaggedOutputStream& stream) const;
   // Without a "Parser" section the rules stay.

@@ -86,12 +86,6 @@ TWaveTemplate* TWaveTemplateFactory::CreateEmpty(TDocManager* manager) const
   return new TWaveTemplate(manager);
 }
 
-TWaveTemplateFactory& GetWaveTemplateFactory()
-{
-  static TWaveTemplateFactory factory;
-  return factory;
-}
-
 namespace
 {
 struct TFactoryTemplate

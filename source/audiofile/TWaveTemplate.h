@@ -58,8 +58,6 @@ public:
   TWaveTemplate* CreateEmpty(TDocManager* manager = nullptr) const;
 };
 
-TWaveTemplateFactory& GetWaveTemplateFactory();
-
 // The five templates delivered with the program: their names (files "<name>.aft" in
 // "Presets/Templates/Wave" of the factory folder) and contents.
 QStringList FactoryWaveTemplateNames();

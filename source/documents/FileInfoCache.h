@@ -52,10 +52,6 @@ public:
   TFileInfoData& Edit() { return *m_data; }
   // Sample rate known, or marked unrecognised.
   bool IsUsable() const { return m_data->sampleRate != 0 || m_data->unrecognised; }
-  bool IsSharedWith(TFileInfoRecord const& other) const
-  {
-    return m_data.constData() == other.m_data.constData();
-  }
 
 private:
   QSharedDataPointer<TFileInfoData> m_data;

@@ -26,11 +26,6 @@ TAudioFileOpener& InstalledOpener()
 }
 } // namespace
 
-void SetRenderedFileOpener(TAudioFileOpener opener)
-{
-  InstalledOpener() = std::move(opener);
-}
-
 bool ReloadRenderedSequencerFile(TFileName const& name, TAudioFileOpener const& opener)
 {
   TDocManager* manager = GetApplicationDocManager();

@@ -12,9 +12,6 @@ class TFileName;
 // Opens the named file as a new audio file object, or throws TException.
 using TAudioFileOpener = std::function<TAudioFile*(TFileName const& name)>;
 
-// Replaces the opener; by default a new audio file object is opened on the file.
-void SetRenderedFileOpener(TAudioFileOpener opener);
-
 // The document of the file (asked of the application's document manager) reads it again with the
 // opener; true when it did (a failed open changes nothing). Other documents drop the undo and redo
 // steps that read the file; the documents whose unsaved edits or undo steps read it are named in one

@@ -347,11 +347,6 @@ bool TAudioObject::IsWholeDocumentSelected() const
   return m_selectionStart == 0 && GetLength() == m_selectionEnd + 1;
 }
 
-double TAudioObject::GetLengthInSeconds() const
-{
-  return m_sampleRate > 0 ? double(GetLength()) / m_sampleRate : 0.0;
-}
-
 frame_t TAudioObject::GetCurrentPosition(bool* playing, bool respectUserCursor) const
 {
   if (IsBeingPlayed() && (!respectUserCursor || !IsCursorMovedByUser()))

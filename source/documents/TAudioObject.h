@@ -140,22 +140,16 @@ public:
   virtual void RevealPosition(frame_t position, int side);
   virtual TMarkerSequence* GetMarkers() { return nullptr; }
   virtual TMarkerSequence* GetRegionMarkers() { return nullptr; }
-  virtual TMarkerSequence* GetAuxiliaryMarkers() { return nullptr; }
   virtual TFileName GetSourceFileName() const { return GetFileName(0); }
   // What the document adds to a text-variable context; the base adds nothing.
   virtual void FillVariableContext(TDocumentVariableContext& /*context*/) const {}
-  virtual TFileName GetMediaFileName() const { return GetSourceFileName(); }
   virtual void SetCursor(frame_t position, BUserAction userIntent);
   virtual TAbstractMedia* GetMedia() { return nullptr; }
   virtual QString FormatPosition(frame_t position) const;
   virtual frame_t GetLengthWithMargin() const { return GetLength(); }
   virtual frame_t GetLength() const { return 0; }
-  virtual frame_t GetScrollLength() const { return GetLength(); }
-  virtual frame_t GetContentEnd() const { return GetLength(); }
   // Where the transport's anchors end: the length; for a montage at least its last marker.
   virtual frame_t GetEnd() const;
-  virtual void CreateMarkersFromSelection(int markerType) { (void)markerType; }
-  virtual void CreateMarkerAtCursor(int markerType) { (void)markerType; }
   // A marker made by hand (the document's own rules decide where it goes); null when none was made.
   virtual TMarker* CreateMarker(int type, QString const& name, frame_t position)
   {
@@ -196,7 +190,6 @@ public:
   bool IsCursorAtSelectionEnd() const { return HasSelection() && m_editCursor == m_selectionEnd + 1; }
   bool IsCursorAtSelectionEdge() const { return IsCursorAtSelectionStart() || IsCursorAtSelectionEnd(); }
   bool IsWholeDocumentSelected() const;
-  double GetLengthInSeconds() const;
   // The edit cursor (frames).
   frame_t GetCursorPosition() const { return m_editCursor; }
   void SetCursorPosition(frame_t position) { m_editCursor = position; }
@@ -217,7 +210,6 @@ public:
   // track; false when nothing was inserted (every document but a montage).
   virtual bool InsertClipAtPlacement(TClipPlacement const&) { return false; }
   frame_t GetShownPosition() const;
-  void SetDisplayPosition(frame_t position) { m_displayPosition = position; }
   bool IsCursorMovedByUser() const { return (m_flags & CursorMovedByUser) != 0; }
   void SetCursorMovedByUser(bool moved);
   frame_t GetCursorAfterStop() const { return m_cursorAfterStop; }

@@ -408,23 +408,6 @@ bool TVirtualAudioFile::ContainsFile(IPhysicalAudioFile const* source) const
   return false;
 }
 
-frame_t TVirtualAudioFile::GetLongestSourceFile(TFileName* name) const
-{
-  frame_t longest = 0;
-  IPhysicalAudioFile const* found = nullptr;
-  for (TAbstractAudioFileSegment const* s = m_head; s; s = s->next)
-  {
-    if (s->source && (!found || s->source->GetLength() > longest))
-    {
-      longest = s->source->GetLength();
-      found = s->source;
-    }
-  }
-  if (found && name)
-    *name = found->GetFileName();
-  return longest;
-}
-
 bool TVirtualAudioFile::ForEachSegmentUntil(bool (*callback)(TAbstractAudioFileSegment& segment, void* user),
                                             void* user) const
 {

@@ -97,9 +97,6 @@ public:
   // Clones of the other's segments replace these; the other is deleted. Null leaves the file empty.
   void AssignAndDelete(TVirtualAudioFile* other);
   bool ContainsFile(IPhysicalAudioFile const* source) const;
-  // The greatest source length among the segments and the name of the first source that has it;
-  // 0 and the name unchanged without sources.
-  frame_t GetLongestSourceFile(TFileName* name) const;
   // Calls back for each segment from the first until the callback answers true; true then.
   bool ForEachSegmentUntil(bool (*callback)(TAbstractAudioFileSegment& segment, void* user),
                            void* user) const;

@@ -296,7 +296,6 @@ void TWave::Init(TWaveMementoRef const& memento)
     m_channels.append(TVirtualWave(GetSegmentFactory()));
   while (m_savedChannels.size() < count)
     m_savedChannels.append(TVirtualWave(GetSegmentFactory()));
-  m_samplerData.reset();
   m_files[0] = m_files[1] = nullptr;
   m_fileCount = 0;
   m_isAudioClipboard = false;
@@ -317,7 +316,6 @@ void TWave::Release()
     DocumentTransport::StopPlayback();
   m_viewSnapshots.clear();
   m_docMemento.reset();
-  m_samplerData.reset();
   {
     TDocumentLock const lock(*this);
     m_channels.clear();
@@ -515,24 +513,6 @@ bool TWave::UsesAudioFile(TAudioFile const* file) const
   return ChannelsReadFile(m_channels, file);
 }
 
-TFileName TWave::GetLongestSourceFileName() const
-{
-  TDocumentLock const lock(*this);
-  TFileName name;
-  frame_t longest = 0;
-  for (TVirtualWave const& channel : m_channels)
-  {
-    TFileName candidate;
-    frame_t const length = channel.GetLongestSourceFile(&candidate);
-    if (length > longest)
-    {
-      longest = length;
-      name = candidate;
-    }
-  }
-  return name;
-}
-
 uint64_t TWave::ChannelWithAudio(int side) const
 {
   if (m_channelCount < 2)
@@ -574,13 +554,6 @@ void TWave::SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFil
 {
   m_saveAsFormat = format;
   m_saveAsName = name;
-}
-
-void TWave::SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length)
-{
-  m_sequencerProject = project;
-  m_sequencerCursor = cursor;
-  m_sequencerLength = length;
 }
 
 int64_t TWave::GetFileSize() const

@@ -93,7 +93,6 @@ public:
   // mono source feeds both), lengthening them when it reaches past their end.
   void OverwriteFromWave(frame_t start, uint64_t channels, TWave const& source);
   bool UsesAudioFile(TAudioFile const* file) const;
-  TFileName GetLongestSourceFileName() const;
   // The channel mask of the side (0 left, 1 right) that has audio: 1 for a mono document.
   uint64_t ChannelWithAudio(int side) const;
   // The file replaces the document's files and the channels read it; the undo history goes (it reads
@@ -189,15 +188,6 @@ public:
   QByteArray const* GetIsrcCache() const { return m_isrcCache.get(); }
   void SetIsrcCache(QByteArray const& isrc) { m_isrcCache = std::make_unique<QByteArray>(isrc); }
   void DropIsrcCache() { m_isrcCache.reset(); }
-  // The sampler record (two loops and the instrument values); null when absent.
-  TSamplerSettingsRef GetSamplerData() const { return m_samplerData; }
-  void SetSamplerData(TSamplerSettingsRef const& data) { m_samplerData = data; }
-  // The partner sequencer's project named in the file's iXML, with its cursor and length; null until
-  // it was looked for and found.
-  QSharedPointer<TFileName> GetSequencerProject() const { return m_sequencerProject; }
-  double GetSequencerCursor() const { return m_sequencerCursor; }
-  double GetSequencerLength() const { return m_sequencerLength; }
-  void SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length);
   // Bytes of the first file, refreshed from the disk file on first request; 0 without a file.
   int64_t GetFileSize() const override;
   // The modification time of the first file; invalid without a file.
@@ -320,11 +310,7 @@ private:
   int m_fileCount = 0;
   TAudioFile* m_files[2] = {nullptr, nullptr};
   QVector<TWaveControlSnapshot> m_viewSnapshots;
-  TSamplerSettingsRef m_samplerData;
   float m_peakProgress = 0;
-  QSharedPointer<TFileName> m_sequencerProject;
-  double m_sequencerCursor = 0;
-  double m_sequencerLength = 0;
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
@@ -384,7 +370,6 @@ public:
   using TAudioObject::GetTitle;
   // Option bits: 1 with extension, 2 decorations (" [Decoded]", " (#originator)"), 4 the modified star.
   QString GetTitle(int options) const override;
-  bool IsMediaModified() const { return IsModified(); }
   bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
   // Works on a decoded copy: a format record was kept, or the codec module cannot read the
   // document's resolution in place.
@@ -446,7 +431,6 @@ public:
   void ChangeSamplePattern(TSamplePattern const& pattern);
   bool AudioUsesFile(TAudioFile const* file) const;
   bool SavedAudioUsesFile(TAudioFile const* file) const;
-  TFileName GetMediaFileName() const override;
   // The first file is open and a cached decoded copy of the document's file.
   bool HasCachedDecodedFile() const;
   // The first file is a shadow copy of a partner sequencer's project file.
@@ -493,7 +477,6 @@ public:
   void FillVariableContext(TDocumentVariableContext& context) const override;
   // The format record of a file that was decoded into a cached copy when it was opened; empty for
   // files read in place.
-  QByteArray const& GetDecodedFormatRecord() const { return m_decodedFormat; }
   void SetDecodedFormatRecord(QByteArray const& record) { m_decodedFormat = record; }
 
   // allowMasterSection, mode (0..12), start (-1 none), length, calling widget, extra pointer, region.

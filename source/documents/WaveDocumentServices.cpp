@@ -144,11 +144,6 @@ TFileName GetMarkerCompanionName(TFileName const& audioFileName, bool mustExist)
   return marker;
 }
 
-TFileName GetPeakCompanionName(TFileName const& audioFileName, int kind)
-{
-  return GetPeakFileName(kind, audioFileName);
-}
-
 void RenameCompanionFile(TFileName const& source, TFileName const& target, QList<TFileName>* renamedFrom,
                          QList<TFileName>* renamedTo, bool deleteExisting, QList<TCompanionRename>& done)
 {
@@ -316,12 +311,6 @@ QSharedPointer<TAudioFileFormatConfig> TWave::FileFormat(int saveMode, TFileName
   if (m_fileCount == 2)
     format->m_channelMode = EChannelDualMono;
   return format;
-}
-
-TFileName TWave::GetMediaFileName() const
-{
-  TFileName const name = GetLongestSourceFileName();
-  return name.IsEmpty() ? GetSourceFileName() : name;
 }
 
 void TWave::ChangeSamplePattern(TSamplePattern const& pattern)

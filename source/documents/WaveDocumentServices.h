@@ -44,8 +44,6 @@ extern TWaveDocumentHooks g_waveDocumentHooks;
 // The marker file of an audio file (extension replaced by "mrk"); empty when the extension is not a
 // known audio extension and, with mustExist, when the marker file does not exist.
 TFileName GetMarkerCompanionName(TFileName const& audioFileName, bool mustExist);
-// The peak file (kind -1) and the second-kind peak file (kind 2) of an audio file.
-TFileName GetPeakCompanionName(TFileName const& audioFileName, int kind);
 
 // One undoable step of a rename: what was renamed, and an existing target put aside before.
 struct TCompanionRename

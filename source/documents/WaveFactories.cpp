@@ -185,19 +185,9 @@ TWaveFactory::TWaveFactory() : TDocFactory(kKindName, Tr("Audio File"), QString:
   }
 }
 
-QString TWaveFactory::GetDocumentTypeTitle() const
-{
-  return GetDocumentType();
-}
-
 QString TWaveFactory::GetPluralTitle() const
 {
   return Tr("Audio Files");
-}
-
-QString TWaveFactory::GetHeaderTitle() const
-{
-  return Tr("<color1>AUDIO</color1><color2>EDITOR</color2>");
 }
 
 QString TWaveFactory::GetAllFilesCaption() const
@@ -316,11 +306,6 @@ TDocument* TWaveFactory::OpenHeaderlessFile(QObject* parent, TFileName const& na
 TUnknownWaveDocFactory::TUnknownWaveDocFactory()
     : TDocFactory(kKindName, Tr("Unknown Wave File"), QString::fromLatin1(kId))
 {
-}
-
-QString TUnknownWaveDocFactory::GetDocumentTypeTitle() const
-{
-  return GetDocumentType();
 }
 
 QString TUnknownWaveDocFactory::GetPluralTitle() const

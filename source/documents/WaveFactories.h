@@ -50,9 +50,7 @@ public:
   // document keeps); the user interface defines it.
   static TView* CreateView(TDocument& document, QWidget* parent);
 
-  QString GetDocumentTypeTitle() const;
   QString GetPluralTitle() const;
-  QString GetHeaderTitle() const;
   QString GetAllFilesCaption() const;
   // The audio file open filter (WaveOpenFilterText).
   QString GetOpenFilterText() const override;
@@ -73,8 +71,6 @@ public:
   TWave* CreateEmpty(QWidget* parent);
   using TDocFactory::CreateEmpty;
   QSharedPointer<TDocMemento> CreateDefaultDocMemento() const override;
-  bool BeginOpening(int fileCount) { return fileCount >= 0; }
-  void EndOpening() {}
   // Asks for the layout of a headerless file (the installed dialog) and opens it; null on cancel.
   TDocument* OpenHeaderlessFile(QObject* parent, TFileName const& name, int flags);
   // The headerless-file dialog of the widget side: false when the user cancelled.
@@ -91,7 +87,6 @@ public:
   static constexpr char const* kFilter = "*.*|*.*";
 
   TUnknownWaveDocFactory();
-  QString GetDocumentTypeTitle() const;
   QString GetPluralTitle() const;
 };
 

@@ -62,10 +62,7 @@ public:
   frame_t GetLength() const { return m_length; }
   int32_t GetSampleRate() const { return m_format.m_sampleRate; }
   TAudioFile* GetFile() const { return m_file; }
-  TAudioFile* GetSecondFile() const { return m_secondFile; }
-  uint64_t GetEditChannelMask() const { return m_editChannelMask; }
   TWaveControlSnapshot const* GetViewSnapshot() const { return m_viewSnapshot.get(); }
-  TWaveControlSnapshot const* GetRedoViewSnapshot() const { return m_redoViewSnapshot.get(); }
   void SetViewSnapshot(std::unique_ptr<TWaveControlSnapshot> snapshot)
   {
     m_viewSnapshot = std::move(snapshot);

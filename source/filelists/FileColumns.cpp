@@ -55,13 +55,6 @@ QString FileInfoColumnTextOf(TFileInfoRecord const& record, QString const& suffi
   }
 }
 
-QString FileInfoColumnText(QFileInfo const& file, int column)
-{
-  if (column != EFileColumnType && (column < EFileColumnSampleRate || column > EFileColumnChannels))
-    return QString();
-  return FileInfoColumnTextOf(LookUpFileInfo(file), file.suffix(), column);
-}
-
 int64_t FileInfoColumnSortValue(TFileInfoRecord const& record, int column)
 {
   TFileInfoData const& data = record.Get();

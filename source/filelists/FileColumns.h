@@ -32,9 +32,6 @@ constexpr int kFileSortRole = Qt::UserRole + 16;
 // Audio files (1), audio montages (2) and clip files (64).
 bool IsAudioDocType(int docType);
 
-// The text of column 2 or 4-8 of the file, looked up (and probed when the cache cannot answer) in the
-// file-information cache; empty for any other column and for a record without a sample rate.
-QString FileInfoColumnText(QFileInfo const& file, int column);
 // The same from a record already at hand; suffix is the file's extension (column 2).
 QString FileInfoColumnTextOf(TFileInfoRecord const& record, QString const& suffix, int column);
 // The value columns 4-8 sort by: -1 for an empty cell (so it comes first ascending); bits by size

@@ -26,7 +26,6 @@ public:
 
   // Only the files the program wrote and that were not opened since.
   void SetOnlyRecentlyWritten(bool on);
-  bool IsOnlyRecentlyWritten() const { return m_onlyWritten; }
 
 protected:
   bool filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const override;
@@ -56,7 +55,6 @@ public:
 
   TLruFilterProxyModel* GetProxy() const { return m_proxy; }
   int GetDocType() const { return m_docType; }
-  int GetHistoryKind() const { return m_historyKind; }
   bool IsDirty() const { return m_dirty; }
   bool CanSelectSeveral() const { return m_severalAtOnce; }
   // The entries in the order of the rows.

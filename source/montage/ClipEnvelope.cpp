@@ -2213,21 +2213,6 @@ float TEnvelopeCurveReader::GainOf(float value) const
   return Gain(value, m_panMode, m_firstChannel, m_gain);
 }
 
-void TEnvelopeCurveReader::ComputeLine()
-{
-  if (!m_valid)
-    return;
-  // The segment's line; the constant state of Start is kept as it was.
-  bool const constant = m_constant;
-  float const factor = m_factor;
-  if (m_panMode == -1)
-    StartSegment<false>(*this);
-  else
-    StartSegment<true>(*this);
-  m_constant = constant;
-  m_factor = factor;
-}
-
 void TEnvelopeCurveReader::Start()
 {
   if (!m_valid)

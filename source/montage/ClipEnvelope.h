@@ -227,11 +227,6 @@ public:
   // first entry. At or past the last entry the reader holds the last value for the rest of the clip.
   // The first-channel flag is cleared: callers with a pan law set it afterwards.
   bool Init(int64_t position, TClipEnvelope const* envelope, int32_t panMode, float gain);
-  // The line of the current segment (nothing before a successful Init). Without a pan law it is the
-  // curve's own (the entry's cached slope, so that no division is made), which the gain scales as
-  // the samples are multiplied; with one it is the line through the two entries' gains. Either is
-  // held relative to the current entry's position, so that far positions keep their precision.
-  void ComputeLine();
   // The line and the constant state of the segment: a flat or vertical one, or none past the last
   // entry, holds one factor.
   void Start();

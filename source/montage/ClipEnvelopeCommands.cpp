@@ -732,8 +732,9 @@ int TMontage::ToggleEnvelopeChannelMode(TClip& clip, int envelopeIndex)
     previous = clip.m_envelopes;
     TEnvelopeList& list = clip.m_envelopes;
     int32_t const kind = list[envelopeIndex].m_kind;
-    int32_t const low = int32_t(uint32_t(kind) & 0xffff);
-    int32_t const high = int32_t(uint32_t(kind) & 0xffff0000u);
+    int32_t low = 0;
+    int32_t high = 0;
+    SplitEnvelopeKind(kind, &low, &high);
     if (low && high)
     {
       TClipEnvelope second = list[envelopeIndex];

@@ -74,10 +74,7 @@ public:
   TClipEnvelope const& PressCopy() const { return m_pressCopy; }
   TClip& Clip() const { return *m_clip; }
   TMontage* Montage() const { return m_montage; }
-  int EnvelopeIndex() const { return m_envelopeIndex; }
-  int PointIndex() const { return m_pointIndex; }
   int32_t Kind() const { return m_kind; }
-  bool OnPoint() const { return m_onPoint; }
 
 protected:
   TClipEnvelope m_pressCopy;

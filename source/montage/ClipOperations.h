@@ -130,8 +130,6 @@ public:
   void Swap(int notify) override;
   bool MergeWithPreviousOperation(TOperation& older) override;
 
-  TClipPositionList const& GetPositions() const { return m_positions; }
-
 private:
   void SwapPositions();
 

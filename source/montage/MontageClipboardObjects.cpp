@@ -66,11 +66,6 @@ TMontage* GetMontageClipboard()
   return s_clipboard;
 }
 
-TMontage* GetMontageClipboardCompanion()
-{
-  return s_companion;
-}
-
 void SetMontageClipboard(TMontage* clipboard, TMontage* companion, int trackIndex)
 {
   DeleteClipboardObjects();

@@ -12,7 +12,6 @@ extern void (*g_montageClipboardEvent)();
 
 // Null while the clipboard holds no copy.
 TMontage* GetMontageClipboard();
-TMontage* GetMontageClipboardCompanion();
 // Takes both copies (the old ones go first) and the track index.
 void SetMontageClipboard(TMontage* clipboard, TMontage* companion, int trackIndex);
 // A montage paste has something to take: a clipboard copy, the audio clipboard's range, else audio

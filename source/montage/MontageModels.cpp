@@ -116,11 +116,6 @@ void TClipListModel::SetWindowHooks(TClipListWindowHooks hooks)
   WindowHooks() = std::move(hooks);
 }
 
-TClipListWindowHooks const& TClipListModel::GetWindowHooks()
-{
-  return WindowHooks();
-}
-
 TClip* TClipListModel::ClipAt(int row) const
 {
   return row >= 0 && row < static_cast<int>(m_clips.size()) ? m_clips[static_cast<size_t>(row)] : nullptr;
@@ -749,11 +744,6 @@ TMarkerListModel::~TMarkerListModel()
 void TMarkerListModel::SetWindowHooks(TMarkerListWindowHooks hooks)
 {
   MarkerWindowHooks() = std::move(hooks);
-}
-
-TMarkerListWindowHooks const& TMarkerListModel::GetWindowHooks()
-{
-  return MarkerWindowHooks();
 }
 
 TMarker* TMarkerListModel::MarkerAt(int row) const

@@ -74,7 +74,6 @@ public:
   ~TMarkerListModel() override;
 
   static void SetWindowHooks(TMarkerListWindowHooks hooks);
-  static TMarkerListWindowHooks const& GetWindowHooks();
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
@@ -178,7 +177,6 @@ public:
   ~TClipListModel() override;
 
   static void SetWindowHooks(TClipListWindowHooks hooks);
-  static TClipListWindowHooks const& GetWindowHooks();
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;

@@ -940,11 +940,6 @@ void TMontage::ReleaseReader(int readerId)
       entry->m_reference.GetMedia()->EndStream(readerId);
 }
 
-void TMontage::NotifyMediaOfStreamEnd(int value)
-{
-  ReleaseReader(value);
-}
-
 void TMontage::CreateClipLoudnessFinders(IMontageRenderMeasuring const& settings)
 {
   CreateLoudnessFinders(settings);

@@ -213,24 +213,8 @@ void TAudioTrack::SetFolded(bool folded)
     m_owner->SendNotification(kTrackFolded, m_index);
 }
 
-void TAudioTrack::InstantiatePlugins(bool enable)
-{
-  if (m_owner)
-    CreatePluginInstances(enable);
-}
-
 int32_t TAudioTrack::GetDispatch(int channel, int entry) const
 {
   int32_t const output = m_dispatching[channel & 1][entry & 1];
   return output < 0 ? -1 : output;
-}
-
-bool TAudioTrack::IsDispatchedTo(int32_t a, int32_t b) const
-{
-  auto const only = [](int32_t const(&entries)[2], int32_t output)
-  {
-    return (entries[0] == output && (entries[1] == output || entries[1] == -1)) ||
-           (entries[0] == -1 && entries[1] == output);
-  };
-  return only(m_dispatching[0], a) && only(m_dispatching[1], b);
 }

@@ -84,13 +84,9 @@ public:
   // Not undoable: event 10 (locked) or 9 (folded) when the value changed.
   void SetLocked(bool locked);
   void SetFolded(bool folded);
-  void InstantiatePlugins(bool enable);
   // The montage output channel that routing entry (0 or 1) of track channel 0 or 1 sends to; -1 when
   // the entry is empty. The streamer reads it under the montage mutex.
   int32_t GetDispatch(int channel, int entry) const;
-  // Channel 0 reaches output a only and channel 1 output b only.
-  bool IsDispatchedTo(int32_t a, int32_t b) const;
-  static int OtherChannel(int channel) { return 1 - channel; }
   // Exchanges the gain with one atomic step; the old gain.
   float ExchangeGain(int channel, float gain) { return m_gains[channel & 1].exchange(gain); }
 

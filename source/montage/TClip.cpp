@@ -8,6 +8,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TCriticalSection.h"
+#include "source/documents/SequencerProjectInfo.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/SampleRangeStreams.h"
 #include "source/documents/base/TAbstractMedia.h"
@@ -24,7 +25,6 @@
 namespace
 {
 std::atomic<int32_t> g_lastClipId{0};
-std::atomic<int32_t> g_lastGroupId{0};
 
 // Wraps back to 1 rather than run past the bound (a negative id or -1 means "none").
 int32_t Next(std::atomic<int32_t>& counter)
@@ -239,18 +239,13 @@ bool TClip::HasSequencerProject() const
 {
   if (m_mediaType != 0 || !m_media)
     return false;
-  auto const* wave = dynamic_cast<TWave const*>(m_media->GetDocument());
-  return wave && wave->GetSequencerProject() && !wave->GetSequencerProject()->IsEmpty();
+  auto* const wave = dynamic_cast<TWave*>(m_media->GetDocument());
+  return wave && ::HasSequencerProject(*wave);
 }
 
 int32_t TClip::NextClipId()
 {
   return Next(g_lastClipId);
-}
-
-int32_t TClip::NextGroupId()
-{
-  return Next(g_lastGroupId);
 }
 
 void TClip::SetSelected(bool selected)
@@ -414,7 +409,6 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   m_name = stream.GetValue(u"", "na8", "nam", 0).qString();
   int32_t const groupId = stream.GetValue(0, "gi");
   m_group = UsableId(groupId) ? groupId : 0;
-  Raise(g_lastGroupId, m_group);
   m_comment = stream.GetValue(u"", "co8", "com", 0).qString();
 
   m_flags = stream.GetValue(3, "sfl");

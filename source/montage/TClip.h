@@ -49,7 +49,6 @@ public:
   // Deactivates the plug-ins (events 61 and 60), lets the montage's media entry go, then destroys
   // the clip.
   void DeleteSelf() override;
-  void SetMontage(TMontage* montage) { m_montage = montage; }
 
   // The plug-in chain's owner side.
   QString GetUnitName(int flags) const override;
@@ -77,7 +76,6 @@ public:
 
   // The next clip id, shared by every montage of the process.
   static int32_t NextClipId();
-  static int32_t NextGroupId();
 
   // Montage frames of the clip's first and last frame (inclusive).
   frame_t m_start = 0;
@@ -234,7 +232,6 @@ public:
   // Moves m_activeEnvelope to the first active envelope when it names none; whether it moved.
   bool FindActiveEnvelope();
   void FitEnvelopesToLength(bool keepEnd, bool recreateFades);
-  void StretchEnvelopes(frame_t length);
   // Audio clips: a flat level envelope 0x20002 over the source length (emptying the one there
   // unless keepExisting), with the montage's default fades when asked; the manual fades follow it.
   void EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting);

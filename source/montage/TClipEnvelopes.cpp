@@ -175,13 +175,6 @@ void TClip::FitEnvelopesToLength(bool keepEnd, bool recreateFades)
     envelope.SetLength(m_sourceEnd - m_sourceStart + 1, keepEnd, !recreateFades);
 }
 
-void TClip::StretchEnvelopes(frame_t length)
-{
-  TClipLock const lock(m_montage);
-  for (TClipEnvelope& envelope : m_envelopes.m_envelopes)
-    envelope.StretchToLength(length);
-}
-
 void TClip::EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting)
 {
   if (m_mediaType != 0)

@@ -41,7 +41,6 @@ public:
   bool AdjustOffset(int mode);
 
   TClipPositionList const& GetMovedClips() const { return m_moved; }
-  bool IsSingleTrack() const { return m_singleTrack; }
 
 private:
   void Refresh(bool markersMoved);

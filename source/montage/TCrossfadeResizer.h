@@ -36,8 +36,6 @@ public:
   void Restore(bool positions, bool envelopes);
 
   bool HasChanged() const { return m_changed; }
-  TClipResizeEntry const& GetStateA() const { return m_stateA; }
-  TClipResizeEntry const& GetStateB() const { return m_stateB; }
 
 private:
   TMontage& m_montage;

@@ -1,5 +1,6 @@
 #include "source/montage/TMontage.h"
 
+#include "source/montage/IMontageWindow.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/MontagePreferences.h"
@@ -123,7 +124,6 @@ void TMontage::ResetOptions()
 void TMontage::CopyOptions(TMontage const& source)
 {
   m_timeRulerFormat = source.m_timeRulerFormat;
-  m_sourceUid = source.m_uid;
   m_options = source.m_options;
   m_focusedTrack = source.m_focusedTrack;
   m_rippleMode = source.m_rippleMode;
@@ -1164,7 +1164,8 @@ void TMontage::UpdateEndPosition()
   if (end <= m_maxEndPosition)
     return;
   m_maxEndPosition = end;
-  if (!m_grownRangeHook || m_grownRangePending)
+  // The attached view widens its scroll range once, after the edit that grew the montage.
+  if (!m_window || m_grownRangePending)
     return;
   m_grownRangePending = true;
   QMetaObject::invokeMethod(
@@ -1172,8 +1173,8 @@ void TMontage::UpdateEndPosition()
       [this]
       {
         m_grownRangePending = false;
-        if (m_grownRangeHook)
-          m_grownRangeHook();
+        if (m_window)
+          m_window->OnGrownRange();
       },
       Qt::QueuedConnection);
 }

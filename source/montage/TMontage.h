@@ -145,8 +145,6 @@ public:
   void CopyOptions(TMontage const& source);
   // A braced uid, new for each montage.
   QString const& GetUid() const { return m_uid; }
-  // The uid of the montage this one was copied from; empty for an original.
-  QString const& GetSourceUid() const { return m_sourceUid; }
   int64_t GetCreationTime() const { return m_creationTime; }
   QString const& GetNotes() const { return m_notes; }
   void SetNotes(QString const& notes) { m_notes = notes; }
@@ -194,7 +192,6 @@ public:
   // queries scan, so that they need not touch each clip. Under the document mutex.
   void RefreshClipSpans();
   frame_t GetEndPosition() const { return m_endPosition; }
-  frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
 
   // ---- time selection ----
   // The time selection is not empty and the track holds it (its selected channels are not 0).
@@ -211,10 +208,6 @@ public:
   // SetCursor for the views; with movePlayback, playback that runs continues from the new cursor.
   // Whether the cursor moved.
   bool SetCursorPosition(frame_t position, bool movePlayback, BUserAction userIntent);
-  // Called once, later on the main thread, after the largest end grew (several growths before it
-  // runs give one call); the window widens what it scrolls over.
-  void SetGrownRangeHook(std::function<void()> hook) { m_grownRangeHook = std::move(hook); }
-
   // ---- undo history ----
   // The montage's own history "Audio Montage"; its hooks reach the montage.
   TChiefOperator& GetHistory() { return m_history; }
@@ -434,7 +427,6 @@ public:
   // Later entries of a file an earlier entry has are removed; with record, (removed uid, kept uid)
   // goes to the uid remap that clips read with.
   void MergeDuplicateMediaFiles(bool record);
-  std::vector<std::pair<int32_t, int32_t>> const& GetMediaUidRemap() const { return m_mediaUidRemap; }
   // The kept uid of a removed or refused one, else the uid itself.
   int32_t RemapMediaUid(int32_t uid) const;
   void AddMediaUidRemap(int32_t from, int32_t to) { m_mediaUidRemap.emplace_back(from, to); }
@@ -510,17 +502,12 @@ public:
   // ---- clip lookups, ripple selection and clip-bound markers (TMontageClipLookups.cpp) ----
   // Media type -1 and track -1 take any; every search walks the clips in list order.
   TClip* FindClipAt(int mediaType, frame_t position, int track, TClip const* except) const;
-  void GetClipsAt(frame_t position, std::vector<TClip*>& out) const;
   // The clip of the preferred uid among those overlapping the range, else the one overlapping most;
   // count (may be null) receives how many overlap.
   TClip* FindClipInRange(int mediaType, TFrameRange const& range, int track, int32_t preferredUid,
                          int* count) const;
-  TClip* FindNextClipFrom(int mediaType, frame_t position, int track, int excludedTrack, bool skipFixed,
-                          TClip const* except) const;
   TClip* FindFirstClipStartingAtOrAfter(int mediaType, frame_t position, int track) const;
-  TClip* FindFirstClipEndingAtOrAfter(int mediaType, frame_t position) const;
   TClip* FindLastClipEndingBefore(int mediaType, frame_t position, int track) const;
-  TClip* FindLastClipStartingAtOrBefore(int mediaType, frame_t position, int track) const;
   // The nearest clip start or end + 1 before (after) the position; -1 when none.
   frame_t FindPreviousClipBoundary(int mediaType, frame_t position) const;
   frame_t FindNextClipBoundary(int mediaType, frame_t position) const;
@@ -544,7 +531,6 @@ public:
   frame_t GetFadeOutFrames(bool crossfade) const;
   // Milliseconds of the frames as quotient and remainder.
   frame_t FramesToMs(frame_t frames, frame_t* remainder) const;
-  double FramesToMsReal(frame_t frames) const;
   frame_t GetFramesOf20Ms() const { return m_sampleRate / 50; }
   // The source frames an edge edit leaves a clip at least (a fiftieth of a second).
   frame_t GetMinimumClipLength() const { return GetFramesOf20Ms(); }
@@ -565,9 +551,6 @@ public:
   // for a clip whose media has no length.
   int SelectForRipple(int ripple, TClip& clip, int flags, bool notify, bool* singleTrack,
                       std::vector<TClip*> const* except);
-  // With save, each clip's selection goes to bit 1 of m_marks and the clip is deselected; without,
-  // the selection comes back from it.
-  void StashSelection(bool save);
   // Ends a live clip edit: with restore, the clips whose selection it changed get it back; the
   // changed rows are repainted (all of them with notifyAlways).
   void EndLiveClipEdit(bool restore, bool notifyAlways);
@@ -576,7 +559,6 @@ public:
   // clips count too (a move that only changes their track).
   std::vector<TClipPosition> MakeMoveRecords(bool selectedOnly, size_t capacity,
                                              bool withFixed = false) const;
-  std::vector<TClipPosition> SnapshotSelectedClipsExcept(std::vector<TClipPosition> const& list) const;
   void ClearCrossfadePartners();
   // Every clip's position and source range into the copy a live edit recomputes its steps from.
   void SaveClipPositions();
@@ -1020,11 +1002,6 @@ public:
   void CollectMediaFolders(TFileNameList& folders) const;
   // Event 13 (the cursor moved) when moved; value 1 when the user moved it.
   void NotifyCursorMoved(bool moved, bool byUser = false);
-  // Event 57 with the position and the value.
-  void NotifyPositionValue(frame_t position, double value);
-  // Empty when a user file name is required and there is none; else the title with the options and
-  // decorations (2).
-  QString GetTitleForText(int options, bool requireUserFileName) const;
   // The clip list changed: the focus goes and the selection counts are counted again.
   void OnClipsChanged();
   // Every untitled audio document that a clip plays comes forward once, at the clip's source
@@ -1130,8 +1107,6 @@ public:
   void MarkClipsToPlay(int region, TFrameRange range, int mode, TClip const* clip, int track);
   // Every media file of the montage drops the read state it keeps for the reader id.
   void ReleaseReader(int readerId);
-  // The media's end-of-stream hook for the stream of the value: their read state for it goes.
-  void NotifyMediaOfStreamEnd(int value);
   // Every audio clip, then every audio track: an open effect window is closed, else every plug-in
   // editor but the kept slot's is torn down (canSaveParams lets it keep its parameters).
   void ClosePluginEditors(bool canSaveParams, int keptSlot);
@@ -1273,14 +1248,12 @@ private:
   // ---- identity and options ----
   void InitIdentity();
   QString m_uid;
-  QString m_sourceUid;
   QString m_notes;
   int64_t m_creationTime = 0;
   TTimeRulerFormat m_timeRulerFormat;
   TOptions m_options;
   TMontageLoadContext* m_pluginLoadContext = nullptr;
 
-  std::function<void()> m_grownRangeHook;
   bool m_grownRangePending = false;
 
   bool m_effectsInstantiated = false;

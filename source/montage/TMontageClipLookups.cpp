@@ -103,13 +103,6 @@ TClip* TMontage::FindClipAt(int mediaType, frame_t position, int track, TClip co
   return nullptr;
 }
 
-void TMontage::GetClipsAt(frame_t position, std::vector<TClip*>& out) const
-{
-  for (auto const& clip : m_clips)
-    if (Holds(*clip, position))
-      out.push_back(clip.get());
-}
-
 TClip* TMontage::FindClipInRange(int mediaType, TFrameRange const& range, int track, int32_t preferredUid,
                                  int* count) const
 {
@@ -138,18 +131,6 @@ TClip* TMontage::FindClipInRange(int mediaType, TFrameRange const& range, int tr
   return preferred ? preferred : best;
 }
 
-TClip* TMontage::FindNextClipFrom(int mediaType, frame_t position, int track, int excludedTrack,
-                                  bool skipFixed, TClip const* except) const
-{
-  TClip* found = nullptr;
-  for (auto const& clip : m_clips)
-    if (clip.get() != except && Takes(*clip, mediaType, track) && clip->m_track != excludedTrack &&
-        !(skipFixed && clip->IsFixed()) && clip->m_start >= position &&
-        (!found || clip->m_start < found->m_start))
-      found = clip.get();
-  return found;
-}
-
 TClip* TMontage::FindFirstClipStartingAtOrAfter(int mediaType, frame_t position, int track) const
 {
   return FindBy(
@@ -159,28 +140,10 @@ TClip* TMontage::FindFirstClipStartingAtOrAfter(int mediaType, frame_t position,
       });
 }
 
-TClip* TMontage::FindFirstClipEndingAtOrAfter(int mediaType, frame_t position) const
-{
-  return FindBy(
-      m_clips, mediaType, -1, [](TClip const& c) { return c.m_end + 1; },
-      [position](frame_t v, frame_t best, bool any) {
-        return v == position ? 2 : v > position && (!any || v < best) ? 1 : 0;
-      });
-}
-
 TClip* TMontage::FindLastClipEndingBefore(int mediaType, frame_t position, int track) const
 {
   return FindBy(
       m_clips, mediaType, track, [](TClip const& c) { return c.m_end + 1; },
-      [position](frame_t v, frame_t best, bool any) {
-        return v == position ? 2 : v < position && (!any || v > best) ? 1 : 0;
-      });
-}
-
-TClip* TMontage::FindLastClipStartingAtOrBefore(int mediaType, frame_t position, int track) const
-{
-  return FindBy(
-      m_clips, mediaType, track, [](TClip const& c) { return c.m_start; },
       [position](frame_t v, frame_t best, bool any) {
         return v == position ? 2 : v < position && (!any || v > best) ? 1 : 0;
       });
@@ -279,11 +242,6 @@ frame_t TMontage::FramesToMs(frame_t frames, frame_t* remainder) const
   if (remainder)
     *remainder = m_sampleRate ? scaled % m_sampleRate : 0;
   return m_sampleRate ? scaled / m_sampleRate : 0;
-}
-
-double TMontage::FramesToMsReal(frame_t frames) const
-{
-  return m_sampleRate ? double(frames) * 1000.0 / m_sampleRate : 0.0;
 }
 
 void TMontage::ComputeClipGaps(bool allTracks)
@@ -515,20 +473,6 @@ int TMontage::SelectForRipple(int ripple, TClip& clip, int flags, bool notify, b
   return counted;
 }
 
-void TMontage::StashSelection(bool save)
-{
-  for (auto const& clip : m_clips)
-  {
-    if (save)
-    {
-      clip->m_marks = clip->IsSelected() ? (clip->m_marks | 2) : (clip->m_marks & ~2);
-      clip->Deselect();
-    }
-    else
-      clip->SetSelected((clip->m_marks & 2) != 0);
-  }
-}
-
 void TMontage::EndLiveClipEdit(bool restore, bool notifyAlways)
 {
   bool changed = false;
@@ -559,16 +503,6 @@ std::vector<TClipPosition> TMontage::MakeMoveRecords(bool selectedOnly, size_t c
   positions.reserve(std::max<size_t>(20, selectedOnly ? capacity : std::max(capacity, m_clips.size())));
   for (auto const& clip : m_clips)
     if ((withFixed || !clip->IsFixed()) && (!selectedOnly || clip->IsSelected()))
-      positions.push_back({clip->m_start, clip->m_track, clip.get()});
-  return positions;
-}
-
-std::vector<TClipPosition> TMontage::SnapshotSelectedClipsExcept(std::vector<TClipPosition> const& list) const
-{
-  std::vector<TClipPosition> positions;
-  for (auto const& clip : m_clips)
-    if (clip->IsSelected() &&
-        std::none_of(list.begin(), list.end(), [&](TClipPosition const& p) { return p.clip == clip.get(); }))
       positions.push_back({clip->m_start, clip->m_track, clip.get()});
   return positions;
 }

@@ -141,18 +141,6 @@ void TMontage::CollectMediaFolders(TFileNameList& folders) const
   }
 }
 
-void TMontage::NotifyPositionValue(frame_t position, double value)
-{
-  SendNotification(kPositionValue, long(position), value);
-}
-
-QString TMontage::GetTitleForText(int options, bool requireUserFileName) const
-{
-  if (requireUserFileName && !HasUserFileName())
-    return QString();
-  return GetTitle(options | 2);
-}
-
 void TMontage::OnClipsChanged()
 {
   m_focusedClip = nullptr;

@@ -29,8 +29,6 @@ public:
   // The older change's held state, so that one undo goes back to before both.
   bool MergeWithPreviousOperation(TOperation& older) override;
 
-  TPluginSlot const& GetHeldSlot() const { return m_heldSlot; }
-
 private:
   // The clip (by its uid) or the track (by its index); null for any other unit.
   TDspUnit* FindOwner() const;

@@ -14,7 +14,6 @@ template<typename T> class IAlgo
 {
 public:
   virtual void SetProcessing(bool processing) = 0;
-  virtual void SetMaxBlockSize(int frames) = 0;
   virtual int SetSampleRate(T sampleRate) = 0;
   // 1: the algorithm does not take arrangements.
   virtual int SetSpeakerArrangement(int inputs, int outputs, int, uint64_t arrangement) = 0;
@@ -39,7 +38,6 @@ public:
   Algo& operator=(Algo const&) = delete;
 
   void SetProcessing(bool processing) override { m_processing = processing; }
-  void SetMaxBlockSize(int frames) override { m_maxBlockSize = frames; }
   int SetSampleRate(T sampleRate) override
   {
     m_sampleRate = sampleRate;
@@ -133,7 +131,6 @@ public:
   virtual void SetBypass(int bypass) { m_bypass = bypass; }
   virtual void ProcessWindow(float** window, int frames) = 0;
 
-  int GetOverlap() const { return m_overlap; }
   int GetHop() const { return m_hop; }
 
 protected:
@@ -163,8 +160,6 @@ public:
 
   virtual void StepSteady(float** block, int frames);
   virtual void StepStartUp(float** block, int frames);
-
-  bool InStartUp() const { return m_inStartUp; }
 
 protected:
   void MoveHistory(float** block);

@@ -193,14 +193,6 @@ void CollectorOverlap::Reset()
   }
 }
 
-void CollectorOverlap::WorkerReset()
-{
-  AcquireBusy();
-  ClearRunningState();
-  m_pending = false;
-  ReleaseBusy();
-}
-
 int CollectorOverlap::SetChannels(int inputs, int outputs)
 {
   if (inputs != outputs || inputs < 1)

@@ -86,8 +86,6 @@ public:
 
   // Runs the pending window's update (worker thread).
   virtual void WorkerUpdate();
-  // Clears the running state (worker thread).
-  virtual void WorkerReset();
 
   void SetWeights(float const* weights, int channels);
   int GetSubBlocks() const { return m_subBlocks; }

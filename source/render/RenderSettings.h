@@ -61,7 +61,6 @@ public:
 
   // "In Place", "Unnamed File" or "Named File" from the two result flags.
   bool IsNamedFile() const { return !inPlace && namedFile; }
-  bool IsUnnamedFile() const { return !inPlace && !namedFile; }
 
   TAudioFileFormatSet formats;
   int32_t rangeKind = ERangeWhole;

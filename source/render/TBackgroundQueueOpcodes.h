@@ -58,8 +58,6 @@ public:
   void AddFramesDone(int64_t frames) { m_framesDone.fetch_add(frames); }
   int64_t GetFramesDone() const { return m_framesDone.load(); }
   int64_t GetFramesTotal() const { return m_framesTotal.load(); }
-  QString const& GetTaskName() const { return m_taskName; }
-  void SetTaskName(QString const& name) { m_taskName = name; }
   TBackgroundQueueOpcodes* GetReaderBlock() const { return m_readerBlock.data(); }
   TBackgroundQueueOpcodes* GetWriterBlock() const { return m_writerBlock.data(); }
   void SetReaderBlock(TBackgroundQueueOpcodes* block) { m_readerBlock = block; }
@@ -71,7 +69,6 @@ private:
   QUuid m_jobId;
   std::atomic<int64_t> m_framesDone{0};
   std::atomic<int64_t> m_framesTotal{0};
-  QString m_taskName;
   QPointer<TBackgroundQueueOpcodes> m_readerBlock;
   QPointer<TBackgroundQueueOpcodes> m_writerBlock;
   bool m_audioDeviceInput = false;
@@ -103,7 +100,6 @@ public:
   TBackgroundQueueOpcodes* GetPartner() const { return m_partner; }
   void SetPartner(TBackgroundQueueOpcodes* partner) { m_partner = partner; }
   // The reader or writer element writes itself here when it is built; not owned.
-  void* GetElement() const { return m_element; }
   void SetElement(void* element) { m_element = element; }
   // The element that receives the block releases it when it is destroyed (the queue builder's reader
   // block); a block made elsewhere stays its maker's.
@@ -111,7 +107,6 @@ public:
   void SetOwnedByElement(bool owned) { m_ownedByElement = owned; }
   // The reader's block: its element has let go of the source when it goes, so its destruction posts
   // the deletion of a render copy.
-  bool IsReaderBlock() const { return m_isReaderBlock; }
   void MarkAsReaderBlock() { m_isReaderBlock = true; }
 
 private:

@@ -1532,7 +1532,7 @@ void TFileOutputTask::OpenOutputs(QStringList* outputNames)
     if (outputNames)
       outputNames->append(m_subTasks.back()->GetResultName().qString());
   }
-  m_creationIndex = s_liveTasks.fetch_add(1);
+  s_liveTasks.fetch_add(1);
 }
 
 int TFileOutputTask::GetLiveTaskCount()

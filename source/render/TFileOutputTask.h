@@ -122,8 +122,6 @@ public:
   // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
   int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
-  // Whether the blocks go through a sample-rate converter on their way to the file.
-  bool ConvertsRate() const { return m_converter != nullptr; }
   bool IsEncoded() const { return m_encoder != nullptr; }
 
   // IFioOutputTask.
@@ -324,13 +322,11 @@ public:
   // Taken at construction; goes into the written-file record.
   QTime GetStartTime() const { return m_startTime; }
 
-  TSamplePattern const& GetInputPattern() const { return m_input; }
   TFileOutputTaskOptions const& GetOptions() const { return m_options; }
   // What the first two input channels stand for when mixed: 0 none, 1 left, 2 right, 3 both sides
   // (a mono input).
   int GetChannelRole(int index) const { return index == 0 || index == 1 ? m_channelRoles[index] : 0; }
-  // The number of tasks alive when this one was made, and now (any thread).
-  int GetCreationIndex() const { return m_creationIndex; }
+  // The number of output tasks alive now (any thread).
   static int GetLiveTaskCount();
   int GetSubTaskCount() const { return int(m_subTasks.size()); }
   TSubTask* GetSubTask(int index) const { return m_subTasks[size_t(index)].get(); }
@@ -372,7 +368,6 @@ private:
   QTime m_startTime;
   TFileOutputTaskOptions m_options;
   int m_channelRoles[2] = {0, 0};
-  int m_creationIndex = 0;
   TAudioFileFormatConfig m_config;
   TSamplePattern m_input;
   TFileCacheInfo m_cacheEntry;

@@ -113,8 +113,6 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
   TQueueEntry reader(RenderReaderPluginRef(), 0);
   reader.params = out.reader->GetRef();
   out.entries.push_back(reader);
-  if (controller)
-    controller->SetTaskName(Tr("Audio Rendering"));
 
   int deviceInputs = 0;
   int resampler = -1;

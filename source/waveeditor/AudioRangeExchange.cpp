@@ -27,7 +27,6 @@ char const kAudioRangeXmlHead[] = "<vst-xml version=\"1.1\">";
 namespace
 {
 int s_systemClipboardAnswer = -1;
-bool s_systemClipboardExternal = false;
 
 QClipboard* SystemClipboard()
 {
@@ -67,7 +66,6 @@ bool ReadFrame(QString const& text, frame_t& value)
 
 void GiveWayToSystemClipboard()
 {
-  s_systemClipboardExternal = true;
   FreeAudioClipboard();
   ClearMontageClipboard();
   g_clipboardSource.Reset(-1);
@@ -318,14 +316,4 @@ void CopyTextToClipboard(QString const& text)
 {
   if (QClipboard* const clipboard = SystemClipboard())
     clipboard->setText(text, QClipboard::Clipboard);
-}
-
-bool IsSystemClipboardExternal()
-{
-  return s_systemClipboardExternal;
-}
-
-void SetSystemClipboardExternal(bool external)
-{
-  s_systemClipboardExternal = external;
 }

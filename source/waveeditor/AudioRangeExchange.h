@@ -50,7 +50,3 @@ QStringList SystemClipboardAudioFiles();
 // Clears the system clipboard / puts the text on it (nothing without a GUI application).
 void ClearSystemClipboard();
 void CopyTextToClipboard(QString const& text);
-
-// Set once the internal clipboards gave way to the system clipboard's content.
-bool IsSystemClipboardExternal();
-void SetSystemClipboardExternal(bool external);

@@ -55,7 +55,6 @@ struct TZoomFactor
   {
     return m_pixelsPerFrame != 0 ? pixel / m_pixelsPerFrame : (pixel + 1) * m_framesPerPixel - 1;
   }
-  bool IsZoomedIn() const { return m_pixelsPerFrame >= 2; }
 };
 
 // A whole-ratio factor (a whole number above 1, or 1/n) strictly beyond the current one; the result

@@ -151,11 +151,6 @@ TWaveTemplateDialog::TWaveTemplateDialog(QWidget* parent, TAudioObject* document
 
 TWaveTemplateDialog::~TWaveTemplateDialog() = default;
 
-bool TWaveTemplateDialog::IsFormatAttached() const
-{
-  return m_useDefFormat->isChecked();
-}
-
 void TWaveTemplateDialog::ShowTemplateFormatTitle()
 {
   m_presetTitle->setText(m_format.GetTitle(true, true));
@@ -186,24 +181,4 @@ void TWaveTemplateDialog::done(int result)
     m_templateName = name;
   }
   QDialog::done(result);
-}
-
-TWaveTemplate* CreateWaveTemplateDocument(QWidget* parent, TAudioObject* document, QString* name,
-                                          bool* created)
-{
-  if (created)
-    *created = false;
-  TWaveTemplateDialog dialog(parent, document);
-  if (dialog.exec() != QDialog::Accepted)
-    return nullptr;
-  if (name)
-    *name = dialog.GetTemplateName();
-  auto* templ = GetWaveTemplateFactory().CreateEmpty();
-  if (document)
-    templ->m_pattern = *document;
-  templ->m_attachFormat = dialog.IsFormatAttached();
-  templ->m_format = dialog.GetFormat();
-  if (created)
-    *created = true;
-  return templ;
 }

@@ -51,7 +51,6 @@ public:
 
   QString const& GetTemplateName() const { return m_templateName; }
   TAudioFileFormatConfig const& GetFormat() const { return m_format; }
-  bool IsFormatAttached() const;
 
 public slots:
   // Runs the format dialog on the working configuration; true when accepted.
@@ -65,8 +64,3 @@ private:
   TAudioObject* m_document = nullptr;
   QString m_templateName;
 };
-
-// Runs the dialog for the document; a new template (owned by the caller) when it was accepted, with
-// the name it was given.
-TWaveTemplate* CreateWaveTemplateDocument(QWidget* parent, TAudioObject* document, QString* name,
-                                          bool* created);

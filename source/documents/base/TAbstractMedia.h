@@ -47,8 +47,6 @@ public:
   // Frames at the given rate.
   virtual frame_t GetMediaLength(int sampleRate) const;
   virtual void EndStream(int readerId) { (void)readerId; }
-  virtual void ReservedHook1() {}
-  virtual void ReservedHook2() {}
   // 16 when the peaks are ready (or there is no file), 4 while they are built.
   virtual int GetPeakState(QWidget* widget, int first, int second, bool flag, TFileName const* name) const;
   virtual void ShowInEditor(frame_t start, frame_t end, frame_t position, bool flag, int placement,
@@ -75,7 +73,6 @@ public:
     (void)end;
   }
   virtual bool GetSamplePattern(TSamplePattern& pattern) const;
-  virtual bool GetSamplePattern2(TSamplePattern& pattern) const { return GetSamplePattern(pattern); }
   virtual int ReservedQuery() const { return 0; }
   virtual TMarkerSequence* GetMediaMarkers() { return nullptr; }
 

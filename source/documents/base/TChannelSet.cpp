@@ -74,7 +74,7 @@ void TChannelSet::SetClassAndType(int32_t channelClass, int32_t type, int32_t co
   layout.SetType(type);
   // The layout service counts an open layout over the mask of eight channels.
   if (layout.CountChannels(0xFF) != count)
-    m_channelType = count == 1 ? ETypeMono : ETypeStereo;
+    m_channelType = TypeForChannelCount(count);
 }
 
 void TChannelSet::SetLayoutType(int32_t type)

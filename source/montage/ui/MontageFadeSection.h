@@ -49,8 +49,6 @@ public:
   TMontageFadeSection(TRibbonControl& ribbon, TRibbonSection* section);
   ~TMontageFadeSection() override;
 
-  TRibbonSection* GetSection() const { return m_section; }
-  TEnvelopeSection& GetEnvelopeSection() { return m_envelopeSection; }
   TFadeShapePart& FadeInPart() { return m_envelopeSection.fadeIn; }
   TFadeShapePart& FadeOutPart() { return m_envelopeSection.fadeOut; }
   QList<TRibbonPanel*> const& FadeInPanels() const { return m_fadeInPanels; }

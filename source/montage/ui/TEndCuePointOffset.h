@@ -24,7 +24,6 @@ public:
   void accept() override;
   // The entered offset in frames, limited to 0 .. one hour.
   long long GetFrames() const;
-  TTimeEditControl* GetOffsetControl() const { return m_offset; }
 
   // Milliseconds to frames rounded to the nearest frame, and back to whole milliseconds (truncated),
   // as the clip keeps them.

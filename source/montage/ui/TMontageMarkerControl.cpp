@@ -350,15 +350,3 @@ void TMontageMarkerControl::showEvent(QShowEvent* event)
   if (m_table->model())
     m_table->resizeColumnsToContents();
 }
-
-void ShowMontageMarkerRow(TMontageMarkerControl* control, int markerId)
-{
-  if (control)
-    control->ShowMarkerRow(markerId);
-}
-
-QItemSelectionModel* GetMontageMarkerSelectionModel(TMarkerListModel* model, QSortFilterProxyModel** proxy,
-                                                    QAbstractItemView** view)
-{
-  return model ? model->GetSelectionModel(proxy, view) : nullptr;
-}

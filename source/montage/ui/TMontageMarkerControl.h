@@ -82,10 +82,3 @@ private:
   TConnectionList m_connections;
   int m_reentrancy = 0;
 };
-
-// The montage table of the registered Markers window scrolls to the Name cell of the marker.
-void ShowMontageMarkerRow(TMontageMarkerControl* control, int markerId);
-// For the montage window's marker commands: the Markers window's view selection model while it shows
-// the model (its proxy and view handed out, either may be null), else the model's own.
-QItemSelectionModel* GetMontageMarkerSelectionModel(TMarkerListModel* model, QSortFilterProxyModel** proxy,
-                                                    QAbstractItemView** view);

@@ -54,6 +54,4 @@ public:
   virtual bool IsCoveredByBackstage() const = 0;
   // The hint line shows the rich text; empty hides it.
   virtual void ShowHintLine(QString const& html) { (void)html; }
-  // The id of the focused marker, -1 when none.
-  virtual int GetFocusedMarkerId() const { return -1; }
 };

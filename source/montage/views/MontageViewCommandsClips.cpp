@@ -41,12 +41,6 @@ QAction const* Executed(const TActionRegistry* registry)
 }
 } // namespace
 
-void ShowNeedSingleClipMessage()
-{
-  AutoCloseMessage_Info(Text("The operation could not be carried out: a single clip needs to be selected."),
-                        2000);
-}
-
 void ShowNoSelectedClipMessage()
 {
   AutoCloseMessage_Info(Text("The operation could not be carried out because there is no selected clip."),

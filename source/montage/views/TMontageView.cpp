@@ -149,6 +149,7 @@ TMontageView::TMontageView(TMontage* montage, QWidget* parent)
   // 11.
   m_statusBar->setProperty("_ambrel_StopLayoutPropagation", true);
   m_hintLabel = new QLabel(m_statusBar);
+  m_hintLabel->setObjectName(QStringLiteral("m_hintLabel"));
   m_hintLabel->setTextFormat(Qt::RichText);
   m_hintLabel->hide();
   // 12.
@@ -313,6 +314,7 @@ void TMontageView::SetupStatusBar()
   m_statusBar->setFixedHeight(23);
   GetProgressControl().Init(m_statusBar);
   m_mousePositionLabel = new QLabel(m_statusBar);
+  m_mousePositionLabel->setObjectName(QStringLiteral("m_mousePositionLabel"));
   m_mousePositionLabel->setText(QStringLiteral(" "));
   m_mousePositionLabel->installEventFilter(this);
   connect(m_trackArea, &TTrackArea::SignalMouseFramePosition, this,
@@ -514,11 +516,6 @@ void TMontageView::EnableEdit(bool enable, int editingType)
     m_hintLabel->hide();
   }
   GetProgressControl().Reset(!enable, editingType);
-}
-
-QPixmap TMontageView::GrabThumbnail()
-{
-  return m_trackArea->grab();
 }
 
 namespace
@@ -735,8 +732,9 @@ void TMontageView::_IncreasedMontageRange()
 {
   if (!m_rangeGrew)
     return;
+  // Only the scroll bar's scope widens: the zoom and what the area shows stay.
   if (m_trackArea->GetZoom().m_factor != 0)
-    RefreshHorizontalControls();
+    UpdateHorizontalScrollBar(m_trackArea->GetScrollPixel(), TrackAreaWidth());
   m_rangeGrew = false;
   UpdateAction("ActMoveCursorToEnd");
 }
@@ -795,7 +793,7 @@ void TMontageView::MoveCursorByPixels(int pixels, bool centre)
 
 bool TMontageView::IsNavigationSuspended() const
 {
-  return m_navigationSuspended || (m_montage && m_montage->IsApplyingSnapshot());
+  return m_montage && m_montage->IsApplyingSnapshot();
 }
 
 void TMontageView::BeginNavigationStep(bool flushFirst, bool immediate)

@@ -47,20 +47,14 @@ public:
 
   TMontage* GetMontage() const;
   TTrackArea* GetTrackArea() const { return m_trackArea; }
-  TTrackHeaders* GetTrackHeaders() const { return m_trackHeader; }
   TTrackLayout& GetTrackLayout() { return m_trackLayout; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
-  QLabel* GetHintLabel() const { return m_hintLabel; }
-  QLabel* GetMousePositionLabel() const { return m_mousePositionLabel; }
   QToolButton* GetMasterSectionButton() const override { return m_bypassButton; }
   TMontageViewDelayedMemento const& GetDelayedMemento() const { return m_memento; }
   // The unique id of the montage's focused marker (0: none), kept for the marker nudges.
   int GetFocusedMarker() const { return m_focusedMarkerId; }
   void SetFocusedMarker(int id) { m_focusedMarkerId = id; }
   bool IsFullyInitialized() const { return m_initialised; }
-  // The zoom of the vertical wheel's maps (frames per pixel horizontally, level factor vertically).
-  TLogMap const& GetHorizontalZoomMap() const { return m_horzZoomMap; }
-  TLogMap const& GetVerticalZoomMap() const { return m_vertZoomMap; }
 
   // Switches the view's twelve subscriptions to the montage's notifications on or off.
   void SubscribeToDocument(bool on);
@@ -75,7 +69,6 @@ public:
   void UpdateTrackHeaderButton(int track, int kind);
 
   void EnableEdit(bool enable, int editingType);
-  QPixmap GrabThumbnail();
   void RedrawContent(bool showCursor) override;
   void SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask) override;
   bool EnsureFrameVisible(frame_t frame, int mode);
@@ -87,8 +80,6 @@ public:
   // A step nests in a pending one; the outermost end records it unless the view state is unchanged.
   void BeginNavigationStep(bool flushFirst, bool immediate) override;
   void EndNavigationStep() override;
-  // Applying a recorded state records nothing.
-  void SetNavigationSuspended(bool suspended) { m_navigationSuspended = suspended; }
   bool IsNavigationSuspended() const;
   // Without a registry they act at once.
   void UndoNavigation(TActionRegistry const* registry);
@@ -142,7 +133,6 @@ public:
   void RelayoutTrackHeaders() override;
   void UpdateAction(char const* name) override;
   bool IsCoveredByBackstage() const override;
-  int GetFocusedMarkerId() const override { return m_focusedMarkerId != 0 ? m_focusedMarkerId : -1; }
 
   // The enabling of the six track-view buttons from the vertical scroll bar and the focused track.
   void UpdateTrackViewButtons();
@@ -526,7 +516,6 @@ private:
   TMontageViewDelayedMemento m_memento;
   std::unique_ptr<TOperation> m_pendingStep;
   int m_navigationNesting = 0;
-  bool m_navigationSuspended = false;
   QLabel* m_mousePositionLabel = nullptr;
   TStatusBarLabel* m_cursorLabel = nullptr;
   TStatusBarLabel* m_rangeLabel = nullptr;
@@ -594,6 +583,4 @@ void InsertPickedFilesIntoActiveMontage(TPickedStuff const& picked);
 // Every clip of the montage without the user's colour takes its automatic colour again; when any
 // changed, the montage's window rebuilds its picture. Whether any changed.
 bool RefreshAutomaticClipColors(TMontage& montage);
-// The auto-closing information messages of the clip commands (2000 ms).
-void ShowNeedSingleClipMessage();
 void ShowNoSelectedClipMessage();

@@ -20,8 +20,6 @@ public:
   ~TObjectWindow() override;
 
   TFlexList<TGuiObject>& GetObjects() { return m_objects; }
-  // Null between presses.
-  TGuiObject* GetCapturedObject() const { return m_captured; }
   TMontage* GetObjectMontage() const { return m_objectMontage; }
   void SetObjectMontage(TMontage* montage) { m_objectMontage = montage; }
   // The first hit-testable object under the point, in list order.

@@ -90,11 +90,6 @@ private:
 };
 } // namespace
 
-QString MagnetKindText(int kind)
-{
-  return MontageMagnetHintText(kind);
-}
-
 TSlotSequence* TrackAreaColumnBuffer()
 {
   return g_columnBuffer;
@@ -583,8 +578,6 @@ bool TTrackArea::UpdateCursor(frame_t position, frame_t previous, int kind, bool
           (mode == 3 || previous == -1 || previousPixel < 0 || previousPixel > w - 40))
       {
         ScrollTo(m_zoom.PixelsToFrames(centred), false);
-        if (m_restorePosition >= 0)
-          m_restorePosition = PixelToPosition(w / 2);
         return true;
       }
     }
@@ -735,11 +728,6 @@ void TTrackArea::MarkMediaViews(void const* media, bool refill)
     }
 }
 
-void TTrackArea::RedrawClipsOfMedia(void const* media)
-{
-  MarkMediaViews(media, false);
-}
-
 void TTrackArea::RedrawVideoClipsAt(frame_t position)
 {
   for (auto const& view : m_clipViews)
@@ -834,12 +822,6 @@ void TTrackArea::SetActiveClip(TClip const* clip)
   m_activeClipId = clip->m_uid;
 }
 
-void TTrackArea::SetRulerGrid(TGridDescription const& grid)
-{
-  m_grid = grid;
-  Redraw(true);
-}
-
 void TTrackArea::OnEndCuePointsChanged()
 {
   RefreshMagnets(kMagnetEndCue);
@@ -905,8 +887,6 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
   case 13:
   {
     frame_t const cursor = m_montage->GetCursorPosition();
-    if (cursor >= m_visibleStart && cursor <= m_visibleEnd)
-      m_cursorPending = true;
     // A cursor that left the view is hidden, so that no line stays where it was.
     UpdateCursor(cursor, -1, 0, false);
     RefreshMagnets(kMagnetCursor);

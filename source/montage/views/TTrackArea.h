@@ -98,8 +98,6 @@ enum ETrackAreaMagnet : int
   kMagnetClipKinds = 1248,
   kMagnetAll = -1
 };
-// The text a dragged position shows when it snaps to a magnet of the kind; empty for another value.
-QString MagnetKindText(int kind);
 
 // The column buffer every track area's painting shares: made when "MonTrackArea" is read at start,
 // deleted when it is written at quit. Null outside that time.
@@ -190,8 +188,6 @@ public:
   bool UpdateCursor(frame_t position, frame_t previous, int kind, bool follow);
   frame_t GetCursorSlotPosition(int kind) const { return m_cursorSlots[kind & 1].position; }
   int GetCursorSlotPixel(int kind) const { return m_cursorSlots[kind & 1].pixel; }
-  bool IsCursorPending() const { return m_cursorPending; }
-  void SetCursorPending(bool pending) { m_cursorPending = pending; }
 
   // ---- redraw and dirty marking ----
   void Redraw(bool markCache);
@@ -203,13 +199,10 @@ public:
   void RedrawHeaderBand();
   void RedrawMarkerBand();
   void GetClipRect(TClip const* clip, bool refresh);
-  void RedrawClipsOfMedia(void const* media);
   void RedrawVideoClipsAt(frame_t position);
   void RedrawTimeSelection(TFrameRange old, int track);
   void SetActiveClip(TClip const* clip);
   int GetActiveClipId() const { return m_activeClipId; }
-  void SetRulerGrid(TGridDescription const& grid);
-  TGridDescription const& GetRulerGrid() const { return m_grid; }
   void OnEndCuePointsChanged();
   TCachedImage& GetCache() { return m_cache; }
   // What was asked to be repainted since the last call (diagnostics and tests).
@@ -256,7 +249,6 @@ public:
   std::vector<TClipView*> const& GetRowClipViews(int row) const;
   TClipView* FindClipView(TClip const* clip) const;
   QVector<int>& GetGridPositions() { return m_gridPositions; }
-  TTimeRulerPainter* GetTimeRuler() const { return m_timeRuler.get(); }
   TMagnetArray* GetMagnets() const { return m_magnets.get(); }
 
   // ---- state the mouse tools and drag and drop set ----
@@ -265,19 +257,15 @@ public:
     m_draggedClipView = view;
     m_snappingFilter = snappingFilter;
   }
-  TClipView* GetDraggedClipView() const { return m_draggedClipView; }
   void SetMenuOpen(bool open) { m_menuOpen = open; }
   bool IsMenuOpen() const { return m_menuOpen; }
   void SetZoomTool(bool on) { m_zoomTool = on; }
   bool IsZoomTool() const { return m_zoomTool; }
-  frame_t GetRestorePosition() const { return m_restorePosition; }
-  void SetRestorePosition(frame_t position) { m_restorePosition = position; }
   TMouseCursorHandler& GetCursorHandler() { return m_cursorHandler; }
   // The snap indicator of a dragged position: a line at the column over the row (-1 every row);
   // column -1 removes it. The painting draws it.
   void SetSnapIndicator(int column, int row, int indicatorKind);
   int GetSnapIndicatorColumn() const { return m_snapColumn; }
-  int GetSnapIndicatorRow() const { return m_snapRow; }
   int GetSnapIndicatorKind() const { return m_snapKind; }
 
   // ---- hit test, hints, menus and mouse tools ----
@@ -343,7 +331,6 @@ public:
   static QString HintToHtml(QString text);
   QString const& GetLastHintText() const { return m_lastHint; }
   void ShowPositionInfo(QString const& label, frame_t position);
-  void ShowLengthInfo(QString const& label, frame_t length);
   void ShowRangeInfo(QString const& label1, QString const& label2, frame_t start, frame_t length);
   QString FormatPositionHint(QString const& name, frame_t position, TMarker const* marker) const;
   // The gesture a press starts (none for a menu, a lock question or an empty place).
@@ -397,7 +384,6 @@ public:
   TMagneticAction* GetDragSnapper() const { return m_dragSnapper; }
   // The drop line: shown while the row slot is not 0 (row + 1, or -1 over every row).
   bool IsDropLineShown() const { return m_dropRow != 0; }
-  int GetDropLineX() const { return m_dropX; }
   // Ends a running drag's snapping without a drop (the headers hand their drops over).
   void EndDropSnapping();
   // A drop handed over from another widget (the track headers), in this area's coordinates.
@@ -530,12 +516,10 @@ private:
   int m_dropX = 0, m_dropTop = 0, m_dropBottom = 0;
   int m_activeClipId = -1;
   int m_wheelDepth = 0;
-  frame_t m_restorePosition = -1;
   int m_dropTrack = -1;
   frame_t m_dropPosition = 0;
   TMagneticAction* m_dragSnapper = nullptr;
   bool m_dropAllowed = false;
-  bool m_cursorPending = false;
   TCursorSlot m_cursorSlots[2];
   bool m_laidOutOnce = false;
   TClipView* m_draggedClipView = nullptr;

@@ -232,13 +232,6 @@ void TTrackArea::ShowPositionInfo(QString const& label, frame_t position)
     SetHintText(QStringLiteral("{I}  ") + label + QLatin1Char(' ') + m_montage->FormatTime(position));
 }
 
-void TTrackArea::ShowLengthInfo(QString const& label, frame_t length)
-{
-  if (m_montage)
-    SetHintText(QStringLiteral("{I}  ") + label + QLatin1Char(' ') +
-                m_montage->GetTimeRulerFormatRecord().LengthToString(length));
-}
-
 void TTrackArea::ShowRangeInfo(QString const& label1, QString const& label2, frame_t start, frame_t length)
 {
   if (!m_montage)

@@ -32,14 +32,8 @@ frame_t TTrackArea::EnsurePositionVisible(frame_t position, int mode)
   if (mode < 0)
     target = std::max<frame_t>(position - length / 2, 0);
   else
-  {
-    // The next repaint shows the edit cursor's overlay where it now goes.
-    SetCursorPending(true);
     target = mode == 1 ? position + 1 + margin - length : position - margin;
-  }
   ScrollTo(std::max<frame_t>(target, 0), true);
-  if (m_restorePosition >= 0)
-    m_restorePosition = m_visibleStart + GetVisibleLength() / 2;
   return m_visibleStart;
 }
 

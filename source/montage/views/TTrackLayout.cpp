@@ -75,10 +75,7 @@ bool TTrackLayout::Layout(int first, int last, int count, TAudioTrack const* kee
   int start = first >= 0 ? first : m_firstTrack;
   if (count < 1)
   {
-    if (m_availableHeight == m_laidOutHeight)
-      count = m_trackCount;
-    else
-      count = m_preferredCount >= 0 ? m_preferredCount : m_trackCount;
+    count = m_trackCount;
   }
   count = std::max(1, count);
   int lastTrack = last >= 0 ? last : start + count - 1;
@@ -236,7 +233,6 @@ bool TTrackLayout::Layout(int first, int last, int count, TAudioTrack const* kee
     --m_reentrancy;
     m_window->RelayoutTrackHeaders();
   }
-  m_foldCount = -1;
   m_rowCount = static_cast<int>(m_rows.size());
   if (m_trackArea != nullptr)
     m_trackArea->SetDirty(true);

@@ -81,22 +81,13 @@ public:
   int GetTop() const { return m_top; }
   void SetTop(int top) { m_top = top; }
   int GetBottomMargin() const { return m_bottomMargin; }
-  void SetBottomMargin(int margin) { m_bottomMargin = margin; }
   int GetAvailableHeight() const { return m_availableHeight; }
   void SetAvailableHeight(int height) { m_availableHeight = height; }
-  int GetLaidOutHeight() const { return m_laidOutHeight; }
-  int GetPreferredCount() const { return m_preferredCount; }
-  void SetPreferredCount(int count) { m_preferredCount = count; }
-  int GetFoldCount() const { return m_foldCount; }
-  void SetFoldCount(int count) { m_foldCount = count; }
-  int GetNavigationDepth() const { return m_navigationDepth; }
   void BeginNavigation() { ++m_navigationDepth; }
   void EndNavigation() { --m_navigationDepth; }
-  bool IsUpdatingScrollBar() const { return m_reentrancy > 0; }
 
   TTrackArea* GetTrackArea() const { return m_trackArea; }
   void SetTrackArea(TTrackArea* area) { m_trackArea = area; }
-  QWidget* GetHeaderWidget() const { return m_headerWidget; }
   void SetHeaderWidget(QWidget* widget) { m_headerWidget = widget; }
   TMontage* GetMontage() const { return m_montage; }
   ITrackAreaWindow* GetWindow() const { return m_window; }
@@ -108,8 +99,6 @@ private:
   int m_trackCount = 4;
   std::vector<TTrackRow> m_rows;
   int m_navigationDepth = 0;
-  int m_preferredCount = -1;
-  int m_foldCount = -1;
   int m_availableHeight = 0;
   int m_laidOutHeight = -1;
   TTrackArea* m_trackArea = nullptr;

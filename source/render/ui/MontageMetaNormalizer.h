@@ -42,8 +42,6 @@ public:
 
 public slots:
   void _LoudnessMode();
-  void _LoudnessMode_2() {}
-  void _LoudnessMode_3() {}
   void _PeakType();
   void _PeakType_2();
   void _PeakType_3();

@@ -130,14 +130,6 @@ TRenderUiHelper::~TRenderUiHelper()
 
 // ---- binding ----
 
-void TRenderUiHelper::SetModeButtons(QAbstractButton* first, QAbstractButton* second, bool)
-{
-  m_modeButtons[0] = first;
-  m_modeButtons[1] = second;
-  if (first)
-    first->setChecked(true);
-}
-
 void TRenderUiHelper::SetInPlaceButton(QRadioButton* button, QAction* action)
 {
   m_inPlace = button;

@@ -43,8 +43,6 @@ public:
   explicit TRenderUiHelper(bool inBackstage, QObject* parent = nullptr);
   ~TRenderUiHelper() override;
 
-  // Binding: each host calls these once, in its own order.
-  void SetModeButtons(QAbstractButton* first, QAbstractButton* second, bool connectButtons);
   void SetInPlaceButton(QRadioButton* button, QAction* action = nullptr);
   void SetUnnamedFileButton(QRadioButton* button);
   void SetNamedFileButton(QRadioButton* button);

@@ -23,7 +23,6 @@ public:
   bool CanApply() override;
 
   TSilenceConfig const& GetConfig() const { return m_config; }
-  int GetDesiredDestination() const { return m_desiredDestination; }
 
 public slots:
   void _TargetChanged() override;

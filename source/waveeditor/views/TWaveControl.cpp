@@ -720,13 +720,6 @@ void TWaveControl::ShowRange(std::pair<frame_t, frame_t> range, int margin, bool
     SetVisibleRange({start, end}, width, true);
 }
 
-void TWaveControl::ShowRangeWithMargin(frame_t start, frame_t end, int percent)
-{
-  if (end < start)
-    return;
-  ShowRange({start, end}, 100 - percent, false, false);
-}
-
 bool TWaveControl::EnsureFrameVisible(frame_t frame, int mode)
 {
   int const width = SceneWidth();
@@ -860,11 +853,6 @@ void TWaveControl::RedrawUnlessCovered()
 QString TWaveControl::PositionText(frame_t frame) const
 {
   return m_scene->GetRulerFormat().PositionToString(frame, true, 0);
-}
-
-QString TWaveControl::LengthText(frame_t frames) const
-{
-  return m_scene->GetRulerFormat().LengthToString(frames);
 }
 
 void TWaveControl::wheelEvent(QWheelEvent* event)

@@ -59,7 +59,6 @@ public:
   TScrollBar* GetVertScrollBar() const { return m_vertScrollBar; }
   QtThumbWheel* GetHorzZoom() const { return m_horzZoom; }
   QtThumbWheel* GetVertZoom() const { return m_vertZoom; }
-  TLogMap const& GetHorzZoomMap() const { return m_horzZoomMap; }
   TLogMap const& GetVertZoomMap() const { return m_vertZoomMap; }
   // Position and scroll range (extent - page) of the vertical scroll bar.
   void GetVerticalScroll(int64_t* position, int64_t* range) const;
@@ -70,7 +69,6 @@ public:
   bool SetZoom(frame_t frame, int pixel, bool centre, bool refreshWheel, double factor);
   void SetZoomCentred(double factor);
   void ShowRange(std::pair<frame_t, frame_t> range, int margin, bool onlyIfOutside, bool separateStep);
-  void ShowRangeWithMargin(frame_t start, frame_t end, int percent);
   bool EnsureFrameVisible(frame_t frame, int mode);
   bool EnsureFrameCentred(frame_t frame) { return EnsureFrameVisible(frame, -1); }
   bool EnsureCurrentPositionVisible();
@@ -101,10 +99,7 @@ public:
   void UpdateVertScrollBar(TScrollBar::TMetrics const* metrics, double zoom);
   void OnSceneWidthChanged(int width);
 
-  virtual void Hook() {}
   virtual QString PositionText(frame_t frame) const;
-  virtual QString LengthText(frame_t frames) const;
-  virtual QString SecondLengthText(frame_t frames) const { return LengthText(frames); }
 
   // Remote-control steps: speed 0 fine, 1 normal, 2 coarse; a signed amount.
   void ZoomBySteps(int speed, double steps);
@@ -124,7 +119,6 @@ public:
   // immediate steps are the "IM" kind.
   void BeginNavigationStep(bool forceNew, bool immediate);
   void EndNavigationStep();
-  bool IsNavigationStepOpen() const { return m_pendingStep != nullptr; }
   // The pane's view state now: document cursor, selection and edit channels, the surface's visible
   // range and vertical zoom, every restore flag set.
   TWaveControlSnapshot CaptureSnapshot(int kind) const;

@@ -177,12 +177,6 @@ void TWaveScene::_ForceUpdate()
   update();
 }
 
-void TWaveScene::_ForceUpdateWithoutDataChange()
-{
-  m_buffer->MarkStale();
-  update();
-}
-
 void TWaveScene::_UpdatedSampleRate()
 {
   if (m_document && m_document->m_sampleRate > 0)

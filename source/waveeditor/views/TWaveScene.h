@@ -75,7 +75,6 @@ public:
   void SetVerticalZoom(double factor);
   void SetVerticalOffset(double offset);
   double GetVerticalZoom() const { return m_verticalZoom.zoom; }
-  double GetVerticalOffset() const { return m_verticalZoom.offset; }
   bool IsVerticalZoomReset() const;
   int GetDisplayIndex() const { return m_displayIndex; }
   // 0 is the only display; any other index is taken as 0.
@@ -149,7 +148,6 @@ public:
   TTimeRulerFormat& GetRulerFormat() { return m_rulerFormat; }
   TTimeRulerFormat const& GetRulerFormat() const { return m_rulerFormat; }
   TWaveColumnCache& GetColumnCache() { return *m_columns; }
-  TWaveSurfaceBuffer& GetSurfaceBuffer() { return *m_buffer; }
   // Whole redraws of the surface buffer so far (diagnostics and tests).
   int GetBufferRedrawCount() const { return m_bufferRedraws; }
 
@@ -176,7 +174,6 @@ public:
   void SetRangeBoxVisible(bool visible);
   void SetSnapIndicator(uint64_t mask, int x);
   uint64_t GetSnapIndicatorMask() const { return m_snapMask; }
-  QVector<QPoint>& GetZoomTrail() { return m_trail; }
 
   // The transport's play range and anchor as the transport bar hands them over (mask 1 the range
   // part, 2 the anchor part); the ruler strip shows them.
@@ -217,7 +214,6 @@ public slots:
   void _PostedDropEvent(ShMimeData mimeData);
   void _ForceUpdate(EChange change);
   void _ForceUpdate();
-  void _ForceUpdateWithoutDataChange();
   void _UpdatedSampleRate();
 
 protected:

@@ -182,6 +182,7 @@ void TWaveView::SetupStatusBar()
             &TWaveView::_ChangedMouseFramePosition);
 
   m_cursorLabel = NewCursorLabel(m_statusBar);
+  m_cursorLabel->setObjectName(QStringLiteral("m_cursorLabel"));
   connect(m_cursorLabel, &TStatusBarLabel::SignalLeftClick, this,
           [this] { RunCommandSlot(m_mainWaveControl, "_ActMoveCursorCustom"); });
   connect(m_cursorLabel, &TStatusBarLabel::SignalRightClick, this,
@@ -192,6 +193,7 @@ void TWaveView::SetupStatusBar()
           });
 
   m_selectionLabel = new TStatusBarLabel(m_statusBar);
+  m_selectionLabel->setObjectName(QStringLiteral("m_selectionLabel"));
   m_selectionLabel->setToolTip(tr("Audio Selection Indicator"));
   m_selectionLabel->setWhatsThis(
       EnsureRichText(tr("Displays the total audio length, or the length of a range, if selected.") +
@@ -210,6 +212,7 @@ void TWaveView::SetupStatusBar()
 
   m_zoomLabel = NewZoomLabel(m_statusBar, CommandWhatsThis("ActZoomCustom"),
                              tr("Menu with various zooming functions."));
+  m_zoomLabel->setObjectName(QStringLiteral("m_zoomLabel"));
   connect(m_zoomLabel, &TStatusBarLabel::SignalLeftClick, m_mainWaveControl, &TWaveControl::_WaveZoomMenu);
   connect(m_zoomLabel, &TStatusBarLabel::SignalRightClick, this,
           [this] { RunCommandSlot(m_mainWaveControl, "_ActZoomCustom"); });
@@ -217,6 +220,7 @@ void TWaveView::SetupStatusBar()
           &TWaveView::_UpdatedSceneZoomingX);
 
   m_propertiesLabel = new TStatusBarLabel(m_statusBar);
+  m_propertiesLabel->setObjectName(QStringLiteral("m_propertiesLabel"));
   m_propertiesLabel->SetIconByName(QStringLiteral("info 12"));
   m_propertiesLabel->setToolTip(tr("Audio File Properties"));
   m_propertiesLabel->setWhatsThis(

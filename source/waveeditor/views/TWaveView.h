@@ -44,13 +44,7 @@ public:
   TWaveScene* GetMainScene() const;
   // Null while the overview pane is collapsed away.
   TWaveScene* GetOverviewScene() const;
-  TSplitter* GetSplitter() const { return m_waveControls; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
-  QLabel* GetMousePositionLabel() const { return m_mousePositionLabel; }
-  TStatusBarLabel* GetCursorLabel() const { return m_cursorLabel; }
-  TStatusBarLabel* GetSelectionLabel() const { return m_selectionLabel; }
-  TStatusBarLabel* GetZoomLabel() const { return m_zoomLabel; }
-  TStatusBarLabel* GetPropertiesLabel() const { return m_propertiesLabel; }
   QToolButton* GetMasterSectionButton() const override { return m_masterSectionButton; }
 
   void SetSyncViews(bool on, TWaveControl* pane);
@@ -105,8 +99,6 @@ public:
   bool GetControlSnapshot(TWaveControlSnapshot& snapshot) const override;
   void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) override;
   IMarkerPositionSnap const* GetMarkerPositionSnap() const override;
-
-  void SetPendingScrollFrame(frame_t frame) { m_pendingScrollFrame = frame; }
 
 signals:
   void SignalNewTimeFormat(int timeFormat);

@@ -416,7 +416,6 @@ TEST(ApplicationActionsTest, SystemClipboardWithAudioOrFilesReplacesTheInternalC
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.what);
-    SetSystemClipboardExternal(false);
     g_audioClipboard = new TWave(nullptr);
     QPointer<TWave> const clipboardDocument(g_audioClipboard);
     g_montageClipboardTrackIndex = 3;
@@ -425,13 +424,11 @@ TEST(ApplicationActionsTest, SystemClipboardWithAudioOrFilesReplacesTheInternalC
     QGuiApplication::clipboard()->setMimeData(c.data());
     ASSERT_TRUE(ProcessUntil([&] { return refreshed.size() == 2; }));
     EXPECT_EQ(QStringList({"ActPasteWave", "ActPasteInMontage"}), refreshed);
-    EXPECT_EQ(c.givesWay, IsSystemClipboardExternal());
     EXPECT_EQ(c.givesWay, clipboardDocument.isNull());
     EXPECT_EQ(c.givesWay ? -1 : 3, g_montageClipboardTrackIndex);
     FreeAudioClipboard();
   }
   QGuiApplication::clipboard()->clear();
-  SetSystemClipboardExternal(false);
   g_montageClipboardTrackIndex = -1;
 }
 

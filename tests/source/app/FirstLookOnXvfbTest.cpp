@@ -317,7 +317,7 @@ TEST(FirstLookOnXvfb, VbrMp3ShowsItsAverageBitRate)
     ASSERT_NE(harness.OpenFiles({path}), nullptr);
     auto* const view = qobject_cast<TWaveView*>(g_waveSignaler.GetActiveView());
     ASSERT_NE(view, nullptr);
-    QAbstractButton* const label = view->GetPropertiesLabel();
+    QAbstractButton* const label = view->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel"));
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return label->text().contains("kbps"); }));
     QRegularExpressionMatch const rate = QRegularExpression(R"(\[(\d+) kbps\])").match(label->text());
     ASSERT_TRUE(rate.hasMatch()) << label->text().toStdString();

@@ -290,11 +290,14 @@ TEST(MontageCommandsOnXvfb, TheCustomEndCuePointSwitchedOnInTheRibbonAsksForItsO
                           : QStringList();
        },
        [dialog] { return dialog() && TMainWindowHarness::IsSeenAt(dialog()); }},
-      {[dialog] { return TMainWindowHarness::ClickOn(dialog()->GetOffsetControl()); },
+      {[dialog] {
+         return TMainWindowHarness::ClickOn(
+             dialog()->findChild<TTimeEditControl*>(QStringLiteral("m_offset")));
+       },
        [dialog, &initial]
        {
-         initial = dialog()->GetOffsetControl()->text();
-         return dialog()->GetOffsetControl()->hasFocus();
+         initial = dialog()->findChild<TTimeEditControl*>(QStringLiteral("m_offset"))->text();
+         return dialog()->findChild<TTimeEditControl*>(QStringLiteral("m_offset"))->hasFocus();
        }},
       {[] {
          return QStringList{"key", "--clearmodifiers", "ctrl+a"};
@@ -305,7 +308,7 @@ TEST(MontageCommandsOnXvfb, TheCustomEndCuePointSwitchedOnInTheRibbonAsksForItsO
        },
        [dialog, &typed, &shot]
        {
-         typed = dialog()->GetOffsetControl()->text();
+         typed = dialog()->findChild<TTimeEditControl*>(QStringLiteral("m_offset"))->text();
          shot = TMainWindowHarness::Screenshot("MontageEndCueOffsetOnXvfb.png");
          return true;
        }},

@@ -78,7 +78,9 @@ TEST(MontageDropsAndHeadersOnXvfb, AFileDropsOnATrackAndTheHeadersFoldMuteAndLow
   ASSERT_TRUE(more);
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(more, more->rect().center()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->GetTrackLayout().GetRowCount() == 2; }));
-  TTrackHeaders& headers = *view->GetTrackHeaders();
+  auto* const shownHeaders = view->findChild<TTrackHeaders*>(QStringLiteral("m_trackHeader"));
+  ASSERT_TRUE(shownHeaders);
+  TTrackHeaders& headers = *shownHeaders;
   // Undo and redo through the montage window's own command handlers, each waited on until it took
   // effect: the main window's Undo command stays disabled for a montage made by a command (its
   // history changes do not reach the workspace's action refresh), which this path does not mend.

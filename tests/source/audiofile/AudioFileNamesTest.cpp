@@ -94,15 +94,7 @@ TEST(AudioFileNamesTest, SinglesFollowThePairsAndTheRulesDecide)
       single.ParseSingleUnion(Names({"/m/B.wav", "/m/A_L.wav", "/m/A_R.wav"}), true).titles.isEmpty());
   EXPECT_EQ(single.ParseSingleUnion(Names({"/m/A_L.wav", "/m/A_R.wav"}), true).titles.size(), 2);
 
-  TAudioFileNameUnionParser const& parser = GetAudioFileNameUnionParser();
-  QString key;
-  EXPECT_TRUE(parser.IsSplitMonoFileName(QStringLiteral("/m/Voice_R.wav"), 1, &key));
-  EXPECT_EQ(key, QStringLiteral("Voice.wav"));
-  EXPECT_FALSE(parser.IsSplitMonoFileName(QStringLiteral("/m/Voice_R.wav"), 0));
-  EXPECT_EQ(parser.GetSplitMonoSuffix(0), QStringLiteral("-L"));
-  EXPECT_EQ(parser.GetSplitMonoSuffix(1), QStringLiteral("-R"));
-
-  // Unusable rules join nothing; without rules the suffixes fall back.
+  // Unusable rules join nothing, and neither does an empty rule list.
   TAudioFileNameUnionParser custom;
   custom.rules[1].right = QStringLiteral("l");
   EXPECT_TRUE(custom.Parse(Names({"/m/A_L.wav", "/m/A_R.wav"}), false).isEmpty());
@@ -114,8 +106,6 @@ TEST(AudioFileNamesTest, SinglesFollowThePairsAndTheRulesDecide)
   }
   custom.rules.clear();
   EXPECT_TRUE(custom.Parse(Names({"/m/A_L.wav", "/m/A_R.wav"}), false).isEmpty());
-  EXPECT_FALSE(custom.IsSplitMonoFileName(QStringLiteral("/m/A_L.wav"), 0));
-  EXPECT_EQ(custom.GetSplitMonoSuffix(1), QStringLiteral("-R"));
 }
 
 TEST(AudioFileNamesTest, RulesTravelThroughTheSettings)

@@ -95,12 +95,6 @@ TEST_F(AudioFileTypesTest, IdsNamesAndDefaultExtensions)
   // A module names its own type and gives its key as the default extension.
   EXPECT_EQ(AudioFileTypeName(27, FindFioPlugin(27)), "MPEG-4 Audio");
   EXPECT_EQ(DefaultExtensionOf(27), "m4a");
-  EXPECT_EQ(ChooserGroupOfKind(3), EChooserPcm);
-  EXPECT_EQ(ChooserGroupOfKind(17), EChooserLossy);
-  EXPECT_EQ(ChooserGroupOfKind(13), EChooserLossless);
-  EXPECT_EQ(ChooserGroupOfKind(21), EChooserAlternateLossless);
-  EXPECT_EQ(ChooserGroupOfKind(11), EChooserModuleRule);
-  EXPECT_EQ(ChooserGroupOfKind(10001), EChooserNone);
 }
 
 TEST_F(AudioFileTypesTest, KindPredicates)
@@ -109,14 +103,9 @@ TEST_F(AudioFileTypesTest, KindPredicates)
   {
     SCOPED_TRACE(kind);
     EXPECT_EQ(IsMetaDataCapableKind(kind), kind == 3 || kind == 8 || kind == 27);
-    EXPECT_EQ(IsCompressedStreamKind(kind), kind == 7 || kind == 8 || kind == 16);
     EXPECT_EQ(IsUnsigned8BitKind(kind, 8), kind == 3);
     EXPECT_FALSE(IsUnsigned8BitKind(kind, 16));
   }
-  for (char const* raw : {"raw", "PCM", "$$$", "Bin"})
-    EXPECT_TRUE(IsRawExtension(raw)) << raw;
-  for (char const* other : {"wav", "", "raw2"})
-    EXPECT_FALSE(IsRawExtension(other)) << other;
   EXPECT_EQ(SplitExtensionList(" a |b;;\tc ,d"), (QStringList{"a", "b", "c", "d"}));
 }
 

@@ -56,9 +56,7 @@ TEST_F(FioPluginsTest, WithoutModulesOnlyTheProgramsFormatsAreKnown)
   Load();
   BuildOpenableExtensions();
   EXPECT_TRUE(GetFioPlugins().isEmpty());
-  EXPECT_EQ(GetKnownAudioExtensions(), "wav|aif|aiff|au|snd|bin|raw|pcm|ulaw|alaw|w64");
   EXPECT_EQ(GetKnownAudioExtensionsUtf16(), QStringLiteral("wav|aif|aiff|au|snd|bin|raw|pcm|ulaw|alaw|w64"));
-  EXPECT_EQ(GetOpenableExtensions().size(), 11);
   EXPECT_TRUE(IsKnownAudioExtension("WAV"));
   EXPECT_TRUE(IsKnownAudioExtension("w64"));
   EXPECT_FALSE(IsKnownAudioExtension("ai"));
@@ -89,7 +87,8 @@ TEST_F(FioPluginsTest, ModulesRegisterInOrderWithTheirFiltersAndExtensions)
   EXPECT_EQ(modules[1]->saveFilter, "{hid}Hidden Lossless (lossless) (*.hid;*.hdn)|*.hid;*.hdn");
 
   // Known extensions: each once, "aif" already there.
-  EXPECT_EQ(GetKnownAudioExtensions(), "wav|aif|aiff|au|snd|bin|raw|pcm|ulaw|alaw|w64|tst|tsx|hid|hdn");
+  EXPECT_EQ(GetKnownAudioExtensionsUtf16(),
+            QStringLiteral("wav|aif|aiff|au|snd|bin|raw|pcm|ulaw|alaw|w64|tst|tsx|hid|hdn"));
   EXPECT_TRUE(IsKnownAudioExtension("TSX"));
 
   // The hidden module stays out of the save filters.

@@ -231,7 +231,7 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
   {
     SCOPED_TRACE(c.incoming);
     QString text = QString::fromUtf8(c.existing);
-    EXPECT_EQ(MergeText(text, QString::fromUtf8(c.incoming)), c.changed);
+    EXPECT_EQ(MergeMetaText(text, QString::fromUtf8(c.incoming)), c.changed);
     EXPECT_EQ(text, QString::fromUtf8(c.result));
   }
 
@@ -272,8 +272,8 @@ TEST(MetaDataBlockTest, IxmlHelpers)
   TIxmlPairs const pairs = ReadIxmlVendorValues(ixml);
   ASSERT_EQ(pairs.size(), 2);
   EXPECT_EQ(GetIxmlProjectPath(pairs), QStringLiteral("/p/x.prj"));
-  EXPECT_EQ(GetIxmlAssetLength(pairs), 12.5);
-  EXPECT_EQ(GetIxmlAssetStartTime(pairs), 0);
+  EXPECT_EQ(GetZidAssetLength(pairs), 12.5);
+  EXPECT_EQ(GetZidAssetStartTime(pairs), 0);
   EXPECT_TRUE(ReadIxmlVendorValues("<BWFXML><NAME>x</NAME><TOLVARINE></TOLVARINE></BWFXML>").isEmpty());
   EXPECT_TRUE(ReadIxmlVendorValues("<BWFXML></BWFXML>").isEmpty());
   EXPECT_TRUE(ReadIxmlVendorValues("<TOLVARINE><ATTR_LIST><ATTR>").isEmpty());

@@ -224,12 +224,6 @@ TEST_F(PeakFilesTest, ValidPeakFileIsMappedNotRebuiltAndDamagedOnesAreRebuilt)
     EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
     EXPECT_NE(file->GetPeakData(-1).mapping, nullptr);
     EXPECT_EQ(QFileInfo(peak).lastModified().toTime_t(), old.toTime_t());
-    // The peak file is one of the object's own files, a file of the same name opened elsewhere is not.
-    EXPECT_TRUE(file->OwnsFileObject(file->GetFile()));
-    EXPECT_TRUE(file->OwnsFileObject(file->GetPeakData(-1).file));
-    TFile other(TFileName(peak), TFile::kReadOnly);
-    EXPECT_FALSE(file->OwnsFileObject(&other));
-    EXPECT_FALSE(file->OwnsFileObject(nullptr));
   }
 
   auto put32 = [](QByteArray& b, int at, uint32_t v) { std::memcpy(b.data() + b.size() - 280 + at, &v, 4); };
@@ -508,12 +502,10 @@ TEST_F(PeakFilesTest, FailedWorkerBuildLeavesNoPeakFileAndWaitsForAForcedCall)
   ASSERT_TRUE(QFile::remove(path));
   EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 1, nullptr, &requester, false, false, nullptr), 0);
   ASSERT_TRUE(RunMessagesUntil([&] { return file->GetPeakData(-1).state.load() == EPeakIdle; }));
-  EXPECT_FALSE(file->ArePeaksEnabled());
   EXPECT_FALSE(file->GetPeakData(-1).IsAvailable());
   EXPECT_FALSE(QFile::exists(GetPeakFileName(-1, TFileName(path)).qString()));
   EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 1, nullptr, &requester, false, false, nullptr), -1);
   EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 1, nullptr, &requester, false, true, nullptr), 0);
-  EXPECT_TRUE(file->ArePeaksEnabled());
   ASSERT_TRUE(RunMessagesUntil([&] { return file->GetPeakData(-1).state.load() == EPeakIdle; }));
 }
 

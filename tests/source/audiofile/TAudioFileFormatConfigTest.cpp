@@ -351,14 +351,6 @@ TEST_F(TAudioFileFormatConfigTest, ChannelModeHelpers)
   EXPECT_EQ(ChannelCountOfChannelMode(8, 6, 2), 1);
   EXPECT_EQ(ChannelCountOfChannelMode(9, 6, 0), -1);
   EXPECT_EQ(ChannelCountOfChannelMode(10, 6, 0), 6);
-  EXPECT_TRUE(IsMonoPerFileMode(8));
-  EXPECT_FALSE(IsMonoPerFileMode(10));
-  EXPECT_TRUE(IsMonoPerFileMode(42));
-  int32_t perFile = -1;
-  EXPECT_EQ(OutputFileCountOfChannelMode(7, 0, &perFile), 2);
-  EXPECT_EQ(perFile, 2);
-  EXPECT_EQ(OutputFileCountOfChannelMode(10, 0, &perFile), 1);
-  EXPECT_EQ(perFile, 0);
 
   QStringList names;
   GetChannelModeFileNames(QStringLiteral("/out/take.wav"), names, 7);

@@ -556,19 +556,3 @@ TEST_F(TAudioFileTest, EnteringAndLeavingTheListIsAnnounced)
   EXPECT_EQ(notices, 2);
   TAudioFile::GetListPublisher().Unsubscribe(0, &CountNotice, &notices);
 }
-
-TEST_F(TAudioFileTest, AChunkOfTheFileIsFoundOrTakenOut)
-{
-  TAudioFile file;
-  file.GetChunkList().Append(new Riff::Chunk(Riff::FourCC("junk"), QByteArray("ab")));
-  file.GetChunkList().Append(new Riff::Chunk(Riff::FourCC("smpl"), QByteArray("cd")));
-  EXPECT_EQ(FindFileChunk(file, Riff::FourCC("none"), true), nullptr);
-  Riff::Chunk* const found = FindFileChunk(file, Riff::FourCC("smpl"), false);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->DataBytes(), "cd");
-  EXPECT_EQ(file.GetChunkList().Find(Riff::FourCC("smpl")), found);
-  std::unique_ptr<Riff::Chunk> const taken(FindFileChunk(file, Riff::FourCC("smpl"), true));
-  EXPECT_EQ(taken.get(), found);
-  EXPECT_EQ(file.GetChunkList().Find(Riff::FourCC("smpl")), nullptr);
-  EXPECT_NE(file.GetChunkList().Find(Riff::FourCC("junk")), nullptr);
-}

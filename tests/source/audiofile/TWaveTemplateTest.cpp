@@ -122,6 +122,6 @@ TEST(TWaveTemplateTest, TemplateFilesRoundTripAndRefuseOthers)
   EXPECT_EQ(fromPartial.m_format.Compare(TAudioFileFormatConfig()), 0);
 
   EXPECT_STREQ(TWaveTemplateFactory::kKindName, "WaveTemplate");
-  std::unique_ptr<TWaveTemplate> created(GetWaveTemplateFactory().CreateEmpty());
+  std::unique_ptr<TWaveTemplate> created(TWaveTemplateFactory().CreateEmpty());
   EXPECT_TRUE(created->m_attachFormat);
 }

@@ -320,9 +320,6 @@ TEST_F(VirtualAudioFileTest, QueriesOverSources)
 
   wave.InsertSegment(Segment(0, 0, 10), 500);
   EXPECT_EQ(wave.GetWholeSourceFile(&channel), nullptr);
-  TFileName name;
-  EXPECT_EQ(wave.GetLongestSourceFile(&name), 1000);
-  EXPECT_EQ(name.qString(), QString("take2.wav"));
 
   QVector<TVirtualWave> channels;
   channels.append(wave);

@@ -735,7 +735,6 @@ TEST_F(WaveTest, ReplaceARangeWithAnotherDocument)
   EXPECT_EQ(target.GetChannels()[1].GetHead()->next->length, 50);
   EXPECT_EQ(source.GetLength(), 0);
   EXPECT_TRUE(target.UsesAudioFile(files[1]));
-  EXPECT_EQ(target.GetLongestSourceFileName().qString(), QString("file1.wav"));
 }
 
 TEST_F(WaveTest, AudioChangesReachTheMediaInterface)
@@ -795,7 +794,7 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   g_montageDeletionCount = 0;
   DiscardedMontageFolders().clear();
   EXPECT_FALSE(QFile::exists(markerPath));
-  EXPECT_TRUE(file->IsMarkedForDeletion());
+  EXPECT_TRUE(file->IsCondemned());
   EXPECT_EQ(file->GetUserCount(), 0);
 }
 
@@ -906,12 +905,8 @@ TEST_F(WaveTest, TheFormatADocumentIsSavedIn)
   }
   g_keepAudioFileFormat = false;
   g_DefaultAudioFileFormat = nullptr;
-  // Headerless files have no header; a type record copies whole from its file.
+  // Headerless files have no header.
   TAudioFileType raw(EFileTypeRawLittle, EFileTypeRawLittle);
   wave.GetFileType() = raw;
   EXPECT_FALSE(wave.HasFileHeader());
-  TAudioFileType copied;
-  copied.AssignFrom(*wave.GetAudioFile(0));
-  EXPECT_EQ(copied.type, wave.GetAudioFile(0)->GetTypeRecord().type);
-  EXPECT_EQ(copied.kind, wave.GetAudioFile(0)->GetTypeRecord().kind);
 }

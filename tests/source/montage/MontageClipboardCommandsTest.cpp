@@ -91,7 +91,6 @@ TEST_F(MontageClipboardCommandsTest, CopiedClipsPasteAsOneStepAndTheClearingReac
 
   ClearMontageClipboard();
   EXPECT_EQ(GetMontageClipboard(), nullptr);
-  EXPECT_EQ(GetMontageClipboardCompanion(), nullptr);
   EXPECT_EQ(g_montageClipboardTrackIndex, -1);
 }
 

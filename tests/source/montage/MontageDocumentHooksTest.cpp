@@ -11,6 +11,7 @@
 #include "core/runtime/TOperation.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/MediaFileLinks.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <QCoreApplication>
 
@@ -172,24 +173,28 @@ TEST(MontageCursor, TheViewsSetterTellsWhetherTheCursorMoved)
   montage.UnsubscribeAll(recorder);
 }
 
-TEST(MontageGrownRange, SeveralGrowthsGiveOneLaterCall)
+TEST(MontageGrownRange, SeveralGrowthsGiveTheWindowOneLaterCall)
 {
   TSelectingMontage montage;
-  int calls = 0;
-  montage.SetGrownRangeHook([&calls] { ++calls; });
+  montage_test::TFakeWindow window;
+  // Without a window growing calls nobody.
   TClip* const first = AddClip(montage, 0, 999);
-  AddClip(montage, 0, 1999);
-  EXPECT_EQ(calls, 0);
   QCoreApplication::processEvents();
-  EXPECT_EQ(calls, 1);
+  montage.SetWindow(&window);
+  AddClip(montage, 0, 1999);
+  AddClip(montage, 0, 2999);
+  EXPECT_EQ(window.grownRanges, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.grownRanges, 1);
   // A shrinking end leaves the largest one: no call.
   montage.RemoveClip(first, false, false);
   AddClip(montage, 0, 10);
   QCoreApplication::processEvents();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(window.grownRanges, 1);
   AddClip(montage, 0, 5000);
   QCoreApplication::processEvents();
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(window.grownRanges, 2);
+  montage.SetWindow(nullptr);
 }
 
 TEST(MontageHistoryHooks, AnOperationSignalsADataChangeAndAnHistoryChangeToo)

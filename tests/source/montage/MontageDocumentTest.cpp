@@ -70,7 +70,6 @@ TEST(MontageDocument, ANewMontageStartsWithTheDocumentedOptions)
       << montage.GetUid().toStdString();
   EXPECT_EQ(montage.GetUid().size(), 38);
   EXPECT_NE(montage.GetUid(), other.GetUid());
-  EXPECT_TRUE(montage.GetSourceUid().isEmpty());
   EXPECT_GT(montage.GetCreationTime(), 0);
 }
 
@@ -90,7 +89,6 @@ TEST(MontageDocument, ACopyHasItsOwnUidTheSourcesOptionsAndNoContent)
 
   TMontage copy(source, nullptr);
   EXPECT_NE(copy.GetUid(), source.GetUid());
-  EXPECT_EQ(copy.GetSourceUid(), source.GetUid());
   EXPECT_EQ(HistoryName(copy), "Audio Montage");
   EXPECT_TRUE(copy.IsChanged());
   EXPECT_EQ(copy.m_sampleRate, 96000);
@@ -109,7 +107,6 @@ TEST(MontageDocument, ACopyHasItsOwnUidTheSourcesOptionsAndNoContent)
   // A copy that belongs to another document is not a new unsaved one.
   TMontage owned(source, &source);
   EXPECT_FALSE(owned.IsChanged());
-  EXPECT_EQ(owned.GetSourceUid(), source.GetUid());
 }
 
 TEST(MontageDocument, TheRenderFormatGoesThroughBothStoredForms)

@@ -68,7 +68,7 @@ public:
   void RedrawTrackRow(int) override { ++redraws; }
   void SetDirty(bool) override {}
   void ShowFocusedClip(TClip const*) override {}
-  void OnGrownRange() override {}
+  void OnGrownRange() override { ++grownRanges; }
   void SetVisibleRange(frame_t, frame_t, int, bool) override {}
   bool RefuseLockedTrack(int) override { return false; }
   void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
@@ -105,6 +105,7 @@ public:
   }
 
   int redraws = 0;
+  int grownRanges = 0;
   bool hasArea = false;
   frame_t visibleStart = 0;
   frame_t visibleEnd = -1;

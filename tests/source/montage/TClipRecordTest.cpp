@@ -270,11 +270,9 @@ TEST_P(TClipForms, IdsOutsideTheUsableRangeAreRefused)
       EXPECT_EQ(clip.m_siblingUid, 0) << c.stored;
       EXPECT_EQ(clip.m_group, 0) << c.stored;
     }
-    // The counters never run past the bound, so new ids stay usable.
+    // The counter never runs past the bound, so new ids stay usable.
     int32_t const next = TClip::NextClipId();
     EXPECT_TRUE(next >= 1 && next <= TClip::kMaxId) << c.stored;
-    int32_t const nextGroup = TClip::NextGroupId();
-    EXPECT_TRUE(nextGroup >= 1 && nextGroup <= TClip::kMaxId) << c.stored;
     // A clip follows its media entry's uid when the entry's was refused.
     EXPECT_EQ(clip.m_mediaUid, 7) << c.stored;
     EXPECT_TRUE(clip.m_track >= 0 && clip.m_track <= TClip::kMaxTrack) << c.stored;

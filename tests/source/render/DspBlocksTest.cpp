@@ -121,7 +121,6 @@ TEST(DspBlocks, OverlapWindowsGrowThroughStartUpThenSlide)
   std::vector<std::vector<float>> const expected = {{1},          {1, 2},       {1, 2, 3},
                                                     {1, 2, 3, 4}, {2, 3, 4, 5}, {3, 4, 5, 6}};
   EXPECT_EQ(stage.windows, expected);
-  EXPECT_FALSE(stage.InStartUp());
   stage.SetBypass(1);
   stage.Analyse(in, 2);
   EXPECT_EQ(stage.windows.size(), expected.size());

@@ -830,7 +830,6 @@ TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
     tasks.push_back(std::make_unique<TFileOutputTask>(config, nullptr, nullptr, c.input, -1, &name, options));
     EXPECT_EQ(c.left, tasks.back()->GetChannelRole(0));
     EXPECT_EQ(c.right, tasks.back()->GetChannelRole(1));
-    EXPECT_EQ(before + int(tasks.size()) - 1, tasks.back()->GetCreationIndex());
     EXPECT_EQ(name.qString(), names.value(int(tasks.size()) - 1));
   }
   EXPECT_EQ(before + 3, TFileOutputTask::GetLiveTaskCount());
@@ -874,7 +873,6 @@ TEST(FileOutputTaskTest, AnOutputAtAnotherRateIsConverted)
     TFileOutputTaskOptions options;
     options.resamplingMode = c.mode;
     TFileOutputTask task(config, nullptr, nullptr, input, c.frames, &name, options);
-    ASSERT_TRUE(task.GetSubTask(0)->ConvertsRate());
     for (int done = 0; done < c.frames; done += 1500)
     {
       float const* pointers[2] = {rows[0].data() + done, rows[1].data() + done};

@@ -66,7 +66,6 @@ TEST_F(RenderQueueEngineTest, TheQueueIsFollowedByItsControllerAndFoundByItsDocu
   EXPECT_EQ(int(id), builder->GetController()->GetThreadId());
   EXPECT_EQ(int(id), job->m_queueId);
   EXPECT_EQ(QStringLiteral("Take 1"), builder->GetController()->GetTitle());
-  EXPECT_EQ(QStringLiteral("Audio Rendering"), builder->GetController()->GetTaskName());
   ASSERT_TRUE(WaitFor([this] { return blocksGiven.load() == 2; }));
   EXPECT_TRUE(ExistAudioQueuerControllerFor(job->m_jobId));
 

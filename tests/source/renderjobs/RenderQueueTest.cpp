@@ -87,7 +87,6 @@ TEST_F(RenderQueueTest, ANewFilesFadeTakesTheFirstFreePlaceAndTheOthersGo)
   EXPECT_EQ(m_elements.reader, m_elements.writer->GetPartner());
   EXPECT_EQ(m_elements.reader, m_controller->GetReaderBlock());
   EXPECT_EQ(m_elements.writer, m_controller->GetWriterBlock());
-  EXPECT_EQ(QStringLiteral("Audio Rendering"), m_controller->GetTaskName());
   // Every block holds the job and the controller.
   for (TBackgroundQueueOpcodes* block : m_elements.blocks)
   {

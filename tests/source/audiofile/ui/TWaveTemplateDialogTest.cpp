@@ -19,7 +19,6 @@ TEST(TWaveTemplateDialogTest, RefusesANameWithNothingValidInIt)
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Audio File Template"));
   EXPECT_EQ(dialog.m_buttonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("Save"));
   EXPECT_EQ(dialog.m_properties->text(), QStringLiteral("<b>Stereo, 24 bit, 96 kHz</b>"));
-  EXPECT_FALSE(dialog.IsFormatAttached());
   EXPECT_EQ(dialog.GetFormat().m_sampleRate, 96000);
 
   dialog.show();

@@ -84,7 +84,7 @@ protected:
   {
     auto* file = new TAudioFile();
     static_cast<TSamplePattern&>(*file) = TSamplePattern(EFormatInt16, channels, true, rate);
-    file->SetNumFrames(frames);
+    file->SetLength(frames);
     files.push_back(file);
     return file;
   }

@@ -41,7 +41,7 @@ TEST(TEndCuePointOffsetTest, TheFieldShowsFramesUpToOneHour)
   TEndCuePointOffset dialog(nullptr, TEndCuePointOffset::MsToFrames(1500, 44100), 44100);
   EXPECT_EQ(dialog.objectName(), QString("EndCuePointOffset"));
   EXPECT_EQ(dialog.windowTitle(), QString("End Cue Point Offset"));
-  TTimeEditControl* field = dialog.GetOffsetControl();
+  TTimeEditControl* field = dialog.findChild<TTimeEditControl*>(QStringLiteral("m_offset"));
   EXPECT_EQ(field->objectName(), QString("m_offset"));
   EXPECT_EQ(field->whatsThis(), QString("Fixed position of the cue point, from the end of the clip."));
   EXPECT_EQ(dialog.GetFrames(), 66150);
@@ -71,7 +71,7 @@ TEST(TEndCuePointOffsetTest, OkWithATextTheFieldCannotReadKeepsTheDialogOpenOnIt
 {
   TEndCuePointOffset dialog(nullptr, TEndCuePointOffset::MsToFrames(2000, 44100), 44100);
   dialog.show();
-  TTimeEditControl* const field = dialog.GetOffsetControl();
+  TTimeEditControl* const field = dialog.findChild<TTimeEditControl*>(QStringLiteral("m_offset"));
   QString const shown = field->text();
   QPushButton* const ok = dialog.findChild<QDialogButtonBox*>("m_buttonBox")->button(QDialogButtonBox::Ok);
   // Not in the field's format: the typed text stays for the user to correct, nothing is accepted.

@@ -351,21 +351,21 @@ TEST(MontageEndCueOffsetTest, TheEnteredOffsetIsKeptByTheClipInWholeMilliseconds
     // Answers the dialog once it runs; polls until then.
     QTimer answer;
     answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout,
-                     [&]
-                     {
-                       auto* const dialog =
-                           qobject_cast<TEndCuePointOffset*>(QApplication::activeModalWidget());
-                       if (!dialog)
-                         return;
-                       answer.stop();
-                       shown = dialog->GetFrames();
-                       dialog->GetOffsetControl()->SetInitValueInt64(c.entered);
-                       if (c.accept)
-                         dialog->accept();
-                       else
-                         dialog->reject();
-                     });
+    QObject::connect(
+        &answer, &QTimer::timeout,
+        [&]
+        {
+          auto* const dialog = qobject_cast<TEndCuePointOffset*>(QApplication::activeModalWidget());
+          if (!dialog)
+            return;
+          answer.stop();
+          shown = dialog->GetFrames();
+          dialog->findChild<TTimeEditControl*>(QStringLiteral("m_offset"))->SetInitValueInt64(c.entered);
+          if (c.accept)
+            dialog->accept();
+          else
+            dialog->reject();
+        });
     answer.start();
     EditEndCuePointOffset();
     answer.stop();

@@ -140,7 +140,7 @@ TEST_F(MontageViewTest, TheFormHoldsItsWidgetsUnderTheirNames)
   EXPECT_EQ(view.GetStatusBar()->objectName(), QStringLiteral("m_statusBar"));
   EXPECT_EQ(view.GetStatusBar()->height(), 23);
   EXPECT_TRUE(view.GetStatusBar()->property("_ambrel_StopLayoutPropagation").toBool());
-  EXPECT_GE(view.GetTrackHeaders()->minimumWidth(), TTrackHeaders::GetDefaultWidth());
+  EXPECT_GE(Child<TTrackHeaders>(view, "m_trackHeader")->minimumWidth(), TTrackHeaders::GetDefaultWidth());
 }
 
 TEST_F(MontageViewTest, TheViewHearsExactlyTheTwelveCodesUntilItCloses)
@@ -215,6 +215,24 @@ TEST_F(MontageViewTest, AResizeOfTheTrackAreaToTheSameWidthRunsNothing)
   EXPECT_EQ(bar->GetMetrics().page, wider);
 }
 
+TEST_F(MontageViewTest, AMontageThatGrowsWidensWhatItsViewScrollsOver)
+{
+  AddClips(1);
+  TMontageView view(m_montage.get());
+  view.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  auto* const bar = view.findChild<TScrollBar*>(QStringLiteral("m_horzScrollBar"));
+  ASSERT_TRUE(bar);
+  ASSERT_NE(view.GetTrackArea()->GetZoom().m_factor, 0);
+  int64_t const before = bar->GetMetrics().extent;
+  // A clip far past the end: once the edit is done the scroll bar reaches it.
+  AddAudioClip(*m_montage, m_media.get(), 0, 40 * 44100, 0, 44099);
+  QCoreApplication::processEvents();
+  EXPECT_GE(bar->GetMetrics().extent, view.GetTrackArea()->GetZoom().FramesToPixels(41 * 44100 - 1));
+  EXPECT_GT(bar->GetMetrics().extent, before);
+}
+
 TEST_F(MontageViewTest, TheHintShowsInTheStatusBarUntilEditingStops)
 {
   TMontageView view(m_montage.get());
@@ -244,8 +262,9 @@ TEST_F(MontageViewTest, TheHintEndsLeftOfTheMousePositionTextAndALongOneIsCutWit
   view.resize(1000, 400);
   view.show();
   QCoreApplication::processEvents();
-  QLabel* const hint = view.GetHintLabel();
-  QLabel* const position = view.GetMousePositionLabel();
+  auto* const hint = Child<QLabel>(view, "m_hintLabel");
+  auto* const position = Child<QLabel>(view, "m_mousePositionLabel");
+  ASSERT_TRUE(hint && position);
   view.GetTrackArea()->SignalMouseFramePosition(view.GetTrackArea(), 148000, 0);
   QCoreApplication::processEvents();
   ASSERT_FALSE(position->text().trimmed().isEmpty());
@@ -456,7 +475,6 @@ TEST_F(MontageViewTest, TheTrackViewButtonsAreEnabledByTheShownTracksAndTheFocus
 TEST_F(MontageViewTest, LevelZoomPresetsTakeTheNearestIndexOfTheVerticalMap)
 {
   TMontageView view(m_montage.get());
-  EXPECT_EQ(view.GetVerticalZoomMap().count, 100);
   struct TCase
   {
     void (TMontageView::*command)(TActionRegistry const*);

@@ -297,14 +297,6 @@ TEST_F(TTrackAreaTest, AScriptedPlayCursorPagesOrScrollsTheView)
   }
 }
 
-TEST_F(TTrackAreaTest, ARestorePositionFollowsTheMiddleOfAScrolledView)
-{
-  MontagePreferences().scrollOnPlay = 3;
-  m_area.SetRestorePosition(5);
-  m_area.UpdateCursor(2000, 1990, 1, true);
-  EXPECT_EQ(m_area.GetRestorePosition(), m_area.PixelToPosition(500));
-}
-
 TEST_F(TTrackAreaTest, TheEditCursorOutsideTheViewIsHidden)
 {
   m_area.UpdateCursor(500, -1, 0, false);
@@ -371,12 +363,9 @@ TEST_F(TTrackAreaTest, TheWheelActsByItsModifierKeys)
 TEST_F(TTrackAreaTest, AMovedEditCursorIsShownOrHidden)
 {
   m_montage.SetCursor(400, BProgramAction);
-  EXPECT_TRUE(m_area.IsCursorPending());
   EXPECT_EQ(m_area.GetCursorSlotPixel(0), 400);
-  m_area.SetCursorPending(false);
   m_area.TakeRequestedRepaint();
   m_montage.SetCursor(50000, BProgramAction);
-  EXPECT_FALSE(m_area.IsCursorPending());
   EXPECT_EQ(m_area.GetCursorSlotPixel(0), -1);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty()) << "the old line goes";
 }
@@ -668,32 +657,6 @@ TEST_F(TTrackAreaTest, MediaAndClipNotificationsMarkTheViews)
   EXPECT_TRUE(view->m_refresh);
   EXPECT_EQ(m_area.TakeRequestedRepaint(), QRegion(view->GetRect()));
   clip->m_media = nullptr;
-}
-
-TEST_F(TTrackAreaTest, EveryMagnetKindHasItsText)
-{
-  struct TCase
-  {
-    int kind;
-    char const* text;
-  };
-  TCase const cases[] = {
-      {1, "Time"},
-      {2, "Source Marker"},
-      {4, "Right Selection Edge"},
-      {8, "Left Selection Edge"},
-      {16, "Cursor"},
-      {32, "End cue point"},
-      {64, "Left Clip Edge"},
-      {128, "Right Clip Edge"},
-      {256, "Start of Audio Montage"},
-      {512, "Marker"},
-      {1024, "Cue point"},
-      {3, ""},
-  };
-  for (TCase const& c : cases)
-    EXPECT_EQ(MagnetKindText(c.kind), QString(c.text)) << c.kind;
-  EXPECT_EQ(kMagnetClipKinds, 32 + 64 + 128 + 1024);
 }
 
 TEST(TTrackAreaColumnBufferTest, IsMadeAndFreedWithItsSetting)

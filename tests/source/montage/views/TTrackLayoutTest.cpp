@@ -127,8 +127,6 @@ TEST_F(TTrackLayoutTest, UnfoldedRowsShareWhatTheFoldedOnesLeave)
   EXPECT_EQ(m_layout.RowAt(2).bottom, 357);
   EXPECT_EQ(m_layout.RowAt(1).offsetBefore, 150);
   EXPECT_EQ(m_layout.RowAt(1).offsetAfter, 167);
-  EXPECT_EQ(m_layout.GetLaidOutHeight(), 317);
-  EXPECT_EQ(m_layout.GetFoldCount(), -1);
 
   // A height divisor halves a row's share.
   m_montage.GetTrack(2)->m_heightDivisor = 2;

@@ -427,7 +427,6 @@ TEST_F(TrackAreaFileDropTest, AudioFilesOnTheSystemClipboardArePastedIntoTheMont
 
   clipboard->clear();
   RefreshSystemClipboardAudio();
-  SetSystemClipboardExternal(false);
 }
 
 // The drop reports its own point, which the X server's drag may give from an earlier move than the

@@ -103,7 +103,9 @@ TEST_F(PaneCommandsToolsTest, AudioPropertiesReachTheWindowsSlot)
         dialog->m_bits->setCurrentIndex(FindComboValue(dialog->m_bits, 16));
         dialog->accept();
       });
-  emit m_views.back()->GetPropertiesLabel()->SignalAnyClick(nullptr);
+  emit m_views.back()
+      ->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel"))
+      ->SignalAnyClick(nullptr);
   EXPECT_EQ(document.GetSignedBitCount(), 16);
 
   // No audio file window: nobody answers.

@@ -35,7 +35,6 @@
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
-#include "source/waveeditor/views/SnapshotNumberIcons.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -182,11 +181,15 @@ TEST_F(WaveViewTest, FirstLayoutShowsTheWholeShortFileAndTheFirstSecondsOfALongO
   // The overview shows the whole file.
   EXPECT_GE(Last(Overview()), document->GetLength() - 1);
   // Status bar: the zoom text, the length without selection.
-  EXPECT_EQ(view->GetZoomLabel()->text(), Scene(Main())->GetZoom().ToString());
-  EXPECT_EQ(view->GetSelectionLabel()->GetIconName(), QStringLiteral("horizontal_ruler 12"));
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel"))->text(),
+            Scene(Main())->GetZoom().ToString());
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"))->GetIconName(),
+            QStringLiteral("horizontal_ruler 12"));
   document->SelectRange(1000, 44099, 1, false, true);
-  EXPECT_EQ(view->GetSelectionLabel()->GetIconName(), QStringLiteral("wave_selection 12"));
-  EXPECT_EQ(view->GetSelectionLabel()->text(), Scene(Main())->GetRulerFormat().LengthToString(43100));
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"))->GetIconName(),
+            QStringLiteral("wave_selection 12"));
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"))->text(),
+            Scene(Main())->GetRulerFormat().LengthToString(43100));
 }
 
 // A file opened as the program opens it (the factory's default memento) has no selection: the label
@@ -194,7 +197,7 @@ TEST_F(WaveViewTest, FirstLayoutShowsTheWholeShortFileAndTheFirstSecondsOfALongO
 TEST_F(WaveViewTest, AFileOpensWithoutSelectionAndAStoredSelectionComesBack)
 {
   Open(s_stereo, nullptr, TWaveFactory().CreateDefaultDocMemento());
-  TStatusBarLabel* label = view->GetSelectionLabel();
+  TStatusBarLabel* label = view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"));
   EXPECT_EQ(document->GetSelection(), std::make_pair(frame_t(-1), frame_t(-2)));
   EXPECT_EQ(label->GetIconName(), QStringLiteral("horizontal_ruler 12"));
   EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(88200));
@@ -214,7 +217,7 @@ TEST_F(WaveViewTest, AFileOpensWithoutSelectionAndAStoredSelectionComesBack)
   DeleteCondemnedAudioFiles();
 
   Open(s_stereo, nullptr, stored);
-  label = view->GetSelectionLabel();
+  label = view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"));
   EXPECT_EQ(document->GetSelection(), std::make_pair(frame_t(100), frame_t(44199)));
   EXPECT_EQ(label->GetIconName(), QStringLiteral("wave_selection 12"));
   EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(44100));
@@ -723,9 +726,13 @@ TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches
   }
   g_playThroughMasterSection = before;
   // The properties: format and rate.
-  EXPECT_TRUE(view->GetPropertiesLabel()->text().contains(QStringFromSampleRate(44100)));
-  EXPECT_EQ(view->GetCursorLabel()->GetIconName(), QStringLiteral("edit_cursor 12"));
-  EXPECT_EQ(view->GetZoomLabel()->GetIconName(), QStringLiteral("zoom 12"));
+  EXPECT_TRUE(view->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel"))
+                  ->text()
+                  .contains(QStringFromSampleRate(44100)));
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel"))->GetIconName(),
+            QStringLiteral("edit_cursor 12"));
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel"))->GetIconName(),
+            QStringLiteral("zoom 12"));
 }
 
 namespace
@@ -817,15 +824,16 @@ TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
     QStringList parts;
   };
   TText const texts[] = {
-      {view->GetCursorLabel(),
+      {view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel")),
        {"Displays audio information where the mouse cursor hovers.",
         "<b>Left click:</b> Open a dialog to edit",
         "<b>Right click:</b> Scroll the display to make the edit cursor visible."}},
-      {view->GetSelectionLabel(), {"if selected.<br><br><b>Left click:</b> Zoom to the range."}},
-      {view->GetZoomLabel(),
+      {view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel")),
+       {"if selected.<br><br><b>Left click:</b> Zoom to the range."}},
+      {view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel")),
        {"(pixels: samples)<br><br><b>Left click:</b> Open a dialog to edit the zoom factor.",
         "<b>Right click:</b> Menu with various zooming functions."}},
-      {view->GetPropertiesLabel(),
+      {view->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel")),
        {"(according to the file header).<br><br><b>Left click:</b> Audio properties"}},
   };
   for (TText const& t : texts)
@@ -841,32 +849,35 @@ TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
   // shows the whole file.
   document->SetCursor(50 * 44100, BUserIntent);
   ASSERT_GT(50 * 44100, Last(Main()));
-  QTest::mouseClick(view->GetCursorLabel(), Qt::RightButton);
+  QTest::mouseClick(view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel")), Qt::RightButton);
   EXPECT_LE(First(Main()), 50 * 44100);
   EXPECT_GE(Last(Main()), 50 * 44100);
-  QTest::mouseClick(view->GetSelectionLabel(), Qt::LeftButton);
+  QTest::mouseClick(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel")), Qt::LeftButton);
   EXPECT_EQ(First(Main()), 0);
   EXPECT_GE(Last(Main()), document->GetLength() - 1);
 
   // The four fields are one group, the bypass button stands alone; an operation holding the window
   // shows the progress bar in place of the fields.
-  EXPECT_TRUE(view->GetZoomLabel()->property("_ambrel_ButtonGroup").toBool());
+  EXPECT_TRUE(view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel"))
+                  ->property("_ambrel_ButtonGroup")
+                  .toBool());
   EXPECT_FALSE(view->GetMasterSectionButton()->property("_ambrel_ButtonGroup").toBool());
   QProgressBar* const bar = view->GetProgressControl().GetBar();
   ASSERT_TRUE(bar);
   EXPECT_FALSE(bar->isVisibleTo(view.get()));
   view->EnableEdit(false, 1);
   EXPECT_TRUE(bar->isVisibleTo(view.get()));
-  EXPECT_FALSE(view->GetCursorLabel()->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel"))->isVisibleTo(view.get()));
   view->EnableEdit(true, 1);
   EXPECT_FALSE(bar->isVisibleTo(view.get()));
-  EXPECT_TRUE(view->GetCursorLabel()->isVisibleTo(view.get()));
+  EXPECT_TRUE(view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel"))->isVisibleTo(view.get()));
 
   // A file of a codec with a bit rate shows it.
-  QString const plain = view->GetPropertiesLabel()->text();
+  QString const plain = view->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel"))->text();
   document->GetFileType().properties.bitRate = 320000;
   view->_UpdatedAudioProperties();
-  EXPECT_EQ(view->GetPropertiesLabel()->text(), plain + " [320 kbps]");
+  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel"))->text(),
+            plain + " [320 kbps]");
 }
 
 TEST_F(WaveViewTest, TheTabShowsTheSpeakerWhilePlayingAndTheThemeRedrawsIt)
@@ -1083,14 +1094,14 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   view->SetGestureTool(-1);
   EXPECT_EQ(view->GetTool(), 1);
   // The main pane can never be collapsed.
-  EXPECT_FALSE(view->GetSplitter()->isCollapsible(1));
+  EXPECT_FALSE(view->findChild<TSplitter*>(QStringLiteral("m_waveControls"))->isCollapsible(1));
   view.reset();
 
   // Without the overview preference the overview starts collapsed.
   bool const before = g_wavePref.OpenWaveWithOverView;
   g_wavePref.OpenWaveWithOverView = false;
   Open(s_mono);
-  EXPECT_TRUE(view->GetSplitter()->IsCollapsed(0));
+  EXPECT_TRUE(view->findChild<TSplitter*>(QStringLiteral("m_waveControls"))->IsCollapsed(0));
   EXPECT_EQ(view->GetOverviewScene(), nullptr);
   g_wavePref.OpenWaveWithOverView = before;
   view.reset();
@@ -1118,21 +1129,6 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   Overview()->_SyncViews(true);
   EXPECT_EQ(First(Main()), First(Overview()));
   EXPECT_EQ(Last(Main()), Last(Overview()));
-}
-
-TEST(SnapshotNumberIconsTest, LoadingTheSettingsDrawsBothListsOnce)
-{
-  TAutoSetting::Load("Icons");
-  for (bool checked : {false, true})
-  {
-    QList<QIcon> const& icons = GetSnapshotNumberIcons(checked);
-    ASSERT_EQ(icons.size(), 4);
-    for (QIcon const& icon : icons)
-      EXPECT_FALSE(icon.pixmap(16).isNull());
-  }
-  // Loading again replaces them rather than adding.
-  TAutoSetting::Load("Icons");
-  EXPECT_EQ(GetSnapshotNumberIcons(false).size(), 4);
 }
 
 TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
@@ -1167,7 +1163,7 @@ TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
     window.resize(1000, 600);
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(window.GetSplitter()->IsCollapsed(0), c.collapsed);
+    EXPECT_EQ(window.findChild<TSplitter*>(QStringLiteral("m_waveControls"))->IsCollapsed(0), c.collapsed);
   }
   g_wavePref.openWaveWithOverViewInExtraTabGroup = before;
 }
