@@ -7,7 +7,7 @@ Starts the program on a virtual X display of its own (Xvfb, 1600x1000) with a fr
 a 10 s stereo Wave file on the command line, waits until the start is over (the plug-in scan of a
 first start included: two seconds in a row below 5% of a core), then reads the process's CPU time
 (user + system, /proc/PID/stat) over the given seconds (default 20). The edit cursor blinks all that
-time; nothing else should run. Goal: at most 0.3% of a core.
+time; nothing else should run.
 The reference, measured the same way in the same rounds (interleaved, medians printed): the bare
 window of the start-up benchmark (bare_qapplication) with an empty timer of the program's regular
 period, 10 ms, which the program keeps from its main window's start to its quit. Each wake of a
@@ -35,6 +35,17 @@ tick = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
+    """The process's CPU time: its threads' run time in nanoseconds where the kernel keeps it
+    (schedstat), else user + system in clock ticks, too coarse for an idle window over seconds."""
+    total, exact = 0, True
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as stat:
+                total += int(stat.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        exact = False
+    if exact:
+        return total / 1e9
     with open("/proc/%d/stat" % pid) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / tick
@@ -103,8 +114,9 @@ finally:
     server.terminate()
     server.wait()
 ours_median, bare_median = statistics.median(ours), statistics.median(bare)
-print("%-46s %6.2f%% of a core over %.0f s (goal: at most 0.3%%)" % ("idle window with a file open", ours_median,
-                                                                       seconds))
+print("%-46s %6.2f%% of a core over %.0f s" % ("idle window with a file open", ours_median, seconds))
 print("%-46s %6.2f%% of a core" % ("bare window with an empty %d ms timer" % regular_timer_ms, bare_median))
 print("%-46s %6.2f%% of a core (%d round%s)" % ("the program above the reference", ours_median - bare_median,
                                                rounds, "" if rounds == 1 else "s"))
+print("%-46s %6.2f (goal: at most 1.5)" % ("ratio to the reference", ours_median / bare_median if bare_median > 0 else 0.0))
+print("load average %.1f %.1f %.1f" % os.getloadavg())

@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -76,5 +77,24 @@ void WaitWhileProcessingApplicationEvents(int milliseconds, QEventLoop::ProcessE
   }
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec(flags);
+}
+
+void WaitForThreadWhileProcessingApplicationEvents(QThread* thread, int milliseconds,
+                                                   QEventLoop::ProcessEventsFlags flags)
+{
+  if (milliseconds <= 0 || !thread)
+    return;
+  if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance())
+  {
+    thread->wait(static_cast<unsigned long>(milliseconds));
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  // Connected before the look: an end between the two still wakes the loop.
+  QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  if (thread->isFinished())
+    return;
   loop.exec(flags);
 }

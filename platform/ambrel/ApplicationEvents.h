@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 class QObject;
+class QThread;
 
 // Calls the target's slot (or invokable method) without arguments by name ("_Quit" or "_Quit()"),
 // after the current event when delayMs is 0, else once delayMs have passed. Nothing is called when
@@ -20,3 +21,8 @@ void ProcessApplicationEvents(char const* label, int count = 1,
 // Where the thread has no event loop to run it only sleeps.
 void WaitWhileProcessingApplicationEvents(
     int milliseconds, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
+// The same wait, ended as soon as the thread has ended (its end wakes it): at once for a thread that
+// ended already or none.
+void WaitForThreadWhileProcessingApplicationEvents(
+    QThread* thread, int milliseconds,
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);

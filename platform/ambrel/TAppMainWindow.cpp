@@ -11,6 +11,7 @@
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -194,6 +195,10 @@ void TAppMainWindow::StoreGeneralWindowLayout() const
   // An equal layout is not set again: the settings file is then not rewritten at every quit.
   if (settings.value(kGeneralWindowLayoutSetting).toByteArray() != bytes)
     settings.setValue(kGeneralWindowLayoutSetting, bytes);
+  // The ribbon stores its state again when it ends; stored now, it goes to the disk with the layout,
+  // and that later store finds it unchanged: the quit writes and syncs the file once.
+  if (auto* const ribbon = qobject_cast<TRibbon const*>(GetWindowRibbon()))
+    ribbon->StoreConfig();
   settings.sync();
 }
 

@@ -4,6 +4,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 TDisplayNotifier* s_applicationNotifier = nullptr;
@@ -54,6 +57,11 @@ bool TDisplayNotifier::Subscribe(IDisplaySubscriber* subscriber, int rate)
     connect(entry.timer, &QTimer::timeout, this, [this, rate] { Notify(rate); });
     if (m_beatMs == 0)
       entry.timer->start();
+    else
+    {
+      entry.due = m_beatNumber + quint64(BeatsOf(rate));
+      LowerNextDue(entry.due);
+    }
   }
   entry.subscribers.append(subscriber);
   return true;
@@ -92,37 +100,72 @@ void TDisplayNotifier::SetBeat(int beatMs)
   if (beat == m_beatMs)
     return;
   m_beatMs = beat;
-  for (TRate& entry : m_rates)
+  for (auto it = m_rates.begin(); it != m_rates.end(); ++it)
   {
-    entry.beats = 0;
     if (m_beatMs == 0)
-      entry.timer->start();
+      it->timer->start();
     else
-      entry.timer->stop();
+    {
+      it->due = m_beatNumber + quint64(BeatsOf(it.key()));
+      it->timer->stop();
+    }
   }
   for (TPacedTimer* timer : qAsConst(m_pacedTimers))
     timer->SetBeat(m_beatMs);
+  FindNextDue();
 }
 
 void TDisplayNotifier::Beat()
 {
   if (m_beatMs == 0)
     return;
+  // Most beats of an idle window have nothing due: they end here.
+  if (++m_beatNumber < m_nextDue)
+    return;
   // The due rates first: a subscriber told may subscribe or unsubscribe at any rate.
   m_dueRates.clear();
   for (auto it = m_rates.begin(); it != m_rates.end(); ++it)
-    if (++it->beats >= it.key() * (kPeriodPerRateMs / m_beatMs))
+    if (it->due <= m_beatNumber)
     {
-      it->beats = 0;
+      it->due = m_beatNumber + quint64(BeatsOf(it.key()));
       m_dueRates.append(it.key());
     }
+  m_beatPhase = 1;
   for (int const rate : qAsConst(m_dueRates))
     Notify(rate);
+  m_beatPhase = 2;
   // A call may destroy its own or another paced timer.
   QList<TPacedTimer*> const timers = m_pacedTimers;
   for (TPacedTimer* timer : timers)
-    if (m_pacedTimers.contains(timer))
+    if (m_pacedTimers.contains(timer) && timer->m_due <= m_beatNumber)
       timer->Beat();
+  m_beatPhase = 0;
+  FindNextDue();
+}
+
+quint64 TDisplayNotifier::FirstDueOfTimer(int periodBeats) const
+{
+  return m_beatNumber + quint64(periodBeats) - (m_beatPhase == 1 ? 1 : 0);
+}
+
+void TDisplayNotifier::LowerNextDue(quint64 due)
+{
+  if (due < m_nextDue)
+    m_nextDue = due;
+}
+
+void TDisplayNotifier::FindNextDue()
+{
+  quint64 next = std::numeric_limits<quint64>::max();
+  if (m_beatMs != 0)
+  {
+    for (TRate const& entry : qAsConst(m_rates))
+      next = std::min(next, entry.due);
+    for (TPacedTimer const* timer : qAsConst(m_pacedTimers))
+      if (timer->IsPaced())
+        next = std::min(next, timer->m_due);
+  }
+  m_nextDue = next;
 }
 
 void TDisplayNotifier::AddPacedTimer(TPacedTimer* timer)

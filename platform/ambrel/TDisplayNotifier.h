@@ -70,13 +70,25 @@ private:
   {
     QTimer* timer = nullptr;
     QList<IDisplaySubscriber*> subscribers;
-    // Beats since the last notification, while paced.
-    int beats = 0;
+    // The beat of the next notification, while paced.
+    quint64 due = 0;
   };
   void Notify(int rate);
+  // The beats of a rate's period.
+  int BeatsOf(int rate) const { return rate * (kPeriodPerRateMs / m_beatMs); }
+  // The beat a paced timer added now is first due: one added while the rates are told counts this
+  // beat already, as the timers' turn of it follows.
+  quint64 FirstDueOfTimer(int periodBeats) const;
+  void LowerNextDue(quint64 due);
+  void FindNextDue();
 
   QHash<int, TRate> m_rates;
   int m_beatMs = 0;
+  // Beats since the notifier was made; a beat before m_nextDue has nothing due and returns at once.
+  quint64 m_beatNumber = 0;
+  quint64 m_nextDue = 0;
+  // 1 while a beat tells its rates, 2 while it calls its paced timers.
+  int m_beatPhase = 0;
   QVector<int> m_dueRates;
   QList<TPacedTimer*> m_pacedTimers;
   TEventPublisher m_publisher{"DisplayNotifier"};

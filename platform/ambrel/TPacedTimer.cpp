@@ -24,7 +24,11 @@ void TPacedTimer::SetBeat(int beatMs)
 {
   int const beat = beatMs > 0 && m_periodMs % beatMs == 0 ? beatMs : 0;
   m_beatMs = beat;
-  m_beats = 0;
+  if (beat != 0)
+  {
+    m_due = m_notifier->FirstDueOfTimer(m_periodMs / beat);
+    m_notifier->LowerNextDue(m_due);
+  }
   if (beat != 0 && m_timerId != 0)
   {
     killTimer(m_timerId);
@@ -36,9 +40,10 @@ void TPacedTimer::SetBeat(int beatMs)
 
 void TPacedTimer::Beat()
 {
-  if (m_beatMs == 0 || ++m_beats * m_beatMs < m_periodMs)
+  // The notifier calls it on its due beats only.
+  if (m_beatMs == 0)
     return;
-  m_beats = 0;
+  m_due = m_notifier->m_beatNumber + quint64(m_periodMs / m_beatMs);
   if (m_call)
     m_call();
 }

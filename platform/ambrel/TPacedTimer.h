@@ -34,5 +34,6 @@ private:
   TDisplayNotifier* m_notifier = nullptr;
   int m_timerId = 0;
   int m_beatMs = 0;
-  int m_beats = 0;
+  // The notifier's beat of the next call, while paced.
+  quint64 m_due = 0;
 };

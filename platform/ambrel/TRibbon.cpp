@@ -787,8 +787,12 @@ void TRibbon::StoreConfig() const
   if (!g_app)
     return;
   QByteArray const bytes = SaveConfig();
-  if (!bytes.isEmpty())
-    g_app->GetAppSettings().GetSettings().setValue(kConfigSetting, bytes);
+  if (bytes.isEmpty())
+    return;
+  // Setting a value marks the settings file changed whatever it was: an equal one is not set.
+  QSettings& settings = g_app->GetAppSettings().GetSettings();
+  if (settings.value(kConfigSetting).toByteArray() != bytes)
+    settings.setValue(kConfigSetting, bytes);
 }
 
 TRibbonSection* TRibbon::AddSection(QByteArray const& name, QIcon const& icon, QString const& title,

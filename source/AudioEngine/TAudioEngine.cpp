@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -656,6 +657,21 @@ int TAudioEngine::DeleteEndedKilledQueues()
   TLock lock(criticalSection);
   killedQueues.insert(killedQueues.end(), running.begin(), running.end());
   return int(killedQueues.size());
+}
+
+QThread* TAudioEngine::FirstRunningKilledQueue()
+{
+  TLock lock(criticalSection);
+  for (TAudioQueue* queue : killedQueues)
+    if (!queue->isFinished())
+      return queue;
+  return nullptr;
+}
+
+void TAudioEngine::WaitForKilledQueueEnd(int milliseconds)
+{
+  if (QThread* const queue = FirstRunningKilledQueue())
+    queue->wait(static_cast<unsigned long>(std::max(0, milliseconds)));
 }
 
 int TAudioEngine::AbandonKilledQueues()

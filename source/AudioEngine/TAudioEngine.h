@@ -91,6 +91,11 @@ public:
   void KillAllQueues();
   // Deletes the killed queues whose threads have ended; the number still running.
   int DeleteEndedKilledQueues();
+  // The first killed queue that still runs, for a wait on its end; null when none runs. Only the
+  // thread that deletes the killed queues (the quit's) may use it until its next call here.
+  QThread* FirstRunningKilledQueue();
+  // Waits at most the time for the first killed queue that still runs to end, serving no events.
+  void WaitForKilledQueueEnd(int milliseconds);
   // Gives up the killed queues that still run: deleting them would wait for their threads, so they
   // are never deleted and end with the process. The number given up.
   int AbandonKilledQueues();

@@ -38,6 +38,12 @@ void THeadlessPluginFramework::WaitWhileProcessingApplicationEvents(int millisec
   ::WaitWhileProcessingApplicationEvents(milliseconds);
 }
 
+void THeadlessPluginFramework::WaitForThreadWhileProcessingApplicationEvents(QThread* thread,
+                                                                             int milliseconds)
+{
+  ::WaitForThreadWhileProcessingApplicationEvents(thread, milliseconds);
+}
+
 void THeadlessPluginFramework::PostWarning(QString const& text)
 {
   qWarning().noquote() << "Warning not shown:" << text;

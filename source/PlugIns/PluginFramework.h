@@ -15,6 +15,7 @@
 #include <functional>
 
 class QObject;
+class QThread;
 
 // A progress window of ExecuteOnTrigger: its title, the text above its bar, at least this wide, and
 // its top-left corner on the screen when placed (else where the window system puts it).
@@ -59,6 +60,8 @@ public:
   virtual void ProcessApplicationEvents() = 0;
   // Runs the events of the calling thread for the time, then returns (user input stays queued).
   virtual void WaitWhileProcessingApplicationEvents(int milliseconds) = 0;
+  // The same wait, ended as soon as the thread has ended; at once when it has ended already.
+  virtual void WaitForThreadWhileProcessingApplicationEvents(QThread* thread, int milliseconds) = 0;
   // A warning the user sees later, on the main thread; any thread, never waits.
   virtual void PostWarning(QString const& text) = 0;
   // The target's slot, called by name after the current event; false when it has none.
@@ -97,6 +100,7 @@ public:
   bool IsQuitting() override;
   void ProcessApplicationEvents() override;
   void WaitWhileProcessingApplicationEvents(int milliseconds) override;
+  void WaitForThreadWhileProcessingApplicationEvents(QThread* thread, int milliseconds) override;
   void PostWarning(QString const& text) override;
   bool CallSlotAsync(QObject* target, char const* slot) override;
   int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultButton) override;

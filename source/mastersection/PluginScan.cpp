@@ -530,10 +530,11 @@ void ReleasePluginsAtQuit(std::function<int64_t()> const& clock)
     int running = g_audioEngine->DeleteEndedKilledQueues();
     while (running > 0 && clock() - begin < kQuitQueueWaitMs)
     {
+      // Woken by the end of a queue that runs, at the latest after 10 ms to look at the clock.
       if (sectionHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        g_audioEngine->WaitForKilledQueueEnd(10);
       else
-        framework.WaitWhileProcessingApplicationEvents(10);
+        framework.WaitForThreadWhileProcessingApplicationEvents(g_audioEngine->FirstRunningKilledQueue(), 10);
       running = g_audioEngine->DeleteEndedKilledQueues();
     }
     if (running > 0)

@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -67,22 +69,20 @@ public:
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<QByteArray> variables = CheckerEnvironment();
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+      envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int const failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    int const failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed)
       return nullptr;
     return std::unique_ptr<TCheckerProcess>(new TCheckerProcess(pid));
   }
-  ~TCheckerProcess()
-  {
-    if (!HasEnded())
-    {
-      Kill();
-      WaitForEnd(5000);
-    }
-  }
+  ~TCheckerProcess();
   TCheckerProcess(TCheckerProcess const&) = delete;
   TCheckerProcess& operator=(TCheckerProcess const&) = delete;
 
@@ -97,7 +97,8 @@ public:
     }
     return m_ended;
   }
-  // True once it has ended, within the bound.
+  // True once it has ended, within the bound. Woken by the end itself where the process has a
+  // descriptor: a probe's last step is this wait, and a step of 1 ms was most of it.
   bool WaitForEnd(int milliseconds)
   {
     QDeadlineTimer const bound(milliseconds);
@@ -105,7 +106,13 @@ public:
     {
       if (bound.hasExpired())
         return false;
-      QThread::msleep(1);
+      if (m_pidfd < 0)
+      {
+        QThread::msleep(1);
+        continue;
+      }
+      pollfd entry{m_pidfd, POLLIN, 0};
+      ::poll(&entry, 1, int(std::min<qint64>(bound.remainingTime(), 1000)));
     }
     return true;
   }
@@ -116,11 +123,50 @@ public:
   }
 
 private:
-  explicit TCheckerProcess(pid_t pid) : m_pid(pid) {}
+  // This program's environment, with the C library's allocator told to back its large blocks with
+  // huge pages: most of a probe is a module zeroing the buffers it allocates when opened, and one
+  // fault per 2 MB instead of per 4 KB halves that. What the module computes is the same.
+  static std::vector<QByteArray> CheckerEnvironment()
+  {
+    static char const kTunables[] = "GLIBC_TUNABLES=";
+    static char const kHugePages[] = "glibc.malloc.hugetlb=1";
+    std::vector<QByteArray> variables;
+    bool merged = false;
+    for (char** variable = environ; variable && *variable; ++variable)
+    {
+      QByteArray text(*variable);
+      if (text.startsWith(kTunables))
+      {
+        // The user's own tunables stay; one of the same name is the user's choice.
+        if (!text.contains("glibc.malloc.hugetlb="))
+          text += (text.size() > int(sizeof(kTunables) - 1) ? ":" : "") + QByteArray(kHugePages);
+        merged = true;
+      }
+      variables.push_back(text);
+    }
+    if (!merged)
+      variables.push_back(QByteArray(kTunables) + kHugePages);
+    return variables;
+  }
+
+  // The descriptor is taken before anything could reap the process, so it names this child.
+  explicit TCheckerProcess(pid_t pid) : m_pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))) {}
 
   pid_t const m_pid;
+  int const m_pidfd;
   bool m_ended = false;
 };
+
+TCheckerProcess::~TCheckerProcess()
+{
+  if (!HasEnded())
+  {
+    Kill();
+    WaitForEnd(5000);
+  }
+  if (m_pidfd >= 0)
+    ::close(m_pidfd);
+}
 
 namespace
 {

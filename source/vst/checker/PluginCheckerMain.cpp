@@ -23,6 +23,9 @@ namespace
 {
 constexpr useconds_t kFirstPause = 20;
 constexpr useconds_t kLongestPause = 1000;
+// The host's next request follows its reading of an answer by 0.1 to 0.3 ms: the short pause holds
+// for about 2 ms before it grows, or nearly every request would wait out a doubled pause.
+constexpr int kShortPauses = 100;
 
 QByteArray Flag(bool value)
 {
@@ -85,6 +88,9 @@ int main(int argc, char** argv)
 {
   // Ends with the host that started it, even when the host dies.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The pauses below are a few microseconds long: the kernel's default slack of 50 us would make
+  // every exchange wait for it.
+  prctl(PR_SET_TIMERSLACK, 1UL);
   QCoreApplication application(argc, argv);
   QStringList const arguments = application.arguments();
   if (arguments.size() < 4)
@@ -98,17 +104,20 @@ int main(int argc, char** argv)
   TPluginSecureChecker checker(TFileName(arguments[2]), false, QString());
   // Polled, not watched: closing an inotify instance that watched a folder holds the program's end up
   // by the kernel's grace period, 10 to 20 ms here. The host sends the next request as soon
-  // as it has read an answer, so the pause starts short and grows to 1 ms.
+  // as it has read an answer, so the pause starts short and then grows to 1 ms.
   useconds_t pause = kFirstPause;
+  int shortPauses = 0;
   for (;;)
   {
     if (::access(requestReadyName.constData(), F_OK) != 0)
     {
       ::usleep(pause);
-      pause = std::min<useconds_t>(pause * 2, kLongestPause);
+      if (++shortPauses > kShortPauses)
+        pause = std::min<useconds_t>(pause * 2, kLongestPause);
       continue;
     }
     pause = kFirstPause;
+    shortPauses = 0;
     QByteArray command;
     QFile body(requestBody);
     if (body.open(QIODevice::ReadOnly))

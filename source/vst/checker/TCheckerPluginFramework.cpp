@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -32,6 +33,16 @@ public:
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+  }
+  void WaitForThreadWhileProcessingApplicationEvents(QThread* thread, int milliseconds) override
+  {
+    if (milliseconds <= 0 || !thread)
+      return;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    if (!thread->isFinished())
+      loop.exec();
   }
   void PostWarning(QString const& text) override { qWarning().noquote() << "Warning not shown:" << text; }
   // Nothing the checker links posts slots.

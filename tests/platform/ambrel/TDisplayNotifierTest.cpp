@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace
@@ -165,4 +168,233 @@ TEST(TDisplayNotifierTest, PacedTimersRunInTheApplicationNotifiersBeatWhileThere
   EXPECT_FALSE(blink.IsPaced());
   int const heard = blinks;
   EXPECT_TRUE(ProcessUntil([&] { return blinks > heard; }));
+}
+
+namespace
+{
+// The beat's schedule as it was counted before the notifier skipped idle beats: each rate and each
+// paced timer counted every beat. The notifier must tell and call on exactly the same beats.
+class TCountingModel
+{
+public:
+  struct TRate
+  {
+    int beats = 0;
+    QList<int> subscribers;
+  };
+  struct TTimer
+  {
+    int id;
+    int periodBeats;
+    int beats = 0;
+  };
+  std::function<void(int subscriber, int rate)> told;
+  std::function<void(int timer)> called;
+
+  void Subscribe(int subscriber, int rate)
+  {
+    if (!rates.contains(rate))
+      rates[rate] = TRate();
+    rates[rate].subscribers.append(subscriber);
+  }
+  void Unsubscribe(int subscriber, int rate)
+  {
+    if (!rates.contains(rate))
+      return;
+    rates[rate].subscribers.removeAll(subscriber);
+    if (rates[rate].subscribers.isEmpty())
+      rates.remove(rate);
+  }
+  void AddTimer(int id, int periodBeats) { timers.append({id, periodBeats}); }
+  void RemoveTimer(int id)
+  {
+    for (int i = 0; i < timers.size(); ++i)
+      if (timers[i].id == id)
+        timers.removeAt(i--);
+  }
+  void Beat()
+  {
+    QList<int> due;
+    for (auto it = rates.begin(); it != rates.end(); ++it)
+      if (++it->beats >= it.key() * 4)
+      {
+        it->beats = 0;
+        due.append(it.key());
+      }
+    for (int const rate : due)
+      if (rates.contains(rate))
+        for (int const subscriber : QList<int>(rates[rate].subscribers))
+          if (rates.contains(rate) && rates[rate].subscribers.contains(subscriber))
+            told(subscriber, rate);
+    QList<int> ids;
+    for (TTimer const& timer : timers)
+      ids.append(timer.id);
+    for (int const id : ids)
+      for (TTimer& timer : timers)
+        if (timer.id == id && ++timer.beats >= timer.periodBeats)
+        {
+          timer.beats = 0;
+          called(id);
+          break;
+        }
+  }
+
+  // A hash like the notifier's: rates due on the same beat are told in the same order.
+  QHash<int, TRate> rates;
+  QList<TTimer> timers;
+};
+
+class TNumberedSubscriber : public IDisplaySubscriber
+{
+public:
+  TNumberedSubscriber(int number, std::function<void(int, int)> told)
+      : m_number(number), m_told(std::move(told))
+  {
+  }
+  void DisplayNotification(int code) override { m_told(m_number, code); }
+  void DisplayNotifierGone() override {}
+
+private:
+  int const m_number;
+  std::function<void(int, int)> m_told;
+};
+} // namespace
+
+TEST(TDisplayNotifierTest, TheBeatTellsAndCallsOnTheSameBeatsAsCountingEveryBeat)
+{
+  TDisplayNotifier notifier;
+  TDisplayNotifier::SetApplicationNotifier(&notifier);
+  notifier.SetBeat(10);
+  TCountingModel model;
+  int beat = 0;
+  QList<QString> heard;
+  QList<QString> expected;
+  // Subscribers 0..99 and paced timers 0..59 on both sides. What each one does when told or called
+  // depends only on who it is, the beat and its own side's state, so that both sides, if they agree,
+  // make the same changes at the same moments: in the rates' turn and in the timers' turn of a beat.
+  std::vector<std::unique_ptr<TNumberedSubscriber>> subscribers;
+  std::map<int, std::unique_ptr<TPacedTimer>> timers;
+  std::function<void(bool, int)> react;
+  auto const periodOf = [](int timer) { return 10 * (1 + (timer * 7) % 60); };
+  auto const hasTimer = [&](bool ours, int id)
+  {
+    if (ours)
+      return timers.count(id) != 0;
+    return std::any_of(model.timers.begin(), model.timers.end(),
+                       [id](TCountingModel::TTimer const& timer) { return timer.id == id; });
+  };
+  auto const addTimer = [&](bool ours, int id)
+  {
+    if (hasTimer(ours, id))
+      return;
+    if (!ours)
+    {
+      model.AddTimer(id, periodOf(id) / 10);
+      return;
+    }
+    timers[id] = std::make_unique<TPacedTimer>(periodOf(id),
+                                               [&, id]
+                                               {
+                                                 heard << QStringLiteral("%1 timer %2").arg(beat).arg(id);
+                                                 react(true, 1000 + id);
+                                               });
+  };
+  auto const removeTimer = [&](bool ours, int id)
+  {
+    if (ours)
+      timers.erase(id);
+    else
+      model.RemoveTimer(id);
+  };
+  auto const isSubscribed = [&](bool ours, int subscriber, int rate)
+  {
+    if (ours)
+      return notifier.IsSubscribed(subscribers[size_t(subscriber)].get(), rate);
+    return model.rates.contains(rate) && model.rates[rate].subscribers.contains(subscriber);
+  };
+  auto const subscribe = [&](bool ours, int subscriber, int rate)
+  {
+    if (isSubscribed(ours, subscriber, rate))
+      return;
+    if (ours)
+      notifier.Subscribe(subscribers[size_t(subscriber)].get(), rate);
+    else
+      model.Subscribe(subscriber, rate);
+  };
+  auto const unsubscribe = [&](bool ours, int subscriber, int rate)
+  {
+    if (ours)
+      notifier.Unsubscribe(subscribers[size_t(subscriber)].get(), rate);
+    else
+      model.Unsubscribe(subscriber, rate);
+  };
+  for (int n = 0; n < 100; ++n)
+    subscribers.push_back(std::make_unique<TNumberedSubscriber>(
+        n,
+        [&](int subscriber, int rate)
+        {
+          heard << QStringLiteral("%1 rate %2 to %3").arg(beat).arg(rate).arg(subscriber);
+          react(true, subscriber);
+        }));
+  model.told = [&](int subscriber, int rate)
+  {
+    expected << QStringLiteral("%1 rate %2 to %3").arg(beat).arg(rate).arg(subscriber);
+    react(false, subscriber);
+  };
+  model.called = [&](int id)
+  {
+    expected << QStringLiteral("%1 timer %2").arg(beat).arg(id);
+    react(false, 1000 + id);
+  };
+  react = [&](bool ours, int who)
+  {
+    if (beat % 37 == 0)
+    {
+      int const id = (who * 13 + beat) % 60;
+      if (hasTimer(ours, id))
+        removeTimer(ours, id);
+      else
+        addTimer(ours, id);
+    }
+    if (beat % 23 == 0)
+    {
+      int const subscriber = (who * 11 + beat) % 100;
+      int const rate = 1 + (who + beat) % TDisplayNotifier::kMaxRate;
+      if (isSubscribed(ours, subscriber, rate))
+        unsubscribe(ours, subscriber, rate);
+      else
+        subscribe(ours, subscriber, rate);
+    }
+  };
+  for (bool const ours : {true, false})
+  {
+    // Every rate from 1 to the largest, and a third of the timers.
+    for (int rate = 1; rate <= TDisplayNotifier::kMaxRate; ++rate)
+      subscribe(ours, rate % 100, rate);
+    for (int id = 0; id < 60; id += 3)
+      addTimer(ours, id);
+  }
+  for (beat = 1; beat <= 6000; ++beat)
+  {
+    for (bool const ours : {true, false})
+    {
+      // Changes between beats too.
+      if (beat % 101 == 0)
+        subscribe(ours, (beat / 101) % 100, 1 + beat % TDisplayNotifier::kMaxRate);
+      if (beat % 211 == 0)
+        removeTimer(ours, (beat / 211) % 60);
+      if (beat % 97 == 0)
+        addTimer(ours, (beat / 97) % 60);
+      if (ours)
+        notifier.Beat();
+      else
+        model.Beat();
+    }
+  }
+  timers.clear();
+  for (auto& subscriber : subscribers)
+    notifier.UnsubscribeAll(subscriber.get());
+  TDisplayNotifier::SetApplicationNotifier(nullptr);
+  ASSERT_GT(heard.size(), 10000);
+  EXPECT_EQ(heard, expected);
 }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 
@@ -71,6 +72,47 @@ TEST_F(ReleaseAtQuitTest, AQueueWhoseEndWaitsForTheMainThreadEndsDuringTheWait)
   EXPECT_EQ(1, sink.destroyed.load());
   EXPECT_EQ(0, engine->DeleteEndedKilledQueues());
   EXPECT_FALSE(engine->IsStarted());
+}
+
+TEST_F(ReleaseAtQuitTest, TheWaitForAKilledQueueIsWokenByItsOwnEnd)
+{
+  // Each wait of the quit, as the framework is asked for it.
+  struct TWaitingFramework : TRecordingPluginFramework
+  {
+    void WaitWhileProcessingApplicationEvents(int milliseconds) override
+    {
+      timedWaits.push_back(milliseconds);
+      THeadlessPluginFramework::WaitWhileProcessingApplicationEvents(milliseconds);
+    }
+    void WaitForThreadWhileProcessingApplicationEvents(QThread* thread, int milliseconds) override
+    {
+      threads.push_back(thread);
+      THeadlessPluginFramework::WaitForThreadWhileProcessingApplicationEvents(thread, milliseconds);
+    }
+    std::vector<int> timedWaits;
+    std::vector<QThread*> threads;
+  } framework;
+  TScopedPluginFramework const install(&framework);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  TTestConfig waiting;
+  waiting.onDestroy = [released] { released.wait(); };
+  Register("WaitingSink", 2, waiting);
+  QPointer<TAudioQueue> const queue = StartQueue("WaitingSink");
+  ASSERT_FALSE(queue.isNull());
+  QThread* const thread = queue.data();
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&release] { release.set_value(); }, Qt::QueuedConnection);
+
+  ReleasePluginsAtQuit([] { return int64_t(0); });
+  EXPECT_TRUE(queue.isNull()) << "ended and deleted";
+  // The killed queues' wait took no step of time alone (the 20 ms ones wait for a playback queue
+  // an earlier test may have left flagged), and it waited on that queue's end, or on none once the
+  // queue had ended between two looks.
+  EXPECT_EQ(std::count(framework.timedWaits.begin(), framework.timedWaits.end(), 10), 0);
+  EXPECT_NE(std::count(framework.threads.begin(), framework.threads.end(), thread), 0);
+  for (QThread* waited : framework.threads)
+    EXPECT_TRUE(waited == thread || waited == nullptr);
 }
 
 TEST_F(ReleaseAtQuitTest, APlaybackQueueThatKeepsRunningIsWaitedFor99StepsOf20MsThenKilledAnyway)

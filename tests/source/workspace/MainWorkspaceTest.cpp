@@ -397,6 +397,34 @@ TEST_F(MainWorkspaceTest, ARestartKeepsDockAreasFloatingAndVisibility)
   EXPECT_TRUE(factory.GetWindowManager().IsPanelOpen("NotesWindow"));
 }
 
+TEST_F(MainWorkspaceTest, TheLayoutStoreAtQuitFlushesTheRibbonStateAndTheRibbonsEndWritesNothingMore)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  auto* const ribbon = qobject_cast<TRibbon*>(workspace.GetWindowRibbon());
+  ASSERT_NE(ribbon, nullptr);
+  QByteArray const state = ribbon->SaveConfig();
+  ASSERT_FALSE(state.isEmpty());
+  QSettings& settings = g_app->GetAppSettings().GetSettings();
+  settings.remove(QStringLiteral("Ribbon/State"));
+  settings.sync();
+  // Written at quit: the layout and the ribbon's state reach the disk in that one flush.
+  workspace.StoreGeneralWindowLayout();
+  std::string const file = settings.fileName().toStdString();
+  QByteArray const stored = ReadAll(QString::fromStdString(file));
+  EXPECT_TRUE(stored.contains("[Ribbon]\nState=")) << stored.constData();
+  EXPECT_EQ(settings.value(QStringLiteral("Ribbon/State")).toByteArray(), state);
+  // The ribbon's end stores the same state again: the file is not written a second time.
+  auto const dated = std::filesystem::last_write_time(file) - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(file, dated);
+  delete m_workspace;
+  m_workspace = nullptr;
+  QCoreApplication::sendPostedEvents();
+  settings.sync();
+  EXPECT_EQ(ReadAll(QString::fromStdString(file)), stored);
+  EXPECT_EQ(std::filesystem::last_write_time(file), dated);
+}
+
 TEST_F(MainWorkspaceTest, TheLayoutActionsResetAskEveryTimeOthersChangeNothing)
 {
   TMainWorkspace& workspace = MakeWorkspace();
