@@ -271,9 +271,10 @@ bool TMontage::Nudge(int target, int kind, bool interactive, double value)
   }
   case 6:
   {
-    TClip* const focused = GetFocusedClip(false);
-    TClip* const partner = focused ? FindCrossfadePartner(*focused) : nullptr;
-    if (!focused || !partner)
+    TClip* partner = nullptr;
+    TClip* focused = nullptr;
+    GetFocusedCrossfade(partner, focused);
+    if (!focused)
       return false;
     TCrossfadeResizer resizer(*this, m_window, *partner, *focused, nullptr);
     resizer.Resize(std::max<frame_t>(frames + partner->m_end + 1 - focused->m_start, 0), false);

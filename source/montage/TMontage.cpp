@@ -944,12 +944,8 @@ bool TMontage::AdaptClipsToOpenAudioFiles(std::vector<TDocument*> const& documen
 bool TMontage::OnMediaFileChanged(TMediaFileEntry& entry, bool adapt, bool notify)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
-  int32_t const uid = entry.m_reference.m_uid;
   TAbstractMedia* const media = entry.m_reference.GetMedia();
-  std::vector<TClip*> clips;
-  for (auto const& clip : m_clips)
-    if (clip->m_mediaType == 0 && clip->m_mediaUid == uid)
-      clips.push_back(clip.get());
+  std::vector<TClip*> const clips = GetClipsOfMediaFile(entry.m_reference);
   bool adapted = false;
   if (adapt && media && entry.m_reference.m_mediaType == 0)
   {

@@ -1028,9 +1028,6 @@ public:
   int GetStreamChannelCount() const;
   // The audio clips that play the reference's media file entry.
   std::vector<TClip*> GetClipsOfMediaFile(TMediaReference const& reference) const;
-  // Each audio clip that plays its whole source, with its range: what a change of the media's
-  // length must refit.
-  QHash<TClip*, TFrameRange> MapClipPositions() const;
   // The montage file asks; every channel type maps to 0.
   int GetTypeForChannels(int channelType) const;
   bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const override;

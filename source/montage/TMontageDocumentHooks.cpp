@@ -256,22 +256,6 @@ std::vector<TClip*> TMontage::GetClipsOfMediaFile(TMediaReference const& referen
   return clips;
 }
 
-QHash<TClip*, TFrameRange> TMontage::MapClipPositions() const
-{
-  QHash<TClip*, TFrameRange> positions;
-  for (auto const& clip : m_clips)
-  {
-    if (clip->m_mediaType != 0)
-      continue;
-    bool const whole =
-        clip->m_wholeMedia || (clip->m_media && clip->m_sourceStart == 0 &&
-                               clip->m_sourceEnd + 1 == clip->m_media->GetMediaLength(m_sampleRate));
-    if (whole)
-      positions.insert(clip.get(), {clip->m_start, clip->m_end});
-  }
-  return positions;
-}
-
 int TMontage::GetTypeForChannels(int) const
 {
   return 0;

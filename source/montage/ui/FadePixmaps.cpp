@@ -85,8 +85,3 @@ QPixmap DrawFadeShapeIcon(QString const& name, int size)
   painter.drawPath(path);
   return pixmap;
 }
-
-QPixmap GetFadePixmap(QString const& name, int size)
-{
-  return DrawFadeShapeIcon(name, size);
-}

@@ -14,5 +14,3 @@
 QPolygonF FadeShapeIconCurve(QString const& name, int size);
 // A square transparent pixmap of the size with that curve in black. Null for sizes below 1.
 QPixmap DrawFadeShapeIcon(QString const& name, int size);
-// The same as DrawFadeShapeIcon.
-QPixmap GetFadePixmap(QString const& name, int size);

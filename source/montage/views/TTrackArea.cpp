@@ -1215,5 +1215,5 @@ void TTrackArea::showEvent(QShowEvent* event)
 {
   QWidget::showEvent(event);
   if (!m_shown)
-    OnNewSize(true, true);
+    _OnNewSize();
 }

@@ -63,7 +63,7 @@ TEST(FadeShapeIcons, CurvesEndAtZeroAndOne)
 
 QImage Drawn(char const* name, int size)
 {
-  return GetFadePixmap(QString::fromLatin1(name), size).toImage().convertToFormat(QImage::Format_ARGB32);
+  return DrawFadeShapeIcon(QString::fromLatin1(name), size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // The framework hands generated names to the application with the size taken off.

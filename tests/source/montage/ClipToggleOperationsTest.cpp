@@ -209,4 +209,33 @@ TEST_F(ClipToggleOperationsTest, SubstitutionRenamesOnlyClipsNamedLikeTheirFile)
     EXPECT_EQ(entry->m_useCount, users) << entry->m_reference.m_uid;
   }
 }
+TEST_F(ClipToggleOperationsTest, ASubstitutionRefreshesEveryClipOfTheNewMediaAndNoOther)
+{
+  auto const refreshed = [this](TClip& clip, TNamedMedia& media)
+  {
+    TEventLog log;
+    m_montage.GetPublisher().SubscribeAll(log);
+    EXPECT_TRUE(m_montage.SubstituteClipMedia(clip, TMediaReference(&media), 1, 0, 1000, true));
+    m_montage.GetPublisher().UnsubscribeAll(log);
+    // The media's clips are told between the length (24) and the end of the refresh (23).
+    std::vector<TClip*> clips;
+    bool refreshing = false;
+    for (size_t i = 0; i < log.events.size(); ++i)
+    {
+      refreshing = (refreshing || log.events[i] == 24) && log.events[i] != 23;
+      if (refreshing && log.events[i] == 77)
+        clips.push_back(reinterpret_cast<TClip*>(log.values[i]));
+    }
+    std::sort(clips.begin(), clips.end());
+    return clips;
+  };
+  auto const sorted = [](std::vector<TClip*> clips)
+  {
+    std::sort(clips.begin(), clips.end());
+    return clips;
+  };
+  EXPECT_EQ(refreshed(*m_a, m_loop), sorted({m_a}));
+  EXPECT_EQ(refreshed(*m_b, m_loop), sorted({m_a, m_b}));
+  EXPECT_EQ(refreshed(*m_a, m_drums), sorted({m_a, m_c}));
+}
 } // namespace

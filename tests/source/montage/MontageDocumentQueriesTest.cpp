@@ -57,13 +57,11 @@ TEST_F(MontageDocumentQueriesTest, AnswerTheFocusedTrackAndTheSelectedRange)
   EXPECT_EQ(empty.GetFocusedTrackRecord(), nullptr);
 }
 
-TEST_F(MontageDocumentQueriesTest, FindTheClipsOfAMediaFileAndThoseThatPlayItWhole)
+TEST_F(MontageDocumentQueriesTest, FindTheAudioClipsOfAMediaFile)
 {
   TClip* whole = AddClip(0, 0, 0, 5000, m_media);
   TClip* part = AddClip(0, 6000, 10, 100, m_media);
-  TClip* other = AddClip(1, 0, 0, 8000, m_other);
-  TClip* marked = AddClip(1, 9000, 10, 100, m_other);
-  marked->m_wholeMedia = true;
+  AddClip(1, 0, 0, 8000, m_other);
   TClip* picture = AddClip(2, 0, 0, 5000, m_media);
   picture->m_mediaType = 1;
 
@@ -72,12 +70,6 @@ TEST_F(MontageDocumentQueriesTest, FindTheClipsOfAMediaFileAndThoseThatPlayItWho
   EXPECT_EQ(m_montage.GetClipsOfMediaFile(reference), (std::vector<TClip*>{whole, part}));
   EXPECT_TRUE(m_montage.GetClipsOfMediaFile(TMediaReference()).empty());
   m_montage.ReleaseMediaFile(reference.m_uid, false);
-
-  QHash<TClip*, TFrameRange> const positions = m_montage.MapClipPositions();
-  EXPECT_EQ(positions.size(), 3);
-  EXPECT_TRUE(positions.contains(whole) && positions.contains(other) && positions.contains(marked));
-  EXPECT_EQ(positions.value(marked).first, 9000);
-  EXPECT_EQ(positions.value(marked).last, 9099);
 }
 
 TEST_F(MontageDocumentQueriesTest, StreamChannelsAndRulerFormat)

@@ -13,7 +13,7 @@ bool Painted(QImage const& image, int x, int y)
 
 QImage Drawn(char const* name, int size)
 {
-  return GetFadePixmap(QString::fromLatin1(name), size).toImage().convertToFormat(QImage::Format_ARGB32);
+  return DrawFadeShapeIcon(QString::fromLatin1(name), size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 TEST(FadePixmaps, PicturesRunInsideTheirMargins)
@@ -35,8 +35,8 @@ TEST(FadePixmaps, PicturesRunInsideTheirMargins)
 
   EXPECT_EQ(Drawn("@fade_in_nosuchshape", 16), in);
   // Too small for a curve, and no size at all.
-  EXPECT_EQ(GetFadePixmap(QStringLiteral("@fade_in_linear"), 4).size(), QSize(4, 4));
-  EXPECT_TRUE(GetFadePixmap(QStringLiteral("@fade_in_linear"), 0).isNull());
+  EXPECT_EQ(DrawFadeShapeIcon(QStringLiteral("@fade_in_linear"), 4).size(), QSize(4, 4));
+  EXPECT_TRUE(DrawFadeShapeIcon(QStringLiteral("@fade_in_linear"), 0).isNull());
 }
 // The icon's curve: 4s - 15 points a quarter pixel apart, inside the 2-pixel margins, by name.
 TEST(FadePixmaps, CurvesSpanTheirMarginsByName)
@@ -67,7 +67,5 @@ TEST(FadePixmaps, CurvesSpanTheirMarginsByName)
   EXPECT_LT(quarterLog, 8);
   EXPECT_GT(quarterExp, 12);
   EXPECT_TRUE(FadeShapeIconCurve(QStringLiteral("@fade_in_linear"), 4).isEmpty());
-  EXPECT_EQ(GetFadePixmap(QStringLiteral("@fade_out_sinusoid"), 20).toImage(),
-            DrawFadeShapeIcon(QStringLiteral("@fade_out_sinusoid"), 20).toImage());
 }
 } // namespace

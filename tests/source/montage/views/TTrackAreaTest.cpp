@@ -591,7 +591,8 @@ struct TEightTracks
     montage_test::EnsureTracks(montage, 8);
     area.resize(800, 500);
     area.Init(&window, &layout, &montage);
-    area._OnNewSize();
+    // The first show lays the rows out.
+    area.show();
   }
 
   // The row metrics come first: the area is made with them.
@@ -612,7 +613,6 @@ TEST(TTrackAreaFirstLayoutTest, TheFirstLayoutTakesTheRememberedTracks)
   EXPECT_EQ(layout.GetRowCount(), 2);
   // Later layouts keep the layout's own window.
   area.resize(800, 600);
-  area._OnNewSize();
   EXPECT_EQ(layout.GetFirstTrack(), 3);
   EXPECT_EQ(layout.GetRowCount(), 2);
   EXPECT_EQ(layout.GetRows().back().bottom, 600);
