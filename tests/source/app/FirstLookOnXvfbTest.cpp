@@ -789,7 +789,7 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
   ASSERT_TRUE(harness.IsShown());
   ASSERT_NE(harness.OpenFiles({path}), nullptr);
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
-  TRibbonBand* const band = ribbon->GetBand();
+  TRibbonBand* const band = ribbon->findChild<TRibbonBand*>();
   QTabBar* const groups = ribbon->GetTabBar();
   int const editTab = ribbon->TabTitles().indexOf(QStringLiteral("Edit"));
   ASSERT_GE(editTab, 0);

@@ -223,7 +223,8 @@ TEST(ReadableTextsOnXvfb, MasterLevelReadoutsReadWholeOnTheirGround)
   ASSERT_TRUE(harness.IsShown());
   ASSERT_NE(nullptr, harness.OpenFiles({path}));
   ASSERT_TRUE(harness.ShowMasterSection());
-  MasterSection::TFrame* const frame = MasterSection::TWindow::Instance()->GetFrame();
+  MasterSection::TFrame* const frame =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
   ASSERT_NE(nullptr, g_masterSection);
   g_masterSection->ResetGains();
   // A level of -10.4 dB on the left fader.
