@@ -425,6 +425,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
   m_actionRegistry.SetOwner(this);
   m_actionRegistry.SetTargetFinder(&WorkspaceTargets);
   m_actionRegistry.SetContextRule(true);
+  CreateTransportActions(m_actionRegistry);
   CreateWaveActions(m_actionRegistry);
   CreateMontageActions(m_actionRegistry);
   CreatePodcastActions(m_actionRegistry);
@@ -444,12 +445,9 @@ void TMainWorkspace::RegisterWorkspaceActions()
         "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2", "ActControlWindow3",
         "ActControlWindow4", "ActLayoutDefault", "ActSplitVertically", "ActSplitHorizontally"})
     m_actionRegistry.CreateAction(name);
-  // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
-  for (char const* name : {"ActUrlVarneloProductPage", "ActVstPlugInZone", "ActInsertGenericMarker",
-                           "ActInsertRegionStartMarker", "ActInsertRegionEndMarker", "ActImmobileView",
-                           "ActViewFollowsCursor", "ActScrollAudioAlways"})
+  // The window's own commands that no menu bar names: web pages.
+  for (char const* name : {"ActUrlVarneloProductPage", "ActVstPlugInZone"})
     m_actionRegistry.CreateAction(name);
-  m_actionRegistry.CreateAction("ActRecord");
   m_actionRegistry.SetHandler("ActRecord",
                               [this](TActionRegistry& registry)
                               {

@@ -72,9 +72,8 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
   for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
                            "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
     m_actionRegistry.CreateAction(name);
-  // The hand-overs to the CD import, the meta-data editor and rendering, also where no menu names them.
-  for (char const* name :
-       {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd", "ActRenameControlWindows"})
+  // The hand-overs to the CD import and the meta-data editor, also where no menu names them.
+  for (char const* name : {"ActEditMetaData", "ActImportFromAudioCd", "ActRenameControlWindows"})
     m_actionRegistry.CreateAction(name);
   // A command flips its simulated modifier; the remote control holds and releases it by the slots.
   char const* const modifiers[] = {"ActSimulShift", "ActSimulAlt", "ActSimulControl", "ActSimulMeta"};

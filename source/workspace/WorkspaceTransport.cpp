@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QToolBar>
 
+#include <utility>
+
 namespace
 {
 struct TRangeAction
@@ -34,17 +36,24 @@ TRangeAction const kRangeActions[] = {
 };
 
 // The choice of the playback range: checkable actions answered by the window's slots, also offered
-// by the play-range button.
+// by the play-range button. The window's own transport actions keep their keys; a window without
+// them gets plain ones.
 void RegisterPlayRangeActions(TMainWorkspace& workspace, TTransportBar& bar)
 {
+  TActionRegistry& registry = workspace.GetActionRegistry();
   for (TRangeAction const& entry : kRangeActions)
   {
+    auto const handler = entry.handler;
+    auto run = [&workspace, handler](TActionRegistry& r) { (workspace.*handler)(&r); };
+    if (QAction* const existing = registry.GetAction(entry.name))
+    {
+      existing->setCheckable(true);
+      registry.SetHandler(entry.name, std::move(run));
+      continue;
+    }
     auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", entry.text), &bar);
     action->setCheckable(true);
-    auto const handler = entry.handler;
-    workspace.GetActionRegistry().RegisterHandler(entry.name, action,
-                                                  [&workspace, handler](TActionRegistry& registry)
-                                                  { (workspace.*handler)(&registry); });
+    registry.RegisterHandler(entry.name, action, std::move(run));
   }
 }
 } // namespace
