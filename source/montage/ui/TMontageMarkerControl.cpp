@@ -165,11 +165,6 @@ TMontageMarkerControl::~TMontageMarkerControl()
   }
 }
 
-TMarkerListModel* TMontageMarkerControl::GetModel() const
-{
-  return m_model.data();
-}
-
 TMontage* TMontageMarkerControl::GetMontage() const
 {
   return qobject_cast<TMontage*>(m_document.data());

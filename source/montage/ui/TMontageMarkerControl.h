@@ -42,7 +42,6 @@ public:
   void FocusedDocumentChanged(TDocument* oldDocument, TDocument* document);
   TMontage* GetMontage() const;
   TTableView* GetTable() const { return m_table; }
-  TMarkerListModel* GetModel() const;
   TActionRegistry& GetActionRegistry() { return m_registry; }
   QMenuBar* GetMenuBar() const { return m_menuBar; }
   // The marker's row alone is selected and scrolled to its Name cell; false when it has no row.
