@@ -1,7 +1,6 @@
 #include "source/montage/MontageRemoteParameters.h"
 
 #include "platform/ambrel/TControllableParameter.h"
-#include "platform/ambrel/TControllableParameterRegistry.h"
 #include "platform/ambrel/TRemoteParameter.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/documents/base/LevelUnits.h"
@@ -10,7 +9,6 @@
 #include "source/montage/TMontage.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace
@@ -36,7 +34,6 @@ TSeed const kMontageParameters[] = {
 };
 // clang-format on
 
-std::atomic<bool> s_registered{false};
 constexpr int kTrackGainChanged = 88;
 constexpr int32_t kLevelKind = 0x20002;
 
@@ -70,13 +67,6 @@ double DbToPosition(double db)
 TSeed const* MontageParameterTable()
 {
   return kMontageParameters;
-}
-
-void RegisterMontageParameters(TControllableParameterRegistry& registry)
-{
-  if (s_registered.exchange(true))
-    return;
-  registry.RegisterControllableParameters(kMontageParameters);
 }
 
 bool TMontage::ChangeTrackGains(int index, float const (&gains)[2])

@@ -5,10 +5,4 @@
 
 #include "platform/ambrel/TControllableParameter.h"
 
-class TControllableParameterRegistry;
-
 TControllableParameter::TSeed const* MontageParameterTable();
-
-// Hands the table to the registry; once per process: every later call, also with another registry,
-// returns at once.
-void RegisterMontageParameters(TControllableParameterRegistry& registry);

@@ -67,7 +67,7 @@ protected:
   TEventCounter m_events;
 };
 
-TEST(MontageParameterTable, HoldsTheMontageRowsEndedByAnEmptyRowAndRegistersOnce)
+TEST(MontageParameterTable, HoldsTheMontageRowsEndedByAnEmptyRow)
 {
   QStringList rows;
   TControllableParameter::TSeed const* seed = MontageParameterTable();
@@ -83,18 +83,14 @@ TEST(MontageParameterTable, HoldsTheMontageRowsEndedByAnEmptyRowAndRegistersOnce
                                "TrackGainBoth[0]", "TrackGain[0]", "TrackGain[1]", "MoveCursorToPrevClip[0]",
                                "MoveCursorToNextClip[0]"}));
 
+  // Registered as the remote control manager registers it at start-up.
   TControllableParameterRegistry registry;
-  RegisterMontageParameters(registry);
+  registry.RegisterControllableParameters(MontageParameterTable());
   ASSERT_EQ(registry.Parameters().size(), 13);
   TControllableParameter const* gain = registry.FindParameter("AudioMontageTrackGain", 1);
   ASSERT_NE(gain, nullptr);
   EXPECT_STREQ(gain->GetSeed().label, "Track output level");
   EXPECT_EQ(gain->GetControlKind(), 5);
-  TControllableParameterRegistry other;
-  RegisterMontageParameters(other);
-  RegisterMontageParameters(registry);
-  EXPECT_TRUE(other.Parameters().isEmpty());
-  EXPECT_EQ(registry.Parameters().size(), 13);
 }
 
 TEST_F(MontageRemoteParametersTest, StepsRaiseOrLowerTheFocusedTracksGainWithinTheFader)
