@@ -52,7 +52,6 @@ public:
   // The frames the document holds of the range with its margin.
   bool IsEmpty() const { return m_readEnd < m_readStart; }
   // Frames from the first pre-roll zero to the last post-roll zero.
-  int64_t GetTotal() const { return m_preRoll + (m_readEnd - m_readStart + 1) + m_postRoll; }
   int GetChannelCount() const { return m_channels; }
   // Fills the block (first = frames, 0 once everything was delivered).
   void Fill(TSampleFifo& block);

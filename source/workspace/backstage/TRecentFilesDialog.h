@@ -42,7 +42,6 @@ public:
   // The commit hook: collects the checked files.
   void CommitConfig() override { CollectCheckedFiles(); }
   QList<TFileName> const& GetResult() const { return m_result; }
-  TLruItemModel* GetModel() const { return m_model; }
 
 private slots:
   void _OnSelection(QItemSelection const& selected, QItemSelection const& deselected);
