@@ -154,21 +154,6 @@ QString TAudioFileFormatSet::GetOutputFileName(QString const& name, int index)
   return extension.isEmpty() ? folder + base : folder + base + QLatin1Char('.') + extension;
 }
 
-void TAudioFileFormatSet::AddOutputFileNames(QString const& name, QStringList& list)
-{
-  if (!useMulti)
-  {
-    list.append(GetOutputFileName(name, 0));
-    return;
-  }
-  for (int i = 0; i < multi.GetEntryCount(); ++i)
-  {
-    TMultiAudioFileFormatEntry* entry = multi.GetEntry(i);
-    if (entry->active && entry->GetFormat())
-      list.append(GetOutputFileName(name, i));
-  }
-}
-
 QByteArray TAudioFileFormatSet::GetCommonExtension()
 {
   QByteArray answer;

@@ -33,7 +33,6 @@ public:
   // The file the format of the index writes for the output name; subfolder and suffix stay inside
   // the name's folder.
   QString GetOutputFileName(QString const& name, int index);
-  void AddOutputFileNames(QString const& name, QStringList& list);
   QByteArray GetCommonExtension();
   // False when two active entries write the same file (with the warning when asked).
   bool CheckForSameNames(bool showMessage);

@@ -282,8 +282,6 @@ public:
   {
     ShowPlaybackPosition(position, secondValue);
   }
-  // The remote parameters of the document's context, as remote triggers.
-  void OnRemoteParameter(QByteArray const& name, double value) { OnRemoteTrigger(name, value); }
 
 signals:
   void SignalUseMasterSection();

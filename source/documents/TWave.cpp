@@ -1113,39 +1113,6 @@ void TWave::SelectFromCursorTillEnd(IAudioEditorPane* pane)
     view->EnsureFrameVisible(m_editCursor, -1);
 }
 
-void TWave::MoveCursorLeftByPixels(IAudioEditorPane* pane, int pixels, bool page)
-{
-  IAudioEditorPane* view = MainPane(pane);
-  frame_t const step = view ? view->PixelsToFrames(pixels) : pixels;
-  if (!SetCursorPosition(ClampEditChannels(), m_editCursor - step, false, false, false))
-    return;
-  if (view)
-  {
-    if (page)
-      view->ScrollToFrame(m_editCursor, true);
-    else
-      view->EnsureFrameVisible(m_editCursor, 0);
-  }
-  NotifyViews(kHintRedrawTwice);
-}
-
-void TWave::MoveCursorRightByPixels(IAudioEditorPane* pane, int pixels, bool page)
-{
-  IAudioEditorPane* view = MainPane(pane);
-  frame_t const step = view ? view->PixelsToFrames(pixels) : pixels;
-  if (!SetCursorPosition(ClampEditChannels(), std::min(m_editCursor + step, GetLength()), false, false,
-                         false))
-    return;
-  if (view)
-  {
-    if (page)
-      view->ScrollToFrame(m_editCursor, true);
-    else
-      view->EnsureFrameVisible(m_editCursor, 1);
-  }
-  NotifyViews(kHintRedrawTwice);
-}
-
 void TWave::MoveCursorToStart(IAudioEditorPane* pane)
 {
   if (GetCurrentPosition() == 0)

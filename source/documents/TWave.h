@@ -122,8 +122,6 @@ public:
   // ---- cursor and scroll commands of the editor pane (the pane is the view's main pane) ----
   void SelectFromCursorTillStart(IAudioEditorPane* pane);
   void SelectFromCursorTillEnd(IAudioEditorPane* pane);
-  void MoveCursorLeftByPixels(IAudioEditorPane* pane, int pixels, bool page);
-  void MoveCursorRightByPixels(IAudioEditorPane* pane, int pixels, bool page);
   void MoveCursorToStart(IAudioEditorPane* pane);
   void MoveCursorToEnd(IAudioEditorPane* pane);
   void MoveCursorToSelectionStart(IAudioEditorPane* pane);

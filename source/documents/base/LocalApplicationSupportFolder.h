@@ -32,12 +32,6 @@ inline QString LookUpApplicationSupportFolder(int16_t domain, uint32_t folderTyp
   return path.normalized(QString::NormalizationForm_C);
 }
 
-inline QString GetLocalApplicationSupportFolder()
-{
-  static QString const folder = LookUpApplicationSupportFolder(-32765, 0x61737570);
-  return folder;
-}
-
 // The machine-wide folder itself, for the maker's other programs.
 inline QString LocalApplicationSupportPath()
 {

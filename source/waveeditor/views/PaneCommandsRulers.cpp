@@ -19,8 +19,6 @@
 namespace
 {
 constexpr int kSamplesFormat = 0x8004;
-constexpr int kBarsFromOriginFormat = 0x800008;
-constexpr int kBarsFormat = 0x400008;
 
 // The action keys of the pane: the plain names on the main pane, with the suffix 2 on the overview.
 void RefreshActions(TActionRegistry const* ar, TWaveControl const& pane,
@@ -62,7 +60,7 @@ void TWaveControl::RulerKindCommand(TActionRegistry const* ar, TWaveControl* pan
     format.timeFormat = kSamplesFormat;
     break;
   case ERulerBars:
-    format.timeFormat = format.originOffset != 0 ? kBarsFromOriginFormat : kBarsFormat;
+    format.AdjustBarsFormat();
     break;
   default:
     break;

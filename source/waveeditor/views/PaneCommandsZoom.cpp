@@ -97,10 +97,9 @@ void TWaveControl::_ActZoomCustom(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
-  TZoomDialog dialog(this, SceneWidth(), m_document->m_sampleRate, m_scene->GetZoom().m_factor,
-                     m_horzZoomMap.maximum);
-  if (dialog.exec() == QDialog::Accepted && dialog.GetChosenFactor() != 0)
-    ApplyZoomStep(dialog.GetChosenFactor());
+  double factor = m_scene->GetZoom().m_factor;
+  if (RunZoomDialog(this, &factor, SceneWidth(), m_document->m_sampleRate, m_horzZoomMap.maximum))
+    ApplyZoomStep(factor);
 }
 
 void TWaveControl::TimePresetCommand(TActionRegistry const* ar, int milliseconds)

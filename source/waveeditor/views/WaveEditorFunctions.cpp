@@ -14,7 +14,6 @@
 #include "source/waveeditor/Drops.h"
 #include "source/waveeditor/FileInsertion.h"
 #include "source/waveeditor/views/TWaveControl.h"
-#include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -42,12 +41,6 @@ TWaveControl* GetMainWaveControl(TWave const* document)
   QList<TView*> const views = GetViewsOf(document);
   auto* const view = views.isEmpty() ? nullptr : qobject_cast<TWaveView*>(views.first());
   return view ? view->GetMainControl() : nullptr;
-}
-
-frame_t GetWaveTimeOrigin(TWave const* document)
-{
-  TWaveControl const* const pane = GetMainWaveControl(document);
-  return pane ? pane->GetScene()->GetRulerFormat().originOffset : 0;
 }
 
 TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMode, int options,

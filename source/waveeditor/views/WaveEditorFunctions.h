@@ -21,8 +21,6 @@ int GetMidSideMode(TWave const* document);
 int GetActiveMidSideMode();
 // The main pane of the document's first view when that is an audio file editor window, else null.
 TWaveControl* GetMainWaveControl(TWave const* document);
-// The origin offset of that pane's time ruler; 0 without one.
-frame_t GetWaveTimeOrigin(TWave const* document);
 
 // A range (null: the whole document, or the process range for a merge) and channels of the document
 // as a new document opened in the project. With allowMerge, both channels of a stereo document are

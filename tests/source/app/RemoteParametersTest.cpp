@@ -160,23 +160,23 @@ TEST_F(RemoteParametersTest, CursorButtonsDriveTheMotionUntilReleasedOrTheDocume
 {
   TVarneloApplication& app = *g_varneloApplication;
   auto wave = std::make_unique<TWave>(nullptr);
-  wave->OnRemoteParameter("CursorForwards", 1.0);
+  wave->OnRemoteTrigger("CursorForwards", 1.0);
   EXPECT_EQ(wave.get(), app.GetRemoteCursorDocument());
   EXPECT_EQ(1, app.GetRemoteCursorDirection());
-  wave->OnRemoteParameter("CursorBackwards", 0.5);
+  wave->OnRemoteTrigger("CursorBackwards", 0.5);
   EXPECT_EQ(2, app.GetRemoteCursorDirection());
-  wave->OnRemoteParameter("CursorBackwards", 0.0);
+  wave->OnRemoteTrigger("CursorBackwards", 0.0);
   EXPECT_EQ(0, app.GetRemoteCursorDirection());
-  wave->OnRemoteParameter("GotoNextAnchor", 1.0);
+  wave->OnRemoteTrigger("GotoNextAnchor", 1.0);
   EXPECT_EQ(0, app.GetRemoteCursorDirection());
 
-  wave->OnRemoteParameter("CursorForwards", 1.0);
+  wave->OnRemoteTrigger("CursorForwards", 1.0);
   app.ResetRemoteCursorMotion();
   EXPECT_EQ(0, app.GetRemoteCursorDirection());
   EXPECT_EQ(nullptr, app.GetRemoteCursorDocument());
 
   // A document closed while its cursor moves: the motion has nothing left to move.
-  wave->OnRemoteParameter("CursorForwards", 1.0);
+  wave->OnRemoteTrigger("CursorForwards", 1.0);
   wave.reset();
   EXPECT_EQ(nullptr, app.GetRemoteCursorDocument());
   app.EndStartup();

@@ -135,9 +135,6 @@ TEST_F(MultiFormatTest, OutputNamesExtensionsAndConflicts)
   ASSERT_NE(set.GetFormat(1, &failed), nullptr);
   EXPECT_FALSE(failed);
   EXPECT_EQ(set.GetFormat(1)->m_fileType, 4);
-  QStringList names;
-  set.AddOutputFileNames(QStringLiteral("/out/take.mp3"), names);
-  EXPECT_EQ(names, QStringList({"/out/wave/take_w.wav", "/out/take.aif"}));
   EXPECT_EQ(set.GetCommonExtension(), "wav");
   EXPECT_EQ(Set({Entry("Aiff.dat")}).GetCommonExtension(), "aif");
   EXPECT_EQ(Set({Entry("Missing.dat")}).GetCommonExtension(), "wav");
@@ -213,9 +210,8 @@ TEST_F(MultiFormatTest, PresetSavedReloadedAndMatchedToSources)
             QStringLiteral("Wav (PCM) / Stereo / 48 000 Hz / 24 bit"));
   EXPECT_EQ(DescribeAudioFileFormat(*fixed.GetFormat(1), true, true),
             QStringLiteral("Aiff / Stereo / 48 000 Hz / 24 bit"));
-  QStringList names;
-  fixed.AddOutputFileNames(QStringLiteral("/out/mix.wav"), names);
-  EXPECT_EQ(names, QStringList({"/out/mix_a.wav", "/out/aiff/mix.aif"}));
+  EXPECT_EQ(fixed.GetOutputFileName(QStringLiteral("/out/mix.wav"), 0), QStringLiteral("/out/mix_a.wav"));
+  EXPECT_EQ(fixed.GetOutputFileName(QStringLiteral("/out/mix.wav"), 1), QStringLiteral("/out/aiff/mix.aif"));
 
   // The list itself as a preset.
   TMultiAudioFileFormatConfig list = set.multi;

@@ -409,15 +409,6 @@ TEST_F(WaveTest, CursorCommands)
   wave.MoveCursorToSelectionStart(nullptr);
   EXPECT_EQ(wave.GetCursorPosition(), 100);
 
-  view.calls.clear();
-  wave.MoveCursorRightByPixels(nullptr, 5, false);
-  EXPECT_EQ(wave.GetCursorPosition(), 150);
-  wave.MoveCursorLeftByPixels(nullptr, 100, true);
-  EXPECT_EQ(wave.GetCursorPosition(), 0);
-  EXPECT_EQ(view.calls, QStringList({"visible 150 1", "scroll 0 1"}));
-  wave.MoveCursorRightByPixels(nullptr, 1000, false);
-  EXPECT_EQ(wave.GetCursorPosition(), 1000);
-
   wave.SetCursorPosition(3, 300, false, false, false);
   wave.ClearSelection(false, BProgramAction);
   wave.SelectFromCursorTillStart(nullptr);

@@ -20,14 +20,10 @@ TEST(LocalApplicationSupportFolderTest, IsLookedUpOnceInComposedForm)
 {
   QTemporaryDir dir;
   QString const decomposed = dir.path() + QStringLiteral("/Cafe\u0301");
-  ASSERT_TRUE(QDir().mkpath(decomposed + QStringLiteral("/varnelo")));
+  ASSERT_TRUE(QDir().mkpath(decomposed));
   SetDataDirs(decomposed + QStringLiteral(":/usr/share"));
-  QString const first = GetLocalApplicationSupportFolder();
-  EXPECT_EQ(first, dir.path() + QStringLiteral("/Caf\u00e9/varnelo"));
-  // The folder itself comes from the same lookup, without the program's subfolder.
   EXPECT_EQ(LocalApplicationSupportPath(), dir.path() + QStringLiteral("/Caf\u00e9"));
   SetDataDirs(QStringLiteral("/nowhere"));
-  EXPECT_EQ(GetLocalApplicationSupportFolder(), first);
   EXPECT_EQ(LocalApplicationSupportPath(), dir.path() + QStringLiteral("/Caf\u00e9"));
 }
 

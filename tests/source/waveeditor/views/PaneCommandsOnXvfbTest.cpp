@@ -17,6 +17,7 @@
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/ui/TZoomDialog.h"
 #include "source/waveeditor/views/SelectionMenu.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -287,6 +288,18 @@ TEST_F(PaneCommandsOnXvfb, AUsersPathThroughTheCommands)
   AnswerDialog("ZoomOnXvfb.png", [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
   ASSERT_TRUE(Run("ActZoomCustom"));
   EXPECT_EQ(scene->GetFirstVisibleFrame(), first);
+  // Accepted with 20 samples a pixel: the pane shows that zoom.
+  AnswerDialog("ZoomAcceptedOnXvfb.png",
+               [](QWidget* widget)
+               {
+                 auto* const dialog = qobject_cast<TZoomDialog*>(widget);
+                 ASSERT_TRUE(dialog);
+                 dialog->m_zoomSamplesPerPixel->click();
+                 dialog->m_zoomFactor->SetInitValue(20);
+                 dialog->accept();
+               });
+  ASSERT_TRUE(Run("ActZoomCustom"));
+  EXPECT_EQ(scene->GetZoom().m_factor, 20);
 
   // The undo purge asks its question and clears the history.
   document.SelectRange(0, 999, 3, false, false);

@@ -591,13 +591,10 @@ TEST_F(WaveViewHistoryTest, UndoingAnEditPutsBackTheViewOfTheStep)
 TEST_F(WaveViewTest, EditorFunctionsFindTheFirstWindowsMainPane)
 {
   EXPECT_EQ(GetMainWaveControl(nullptr), nullptr);
-  EXPECT_EQ(GetWaveTimeOrigin(nullptr), 0);
   EXPECT_EQ(GetMidSideMode(nullptr), 0);
   EXPECT_EQ(GetActiveMidSideMode(), 0);
   Open(s_stereo);
   EXPECT_EQ(GetMainWaveControl(document.get()), Main());
-  Scene(Main())->GetRulerFormat().originOffset = 4410;
-  EXPECT_EQ(GetWaveTimeOrigin(document.get()), 4410);
   EXPECT_EQ(GetMidSideMode(document.get()), 0);
   // The signaler relays the active window's main surface.
   ASSERT_TRUE(g_waveSignaler.ActivateView(view.get()));
