@@ -21,8 +21,6 @@ namespace
 constexpr int kMarkerSelection = 44;
 constexpr int kTimeFormatChanged = 32;
 constexpr int kSamplesFormat = 0x8004;
-constexpr int kBarsFormat = 0x400008;
-constexpr int kBarsFromOriginFormat = 0x800008;
 } // namespace
 
 // ---- markers ----
@@ -148,7 +146,7 @@ void TMontageView::RulerUnitCommand(const TActionRegistry* registry, int unit)
   else if (unit == ERulerSamples)
     format.timeFormat = kSamplesFormat;
   else
-    format.timeFormat = format.originOffset != 0 ? kBarsFromOriginFormat : kBarsFormat;
+    format.AdjustBarsFormat();
   AnnounceRulerChange();
   RefreshActions(registry,
                  {"ActTimeRulerTimeCode", "ActTimeRulerClock", "ActTimeRulerSamples", "ActTimeRulerMeter"});

@@ -1471,11 +1471,10 @@ void TMontageView::_ActZoomCustom(const TActionRegistry* registry)
   if (!TActionRegistry::Executes(registry, true) || !m_montage)
     return;
   BeginNavigationStep(false, true);
-  TZoomDialog dialog(this, TrackAreaWidth(), int(m_montage->m_sampleRate), m_trackArea->GetZoom().m_factor,
-                     m_horzZoomMap.maximum);
-  if (dialog.exec() == QDialog::Accepted && dialog.GetChosenFactor() != 0)
+  double factor = m_trackArea->GetZoom().m_factor;
+  if (RunZoomDialog(this, &factor, TrackAreaWidth(), int(m_montage->m_sampleRate), m_horzZoomMap.maximum))
   {
-    ApplyHorizontalZoom(0, -1, true, ClampedZoom(dialog.GetChosenFactor()));
+    ApplyHorizontalZoom(0, -1, true, ClampedZoom(factor));
     m_trackArea->Redraw(true);
   }
   EndNavigationStep();
