@@ -470,9 +470,14 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
       return false;
     copy->SetEncoderSettings(properties.encoderSettings);
   }
+  TFileName const previousName = GetFileName(0);
   bool const saved = SaveAudioDocument(*this, parent, copy, name, mode, nullptr, nullptr, false);
   if (saved)
+  {
     MarkFileWritten();
+    // The written file's meta-data becomes the document's; montages playing it learn its new name.
+    UpdateAfterSuccesfulSaving(mode.mode, copy.data(), name, previousName, TFileName());
+  }
   NotifyViews(0);
   return saved;
 }

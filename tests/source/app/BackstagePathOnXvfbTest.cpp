@@ -3,18 +3,23 @@
 // reach of the real mouse while the backstage shows, and hides it; Escape in the shared browser's
 // list and a click on a ribbon tab hide it too; a file opened from the Open page's browser (double
 // click, Return, the Open button) and a file made by New > Create come to the front with the
-// backstage gone; Save As under a new name shows the new name on the file's tab. Skipped on other
-// platforms.
+// backstage gone; Save As under a new name shows the new name on the file's tab, and the clip of an
+// open montage that plays the file takes the new name. Skipped on other platforms.
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/backstage/MontageFromWave.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 #include "support/MainWindowHarness.h"
 #include "support/SoxRead.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,9 +28,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -145,6 +153,25 @@ protected:
     return ::testing::AssertionSuccess();
   }
 
+  // Save As on the File backstage for the document in front: the title typed over the proposed one,
+  // then the page's Save button, as the user does.
+  bool SaveAsFromBackstage(QString const& newTitle)
+  {
+    if (!ClickFileButton(true) || !GoTo("Save As", QString(), QString()))
+      return false;
+    BrowserList();
+    // The Save As page's own: the Export page has fields of the same names.
+    auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+    if (!TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(title); }) ||
+        !TMainWindowHarness::ClickWithMouse(title) ||
+        !TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }))
+      return false;
+    m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+    m_harness->Type(newTitle);
+    EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-saveas.png").isEmpty());
+    return TMainWindowHarness::ClickWithMouse(GetSharedFileBrowser()->GetExtraSaveButton());
+  }
+
   // The backstage went and the file's tab is the current one.
   ::testing::AssertionResult InFront(QString const& name)
   {
@@ -233,18 +260,52 @@ TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameShowsTheNameOnTheTab)
 {
   ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav")}), nullptr);
   ASSERT_TRUE(m_harness->IsTabInFront("a.wav"));
-  ASSERT_TRUE(ClickFileButton(true));
-  ASSERT_TRUE(GoTo("Save As", QString(), QString()));
-  BrowserList();
-  // The Save As page's own: the Export page has fields of the same names.
-  auto* const title = Backstage().PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(title); }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
-  m_harness->Press(Qt::Key_A, Qt::ControlModifier);
-  m_harness->Type("renamed");
-  EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-saveas.png").isEmpty());
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(GetSharedFileBrowser()->GetExtraSaveButton()));
+  ASSERT_TRUE(SaveAsFromBackstage("renamed"));
   EXPECT_TRUE(InFront("renamed.wav"));
   EXPECT_EQ(Soxi("-r", m_folder.filePath("renamed.wav")), "44100");
+}
+
+TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameRenamesTheClipsOfAMontagePlayingTheFile)
+{
+  ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav")}), nullptr);
+  // Shift+T makes a montage of the file in front; the user presses OK in its dialog.
+  bool answered = false;
+  std::function<void()> answer = [&]
+  {
+    auto* const dialog = qobject_cast<TMontageFromWave*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+    {
+      QTimer::singleShot(20, answer);
+      return;
+    }
+    answered = true;
+    QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  };
+  QTimer::singleShot(0, answer);
+  m_harness->Press(Qt::Key_T, Qt::ShiftModifier);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      []
+      {
+        return TMainWindowHarness::LastDocumentOf<TMontage>() &&
+               !TMainWindowHarness::LastDocumentOf<TMontage>()->GetClips().empty();
+      }));
+  EXPECT_TRUE(answered);
+  TMontage* const montage = TMainWindowHarness::LastDocumentOf<TMontage>();
+  TDiscardedAtEnd const deleteMontage{montage};
+  std::vector<TClip*> const clips = montage->GetClips();
+  ASSERT_EQ(clips.size(), 1u);
+  // The clip carries the file's title.
+  ASSERT_EQ(clips[0]->m_name, "a");
+  montage->_SetChangedStatus(false);
+
+  // The audio file in front again, saved under a new name.
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(m_harness->Window(), "a.wav"));
+  ASSERT_TRUE(SaveAsFromBackstage("renamed"));
+  ASSERT_TRUE(InFront("renamed.wav"));
+  EXPECT_EQ(clips[0]->m_name, "renamed");
+  EXPECT_TRUE(montage->IsChanged());
+  // Still playing the same document, now under its new name.
+  ASSERT_NE(clips[0]->m_media, nullptr);
+  EXPECT_EQ(clips[0]->m_media->GetMediaDocument()->GetFileName(0).qString(),
+            m_folder.filePath("renamed.wav"));
 }
