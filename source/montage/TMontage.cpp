@@ -448,7 +448,8 @@ void TMontage::RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const&
     TMediaFileEntry const* const entry = FindMediaFileEntry(clip->m_mediaUid);
     if (!entry || !entry->m_reference.IsMediaOpen() || entry->m_reference.GetMedia() != &media)
       continue;
-    if (clip->m_name.compare(oldTitle, Qt::CaseInsensitive) != 0)
+    // A save under the same name leaves the clip, and the montage, as they were.
+    if (clip->m_name.compare(oldTitle, Qt::CaseInsensitive) != 0 || clip->m_name == newTitle)
       continue;
     clip->m_name = newTitle;
     SendNotification(kClipRenamed, reinterpret_cast<intptr_t>(clip.get()));

@@ -85,3 +85,21 @@ TEST_F(MediaRenameTest, ClipsNamedAfterTheFileTakeItsNewTitle)
   EXPECT_TRUE(m_montage->IsChanged());
   m_montage->GetPublisher().UnsubscribeAll(events);
 }
+
+TEST_F(MediaRenameTest, ASaveUnderTheSameNameRenamesNothingAndChangesNothing)
+{
+  TWave& take = OpenWave("take.wav");
+  int32_t const takeUid = m_montage->AddMediaFile(TMediaReference(static_cast<TAbstractMedia*>(&take)));
+  ASSERT_NE(takeUid, 0);
+  TClip* const named = AddClip(takeUid, "take");
+  m_montage->_SetChangedStatus(false);
+  TClipNameEvents events;
+  m_montage->GetPublisher().SubscribeAll(events);
+
+  TFileName const name = take.GetFileName(0);
+  take.NotifyFileRenamed(name, name);
+  EXPECT_EQ(named->m_name, QStringLiteral("take"));
+  EXPECT_TRUE(events.clips.empty());
+  EXPECT_FALSE(m_montage->IsChanged());
+  m_montage->GetPublisher().UnsubscribeAll(events);
+}
