@@ -10,9 +10,8 @@
 #include <algorithm>
 
 TActionModelItem::TActionModelItem(QByteArray const& name, TActionModelItem* parent, int options,
-                                   bool isAction, TActionRegistry* registry, bool textArgument)
-    : m_name(name), m_parent(parent), m_options(options), m_isAction(isAction), m_registry(registry),
-      m_textArgument(textArgument)
+                                   bool isAction, TActionRegistry* registry)
+    : m_name(name), m_parent(parent), m_options(options), m_isAction(isAction), m_registry(registry)
 {
 }
 

@@ -16,10 +16,9 @@ class TActionRegistry;
 class TActionModelItem
 {
 public:
-  // name: the action's name in the registry (empty for a category); textArgument: the action's text
-  // carries its argument (the seed's option kSeedTextArgument).
+  // name: the action's name in the registry (empty for a category).
   TActionModelItem(QByteArray const& name, TActionModelItem* parent, int options, bool isAction,
-                   TActionRegistry* registry, bool textArgument);
+                   TActionRegistry* registry);
   ~TActionModelItem();
   TActionModelItem(TActionModelItem const&) = delete;
   TActionModelItem& operator=(TActionModelItem const&) = delete;
@@ -54,7 +53,6 @@ private:
   int m_options;
   bool m_isAction;
   TActionRegistry* m_registry;
-  bool m_textArgument;
   QString m_text;
   QIcon m_icon;
   std::vector<std::unique_ptr<TActionModelItem>> m_children;

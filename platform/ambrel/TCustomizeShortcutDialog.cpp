@@ -192,7 +192,7 @@ void TCustomizeShortcutDialog::Change(QKeySequence const& keys, bool forget)
       }
   if (clash)
   {
-    TActionModelItem const named(clash->objectName().toLatin1(), nullptr, 0, true, &registry, false);
+    TActionModelItem const named(clash->objectName().toLatin1(), nullptr, 0, true, &registry);
     ShowMessage(tr("%1 is already the shortcut of \"%2\". The shortcut was not changed.")
                     .arg(keys.toString(QKeySequence::NativeText), named.GetText()));
     m_keyEdit->setKeySequence(registry.GetActionKeys(name));

@@ -30,7 +30,6 @@ QString HookText(char const* text)
 
 namespace
 {
-constexpr int kPositionValue = 57;
 constexpr int kUsedMediaChanged = 96;
 } // namespace
 

@@ -94,7 +94,7 @@ QString CategoryName(TActionRegistry const& registry, TAction const& action, TAc
 // The tree of every registry's assignable commands by category, both sorted, in the shortcut editor.
 TDialogAdapter* CreateShortcutsEditor(QWidget* parent)
 {
-  auto* const root = new TActionModelItem(QByteArray(), nullptr, 0, false, nullptr, false);
+  auto* const root = new TActionModelItem(QByteArray(), nullptr, 0, false, nullptr);
   std::vector<std::unique_ptr<TActionRegistry>> extraRegistries;
   extraRegistries.push_back(CreateRecordWindowRegistry(true));
   extraRegistries.push_back(CreatePureShortcutsRegistry());
@@ -128,13 +128,12 @@ TDialogAdapter* CreateShortcutsEditor(QWidget* parent)
           icon = registry->GetIcon();
         else
           informer.GetActionContextUiName(seeded.GetContext(), &icon);
-        category = new TActionModelItem(QByteArray(), root, 0, false, registry, false);
+        category = new TActionModelItem(QByteArray(), root, 0, false, registry);
         category->SetText(categoryName);
         category->SetIcon(icon);
         root->AddChild(category);
       }
-      category->AddChild(new TActionModelItem(name, category, 1, true, registry,
-                                              seeded.GetSeed().options & kSeedTextArgument));
+      category->AddChild(new TActionModelItem(name, category, 1, true, registry));
     }
   }
   for (int i = 0; i < root->GetChildCount(); ++i)
