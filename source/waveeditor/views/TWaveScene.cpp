@@ -508,10 +508,12 @@ bool TWaveScene::SetPlaybackPosition(frame_t frame, frame_t secondFrame, bool li
   bool const newOn = record.frame >= 0 && record.pixel >= 0;
   if ((oldOn || newOn) && (old.frame != record.frame || old.pixel != record.pixel))
   {
+    // The bar's glow (DrawCursorBar) spreads two columns to each side; leaving them would pile the glow
+    // up into a pale trail over the played range.
     if (oldOn)
-      update(QRect(old.pixel, 0, cursorWidth, height()));
+      update(QRect(old.pixel - 2, 0, cursorWidth + 4, height()));
     if (newOn)
-      update(QRect(record.pixel, 0, cursorWidth, height()));
+      update(QRect(record.pixel - 2, 0, cursorWidth + 4, height()));
     return true;
   }
   return false;

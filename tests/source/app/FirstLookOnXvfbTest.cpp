@@ -8,7 +8,8 @@
 // progress in a window that moves on while the main window repaints, and its Cancel leaves the samples
 // as they were; the ribbon's preset arrows are greyed until a preset is saved, then list it and run it;
 // every Preferences page stays inside the window and opens at its left edge; the ribbon's band shows
-// only whole panels. The screenshots FirstLookOnXvfb-<step>.png. Skipped on other platforms.
+// only whole panels; played to its end, the waveform shows no trail of the playback cursor. The screenshots
+// FirstLookOnXvfb-<step>.png. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDialog.h"
@@ -20,12 +21,14 @@
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/devices/KestroEngine.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/documents/TWave.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/ui/TGainDialog.h"
 #include "source/waveeditor/ui/TNormalizerDialog.h"
+#include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
@@ -843,4 +846,60 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
   EXPECT_TRUE(TMainWindowHarness::IsSeenAt(crossfade, QPoint(1, crossfade->height() / 2)));
   EXPECT_TRUE(
       TMainWindowHarness::IsSeenAt(crossfade, QPoint(crossfade->width() - 2, crossfade->height() / 2)));
+}
+
+// Played to its end, the waveform reads as a fresh paint of it does: the playback cursor's glow leaves no
+// pale trail and no seams over the played range.
+TEST(FirstLookOnXvfb, PlaybackLeavesNoTrailOnTheWaveform)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"played.wav"}, 2, 4);
+  ASSERT_EQ(files.size(), 1);
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TWave* const wave = OpenWaveInFront(harness, files[0]);
+  ASSERT_NE(wave, nullptr);
+  // The main pane is the taller of the view's two waveforms.
+  TWaveScene* scene = nullptr;
+  for (TWaveScene* const candidate : harness.Window().findChildren<TWaveScene*>())
+    if (candidate->isVisible() && (!scene || candidate->height() > scene->height()))
+      scene = candidate;
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::IsStill(scene));
+  // The edit cursor, which blinks, at the left edge, out of the compared columns.
+  QPoint const click(3, scene->height() / 2);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(scene, click));
+  ASSERT_TRUE(harness.PressKeyOf("ActPlayToggle"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([wave] { return wave->IsBeingPlayed(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([wave] { return !wave->IsBeingPlayed(); }));
+  ASSERT_TRUE(TMainWindowHarness::IsStill(scene));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-played.png").isEmpty());
+
+  QRect const area(scene->mapToGlobal(QPoint(0, 0)), scene->size());
+  auto const onScreen = [&area]
+  {
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  QImage const played = onScreen();
+  scene->repaint();
+  QImage const fresh = onScreen();
+  ASSERT_EQ(played.size(), fresh.size());
+  int differing = 0;
+  for (int x = click.x() + 4; x < played.width(); ++x)
+    for (int y = 0; y < played.height(); ++y)
+      if (played.pixel(x, y) != fresh.pixel(x, y))
+      {
+        ++differing;
+        break;
+      }
+  EXPECT_EQ(differing, 0) << "columns of the played range that a fresh paint changes";
+  StopKestroEngineThread();
 }
