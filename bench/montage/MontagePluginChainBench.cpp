@@ -1,8 +1,9 @@
 // A montage of 8 stereo tracks, each with a 60 s clip whose chain holds the VST3 Gain (the test
 // module TestGain.vst3, at 0 dB) and a Debian VST2 effect (dpf-plugins-vst's 3 Band EQ), streamed
 // offline at 44.1 kHz in pulls of 5000 frames by the montage streamer; against the same montage
-// without plug-ins streamed alike plus direct calls of the same instances' process functions
-// (IAudioProcessor::process, processReplacing) over the same buffers in the same 2048-frame pieces.
+// without plug-ins streamed alike plus direct calls of the plug-ins' process functions (a Gain
+// processor of the module's class made here, the clips' own EQ instances: IAudioProcessor::process,
+// processReplacing) over the same buffers in the same 2048-frame pieces.
 // Both sides run in every round of this process; the median ratio of process CPU time and its spread
 // are reported (target: at most 1.3x).
 #include "bench/support/BenchStatistics.h"
@@ -112,6 +113,49 @@ struct TDirectChain
   Tolvarine::Vst2::AEffect* eq = nullptr;
 };
 
+// A processor of the module's Gain class, set up as the host sets up the clips' (offline, stereo, the
+// montage's rate): the reference calls its process function directly.
+struct TDirectGain
+{
+  TDirectGain()
+  {
+    using namespace Tolvarine::Vst;
+    processor = static_cast<IAudioProcessor*>(Gain::TGainProcessor::Create(nullptr));
+    void* object = nullptr;
+    if (processor->queryInterface(IComponent::iid.data, &object) != Tolvarine::kResultOk || !object)
+      return;
+    component = static_cast<IComponent*>(object);
+    ProcessSetup setup{2, kSample32, kPiece, double(kRate)};
+    SpeakerArrangement stereo = 3;
+    ready = component->initialize(nullptr) == Tolvarine::kResultOk &&
+            processor->setBusArrangements(&stereo, 1, &stereo, 1) == Tolvarine::kResultOk &&
+            processor->setupProcessing(setup) == Tolvarine::kResultOk &&
+            component->setActive(true) == Tolvarine::kResultOk;
+    if (ready)
+      processor->setProcessing(true);
+  }
+  ~TDirectGain()
+  {
+    if (component)
+    {
+      if (ready)
+      {
+        processor->setProcessing(false);
+        component->setActive(false);
+      }
+      component->terminate();
+      component->release();
+    }
+    processor->release();
+  }
+  TDirectGain(TDirectGain const&) = delete;
+  TDirectGain& operator=(TDirectGain const&) = delete;
+
+  Tolvarine::Vst::IAudioProcessor* processor = nullptr;
+  Tolvarine::Vst::IComponent* component = nullptr;
+  bool ready = false;
+};
+
 TVstShell* ShellOf(TPluginSlot const& slot)
 {
   return slot.instance ? slot.instance->Shell() : nullptr;
@@ -170,13 +214,17 @@ void BM_MontagePluginChain(benchmark::State& state)
   std::unique_ptr<TMontage> withPlugins = MakeMontage(manager, wave.get(), chain);
   std::unique_ptr<TMontage> bare = MakeMontage(manager, wave.get(), {});
   std::vector<TDirectChain> direct;
+  std::vector<std::unique_ptr<TDirectGain>> gains;
   std::vector<TClip*> const clips = withPlugins ? withPlugins->GetClips() : std::vector<TClip*>();
   for (TClip* clip : clips)
   {
     TVstShell* const gain = clip->m_slots.size() == 2 ? ShellOf(clip->m_slots[0]) : nullptr;
     TVstShell* const eq = clip->m_slots.size() == 2 ? ShellOf(clip->m_slots[1]) : nullptr;
-    if (gain && gain->instance && gain->instance->vst3 && eq && eq->GetEffect())
-      direct.push_back({gain->instance->vst3->GetProcessor(), eq->GetEffect()});
+    if (!gain || !gain->instance || !gain->instance->vst3 || !eq || !eq->GetEffect())
+      continue;
+    gains.push_back(std::make_unique<TDirectGain>());
+    if (gains.back()->ready)
+      direct.push_back({gains.back()->processor, eq->GetEffect()});
   }
   if (!bare || direct.size() != size_t(kTracks))
   {

@@ -41,11 +41,6 @@ int TPlugInDLL::Compare(TObject const& other, long) const
   return file.Compare(static_cast<TPlugInDLL const&>(other).file, 1);
 }
 
-TPlugInDLLList* GetPluginDllList()
-{
-  return s_list;
-}
-
 bool AddPluginDll(TFileName const& file, QByteArray const& vst2Id)
 {
   return Append(file, file.GetTitleQ(BWithoutExtension), vst2Id);

@@ -30,9 +30,6 @@ public:
 
 using TPlugInDLLList = TFlexList<TPlugInDLL>;
 
-// The module list; null before the global objects are loaded and after they are saved.
-TPlugInDLLList* GetPluginDllList();
-
 // A real-time or an offline module of one plug-in: named after its file. False without a list.
 bool AddPluginDll(TFileName const& file, QByteArray const& vst2Id);
 // One member of a shell module; a shell gives one record per member. False without a list.

@@ -224,18 +224,6 @@ int32_t TKestroStreamingEngine::Prepare(int32_t mode, std::vector<int32_t> const
   return 0;
 }
 
-std::vector<int32_t> TKestroStreamingEngine::GetInputPortMap()
-{
-  QMutexLocker const lock(&m_engineMutex);
-  return m_inputPortMap;
-}
-
-std::vector<std::vector<int32_t>> TKestroStreamingEngine::GetOutputPortMaps()
-{
-  QMutexLocker const lock(&m_engineMutex);
-  return m_outputPortMaps;
-}
-
 int32_t PrepareStreaming(int32_t mode, std::vector<int32_t> const& inputPortMap,
                          std::vector<std::vector<int32_t>> const& monitorPortLists,
                          std::vector<std::vector<int32_t>> const& outputPortMaps, int32_t sampleRate,

@@ -46,7 +46,6 @@ public:
 
   // Read by the proxy processor on the device thread.
   Tolvarine::Kestro::IDeviceManager* GetDeviceManager() const { return m_deviceManager.load(); }
-  bool IsSuspended() const { return m_suspended; }
   QList<TKestroLoadedDevice> const& GetLoadedDevices() const { return m_loadedDevices; }
 
   // Engine thread: loading and unloading devices.

@@ -105,13 +105,6 @@ public:
   // For tests and diagnostics; under the engine mutex.
   int32_t GetMissedBlocks();
   int32_t GetBufferCount() const { return m_bufferCount.load(std::memory_order_relaxed); }
-  int32_t GetRecordChannels() const { return m_recordChannels; }
-  int32_t GetFadeWord() const { return m_fadeWord.load(); }
-  bool IsPlaybackOn() const { return m_playbackOn; }
-  bool IsHoldingPlayback() const { return m_holdPlayback; }
-  std::vector<int32_t> GetInputPortMap();
-  std::vector<std::vector<int32_t>> GetOutputPortMaps();
-  bool IsRecordOn() const { return m_recordOn; }
 
 private:
   friend class TRecordRelay;

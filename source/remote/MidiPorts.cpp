@@ -485,11 +485,6 @@ bool EnsureMidiClient()
   return TakeProbes(client, Probe(client.chosen, client.wanted, client.name));
 }
 
-EMidiService GetMidiService()
-{
-  return Client().service;
-}
-
 void EndMidi()
 {
   if (g_diagWhenQuitting)

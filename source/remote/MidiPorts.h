@@ -47,7 +47,6 @@ void StartMidiProbeInBackground();
 void WhenMidiProbed(std::function<void()> call);
 // How many probes were made in the process (each asks ALSA and, failing that, JACK).
 int GetMidiProbeCount();
-EMidiService GetMidiService();
 // Drops the client; the next EnsureMidiClient uses only the wanted service (None: the usual
 // choice). For the tests that run the same ports on either service.
 void ChooseMidiService(EMidiService wanted);

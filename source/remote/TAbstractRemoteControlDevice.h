@@ -50,7 +50,6 @@ public:
   QByteArray const& GetIconName() const { return m_iconName; }
   void SetIconName(QByteArray const& name) { m_iconName = name; }
   uint32_t GetOptionWord() const { return m_options.load(); }
-  void SetOptionWord(uint32_t word) { m_options.exchange(word); }
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified) { m_modified = modified; }
 

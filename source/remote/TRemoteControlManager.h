@@ -120,7 +120,6 @@ public:
   QString GetConditionName(TAbstractRemoteControlDevice const* device, int number, bool longForm) const;
   // Under the device-list lock: once it returns, no dispatch runs on the old value.
   void SetDialogShown(bool shown);
-  bool IsDialogShown() const { return m_dialogShown.load(); }
 
   // The settings group "RemoteControlManager", loaded and saved with the global settings.
   struct TSettings

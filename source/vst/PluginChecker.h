@@ -93,7 +93,6 @@ public:
 
   // Any thread: ends the current wait with a failure; the destructor kills the program.
   void RequestKill() { m_killRequest.exchange(1); }
-  bool IsProcessMode() const { return m_processMode; }
 
   // Process mode: sends the command and reads its answer (the last answer is kept).
   void SendCommand(QByteArray const& command, bool quit = false);

@@ -188,8 +188,6 @@ TVst3Plugin::TVst3Plugin(IPluginFactory* factory, TPluginRef const& ref, QMutex*
     if (m_factory2 && m_factory2->getClassInfo2(i, &info2) == kResultOk)
     {
       m_classInfo2 = info2;
-      m_subCategories = QString::fromUtf8(info2.subCategories,
-                                          int(qstrnlen(info2.subCategories, sizeof(info2.subCategories))));
     }
     break;
   }

@@ -96,8 +96,6 @@ public:
 
   bool HasComponent() const { return m_component != nullptr; }
   QString GetFactoryVendor() const { return m_factoryVendor; }
-  QString GetClassName() const { return m_className; }
-  QString GetSubCategories() const { return m_subCategories; }
   TPluginRef const& GetPluginRef() const { return m_ref; }
   // The 16 bytes of the hosted class (all zero when none was found).
   Tolvarine::FUID GetClassId() const { return Tolvarine::FUID::FromBytes(m_classInfo.cid); }
@@ -106,8 +104,6 @@ public:
   void DetachInstanceMutex() { m_instanceMutex = nullptr; }
   bool IsKeptUntilQuit() const { return m_keptUntilQuit; }
   bool IsSpecialClass() const;
-  // 0 a flag per silent channel, 1 never a flag, 2 all flags or none.
-  int GetSilenceMode() const { return m_silenceMode; }
 
   bool EnsureController();
   void ConnectComponentAndController();
@@ -125,7 +121,6 @@ public:
   bool Process(float** inputs, float** outputs, Tolvarine::int32 frameCount,
                Tolvarine::Vst::ProcessData& data);
   Tolvarine::Vst::ProcessData& GetProcessData() { return m_processData; }
-  Tolvarine::Vst::ProcessSetup const& GetProcessSetup() const { return m_processSetup; }
   Tolvarine::uint32 GetLatencySamples();
   Tolvarine::uint32 GetTailSamples();
 
@@ -148,7 +143,6 @@ public:
                                bool& needsTempStereo);
   bool SetBusArrangements(SpeakerArrangement* inputs, Tolvarine::int32 inputCount,
                           SpeakerArrangement* outputs, Tolvarine::int32 outputCount);
-  Tolvarine::int32 GetInputBusCount() const { return m_inputBusCount; }
   SpeakerArrangement GetInputArrangement(int bus) const { return m_inputArrangements[bus & 1]; }
   SpeakerArrangement GetOutputArrangement() const { return m_outputArrangement; }
 
@@ -194,7 +188,6 @@ public:
   // Detaches and releases the view, its parameter finder and its frame; nothing without view.
   void ReleaseView();
   bool HasView() const { return m_view != nullptr; }
-  bool IsViewAttached() const { return m_viewAttached; }
   // Events for the view: accepted when the view handled them, ignored otherwise (and without view).
   bool OnWheel(float distance);
   void OnKeyDown(QKeyEvent* event);
@@ -205,7 +198,6 @@ public:
   void SetKnobMode(Tolvarine::int32 mode);
   static TTranslatedKey TranslateKeyEvent(QKeyEvent const& event);
 
-  Tolvarine::Vst::IAudioProcessor* GetProcessor() const { return m_processor; }
   Tolvarine::Vst::IEditController* GetController() const { return m_controller; }
 
 private:
@@ -257,11 +249,11 @@ private:
   bool m_processing = false;
   bool m_connected = false;
   bool m_keptUntilQuit = false;
+  // 0 a flag per silent channel, 1 never a flag, 2 all flags or none.
   int m_silenceMode = 0;
   QString m_factoryVendor;
   QString m_className;
   QString m_category;
-  QString m_subCategories;
   TPluginRef m_ref;
   // Host-owned audio memory, sized by SetupProcessing: a short block's input copy, the auxiliary
   // bus's silence, the guarded output the plug-in writes into (one word before and after each

@@ -87,7 +87,6 @@ public:
   TVstShell const& Shell() const { return shell; }
   int PluginInputs() const { return pluginInputs; }
   // A mono stream on the plug-in's stereo input bus.
-  bool UsesTempStereoBus() const { return tempStereoBus; }
   int PluginOutputs() const { return pluginOutputs; }
 
   // The names of insertion's two fixed lists: plug-ins refused above two channels, and plug-ins

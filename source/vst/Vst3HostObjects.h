@@ -165,7 +165,6 @@ public:
   // Makes the pool hold n queues (a negative n does nothing).
   void Resize(Tolvarine::int32 n);
   void Clear() { m_used = 0; }
-  Tolvarine::int32 GetPoolSize() const { return Tolvarine::int32(m_pool.size()); }
 
 private:
   std::vector<TParamValueQueue*> m_pool;

@@ -169,14 +169,12 @@ void TVstModulePrivate::LoadModule()
     {
       factory->release();
       factory3 = static_cast<IPluginFactory3*>(upgraded);
-      factory2 = factory3;
       factory = factory3;
     }
     else if (factory->queryInterface(IPluginFactory2::iid.data, &upgraded) == kResultOk && upgraded)
     {
       factory->release();
-      factory2 = static_cast<IPluginFactory2*>(upgraded);
-      factory = factory2;
+      factory = static_cast<IPluginFactory2*>(upgraded);
     }
   }
   if (factory3)
@@ -189,7 +187,6 @@ void TVstModulePrivate::UnloadModule()
   {
     factory->release();
     factory = nullptr;
-    factory2 = nullptr;
     factory3 = nullptr;
   }
   if (library)
@@ -327,15 +324,6 @@ bool TVstModule::Load(QString const& path)
 IPluginFactory* TVstModule::GetFactory() const
 {
   return m_module ? m_module->factory : nullptr;
-}
-
-int TVstModule::GetFactoryVersion() const
-{
-  if (m_module && m_module->factory3)
-    return 3;
-  if (m_module && m_module->factory2)
-    return 2;
-  return 1;
 }
 
 Vst2::MainProc TVstModule::GetVst2Main() const

@@ -61,7 +61,6 @@ public:
   bool pinned = false;
   void* library = nullptr;
   Tolvarine::IPluginFactory* factory = nullptr;
-  Tolvarine::IPluginFactory2* factory2 = nullptr;
   Tolvarine::IPluginFactory3* factory3 = nullptr;
   std::atomic<EState> state{EState::kKey};
 
@@ -93,7 +92,6 @@ public:
 
   Tolvarine::IPluginFactory* GetFactory() const;
   // 3, 2 or 1 (also 1 when empty).
-  int GetFactoryVersion() const;
   Tolvarine::Vst2::MainProc GetVst2Main() const;
   TCriticalSection* GetMutex() const;
   TVstModulePrivate* GetModule() const { return m_module; }

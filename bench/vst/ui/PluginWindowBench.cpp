@@ -153,11 +153,12 @@ void BM_PluginWindowFoldUnfold(benchmark::State& state)
   auto* const window = dynamic_cast<TPluginWindow*>(editor->GetWindow());
   window->show();
   Drain();
+  QAction* const fold = window->findChild<QAction*>(QStringLiteral("TitleBarFold"));
   for (auto _ : state)
   {
-    window->GetShadeAction()->trigger();
+    fold->trigger();
     Drain();
-    window->GetShadeAction()->trigger();
+    fold->trigger();
     Drain();
   }
   editor->_DestroyUi(true, true);

@@ -41,12 +41,10 @@ public:
   TAudioSettingsDialog(QWidget* parent, TAudioStreamingConfig const& config, BEmbeddedDialog embedded);
   ~TAudioSettingsDialog() override;
 
-  TAudioStreamingConfig& GetEditedConfig() { return m_config; }
   void FillDeviceList();
   void UpdateControls() override;
   void SaveData() override;
   void CommitConfig() override;
-  int GetTimerId() const { return m_timerId; }
 
 public slots:
   void _ResetDriverOnSampleRateChange(bool checked);

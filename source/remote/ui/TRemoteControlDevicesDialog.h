@@ -64,7 +64,6 @@ public:
   void done(int result) override;
 
   TMidiControlDevice* GetEditedDevice() const;
-  bool IsControlModified() const { return m_controlModified; }
   // The selected control, parameter and row; each may be none.
   void GetSelectedAssignment(TMidiControl*& control, TControllableParameter*& parameter,
                              QModelIndex& index) const;

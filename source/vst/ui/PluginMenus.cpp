@@ -166,11 +166,6 @@ bool TPluginItem::ContainsNewPlugin(TPluginItem const& node)
   return false;
 }
 
-void TPluginItem::SetClearNewPlugins(bool on)
-{
-  g_clearNewPlugins = on;
-}
-
 bool TPluginItem::ClearNewPlugins()
 {
   return g_clearNewPlugins;
@@ -1045,7 +1040,6 @@ TPluginMenu* TPluginMenuBuilder::GetMenu(int kind, QWidget* window)
     // A rebuild empties the menu, its caption included.
     TCaptionStyle::Setup(menu, TCaptionStyle::kVertical, menu->title(), 3);
     menu->dirty = false;
-    ++m_builds;
   }
   FillRecentMenu(*menu, static_cast<EPluginContext>(kind), g_pluginMenuOptions);
   return menu;

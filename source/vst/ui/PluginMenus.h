@@ -65,7 +65,6 @@ public:
   // setting "clearNewPlugins" is on.
   static bool ContainsNewPlugin(TPluginItem const& node);
   // The plug-in setting "clearNewPlugins" (off by default).
-  static void SetClearNewPlugins(bool on);
   static bool ClearNewPlugins();
 
   TPluginItem* parent;
@@ -171,16 +170,12 @@ public:
   // What choosing an entry with that data does to the slot; nothing for -1 or empty data.
   static void ExecuteChoice(QByteArray const& data, int slotIndex);
 
-  // How often a menu was filled (its first build included).
-  int BuildCount() const { return m_builds; }
-
 public slots:
   void _UpdatedPluginOrganization();
 
 private:
   // A menu goes with its parent window: then the next request makes a new one.
   std::map<int, QPointer<TPluginMenu>> m_menus;
-  int m_builds = 0;
 };
 
 // The process-wide builder, created on first call.

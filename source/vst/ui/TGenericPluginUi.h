@@ -87,8 +87,6 @@ public:
 
   int GetRowCount() const { return m_rows.size(); }
   TRow const& GetRow(int i) const { return m_rows.at(i); }
-  TRefOpcodes* GetWorkingBlock() const { return m_block; }
-  float GetOutputSampleRate() const { return m_outputRate; }
 
   // The value a row's slider position stands for, and the position of a value.
   static double SliderValue(TRow const& row, int position);

@@ -194,7 +194,6 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
     return;
   THostDrawnFormat const format = ReadHostDrawnFormat(GetPlugin());
   m_outputRate = format.rate;
-  m_outputChannels = format.channels;
   m_formatWord = format.layout;
   QGridLayout* const grid = BeginHostDrawnRows(view, m_parameters.size());
   THostDrawnRowBuilder rows(view);
@@ -603,7 +602,6 @@ void TGenericVstPluginUi::SetFormat(int sampleRate, int channels, int channelLay
   TPluginUi::SetFormat(sampleRate, channels, channelLayout);
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
   m_outputRate = float(sampleRate);
-  m_outputChannels = channels;
 }
 
 QSize TGenericVstPluginUi::GetViewSize()

@@ -83,8 +83,6 @@ public:
   void ReloadValues();
 
   float GetOutputRate() const { return m_outputRate; }
-  int GetOutputChannels() const { return m_outputChannels; }
-  TVstOpcodes* GetOwnBlock() const { return m_block; }
 
 public slots:
   void _ValueChanged(int i);
@@ -109,7 +107,6 @@ private:
   QString m_unitText;
   // The element reports its format from its queue's thread.
   std::atomic<float> m_outputRate{44100};
-  std::atomic<int> m_outputChannels{1};
   int m_formatWord = 0;
 };
 

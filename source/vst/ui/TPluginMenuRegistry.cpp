@@ -74,10 +74,8 @@ TMenu* TPluginMenuRegistry::PopupMenu(int index, QPoint const& pos)
     // Building empties the menu, its caption included.
     SetCaption(menu);
     menu->SetRebuildFlag(false);
-    ++m_builds;
   }
   FillRecentMenu(*menu, context, g_pluginMenuOptions);
-  ++m_fills;
   return menu;
 }
 

@@ -37,14 +37,9 @@ public:
 
   // Null when not created or gone.
   TMenu* GetMenu(int index) const;
-  // How often a menu was built, and how often a recently used section was filled.
-  int BuildCount() const { return m_builds; }
-  int FillCount() const { return m_fills; }
 
 private:
   QPointer<TMenu> m_menus[kMenuCount];
-  int m_builds = 0;
-  int m_fills = 0;
 };
 
 // The instance of the global objects ("TPluginMenuRegistry"); null before they are created and after

@@ -113,11 +113,6 @@ public:
   // What the reorder timer does at each tick; public for the window that runs it.
   void FinishSlotReorder();
 
-  bool IsReordering() const { return m_reordering; }
-  int DraggedSlot() const { return m_draggedSlot; }
-  int DraggedTabPosition() const { return m_draggedTabPosition; }
-  bool IsReorderTimerRunning() const { return m_reorderTimer != 0; }
-
 Q_SIGNALS:
   void SignalFocusedSlot2(slotIndex_t slot);
 

@@ -39,13 +39,6 @@ TPluginViewWidget::~TPluginViewWidget()
   Registry().Remove(this);
 }
 
-void* TPluginViewWidget::GetNativeView()
-{
-  if (m_viewMode == 2)
-    return nullptr;
-  return reinterpret_cast<void*>(uintptr_t(winId()));
-}
-
 void TPluginViewWidget::SetStoredSize(QSize const& size)
 {
   m_storedSize = size;

@@ -19,12 +19,8 @@ public:
   explicit TPluginViewWidget(QWidget* parent, int viewMode);
   ~TPluginViewWidget() override;
 
-  // The X11 id of the widget's native window, as the parent handed to a plug-in's view; null for a
-  // host-drawn editor, which has no native window of its own.
-  void* GetNativeView();
   int GetViewMode() const { return m_viewMode; }
   // The view size the window applied last; (-1, -1) until then.
-  QSize GetStoredSize() const { return m_storedSize; }
   void SetStoredSize(QSize const& size);
   // The stored size once there is one.
   QSize sizeHint() const override;

@@ -57,11 +57,8 @@ public:
   QObject* GetOwner() const { return m_owner; }
   void SetOwner(QObject* owner) { m_owner = owner; }
   bool IsMasterSectionWindow() const { return m_kind == 1; }
-  bool IsFolded() const { return m_folded; }
   bool IsClosing() const { return m_closing; }
   TPluginViewWidget* GetPluginViewWidget() const { return m_viewWidget; }
-  TMinScrollArea* GetScrollArea() const { return m_scrollArea; }
-  QAction* GetShadeAction() const { return m_shadeAction; }
 
   // The slot command bar, built with the decorations; null before. The window counts its height and
   // that of the chain window's slot tabs when it sizes itself.

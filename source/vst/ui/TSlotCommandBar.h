@@ -73,7 +73,6 @@ public:
   slotIndex_t Slot() const;
   // While the window's tabs reorder the slots the controls are not updated.
   void SetReordering(bool on) { m_reordering = on; }
-  bool IsReordering() const { return m_reordering; }
 
   // The actions (null when the slot kind has none).
   TLabelBox* PresetBox() const { return m_presetBox; }

@@ -58,11 +58,6 @@ public:
   TVst3Plugin* GetVst3Plugin() const override;
 
   int GetVstVersion() const { return m_vstVersion; }
-  QSize GetLastViewSize() const { return m_lastViewSize; }
-  TVstOpcodes* GetOwnBlock() const { return m_block; }
-  TVstShell const& GetShell() const { return m_shell; }
-  // The native window the view was opened in; null before, and after the view was destroyed.
-  QWidget* GetNativeView() const { return m_nativeView; }
 
 protected:
   void OnDisplayTick() override;

@@ -8,20 +8,17 @@
 
 TEST(PlugInDLLTest, LookupsByFileFindTheFirstRecordAndTheListLivesWithTheGlobalObjects)
 {
-  ASSERT_EQ(nullptr, GetPluginDllList()) << "before the global objects are loaded";
+  // Before the global objects are loaded there is no list to add to.
   EXPECT_FALSE(AddPluginDll(TFileName(QStringLiteral("/vst/Early.so")), "1"));
   EXPECT_EQ(nullptr, FindPluginDll(TFileName(QStringLiteral("/vst/Early.so"))));
 
   TAutoSetting::Load("PluginDllList");
-  ASSERT_NE(nullptr, GetPluginDllList());
-  EXPECT_TRUE(GetPluginDllList()->IsEmpty());
   TFileName const single(QStringLiteral("/home/u/.vst/Echo Delay.so"));
   TFileName const shell(QStringLiteral("/home/u/.vst/Shell.so"));
   EXPECT_TRUE(AddPluginDll(single, "1164207184"));
   EXPECT_TRUE(AddPluginDll(TFileName(QStringLiteral("/home/u/.vst/NoId.so")), QByteArray()));
   for (auto const& member : {std::make_pair("Comp", "101"), {"Gate", "102"}, {"Verb", "103"}})
     EXPECT_TRUE(AddShellMemberPluginDll(shell, member.first, member.second));
-  EXPECT_EQ(5, GetPluginDllList()->GetCount());
 
   TPlugInDLL const* found = FindPluginDll(TFileName(QStringLiteral("/HOME/u/.VST/echo delay.so")));
   ASSERT_NE(nullptr, found) << "file names compare without case";
@@ -36,10 +33,12 @@ TEST(PlugInDLLTest, LookupsByFileFindTheFirstRecordAndTheListLivesWithTheGlobalO
   EXPECT_TRUE(found->id.isEmpty());
   EXPECT_EQ(nullptr, FindPluginDll(TFileName(QStringLiteral("/home/u/.vst/Rejected.so"))));
 
-  TPlugInDLL const* last = GetPluginDllList()->GetTail();
-  EXPECT_EQ(0, last->Compare(*GetPluginDllList()->GetHead()->next->next, 0)) << "same file, other member";
-  EXPECT_GT(last->Compare(*GetPluginDllList()->GetHead(), 0), 0) << "\"Shell\" after \"Echo Delay\"";
+  TPlugInDLL const verb(shell, QStringLiteral("Verb"), "103");
+  EXPECT_EQ(0, verb.Compare(*FindPluginDll(shell), 0)) << "same file, other member";
+  EXPECT_GT(verb.Compare(*FindPluginDll(single), 0), 0) << "\"Shell\" after \"Echo Delay\"";
 
+  // Saving the global objects ends the list: nothing is added or found any more.
   TAutoSetting::Save("PluginDllList", true);
-  EXPECT_EQ(nullptr, GetPluginDllList());
+  EXPECT_FALSE(AddPluginDll(single, "1164207184"));
+  EXPECT_EQ(nullptr, FindPluginDll(single));
 }

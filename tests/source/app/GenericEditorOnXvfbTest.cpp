@@ -7,6 +7,7 @@
 // keeps the editor. Skipped on other platforms.
 #include "platform/ambrel/TSlider.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPlugin.h"
@@ -182,7 +183,12 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
   TPlugin* const element = g_masterSection->GetSlotPlugin(0);
   ASSERT_NE(nullptr, element);
   EXPECT_EQ(editor->GetPlugin(), element);
-  double const shownGain = editor->GetWorkingBlock()->opcodes->GetParameter(0);
+  // The gain as the host reads it from the editor.
+  TRefOpcodes* const read = g_audioEngine->CreateOpcodes(editor->GetPluginRef(), nullptr, nullptr, 0);
+  ASSERT_TRUE(read && read->opcodes);
+  editor->GetOpcodes(read);
+  double const shownGain = read->opcodes->GetParameter(0);
+  read->opcodes->Release();
   EXPECT_GT(shownGain, 0.0);
   EXPECT_NEAR(LeftGain(element), shownGain, 1e-5);
   EXPECT_EQ(editor->GetRow(0).valueButton->text(), QString::asprintf("%.2f", shownGain));

@@ -6,6 +6,9 @@
 #include "source/vst/ui/PluginMenus.h"
 #include "support/IsolatedPluginScan.h"
 
+#include <QAction>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 TEST(PluginMenuOrganisation, TheApplicationsSignalMarksTheMenuForOneRebuild)
@@ -13,15 +16,18 @@ TEST(PluginMenuOrganisation, TheApplicationsSignalMarksTheMenuForOneRebuild)
   MasterSection::TPluginMenuBuilder builder;
   MasterSection::TPluginMenu* menu = builder.GetMenu(1, nullptr);
   ASSERT_NE(nullptr, menu);
-  ASSERT_EQ(1, builder.BuildCount());
+  // A build empties the menu: the entries of the one before go.
+  QPointer<QAction> const firstBuild = menu->actions().value(0);
+  ASSERT_FALSE(firstBuild.isNull());
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
   emit g_varneloApplication->SignalUpdatedPluginOrganization();
   EXPECT_TRUE(menu->dirty);
-  EXPECT_EQ(1, builder.BuildCount());
+  EXPECT_FALSE(firstBuild.isNull());
   EXPECT_EQ(menu, builder.GetMenu(1, nullptr));
-  EXPECT_EQ(2, builder.BuildCount());
+  EXPECT_TRUE(firstBuild.isNull());
+  QPointer<QAction> const rebuilt = menu->actions().value(0);
   builder.GetMenu(1, nullptr);
-  EXPECT_EQ(2, builder.BuildCount());
+  EXPECT_FALSE(rebuilt.isNull());
 }
 
 // The start-up scan is what changes the organisation: once it has filled the registry the menus built
@@ -32,13 +38,15 @@ TEST(PluginMenuOrganisation, AScanMarksTheMenusBuiltBeforeItForOneRebuild)
   MasterSection::TPluginMenuBuilder builder;
   MasterSection::TPluginMenu* menu = builder.GetMenu(1, nullptr);
   ASSERT_NE(nullptr, menu);
-  ASSERT_EQ(1, builder.BuildCount());
+  QPointer<QAction> const firstBuild = menu->actions().value(0);
+  ASSERT_FALSE(firstBuild.isNull());
   InitPlugIns();
   EXPECT_TRUE(menu->dirty);
-  EXPECT_EQ(1, builder.BuildCount()) << "nothing is rebuilt before the menu is opened";
+  EXPECT_FALSE(firstBuild.isNull()) << "nothing is rebuilt before the menu is opened";
   EXPECT_EQ(menu, builder.GetMenu(1, nullptr));
-  EXPECT_EQ(2, builder.BuildCount());
+  EXPECT_TRUE(firstBuild.isNull());
   EXPECT_FALSE(menu->dirty);
+  QPointer<QAction> const rebuilt = menu->actions().value(0);
   builder.GetMenu(1, nullptr);
-  EXPECT_EQ(2, builder.BuildCount());
+  EXPECT_FALSE(rebuilt.isNull());
 }

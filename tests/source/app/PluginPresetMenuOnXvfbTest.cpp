@@ -108,7 +108,11 @@ TEST(PluginPresetMenuOnXvfb, AnEffectSavedAsWarmBringsItsParameterBack)
   AEffect* const effect = editor->GetVst2Effect();
   ASSERT_NE(nullptr, effect);
   ASSERT_GT(effect->numParams, 1);
-  QMutex* const mutex = &editor->GetShell().instance->mutex;
+  // The lock the editor and the element take around the plug-in.
+  auto* const wrapper = dynamic_cast<VSTWrapper*>(g_masterSection->GetSlotPlugin(0)->element);
+  ASSERT_NE(nullptr, wrapper);
+  ASSERT_NE(nullptr, wrapper->Shell().instance);
+  QMutex* const mutex = &wrapper->Shell().instance->mutex;
   QToolButton* const button = PresetsButton(window->GetCommandBar());
   ASSERT_NE(nullptr, button);
 

@@ -10,6 +10,7 @@
 // drags the second tab onto the fourth: the plug-in lands in slot 2, the first free one; the
 // screenshot PluginChainTabsOnXvfb.png. Skipped on other platforms and without the Debian packages.
 #include "platform/ambrel/TWindowManager.h"
+#include "platform/tolvarine/Vst2Abi.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/mastersection/TMasterSection.h"
@@ -63,6 +64,17 @@ QSize XWindowSize(WId id)
   if (!width.hasMatch() || !height.hasMatch())
     return QSize();
   return QSize(width.captured(1).toInt(), height.captured(1).toInt());
+}
+
+// The editor's rectangle as the plug-in itself answers it, (right, bottom) as the editor opens it.
+QSize PluginEditorRect(TVstPluginUi* editor)
+{
+  Tolvarine::Vst2::AEffect* const effect = editor->GetVst2Effect();
+  if (!effect)
+    return QSize();
+  Tolvarine::Vst2::ERect* rect = nullptr;
+  effect->dispatcher(effect, Tolvarine::Vst2::effEditGetRect, 0, 0, &rect, 0.0f);
+  return rect ? QSize(rect->right, rect->bottom) : QSize();
 }
 
 TPluginRef RegisterDebianPlugin(QString const& path)
@@ -127,11 +139,11 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   auto* const editor = qobject_cast<TVstPluginUi*>(window->GetEditor());
   ASSERT_NE(nullptr, editor);
   EXPECT_TRUE(errors.empty());
-  QWidget* const native = editor->GetNativeView();
+  QWidget* const native = window->findChild<QWidget*>(QStringLiteral("VstEditorView"));
   ASSERT_NE(nullptr, native);
   // The plug-in's view sits in the window's own view widget, where it was opened.
   EXPECT_EQ(window->GetPluginViewWidget(), native->parentWidget());
-  QSize const rect = editor->GetLastViewSize();
+  QSize const rect = PluginEditorRect(editor);
   std::printf("compressor editor %dx%d\n", rect.width(), rect.height());
   ASSERT_GT(rect.width(), 100);
   ASSERT_GT(rect.height(), 100);
@@ -146,10 +158,15 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginWindowOnXvfb.png").isEmpty());
 
   // The user folds the window by its title bar and unfolds it again.
-  window->GetShadeAction()->trigger();
+  QWidget* const fold = window->findChild<TTitleBarAsCommandBar*>()->widgetForAction(
+      window->findChild<QAction*>(QStringLiteral("TitleBarFold")));
+  ASSERT_NE(nullptr, fold);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([fold] { return TMainWindowHarness::IsSeenAt(fold); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fold));
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return XWindowSize(window->winId()) == QSize(rect.width(), bars.height()); }));
-  window->GetShadeAction()->trigger();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([fold] { return TMainWindowHarness::IsSeenAt(fold); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fold));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return XWindowSize(window->winId()) == rect + bars; }));
 
   // The user bypasses the slot with the window's own command bar: the slot's row shows it.
@@ -192,7 +209,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
     ASSERT_NE(nullptr, glEditor);
     if (errors.empty())
     {
-      QSize const glRect = glEditor->GetLastViewSize();
+      QSize const glRect = PluginEditorRect(glEditor);
       std::printf("%s: GLX editor opened at %dx%d\n", gl.path, glRect.width(), glRect.height());
       EXPECT_TRUE(
           TMainWindowHarness::WaitFor([&] { return XWindowSize(glWindow->winId()) == glRect + bars; }));
@@ -333,9 +350,9 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&]
       {
+        // The tabs are rebuilt from the slots once the reorder has finished.
         return g_masterSection->GetSlotPlugin(2) == moved && !g_masterSection->GetSlotPlugin(1) &&
-               g_masterSection->GetSlotPlugin(0) == first &&
-               !chain->findChild<TPluginSelectionBar*>()->IsReorderTimerRunning();
+               g_masterSection->GetSlotPlugin(0) == first && tabs->tabText(2) == QStringLiteral("Gain");
       }));
   EXPECT_EQ(QStringLiteral("Gain"), tabs->tabText(2));
   EXPECT_EQ(QString(), tabs->tabText(1));

@@ -38,6 +38,12 @@
 
 namespace
 {
+// The page's notice that the selected control has changes not yet saved.
+bool ShowsControlModified(TRemoteControlDevicesDialog const* dialog)
+{
+  return dialog->m_labControlRequirements->text().contains(QStringLiteral("This control is modified"));
+}
+
 // The row of the parameter in the page's tree.
 QModelIndex FindRow(QAbstractItemModel& model, QByteArray const& name, QModelIndex const& parent = {})
 {
@@ -151,7 +157,6 @@ protected:
                        : nullptr;
           return dialog && dialog->isVisible();
         }));
-    EXPECT_TRUE(g_remoteControlManager.IsDialogShown());
     EXPECT_EQ(dialog->m_midiDeviceCombo->currentText(), QStringLiteral("MIDI Control Device #1"));
     EXPECT_FALSE(dialog->m_midiIn->isEnabled());
 
@@ -235,7 +240,7 @@ TEST_F(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return dialog->m_controlName->text() == "Play"; }))
       << dialog->m_controlName->text().toStdString();
   ASSERT_TRUE(Click(dialog->m_save));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog->IsControlModified(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !ShowsControlModified(dialog); }));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("RemoteDevicesOnXvfb-learned.png").isEmpty());
 
   // The map into the user preset.
@@ -286,7 +291,6 @@ TEST_F(RemoteDevicesOnXvfb, ANoteLearnedForPlayIsSavedSharedAndStartsPlayback)
   // The page left: the note plays.
   harness.Press(Qt::Key_Escape);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));
-  EXPECT_FALSE(g_remoteControlManager.IsDialogShown());
   peer.Send("90 24 64");
   EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return g_playbackEngine->IsPlaying(); }));
   g_playbackEngine->Stop();
@@ -311,7 +315,7 @@ TEST_F(RemoteDevicesOnXvfb, ANoteLearnedWithoutANameKeepsTheCommandsNameAndPlays
       [&] { return dialog->m_midiMess->text() == FormatMidiEventText(0x90, 60, 0, 0); }));
   EXPECT_TRUE(dialog->m_controlName->text().isEmpty());
   ASSERT_TRUE(Click(dialog->m_save));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !dialog->IsControlModified(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !ShowsControlModified(dialog); }));
   // The field shows the name the control took: the command's, as the tree shows it.
   EXPECT_EQ(dialog->m_controlName->text(), QStringLiteral("Play"));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("RemoteDevicesOnXvfb-unnamed.png").isEmpty());

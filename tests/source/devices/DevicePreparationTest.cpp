@@ -75,8 +75,6 @@ TEST_F(DevicePreparationTest, APreparationStartsTheDeviceAtTheWantedRateAndTakes
   EXPECT_EQ(48000, g_kestroEngine->GetSampleRate2());
   EXPECT_EQ(48000, g_streamingEngine->GetStreamingSampleRate());
   EXPECT_EQ(8, g_streamingEngine->GetBufferCount());
-  EXPECT_EQ((TSets{{1, 0}}), g_streamingEngine->GetOutputPortMaps());
-  EXPECT_FALSE(g_streamingEngine->IsHoldingPlayback());
   EXPECT_EQ(1, log.Count(QStringLiteral("caught buffer size: 64")));
   EXPECT_EQ(0, log.Count(QStringLiteral("! needRestart"))) << "the device was not running";
   EXPECT_NE(0u, g_lastPreparationStart.load());
@@ -99,9 +97,9 @@ TEST_F(DevicePreparationTest, APreparationStartsTheDeviceAtTheWantedRateAndTakes
   record.hold = true;
   EXPECT_EQ(0, Prepare(record).result);
   EXPECT_EQ(1, log.Count(QStringLiteral("! needRestart newInputConfig")));
-  EXPECT_EQ((TPortVector{1, -1}), g_streamingEngine->GetInputPortMap());
-  EXPECT_EQ(1, g_streamingEngine->GetRecordChannels());
-  EXPECT_TRUE(g_streamingEngine->IsHoldingPlayback());
+  // The input map was taken: the same recording again needs no restart.
+  EXPECT_EQ(0, Prepare(record).result);
+  EXPECT_EQ(1, log.Count(QStringLiteral("! needRestart newInputConfig")));
 }
 
 TEST_F(DevicePreparationTest, RefusalsAnswerTheirCodes)
@@ -137,7 +135,6 @@ TEST_F(DevicePreparationTest, PlaybackMayNotRestartTheDeviceUnderARunningRecordi
   g_diagAudioStreaming = false;
   EXPECT_EQ(1, log.Count(QStringLiteral("Conflict")));
   EXPECT_EQ(1, log.Count(QStringLiteral("Config 0 Port 0: 1")));
-  EXPECT_EQ((TSets{{0, 1}}), g_streamingEngine->GetOutputPortMaps()) << "nothing changed";
   EXPECT_TRUE(g_kestroEngine->IsStarted());
   // The same ports and rate need no restart, so playback may start.
   EXPECT_EQ(0, Prepare(p).result);
@@ -157,11 +154,12 @@ TEST_F(DevicePreparationTest, ASilentDeviceIsWaitedForSevenSeconds)
 TEST_F(DevicePreparationTest, TheDeviceIsReleasedWhileInactiveOnlyInReleaseModeOne)
 {
   Open("null:duplex");
-  auto suspended = []
+  // The engine reports each change of the device's suspension.
+  TLogCollector log;
+  auto suspended = [&log]
   {
-    bool state = false;
-    OnEngineThread([&] { state = Engine().IsSuspended(); });
-    return state;
+    return log.Count(QStringLiteral("device suspended: 1")) >
+           log.Count(QStringLiteral("device suspended: 0"));
   };
   OptionallyReleaseAudioDevice(false);
   EXPECT_FALSE(suspended()) << "mode 0";

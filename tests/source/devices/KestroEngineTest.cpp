@@ -350,7 +350,6 @@ TEST_F(KestroEngineTest, RecordedBlocksCarryTheInputPatternToTheRecorder)
   Start("pacing = pump\nrate = 48000\nblock = 512\ninput = pattern\n");
   OpenNullDevice();
   Prepare(0, 48000);
-  EXPECT_EQ(2, g_streamingEngine->GetRecordChannels());
   TRecorder recorder;
   ASSERT_EQ(0, StartStreaming(true, false));
   recorder.Provide(4, 2, kFrames);
@@ -460,10 +459,11 @@ TEST_F(KestroEngineTest, EnsuringTheDeviceAppliesOnlyTheFirstTimeAndResumes)
   EXPECT_TRUE(IsAudioDeviceEnsured());
   EXPECT_NE(nullptr, g_streamingEngine);
   OpenNullDevice();
+  TLogCollector log;
   EXPECT_TRUE(g_kestroEngine->Suspend(true));
   EXPECT_TRUE(EnsureAudioDevice(&initJustDone));
   EXPECT_FALSE(initJustDone);
-  OnEngineThread([] { EXPECT_FALSE(GetKestroEngine()->IsSuspended()); });
+  EXPECT_EQ(1, log.Count(QStringLiteral("device suspended: 0"))) << "ensuring the device resumes it";
 }
 
 TEST(KestroBreathingTest, TheMainThreadBreathesInTenMillisecondTurns)

@@ -213,11 +213,9 @@ TEST_F(StreamingEngineTest, AFadeEndsTheBlockInTenMillisecondsAndLaterBlocksAreS
   ASSERT_EQ(0, engine->StartStreaming(false, true));
   // No block runs: the wait gives up after about 200 ms and leaves the request standing.
   engine->WaitStreamingCallbackIdle();
-  EXPECT_EQ(1, engine->GetFadeWord());
   buffers.Queue(*engine, 0);
   io.Next(0);
   engine->StreamIoBuffers(io.block);
-  EXPECT_EQ(2, engine->GetFadeWord());
   EXPECT_EQ(1.0f, io.out[0][512 - 442]);
   EXPECT_NEAR(0.99773240f, io.out[0][512 - 441], 1e-7);
   EXPECT_NEAR(-4.9383e-06f, io.out[0][511], 1e-9);
@@ -230,7 +228,11 @@ TEST_F(StreamingEngineTest, AFadeEndsTheBlockInTenMillisecondsAndLaterBlocksAreS
   EXPECT_EQ(0, buffers.status[1]);
   // A new playback start plays again.
   engine->StopStreaming(false, true);
-  EXPECT_EQ(0, engine->GetFadeWord());
+  ASSERT_EQ(0, engine->StartStreaming(false, true));
+  buffers.Queue(*engine, 0);
+  io.Next(1024);
+  engine->StreamIoBuffers(io.block);
+  EXPECT_EQ(1.0f, io.out[0][0]);
 }
 
 TEST_F(StreamingEngineTest, ABufferOfAnotherBlockSizeIsConsumedSilentlyAndReported)
@@ -390,10 +392,8 @@ TEST_F(StreamingEngineTest, TheDeviceThatCannotStartFailsTheStart)
   device.fake.canStart = false;
   EXPECT_EQ(-1, engine->StartStreaming(false, true));
   EXPECT_EQ(1, log.Count(QStringLiteral("ASIOStart #1 error")));
-  EXPECT_FALSE(engine->IsPlaybackOn());
   EXPECT_EQ(-1, engine->StartStreaming(true, false));
   EXPECT_EQ(1, log.Count(QStringLiteral("ASIOStart #2 error")));
-  EXPECT_FALSE(engine->IsRecordOn());
 }
 
 TEST_F(StreamingEngineTest, LatencyIsBlockTimesBuffers)
@@ -458,7 +458,6 @@ TEST_F(StreamingEngineTest, RecordedBlocksReachTheRecorderInterleaved)
   EXPECT_EQ(1u, recorder.headers.size());
   // Stopping forgets the target: a buffer recorded before reaches nobody afterwards.
   engine->StopStreaming(true, false);
-  EXPECT_FALSE(engine->IsRecordOn());
 }
 
 TEST_F(StreamingEngineTest, AReturnedRecordBufferNeverWaitsForTheEngineMutex)

@@ -203,7 +203,12 @@ TEST(MidiParserConditions, FallBackToTheOptionWordThenToNone)
   TParserDevice parser({{"Both", 176, 70, 0, 0, 127, 0, option | shift},
                         {"Option", 176, 70, 0, 0, 127, 0, option},
                         {"Plain", 176, 70}});
-  parser.device.SetOptionWord(option);
+  // The first option parameter sets its condition, and a second time clears it.
+  TControllableParameter::TSeed seed;
+  seed.context = "Global";
+  seed.name = "Option1";
+  TControllableParameter optionParameter(seed);
+  parser.device.OnParameterValue(&optionParameter, 1);
   g_remoteControlManager.SetSimulatedModifier(0, true);
   EXPECT_EQ(parser.Feed(W(0xB0, 70, 1)), "Both v 1");
   parser.device.RemoveControl(parser.device.FindControl(0, 176, 70, false));
@@ -211,7 +216,7 @@ TEST(MidiParserConditions, FallBackToTheOptionWordThenToNone)
   parser.device.RemoveControl(parser.device.FindControl(0, 176, 70, false));
   EXPECT_EQ(parser.Feed(W(0xB0, 70, 3)), "Plain v 3");
   g_remoteControlManager.SetSimulatedModifier(0, false);
-  parser.device.SetOptionWord(0);
+  parser.device.OnParameterValue(&optionParameter, 1);
   EXPECT_EQ(parser.Feed(W(0xB0, 70, 4)), "Plain v 4");
   // Ignoring modifiers looks for the plain key only.
   EXPECT_NE(parser.device.FindControl(0, 176, 70, true), nullptr);

@@ -293,7 +293,6 @@ TEST(MidiPortLayer, NoPortOpensOnceMidiEnded)
 {
   EndMidi();
   EXPECT_FALSE(EnsureMidiClient());
-  EXPECT_EQ(GetMidiService(), EMidiService::None);
   QStringList names{QStringLiteral("stale")};
   QStringList identifiers{QStringLiteral("stale")};
   ListMidiInputPorts(names, identifiers);

@@ -1,6 +1,7 @@
 #include "source/remote/MidiPresets.h"
 
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TControllableParameter.h"
 #include "source/remote/MidiHandlers.h"
 #include "source/remote/TMidiControlDevice.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -214,7 +215,11 @@ TEST_F(MidiPresets, SavingDropsControlsWithoutRegisteredParameters)
   TMidiControl const* const fader = reread.GetControlMap().GetNext(play);
   EXPECT_EQ(fader->GetName(), QStringLiteral("Fader"));
   EXPECT_EQ(reread.FindControl(0, 176, 7, true), nullptr);
-  reread.SetOptionWord(1u << 10);
+  TControllableParameter::TSeed seed;
+  seed.context = "Global";
+  seed.name = "Option1";
+  TControllableParameter option(seed);
+  reread.OnParameterValue(&option, 1);
   EXPECT_EQ(reread.FindControl(0, 176, 7, false), fader);
   EXPECT_EQ(reread.FindControl(0, 176, 9, false), nullptr);
 }

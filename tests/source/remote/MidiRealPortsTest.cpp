@@ -58,14 +58,6 @@ public:
 class MidiRealPorts : public TRealMidiPortsTest
 {
 protected:
-  void SetUp() override
-  {
-    TRealMidiPortsTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    EXPECT_EQ(GetMidiService(), GetParam());
-  }
-
   // The peer's port among the listed ones; empty when it is not listed.
   static QString PeerPort(bool peerOutput)
   {

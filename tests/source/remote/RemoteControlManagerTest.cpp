@@ -391,7 +391,10 @@ TEST_F(RemoteControlManagerTest, OptionsModifiersAndConditionTexts)
             for (int i = 0; i < 8; ++i)
               d.AddControl(QStringLiteral("G1-%1").arg(i), {TParameterAddress("Global", "Option1", i)});
           });
-  device->SetOptionWord((1u << (10 + 4)) | (1u << (18 + 1)));
+  device->OnParameterValue(Parameter("GlobalOption1", 4), 1);
+  device->OnParameterValue(Parameter("GlobalOption2", 1), 1);
+  ASSERT_EQ(device->GetOptionWord(), (1u << (10 + 4)) | (1u << (18 + 1)));
+  device->log.clear();
   device->OnParameterValue(Parameter("GlobalOption1", 2), 1);
   EXPECT_EQ(device->GetOptionWord(), (1u << 12) | (1u << 19));
   ASSERT_EQ(device->log.size(), 8);

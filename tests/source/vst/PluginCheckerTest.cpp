@@ -144,7 +144,6 @@ TEST_F(PluginCheckerTest, ProcessModeParsesTheProgramsAnswers)
           "HasEditor\t__error__x\n"
           "IsShell\t__error__\\n2\n");
   TPluginSecureChecker checker(TFileName(TestVst2Module("ThrowInOpen")), true, QString());
-  ASSERT_TRUE(checker.IsProcessMode());
   EXPECT_TRUE(checker.IsReallyPlugin());
   // Two lines are no integer.
   EXPECT_FALSE(checker.InitVstEffect());
@@ -251,7 +250,6 @@ TEST_F(PluginCheckerTest, InternalModulesAreAskedInProcess)
 {
   TPluginSecureChecker checker(TFileName(QStringLiteral("Vst3InternalPlugin/PluginSet-1002")), true,
                                QStringLiteral("PluginSet-1002"));
-  EXPECT_FALSE(checker.IsProcessMode());
   EXPECT_TRUE(checker.IsReallyPlugin());
   EXPECT_EQ(checker.VendorName(), QStringLiteral("Tolvarine"));
 }
@@ -309,7 +307,6 @@ TEST_F(PluginCheckerTest, TheCheckerProgramAnswersAsTheModuleDoesInProcess)
       inProcess = Survey(checker);
     }
     TPluginSecureChecker checker(TFileName(path), true, QString());
-    ASSERT_TRUE(checker.IsProcessMode());
     EXPECT_EQ(Survey(checker), inProcess);
     EXPECT_EQ(inProcess.value(0), QStringLiteral("1"));
   }

@@ -256,8 +256,7 @@ protected:
   {
     PluginScannerTest::SetUp();
     TPluginSecureChecker::SetCheckerProgram(QStringLiteral(VARNELO_PLUGIN_CHECKER));
-    if (!GetPluginDllList())
-      TAutoSetting::Load("PluginDllList");
+    TAutoSetting::Load("PluginDllList");
     m_modules = m_dir.filePath(QStringLiteral("modules"));
     QDir().mkpath(m_modules);
   }
@@ -302,15 +301,15 @@ protected:
       m_paths << path + QLatin1Char(' ') + ref.GetKey() + QLatin1Char(' ') + vendor + QLatin1Char(' ') +
                      category + (shellMember ? " member" : "");
     };
-    int const before = GetPluginDllList()->GetCount();
+    // A fresh module list: each file's record is then the one this scan made.
+    TAutoSetting::Save("PluginDllList", true);
+    TAutoSetting::Load("PluginDllList");
     TPluginScanner::EvaluateModules(context);
     TResult result{m_cache.ToText(), m_paths, {}};
-    for (int i = before; i < GetPluginDllList()->GetCount(); ++i)
-    {
-      TPlugInDLL const* record = (*GetPluginDllList())[i];
-      result.moduleRecords << record->file.qString() + QLatin1Char(' ') + record->name + QLatin1Char(' ') +
-                                  QString::fromUtf8(record->id);
-    }
+    for (auto const& file : m_files)
+      if (TPlugInDLL const* record = FindPluginDll(TFileName(file.path)))
+        result.moduleRecords << record->file.qString() + QLatin1Char(' ') + record->name + QLatin1Char(' ') +
+                                    QString::fromUtf8(record->id);
     EXPECT_EQ(context.done.load(), int(m_files.size()));
     EXPECT_EQ(context.runningProbes.load(), 0);
     EXPECT_FALSE(QFile::exists(context.crashGuardFile));
@@ -339,6 +338,7 @@ TEST_F(ParallelScanTest, ProbesAtOnceGiveTheCacheRegistrationsAndRecordsOfOneAtA
   TResult const parallel = Scan(kTestProbesAtOnce);
   EXPECT_EQ(parallel.cache, serial.cache);
   EXPECT_EQ(parallel.registered, serial.registered);
+  EXPECT_FALSE(serial.moduleRecords.isEmpty());
   EXPECT_EQ(parallel.moduleRecords, serial.moduleRecords);
   // The good ones accepted, every bad one its own failed record.
   EXPECT_EQ(serial.registered.size(), 4);

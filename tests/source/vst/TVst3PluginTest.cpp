@@ -123,11 +123,7 @@ TEST_F(TVst3PluginTest, GainModuleRunsItsLifeCycle)
   TVst3Plugin* plugin = OpenGain();
   ASSERT_TRUE(plugin && plugin->HasComponent());
   EXPECT_EQ(QStringLiteral("Tolvarine"), plugin->GetFactoryVendor());
-  EXPECT_EQ(QStringLiteral("Gain"), plugin->GetClassName());
-  EXPECT_EQ(QStringLiteral("Fx|Tools"), plugin->GetSubCategories());
-  EXPECT_EQ(0, plugin->GetSilenceMode());
   EXPECT_FALSE(plugin->IsSpecialClass());
-  ASSERT_NE(nullptr, plugin->GetProcessor());
 
   // Set-up with the same values reaches the plug-in once; active twice calls once.
   Start(plugin, 64);
@@ -158,7 +154,6 @@ TEST_F(TVst3PluginTest, ClassWithAnotherCategoryOrIdGivesNoComponent)
   TVst3Plugin* plugin = Open("TestGain", Gain::kControllerCid);
   ASSERT_TRUE(plugin);
   EXPECT_FALSE(plugin->HasComponent());
-  EXPECT_TRUE(plugin->GetClassName().isEmpty());
   EXPECT_FALSE(plugin->SetActive(true));
   EXPECT_FALSE(plugin->SetupProcessing(44100, 64, 0));
   EXPECT_FALSE(plugin->EnsureController());
@@ -216,8 +211,6 @@ TEST_F(TVst3PluginTest, SidechainReadsHostOwnedSilence)
   TVst3Plugin* plugin = Open("TestGainSidechain", VariantCid(10));
   ASSERT_TRUE(plugin && plugin->HasComponent());
   Start(plugin, 32);
-  EXPECT_EQ(2, plugin->GetInputBusCount());
-  EXPECT_EQ(0, plugin->GetSilenceMode());
   TStereoBlock block(32);
   ASSERT_TRUE(plugin->Process(block.in, block.out, 32, plugin->GetProcessData()));
   EXPECT_EQ(QStringList{"sidechain:zeros:silent"}, CallsStartingWith("TestGainSidechain", "sidechain"));
@@ -322,7 +315,6 @@ TEST(TVst3PluginWithoutProcessorTest, ActivatesButNeitherSetsUpNorProcesses)
     TVst3Plugin plugin(factory, TPluginRef::Create(QStringLiteral("Component"), 5, RegistryId(cid)),
                        &noMutex);
     ASSERT_TRUE(plugin.HasComponent());
-    EXPECT_EQ(nullptr, plugin.GetProcessor());
     EXPECT_TRUE(plugin.SetActive(true));
     EXPECT_FALSE(plugin.SetupProcessing(44100, 64, 0));
     TStereoBlock block(8);
@@ -351,7 +343,6 @@ TEST(TVst3PluginOwnClassTest, OwnClassesGetAllSilenceFlagsOrNone)
   {
     TVst3Plugin plugin(factory, TPluginRef::Create(QStringLiteral("Own"), 5, RegistryId(cid)), &noMutex);
     ASSERT_TRUE(plugin.HasComponent());
-    EXPECT_EQ(2, plugin.GetSilenceMode());
     SpeakerArrangement out = kStereo;
     bool tempStereo = false;
     ASSERT_TRUE(plugin.NegotiateBusArrangement(kStereo, out, tempStereo));

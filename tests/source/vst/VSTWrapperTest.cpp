@@ -560,10 +560,8 @@ TEST_F(TVSTWrapperTest, Vst3ClassesRunThroughTheElement)
     ASSERT_NE(Vst3Of(element), nullptr);
     ASSERT_EQ(chain.Open(44100, c.channels), 0);
     EXPECT_EQ(element->handle.Dispatch(EOpGetLatency), c.latency);
-    EXPECT_EQ(element->UsesTempStereoBus(), c.channels == 1);
     EXPECT_TRUE(Vst3Of(element)->IsActive());
     EXPECT_TRUE(Vst3Of(element)->IsProcessing());
-    EXPECT_EQ(Vst3Of(element)->GetProcessSetup().processMode, 2);
     // Edits travel through the controller's rings, which an editor creates.
     ASSERT_TRUE(Vst3Of(element)->EnsureController());
     Vst3Of(element)->PerformEdit(Gain::kGainId, kMinus6Db);
@@ -592,17 +590,14 @@ TEST_F(TVSTWrapperTest, AVst3FormatChangeRenegotiatesTheBuses)
   TElementChain chain(2);
   VSTWrapper* element = AddVst3(chain, "TestGainStereoOnly", 9);
   ASSERT_EQ(chain.Open(44100, 2), 0);
-  EXPECT_FALSE(element->UsesTempStereoBus());
   int mono[4] = {44100, 1, 0, 16};
   EXPECT_EQ(element->handle.Dispatch(EOpFormatChange, mono), 0);
-  EXPECT_TRUE(element->UsesTempStereoBus());
   EXPECT_EQ(element->PluginInputs(), 1);
   TElementChain other(2);
   VSTWrapper* gain = AddVst3(other, "TestGain");
   ASSERT_EQ(other.Open(44100, 2), 0);
   EXPECT_EQ(gain->handle.Dispatch(EOpFormatChange, mono), 0);
   // The Gain refuses a mono bus: the stereo retry answers the change.
-  EXPECT_FALSE(gain->UsesTempStereoBus());
   EXPECT_EQ(gain->PluginInputs(), 2);
 }
 

@@ -81,8 +81,8 @@ protected:
     TTestModulesFixture::SetUp();
     m_warn.root = m_framework.root;
     m_scopedWarn = std::make_unique<TScopedPluginFramework>(&m_warn);
-    if (!GetPluginDllList())
-      TAutoSetting::Load("PluginDllList");
+    // The module list lives from the global objects' load on; a second load keeps it.
+    TAutoSetting::Load("PluginDllList");
   }
   void TearDown() override
   {

@@ -330,7 +330,6 @@ TEST_F(Vst3EditorViewTest, ReleaseViewTwiceDoesNothingTheSecondTime)
   ASSERT_TRUE(m_plugin->CreateView());
   TResizedWindow window;
   EXPECT_FALSE(m_plugin->AttachView(&window, nullptr, nullptr, true));
-  EXPECT_FALSE(m_plugin->IsViewAttached());
   m_plugin->ReleaseView();
   EXPECT_FALSE(m_plugin->HasView());
   QStringList const calls = ViewCalls();

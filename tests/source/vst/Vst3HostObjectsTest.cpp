@@ -68,7 +68,6 @@ TEST(Vst3HostObjectsTest, ParameterChangesReuseTheirPool)
 {
   auto* changes = new TParameterChanges;
   changes->Resize(2);
-  EXPECT_EQ(2, changes->GetPoolSize());
   EXPECT_EQ(0, changes->getParameterCount());
 
   int32 index = -1;
@@ -93,11 +92,10 @@ TEST(Vst3HostObjectsTest, ParameterChangesReuseTheirPool)
   changes->addParameterData(10, index);
   changes->addParameterData(11, index);
   EXPECT_EQ(2, index);
-  EXPECT_EQ(3, changes->GetPoolSize());
   changes->Resize(1);
   EXPECT_EQ(1, changes->getParameterCount());
   changes->Resize(-1);
-  EXPECT_EQ(1, changes->GetPoolSize());
+  EXPECT_EQ(1, changes->getParameterCount());
   EXPECT_EQ(0u, changes->release());
 }
 

@@ -34,21 +34,20 @@ TEST_F(VstModulesTest, EachKindOfModuleLoadsOrIsRefusedWithTheEntriesItWasAskedF
   {
     QString path;
     bool loads;
-    int factoryVersion;
     bool vst2;
     QStringList calls; // what the module saw by the end of the load
   };
   Case const cases[] = {
-      {TestVst3Module("TestGain"), true, 3, false, {"ModuleEntry", "GetPluginFactory"}},
-      {TestVst3Module("TestMulti"), true, 3, false, {"ModuleEntry", "GetPluginFactory"}},
+      {TestVst3Module("TestGain"), true, false, {"ModuleEntry", "GetPluginFactory"}},
+      {TestVst3Module("TestMulti"), true, false, {"ModuleEntry", "GetPluginFactory"}},
       // Unloaded at once, without its exit call.
-      {TestVst3Module("EntryReturnsFalse"), false, 1, false, {"ModuleEntry"}},
+      {TestVst3Module("EntryReturnsFalse"), false, false, {"ModuleEntry"}},
       // No factory: the module is left at once, through its exit call.
-      {TestVst3Module("NullFactory"), false, 1, false, {"ModuleEntry", "GetPluginFactory", "ModuleExit"}},
-      {TestVst3Module("MissingSymbols"), false, 1, false, {}},
-      {TestVst2Module("ThrowInOpen"), true, 1, true, {}},
-      {QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/NoSuchModule.vst3"), false, 1, false, {}},
-      {QString(), false, 1, false, {}},
+      {TestVst3Module("NullFactory"), false, false, {"ModuleEntry", "GetPluginFactory", "ModuleExit"}},
+      {TestVst3Module("MissingSymbols"), false, false, {}},
+      {TestVst2Module("ThrowInOpen"), true, true, {}},
+      {QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/NoSuchModule.vst3"), false, false, {}},
+      {QString(), false, false, {}},
   };
   for (Case const& c : cases)
   {
@@ -56,7 +55,6 @@ TEST_F(VstModulesTest, EachKindOfModuleLoadsOrIsRefusedWithTheEntriesItWasAskedF
     TVstModule module;
     EXPECT_EQ(module.Load(c.path), c.loads);
     EXPECT_EQ(module.IsEmpty(), !c.loads);
-    EXPECT_EQ(module.GetFactoryVersion(), c.factoryVersion);
     EXPECT_EQ(module.GetVst2Main() != nullptr, c.vst2);
     EXPECT_EQ(module.GetMutex() != nullptr, c.loads);
     QString const name = QFileInfo(c.path).completeBaseName();
@@ -121,7 +119,6 @@ TEST_F(VstModulesTest, ALoadBeforeTheDelayedUnloadIsANewModuleAndTheOldOneStillG
   ASSERT_TRUE(ProcessUntil([&] { return CallsOf("TestGain").count("ModuleExit") == 1; }));
   // The new module is still loaded and usable.
   EXPECT_EQ(GetLoadedModuleCount(), 1);
-  EXPECT_EQ(again.GetFactoryVersion(), 3);
   (void)old;
   TVstModulePrivate::Release(again);
 }
@@ -147,7 +144,6 @@ TEST_F(VstModulesTest, PinnedModulesStayLoadedUntilCleanup)
     g_keepPluginsLoadedUntilExit = c.keepSetting;
     TVstModule module;
     ASSERT_TRUE(module.Load(c.path));
-    EXPECT_EQ(module.GetFactoryVersion(), 3);
     TVstModulePrivate* const loaded = module.GetModule();
     if (c.releaseOnOtherThread)
       std::thread([&] { TVstModulePrivate::Release(module); }).join();

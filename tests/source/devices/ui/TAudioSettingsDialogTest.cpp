@@ -117,7 +117,6 @@ TEST_F(TAudioSettingsDialogTest, FormAndFilledControls)
   EXPECT_EQ(dialog.m_kestroOut[1]->currentData().toInt(), 2);
   EXPECT_EQ(dialog.m_playBufferNumber->value(), 12);
   EXPECT_EQ(dialog.m_playBufferNumber->property("max").toInt(), 64);
-  EXPECT_NE(dialog.GetTimerId(), 0);
 }
 
 TEST_F(TAudioSettingsDialogTest, APortShowsInOneRowOnly)
@@ -139,9 +138,9 @@ TEST_F(TAudioSettingsDialogTest, APortShowsInOneRowOnly)
   dialog.m_kestroIn[1]->setCurrentIndex(dialog.m_kestroIn[1]->findData(0));
   EXPECT_EQ(dialog.m_kestroIn[0]->currentData().toInt(), -1);
 
-  dialog.SaveData();
-  EXPECT_EQ(dialog.GetEditedConfig().outputPorts[0], TPortVector({-1, 2}));
-  EXPECT_EQ(dialog.GetEditedConfig().inputPorts, TPortVector({-1, 0}));
+  dialog.CommitData();
+  EXPECT_EQ(m_current.outputPorts[0], TPortVector({-1, 2}));
+  EXPECT_EQ(m_current.inputPorts, TPortVector({-1, 0}));
 }
 
 TEST_F(TAudioSettingsDialogTest, DeviceWithoutOutputsOffersOnlyUnused)
@@ -182,18 +181,20 @@ TEST_F(TAudioSettingsDialogTest, CommitRules)
   }
   {
     TAudioSettingsDialog dialog(nullptr, m_current, EStandaloneDialog);
-    dialog.m_releaseDriver->setChecked(true);
-    dialog.SaveData();
-    EXPECT_EQ(dialog.GetEditedConfig().releaseMode, 1);
-    dialog.m_releaseDriver->setChecked(false);
-    dialog.SaveData();
-    EXPECT_EQ(dialog.GetEditedConfig().releaseMode, 0);
     // A connection change is applied and saved.
     dialog.m_kestroOutLabel[0]->setText(QStringLiteral("Main L"));
     dialog.CommitData();
     EXPECT_EQ(m_applied, 1);
     EXPECT_EQ(m_saved, 2);
     EXPECT_EQ(m_current.outputChannelNames.value(0), QStringLiteral("Main L"));
+  }
+  // The release check box is what the commit stores.
+  for (bool const release : {true, false})
+  {
+    TAudioSettingsDialog dialog(nullptr, m_current, EStandaloneDialog);
+    dialog.m_releaseDriver->setChecked(release);
+    dialog.CommitData();
+    EXPECT_EQ(m_current.releaseMode, release ? 1 : 0);
   }
 }
 
@@ -211,7 +212,6 @@ TEST_F(TAudioSettingsDialogTest, RebuildFlagRefreshesTheDeviceListWithinATick)
   EXPECT_EQ(dialog.m_device->count(), 3);
   EXPECT_EQ(m_enumerations, 1);
   dialog.hide();
-  EXPECT_EQ(dialog.GetTimerId(), 0);
 }
 
 // On a real X server (the test AudioSettingsOnXvfb) and an empty settings root, as a user: the rate
@@ -259,8 +259,8 @@ TEST_F(TAudioSettingsDialogTest, UserPicksARateAndATheme)
   while (list->isVisible() && clock.elapsed() < 10000)
     QTest::qWait(20);
   EXPECT_EQ(rates->currentData().toInt(), 96000);
-  dialog.SaveData();
-  EXPECT_EQ(dialog.GetEditedConfig().preferredSampleRate, 96000);
+  dialog.CommitData();
+  EXPECT_EQ(m_current.preferredSampleRate, 96000);
 
   // The theme selector as the style pages embed it.
   QWidget page;

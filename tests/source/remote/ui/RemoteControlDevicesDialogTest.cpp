@@ -31,6 +31,12 @@
 
 namespace
 {
+// The page's notice that the selected control has changes not yet saved.
+bool ShowsControlModified(TRemoteControlDevicesDialog const* dialog)
+{
+  return dialog->m_labControlRequirements->text().contains(QStringLiteral("This control is modified"));
+}
+
 uint32_t Cc(int channel, int controller, int value)
 {
   return uint32_t(0xB0 | channel) | uint32_t(controller) << 8 | uint32_t(value) << 16;
@@ -321,10 +327,8 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   TMidiControlDevice* const device = dialog->GetEditedDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(g_remoteControlManager.columnCount(QModelIndex()), 6) << "the tree shows the device's columns";
-  EXPECT_FALSE(g_remoteControlManager.IsDialogShown());
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  EXPECT_TRUE(g_remoteControlManager.IsDialogShown());
 
   dialog->m_editButton->setChecked(true);
   QModelIndex const play = FindRow(g_remoteControlManager, "StartPlayback");
@@ -344,12 +348,12 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_EQ(g_remoteControlManager.GetPendingEventCount(), 0);
   EXPECT_EQ(dialog->m_midiMess->text(), FormatMidiEventText(0x90, 36, 0, 0));
   EXPECT_EQ(dialog->m_encodingEx->currentText(), QStringLiteral("Note On"));
-  EXPECT_TRUE(dialog->IsControlModified());
+  EXPECT_TRUE(ShowsControlModified(dialog));
   EXPECT_FALSE(dialog->m_treeView->isEnabled()) << "learning holds the tree";
 
   dialog->m_controlName->setText(QStringLiteral("Play"));
   dialog->m_save->click();
-  EXPECT_FALSE(dialog->IsControlModified());
+  EXPECT_FALSE(ShowsControlModified(dialog));
   EXPECT_TRUE(device->IsModified());
   EXPECT_TRUE(dialog->m_saveDevice->isEnabled());
   EXPECT_FALSE(dialog->m_editButton->isEnabled());
@@ -390,7 +394,6 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
   EXPECT_EQ(control->GetName(), QStringLiteral("Play"));
 
   dialog->hide();
-  EXPECT_FALSE(g_remoteControlManager.IsDialogShown());
   // With the page hidden the note drives the control again.
   peer.Send("90 24 64");
   QDeadlineTimer const deadline(5000);
@@ -466,7 +469,7 @@ TEST_F(RemoteDevicesPageOnPeer, ReceivingIsRefusedWithAConditionAndForRelativeCo
   EXPECT_EQ(dialog->m_condition1->count(), 1 + 24);
   EXPECT_TRUE(dialog->m_min->isVisibleTo(dialog));
   ASSERT_TRUE(ComboBox::SelectFromInt(dialog->m_io, 3, BDoNotBlockSignals));
-  EXPECT_TRUE(dialog->IsControlModified());
+  EXPECT_TRUE(ShowsControlModified(dialog));
   {
     TMessageRecorder recorder(0);
     ComboBox::SelectFromInt(dialog->m_condition1, 1 << 4, BDoNotBlockSignals);
@@ -480,7 +483,7 @@ TEST_F(RemoteDevicesPageOnPeer, ReceivingIsRefusedWithAConditionAndForRelativeCo
   }
   // Relative editing of the fader: receiving is refused for it.
   dialog->_UndoEditedControl();
-  EXPECT_FALSE(dialog->IsControlModified());
+  EXPECT_FALSE(ShowsControlModified(dialog));
   ComboBox::SelectFromInt(dialog->m_controlRequirements, 3, BDoNotBlockSignals);
   EXPECT_EQ(dialog->m_encodingEx->count(), 6);
   EXPECT_FALSE(dialog->m_min->isVisibleTo(dialog));
@@ -507,7 +510,7 @@ TEST_F(RemoteDevicesPageOnPeer, ReceivingIsRefusedWithAConditionAndForRelativeCo
     EXPECT_EQ(dialog->m_mid->GetSafeValue(), 8192);
   }
   EXPECT_EQ(dialog->m_min->GetSafeValue(), 0);
-  EXPECT_TRUE(dialog->IsControlModified());
+  EXPECT_TRUE(ShowsControlModified(dialog));
   // done() keeps the page while the control is modified.
   dialog->done(QDialog::Rejected);
   EXPECT_TRUE(dialog->isVisible());

@@ -150,6 +150,16 @@ protected:
     return Open((new TScriptedOpcodes(std::move(parameters)))->GetRef());
   }
 
+  // A parameter of the block the editor hands out when the host reads it.
+  double Written(int index) const
+  {
+    TRefOpcodes* const out = block->opcodes->Clone();
+    editor->GetOpcodes(out);
+    double const value = out->opcodes->GetParameter(index);
+    out->opcodes->Release();
+    return value;
+  }
+
   static QStringList ComboTexts(QComboBox const* combo)
   {
     QStringList texts;
@@ -282,7 +292,7 @@ TEST_F(GenericPluginUi, SteppedTextsChooseBetweenRadioButtonsCheckBoxesSlidersAn
   // Choosing "High" writes the maximum.
   ui.GetRow(0).onButton->click();
   EXPECT_EQ(block->opcodes->GetParameter(0), 8.0);
-  EXPECT_EQ(editor->GetWorkingBlock()->opcodes->GetParameter(0), 24.0);
+  EXPECT_EQ(Written(0), 24.0);
 }
 
 TEST_F(GenericPluginUi, FrequencyTextsComeLastInTheOrderOfTheirNumbers)
@@ -294,7 +304,7 @@ TEST_F(GenericPluginUi, FrequencyTextsComeLastInTheOrderOfTheirNumbers)
             QStringList({"Auto", "44.1 kHz", "48 kHz", "96 kHz", "8000 Hz"}));
   // Picking an entry writes the value it stands for.
   ui.GetRow(0).comboBox->setCurrentIndex(1);
-  EXPECT_EQ(editor->GetWorkingBlock()->opcodes->GetParameter(0), 2.0);
+  EXPECT_EQ(Written(0), 2.0);
 }
 
 TEST_F(GenericPluginUi, ValuesAreShownByKindUnitAndOutputRate)
@@ -356,7 +366,7 @@ TEST_F(GenericPluginUi, FractionalZeroAndMissingStepsBuildWithoutDividingByZero)
   EXPECT_EQ(ComboTexts(ui.GetRow(4).comboBox), QStringList({"a", "b", "c", "d", "e"}));
   EXPECT_EQ(ui.GetRow(4).comboBox->currentText(), QStringLiteral("c"));
   ui.GetRow(4).comboBox->setCurrentIndex(3);
-  EXPECT_EQ(editor->GetWorkingBlock()->opcodes->GetParameter(4), 0.75);
+  EXPECT_EQ(Written(4), 0.75);
 }
 
 TEST_F(GenericPluginUi, ASliderWritesItsValueAndTheLevelersRowsAllFollow)
@@ -367,15 +377,15 @@ TEST_F(GenericPluginUi, ASliderWritesItsValueAndTheLevelersRowsAllFollow)
   ASSERT_TRUE(changes.isValid());
   // Right channel: unlinked it shows its own value.
   ui.GetRow(2).checkBox->click();
-  EXPECT_EQ(ui.GetWorkingBlock()->opcodes->GetParameter(2), 0.0);
+  EXPECT_EQ(Written(2), 0.0);
   ui.GetRow(1).slider->setValue(900);
-  EXPECT_NEAR(ui.GetWorkingBlock()->opcodes->GetParameter(1), 6.0, 1e-4);
+  EXPECT_NEAR(Written(1), 6.0, 1e-4);
   EXPECT_EQ(ui.GetRow(1).valueButton->text(), QStringLiteral("6.00"));
   // Linking again changes the right channel's text through the other row.
   ui.GetRow(2).checkBox->click();
   EXPECT_EQ(ui.GetRow(1).valueButton->text(), QStringLiteral("LINKED"));
   ASSERT_EQ(changes.count(), 3);
-  EXPECT_EQ(changes.at(0).at(0).value<TRefOpcodes*>(), ui.GetWorkingBlock());
+  EXPECT_NEAR(changes.at(0).at(0).value<TRefOpcodes*>()->opcodes->GetParameter(1), 6.0, 1e-4);
   // The element's own block is left alone: the editor works on its copy.
   EXPECT_EQ(block->opcodes->GetParameter(1), 0.0);
 }
@@ -386,7 +396,7 @@ TEST_F(GenericPluginUi, BlocksGoInAndOutAndTheElementsReportsRefreshTheControls)
   TRefOpcodes* other = CreateLimiterOpcodes();
   other->opcodes->SetParameter(0, 6.0);
   ui.SetParameterBlock(other);
-  EXPECT_NEAR(ui.GetWorkingBlock()->opcodes->GetParameter(0), 6.0, 1e-5);
+  EXPECT_NEAR(Written(0), 6.0, 1e-5);
   EXPECT_EQ(ui.GetRow(0).valueButton->text(), QStringLiteral("6.00"));
   TRefOpcodes* out = CreateLimiterOpcodes();
   ui.GetParameterBlock(out);
@@ -431,7 +441,7 @@ TEST_F(GenericPluginUi, TheValueDialogScalesKiloHertzAndPercentAndKeepsTheBounds
     ui.GetRow(0).valueButton->click();
     double const scale = QLatin1String(c.unit) == QLatin1String("kHz") ? 44.1 : (c.unit[0] == '%' ? 100 : 1);
     EXPECT_NEAR(shown, 0.5 * scale, 1e-3);
-    EXPECT_NEAR(ui.GetWorkingBlock()->opcodes->GetParameter(0), c.written, 1e-4);
+    EXPECT_NEAR(Written(0), c.written, 1e-4);
     TearDown();
   }
   // Cancel changes nothing.
@@ -443,7 +453,7 @@ TEST_F(GenericPluginUi, TheValueDialogScalesKiloHertzAndPercentAndKeepsTheBounds
                          static_cast<QDialog*>(dialog)->reject();
                      });
   ui.GetRow(0).valueButton->click();
-  EXPECT_EQ(ui.GetWorkingBlock()->opcodes->GetParameter(0), 0.5);
+  EXPECT_EQ(Written(0), 0.5);
 }
 
 TEST_F(GenericPluginUi, AResetGoesBackToTheElementsDefault)
@@ -458,7 +468,7 @@ TEST_F(GenericPluginUi, AResetGoesBackToTheElementsDefault)
   TGenericPluginUi& ui = Open(made);
   EXPECT_EQ(ui.GetRow(0).valueButton->text(), QStringLiteral("-20.00"));
   emit ui.GetRow(0).slider->SignalResetValueRequest();
-  EXPECT_EQ(ui.GetWorkingBlock()->opcodes->GetParameter(0), 0.0);
+  EXPECT_EQ(Written(0), 0.0);
   EXPECT_EQ(ui.GetRow(0).valueButton->text(), QStringLiteral("0.00"));
   TearDown();
   g_audioEngine = global;
@@ -510,7 +520,7 @@ TEST_F(GenericPluginUi, TheResamplersOutputRateUsesTheSampleRateCombo)
   int const k = combo->findData(96000);
   ASSERT_GE(k, 0);
   combo->setCurrentIndex(k);
-  EXPECT_EQ(ui.GetWorkingBlock()->opcodes->GetParameter(0), 96000.0);
+  EXPECT_EQ(Written(0), 96000.0);
   TearDown();
   // Rate 0 follows the audio connection: one entry, the connection's rate.
   made = CreateResamplerOpcodes();
@@ -525,7 +535,6 @@ TEST_F(GenericPluginUi, ControlsReachTheElementAndReadsAskTheElementItself)
   TPlugin* const element = CreateLevelerElement(nullptr, nullptr, nullptr);
   auto* leveler = static_cast<TLevelerPlugin*>(element->element);
   TGenericPluginUi& ui = Open(CreateLevelerOpcodes(), element);
-  EXPECT_EQ(ui.GetOutputSampleRate(), 44100.0f);
   ui.GetRow(0).slider->setValue(900);
   EXPECT_GT(leveler->GainLeft(), 1.5f);
   // A change that reaches the element without the editor is what a read finds.

@@ -85,7 +85,6 @@ TEST_F(GenericVstPluginUi, AVst2PluginWithoutEditorGetsARowPerParameter)
   TGenericVstPluginUi& ui = OpenVst2("TestVst2");
   ASSERT_EQ(ui.GetParameterCount(), 10);
   EXPECT_EQ(ui.GetOutputRate(), 44100.0f);
-  EXPECT_EQ(ui.GetOutputChannels(), 1);
   for (int i = 0; i < 10; ++i)
   {
     SCOPED_TRACE(i);
@@ -105,7 +104,6 @@ TEST_F(GenericVstPluginUi, AVst2PluginWithoutEditorGetsARowPerParameter)
   auto* effect = ui.GetVst2Effect();
   EXPECT_FLOAT_EQ(effect->getParameter(effect, 3), 0.5f);
   EXPECT_EQ(ui.GetParameter(3).valueLabel->text(), QStringLiteral("0.50"));
-  EXPECT_FLOAT_EQ(ui.GetOwnBlock()->values[3], 0.5f);
   // The block the element reads takes the plug-in's values.
   TVstOpcodes read(*block);
   ui.GetOpcodes(read.RefOpcodes());

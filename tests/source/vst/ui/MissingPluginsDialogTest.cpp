@@ -146,8 +146,11 @@ TEST_F(MissingPluginsDialog, EachMissingPlugInIsARowAndItsDetailsListWhereItIsUs
   EXPECT_EQ(QStringLiteral("Old Chorus"), dialog.m_table->item(1, 0)->text());
   EXPECT_TRUE(dialog.m_table->item(0, 1)->text().isEmpty());
   // The menus exist from the dialog on; none is built before a click asks for one.
-  EXPECT_NE(nullptr, m_registry.GetMenu(0));
-  EXPECT_EQ(0, m_registry.BuildCount());
+  for (int index = 0; index < TPluginMenuRegistry::kMenuCount; ++index)
+  {
+    ASSERT_NE(nullptr, m_registry.GetMenu(index));
+    EXPECT_TRUE(m_registry.GetMenu(index)->NeedsRebuild()) << index;
+  }
 
   EXPECT_EQ(dialog.m_table->item(0, 1), dialog.m_table->currentItem());
   EXPECT_TRUE(dialog.m_table->item(0, 0)->isSelected());
@@ -181,7 +184,8 @@ TEST_F(MissingPluginsDialog, AClickIntoTheReplacementColumnOffersTheMenuOfTheFir
 {
   TMissingPluginsDialog dialog(nullptr, QStringLiteral("a.mon"), m_remapping, m_usage);
   emit dialog.m_table->cellClicked(0, 0);
-  EXPECT_EQ(0, m_registry.BuildCount());
+  for (int index = 0; index < TPluginMenuRegistry::kMenuCount; ++index)
+    EXPECT_TRUE(m_registry.GetMenu(index)->NeedsRebuild()) << index;
 
   // The reverb is first used by a track: the track menu.
   Choose(dialog, 0, m_gain.GetKey());
@@ -194,7 +198,8 @@ TEST_F(MissingPluginsDialog, AClickIntoTheReplacementColumnOffersTheMenuOfTheFir
   EXPECT_EQ(m_registry.GetMenu(2), m_shownMenu);
   EXPECT_EQ(g_removePluginSlotRef, m_remapping.value(m_chorus.GetKey()));
   EXPECT_EQ(QStringLiteral("Remove plug-in slot"), dialog.m_table->item(1, 1)->text());
-  EXPECT_EQ(2, m_registry.BuildCount());
+  EXPECT_FALSE(m_registry.GetMenu(1)->NeedsRebuild());
+  EXPECT_FALSE(m_registry.GetMenu(2)->NeedsRebuild());
   EXPECT_TRUE(m_registry.GetMenu(0)->NeedsRebuild());
 }
 

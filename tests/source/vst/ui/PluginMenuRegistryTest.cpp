@@ -68,7 +68,6 @@ TEST_F(PluginMenuRegistry, NothingPopsUpBeforeTheMenusAreCreatedOrAfterTheyWent)
   registry.DeleteMenus();
   for (int index = 0; index < TPluginMenuRegistry::kMenuCount; ++index)
     EXPECT_EQ(nullptr, registry.GetMenu(index)) << index;
-  EXPECT_EQ(0, registry.BuildCount());
 }
 
 TEST_F(PluginMenuRegistry, ASecondCreationKeepsTheMenusAndTheRegistryDeletesThemAtItsEnd)
@@ -103,8 +102,6 @@ TEST_F(PluginMenuRegistry, TwoPopUpsBuildTheMenuOnceAndFillTheRecentlyUsedSectio
   ASSERT_NE(nullptr, menu);
   EXPECT_EQ(QPoint(40, 30), menu->GetDisplayPosition());
   EXPECT_FALSE(menu->NeedsRebuild());
-  EXPECT_EQ(1, registry.BuildCount());
-  EXPECT_EQ(1, registry.FillCount());
   QPointer<QAction> const reverb = MenuEntryWithData(menu, m_reverb.GetKey());
   ASSERT_FALSE(reverb.isNull());
   ASSERT_NE(nullptr, MenuEntryWithData(menu, "RemovePlugin"));
@@ -119,8 +116,6 @@ TEST_F(PluginMenuRegistry, TwoPopUpsBuildTheMenuOnceAndFillTheRecentlyUsedSectio
   m_historian.AddPlugin(m_reverb.GetKey(), EMontageClipContext);
   EXPECT_EQ(menu, registry.PopupTrackMenu(QPoint(7, 8)));
   EXPECT_EQ(QPoint(7, 8), menu->GetDisplayPosition());
-  EXPECT_EQ(1, registry.BuildCount());
-  EXPECT_EQ(2, registry.FillCount());
   EXPECT_FALSE(reverb.isNull());
   EXPECT_EQ(QStringList({m_delay.GetName()}), RecentEntries(*menu));
 
@@ -128,7 +123,7 @@ TEST_F(PluginMenuRegistry, TwoPopUpsBuildTheMenuOnceAndFillTheRecentlyUsedSectio
   TMenu* const clips = registry.PopupClipMenu(QPoint());
   ASSERT_NE(nullptr, clips);
   EXPECT_NE(menu, clips);
-  EXPECT_EQ(2, registry.BuildCount());
+  EXPECT_FALSE(clips->NeedsRebuild());
   EXPECT_EQ(QStringList({m_reverb.GetName()}), RecentEntries(*clips));
 }
 

@@ -93,7 +93,7 @@ protected:
   void TearDown() override
   {
     g_pluginUserSettings = m_settings;
-    TPluginItem::SetClearNewPlugins(false);
+    g_clearNewPlugins = false;
   }
 
   static QStringList Tree(QList<TPluginInfo> const& entries, TPluginMenuOptions const& options)
@@ -385,7 +385,7 @@ TEST_F(PluginMenuTree, NewPluginsAndTheirFoldersAreMarkedUnlessTheMarksAreCleare
   EXPECT_EQ(QStringList({"Remove Plug-in", "-", "*[pm_vendor] V", "  *[pm_category] Dyn", "    *Fresh",
                          "  [pm_category] Eq", "    Known"}),
             MenuLines(menu));
-  TPluginItem::SetClearNewPlugins(true);
+  g_clearNewPlugins = true;
   BuildPluginMenu({&menu, nullptr}, EBatchContext, options, entries);
   EXPECT_EQ(QStringList({"Remove Plug-in", "-", "[pm_vendor] V", "  [pm_category] Dyn", "    Fresh",
                          "  [pm_category] Eq", "    Known"}),

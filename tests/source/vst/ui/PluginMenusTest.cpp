@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegExp>
 #include <QTest>
 #include <QTimer>
@@ -364,18 +365,21 @@ TEST_F(TPluginMenuTest, ChoosingLevelerInsertsItIntoTheSlotAndListsItAsRecentlyU
 TEST_F(TPluginMenuTest, AChangedOrganisationRebuildsTheMenuOnceWhenItIsAskedForAgain)
 {
   TPluginMenu* menu = builder->GetMenu(1, nullptr);
-  EXPECT_EQ(1, builder->BuildCount());
+  // A build empties the menu: the entries of the one before go.
+  QPointer<QAction> const firstBuild = menu->actions().value(0);
+  ASSERT_FALSE(firstBuild.isNull());
   EXPECT_EQ(menu, builder->GetMenu(1, nullptr));
-  EXPECT_EQ(1, builder->BuildCount());
+  EXPECT_FALSE(firstBuild.isNull());
   builder->_UpdatedPluginOrganization();
   builder->_UpdatedPluginOrganization();
   EXPECT_TRUE(menu->dirty);
-  EXPECT_EQ(1, builder->BuildCount());
+  EXPECT_FALSE(firstBuild.isNull());
   EXPECT_EQ(menu, builder->GetMenu(1, nullptr));
-  EXPECT_EQ(2, builder->BuildCount());
+  EXPECT_TRUE(firstBuild.isNull());
   EXPECT_FALSE(menu->dirty);
+  QPointer<QAction> const rebuilt = menu->actions().value(0);
   builder->GetMenu(1, nullptr);
-  EXPECT_EQ(2, builder->BuildCount());
+  EXPECT_FALSE(rebuilt.isNull());
   EXPECT_EQ(7, MenuEntries(*menu).size());
   // The rebuilt menu's own folder takes the recently used entries, not one of the first build.
   ASSERT_NE(nullptr, section->InsertPluginByKey(0, LevelerPluginRef().GetKey()));
@@ -473,10 +477,10 @@ TEST_F(TPluginMenuTest, TreeSearchesFindGroupsFilterNamesAndSpotNewPlugins)
                     {prefix, true}, {vendor, true},   {recents, false}};
   for (auto const& c : news)
     EXPECT_EQ(c.contains, TPluginItem::ContainsNewPlugin(*c.node)) << c.node->name.toStdString();
-  TPluginItem::SetClearNewPlugins(true);
+  g_clearNewPlugins = true;
   for (auto const& c : news)
     EXPECT_FALSE(TPluginItem::ContainsNewPlugin(*c.node)) << c.node->name.toStdString();
-  TPluginItem::SetClearNewPlugins(false);
+  g_clearNewPlugins = false;
 }
 
 // The recently used folder over the application's history: the context's list or the global one,

@@ -36,9 +36,7 @@ TEST(PluginViewWidgetTest, ViewWidgetsAreListedAndHintTheirStoredSize)
   EXPECT_TRUE(native->testAttribute(Qt::WA_NativeWindow));
   EXPECT_EQ(Qt::NoFocus, native->focusPolicy());
   EXPECT_FALSE(hostDrawn->testAttribute(Qt::WA_NativeWindow));
-  EXPECT_EQ(nullptr, hostDrawn->GetNativeView());
 
-  EXPECT_EQ(QSize(-1, -1), native->GetStoredSize());
   EXPECT_EQ(native->QWidget::sizeHint(), native->sizeHint());
   native->SetStoredSize(QSize(400, 300));
   EXPECT_EQ(QSize(400, 300), native->sizeHint());
@@ -138,7 +136,7 @@ TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
   window.setGeometry(100, 100, 300, 200);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
-  void* const parent = window.view->GetNativeView();
+  void* const parent = reinterpret_cast<void*>(quintptr(window.view->winId()));
   ASSERT_TRUE(parent);
 
   bool resizable = false;
@@ -147,7 +145,6 @@ TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
   ASSERT_TRUE(x11);
   QSize size;
   ASSERT_TRUE(m_plugin->AttachView(&window, parent, &size, x11));
-  EXPECT_TRUE(m_plugin->IsViewAttached());
   EXPECT_EQ(QSize(400, 300), size);
   window._PluginHasResizedItself(size); // what opening the editor applies
   ASSERT_TRUE(WaitFor([&] { return ChildSize(parent) == QSize(400, 300); }))

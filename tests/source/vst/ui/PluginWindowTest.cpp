@@ -228,22 +228,24 @@ TEST_F(PluginWindow, FoldsToItsBarsAndUnfoldsToTheSavedHeight)
   Settle();
   int const bars = Bars(window);
   ASSERT_EQ(204 + bars, window->height());
-  QAction* const fold = window->GetShadeAction();
+  QAction* const fold = window->findChild<QAction*>(QStringLiteral("TitleBarFold"));
   ASSERT_NE(nullptr, fold);
   ASSERT_TRUE(fold->isEnabled());
+  TMinScrollArea* const scroll = window->findChild<TMinScrollArea*>();
+  ASSERT_NE(nullptr, scroll);
   fold->trigger();
   Settle();
-  EXPECT_TRUE(window->IsFolded());
+  EXPECT_TRUE(window->IsShaded());
   EXPECT_TRUE(fold->isChecked());
   EXPECT_EQ(bars, window->height());
-  EXPECT_FALSE(window->GetScrollArea()->isVisible());
+  EXPECT_FALSE(scroll->isVisible());
   fold->trigger();
   Settle();
-  EXPECT_FALSE(window->IsFolded());
+  EXPECT_FALSE(window->IsShaded());
   EXPECT_FALSE(fold->isChecked());
   EXPECT_EQ(204 + bars, window->height());
   EXPECT_EQ(204 + bars, window->maximumHeight());
-  EXPECT_TRUE(window->GetScrollArea()->isVisible());
+  EXPECT_TRUE(scroll->isVisible());
 }
 
 TEST_F(PluginWindow, APluginThatResizesItselfUnfoldsTheWindow)
@@ -261,7 +263,7 @@ TEST_F(PluginWindow, APluginThatResizesItselfUnfoldsTheWindow)
                             Q_ARG(QSize, QSize(500, 320)));
   Settle();
   EXPECT_FALSE(window->IsShaded());
-  EXPECT_FALSE(window->GetShadeAction()->isChecked());
+  EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("TitleBarFold"))->isChecked());
   EXPECT_EQ(QSize(500, 320 + Bars(window)), window->size());
   EXPECT_TRUE(window->GetPluginViewWidget()->isVisible());
 }

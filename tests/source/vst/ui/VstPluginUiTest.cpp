@@ -129,11 +129,11 @@ TEST_F(VstPluginUi, TheEditorRectangleSizesTheViewAndTheWindow)
     ASSERT_TRUE(Open());
     EXPECT_EQ(c.calls, EditorCalls());
     EXPECT_EQ(c.size, window->viewSize);
-    EXPECT_EQ(c.size, editor->GetLastViewSize());
-    ASSERT_NE(nullptr, editor->GetNativeView());
-    EXPECT_EQ(window->nativeView, static_cast<void*>(editor->GetNativeView()));
-    EXPECT_TRUE(editor->GetNativeView()->testAttribute(Qt::WA_NativeWindow));
-    EXPECT_EQ(c.preSized.isValid() ? c.preSized : made, editor->GetNativeView()->size());
+    // The native window the editor opened its view in, as the window was handed it.
+    auto* const native = static_cast<QWidget*>(window->nativeView);
+    ASSERT_NE(nullptr, native);
+    EXPECT_TRUE(native->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(c.preSized.isValid() ? c.preSized : made, native->size());
     EXPECT_TRUE(notifier.IsSubscribed(editor.get(), editor->GetDisplayRate()));
     EXPECT_TRUE(errors.isEmpty());
     editor.reset();
@@ -174,13 +174,15 @@ TEST_F(VstPluginUi, DisplayTicksIdleTheEditorUntilItCloses)
 {
   Make("TestVst2", "0,0,300,400");
   ASSERT_TRUE(Open());
+  QPointer<QWidget> const native = static_cast<QWidget*>(window->nativeView);
+  ASSERT_FALSE(native.isNull());
   QDeadlineTimer const deadline(10000);
   while (Count(QStringLiteral("op19")) < 2 && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_GE(Count(QStringLiteral("op19")), 2);
   editor->DestroyEditor(true, false);
   EXPECT_EQ(1, Count(QStringLiteral("op15")));
-  EXPECT_EQ(nullptr, editor->GetNativeView());
+  EXPECT_TRUE(native.isNull()) << "the native window goes with the view";
   int const idles = Count(QStringLiteral("op19"));
   // Two more ticks of the slowest rate pass without an idle call.
   QDeadlineTimer const wait(200);
@@ -249,7 +251,6 @@ TEST_F(VstPluginUi, AStoredChunkIsSetAsBankOrProgramAndSelectsItsProgram)
       editor->GetOpcodes(read.RefOpcodes());
       EXPECT_EQ(c.setChunk == std::string("setChunk0") ? 3 : 0, read.bankCode);
       EXPECT_FALSE(read.State().isEmpty());
-      EXPECT_EQ(read.State(), editor->GetOwnBlock()->State());
     }
     editor.reset();
     block.reset();
@@ -267,10 +268,11 @@ TEST_F(VstPluginUi, AShortParameterListSetsOnlyTheParametersItHolds)
   editor->ApplyOpcodes(stored.RefOpcodes());
   for (int i = 0; i < 10; ++i)
     EXPECT_FLOAT_EQ(i < 3 ? 0.9f - 0.1f * float(i) : 0.1f * float(i), effect->getParameter(effect, i)) << i;
-  editor->CaptureState();
-  ASSERT_EQ(10, editor->GetOwnBlock()->values.size());
-  EXPECT_FLOAT_EQ(0.8f, editor->GetOwnBlock()->values[1]);
-  EXPECT_EQ(QStringLiteral("Init"), editor->GetOwnBlock()->programName);
+  // The block the element reads takes the plug-in's values.
+  TVstOpcodes read(*block);
+  editor->GetOpcodes(read.RefOpcodes());
+  ASSERT_EQ(10, read.values.size());
+  EXPECT_FLOAT_EQ(0.8f, read.values[1]);
   EXPECT_EQ(QStringLiteral("Test Vendor"), editor->GetVendorName());
 }
 
@@ -338,11 +340,11 @@ TEST_F(VstPluginUi, SelectingAProgramMakesItCurrentAndNamesThePreset)
   AEffect* const effect = editor->GetVst2Effect();
   TPlugin element;
   editor->SetElement(&element);
-  SelectVst2Program(editor.get(), editor->GetShell().instance, -1, 2);
+  SelectVst2Program(editor.get(), block->shell.instance, -1, 2);
   EXPECT_EQ(2, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
   EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
   // Without an editor only the plug-in changes; without a plug-in nothing does.
-  SelectVst2Program(nullptr, editor->GetShell().instance, -1, 1);
+  SelectVst2Program(nullptr, block->shell.instance, -1, 1);
   EXPECT_EQ(1, int(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f)));
   EXPECT_EQ(QStringLiteral("Dark"), element.presetName);
   SelectVst2Program(editor.get(), nullptr, -1, 0);
