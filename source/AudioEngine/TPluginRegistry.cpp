@@ -92,12 +92,6 @@ TPluginRef TPluginRegistry::GetRef(QByteArray const& key) const
   return Find(key, &info) ? info.ref : TPluginRef();
 }
 
-QString TPluginRegistry::GetModulePath(TPluginRef const& ref) const
-{
-  TPluginInfo info;
-  return Find(ref.GetKey(), &info) ? info.modulePath : QString();
-}
-
 void TPluginRegistry::RegisterBuiltIn(TPluginRef const& ref, QString const& vendor, QString const& category,
                                       FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
                                       QString const& group)

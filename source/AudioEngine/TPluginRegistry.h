@@ -69,7 +69,6 @@ public:
   bool Contains(QByteArray const& key) const { return Find(key, nullptr); }
   // The entry's reference, or the empty one.
   TPluginRef GetRef(QByteArray const& key) const;
-  QString GetModulePath(TPluginRef const& ref) const;
 
   // Each replaces an entry under the same key.
   void RegisterBuiltIn(TPluginRef const& ref, QString const& vendor, QString const& category,

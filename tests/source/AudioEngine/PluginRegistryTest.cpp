@@ -63,7 +63,7 @@ TEST_F(TPluginRegistryTest, ModuleVendorsAndCategoriesAreNormalised)
     TPluginInfo const info = Entry(ref);
     EXPECT_EQ(QString::fromLatin1(c.shownVendor), info.vendor);
     EXPECT_EQ(QString::fromLatin1(c.shownCategory), info.category);
-    EXPECT_EQ(QString::fromLatin1(c.path), registry.GetModulePath(ref));
+    EXPECT_EQ(QString::fromLatin1(c.path), info.modulePath);
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(TPluginRegistryTest, BuiltInsHaveFactoriesAndNoModule)
   EXPECT_TRUE(registry.Find(leveler.GetKey(), &info));
   EXPECT_TRUE(info.createElement);
   EXPECT_FALSE(info.createEditor);
-  EXPECT_TRUE(registry.GetModulePath(leveler).isEmpty());
+  EXPECT_TRUE(info.modulePath.isEmpty());
   EXPECT_EQ(leveler.GetKey(), registry.GetRef("[leveler/1]").GetKey());
   EXPECT_TRUE(registry.Contains("[leveler/1]"));
 
