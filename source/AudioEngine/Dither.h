@@ -56,9 +56,6 @@ public:
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
 
-  EDitherRoutine Routine() const { return processRoutine; }
-  TDitherProcessor const& Processor() const { return processor; }
-
 private:
   DitherOpcodes* Own() const { return static_cast<DitherOpcodes*>(opcodes); }
 

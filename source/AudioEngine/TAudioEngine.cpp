@@ -198,12 +198,6 @@ void TAudioEngine::Quit()
   started.store(false);
 }
 
-int TAudioEngine::QueueCount()
-{
-  TLock lock(criticalSection);
-  return int(queues.size());
-}
-
 // --- Elements --------------------------------------------------------------------------------------
 
 TPluginRef TAudioEngine::RefOfKey(QByteArray const& key)

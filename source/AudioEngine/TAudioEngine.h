@@ -103,7 +103,6 @@ public:
   int GetPlaybackQueueId() const { return playbackQueueId.load(); }
   // The Master Section while the engine holds it, else null.
   TPlaybackQueueOwner* GetPlaybackQueueOwner() const { return masterSection.load(); }
-  int QueueCount();
 
 protected:
   void customEvent(QEvent* event) override;

@@ -144,12 +144,6 @@ TPlugin* TAudioQueue::NextElement(TPlugin* element)
   return elements[size_t(index) + 1].plugin;
 }
 
-TPlugin* TAudioQueue::GetFirstElement()
-{
-  std::lock_guard<std::recursive_mutex> lock(mutex);
-  return FirstElement();
-}
-
 std::vector<TPlugin*> TAudioQueue::Elements()
 {
   std::lock_guard<std::recursive_mutex> lock(mutex);

@@ -171,7 +171,6 @@ public:
 
   TPlugin* FindByLocation(EPluginLocation location);
   TPlugin* NextElement(TPlugin* element);
-  TPlugin* GetFirstElement();
   // The elements in chain order (a snapshot taken under the mutex).
   std::vector<TPlugin*> Elements();
 
@@ -185,7 +184,6 @@ public:
   void SetListener(TQueueListener* record);
   int GetKind() const { return kind; }
   int GetPassCount() const { return passCount; }
-  int GetTotalDelay() const { return totalDelay; }
   int IsRunning() const { return running.load(); }
   int IsFinished() const { return finished.load(); }
   bool IsLaunchWaiting() const { return launchWaiting.load() != 0; }

@@ -49,8 +49,6 @@ public:
 
   // Loads the filter for the rate index, the noise type's set and the shape, and clears the history.
   void LoadShaping(int rateIndex, int noiseType, int shape);
-  int Order() const { return order; }
-  double Coefficient(int k) const { return coefficients[k]; }
 
   void ClearHistory();
   void ClearErrors();

@@ -30,14 +30,6 @@ void TInt16Ring::WriteGuards()
   std::memcpy(reinterpret_cast<char*>(m_data + m_sampleCount), kTailGuard, 4);
 }
 
-bool TInt16Ring::GuardsIntact() const
-{
-  if (!m_data)
-    return true;
-  return std::memcmp(reinterpret_cast<char const*>(m_data) - 4, kHeadGuard, 4) == 0 &&
-         std::memcmp(reinterpret_cast<char const*>(m_data + m_sampleCount), kTailGuard, 4) == 0;
-}
-
 bool TInt16Ring::Allocate(int32_t samples)
 {
   if (m_allocation && samples == m_sampleCount)

@@ -32,15 +32,11 @@ public:
   // Drops frames from the read side (after a run was read in place).
   void Consume(int32_t frames);
 
-  // Both guard words are in place.
-  bool GuardsIntact() const;
-
   int16_t* GetData() const { return m_data; }
   int32_t GetSampleCount() const { return m_sampleCount; }
   int32_t GetChannels() const { return m_channels; }
   int32_t GetCapacity() const { return m_capacity; }
   int32_t GetFill() const { return m_fill; }
-  int32_t GetWriteIndex() const { return m_writeIndex; }
   int32_t GetReadIndex() const;
 
 private:

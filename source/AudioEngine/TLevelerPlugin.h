@@ -54,10 +54,6 @@ public:
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
 
-  float GainLeft() const { return gainLeft; }
-  float GainRight() const { return gainRight; }
-  bool FormatDirty() const { return formatDirty != 0; }
-
 private:
   int Run(TElementBuffers* block, bool add);
 

@@ -81,10 +81,7 @@ public:
   // Copies each channel's frames into the float arrays data points to, from index value on.
   int Deliver(float* const* channels, int frames, int offset, void* data, int value) override;
 
-  // The look-ahead length; 0 before Init.
-  int LookAhead() const { return lookAhead; }
   int Channels() const { return channelCount; }
-  bool HasLines() const { return !lines.empty(); }
   TLimiterChannel const& Line(int c) const { return *lines[static_cast<std::size_t>(c)]; }
 
 protected:

@@ -80,9 +80,6 @@ public:
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
 
-  int MixMode() const { return mixMode.load(); }
-  TSlotSequence const& TargetGains() const { return targetGains; }
-
 private:
   // Room for the gained channels of a block; false when memory is short.
   bool EnsureScratch(int channels, int frames);

@@ -31,11 +31,8 @@ public:
   // is used up, 2 the output is full (call again with mode 1), 3 finished.
   int Process(TSampleFifo& input, TSampleFifo& output, int mode);
 
-  bool UsesLibrary() const { return m_usesLibrary; }
   float GetStep() const { return m_step; }
   int32_t GetCutoffSpan() const { return m_cutoffSpan; }
-  int32_t GetHalfLength() const { return m_halfLength; }
-  int32_t GetTaps() const { return m_taps; }
   // The coefficient at the offset (-20L .. 20L + 1).
   float GetCoefficient(int offset) const { return m_centre[offset]; }
 

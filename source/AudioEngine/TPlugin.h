@@ -34,7 +34,6 @@ public:
   // target index is -1.
   void SetOpcodes(TRefOpcodes* r, int index);
   void GetOpcodes(TRefOpcodes* r, int index);
-  void SetObserver(QObject* object) { observer = object; }
 
   TPluginRef ref;
   TAbstractAudioQueueElement* element = nullptr;

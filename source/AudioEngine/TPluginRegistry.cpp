@@ -92,26 +92,6 @@ TPluginRef TPluginRegistry::GetRef(QByteArray const& key) const
   return Find(key, &info) ? info.ref : TPluginRef();
 }
 
-bool TPluginRegistry::GetFactories(TPluginRef const& ref, FnCreateElement* element, FnCreateEditor* editor,
-                                   FnCreateOpcodes* opcodes) const
-{
-  TPluginInfo info;
-  bool const found = Find(ref.GetKey(), &info);
-  if (element)
-    *element = info.createElement;
-  if (editor)
-    *editor = info.createEditor;
-  if (opcodes)
-    *opcodes = info.createOpcodes;
-  return found;
-}
-
-QString TPluginRegistry::GetModulePath(TPluginRef const& ref) const
-{
-  TPluginInfo info;
-  return Find(ref.GetKey(), &info) ? info.modulePath : QString();
-}
-
 void TPluginRegistry::RegisterBuiltIn(TPluginRef const& ref, QString const& vendor, QString const& category,
                                       FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
                                       QString const& group)

@@ -69,12 +69,6 @@ public:
   bool Contains(QByteArray const& key) const { return Find(key, nullptr); }
   // The entry's reference, or the empty one.
   TPluginRef GetRef(QByteArray const& key) const;
-  // The factories of the entry of ref (null when there is none); true when it was found.
-  bool GetFactories(TPluginRef const& ref, FnCreateElement* element, FnCreateEditor* editor,
-                    FnCreateOpcodes* opcodes) const;
-  QString GetModulePath(TPluginRef const& ref) const;
-  // A plug-in module rather than a built-in element.
-  bool HasModulePath(TPluginRef const& ref) const { return !GetModulePath(ref).isEmpty(); }
 
   // Each replaces an entry under the same key.
   void RegisterBuiltIn(TPluginRef const& ref, QString const& vendor, QString const& category,

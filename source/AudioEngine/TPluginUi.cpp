@@ -208,11 +208,6 @@ void TPluginUi::HideEditorWindow()
     m_window->HideWindow();
 }
 
-bool TPluginUi::IsEditorWindowVisible() const
-{
-  return m_window && m_window->IsWindowVisible();
-}
-
 void TPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void** /*nativeView*/,
                                 bool /*useContainer*/, QPoint /*origin*/)
 {

@@ -94,7 +94,6 @@ public:
   void ShowEditorWindow();
   // Nothing without a window.
   void HideEditorWindow();
-  bool IsEditorWindowVisible() const;
 
   // The view, built before the window for a view of the plug-in's own (parent null; the native view
   // it made comes back), inside the window's view widget for a host-drawn one. size gets the view's
@@ -156,8 +155,6 @@ public:
   // The display ticks of an open view: rate 1 with "fastVstGraphics" on, else rate 2, ended under the
   // rate they began with.
   void SubscribeDisplay();
-  int GetDisplayRate() const { return m_displayRate; }
-  bool IsDisplaySubscribed() const { return m_displaySubscribed; }
   void DisplayNotification(int code) override;
   void DisplayNotifierGone() override;
 

@@ -75,9 +75,6 @@ public:
   double GetRateRatio() override { return 1.0; }
   int GetPassCount(int) override { return 1; }
 
-  TDryRing* DryRing() { return &dryRing; }
-  int* DryRingActive() { return &dryRingActive; }
-
 private:
   std::recursive_mutex ringMutex;
   TDryRing dryRing;

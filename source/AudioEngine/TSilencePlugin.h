@@ -67,8 +67,6 @@ public:
   double GetRateRatio() override { return 1.0; }
   int GetPassCount(int) override { return 1; }
 
-  int LeadingFrames() const { return leadingFrames; }
-
 private:
   // Pushes zeros in pieces of at most piece frames, counting frames down; stops where the queue
   // refuses a piece.

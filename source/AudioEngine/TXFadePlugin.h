@@ -33,9 +33,6 @@ public:
   double GetRateRatio() override { return 1.0; }
   int GetPassCount(int) override { return 1; }
 
-  int FadeFrames() const { return fadeFrames; }
-  int FifoCapacity() const { return fifoCapacity; }
-
 private:
   static constexpr int kStagingFrames = 4 * 2048;
 

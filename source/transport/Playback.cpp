@@ -164,11 +164,6 @@ void CreatePlaybackCommandThread()
     s_commandThread = new TMainCommandThread;
 }
 
-TMainCommandThread* GetPlaybackCommandThread()
-{
-  return s_commandThread;
-}
-
 // The device engine starts the threads through its streaming services (installed below).
 static void StartPlaybackEngineThreads()
 {
@@ -280,49 +275,6 @@ bool MovePlaybackTo(frame_t frame)
   argument->Release();
   if (!done)
     PostPlaybackWarning(GetPlaybackNoResponseText());
-  return done;
-}
-
-bool StopPlaybackNoWait(bool* wasPlaying)
-{
-  TPlaybackEngine* engine = g_playbackEngine;
-  if (!engine)
-    return false;
-  if (!OnMainThread())
-  {
-    engine->Stop(wasPlaying);
-    return true;
-  }
-  if (!CommandThreadRuns())
-    return false;
-  auto* argument = new TPlaybackCommandArgument;
-  bool const done = SendShared(EPlaybackCommandStopNoWait, argument, "StopPlayback");
-  if (done && wasPlaying)
-    *wasPlaying = argument->wasPlaying.load();
-  argument->Release();
-  return done;
-}
-
-bool SetPlaybackRegion(TPlayRegion const* region)
-{
-  TPlaybackEngine* engine = g_playbackEngine;
-  if (!engine)
-    return false;
-  if (!OnMainThread())
-  {
-    engine->SetPlayRegion(region);
-    return true;
-  }
-  if (!CommandThreadRuns())
-    return false;
-  auto* argument = new TPlaybackCommandArgument;
-  if (region)
-  {
-    argument->region = *region;
-    argument->hasRegion = true;
-  }
-  bool const done = SendShared(EPlaybackCommandSetRegion, argument, "SetPlayRegion");
-  argument->Release();
   return done;
 }
 

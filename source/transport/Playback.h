@@ -50,10 +50,6 @@ bool StopPlayback();
 // Stop, then wait for both finish events at most 3000 ms; then forces the output, then the input.
 void StopPlaybackAndWait();
 bool MovePlaybackTo(frame_t frame);
-// Stops without waiting; wasPlaying receives whether the output was open.
-bool StopPlaybackNoWait(bool* wasPlaying = nullptr);
-// Sends a new play region to the running playback (null: move to the current position).
-bool SetPlaybackRegion(TPlayRegion const* region);
 void GlobalStartPlayback(TAudioObject* document, QWidget* view, EPlayRangeOptions options);
 void GlobalPlayStop(TAudioObject* document);
 // Replays the current document with a new region; canStart decides (for context) whether it starts
@@ -86,7 +82,6 @@ QString GetPlaybackKey(QString const& fileName, int64_t number);
 // EnsureAudioDevice starts both; the application's de-initialisation ends them.
 void CreatePlaybackCommandThread();
 void EndPlaybackCommandThread();
-TMainCommandThread* GetPlaybackCommandThread();
 
 // The application's side of what playback reports: showing a warning (posted to the main thread,
 // never awaited), the stored warning after a failed move, and the audio-connection warning slot.

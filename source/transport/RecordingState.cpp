@@ -1,25 +1,21 @@
 #include "source/transport/RecordingState.h"
 
+#include "source/documents/WaveFactories.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace
 {
 QMutex g_nameMutex;
-TFileName g_recordedName;
 void const* g_recordedOwner = nullptr;
 } // namespace
 
-TFileName GetRecordedFileName()
-{
-  QMutexLocker const lock(&g_nameMutex);
-  return g_recordedName;
-}
-
+// The name itself lives with the audio file factory, which refuses to open the file being recorded.
 void SetRecordedFileName(TFileName const& name, void const* owner)
 {
   QMutexLocker const lock(&g_nameMutex);
-  g_recordedName = name;
+  SetRecordingFileName(name);
   g_recordedOwner = owner;
 }
 
@@ -28,6 +24,6 @@ void ClearRecordedFileName(void const* owner)
   QMutexLocker const lock(&g_nameMutex);
   if (g_recordedOwner != owner)
     return;
-  g_recordedName = TFileName();
+  SetRecordingFileName(TFileName());
   g_recordedOwner = nullptr;
 }

@@ -350,7 +350,6 @@ void TRecorder::StartRecording(bool stopPlayback, int64_t splitLength, TFileName
                                bool monitorInput, bool mixWithPlayback, TRecordSplitNaming const& naming)
 {
   QMutexLocker const one(&m_requestMutex);
-  m_startError.clear();
   if (!m_device.EnsureDevice())
     return;
   if (stopPlayback)
@@ -359,10 +358,9 @@ void TRecorder::StartRecording(bool stopPlayback, int64_t splitLength, TFileName
     StopPlayback();
   if (ExistPlaybackAntagonistTask())
   {
-    m_startError =
+    PostToTarget(new TRecorderMessageEvent(
         QCoreApplication::translate("TRecorder", "Playback and recording cannot start while a file "
-                                                 "is being rendered with a plug-in using an ASIO input.");
-    PostToTarget(new TRecorderMessageEvent(m_startError));
+                                                 "is being rendered with a plug-in using an ASIO input.")));
     return;
   }
   auto request = std::make_shared<TStartRequest>();
@@ -384,7 +382,6 @@ void TRecorder::StartMonitoring(bool stopPlayback, TSamplePattern const& pattern
                                 bool mixWithPlayback)
 {
   QMutexLocker const one(&m_requestMutex);
-  m_startError.clear();
   if (!m_device.EnsureDevice())
     return;
   if (stopPlayback)
@@ -527,11 +524,6 @@ int64_t TRecorder::GetFramesWritten()
   return m_fileTask->GetSubTask(0)->GetWrittenFrameCount();
 }
 
-QString TRecorder::GetStartError() const
-{
-  return m_startError;
-}
-
 void TRecorder::PostToTarget(QEvent* event)
 {
   if (QObject* target = m_notifyTarget.load())
@@ -613,7 +605,6 @@ void TRecorder::customEvent(QEvent* event)
 void TRecorder::DeleteBlocks()
 {
   m_blocks.clear();
-  m_blocksAtDevice = 0;
 }
 
 void TRecorder::FailStart(QString const& text)
@@ -636,10 +627,7 @@ void TRecorder::FailStart(QString const& text)
   g_recorderMonitoringOnly = false;
   m_paused = false;
   if (!text.isEmpty())
-  {
-    m_startError = text;
     PostToTarget(new TRecorderMessageEvent(text));
-  }
 }
 
 void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
@@ -754,7 +742,6 @@ void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
         return;
       }
       raw->atDevice = true;
-      ++m_blocksAtDevice;
     }
     m_smoothA = LevelSmoothingCoefficient(rate);
     m_ring.clear();
@@ -883,7 +870,6 @@ TRecorder::AudioBlock* TRecorder::ProcessBuffer(wavehdr_tag const& header)
   if (found == m_blocks.end())
     return nullptr;
   block->atDevice = false;
-  --m_blocksAtDevice;
   return header.bytesRecorded == 0 ? nullptr : block;
 }
 
@@ -936,10 +922,7 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
     block->header.reserved = 0;
     block->header.next = nullptr;
     if (m_device.AddRecordBuffer(&block->header) == 0)
-    {
       block->atDevice = true;
-      ++m_blocksAtDevice;
-    }
   }
   if (!ok && tooLarge)
     ReportTooLarge();

@@ -119,8 +119,7 @@ public:
   static constexpr unsigned long kHoldTimeoutMs = 10000;
 
   // Window thread. A start while recording is ignored (the reply and SignalPausing(true) still come).
-  // The outcome is the recording-active flag; a failure also posts a TRecorderMessageEvent and is kept
-  // in GetStartError.
+  // The outcome is the recording-active flag; a failure also posts a TRecorderMessageEvent.
   void StartRecording(bool stopPlayback, int64_t splitLength, TFileName const* fileName,
                       TAudioFileFormatConfig const& format, uint64_t channelMask, bool getStartIds,
                       bool monitorInput, bool mixWithPlayback,
@@ -147,7 +146,6 @@ public:
   void SetPauseMemory(int32_t ms) { m_pauseMemoryMs.store(ms); }
   // Where every device block is metered (stream 2); null: none.
   void SetMeterManager(TAudioMeterManager* manager) { m_meterManager.store(manager); }
-  QString GetStartError() const;
   // A lower byte limit for the files made from now on (0: the format's own), so that the limit can be
   // met without writing gigabytes.
   void SetFileSizeLimit(int64_t bytes) { m_fileSizeLimit.store(bytes); }
@@ -157,7 +155,6 @@ public:
   int64_t GetFramesSinceStart() const { return m_framesSinceStart.load(); }
   int64_t GetPlaybackPositionAtStart() const { return m_playbackPositionAtStart.load(); }
   int64_t GetFramesTaken() const { return m_framesTaken.load(); }
-  int GetBlocksAtDevice() const { return m_blocksAtDevice.load(); }
   bool HasFailed() const { return m_failed.load(); }
 
   // Once a recorded file is finished and placed (or given up): out of the audio-file log, and no longer
@@ -216,14 +213,12 @@ private:
   std::atomic<TAudioMeterManager*> m_meterManager{nullptr};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};
   std::atomic<int64_t> m_fileSizeLimit{0};
-  QString m_startError;
 
   // Recorder thread (atomics where the window reads them).
   std::atomic<int64_t> m_playbackPositionAtStart{0};
   std::atomic<int64_t> m_framesTaken{0};
   std::atomic<int64_t> m_framesSinceStart{0};
   int64_t m_framesInCurrentFile = 0;
-  std::atomic<int> m_blocksAtDevice{0};
   std::atomic<bool> m_monitorOnly{false};
   std::atomic<bool> m_paused{false};
   std::atomic<bool> m_failed{false};

@@ -8,8 +8,6 @@
 #include "platform/ambrel/TAbstractPreset.h"
 #include "source/documents/TTransportPlaySettings.h"
 
-#include <QStringList>
-
 #include <cstdint>
 
 class TAudioObject;
@@ -74,13 +72,6 @@ public:
   void WriteState(TTaggedOutputStream& stream, char const* tag) const { WriteState(stream, 0, tag, 0); }
   bool RestoreState(TTaggedInputStream& stream, char const* tag) { return RestoreState(stream, 0, tag, 0); }
 };
-
-// The transport presets delivered with the program: their names (files "<name>.dat" in
-// "Presets/Transport" of the factory folder, named "%factory%/<name>.dat" by their commands) and
-// contents: the factory values, skipping the selection, looping it, playing it.
-QStringList FactoryTransportPresetNames();
-// False, the configuration unchanged, for an unknown name.
-bool MakeFactoryTransportPreset(QString const& name, TTransportConfig& config);
 
 struct TTransportSettings
 {

@@ -113,11 +113,6 @@ TPlayActionServices& GetPlayActionServices()
   return Services();
 }
 
-void ResetPlayActionServices()
-{
-  Services() = DefaultServices();
-}
-
 bool IsTrackedPlayback(TResumeMap const& map, TAudioObject const* document)
 {
   if (!document || !Services().isPlayingDocument(document))

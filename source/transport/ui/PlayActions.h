@@ -45,8 +45,6 @@ struct TPlayActionServices
   std::function<void(TAudioObject*, int playType, frame_t position)> play;
 };
 TPlayActionServices& GetPlayActionServices();
-// Puts the defaults back.
-void ResetPlayActionServices();
 
 // The engine plays the document, and the map holds exactly its id under the current playback number.
 bool IsTrackedPlayback(TResumeMap const& map, TAudioObject const* document);

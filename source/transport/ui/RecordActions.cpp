@@ -145,12 +145,6 @@ QAction* TRecordActionRegistry::Find(QByteArray const& name) const
   return m_actions.value(name);
 }
 
-int TRecordActionRegistry::GetSeedFlags(QByteArray const& name) const
-{
-  TActionSeed const* seed = FindSeed(name);
-  return seed ? seed->options : 0;
-}
-
 std::unique_ptr<TActionRegistry> CreateRecordWindowRegistry(bool withActions)
 {
   auto registry = std::make_unique<TActionRegistry>();

@@ -43,7 +43,6 @@ public:
   void ConnectActions(QObject* receiver);
 
   QAction* Find(QByteArray const& name) const;
-  int GetSeedFlags(QByteArray const& name) const;
 
 private:
   QByteArray m_name;

@@ -303,12 +303,6 @@ TFileName RecordFileName(TFileName const& base, bool numbered, int number, QStri
   return TFileName();
 }
 
-bool RecordDiskHasRoom(TAudioFileFormatConfig const& format, long long freeBytes, int channels)
-{
-  int const rate = format.m_sampleRate > 0 ? format.m_sampleRate : 44100;
-  return FramesForBytes(format, freeBytes, channels, true) > int64_t(10) * rate;
-}
-
 // ---- the window ----
 
 TRecordDialog::TRecordDialog(QWidget* parent)

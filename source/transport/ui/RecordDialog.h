@@ -29,7 +29,6 @@ class TFileOutputTask;
 class TAudioMeterManager;
 class TLevelMeterConfig;
 class TLevelMeterPane;
-class TMeterPane;
 class TSpectroscopePane;
 class TWaveMarkerSequence;
 class TMarker;
@@ -65,8 +64,6 @@ TFileName RecordFileName(TFileName const& base, bool numbered, int number, QStri
 // The preference "Support RF64 File Format": while it is off, a named recording of format kind 3 is split
 // below 2 GB as kinds 4 and 5 always are.
 extern bool g_recordSupportsRf64;
-// True when more than 10 s can be recorded into freeBytes in the format at that many channels.
-bool RecordDiskHasRoom(TAudioFileFormatConfig const& format, long long freeBytes, int channels);
 // What the window reads of the audio device engine: -1 while none is active, else the current speaker
 // set. Tests install their own; null restores the engine's.
 void SetRecordEngineProbe(std::function<int()> probe);
@@ -114,9 +111,6 @@ public:
   void PlaceSplitPart(std::unique_ptr<TFileOutputTask> part);
   // The programmed start and stop at the clock's time; for the 500 ms timer and for tests.
   void CheckProgrammedTimes(QDateTime const& now);
-  QDateTime const& GetProgrammedStart() const { return m_programmedStart; }
-  QDateTime const& GetProgrammedStop() const { return m_programmedStop; }
-  int GetSplitCount() const { return m_splitCount; }
 
   bool DropMarker(QString name, int type, int64_t position, bool automatic, QString* outName = nullptr);
   bool ConfirmMarker(QString& name, int& offsetMs, int type);
@@ -130,8 +124,6 @@ public:
   TRecordWindowRecorder& GetRecorder() { return *m_recorder; }
   TRecordActionRegistry& GetActions() { return *m_actions; }
   TWaveMarkerSequence const* GetMarkers() const { return m_markers.get(); }
-  int GetDiskTimerId() const { return m_diskTimerId; }
-  int GetBlinkTimerId() const { return m_blinkTimerId; }
   bool IsRecording() const;
   // Runs the disk part of the 500 ms timer at the clock's time (ms); for the timer and for tests.
   void CheckDisk(qint64 nowMs);
@@ -236,10 +228,6 @@ private:
 
   // Meters: the window's own meter manager (recording) and its pane (RecordDialogMeters.cpp).
 public:
-  TAudioMeterManager& GetMeterManager() { return *m_meterManager; }
-  TMeterPane* GetActiveMeterPane() const { return m_activePane; }
-  TLevelMeterPane* GetLevelMeterPane() const { return m_levelPane; }
-  TSpectroscopePane* GetSpectroscopePane() const { return m_spectrumPane; }
   // Restarts the feeding of the recording stream in the window's format: the meters are reset.
   void RestartMeterFeeding();
   // The level meter settings dialog's callback: a changed configuration reaches the record settings
@@ -254,5 +242,4 @@ private:
   std::shared_ptr<TAudioMeterManager> m_meterManager;
   TLevelMeterPane* m_levelPane = nullptr;
   TSpectroscopePane* m_spectrumPane = nullptr;
-  TMeterPane* m_activePane = nullptr;
 };

@@ -48,7 +48,6 @@ void TRecordDialog::RebuildMeterPane()
       m_meterLayout->addWidget(m_spectrumPane, 0, 0);
       m_meterManager->AddRawMeter(&m_spectrumPane->GetSpectroscope());
     }
-    m_activePane = m_spectrumPane;
   }
   else
   {
@@ -64,7 +63,6 @@ void TRecordDialog::RebuildMeterPane()
       m_meterLayout->addWidget(m_levelPane, 0, 0);
       m_meterManager->AddMeter(&m_levelPane->GetLevelMeter());
     }
-    m_activePane = m_levelPane;
   }
   m_recorder->SetMeterManager(m_meterManager);
   RestartMeterFeeding();
@@ -104,5 +102,4 @@ void TRecordDialog::TakeLevelMeterConfig(TLevelMeterConfig const& config)
 void TRecordDialog::ShutDownMeters()
 {
   m_recorder->SetMeterManager(nullptr);
-  m_activePane = nullptr;
 }

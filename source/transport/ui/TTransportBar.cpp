@@ -314,22 +314,6 @@ void TTransportBar::PrepareAnchorMenu()
   }
 }
 
-QAction* TTransportBar::GetAnchorAction(int kind) const
-{
-  for (QAction* action : m_anchorActions)
-    if (action && action->data().toInt() == kind)
-      return action;
-  return nullptr;
-}
-
-QAction* TTransportBar::GetLoopModeAction(int count) const
-{
-  for (QAction* action : m_loopActions)
-    if (action && action->data().toInt() == count)
-      return action;
-  return nullptr;
-}
-
 void TTransportBar::Refresh()
 {
   if (m_refreshing || !m_built)
@@ -560,12 +544,11 @@ void TTransportBar::SetEditedClipDocument(TDocument* document)
   SetMovedClip(document);
 }
 
-void TTransportBar::SetClickedClip(TClip* clip, int which)
+void TTransportBar::SetClickedClip(TClip* clip, int)
 {
   if (!clip)
     return;
   m_clickedDocument = clip->m_montage;
-  (which == 1 ? m_firstClickedClipId : m_secondClickedClipId) = clip->m_uid;
   m_ignoreClickedItem = false;
   ForgetRange();
 }

@@ -65,7 +65,6 @@ public:
   void SetPlayRangeKind(int kind, bool checked);
   void SetLoopMode(int count);
   void SetBackgroundMode(int mode);
-  int GetBackgroundMode() const { return m_backgroundMode; }
   void ResetPlayRangeIcon();
 
   // What the views report: the document whose selection was shifted, the marker (its unique id)
@@ -78,10 +77,6 @@ public:
   void SetMovedClip(TDocument* document);
   void SetEditedClipDocument(TDocument* document);
   void SetClickedClip(TClip* clip, int which);
-  int32_t GetClickedClipId(int which) const
-  {
-    return which == 1 ? m_firstClickedClipId : m_secondClickedClipId;
-  }
   // Only kind 1 is answered, with ComputePlayRegion.
   bool GetPlaybackRegion(int kind, TAudioObject* document, TPlayRegion& region);
   // The playback range as an explicit region (end exclusive, looped when "loo" is on); false when no
@@ -89,14 +84,12 @@ public:
   bool ComputePlayRegion(TAudioObject* document, TPlayRegion& region);
   // Start and end, both inclusive; end before start when there is none.
   std::pair<frame_t, frame_t> GetPlaybackRange(TAudioObject* document) const;
-  std::pair<frame_t, frame_t> GetLastPlaybackRange() const { return {m_lastRangeStart, m_lastRangeEnd}; }
   // Moves the edit cursor to the next or previous navigation anchor from the position; false when
   // there is none.
   bool MoveToNextAnchor(frame_t position);
   bool MoveToPreviousAnchor(frame_t position);
   // The loop button's command: toggles "loo" and hands the new play mode to a running playback.
   void ToggleLoop();
-  bool IsFastMoving() const { return m_fastMoveTimer != 0; }
   // A held rewind or forward button repeats its step this often.
   static constexpr int kRepeatIntervalMs = 200;
   // The clock the repetition reads (null: the system's); a test's clock makes it step on demand.
@@ -113,12 +106,6 @@ public:
   void DisplayNotifierGone() override { m_notifier = nullptr; }
 
   TTransportConfig& GetCurrentConfig() { return *m_current; }
-  Ui_TransportBar& GetUi() { return m_ui; }
-  TMenu* GetAnchorMenu() const { return m_anchorMenu; }
-  TMenu* GetLoopMenu() const { return m_loopMenu; }
-  QAction* GetAnchorAction(int kind) const;
-  QAction* GetLoopModeAction(int count) const;
-  QAction* GetCycleAction() const { return m_cycleAction; }
 
   // The claim of an editing gesture and the transport's play state (2, 3 and 4: playback started for
   // the transport or a claim).
@@ -206,8 +193,6 @@ private:
   bool m_built = false;
   QPointer<TDocument> m_clickedDocument;
   int32_t m_clickedMarkerId = -1;
-  int32_t m_firstClickedClipId = 0;
-  int32_t m_secondClickedClipId = 0;
   frame_t m_lastRangeStart = 0;
   frame_t m_lastRangeEnd = -1;
   int m_fastMoveTimer = 0;

@@ -251,13 +251,13 @@ TEST_F(TAudioEngineTest, StopThreadEndsTheEngineThreadAndDeletesTheQueuesWhoseEn
   ASSERT_TRUE(WaitFor([&] { return serving.load(); }));
   EXPECT_NE(0, engine->SendQueueCommand(id, 1, nullptr, 0, true));
   ASSERT_TRUE(WaitFor([queue] { return queue->IsFinished() != 0; }));
-  EXPECT_EQ(1, engine->QueueCount());
+  EXPECT_TRUE(engine->IsQueueAlive(id));
 
   std::thread stopper([engine] { engine->StopThread(); });
   release.set_value();
   stopper.join();
   EXPECT_TRUE(engine->isFinished());
-  EXPECT_EQ(0, engine->QueueCount());
+  EXPECT_FALSE(engine->IsQueueAlive(id));
   EXPECT_EQ(0, engine->SendQueueCommand(id, 1, nullptr, 0, true));
   EXPECT_EQ(4096, sink.frames.load());
   EXPECT_EQ(1, reader.destroyed.load());
@@ -281,6 +281,7 @@ TEST_F(TAudioEngineTest, QueuesKilledAtQuitAreDeletedOnceTheirThreadsEndAndAStuc
   Register("TestSink", 2);
   TTestRecord& stuckSink = Register("StuckSink", 2, stuck);
   std::vector<QPointer<TAudioQueue>> queues;
+  std::vector<TThreadUniqueId> ids;
   for (char const* sink : {"TestSink", "StuckSink"})
   {
     TThreadUniqueId id;
@@ -289,10 +290,12 @@ TEST_F(TAudioEngineTest, QueuesKilledAtQuitAreDeletedOnceTheirThreadsEndAndAStuc
     ASSERT_NE(0, int(id));
     EXPECT_NE(0, engine->SendQueueCommand(id, 1, nullptr, 0, true));
     queues.emplace_back(engine->FindQueue(id));
+    ids.push_back(id);
   }
   engine->KillAllQueues();
   EXPECT_FALSE(engine->IsStarted());
-  EXPECT_EQ(0, engine->QueueCount());
+  for (TThreadUniqueId const& id : ids)
+    EXPECT_FALSE(engine->IsQueueAlive(id));
 
   auto const before = std::chrono::steady_clock::now();
   engine->StopThread();

@@ -116,8 +116,8 @@ TEST_F(TAudioQueueTest, AudioInputKindTakesThePlaceOfTheReaderWhichIsDestroyedUn
   Register("TestSink", 2);
   TAudioQueue* queue =
       Launch(Entries({{"TestReader", 2}, {"TestInput", 0x21}, {"TestSink", 2}}), EQueueOffline);
-  EXPECT_EQ(QStringLiteral("TestInput"), queue->GetFirstElement()->ref.GetName());
-  EXPECT_EQ(2u, queue->Elements().size());
+  ASSERT_EQ(2u, queue->Elements().size());
+  EXPECT_EQ(QStringLiteral("TestInput"), queue->Elements().front()->ref.GetName());
   EXPECT_EQ(0, reader.opened.load());
   EXPECT_EQ(1, reader.destroyed.load());
   EXPECT_EQ(1, input.opened.load());
@@ -372,7 +372,8 @@ TEST_F(TAudioQueueTest, DelaySummaryAndDelayCompensation)
   TTestRecord& writerRecord = Register("TestSink", 2, writer);
   TAudioQueue* queue =
       Launch(Entries({{"TestReader", 2}, {"TestA", 1}, {"TestB", 1}, {"TestSink", 2}}), EQueueOffline);
-  EXPECT_EQ(8342, queue->GetTotalDelay());
+  // What an element asks the queue for (the render writer skips that many frames).
+  EXPECT_EQ(8342, queue->QueueDispatcher(nullptr, EQueueTotalDelay, nullptr, 0, nullptr));
   EXPECT_EQ(8342, readerRecord.tapDelay.load());
   EXPECT_EQ(8342, aRecord.tapDelay.load());
   EXPECT_EQ(8242, bRecord.tapDelay.load());

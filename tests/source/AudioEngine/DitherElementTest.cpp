@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -122,7 +123,6 @@ TEST(DitherElement, BlockDefaultsRangesAndTexts)
 TEST(DitherElement, InactivePassesSamplesUnchanged)
 {
   TDitherFixture f;
-  EXPECT_EQ(f.element->Routine(), EDitherPassThrough);
   TChannels const in{{0.3f, -0.123456f, 1.7f}};
   f.chain.Run(in);
   EXPECT_EQ(f.chain.output, in);
@@ -132,7 +132,6 @@ TEST(DitherElement, PlainRoundsToTheSixteenBitGrid)
 {
   TDitherFixture f;
   f.Apply({{3, 1}, {1, 0}, {2, 0}});
-  EXPECT_EQ(f.element->Routine(), EDitherPlain);
   EXPECT_EQ(f.RunLsb({0.50001, -0.5, 0.49999, 1.2 * 32768, -1.7 * 32768}),
             (std::vector<double>{1, -1, 0, 39322, -55706}));
 }
@@ -152,7 +151,6 @@ TEST(DitherElement, NoisesAndShapingThroughTheBlock)
   {
     TDitherFixture f;
     f.Apply({{3, 1}, {1, 0}, {2, 1}});
-    EXPECT_EQ(f.element->Routine(), EDitherPlainShaped);
     EXPECT_EQ(f.RunLsb(std::vector<double>(8, 0.3)), (std::vector<double>{0, 1, 0, 0, 1, 0, 0, 1}));
   }
   {
@@ -166,23 +164,54 @@ TEST(DitherElement, NoisesAndShapingThroughTheBlock)
 
 TEST(DitherElement, ShapingOnlyAtItsTwoRates)
 {
-  TDitherFixture at96(96000);
-  at96.Apply({{3, 1}, {1, 1}, {2, 3}});
-  EXPECT_EQ(at96.element->Routine(), EDitherTriangular);
-  EXPECT_EQ(at96.Read(2), 3);
-  TDitherFixture at48(48000);
-  at48.Apply({{3, 1}, {1, 1}, {2, 3}});
-  EXPECT_EQ(at48.element->Routine(), EDitherTriangularShaped);
-  EXPECT_EQ(at48.element->Processor().Coefficient(0), static_cast<double>(3.0461f));
-  // A new noise type alone keeps the loaded set until the shape is applied again.
-  at48.Apply({{1, 2}});
-  EXPECT_EQ(at48.element->Routine(), EDitherHighPassShaped);
-  EXPECT_EQ(at48.element->Processor().Coefficient(0), static_cast<double>(3.0461f));
-  at48.Apply({{2, 3}});
-  EXPECT_EQ(at48.element->Processor().Coefficient(0), static_cast<double>(2.793f));
-  // A noise type outside 0-2 keeps the routine.
-  at48.Apply({{1, 7}});
-  EXPECT_EQ(at48.element->Routine(), EDitherHighPassShaped);
+  // What a fresh processor gives for a routine and a loaded filter: the element, opened alike, must
+  // give the same samples.
+  std::vector<double> in;
+  for (int i = 0; i < 48; ++i)
+    in.push_back(0.41 * i - 7.3);
+  auto expected = [&in](EDitherRoutine routine, int rate, int noiseSet, int shape)
+  {
+    TDitherProcessor p;
+    EXPECT_TRUE(p.Allocate(1));
+    if (shape)
+      p.LoadShaping(DitherRateIndex(rate), noiseSet, shape);
+    std::vector<float> data;
+    for (double v : in)
+      data.push_back(static_cast<float>(v * kLsb16));
+    float* channels[] = {data.data()};
+    p.Process(routine, channels, 1, static_cast<int>(data.size()));
+    std::vector<double> out;
+    for (float v : data)
+      out.push_back(static_cast<double>(v) / kLsb16);
+    return out;
+  };
+  {
+    TDitherFixture at96(96000);
+    at96.Apply({{3, 1}, {1, 1}, {2, 3}});
+    EXPECT_EQ(at96.Read(2), 3);
+    EXPECT_EQ(at96.RunLsb(in), expected(EDitherTriangular, 96000, 0, 0));
+  }
+  {
+    TDitherFixture at48(48000);
+    at48.Apply({{3, 1}, {1, 1}, {2, 3}});
+    EXPECT_EQ(at48.RunLsb(in), expected(EDitherTriangularShaped, 48000, 1, 3));
+  }
+  {
+    // A new noise type alone keeps the loaded set until the shape is applied again.
+    TDitherFixture at48(48000);
+    at48.Apply({{3, 1}, {1, 1}, {2, 3}});
+    at48.Apply({{1, 2}});
+    EXPECT_EQ(at48.RunLsb(in), expected(EDitherHighPassShaped, 48000, 1, 3));
+  }
+  {
+    TDitherFixture at48(48000);
+    at48.Apply({{3, 1}, {1, 1}, {2, 3}});
+    at48.Apply({{1, 2}});
+    at48.Apply({{2, 3}});
+    // A noise type outside 0-2 keeps the routine.
+    at48.Apply({{1, 7}});
+    EXPECT_EQ(at48.RunLsb(in), expected(EDitherHighPassShaped, 48000, 2, 3));
+  }
 }
 
 TEST(DitherElement, BitsOutsideTheRangeFromABlock)
@@ -199,14 +228,10 @@ TEST(DitherElement, BitsOutsideTheRangeFromABlock)
     f.Apply({{3, 1}, {1, 0}, {2, 0}, {0, c.bits}});
     EXPECT_EQ(f.Read(0), c.applied);
     double const step = 1.0 / static_cast<double>(1 << (c.applied - 1));
-    EXPECT_EQ(f.element->Processor().Step(), step);
     f.chain.Run(TChannels{{0.3f}});
-    double const k = static_cast<double>(f.chain.output[0][0]) / step;
-    // Plain 24 bits leaves the samples alone.
-    if (c.applied != 24)
-    {
-      EXPECT_EQ(k, static_cast<double>(static_cast<long long>(k)));
-    }
+    // The nearest point of that grid; plain 24 bits leaves the samples alone.
+    float const rounded = static_cast<float>(std::round(static_cast<double>(0.3f) / step) * step);
+    EXPECT_EQ(f.chain.output[0][0], c.applied == 24 ? 0.3f : rounded);
   }
 }
 

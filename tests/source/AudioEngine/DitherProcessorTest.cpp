@@ -131,16 +131,44 @@ TEST(DitherProcessor, BitsOutsideTheRangeAreClampedAndZeroKeepsTheStep)
 
 TEST(DitherProcessor, CoefficientsAreTheStoredFloatsWidened)
 {
-  TDitherProcessor p;
-  ASSERT_TRUE(p.Allocate(2));
-  p.LoadShaping(1, 2, 3);
-  EXPECT_EQ(p.Order(), 9);
-  EXPECT_EQ(p.Coefficient(0), static_cast<double>(2.793f));
-  EXPECT_EQ(p.Coefficient(8), static_cast<double>(0.3767f));
-  p.LoadShaping(0, 1, 2);
-  EXPECT_EQ(p.Order(), 6);
-  EXPECT_EQ(p.Coefficient(5), static_cast<double>(-0.4687f));
-  EXPECT_EQ(p.Coefficient(6), 0.0);
+  // Error feedback with no noise, worked out here from the stored table widened to doubles: the
+  // processor's output must match it sample for sample, which fails for a wrong set, shape or order.
+  auto reference = [](float const* taps, int order, std::vector<double> const& in)
+  {
+    std::vector<double> h(static_cast<size_t>(order), 0.0);
+    std::vector<double> out;
+    double e = 0.0;
+    for (double x : in)
+    {
+      for (int k = order - 1; k >= 1; --k)
+        h[size_t(k)] = h[size_t(k - 1)];
+      h[0] = e;
+      double d = 0.0;
+      for (int k = 0; k < order; ++k)
+        d += static_cast<double>(taps[k]) * h[size_t(k)];
+      double const v = static_cast<double>(static_cast<float>(x * kLsb16)) - d;
+      double const y = std::trunc(v / kLsb16 + std::copysign(0.5, v)) * kLsb16;
+      e = y - v;
+      out.push_back(static_cast<double>(static_cast<float>(y)) / kLsb16);
+    }
+    return out;
+  };
+  std::vector<double> in;
+  for (int i = 0; i < 64; ++i)
+    in.push_back(0.37 * i - 9.1);
+  struct Case
+  {
+    int rate;
+    int noise;
+    int shape;
+    int set;
+  } const cases[] = {{48000, 2, 3, 1}, {44100, 1, 2, 0}, {44100, 0, 1, 0}, {48000, 0, 3, 0}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.rate + c.noise + c.shape);
+    float const* taps = kDitherShapingCoefficients[DitherRateIndex(c.rate)][c.set][c.shape];
+    EXPECT_EQ(RunLsb(EDitherPlainShaped, in, c.rate, c.noise, c.shape), reference(taps, 3 * c.shape, in));
+  }
   EXPECT_EQ(DitherRateIndex(44100), 0);
   EXPECT_EQ(DitherRateIndex(48000), 1);
   EXPECT_EQ(DitherRateIndex(96000), -1);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -18,7 +19,6 @@ struct TLevelerFixture
   explicit TLevelerFixture(int channels = 2, TRefOpcodes* initial = nullptr)
   {
     handle = chain.Add(CreateLevelerElement(&TElementChain::Callback, &chain, initial));
-    element = static_cast<TLevelerPlugin*>(handle->element);
     openResult = chain.Open(44100, channels);
   }
 
@@ -35,7 +35,6 @@ struct TLevelerFixture
 
   TElementChain chain;
   TPlugin* handle;
-  TLevelerPlugin* element;
   int openResult;
 };
 
@@ -69,11 +68,17 @@ TEST(LevelerElement, DefaultBlockPassesStereoUnchanged)
 TEST(LevelerElement, LinkDecidesWhetherTheRightVolumeApplies)
 {
   TLevelerFixture f;
+  // The gains applied, left and right: what a full-scale frame comes out as.
+  auto gains = [&f]
+  {
+    f.chain.output.clear();
+    f.chain.Run(TChannels{{1.0f}, {1.0f}});
+    return std::make_pair(f.chain.output[0][0], f.chain.output[1][0]);
+  };
   f.Apply({{1, -6.0}});
-  EXPECT_EQ(f.element->GainRight(), 1.0f);
+  EXPECT_EQ(gains().second, 1.0f);
   f.Apply({{0, -6.0}});
-  EXPECT_EQ(f.element->GainLeft(), LevelerGainFromDb(-6.0));
-  EXPECT_EQ(f.element->GainRight(), LevelerGainFromDb(-6.0));
+  EXPECT_EQ(gains(), std::make_pair(LevelerGainFromDb(-6.0), LevelerGainFromDb(-6.0)));
   // Switching the link off applies the right volume the block holds at that moment.
   TLevelerOpcodes block;
   block.targetIndex = TOpcodes::ETargetMarked;
@@ -82,12 +87,7 @@ TEST(LevelerElement, LinkDecidesWhetherTheRightVolumeApplies)
   block.values[1] = -3.5f;
   block.SetParameter(2, 0.0);
   f.handle->SetOpcodes(block.GetRef(), -1);
-  EXPECT_EQ(f.element->GainRight(), LevelerGainFromDb(-3.5));
-  EXPECT_EQ(f.element->GainLeft(), LevelerGainFromDb(-6.0));
-  TChannels const in{{1.0f}, {1.0f}};
-  f.chain.Run(in);
-  EXPECT_EQ(f.chain.output[0][0], LevelerGainFromDb(-6.0));
-  EXPECT_EQ(f.chain.output[1][0], LevelerGainFromDb(-3.5));
+  EXPECT_EQ(gains(), std::make_pair(LevelerGainFromDb(-6.0), LevelerGainFromDb(-3.5)));
   TLevelerOpcodes read;
   f.handle->GetOpcodes(read.GetRef(), -3);
   EXPECT_NEAR(read.values[1], -3.5f, 1e-5);
@@ -99,7 +99,6 @@ TEST(LevelerElement, MixToMonoAsksTheQueueToRearrange)
   TLevelerFixture f;
   f.chain.calls.clear();
   f.Apply({{3, 1.0}});
-  EXPECT_TRUE(f.element->FormatDirty());
   EXPECT_EQ(std::count(f.chain.calls.begin(), f.chain.calls.end(), int(EQueueRearrange)), 1);
   // The channel count changes only through the re-arrangement's format negotiation.
   EXPECT_EQ(f.handle->Dispatch(EOpGetOutputChannels), 2);

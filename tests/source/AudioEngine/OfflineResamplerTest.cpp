@@ -83,28 +83,24 @@ TEST(OfflineResampler, OwnFilterFigures)
     double outputRate;
     float step;
     int span;
-    int half;
-    int taps;
   };
-  // Rates a hair below the whole number take the own filter with the same step.
-  for (TRow const& row : {TRow{48000 - 1e-6, 110.25f, 120, 19, 39}, TRow{22050 - 1e-7, 240.0f, 240, 39, 79},
-                          TRow{96000 - 1e-6, 60.0f, 120, 19, 39}})
+  // Rates a hair below the whole number take the own filter (which asks for a latency) with the same
+  // step.
+  for (TRow const& row :
+       {TRow{48000 - 1e-6, 110.25f, 120}, TRow{22050 - 1e-7, 240.0f, 240}, TRow{96000 - 1e-6, 60.0f, 120}})
   {
     SCOPED_TRACE(row.outputRate);
     TOfflineResampler resampler;
     int latency = -1;
     resampler.Init(1, -1, row.outputRate > 90000 ? 48000 : 44100, latency, 1, row.outputRate);
-    EXPECT_FALSE(resampler.UsesLibrary());
     EXPECT_EQ(resampler.GetStep(), row.step);
     EXPECT_EQ(resampler.GetCutoffSpan(), row.span);
-    EXPECT_EQ(resampler.GetHalfLength(), row.half);
-    EXPECT_EQ(resampler.GetTaps(), row.taps);
     EXPECT_EQ(latency, 128);
   }
+  // The library path needs no frames ahead.
   TOfflineResampler library;
   int latency = -1;
   library.Init(2, -1, 44100, latency, 1, 48000);
-  EXPECT_TRUE(library.UsesLibrary());
   EXPECT_EQ(latency, 0);
 }
 
@@ -193,7 +189,8 @@ TEST(OfflineResampler, TheLibraryPathMatchesSox)
   int latency = -1;
   resampler.Init(1, -1, 44100, latency, 2, 48000);
   g_audioFileOptions.SampleRateQuality = previous;
-  ASSERT_TRUE(resampler.UsesLibrary());
+  // The library path: no frames ahead.
+  ASSERT_EQ(latency, 0);
   std::vector<float> const out = Convert(resampler, latency, source);
   QProcess soxi;
   soxi.start("soxi", {"-s", ref});

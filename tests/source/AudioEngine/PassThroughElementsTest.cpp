@@ -77,12 +77,20 @@ TEST(PassThroughElements, PrePlaybackLendsItsRingWhileProcessing)
   {
     TElement e(CreatePrePlaybackElement(&Answering, nullptr, nullptr), 2);
     auto* element = static_cast<TPrePlaybackPlugin*>(e.handle->element);
+    // The ring and its armed word lent are the element's own (they lie inside it).
+    auto inside = [element](void const* p)
+    {
+      auto const* begin = reinterpret_cast<char const*>(element);
+      auto const* at = static_cast<char const*>(p);
+      return at >= begin && at < begin + sizeof(TPrePlaybackPlugin);
+    };
     EXPECT_EQ(0, e.handle->Dispatch(EOpStart));
-    EXPECT_EQ(element->DryRing(), reader.dryTap.load());
-    EXPECT_EQ(element->DryRingActive(), reader.dryTapArmed.load());
+    EXPECT_TRUE(inside(reader.dryTap.load()));
+    int* const armed = reader.dryTapArmed.load();
+    EXPECT_TRUE(inside(armed));
     EXPECT_EQ(0, e.handle->Dispatch(EOpStop));
     EXPECT_EQ(nullptr, reader.dryTap.load());
-    EXPECT_EQ(element->DryRingActive(), reader.dryTapArmed.load());
+    EXPECT_EQ(armed, reader.dryTapArmed.load());
   }
   g_playbackInput.store(nullptr);
 }

@@ -63,8 +63,7 @@ TEST_F(TPluginRegistryTest, ModuleVendorsAndCategoriesAreNormalised)
     TPluginInfo const info = Entry(ref);
     EXPECT_EQ(QString::fromLatin1(c.shownVendor), info.vendor);
     EXPECT_EQ(QString::fromLatin1(c.shownCategory), info.category);
-    EXPECT_EQ(QString::fromLatin1(c.path), registry.GetModulePath(ref));
-    EXPECT_TRUE(registry.HasModulePath(ref));
+    EXPECT_EQ(QString::fromLatin1(c.path), info.modulePath);
   }
 }
 
@@ -89,19 +88,16 @@ TEST_F(TPluginRegistryTest, BuiltInsHaveFactoriesAndNoModule)
       leveler, QString(), QString(),
       [](CBQueueDispatcher, void*, TRefOpcodes*) { return static_cast<TPlugin*>(nullptr); }, nullptr, nullptr,
       QString());
-  FnCreateElement element;
-  FnCreateEditor editor = [](TRefOpcodes*, TPluginRef const&) { return static_cast<TPluginUi*>(nullptr); };
-  EXPECT_TRUE(registry.GetFactories(leveler, &element, &editor, nullptr));
-  EXPECT_TRUE(element);
-  EXPECT_FALSE(editor);
-  EXPECT_FALSE(registry.HasModulePath(leveler));
+  TPluginInfo info;
+  EXPECT_TRUE(registry.Find(leveler.GetKey(), &info));
+  EXPECT_TRUE(info.createElement);
+  EXPECT_FALSE(info.createEditor);
+  EXPECT_TRUE(info.modulePath.isEmpty());
   EXPECT_EQ(leveler.GetKey(), registry.GetRef("[leveler/1]").GetKey());
   EXPECT_TRUE(registry.Contains("[leveler/1]"));
 
   TPluginRef const missing(QStringLiteral("Silence"), 1);
-  element = [](CBQueueDispatcher, void*, TRefOpcodes*) { return static_cast<TPlugin*>(nullptr); };
-  EXPECT_FALSE(registry.GetFactories(missing, &element, nullptr, nullptr));
-  EXPECT_FALSE(element);
+  EXPECT_FALSE(registry.Find(missing.GetKey(), nullptr));
   EXPECT_TRUE(registry.GetRef("[silence/1]").IsEmpty());
   EXPECT_EQ(1, registry.Count()); // lookups add nothing
 }

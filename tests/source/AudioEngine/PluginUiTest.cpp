@@ -372,20 +372,19 @@ TEST_F(PluginUiWindows, ShowingTheEditorShowsAHiddenWindowAndRaisesAVisibleOne)
   // Without a window nothing happens and nothing is visible.
   editor.ShowEditorWindow();
   editor.HideEditorWindow();
-  EXPECT_FALSE(editor.IsEditorWindowVisible());
   EXPECT_TRUE(log.isEmpty());
 
   TLogWindow window(&log);
   editor.SetWindow(&window);
   window.parentHidden = true;
   editor.ShowEditorWindow();
-  EXPECT_FALSE(editor.IsEditorWindowVisible());
+  EXPECT_FALSE(window.IsWindowVisible());
   window.parentHidden = false;
   editor.ShowEditorWindow();
-  EXPECT_TRUE(editor.IsEditorWindowVisible());
+  EXPECT_TRUE(window.IsWindowVisible());
   editor.ShowEditorWindow();
   editor.HideEditorWindow();
-  EXPECT_FALSE(editor.IsEditorWindowVisible());
+  EXPECT_FALSE(window.IsWindowVisible());
   EXPECT_EQ((QStringList{"show", "raise", "hide"}), log);
   editor.SetWindow(nullptr);
 }
@@ -465,7 +464,7 @@ TEST(PluginUi, TheDisplayTicksEndUnderTheRateTheyBeganWith)
     TTickingEditor editor;
     editor.BuildPluginView(nullptr, nullptr, nullptr, false, QPoint());
     EXPECT_TRUE(notifier.IsSubscribed(&editor, rate));
-    EXPECT_EQ(rate, editor.GetDisplayRate());
+    EXPECT_FALSE(notifier.IsSubscribed(&editor, 3 - rate));
     QDeadlineTimer const deadline(10000);
     while (editor.ticks == 0 && !deadline.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -474,7 +473,7 @@ TEST(PluginUi, TheDisplayTicksEndUnderTheRateTheyBeganWith)
     g_fastVstGraphics = !on;
     editor.DestroyPluginView();
     EXPECT_FALSE(notifier.IsSubscribed(&editor, rate));
-    EXPECT_FALSE(editor.IsDisplaySubscribed());
+    EXPECT_FALSE(notifier.IsSubscribed(&editor, 3 - rate));
   }
   g_fastVstGraphics = fast;
   TDisplayNotifier::SetApplicationNotifier(nullptr);

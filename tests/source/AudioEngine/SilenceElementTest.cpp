@@ -20,7 +20,6 @@ struct TSilenceFixture
     block.SetParameter(0, beforeMs);
     block.SetParameter(1, afterMs);
     handle = chain.Add(TSilencePlugin::Create(&TElementChain::Callback, &chain, block.GetRef()));
-    element = static_cast<TSilencePlugin*>(handle->element);
     EXPECT_EQ(0, chain.Open(rate, channels));
   }
 
@@ -34,7 +33,6 @@ struct TSilenceFixture
 
   TElementChain chain;
   TPlugin* handle;
-  TSilencePlugin* element;
 };
 
 TChannels Ramp(int channels, int frames)
@@ -114,7 +112,6 @@ TEST(SilenceElement, NoSilencePassesBlocksUnchangedAndPushesNothing)
 TEST(SilenceElement, LeadingSilenceGoesAheadOfTheFirstBlockInQueueBlocks)
 {
   TSilenceFixture f(100, 0, 48000, 2);
-  EXPECT_EQ(4800, f.element->LeadingFrames());
   TChannels const in = Ramp(2, 1024);
   f.chain.Run(in, 512);
   EXPECT_EQ((std::vector<int>{2048, 2048, 704}), f.PushedFrames());
@@ -127,7 +124,7 @@ TEST(SilenceElement, LeadingSilenceGoesAheadOfTheFirstBlockInQueueBlocks)
     EXPECT_TRUE(AllZero(f.chain.output[c], 0, 4800));
     EXPECT_TRUE(std::equal(in[c].begin(), in[c].end(), f.chain.output[c].begin() + 4800));
   }
-  EXPECT_EQ(0, f.element->LeadingFrames());
+  // All of it went ahead of the first block: the stop pushes nothing more.
   f.chain.Stop();
   EXPECT_EQ(3u, f.chain.pushes.size());
 }
@@ -168,14 +165,20 @@ TEST(SilenceElement, StopPushesTheTrailingAndAnyUnsentLeadingSilence)
 
 TEST(SilenceElement, QueueNotRunningKeepsTheSilencePending)
 {
-  TSilenceFixture f(10, 10, 44100, 1);
-  f.chain.launchFlag = 0;
-  TChannels const in = Ramp(1, 700);
-  f.chain.Run(in);
-  EXPECT_EQ(in, f.chain.output);
-  EXPECT_EQ(441, f.element->LeadingFrames());
-  EXPECT_EQ(0, f.chain.Stop());
-  EXPECT_TRUE(f.chain.pushes.empty());
+  // The leading 441 frames stay pending: a stop with the queue running again pushes them with the
+  // trailing ones.
+  for (bool runningAtStop : {false, true})
+  {
+    SCOPED_TRACE(runningAtStop);
+    TSilenceFixture f(10, 10, 44100, 1);
+    f.chain.launchFlag = 0;
+    TChannels const in = Ramp(1, 700);
+    f.chain.Run(in);
+    EXPECT_EQ(in, f.chain.output);
+    f.chain.launchFlag = runningAtStop ? 1 : 0;
+    EXPECT_EQ(0, f.chain.Stop());
+    EXPECT_EQ(runningAtStop ? std::vector<int>{882} : std::vector<int>{}, f.PushedFrames());
+  }
 }
 
 TEST(SilenceElement, QueueRefusingPushesGetsTheZerosInsideTheFirstBlock)

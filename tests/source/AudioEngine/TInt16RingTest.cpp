@@ -14,6 +14,14 @@ bool GuardAt(void const* place, char const* word)
   return std::memcmp(place, word, 4) == 0;
 }
 
+// Both guard words sit around the samples.
+bool Guarded(TInt16Ring const& ring)
+{
+  int16_t const* data = ring.GetData();
+  return GuardAt(reinterpret_cast<char const*>(data) - 4, "DOG[") &&
+         GuardAt(data + ring.GetSampleCount(), "]DOG");
+}
+
 std::vector<int16_t> Frames(int count, int16_t first)
 {
   std::vector<int16_t> frames(size_t(count) * 2);
@@ -41,7 +49,7 @@ TEST(Int16Ring, AllocateZeroesAlignsAndGuards)
   // Another count gives a fresh zeroed block.
   ASSERT_TRUE(ring.Allocate(64));
   EXPECT_EQ(0, ring.GetData()[5]);
-  EXPECT_TRUE(ring.GuardsIntact());
+  EXPECT_TRUE(Guarded(ring));
 }
 
 TEST(Int16Ring, ResizeKeepsTheSamplesAndMovesTheEndGuard)
@@ -57,7 +65,7 @@ TEST(Int16Ring, ResizeKeepsTheSamplesAndMovesTheEndGuard)
     ASSERT_EQ(k + 1, ring.GetData()[k]);
   ASSERT_TRUE(ring.Resize(100000));
   EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(ring.GetData()) % 32);
-  EXPECT_TRUE(ring.GuardsIntact());
+  EXPECT_TRUE(Guarded(ring));
   for (int k = 0; k < 40; ++k)
     ASSERT_EQ(k + 1, ring.GetData()[k]);
   // The samples past the shrunk end were given up: they come back as zeros.
@@ -77,11 +85,9 @@ TEST(Int16Ring, WriteFillsWithoutOverwritingAndWrapsInTwoPieces)
   std::vector<int16_t> const filler = Frames(kCapacity - 100, 0);
   ASSERT_EQ(kCapacity - 100, ring.Write(filler.data(), kCapacity - 100));
   ring.Consume(kCapacity - 100);
-  EXPECT_EQ(kCapacity - 100, ring.GetWriteIndex());
 
   std::vector<int16_t> const block = Frames(kBlock, 1000);
   ASSERT_EQ(kBlock, ring.Write(block.data(), kBlock));
-  EXPECT_EQ(kBlock - 100, ring.GetWriteIndex());
   EXPECT_EQ(kBlock, ring.GetFill());
   // The first piece fills the end, the second starts at frame 0.
   EXPECT_EQ(block[0], ring.GetData()[size_t(kCapacity - 100) * 2]);
@@ -90,15 +96,18 @@ TEST(Int16Ring, WriteFillsWithoutOverwritingAndWrapsInTwoPieces)
   int16_t const* start = ring.ReadableRun(&run);
   EXPECT_EQ(100, run);
   EXPECT_EQ(block[0], start[0]);
-  EXPECT_TRUE(ring.GuardsIntact());
+  EXPECT_TRUE(Guarded(ring));
 
   // Full: only what fits is taken, and nothing once full.
   std::vector<int16_t> const more = Frames(kCapacity, 5);
   EXPECT_EQ(kCapacity - kBlock, ring.Write(more.data(), kCapacity));
+  // The wrapped write went on right after the block's second piece.
+  EXPECT_EQ(more[0], ring.GetData()[size_t(kBlock - 100) * 2]);
+  EXPECT_EQ(block.back(), ring.GetData()[size_t(kBlock - 100) * 2 - 1]);
   EXPECT_EQ(kCapacity, ring.GetFill());
   EXPECT_EQ(0, ring.Write(more.data(), 10));
   EXPECT_EQ(block[0], ring.ReadableRun(&run)[0]) << "unread frames stay";
-  EXPECT_TRUE(ring.GuardsIntact());
+  EXPECT_TRUE(Guarded(ring));
 }
 
 TEST(Int16Ring, ReleaseClearsEverything)

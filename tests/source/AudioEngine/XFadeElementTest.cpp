@@ -52,12 +52,10 @@ struct TXFadeFixture
     TRefOpcodes record;
     record.crossfadeSource = source;
     handle = chain.Add(CreateXFadePlugin(&TElementChain::Callback, &chain, source ? &record : nullptr));
-    element = static_cast<TXFadePlugin*>(handle->element);
     EXPECT_EQ(0, chain.Open(rate, channels));
   }
   TElementChain chain;
   TPlugin* handle;
-  TXFadePlugin* element;
 };
 
 TChannels Constant(int channels, int frames, float value)
@@ -102,9 +100,8 @@ TEST(XFadeElement, HoldsBackAFifoAndReleasesRunsOfItsCapacityLessOneFade)
   TFakeSource source;
   source.start = source.end = false;
   TXFadeFixture f(44100, 2, &source);
-  EXPECT_EQ(441, f.element->FadeFrames());
-  EXPECT_EQ(8633, f.element->FifoCapacity());
-  EXPECT_EQ(8633, f.handle->Dispatch(EOpGetLatency));
+  // The staging blocks and one default fade of 441 frames.
+  EXPECT_EQ(8192 + 441, f.handle->Dispatch(EOpGetLatency));
   EXPECT_EQ(XFadePluginRef(), f.handle->ref);
   EXPECT_EQ(64, f.handle->ref.GetKind());
   TChannels in = Constant(2, 5 * 2048, 0.0f);
@@ -187,7 +184,7 @@ TEST(XFadeElement, ShortStreamsAndOneFrameFadesPassUnfaded)
   {
     // 10 ms at 100 Hz is one frame: inactive, blocks pass, nothing pushed.
     TXFadeFixture f(100, 1, &source);
-    EXPECT_EQ(0, f.element->FifoCapacity());
+    EXPECT_EQ(0, f.handle->Dispatch(EOpGetLatency));
     TChannels const in = Constant(1, 300, 0.5f);
     f.chain.Run(in);
     f.chain.Stop();
@@ -198,8 +195,7 @@ TEST(XFadeElement, ShortStreamsAndOneFrameFadesPassUnfaded)
     // The reader's own length wins over the default.
     source.length = 1000;
     TXFadeFixture f(44100, 1, &source);
-    EXPECT_EQ(1000, f.element->FadeFrames());
-    EXPECT_EQ(9192, f.element->FifoCapacity());
+    EXPECT_EQ(8192 + 1000, f.handle->Dispatch(EOpGetLatency));
   }
 }
 

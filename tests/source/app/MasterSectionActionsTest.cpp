@@ -341,6 +341,7 @@ TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAu
     int type;
   };
   QList<TPlay> plays;
+  TPlayActionServices const savedServices = GetPlayActionServices();
   GetPlayActionServices().play = [&plays](TAudioObject* document, int type, frame_t) {
     plays << TPlay{document, type};
   };
@@ -358,7 +359,7 @@ TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAu
   ASSERT_EQ(1, plays.size());
   EXPECT_EQ(document, plays[0].document);
   EXPECT_EQ(12, plays[0].type) << "a silent hidden pass";
-  ResetPlayActionServices();
+  GetPlayActionServices() = savedServices;
 
   ClearRenderingCalls();
   ASSERT_TRUE(Registry().TriggerAction("ActMsRenderDirect"));

@@ -7,6 +7,7 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "tests/source/transport/ui/TransportBarControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ TEST(TransportActionsOnXvfb, EveryTransportCommandIsTheWindowsAndDoesItsWork)
   TRow const rows[] = {
       {"ActPlayThoughMasterSection", true, true, [&] { return int(wave->GetUseMasterSection()); }},
       {"ActToggleTransportExtension", false, true,
-       [&] { return int(bar->GetUi().m_extension1->isVisible()); }},
+       [&] { return int(TTransportBarControls(*bar).m_extension1->isVisible()); }},
       {"ActMarkerNaming", false, false, [&] { return namingDialogs; }},
   };
   for (TRow const& row : rows)

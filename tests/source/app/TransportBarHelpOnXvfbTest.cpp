@@ -7,6 +7,7 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
+#include "tests/source/transport/ui/TransportBarControls.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -32,7 +33,7 @@ TEST(TransportBarHelpOnXvfb, TheStartButtonShowsItsCommandsTextAndKey)
   ASSERT_NE(harness.OpenFiles({path}), nullptr);
   TTransportBar* const bar = FindTransportBar(&harness.Window());
   ASSERT_NE(bar, nullptr);
-  Ui_TransportBar& ui = bar->GetUi();
+  TTransportBarControls const ui(*bar);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ui.m_time->isVisible(); }));
 
   // What the user sees: the named icons and the time display in its fixed width.

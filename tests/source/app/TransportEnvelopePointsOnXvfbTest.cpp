@@ -15,6 +15,7 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "tests/source/transport/ui/TransportBarControls.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -117,12 +118,12 @@ TEST(TransportEnvelopePointsOnXvfb, ForwardAndRewindStopAtClipStartsAndSelectedE
   ASSERT_TRUE(bar);
   TBarRestored const restored(*bar);
   bar->GetCurrentConfig().wrapAnchors = false;
-  Ui_TransportBar& ui = bar->GetUi();
+  TTransportBarControls const ui(*bar);
 
   // 1. The anchors menu of the forward button, opened with a right click: "Clip Start".
   ASSERT_TRUE(TMainWindowHarness::IsStill(ui.m_forward));
   ASSERT_TRUE(TMainWindowHarness::IsSeenAt(ui.m_forward));
-  QAction* const clipStart = bar->GetAnchorAction(128);
+  QAction* const clipStart = TransportAnchorEntry(*bar, 128);
   ASSERT_TRUE(clipStart);
   EXPECT_EQ(clipStart->text(), QStringLiteral("Clip Start"));
   std::vector<TMainWindowHarness::TStep> steps{{[&ui]
@@ -159,7 +160,7 @@ TEST(TransportEnvelopePointsOnXvfb, ForwardAndRewindStopAtClipStartsAndSelectedE
     ASSERT_TRUE(click(ui.m_forward)) << k;
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetCursorPosition() == stops[k]; }))
         << k << ": " << montage->GetCursorPosition() << " instead of " << stops[k];
-    EXPECT_FALSE(bar->IsFastMoving());
+    EXPECT_FALSE(TransportFastMoving(*bar));
     if (k == 4)
     {
       // On the second clip's selected point, a second into it: the time display follows.
@@ -171,7 +172,8 @@ TEST(TransportEnvelopePointsOnXvfb, ForwardAndRewindStopAtClipStartsAndSelectedE
     }
   }
   ASSERT_TRUE(click(ui.m_forward));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !ui.m_forward->isDown() && !bar->IsFastMoving(); }));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return !ui.m_forward->isDown() && !TransportFastMoving(*bar); }));
   EXPECT_EQ(montage->GetCursorPosition(), stops.back());
 
   // 3. Rewind, back over the same stops.

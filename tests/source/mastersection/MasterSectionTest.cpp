@@ -730,10 +730,12 @@ TEST_F(TMasterSectionTest, SixChannelChainToStereoAndBackSetsTheChannelFieldsAnd
   EXPECT_EQ(0, section->GetMixMode());
   EXPECT_EQ(2, mixChanges);
   EXPECT_FALSE(channelChanges.empty());
-  auto* level = static_cast<TMasterVolume*>(section->GetMasterLevel()->element);
+  // What the master level itself answers a read with.
+  TMasterVolumeOpcodes read;
+  section->GetMasterLevel()->GetOpcodes(read.GetRef(), TOpcodes::ETargetAll);
   for (int ch = 0; ch < 6; ++ch)
-    EXPECT_FLOAT_EQ(ch == 1 ? 0.25f : 0.75f, GainAt(level->TargetGains(), ch)) << ch;
-  EXPECT_EQ(0, level->MixMode());
+    EXPECT_FLOAT_EQ(ch == 1 ? 0.25f : 0.75f, GainAt(read.gains, ch)) << ch;
+  EXPECT_EQ(TMasterVolumeOpcodes::EMixOff, read.mixMode);
 }
 
 TEST_F(TMasterSectionTest, ObservedElementsSyncTheSectionFromAnyThread)

@@ -80,7 +80,7 @@ TEST(RecordingMeters, TheRecorderFeedsTheLevelOfTheInputWhileMonitoringAndRecord
       recorder.StartMonitoring(false, Pcm16(2), 3, false);
     else
       recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm16(2), 0), 3, false, true, false);
-    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    ASSERT_TRUE(g_recorderRunning.load());
     ASSERT_TRUE(device.Produce(frames));
     ASSERT_TRUE(ProcessUntil([&] { return manager.GetFramesDelivered() == frames / 2400 * 2400; }))
         << monitorOnly << " " << manager.GetFramesDelivered();

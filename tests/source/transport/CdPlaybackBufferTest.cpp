@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
@@ -91,7 +92,10 @@ TEST(CdPlaybackBuffer, ReadsGiveWhatIsThereAsFloat)
   EXPECT_EQ(-9.0f, block.left[100]) << "nothing written past what was delivered";
   EXPECT_TRUE(buffer.synchronizer.EmptyEvent().IsSet());
   EXPECT_FALSE(buffer.synchronizer.CanReadEvent().IsSet());
-  EXPECT_TRUE(buffer.ring.GuardsIntact());
+  // The ring's guard words around its samples: nothing was written past either end.
+  int16_t const* data = buffer.ring.GetData();
+  EXPECT_EQ(0, std::memcmp(reinterpret_cast<char const*>(data) - 4, "DOG[", 4));
+  EXPECT_EQ(0, std::memcmp(data + buffer.ring.GetSampleCount(), "]DOG", 4));
 }
 
 TEST(CdPlaybackBuffer, AnEmptyBufferGivesSilenceWithinABlockUntilItEnds)

@@ -67,7 +67,7 @@ TEST(PlaybackCommandsTest, AMoveThatRunsAfterItsSenderGaveUpWorksOnItsOwnCopyAnd
   release = true;
   holder.join();
   // The delayed command ran on its copy; the mailbox takes the next one.
-  EXPECT_TRUE(GetPlaybackCommandThread()->Send(EPlaybackCommandNothing, nullptr, 7000));
+  EXPECT_TRUE(MovePlaybackTo(0));
   ASSERT_TRUE(ProcessUntil([] { return !s_warning.isEmpty(); }));
   EXPECT_EQ(QStringLiteral("The playback engine did not respond in time."), s_warning);
   SetPlaybackWarningHandler(nullptr);

@@ -367,9 +367,9 @@ TEST_F(PlaybackLoopTest, StopFromTheMainThreadAndAWorkerEndsPlaybackAndPositions
     }
     if (worker)
     {
-      // The stop without waiting answers whether playback ran, through its own copy.
+      // The stop without waiting answers whether playback ran.
       bool was = false;
-      EXPECT_TRUE(StopPlaybackNoWait(&was));
+      m_engine->Stop(&was);
       EXPECT_TRUE(was);
     }
     bool stopped = false;
@@ -391,7 +391,6 @@ TEST_F(PlaybackLoopTest, AStartOnTheMainThreadWithoutTheCommandThreadAsksForARes
 {
   m_engine = StartPumpedPlayback();
   ASSERT_TRUE(EnsureAudioDevice(nullptr));
-  ASSERT_EQ(nullptr, GetPlaybackCommandThread());
   int resets = 0;
   QObject::connect(m_engine, &TPlaybackEngine::SignalProblemMaybeDoReset, [&resets] { ++resets; });
   uint64_t const before = g_playbackProblemTimeStamp.load();
@@ -422,8 +421,8 @@ TEST_F(PlaybackLoopTest, PrepareOnlyOpensAndClosesWithoutPlaying)
 TEST_F(PlaybackLoopTest, AfterTheFinalStopAStartIsTakenAndNothingPlays)
 {
   Open();
-  TMainCommandThread* thread = GetPlaybackCommandThread();
-  ASSERT_TRUE(thread->Send(EPlaybackCommandFinalStop, nullptr, 7000));
+  // The final stop as the command thread runs it.
+  EXPECT_EQ(1, TMainCommandThread().OnCommand(kPlaybackCommandMessage, EPlaybackCommandFinalStop, 0));
   m_engine->SetFileSource(new TSignalReader(44100, 2));
   EXPECT_TRUE(StartPlayback(FileRequest(2, 0, false)));
   for (int i = 0; i < 50; ++i)
@@ -508,7 +507,12 @@ TEST_F(PlaybackLoopTest, MoveRegionAndReplanChangeWhatPlaysFromAnyThread)
     TPlayRegion region;
     region.start = 25000;
     region.end = 26000;
-    EXPECT_TRUE(onThread([&] { return SetPlaybackRegion(&region); }));
+    EXPECT_TRUE(onThread(
+        [&]
+        {
+          m_engine->SetPlayRegion(&region);
+          return true;
+        }));
     PlayOut();
     g_mainThreadVitalMessageManager.ExecuteAll();
     ASSERT_EQ(1u, document.stops.size());

@@ -120,7 +120,7 @@ TEST_P(RecordDeviceCases, ThePatternInputLandsInTheFileBlockForBlock)
                        true, 44100),
         0);
     recorder.StartRecording(false, 0, &name, format, c.mask, false, false, false);
-    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    ASSERT_TRUE(g_recorderRunning.load());
     ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() >= wanted; }));
     TFileOutputTask* task = recorder.Stop();
     ASSERT_NE(task, nullptr);
@@ -168,13 +168,24 @@ TEST_F(RecordDeviceTest, AChannelWithoutAPortStartsNothingAndAsksForTheConnectio
   s_warnings = 0;
   g_postAudioConnectionConfigWarning = [] { ++s_warnings; };
   TFileName const name(FilePath("none.wav"));
+  // The record window's side: no message reaches it, the connections warning is all the user sees.
+  struct TMessageSpy : QObject
+  {
+    int messages = 0;
+    void customEvent(QEvent* event) override
+    {
+      messages += event->type() == TRecorderMessageEvent::EventType() ? 1 : 0;
+    }
+  } spy;
   TClock const clock;
   TRecorder recorder;
+  recorder.SetNotifyTarget(&spy);
   recorder.StartRecording(false, 0, &name,
                           TAudioFileFormatConfig(TSamplePattern(EFormatFloat32, 2, true, 44100), 0), 3, false,
                           false, false);
   EXPECT_FALSE(g_recorderRunning.load());
-  EXPECT_TRUE(recorder.GetStartError().isEmpty());
+  QCoreApplication::sendPostedEvents(&spy);
+  EXPECT_EQ(spy.messages, 0);
   EXPECT_EQ(s_warnings, 1);
   EXPECT_FALSE(QFile::exists(name.qString()));
 }

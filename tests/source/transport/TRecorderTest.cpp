@@ -5,6 +5,7 @@
 #include "platform/ambrel/TAbstractThreadController.h"
 #include "platform/ambrel/TThreadControllerModel.h"
 #include "source/audiofile/AudioFileLog.h"
+#include "source/documents/WaveFactories.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
@@ -112,10 +113,11 @@ TEST_F(RecorderTest, ASineLandsInANamed24BitWaveThatReadsBackWithinOneStep)
     TRecorder recorder(m_device);
     TAudioFileFormatConfig const format(Pcm(24, 2, rate), 0);
     recorder.StartRecording(false, 0, &name, format, 3, false, true, true);
-    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    ASSERT_TRUE(g_recorderRunning.load());
     EXPECT_FALSE(g_recorderMonitoringOnly.load());
-    EXPECT_EQ(recorder.GetBlocksAtDevice(), 468);
-    EXPECT_EQ(GetRecordedFileName().qString(), name.qString());
+    // Every block is handed to the device at the start.
+    EXPECT_EQ(m_device.FreeBlocks(), 468);
+    EXPECT_EQ(GetRecordingFileName().qString(), name.qString());
     ASSERT_EQ(GetAudioFileLogEntries().size(), 1) << "logged while it is written";
     EXPECT_EQ(GetAudioFileLogEntries()[0].state, 0);
 
@@ -128,7 +130,7 @@ TEST_F(RecorderTest, ASineLandsInANamed24BitWaveThatReadsBackWithinOneStep)
     EXPECT_FALSE(g_recorderRunning.load());
     EXPECT_TRUE(TRecorder::FinishTask(task));
     EXPECT_TRUE(GetAudioFileLogEntries().isEmpty()) << "finished files leave the log";
-    EXPECT_TRUE(GetRecordedFileName().IsEmpty());
+    EXPECT_TRUE(GetRecordingFileName().IsEmpty());
     EXPECT_EQ(recorder.Stop(), nullptr) << "a stop while idle";
   }
   QString const file = name.qString();
@@ -260,7 +262,7 @@ TEST_F(RecorderTest, SplitPartsConcatenateToTheSourceAndNeverReplaceAnEarlierTak
       recorder.SetNotifyTarget(&spy);
       recorder.StartRecording(false, split, &first, TAudioFileFormatConfig(Pcm(16, channels, 48000), 0),
                               Mask(channels), false, true, true, naming);
-      ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+      ASSERT_TRUE(g_recorderRunning.load());
       ASSERT_TRUE(device.Produce(total));
       ASSERT_TRUE(ProcessUntil([&] { return spy.parts.size() == 4; }));
       ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() == total; }));
@@ -307,9 +309,9 @@ TEST_F(RecorderTest, AFailedStartIsPostedAndLeavesNothingRunning)
   recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 96000), 0), 3, false, true,
                           true);
   EXPECT_FALSE(g_recorderRunning.load());
-  EXPECT_EQ(recorder.GetStartError(),
-            QStringLiteral("The audio-card input could not be set to this sample rate: 96000 Hz"));
   ASSERT_TRUE(ProcessUntil([&] { return spy.messages.size() == 1; }));
+  EXPECT_EQ(spy.messages[0],
+            QStringLiteral("The audio-card input could not be set to this sample rate: 96000 Hz"));
   EXPECT_FALSE(QFile::exists(name.qString()));
 }
 
@@ -336,9 +338,9 @@ TEST_F(RecorderTest, ARenderHoldingTheAudioInputRefusesTheStart)
     recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
                             true);
     EXPECT_FALSE(g_recorderRunning.load());
-    EXPECT_EQ(recorder.GetStartError(), QStringLiteral("Playback and recording cannot start while a file is "
-                                                       "being rendered with a plug-in using an ASIO input."));
     ASSERT_TRUE(ProcessUntil([&] { return spy.messages.size() == 1; }));
+    EXPECT_EQ(spy.messages[0], QStringLiteral("Playback and recording cannot start while a file is being "
+                                              "rendered with a plug-in using an ASIO input."));
   }
   EXPECT_FALSE(QFile::exists(name.qString()));
   // Once the render is gone the recorder starts.
@@ -346,7 +348,7 @@ TEST_F(RecorderTest, ARenderHoldingTheAudioInputRefusesTheStart)
   TRecorder recorder(m_device);
   recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
                           true);
-  EXPECT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+  EXPECT_TRUE(g_recorderRunning.load());
   TRecorder::FinishTask(recorder.Stop());
 }
 
@@ -356,11 +358,10 @@ TEST_F(RecorderTest, MonitoringWritesNothingAndQueuesAQuarterSecond)
   recorder.StartMonitoring(false, Pcm(16, 2, 48000), 3, true);
   ASSERT_TRUE(g_recorderRunning.load());
   EXPECT_TRUE(g_recorderMonitoringOnly.load());
-  EXPECT_EQ(recorder.GetBlocksAtDevice(), 23);
+  EXPECT_EQ(m_device.FreeBlocks(), 23);
   ASSERT_TRUE(m_device.Produce(10 * kBlockFrames));
   // Once every delivered block is back at the device nothing changes the count any more.
-  ASSERT_TRUE(
-      ProcessUntil([&] { return m_device.FreeBlocks() == 23 && recorder.GetBlocksAtDevice() == 23; }));
+  ASSERT_TRUE(ProcessUntil([&] { return m_device.FreeBlocks() == 23; }));
   EXPECT_EQ(recorder.GetFramesTaken(), 0);
   TRecordLevelHint hint;
   EXPECT_FALSE(recorder.PopLevelHint(&hint));
@@ -437,7 +438,7 @@ TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
     recorder.SetNotifyTarget(&spy);
     recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
                             true);
-    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    ASSERT_TRUE(g_recorderRunning.load());
     // 256 KB hold about 1.4 s of 16-bit stereo: 3 s cannot fit.
     for (int i = 0; i < 3 * 48000 / kBlockFrames && !recorder.HasFailed(); ++i)
     {
@@ -485,7 +486,7 @@ TEST_F(RecorderTest, ATakeCutShortIntoAnExistingFileKeepsTheOldFile)
     recorder.SetNotifyTarget(&spy);
     recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
                             true);
-    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    ASSERT_TRUE(g_recorderRunning.load());
     for (int i = 0; i < 3 * 48000 / kBlockFrames && !recorder.HasFailed(); ++i)
     {
       ASSERT_TRUE(m_device.Produce(kBlockFrames));
@@ -529,11 +530,11 @@ TEST_F(RecorderTest, AHeldRecorderTakesANewTaskAndCatchesUpAfterTheRelease)
   TFileOutputTask* previous = recorder.ExchangeFileOutputTask(next);
   recorder.ReleaseThread();
   ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() == 6 * kBlockFrames; }));
-  EXPECT_EQ(GetRecordedFileName().qString(), second.qString());
+  EXPECT_EQ(GetRecordingFileName().qString(), second.qString());
   EXPECT_TRUE(TRecorder::FinishTask(previous));
-  EXPECT_EQ(GetRecordedFileName().qString(), second.qString()) << "the old part no longer owns the name";
+  EXPECT_EQ(GetRecordingFileName().qString(), second.qString()) << "the old part no longer owns the name";
   EXPECT_TRUE(TRecorder::FinishTask(recorder.Stop()));
-  EXPECT_TRUE(GetRecordedFileName().IsEmpty());
+  EXPECT_TRUE(GetRecordingFileName().IsEmpty());
   EXPECT_EQ(Soxi("-s", first.qString()), QString::number(4 * kBlockFrames));
   EXPECT_EQ(Soxi("-s", second.qString()), QString::number(2 * kBlockFrames));
 }
@@ -562,7 +563,7 @@ TEST_F(RecorderTest, AtTheSizeLimitTheTakeEndsCompleteOrSplitsFirst)
       recorder.SetFileSizeLimit(limit);
       recorder.StartRecording(false, splitting ? 50000 : 0, &first,
                               TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true, true, naming);
-      ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+      ASSERT_TRUE(g_recorderRunning.load());
       ASSERT_TRUE(device.Produce(total));
       if (splitting)
       {

@@ -7,7 +7,9 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TAppSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -195,15 +197,24 @@ TEST(TTransportConfigTest, FactoryPresetsReadBackAsTheirNamesSay)
       {"Play Selection Range", 2, false, false},
   };
   InstallFactoryFolder();
-  ASSERT_EQ(FactoryTransportPresetNames().size(), int(std::size(cases)));
-  TTransportConfig unknown = Changed();
-  EXPECT_FALSE(MakeFactoryTransportPreset(QStringLiteral("Loop Forever"), unknown));
-  EXPECT_FALSE(unknown.IsDifferent(Changed())) << "an unknown name changes nothing";
+  // The folder holds these presets and no other.
+  QDir const folder =
+      QFileInfo(
+          TTransportConfig().AbsoluteFileNameFromRelative(QStringLiteral("%factory%/Standard.dat")).qString())
+          .absoluteDir();
+  QStringList names;
+  for (TCase const& test : cases)
+    names.append(QString::fromUtf8(test.name) + ".dat");
+  names.sort();
+  EXPECT_EQ(folder.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name), names);
   for (TCase const& test : cases)
   {
     SCOPED_TRACE(test.name);
-    TTransportConfig made = Changed();
-    ASSERT_TRUE(MakeFactoryTransportPreset(QString::fromUtf8(test.name), made));
+    TTransportConfig made;
+    made.rangeKind = test.rangeKind;
+    made.loop = test.loop;
+    made.skipFlag = test.skip;
+    made.SetTitle(QString::fromUtf8(test.name));
     if (rewrite)
     {
       ASSERT_TRUE(

@@ -438,13 +438,16 @@ TEST_F(TEditAreaTest, TransportBarPositions)
   area->resize(1200, 800);
   area->SetTransportBarPosition(2);
   qobject_cast<QGridLayout*>(area->layout())->activate();
-  EXPECT_EQ(area->findChild<TTransportBar*>()->GetBackgroundMode(), 1);
+  // The bar's own dark background below the ribbon.
+  TTransportBar* const bar = area->findChild<TTransportBar*>();
+  EXPECT_TRUE(bar->autoFillBackground());
+  EXPECT_EQ(bar->palette().color(QPalette::Active, QPalette::Window), bar->palette().color(QPalette::Dark));
   QRect const ribbon = area->GetRibbon()->geometry();
   EXPECT_EQ(area->RibbonBandRect(),
             QRect(0, area->findChild<TTransportBar*>()->height(), 1200, ribbon.bottom() - 3));
   area->SetTransportBarPosition(3);
   qobject_cast<QGridLayout*>(area->layout())->activate();
-  EXPECT_EQ(area->findChild<TTransportBar*>()->GetBackgroundMode(), 0);
+  EXPECT_FALSE(bar->autoFillBackground());
   EXPECT_EQ(area->RibbonBandRect(), QRect(0, 0, 1200, area->GetRibbon()->geometry().bottom() - 3));
   EXPECT_EQ(area->sizeHint(), QSize(2000, 2000));
 }

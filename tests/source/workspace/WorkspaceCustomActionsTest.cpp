@@ -716,6 +716,7 @@ TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopp
   std::vector<TPlayed> played;
   bool playing = false;
   int32_t number = 3;
+  TPlayActionServices const savedServices = GetPlayActionServices();
   TPlayActionServices& services = GetPlayActionServices();
   services.currentPlaybackNumber = [&] { return number; };
   services.isPlaybackActive = [&] { return playing; };
@@ -750,7 +751,7 @@ TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopp
   number = 4;
   Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
   EXPECT_EQ(played.size(), 2u);
-  ResetPlayActionServices();
+  GetPlayActionServices() = savedServices;
 }
 
 TEST_F(WorkspaceCustomActionsTest, PixmapChoiceAndTheDefaultInsertionReportTheirStates)

@@ -201,6 +201,7 @@ TEST_F(MarkersWindowTest, ARowPlaysToTheNextRowAndTheLastToTheEnd)
 
   // A click on the play cell plays from the marker (its left half: with the pre-roll).
   std::vector<std::pair<int, frame_t>> played;
+  TPlayActionServices const savedServices = GetPlayActionServices();
   auto& services = GetPlayActionServices();
   services.play = [&played](TAudioObject*, int kind, frame_t position) {
     played.push_back({kind, position});
@@ -208,7 +209,7 @@ TEST_F(MarkersWindowTest, ARowPlaysToTheNextRowAndTheLastToTheEnd)
   QRect const play = CellRect(1, 0);
   QTest::mouseClick(Page()->GetTable()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(play.right() - 1, play.center().y()));
-  ResetPlayActionServices();
+  GetPlayActionServices() = savedServices;
   ASSERT_EQ(played.size(), 1u);
   EXPECT_EQ(played[0], std::make_pair(4, frame_t(300)));
 }

@@ -663,21 +663,27 @@ TEST_F(TSlotRowTest, ThePresetMenuAppliesAPresetFileAndSavesOne)
   TSlot* row = Row(QStringLiteral("m_effectSlot0"), 0);
   TPlugin* const plugin = InsertLeveler(0);
   ASSERT_NE(nullptr, plugin);
-  auto* leveler = static_cast<TLevelerPlugin*>(plugin->element);
+  // The left volume in dB, as the element itself answers a read.
+  auto leftDb = [plugin]
+  {
+    TLevelerOpcodes read;
+    plugin->GetOpcodes(read.GetRef(), TOpcodes::ETargetAll);
+    return read.GetParameter(0);
+  };
   Settle();
   // A preset file with the left channel at -6 dB, as "Save As..." writes it.
   MasterSection::TPluginPreset preset(QStringLiteral("Leveler"), UserPresetFolder(*plugin), false);
   TLevelerOpcodes values;
   values.SetParameter(0, -6.0);
   plugin->SetOpcodes(values.GetRef(), TOpcodes::ETargetAll);
-  ASSERT_NEAR(0.501, leveler->GainLeft(), 0.001);
+  ASSERT_NEAR(-6.0, leftDb(), 1e-4);
   preset.SetPlugin(plugin);
   ASSERT_TRUE(preset.CaptureFromPlugin());
   QDir().mkpath(preset.GetRootFolder().qString());
   ASSERT_TRUE(preset.Save(preset.AbsoluteFileNameFromRelative(QStringLiteral("Quieter.dat"))));
   values.SetParameter(0, 0.0);
   plugin->SetOpcodes(values.GetRef(), TOpcodes::ETargetAll);
-  ASSERT_EQ(1.0f, leveler->GainLeft());
+  ASSERT_NEAR(0.0, leftDb(), 1e-6);
 
   // The presets button shows while the mouse is over a used row; its menu lists the file.
   QEvent enter(QEvent::HoverEnter);
@@ -686,7 +692,7 @@ TEST_F(TSlotRowTest, ThePresetMenuAppliesAPresetFileAndSavesOne)
   ChooseInNextMenu("Quieter");
   QTest::mousePress(row->findChild<QToolButton*>("PresetsButton"), Qt::LeftButton);
   QTest::mouseRelease(row->findChild<QToolButton*>("PresetsButton"), Qt::LeftButton);
-  EXPECT_NEAR(0.501, leveler->GainLeft(), 0.001);
+  EXPECT_NEAR(-6.0, leftDb(), 1e-4);
   EXPECT_TRUE(shownMenuEntries.contains(QStringLiteral("Save Preset As...")));
   EXPECT_FALSE(row->findChild<QToolButton*>("PresetsButton")->isVisible());
 }

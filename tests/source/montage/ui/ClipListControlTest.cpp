@@ -117,6 +117,7 @@ TEST(ClipListControl, PlayPlaysTheCurrentClipAndStopsItTheSecondTime)
   std::vector<frame_t> played;
   static bool playing = false;
   static int stops = 0;
+  TPlayActionServices const savedServices = GetPlayActionServices();
   GetPlayActionServices().play = [&](TAudioObject*, int kind, frame_t position)
   {
     EXPECT_EQ(kind, 4);
@@ -138,7 +139,7 @@ TEST(ClipListControl, PlayPlaysTheCurrentClipAndStopsItTheSecondTime)
   EXPECT_EQ(played, std::vector<frame_t>{4000});
   EXPECT_EQ(stops, 1);
   DocumentTransportHooks() = saved;
-  ResetPlayActionServices();
+  GetPlayActionServices() = savedServices;
 }
 } // namespace
 

@@ -118,6 +118,7 @@ protected:
 
   void SetUp() override
   {
+    savedServices = GetPlayActionServices();
     TPlayActionServices& services = GetPlayActionServices();
     services.currentPlaybackNumber = [this] { return number; };
     services.isPlayingDocument = [this](TAudioObject const* d) { return d == playing; };
@@ -128,7 +129,9 @@ protected:
       played.push_back({d, type, position});
     };
   }
-  void TearDown() override { ResetPlayActionServices(); }
+  void TearDown() override { GetPlayActionServices() = savedServices; }
+
+  TPlayActionServices savedServices;
 
   TWave document{nullptr};
   TAudioObject* playing = nullptr;

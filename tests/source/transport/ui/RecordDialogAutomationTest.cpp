@@ -299,7 +299,6 @@ TEST(RecordWindowAutomation, ProgrammedStartTomorrowAndStopAfterTheDuration)
   w.Record();
   TRecordDialog& d = *w.dialog;
   QDateTime const start(QDate(2026, 3, 11), QTime(1, 0));
-  EXPECT_EQ(d.GetProgrammedStart(), start);
   EXPECT_TRUE(w.recorder->paused);
 
   now = start.addSecs(-1);
@@ -309,11 +308,11 @@ TEST(RecordWindowAutomation, ProgrammedStartTomorrowAndStopAfterTheDuration)
   d.CheckProgrammedTimes(now);
   EXPECT_FALSE(w.recorder->paused);
   // The duration counts from the actual start.
-  EXPECT_EQ(d.GetProgrammedStop(), start.addMSecs(250).addSecs(300));
-  now = d.GetProgrammedStop().addMSecs(-1);
+  QDateTime const stop = start.addMSecs(250).addSecs(300);
+  now = stop.addMSecs(-1);
   d.CheckProgrammedTimes(now);
   EXPECT_TRUE(d.IsRecording());
-  now = d.GetProgrammedStop();
+  now = stop;
   d.CheckProgrammedTimes(now);
   EXPECT_FALSE(d.IsRecording());
 }
@@ -369,7 +368,6 @@ TEST(RecordWindowAutomation, SplitPartsArePlacedInOrderAndNamedFromTheCounter)
   }
   EXPECT_EQ(placedCounts, std::vector<int>({0, 1}));
   EXPECT_EQ(markerCounts, std::vector<int>({1, 1}));
-  EXPECT_EQ(d.GetSplitCount(), 2);
   EXPECT_TRUE(d.IsRecording());
   d._ActStopRecord2();
 }
@@ -401,7 +399,6 @@ TEST(RecordWindowAutomation, APartThatCannotBePlacedStopsTheRecordingAndKeepsThe
     TSplitRecordEvent split(task, name, 0);
     QCoreApplication::sendEvent(&d, &split);
     EXPECT_FALSE(d.IsRecording()) << closesFirst;
-    EXPECT_EQ(d.GetSplitCount(), 0) << closesFirst;
     std::vector<int16_t> const samples = FirstChannel(name.qString());
     ASSERT_EQ(samples.size(), 441u) << closesFirst;
     EXPECT_EQ(samples.front(), 8192) << closesFirst;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,7 +31,9 @@ struct TWindow
   // One full meter block of a constant level in every channel.
   void Feed(float level)
   {
-    TAudioMeterManager& manager = dialog->GetMeterManager();
+    // The manager the window handed its recorder.
+    ASSERT_NE(recorder->meters, nullptr);
+    TAudioMeterManager& manager = *recorder->meters;
     int const frames = manager.GetBlockLength();
     std::vector<float> samples(size_t(frames), level);
     float const* rows[2] = {samples.data(), samples.data()};
@@ -45,30 +48,31 @@ TEST(RecordWindowMeters, TheMeterAreaHoldsTheChosenPaneAndTheRecorderFeedsTheWin
 {
   TWindow w;
   TRecordDialog& d = *w.dialog;
-  TAudioMeterManager& manager = d.GetMeterManager();
-  EXPECT_EQ(manager.GetActiveStream(), TAudioMeterManager::EStreamRecording);
-  EXPECT_EQ(manager.GetKind(), 1);
   d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
   d._NewMeter();
-  ASSERT_NE(d.GetLevelMeterPane(), nullptr);
-  EXPECT_EQ(d.GetActiveMeterPane(), d.GetLevelMeterPane());
-  EXPECT_EQ(d.GetLevelMeterPane()->parentWidget(), d.m_meterRecipient);
-  EXPECT_EQ(w.recorder->meters, &manager);
+  // The one pane in the meter area, of the chosen kind.
+  auto panes = [&d]
+  {
+    return std::make_pair(d.m_meterRecipient->findChildren<TLevelMeterPane*>().size(),
+                          d.m_meterRecipient->findChildren<TSpectroscopePane*>().size());
+  };
+  EXPECT_EQ(panes(), std::make_pair(1, 0));
+  ASSERT_NE(w.recorder->meters, nullptr);
+  TAudioMeterManager& manager = *w.recorder->meters;
+  EXPECT_EQ(manager.GetActiveStream(), TAudioMeterManager::EStreamRecording);
+  EXPECT_EQ(manager.GetKind(), 1);
   EXPECT_EQ(manager.GetFormat().m_sampleRate, d.GetRecordingPattern().m_sampleRate);
 
   d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(1));
   EXPECT_EQ(d.GetConfig().m_meterType, 1);
-  EXPECT_EQ(d.GetLevelMeterPane(), nullptr);
-  ASSERT_NE(d.GetSpectroscopePane(), nullptr);
-  EXPECT_EQ(d.GetActiveMeterPane(), d.GetSpectroscopePane());
+  EXPECT_EQ(panes(), std::make_pair(0, 1));
+  EXPECT_EQ(w.recorder->meters, &manager);
   w.Feed(0.5f); // reaches only the registered spectroscope
 
   d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
-  EXPECT_EQ(d.GetSpectroscopePane(), nullptr);
-  ASSERT_NE(d.GetLevelMeterPane(), nullptr);
+  EXPECT_EQ(panes(), std::make_pair(1, 0));
   d.Shutdown();
   EXPECT_EQ(w.recorder->meters, nullptr);
-  EXPECT_EQ(d.GetActiveMeterPane(), nullptr);
 }
 
 TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndThePane)
@@ -77,7 +81,7 @@ TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndTheP
   TRecordDialog& d = *w.dialog;
   d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
   d._NewMeter();
-  TLevelMeterPane* pane = d.GetLevelMeterPane();
+  auto* pane = d.m_meterRecipient->findChild<TLevelMeterPane*>();
   ASSERT_NE(pane, nullptr);
   TLevelMeter& meter = pane->GetLevelMeter();
   w.Feed(0.5f);

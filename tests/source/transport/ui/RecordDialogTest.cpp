@@ -2,6 +2,7 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
+#include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/UserShortcuts.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -15,6 +16,7 @@
 
 #include "support/TScopedConfigHome.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -316,6 +318,8 @@ TEST(RecordWindowCommands, RegistryAndSeedTable)
       {"ActResetMeters", "Reset Meters", "Meta+Y", 0},
       {"ActSoloRecord", "Solo", "Meta+!", 4},
   };
+  // The options as the shortcut editor's registry holds them, from the same table.
+  std::unique_ptr<TActionRegistry> const listed = CreateRecordWindowRegistry(true);
   for (auto const& s : seeds)
   {
     QAction* a = r.Find(s.name);
@@ -323,7 +327,9 @@ TEST(RecordWindowCommands, RegistryAndSeedTable)
     EXPECT_EQ(a->text(), QString::fromUtf8(s.text)) << s.name;
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(s.shortcut))) << s.name;
     EXPECT_EQ(a->isCheckable(), (s.flags & 8) != 0) << s.name;
-    EXPECT_EQ(r.GetSeedFlags(s.name), s.flags) << s.name;
+    auto const* seeded = dynamic_cast<TAction const*>(listed->Find(s.name));
+    ASSERT_NE(seeded, nullptr) << s.name;
+    EXPECT_EQ(seeded->GetOptions(), s.flags) << s.name;
   }
   // A button's action runs the slot of the same name: Record starts, Stop stops.
   w.dialog->m_ActStartRecord->click();
@@ -450,12 +456,23 @@ TEST(RecordWindowDisk, LowSpaceStopsTheRecordingOncePerFiveSeconds)
   EXPECT_EQ(queries, 2);
   EXPECT_FALSE(w.dialog->IsRecording());
   EXPECT_EQ(w.recorder->stops, 1);
+}
 
-  TAudioFileFormatConfig format;
-  format.m_sampleRate = 44100;
-  format.m_resolution = 16;
-  EXPECT_FALSE(RecordDiskHasRoom(format, 1764000, 2));
-  EXPECT_TRUE(RecordDiskHasRoom(format, 1764004, 2));
+TEST(RecordWindowDisk, OneFrameMoreThanTenSecondsKeepsTheRecording)
+{
+  TWindow w;
+  SetRecordDiskSpaceProbe(
+      [](QString const&, bool* ok)
+      {
+        *ok = true;
+        return 1764004LL;
+      });
+  w.Record();
+  w.dialog->GetConfig().m_temporaryFormat.m_sampleRate = 44100;
+  w.dialog->GetConfig().m_temporaryFormat.m_resolution = 16;
+  w.dialog->CheckDisk(100000);
+  EXPECT_TRUE(w.dialog->IsRecording());
+  EXPECT_EQ(w.recorder->stops, 0);
 }
 
 TEST(RecordWindowMarkers, PlacementAndNames)
@@ -575,18 +592,30 @@ TEST(RecordWindowShown, TimersAndMonitoringStartOnceShown)
   TRecordDialog& d = *w.dialog;
   d.GetConfig().m_monitorAtOpen = true;
   d.GetConfig().m_monitor = true;
+  // The window's timers as the event dispatcher holds them: the disk check every 500 ms, the record
+  // button's blink every 400 ms.
+  auto timers = [&d]
+  {
+    QList<int> intervals;
+    for (QAbstractEventDispatcher::TimerInfo const& t :
+         QAbstractEventDispatcher::instance()->registeredTimers(&d))
+      intervals.append(t.interval);
+    return intervals;
+  };
+  EXPECT_FALSE(timers().contains(500));
   d.show();
   // The framework calls the after-show step once the window is up; wait for it with a generous bound.
-  for (int i = 0; i < 500 && d.GetBlinkTimerId() == 0; ++i)
+  for (int i = 0; i < 500 && !timers().contains(400); ++i)
     QTest::qWait(10);
-  EXPECT_NE(d.GetDiskTimerId(), 0);
-  EXPECT_NE(d.GetBlinkTimerId(), 0);
+  EXPECT_TRUE(timers().contains(500));
+  EXPECT_TRUE(timers().contains(400));
   ASSERT_GE(w.recorder->starts, 1);
   EXPECT_TRUE(w.recorder->last.monitorOnly);
   EXPECT_TRUE(d.m_ActMonitorInput->isChecked());
   EXPECT_FALSE(d.m_diskCapacity->text().isEmpty());
   d.Shutdown();
-  EXPECT_EQ(d.GetDiskTimerId(), 0);
+  EXPECT_FALSE(timers().contains(500));
+  EXPECT_FALSE(timers().contains(400));
   EXPECT_FALSE(w.recorder->session);
   d.hide();
 }

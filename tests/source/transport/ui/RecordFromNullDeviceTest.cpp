@@ -211,7 +211,6 @@ TEST_F(RecordFromNullDeviceTest, SplitFinishesThePartSoFarAndRecordsOnIntoTheNex
   ASSERT_NE(split, nullptr);
   ASSERT_TRUE(dialog->m_ActSplitNow->isEnabled());
   split->trigger();
-  EXPECT_EQ(dialog->GetSplitCount(), 1);
   EXPECT_TRUE(g_recorderRunning.load()) << "the recording goes on";
   // The part so far is a finished file already.
   QDir const parts(folder, QStringLiteral("*.wav"));

@@ -87,7 +87,7 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
   d._NewMeter();
-  TLevelMeterPane* pane = d.GetLevelMeterPane();
+  auto* pane = d.m_meterRecipient->findChild<TLevelMeterPane*>();
   ASSERT_NE(pane, nullptr);
   d.m_recordOutputType->setCurrentIndex(0);
   d.StartRecording(true);
@@ -95,7 +95,9 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   // The transport as a running recording shows it to the meters.
   TMeterTransportHooks const savedHooks = MeterTransportHooks();
   MeterTransportHooks().isRecording = [] { return true; };
-  TAudioMeterManager& manager = d.GetMeterManager();
+  // The manager the window handed its recorder.
+  ASSERT_NE(recorder->meters, nullptr);
+  TAudioMeterManager& manager = *recorder->meters;
   manager.SetMeteredStream(TAudioMeterManager::EStreamRecording, true);
   int const rate = manager.GetFormat().m_sampleRate;
 
@@ -109,27 +111,29 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   Screenshot(d, "RecordMetersLevel.png");
 
   // The dialog moves the middle zone down live; Cancel brings it back.
-  QTimer::singleShot(0,
-                     [&]
-                     {
-                       auto* settings =
-                           qobject_cast<TLevelMeterConfigDialog*>(QApplication::activeModalWidget());
-                       ASSERT_NE(settings, nullptr);
-                       settings->m_yellowFrom->LimitAndUpdateCurrentValue(-30);
-                       Feed(manager, SoxSine("-3dB", 4800, rate));
-                       manager.Tick(1);
-                       EXPECT_EQ(PixelAt(*d.GetLevelMeterPane(), -20), config.m_peakMiddleColour) << "live";
-                       Screenshot(*settings, "RecordMetersSettings.png");
-                       settings->reject();
-                     });
+  QTimer::singleShot(
+      0,
+      [&]
+      {
+        auto* settings = qobject_cast<TLevelMeterConfigDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(settings, nullptr);
+        settings->m_yellowFrom->LimitAndUpdateCurrentValue(-30);
+        Feed(manager, SoxSine("-3dB", 4800, rate));
+        manager.Tick(1);
+        EXPECT_EQ(PixelAt(*d.m_meterRecipient->findChild<TLevelMeterPane*>(), -20), config.m_peakMiddleColour)
+            << "live";
+        Screenshot(*settings, "RecordMetersSettings.png");
+        settings->reject();
+      });
   d._MeterOptions();
   Feed(manager, SoxSine("-3dB", 4800, rate));
   manager.Tick(1);
-  EXPECT_EQ(PixelAt(*d.GetLevelMeterPane(), -20), config.m_peakLowColour) << "reverted";
+  EXPECT_EQ(PixelAt(*d.m_meterRecipient->findChild<TLevelMeterPane*>(), -20), config.m_peakLowColour)
+      << "reverted";
 
   // The spectroscope shows the tone in its band.
   d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(1));
-  TSpectroscopePane* spectrum = d.GetSpectroscopePane();
+  auto* spectrum = d.m_meterRecipient->findChild<TSpectroscopePane*>();
   ASSERT_NE(spectrum, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return spectrum->IsLayoutComputed(); }, 60000))
       << "laid out in the window";

@@ -19,6 +19,7 @@
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceTransport.h"
+#include "tests/source/transport/ui/TransportBarControls.h"
 
 #include <QAction>
 #include <QFile>
@@ -96,16 +97,16 @@ TEST(TTransportBarTest, MenusHoldTheAnchorKindsAndLoopModes)
       {384, "Clip Start/End"}};
   for (TEntry const& entry : anchors)
   {
-    QAction* action = bar.GetAnchorAction(entry.value);
+    QAction* action = TransportAnchorEntry(bar, entry.value);
     ASSERT_NE(action, nullptr) << entry.value;
     EXPECT_EQ(action->text(), QString::fromLatin1(entry.text));
     EXPECT_TRUE(action->isCheckable());
     EXPECT_FALSE(action->whatsThis().isEmpty());
   }
   // The playback markers kind has no menu entry.
-  EXPECT_EQ(bar.GetAnchorAction(512), nullptr);
-  EXPECT_EQ(bar.GetAnchorMenu()->title(), QStringLiteral("Navigation Anchors"));
-  EXPECT_EQ(bar.GetCycleAction()->text(), QStringLiteral("Cycle"));
+  EXPECT_EQ(TransportAnchorEntry(bar, 512), nullptr);
+  EXPECT_EQ(TransportAnchorMenu(bar)->title(), QStringLiteral("Navigation Anchors"));
+  EXPECT_EQ(TransportCycleEntry(bar)->text(), QStringLiteral("Cycle"));
 
   TEntry const loops[] = {{0, "Play Continuously"},
                           {2, "Play Twice"},
@@ -114,13 +115,13 @@ TEST(TTransportBarTest, MenusHoldTheAnchorKindsAndLoopModes)
                           {5, "Play 5 Times"}};
   for (TEntry const& entry : loops)
   {
-    QAction* action = bar.GetLoopModeAction(entry.value);
+    QAction* action = TransportLoopEntry(bar, entry.value);
     ASSERT_NE(action, nullptr) << entry.value;
     EXPECT_EQ(action->text(), QString::fromLatin1(entry.text));
   }
-  EXPECT_EQ(bar.GetLoopModeAction(1), nullptr);
-  EXPECT_EQ(bar.GetLoopMenu()->title(), QStringLiteral("Loop Mode"));
-  EXPECT_TRUE(bar.GetLoopModeAction(0)->isChecked());
+  EXPECT_EQ(TransportLoopEntry(bar, 1), nullptr);
+  EXPECT_EQ(TransportLoopMenu(bar)->title(), QStringLiteral("Loop Mode"));
+  EXPECT_TRUE(TransportLoopEntry(bar, 0)->isChecked());
   EXPECT_EQ(bar.property("_ambrel_StopLayoutPropagation").toBool(), true);
 }
 
@@ -133,11 +134,11 @@ TEST(TTransportBarTest, LoopModeChecksExactlyOneActionAndMarksTheIcon)
     bar.SetLoopMode(count);
     EXPECT_EQ(bar.GetCurrentConfig().loopCount, count);
     for (int other : TTransportBar::kLoopModes)
-      EXPECT_EQ(bar.GetLoopModeAction(other)->isChecked(), other == count) << count << " " << other;
-    EXPECT_EQ(bar.GetUi().m_loop->property("_loopCount").toInt(), count);
+      EXPECT_EQ(TransportLoopEntry(bar, other)->isChecked(), other == count) << count << " " << other;
+    EXPECT_EQ(TTransportBarControls(bar).m_loop->property("_loopCount").toInt(), count);
   }
   // Choosing from the menu goes through the action's slot.
-  bar.GetLoopModeAction(3)->trigger();
+  TransportLoopEntry(bar, 3)->trigger();
   EXPECT_EQ(bar.GetCurrentConfig().loopCount, 3);
 }
 
@@ -148,35 +149,35 @@ TEST(TTransportBarTest, AnchorMenuFollowsTheKindAndTheActiveMontage)
   bool montage = false;
   bar.SetActiveMontageQuery([&] { return montage; });
 
-  bar.GetAnchorAction(0)->trigger();
-  emit bar.GetAnchorMenu()->aboutToShow();
-  EXPECT_FALSE(bar.GetCycleAction()->isEnabled());
-  EXPECT_EQ(VisibleTexts(bar.GetAnchorMenu()),
+  TransportAnchorEntry(bar, 0)->trigger();
+  emit TransportAnchorMenu(bar)->aboutToShow();
+  EXPECT_FALSE(TransportCycleEntry(bar)->isEnabled());
+  EXPECT_EQ(VisibleTexts(TransportAnchorMenu(bar)),
             QStringList({"No Anchor (Free Move)", "Time Selection Borders", "All Markers", "Region Start",
                          "Region End", "Region Start/End", "Cycle"}));
 
-  bar.GetAnchorAction(96)->trigger();
+  TransportAnchorEntry(bar, 96)->trigger();
   EXPECT_EQ(bar.GetCurrentConfig().anchorKind, 96);
-  EXPECT_TRUE(bar.GetAnchorAction(96)->isChecked());
+  EXPECT_TRUE(TransportAnchorEntry(bar, 96)->isChecked());
   montage = true;
-  emit bar.GetAnchorMenu()->aboutToShow();
-  EXPECT_TRUE(bar.GetCycleAction()->isEnabled());
-  EXPECT_FALSE(bar.GetAnchorAction(12)->isVisible());
-  EXPECT_TRUE(bar.GetAnchorAction(384)->isVisible());
+  emit TransportAnchorMenu(bar)->aboutToShow();
+  EXPECT_TRUE(TransportCycleEntry(bar)->isEnabled());
+  EXPECT_FALSE(TransportAnchorEntry(bar, 12)->isVisible());
+  EXPECT_TRUE(TransportAnchorEntry(bar, 384)->isVisible());
 
   // Back to an audio file: the clip anchors go the next time the menu opens, whatever kind is stored.
   bar.SetDocumentType(2);
-  bar.GetAnchorAction(128)->trigger();
+  TransportAnchorEntry(bar, 128)->trigger();
   bar.SetDocumentType(1);
   montage = false;
-  emit bar.GetAnchorMenu()->aboutToShow();
-  EXPECT_FALSE(bar.GetAnchorAction(128)->isVisible());
-  EXPECT_FALSE(bar.GetAnchorAction(128)->isEnabled());
+  emit TransportAnchorMenu(bar)->aboutToShow();
+  EXPECT_FALSE(TransportAnchorEntry(bar, 128)->isVisible());
+  EXPECT_FALSE(TransportAnchorEntry(bar, 128)->isEnabled());
 
-  bar.GetCycleAction()->setChecked(true);
-  bar.GetCycleAction()->trigger();
+  TransportCycleEntry(bar)->setChecked(true);
+  TransportCycleEntry(bar)->trigger();
   EXPECT_FALSE(bar.GetCurrentConfig().wrapAnchors);
-  bar.GetCycleAction()->trigger();
+  TransportCycleEntry(bar)->trigger();
   EXPECT_TRUE(bar.GetCurrentConfig().wrapAnchors);
 }
 
@@ -184,7 +185,7 @@ TEST(TTransportBarTest, DocumentTypeChoosesConfigurationAndControls)
 {
   TBuiltBar built;
   TTransportBar& bar = built.bar;
-  Ui_TransportBar& ui = bar.GetUi();
+  TTransportBarControls const ui(bar);
   struct TCase
   {
     int type;
@@ -199,7 +200,7 @@ TEST(TTransportBarTest, DocumentTypeChoosesConfigurationAndControls)
     EXPECT_EQ(ui.m_record->isEnabled(), c.buttons) << c.type;
     EXPECT_EQ(ui.m_loop->isEnabled(), c.buttons) << c.type;
     EXPECT_EQ(ui.m_time->isVisibleTo(&bar), c.buttons) << c.type;
-    EXPECT_EQ(bar.GetAnchorAction(256)->isEnabled(), c.clipAnchors) << c.type;
+    EXPECT_EQ(TransportAnchorEntry(bar, 256)->isEnabled(), c.clipAnchors) << c.type;
   }
   // Each type keeps its own configuration.
   bar.SetDocumentType(0);
@@ -208,7 +209,7 @@ TEST(TTransportBarTest, DocumentTypeChoosesConfigurationAndControls)
   bar.SetLoopMode(2);
   bar.SetDocumentType(0);
   EXPECT_EQ(bar.GetCurrentConfig().loopCount, 4);
-  EXPECT_TRUE(bar.GetLoopModeAction(4)->isChecked());
+  EXPECT_TRUE(TransportLoopEntry(bar, 4)->isChecked());
 }
 
 TEST(TTransportBarTest, PlayRangeKindAndRegion)
@@ -232,12 +233,12 @@ TEST(TTransportBarTest, LoopButtonAndPlayRangeIcon)
 {
   TBuiltBar built;
   TTransportBar& bar = built.bar;
-  bar.GetUi().m_loop->click();
+  TTransportBarControls(bar).m_loop->click();
   EXPECT_TRUE(bar.GetCurrentConfig().loop);
-  bar.GetUi().m_loop->click();
+  TTransportBarControls(bar).m_loop->click();
   EXPECT_FALSE(bar.GetCurrentConfig().loop);
 
-  QToolButton* range = bar.GetUi().m_playRange;
+  QToolButton* range = TTransportBarControls(bar).m_playRange;
   range->setProperty("_ambrel_StopIcon", true);
   bar.ResetPlayRangeIcon();
   EXPECT_FALSE(range->property("_ambrel_StopIcon").isValid());
@@ -481,14 +482,13 @@ TEST(TTransportBarRegionTest, ComputePlayRegionIsEndExclusiveAndLoops)
   EXPECT_EQ(region.fromTransportRange, 1);
   EXPECT_EQ(region.subMode, 0);
   EXPECT_EQ(region.loopCount, TPlayRegion::kEndlessLoops);
-  EXPECT_EQ(bar.GetLastPlaybackRange(), std::make_pair(frame_t(100), frame_t(199)));
 
   struct TCase
   {
     int count;
     int32_t loops;
   };
-  bar.GetUi().m_loop->click();
+  TTransportBarControls(bar).m_loop->click();
   for (TCase const& c : {TCase{0, TPlayRegion::kEndlessLoops}, TCase{2, 1}, TCase{3, 2}, TCase{5, 4}})
   {
     bar.SetLoopMode(c.count);
@@ -496,7 +496,7 @@ TEST(TTransportBarRegionTest, ComputePlayRegionIsEndExclusiveAndLoops)
     EXPECT_EQ(region.subMode, 8);
     EXPECT_EQ(region.loopCount, c.loops) << c.count;
   }
-  bar.GetUi().m_loop->click();
+  TTransportBarControls(bar).m_loop->click();
   // An empty document without a range: (0, 0) is still a range of its end.
   document.SetSelectionRaw(0, -1);
   bar.SetClickedDocument(&document);
@@ -554,11 +554,11 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
   CheckAnchors(bar, document, cases);
 
   // All markers: the slots walk to the end and wrap to 0 only with "Cycle".
-  bar.GetAnchorAction(16)->trigger();
+  TransportAnchorEntry(bar, 16)->trigger();
   document.SetCursorPosition(441000);
   bar._NextAnchor();
   EXPECT_EQ(document.GetCursorPosition(), 441000);
-  bar.GetCycleAction()->trigger();
+  TransportCycleEntry(bar)->trigger();
   ASSERT_TRUE(bar.GetCurrentConfig().wrapAnchors);
   bar._NextAnchor();
   EXPECT_EQ(document.GetCursorPosition(), 0);
@@ -567,11 +567,11 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
   std::vector<frame_t> walked;
   for (int i = 0; i < 7; ++i)
   {
-    bar.GetUi().m_forward->click();
+    TTransportBarControls(bar).m_forward->click();
     walked.push_back(document.GetCursorPosition());
   }
   EXPECT_EQ(walked, std::vector<frame_t>({0, 10000, 20000, 30000, 40000, 50000, 441000}));
-  EXPECT_FALSE(bar.IsFastMoving());
+  EXPECT_FALSE(TransportFastMoving(bar));
 }
 
 // A montage of ten seconds with clips on two tracks that overlap.
@@ -625,12 +625,9 @@ TEST(TTransportBarAnchorTest, ClipAnchorsAndTheFocusedClipsRange)
   montage.SetFocusedClip(nullptr);
   EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(1500, 4999));
 
-  // A resized crossfade's clips: their ids, and the last range is forgotten.
+  // A resized crossfade's clips: the last range is forgotten.
   bar.SetClickedClip(first, 1);
   bar.SetClickedClip(second, 2);
-  EXPECT_EQ(bar.GetClickedClipId(1), first->m_uid);
-  EXPECT_EQ(bar.GetClickedClipId(2), second->m_uid);
-  EXPECT_EQ(bar.GetLastPlaybackRange().second, -1);
   EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(0, 441000));
 }
 
@@ -669,14 +666,14 @@ TEST(TTransportBarAnchorTest, NothingMovesWithoutAnActiveDocument)
   EXPECT_FALSE(bar.MoveToNextAnchor(0));
   EXPECT_FALSE(bar.MoveToPreviousAnchor(100));
   bar._StartForward();
-  EXPECT_FALSE(bar.IsFastMoving());
+  EXPECT_FALSE(TransportFastMoving(bar));
   bar.GetCurrentConfig().anchorKind = 0;
   TAnchorDocument document;
   TActiveDocument const active(&document);
   bar._StartForward();
-  EXPECT_TRUE(bar.IsFastMoving());
+  EXPECT_TRUE(TransportFastMoving(bar));
   bar._AfterRewindOrForward();
-  EXPECT_FALSE(bar.IsFastMoving());
+  EXPECT_FALSE(TransportFastMoving(bar));
 }
 
 TEST(TTransportBarTest, TransportActionNamesInOrder)
@@ -711,8 +708,8 @@ TEST(TTransportBarWorkspaceTest, RangeActionsFollowAndSetTheRangeKind)
   selection->trigger();
   EXPECT_EQ(bar->GetCurrentConfig().rangeKind, 0);
   EXPECT_FALSE(selection->isChecked());
-  ASSERT_NE(bar->GetUi().m_playRange->menu(), nullptr);
-  EXPECT_EQ(bar->GetUi().m_playRange->menu()->actions().size(), 3);
+  ASSERT_NE(TTransportBarControls(*bar).m_playRange->menu(), nullptr);
+  EXPECT_EQ(TTransportBarControls(*bar).m_playRange->menu()->actions().size(), 3);
   GetTransportSettings() = saved;
 }
 
@@ -784,7 +781,7 @@ TEST(TTransportBarTest, TheTimeFollowsTheCursorBetweenPlays)
   bar.show();
   TAnchorDocument document;
   TActiveDocument const active(&document);
-  QLabel* const time = bar.GetUi().m_time;
+  QLabel* const time = TTransportBarControls(bar).m_time;
   ASSERT_TRUE(time->isVisible());
   bar.DisplayNotification(1);
   QString const atStart = time->text();
@@ -847,7 +844,7 @@ TEST(TTransportBarAnchorTest, AHeldButtonRepeatsEvery200Milliseconds)
   bar.GetCurrentConfig().anchorKind = 16;
   document.SetCursorPosition(0);
   bar._StartForward();
-  EXPECT_TRUE(bar.IsFastMoving());
+  EXPECT_TRUE(TransportFastMoving(bar));
   struct TCase
   {
     int64_t elapsed;
@@ -860,7 +857,7 @@ TEST(TTransportBarAnchorTest, AHeldButtonRepeatsEvery200Milliseconds)
     EXPECT_EQ(document.GetCursorPosition(), c.cursor) << c.elapsed;
   }
   bar._AfterRewindOrForward();
-  EXPECT_FALSE(bar.IsFastMoving());
+  EXPECT_FALSE(TransportFastMoving(bar));
   clock.now += 1000;
   bar.RepeatDueSteps();
   EXPECT_EQ(document.GetCursorPosition(), 50000);
@@ -883,7 +880,7 @@ TEST(TTransportBarWorkspaceTest, TheExtensionToggleShowsAndHidesBothAreas)
   AttachWorkspaceTransport(workspace);
   TTransportBar* bar = FindTransportBar(&workspace);
   ASSERT_NE(bar, nullptr);
-  Ui_TransportBar& ui = bar->GetUi();
+  TTransportBarControls const ui(*bar);
   ASSERT_TRUE(ui.m_extension1 && ui.m_extension2);
   EXPECT_TRUE(ui.m_extension1->isHidden());
   EXPECT_TRUE(ui.m_extension2->isHidden());
@@ -908,7 +905,7 @@ TEST(TTransportBarWorkspaceTest, TheFrameShowsNamedIconsActionHelpAndAFixedTimeD
   AttachWorkspaceTransport(workspace);
   TTransportBar* bar = FindTransportBar(&workspace);
   ASSERT_NE(bar, nullptr);
-  Ui_TransportBar& ui = bar->GetUi();
+  TTransportBarControls const ui(*bar);
 
   auto sameImage = [](QIcon const& icon, char const* name)
   {

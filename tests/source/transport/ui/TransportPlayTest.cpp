@@ -22,6 +22,7 @@
 #include "source/workspace/WorkspaceTransport.h"
 #include "support/ProcessUntil.h"
 #include "support/SndfileRead.h"
+#include "tests/source/transport/ui/TransportBarControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,7 +195,7 @@ protected:
 
 TEST_F(TransportPlayTest, PlayOnTheBarPlaysTheDocumentExactlyAfterTheLeadInAndTheFade)
 {
-  m_bar->GetUi().m_play->click();
+  TTransportBarControls(*m_bar).m_play->click();
   ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaying(&m_document); }));
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   ASSERT_TRUE(PumpUntil([&] { return Stopped(); }));
@@ -229,7 +230,7 @@ TEST_F(TransportPlayTest, StopAndMoveReachTheDocumentFromTheMainThreadAndAWorker
   for (bool const worker : {false, true})
   {
     m_document.stops.clear();
-    m_bar->GetUi().m_play->click();
+    TTransportBarControls(*m_bar).m_play->click();
     ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() > 100; }));
     bool moved = false;
     if (worker)
@@ -241,7 +242,7 @@ TEST_F(TransportPlayTest, StopAndMoveReachTheDocumentFromTheMainThreadAndAWorker
     if (worker)
       std::thread([] { StopPlayback(); }).join();
     else
-      m_bar->GetUi().m_stop->click();
+      TTransportBarControls(*m_bar).m_stop->click();
     ASSERT_TRUE(PumpUntil([&] { return Idle(); })) << worker;
     ASSERT_TRUE(PumpUntil([&] { return Stopped(); })) << worker;
     EXPECT_FALSE(m_document.stops.back().endReached) << worker;
@@ -475,7 +476,7 @@ TEST_F(GlobalPlayTest, ANewRangeWhilePlayingGoesOnFromThePlayedPosition)
   range.subMode = 0;
   range.start = 7000;
   range.end = 7500;
-  ASSERT_TRUE(SetPlaybackRegion(&range));
+  m_engine->SetPlayRegion(&range);
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   QCoreApplication::processEvents();
   g_mainThreadVitalMessageManager.ExecuteAll();
@@ -584,7 +585,7 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
     return true;
   };
   config.loop = true;
-  m_bar->GetLoopModeAction(3)->trigger();
+  TransportLoopEntry(*m_bar, 3)->trigger();
   m_bar->_PlayRange();
   ASSERT_EQ(s_asked.size(), size_t(1));
   EXPECT_EQ(s_asked[0].region.start, 1000);
@@ -610,7 +611,7 @@ TEST_F(GlobalPlayTest, ARangeChangedWhilePlayingReachesTheEngineWithTheBarsLoopC
   TTransportConfig& config = m_bar->GetCurrentConfig();
   TTransportConfig const saved = config;
   config.loop = true;
-  m_bar->GetLoopModeAction(3)->trigger();
+  TransportLoopEntry(*m_bar, 3)->trigger();
   m_wave->SelectRange(1000, 1999, 3, false, false);
   m_captureStart = QFile(FilePath("played.raw")).size();
   m_bar->_PlayRange();

@@ -533,15 +533,16 @@ TEST_F(GenericPluginUi, TheResamplersOutputRateUsesTheSampleRateCombo)
 TEST_F(GenericPluginUi, ControlsReachTheElementAndReadsAskTheElementItself)
 {
   TPlugin* const element = CreateLevelerElement(nullptr, nullptr, nullptr);
-  auto* leveler = static_cast<TLevelerPlugin*>(element->element);
   TGenericPluginUi& ui = Open(CreateLevelerOpcodes(), element);
   ui.GetRow(0).slider->setValue(900);
-  EXPECT_GT(leveler->GainLeft(), 1.5f);
+  // The element's left volume, read back from the element: above 1.5 times (3.52 dB).
+  TRefOpcodes* read = CreateLevelerOpcodes();
+  element->GetOpcodes(read, TOpcodes::ETargetAll);
+  EXPECT_GT(read->opcodes->GetParameter(0), 3.52);
   // A change that reaches the element without the editor is what a read finds.
   TRefOpcodes* other = CreateLevelerOpcodes();
   other->opcodes->SetParameter(0, -6.0);
   element->SetOpcodes(other, 0);
-  TRefOpcodes* read = CreateLevelerOpcodes();
   element->GetOpcodes(read, TOpcodes::ETargetAll);
   EXPECT_NEAR(read->opcodes->GetParameter(0), -6.0, 1e-5);
   other->opcodes->Release();

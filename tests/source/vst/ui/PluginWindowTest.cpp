@@ -116,7 +116,7 @@ protected:
       element->ref = editor->GetPluginRef();
       // As the engine attaches an editor to its element before opening it.
       editor->SetElement(element);
-      element->SetObserver(editor);
+      element->observer = editor;
     }
     EXPECT_TRUE(TPluginUi::OpenInWindow(element, editor, into, request, false));
     auto* window = dynamic_cast<TPluginWindow*>(editor->GetWindow());

@@ -134,7 +134,7 @@ TEST_F(VstPluginUi, TheEditorRectangleSizesTheViewAndTheWindow)
     ASSERT_NE(nullptr, native);
     EXPECT_TRUE(native->testAttribute(Qt::WA_NativeWindow));
     EXPECT_EQ(c.preSized.isValid() ? c.preSized : made, native->size());
-    EXPECT_TRUE(notifier.IsSubscribed(editor.get(), editor->GetDisplayRate()));
+    EXPECT_TRUE(notifier.IsSubscribed(editor.get(), g_fastVstGraphics ? 1 : 2));
     EXPECT_TRUE(errors.isEmpty());
     editor.reset();
     block.reset();
@@ -156,7 +156,8 @@ TEST_F(VstPluginUi, AnEditorThatCannotOpenLeavesAnEmptyViewAndOneError)
     ASSERT_EQ(1, errors.size());
     EXPECT_EQ(1017, errors[0].code);
     EXPECT_EQ(name, errors[0].name);
-    EXPECT_FALSE(editor->IsDisplaySubscribed());
+    EXPECT_FALSE(notifier.IsSubscribed(editor.get(), 1));
+    EXPECT_FALSE(notifier.IsSubscribed(editor.get(), 2));
     // The window keeps its decorations and an empty view widget.
     EXPECT_EQ(1, window->decorations);
     EXPECT_NE(nullptr, window->GetViewWidget());

@@ -5,6 +5,7 @@
 // VST3 plug-in's own view is attached the same way and released with the editor.
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/TVst3Plugin.h"
@@ -106,7 +107,12 @@ TEST_F(VstSlotEditor, APluginWithoutEditorGetsHostDrawnRowsAndABrokenEditorAnEmp
   ASSERT_EQ(2u, windows.size());
   EXPECT_EQ(windows[1].get(), editor->GetWindow());
   EXPECT_EQ((std::vector<int>{1017}), errors);
-  EXPECT_FALSE(editor->IsDisplaySubscribed());
+  // The broken editor takes no display ticks at either rate.
+  if (TDisplayNotifier* notifier = TDisplayNotifier::GetApplicationNotifier())
+  {
+    EXPECT_FALSE(notifier->IsSubscribed(editor, 1));
+    EXPECT_FALSE(notifier->IsSubscribed(editor, 2));
+  }
 }
 
 // A window maker that refuses its first window, as when the plug-in's own view has nowhere to go.
