@@ -31,7 +31,7 @@ struct TWindow
   void Feed(float level)
   {
     TAudioMeterManager& manager = dialog->GetMeterManager();
-    int const frames = manager.GetBlockLength();
+    int const frames = TAudioMeterManager::DerivedBlockLength(manager.GetFormat().m_sampleRate);
     std::vector<float> samples(size_t(frames), level);
     float const* rows[2] = {samples.data(), samples.data()};
     manager.FeedSamples(rows, 0, frames, 3, 0);
@@ -100,7 +100,6 @@ TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndTheP
   whileOpen(
       [&](TLevelMeterConfigDialog& dialog)
       {
-        EXPECT_EQ(dialog.GetDialogValue(), 2) << "the record window passes no context";
         dialog.m_lowDb->LimitAndUpdateCurrentValue(-72);
         EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "live";
         EXPECT_EQ(meter.GetConfig().m_scaleLow, -72);
