@@ -94,7 +94,7 @@ void BM_PanelTickEightStrips(benchmark::State& state)
   App();
   RegisterProgramActionSeedTables();
   CreateMasterSection();
-  g_masterSection->SetChannelLayout(kStrips, 0x76543210);
+  g_masterSection->SetFormat(g_masterSection->GetOutputRate(), kStrips, 0x76543210);
   auto frame = std::make_unique<MasterSection::TFrame>(nullptr);
   frame->resize(640, 760);
   frame->show();

@@ -103,11 +103,6 @@ std::function<QList<QByteArray>(int)>& PluginHistoryReader()
 // The plug-in kinds that may stand only once in a queue (an audio-device input) and those that take
 // the place of the queue's writer.
 constexpr int kOncePerQueueKind = 0x10;
-
-bool IsVstKind(int kind)
-{
-  return kind == 5 || kind == 7;
-}
 } // namespace
 
 void TMasterSection::SetPluginHistoryRecorder(
@@ -332,11 +327,6 @@ void TMasterSection::SetLinkedGain(int channel, bool linked, float gain)
   Q_EMIT SignalLevelChange();
 }
 
-void TMasterSection::SetAllGains(float gain)
-{
-  SetGain(-1, gain);
-}
-
 void TMasterSection::SetMasterGain(float gain)
 {
   SetGain(-1, gain);
@@ -372,15 +362,6 @@ float TMasterSection::GetMaxGain() const
   for (int c = 0; c < std::clamp(m_channelCount.load(), 0, kMaxChannels); ++c)
     best = std::max(best, m_gains[c]);
   return best;
-}
-
-void TMasterSection::SetChannelLayout(int channels, int32_t layout)
-{
-  std::lock_guard<std::recursive_mutex> lock(GetMutex());
-  // Above eight channels the gains and the map hold the first eight.
-  m_channelCount = std::clamp(channels, 0, kMaxChannels);
-  m_layout = layout;
-  UpdateChannelPairs();
 }
 
 void TMasterSection::UpdateChannelPairs()
@@ -432,11 +413,6 @@ TPlugin* TMasterSection::GetSlotPlugin(slotIndex_t index) const
   if (index >= 0 && index < kEffectSlots)
     return m_slots[index];
   return index == 4 ? m_resampler : nullptr;
-}
-
-TPlugin* TMasterSection::GetSlotHandle(slotIndex_t index) const
-{
-  return index >= 0 && index < kSlotCount ? m_slots[index] : nullptr;
 }
 
 bool TMasterSection::HasNoiseReductionInAutoMode() const
@@ -733,18 +709,6 @@ void TMasterSection::SetSlotChannelProcessing(slotIndex_t index, int mode)
     return;
   SetContextWord(element, 3, mode);
   NotifyDataChange(index);
-}
-
-int TMasterSection::SlotChannelCount(slotIndex_t index) const
-{
-  TPlugin* element = GetSlotPlugin(index);
-  return element ? element->Dispatch(EOpGetOutputChannels) : m_channelCount.load();
-}
-
-bool TMasterSection::IsSlotVstPlugin(slotIndex_t index) const
-{
-  TPlugin* element = GetSlotPlugin(index);
-  return element && IsVstKind(element->ref.GetKind());
 }
 
 bool TMasterSection::HasOpenEffectPlugin() const
@@ -1196,21 +1160,6 @@ void TMasterSection::ApplyMixMode()
   Q_EMIT SignalMixChange();
 }
 
-void TMasterSection::SetInternalDither(bool on)
-{
-  m_internalDither = on;
-  if (m_dither)
-  {
-    DitherOpcodes block;
-    block.SetParameter(3, on ? 1.0 : 0.0);
-    // Only the switch: a new block carries the defaults of every other parameter.
-    m_dither->SetOpcodes(block.GetRef(), 3);
-  }
-  m_monitorRefresh = true;
-  if (!ShuttingDown())
-    NotifyDataChange(-1);
-}
-
 void TMasterSection::OnMainThread(std::function<void()> work)
 {
   if (QThread::currentThread() == thread())
@@ -1272,7 +1221,8 @@ void TMasterSection::GetOpcodes(TRefOpcodes* r)
     bool const on = block->GetParameter(3) != 0.0;
     m_internalDither = on;
     lock.unlock();
-    // The dither gets the switch from the Master Section's own block, as SetInternalDither sends it.
+    // The dither gets the switch alone from the Master Section's own block: a new block carries the
+    // defaults of every other parameter.
     OnMainThread(
         [this, on]
         {

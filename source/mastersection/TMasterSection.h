@@ -99,7 +99,6 @@ public:
   // Levels: every change sends the whole gain array to the master level.
   void SetGain(int channel, float gain);
   void SetLinkedGain(int channel, bool linked, float gain);
-  void SetAllGains(float gain);
   void TrimGains(double dB);
   void ResetGains();
   float GetGain(int channel) const
@@ -112,20 +111,11 @@ public:
   // The highest of the master level's channel gains (linear).
   float GetMaxMasterGain() const { return GetMaxGain(); }
 
-  // The channel map from the layout word (4 bits per channel, channel 0 lowest).
-  void SetChannelLayout(int channels, int32_t layout);
   int GetChannelCount() const { return m_channelCount; }
   uint8_t GetChannelType(int channel) const { return m_channelTypes[channel]; }
-  uint8_t GetChannelPartner(int channel) const { return m_channelPartners[channel]; }
-
-  TPlugin* GetResampler() const { return m_resampler; }
-  TPlugin* GetDither() const { return m_dither; }
-  TPlugin* GetMasterLevel() const { return m_masterLevel; }
 
   // Slots 0-3 the effects, 4 the resampler; null for an invalid index.
   TPlugin* GetSlotPlugin(slotIndex_t index) const;
-  // The raw slot entry (the fifth position for 4).
-  TPlugin* GetSlotHandle(slotIndex_t index) const;
   // 0-3 an effect slot, 4 the fifth position, the dither or the resampler, else -1.
   int SlotOfPlugin(TPlugin const* element) const;
   // Of the effect slots' plug-ins: 0 none, 4 every one bypassed, 1 otherwise.
@@ -151,10 +141,6 @@ public:
   bool SetSlotBypass(slotIndex_t index, bool bypass, bool validateSolo, int mode);
   // The fourth context word of the element.
   void SetSlotChannelProcessing(slotIndex_t index, int mode);
-  // The element's channel count, or the Master Section's for an empty slot.
-  int SlotChannelCount(slotIndex_t index) const;
-  // Kind 5 (VST3) or 7 (VST2).
-  bool IsSlotVstPlugin(slotIndex_t index) const;
   // An effect slot holds an element that is not being closed.
   bool HasOpenEffectPlugin() const;
   // The slot menu's "RemovePlugin" (effect slots only); any other command is a plug-in key to insert.
@@ -164,7 +150,6 @@ public:
   // Effect slots only: the others are bypassed while a solo runs; their words are restored after.
   void SetSolo(slotIndex_t index, bool on);
   bool IsSoloSlot(slotIndex_t index) const { return index >= 0 && index == m_soloSlot; }
-  int GetSoloSlot() const { return m_soloSlot; }
   // A solo ends when its slot is bypassed or more than one effect is not bypassed.
   void ValidateSolo();
   void BypassAllEffects(bool on);
@@ -201,9 +186,6 @@ public:
   void SetMixMode(int mode) { m_mixMode = mode; }
   int GetMixMode() const { return m_mixMode; }
   void ApplyMixMode();
-  // The built-in dither processes (parameter 3 of its block).
-  void SetInternalDither(bool on);
-  bool IsInternalDitherOn() const { return m_internalDither; }
   int GetShownChannelCount() const { return m_shownChannelCount; }
   int GetOutputRate() const { return m_outputRate; }
   int32_t GetChannelLayout() const { return m_layout; }

@@ -168,11 +168,6 @@ bool FindPluginPlacement(TPluginRef const& plugin, QByteArray* geometry, bool* s
   return true;
 }
 
-bool PluginPlacementsChanged()
-{
-  return s_changed;
-}
-
 bool SavePluginPlacements()
 {
   bool saved = false;

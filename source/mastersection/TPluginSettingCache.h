@@ -50,7 +50,5 @@ TVectorBase* GetPluginPlacements();
 void UpdatePluginPlacement(TPluginRef const& plugin, QByteArray const& geometry, bool shaded);
 // The placement of a plug-in's editor; false without an entry.
 bool FindPluginPlacement(TPluginRef const& plugin, QByteArray* geometry, bool* shaded);
-// Whether an update changed the list since it was loaded.
-bool PluginPlacementsChanged();
 // At quit: writes the list when it changed (a failure is not reported), then frees it.
 bool SavePluginPlacements();

@@ -80,8 +80,6 @@ public:
   int OnSoftBypassChange(int value) override;
   int GetPassCount(int) override { return 1; }
 
-  bool HasResampler() const { return m_resampler != nullptr; }
-
 private:
   TResamplerOpcodes* Own() const { return static_cast<TResamplerOpcodes*>(opcodes); }
   // The stored rate resolved: an identifier mapped, 0 the connection's rate outside a background

@@ -228,10 +228,7 @@ void TAudioMeterManager::FeedSamples(float const* const* channels, int firstFram
 {
   // The producer never waits for the main thread: a busy manager skips metering this block.
   if (!m_mutex.tryLock())
-  {
-    ++m_skippedFeeds;
     return;
-  }
   if (!m_meters.empty() && !m_buffers.empty())
   {
     if (channels)

@@ -124,15 +124,11 @@ public:
   TSamplePattern const& GetFormat() const { return m_format; }
   TMeterChannelList const& GetChannelList() const { return m_channelList; }
   int GetBlocksPerSecond() const { return m_blocksPerSecond; }
-  int GetBlockLength() const { return m_blockLength; }
   int64_t GetFramesDelivered() const { return m_framesDelivered.load(); }
-  int GetBlockFill() const { return m_blockFill; }
   bool IsTransportRunning() const { return m_transportRunning; }
   bool IsTransportIdle() const { return m_transportIdle; }
   bool IsPlaying() const { return m_playing; }
   int64_t GetPlaybackPosition() const { return m_playbackPosition; }
-  // Feeding calls that found the manager busy and were not metered.
-  int64_t GetSkippedFeeds() const { return m_skippedFeeds.load(); }
 
   // The rate / 20 rounded up to a multiple of 16 frames (44100 Hz: 2208).
   static int DerivedBlockLength(int sampleRate, int blocksPerSecond = 20);
@@ -163,7 +159,6 @@ private:
   bool m_playing = false;
   int64_t m_playbackPosition = 0;
   int m_kind = 0;
-  std::atomic<int64_t> m_skippedFeeds{0};
   TDisplayNotifier* m_notifier = nullptr;
   QElapsedTimer m_tickTimer;
 };

@@ -49,7 +49,6 @@ void TFftBuffer::Prepare(int sampleRate, int channels, bool live, bool force)
 
   if (channels != m_channels || log2Size != m_log2Size || size != m_size || force || m_window.empty())
   {
-    ++m_rebuilds;
     m_size = size;
     m_log2Size = log2Size;
     m_channels = channels;
@@ -91,7 +90,6 @@ void TFftBuffer::Prepare(int sampleRate, int channels, bool live, bool force)
     m_tasks[size_t(c)] = new TChannelTask(*this);
     m_tasker.RegisterTask(c, m_tasks[size_t(c)]);
   }
-  m_registeredTasks = channels;
   m_tasker.tasksReady = true;
 }
 

@@ -41,17 +41,9 @@ public:
   void AnalyseChannel(int stream, int channel);
 
   int GetFftSize() const { return m_size; }
-  int GetBinCount() const { return m_binCount; }
   int GetChannelCount() const { return m_channels; }
-  int GetFillPosition() const { return m_fill; }
-  int GetFrameCounter() const { return m_frameCounter; }
   // The last window's power spectrum of a channel: bin k covers k * sample rate / N.
   float const* GetSpectrum(int channel) const { return m_spectra[size_t(channel)].data(); }
-  float const* GetInput(int channel) const { return m_inputs[size_t(channel)].data(); }
-  // The tasks registered since the last Prepare (one per channel).
-  int GetRegisteredTasks() const { return m_registeredTasks; }
-  // Counts every rebuild of the buffers (a test sees whether Prepare kept them).
-  int GetRebuilds() const { return m_rebuilds; }
 
 private:
   class TChannelTask;
@@ -76,6 +68,4 @@ private:
   TMultiTasker m_tasker;
   std::vector<TChannelTask*> m_tasks; // owned by the tasker
   int64_t m_windowPosition = 0;
-  int m_registeredTasks = 0;
-  int m_rebuilds = 0;
 };

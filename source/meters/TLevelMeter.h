@@ -74,9 +74,7 @@ public:
   void SetConfig(TLevelMeterConfig const& config) { m_config = config; }
   // The state a pane paints: the display copy while frozen, else the live state (paint mutex held).
   TLevelMeterState const& GetShownState() const;
-  TLevelMeterState const& GetLiveState() const { return m_live; }
   int GetPendingCount() const { return m_pendingCount; }
-  int GetPendingCapacity() const { return int(m_pending.size()); }
 
   // A sample above it, or below -1, is clipped: the float two steps below 1.
   static constexpr float kClipThreshold = 0.99999988f;

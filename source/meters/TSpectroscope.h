@@ -41,10 +41,6 @@ public:
   // Shown band powers and peak lines of a channel (paint mutex held, main thread).
   TBands const& GetLevels(int channel) const { return m_levels[size_t(channel)]; }
   TBands const& GetPeaks(int channel) const { return m_peaks[size_t(channel)]; }
-  TBandRanges const& GetBandRanges() const { return m_ranges; }
-  TBands const& GetBandWeights() const { return m_weights; }
-  int GetPendingResults() const { return m_pending; }
-  int GetRingCapacity() const { return m_capacity; }
   // The centre frequency of a band in Hz (25, 27, 31, ... 17857, 19999).
   static double BandCentre(int band);
   static std::array<int32_t, kBands> const& CentreFrequencies();

@@ -31,9 +31,6 @@ public:
   static constexpr int kBlockFrames = 16384;
 
   void Clear();
-  // The heights of slice s, band b, at s x band count + b.
-  int LinearHeight(int slice, int band) const { return linearHeights[size_t(slice * bandCount + band)]; }
-  int LogHeight(int slice, int band) const { return logHeights[size_t(slice * bandCount + band)]; }
 
   int lowFrequency = 0;  // Hz
   int highFrequency = 0; // Hz

@@ -639,7 +639,7 @@ public:
         [window]
         {
           return IsSeenAt(
-              window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel"));
+              window->findChild<MasterSection::TFrame*>()->RowOfSlot(0)->findChild<QLabel*>("NameLabel"));
         });
   }
 

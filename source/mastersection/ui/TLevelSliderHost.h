@@ -32,12 +32,8 @@ public:
   // The gain of a position; positions outside the scale take its nearest end.
   double GainOfPosition(int position) const;
   int UnityPosition() const { return kFaderUnityPosition; }
-  // Levels in hundredths of dB, in the order ticks are placed.
-  std::vector<int> const& TickCandidates() const { return m_candidates; }
   // One entry per pixel row of the current fader height: the level (hundredths of dB) or kNoTick.
   std::vector<int> const& TickRows() const { return m_tickRows; }
-  int FaderHeight() const { return m_height; }
-  int TickSpacing() const { return m_spacing; }
 
   // Recomputes the rows for a new height; both signals follow in any case.
   void LayoutTicks(int height, int travel);

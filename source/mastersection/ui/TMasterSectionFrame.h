@@ -47,15 +47,12 @@ public:
 
   TForm& Form() const { return *m_form; }
   TActionRegistry& Registry() const { return *m_registry; }
-  QList<TSlot*> const& EffectRows() const { return m_effectRows; }
   TSlot* ResamplingRow() const;
   // Effect row 0-3 or the resampling row for 4; null for any other index.
   TSlot* RowOfSlot(slotIndex_t index) const;
   QList<TChannel*> const& Channels() const { return m_channels; }
   TSubFrame* Pane(EPane pane) const;
   slotIndex_t FocusedSlot() const { return m_focusedSlot; }
-  int BlinkCounter() const { return m_blinkCounter; }
-  bool IsMetering() const { return m_metering.load() != 0; }
 
   // The slot the current-slot actions address; with output, that is set to 0.
   slotIndex_t GetCurrentSlot(int* output = nullptr) const;

@@ -81,7 +81,6 @@ void TMeter::SetLevels(float displayed, float held)
     return;
   m_displayed = displayed;
   m_held = held;
-  ++m_levelRepaints;
   update(contentsRect());
 }
 

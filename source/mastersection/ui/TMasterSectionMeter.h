@@ -26,23 +26,16 @@ public:
   explicit TMeter(QWidget* parent = nullptr);
 
   void SetLabelText(QString const& text);
-  QString LabelText() const { return m_label; }
   void SetChannelIndex(int index) { m_channel = index; }
   int ChannelIndex() const { return m_channel; }
   // Linear, 1.0 full scale; repaints the contents when either changed.
   void SetLevels(float displayed, float held);
-  float DisplayedLevel() const { return m_displayed; }
-  float HeldPeak() const { return m_held; }
-  int FaderHeight() const { return m_faderHeight; }
-  int FaderTravel() const { return m_travel; }
   // The contents row of a level on the fader scale; a level that is no number lies at the bottom.
   int RowOfLevel(float level) const;
   // The rows the bar starts at and the hold line covers, -1 while neither is drawn (no metrics yet,
   // or a height other than the fader's).
   int BarTop() const;
   int HoldRow() const;
-  // How often the levels asked for a repaint.
-  int LevelRepaints() const { return m_levelRepaints; }
   // The groove with the scale's colours the bar is cut from (built once per size).
   QPixmap GrooveImage() const;
 
@@ -63,6 +56,5 @@ private:
   float m_held = 0;
   int m_faderHeight = 0;
   int m_travel = 0;
-  int m_levelRepaints = 0;
 };
 } // namespace MasterSection

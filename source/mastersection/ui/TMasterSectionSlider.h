@@ -19,7 +19,6 @@ public:
   void SetChannelIndex(int index) { m_channel = index; }
   int ChannelIndex() const { return m_channel; }
   void SetLabelText(QString const& text);
-  QString LabelText() const { return m_label; }
   // Sets the position and tells the remote controllers the fader's new value.
   void SetValueWithFeedback(int position);
 

@@ -533,7 +533,6 @@ void TSlot::ToggleShade()
 
 void TSlot::ConnectExternalBypass(QAbstractButton* button)
 {
-  m_externalBypass = button;
   if (button)
     connect(button, &QAbstractButton::clicked, this, &TSlot::_Bypass);
 }

@@ -72,7 +72,6 @@ public:
   slotIndex_t Index() const { return m_index; }
   ESlotKind Kind() const { return m_kind; }
   void SetDisplayState(int state);
-  int DisplayState() const { return m_displayState; }
   // On: enables the focus frame, takes the keyboard focus and emits SignalFocusedSlot; nothing when
   // the frame already is as asked.
   void SetFocused(bool on);
@@ -95,12 +94,10 @@ public:
 
   // What the row shows.
   QString const& NameText() const { return m_nameText; }
-  bool HasPlugin() const { return m_hasPlugin; }
   // The frame of "mastersection/slots" the row paints: 3 Master Section off, 0 empty, off or
   // placeholder, 1 plug-in on, 2 its editor showing.
   int BackgroundFrame() const;
   QComboBox* SampleRateCombo() const { return m_sampleRates; }
-  QAbstractButton* ExternalBypassButton() const { return m_externalBypass; }
 
   QSize minimumSizeHint() const override;
 
@@ -158,7 +155,6 @@ private:
   void OnPreferredRateClicked(bool checked);
 
   QToolButton* m_bypass = nullptr;
-  QPointer<QAbstractButton> m_externalBypass;
   QToolButton* m_solo = nullptr;
   QToolButton* m_options = nullptr;
   QToolButton* m_presets = nullptr;

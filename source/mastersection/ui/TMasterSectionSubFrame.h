@@ -56,7 +56,6 @@ public:
   void SetPaneVisible(bool visible);
   bool IsPaneVisible() const { return m_visible; }
   void HidePermanently();
-  bool IsHiddenPermanently() const { return m_hiddenPermanently; }
 
 Q_SIGNALS:
   void SignalVisible(bool state);

@@ -23,7 +23,7 @@ void EditLevelMeterSettings(QWidget* parent, TLevelMeterConfig* config, TLevelMe
 
 TLevelMeterConfigDialog::TLevelMeterConfigDialog(QWidget* parent, TLevelMeterConfig* config,
                                                  TLevelMeterConfigCallback callback, void* user,
-                                                 void* context)
+                                                 void* /*context*/)
     : TDialog(parent, EStandaloneDialog,
               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_config(config), m_unchanged(*config), m_callback(callback), m_user(user)
@@ -34,7 +34,6 @@ TLevelMeterConfigDialog::TLevelMeterConfigDialog(QWidget* parent, TLevelMeterCon
   setWindowTitle(tr("Level Meter Settings"));
   m_presetBox->Init(this, m_config, true);
   m_presetBox->hide();
-  m_dialogValue = context ? 0 : 2;
   struct TUnit
   {
     char const* text;

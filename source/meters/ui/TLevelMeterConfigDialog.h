@@ -28,7 +28,6 @@ public:
   void RevertConfig() override;
   // Stores the controls, then hands the configuration to the callback.
   void Apply() override;
-  int GetDialogValue() const { return m_dialogValue; }
 
 public slots:
   void _NewRmsMode();
@@ -40,5 +39,4 @@ private:
   TLevelMeterConfig m_unchanged;
   TLevelMeterConfigCallback m_callback;
   void* m_user;
-  int m_dialogValue = 0;
 };

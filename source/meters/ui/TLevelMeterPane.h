@@ -35,18 +35,10 @@ public:
   static QString MaximumText(float level, int clipRun);
   // The tick step of the scale in dB for the pixels per dB and the scale top.
   static int ScaleStep(float pixelsPerDb, int scaleTop);
-  // Bar positions, for tests: the x of a level in dB, and the bar thickness.
+  // The x of a level in dB on the bars.
   int XOfDb(double db) const;
-  int GetBarThickness() const { return m_barThickness; }
-  int GetScaleWidth() const { return m_scaleWidth; }
   // The scale's ticks from the top down, with their labels (without the unit).
   std::vector<std::pair<int, QString>> ScaleTicks() const;
-  // The panning rows (empty without the panning meter) and the centre of the balance.
-  QRect GetPanPeakRow() const { return m_panPeakRow; }
-  int GetPanCentre() const { return m_panCentre; }
-  float GetPanPixelsPerDb() const { return m_panPixelsPerDb; }
-  bool HasReadouts() const { return m_barFont >= 0; }
-  float GetPixelsPerDb() const { return m_pixelsPerDb; }
 
 protected:
   void ComputeLayout() override;

@@ -53,11 +53,6 @@ QRgb SpectroscopeBandColour(int band)
   return Spectrum3dColorRamp(band * 1000 / (TSpectroscope::kBands - 1));
 }
 
-void const* SpectroscopeBandBrushesIdentity()
-{
-  return s_bandBrushes;
-}
-
 int& SpectroscopeRecordRangeLow()
 {
   return SpectroscopeSetting().record.min;

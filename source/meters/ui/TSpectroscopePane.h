@@ -13,8 +13,6 @@
 
 // Band 0 red through yellow, green, cyan and blue to magenta for band 59: the 3D view's ramp.
 QRgb SpectroscopeBandColour(int band);
-// The brush set the panes share (null while no pane has painted or after the last one went).
-void const* SpectroscopeBandBrushesIdentity();
 
 // The low level of the recording range (the "Spectroscope" setting's, -70 dB by default).
 int& SpectroscopeRecordRangeLow();
@@ -35,8 +33,6 @@ public:
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-
-  int GetBandStep() const { return m_bandStep; }
 
 protected:
   void ComputeLayout() override;

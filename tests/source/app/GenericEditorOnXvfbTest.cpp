@@ -128,7 +128,7 @@ TEST(GenericEditorOnXvfb, TheLevelersEditorOpensFromTheSlotMenuAndItsSliderMoves
 
   ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
-  MasterSection::TSlot* const row = window->findChild<MasterSection::TFrame*>()->EffectRows()[0];
+  MasterSection::TSlot* const row = window->findChild<MasterSection::TFrame*>()->RowOfSlot(0);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [row] { return TMainWindowHarness::IsSeenAt(row->findChild<QLabel*>("NameLabel")); }));
   ASSERT_NE(nullptr, g_masterSection);

@@ -65,7 +65,7 @@ protected:
     if (section)
     {
       section->Reset();
-      section->SetChannelLayout(2, 0x10);
+      section->SetFormat(section->GetOutputRate(), 2, 0x10);
       window->findChild<MasterSection::TFrame*>()->_ChannelChange(false);
     }
     SetPluginUiSelection(EPluginUiSelectionWindows);
@@ -83,7 +83,7 @@ protected:
   }
   void SetChannels(int channels, int32_t layout) const
   {
-    section->SetChannelLayout(channels, layout);
+    section->SetFormat(section->GetOutputRate(), channels, layout);
     Frame()._ChannelChange(false);
   }
   void InsertLeveler(int slot) const

@@ -63,12 +63,12 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
       [window]
       {
         return TMainWindowHarness::IsSeenAt(
-            window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel"));
+            window->findChild<MasterSection::TFrame*>()->RowOfSlot(0)->findChild<QLabel*>("NameLabel"));
       });
   if (!seen)
   {
     QWidget* label =
-        window->findChild<MasterSection::TFrame*>()->EffectRows()[0]->findChild<QLabel*>("NameLabel");
+        window->findChild<MasterSection::TFrame*>()->RowOfSlot(0)->findChild<QLabel*>("NameLabel");
     QWidget* top = QApplication::widgetAt(label->mapToGlobal(label->rect().center()));
     std::printf("window %dx%d at %d,%d; label %dx%d visible %d; at its centre: %s %s\n", window->width(),
                 window->height(), window->mapToGlobal(QPoint()).x(), window->mapToGlobal(QPoint()).y(),
@@ -80,7 +80,7 @@ TEST(MasterSectionOnXvfb, LevelerFromTheSlotMenuFaderDownAndBypass)
   MasterSection::TFrame* const frame = window->findChild<MasterSection::TFrame*>();
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
-  MasterSection::TSlot* const row = frame->EffectRows()[0];
+  MasterSection::TSlot* const row = frame->RowOfSlot(0);
   QByteArray const key = LevelerPluginRef().GetKey();
   MasterSection::TSlider* const fader = frame->Channels()[0]->Fader();
   QToolButton* const bypass = frame->Form().m_ActMsPlayback;

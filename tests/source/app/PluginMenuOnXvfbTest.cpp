@@ -64,8 +64,8 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
   ASSERT_TRUE(harness.ShowMasterSection());
   MasterSection::TFrame* const frame =
       MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
-  MasterSection::TSlot* const first = frame->EffectRows()[0];
-  MasterSection::TSlot* const second = frame->EffectRows()[1];
+  MasterSection::TSlot* const first = frame->RowOfSlot(0);
+  MasterSection::TSlot* const second = frame->RowOfSlot(1);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [first] { return TMainWindowHarness::IsSeenAt(first->findChild<QLabel*>("NameLabel")); }));
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));

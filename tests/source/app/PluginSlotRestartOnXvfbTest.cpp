@@ -74,7 +74,7 @@ TVst3Plugin* SlotVst3Plugin()
 
 MasterSection::TSlot* FirstRow()
 {
-  return MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->EffectRows()[0];
+  return MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->RowOfSlot(0);
 }
 
 // The slot's menu as in the Master Section window: a click on the empty row, the class's name "Gain"

@@ -113,7 +113,7 @@ TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
   ASSERT_NE(nullptr, g_masterSection);
   ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
   MasterSection::TSlot* const row =
-      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->EffectRows()[0];
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>()->RowOfSlot(0);
   QByteArray const key = ref.GetKey();
 
   auto const windowShown = []
@@ -279,7 +279,7 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
     ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(slot)) << slot;
   MasterSection::TFrame* const frame =
       MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
-  MasterSection::TSlot* const row = frame->EffectRows()[0];
+  MasterSection::TSlot* const row = frame->RowOfSlot(0);
   QToolButton* const settings = frame->Form().m_settings;
   QByteArray const key = ref.GetKey();
   QString const chainText = QStringLiteral("Use Plug-in Chain Window");

@@ -82,7 +82,7 @@ TEST(RenderRegionsInPlaceOnXvfb, UndoBringsBackEveryRegionOfARenderInPlaceAndRed
 
   // The regions render in place, one pass each, through the Master Section at half gain.
   ASSERT_NE(g_masterSection, nullptr);
-  g_masterSection->SetAllGains(0.5f);
+  g_masterSection->SetGain(-1, 0.5f);
   TRenderSettings settings = GetRenderSettings(1);
   settings.rangeKind = TRenderSettings::ERangeRegions;
   settings.regionKind = EMarkerRegionStart;
@@ -99,7 +99,7 @@ TEST(RenderRegionsInPlaceOnXvfb, UndoBringsBackEveryRegionOfARenderInPlaceAndRed
   context.controller.reset();
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return !ExistAudioQueuerControllerFor(source->GetId()) && source->GetProcessingCount() == 0; }));
-  g_masterSection->SetAllGains(1.0f);
+  g_masterSection->SetGain(-1, 1.0f);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return source->IsChanged(); }))
       << recorder.texts.join(" | ").toStdString();
   ASSERT_EQ(stepsBefore + 1, source->GetUndoList().GetCount());

@@ -66,9 +66,12 @@ TEST(SpectroscopeOnXvfb, APlayedSineStandsUpInItsBand)
   // A second of sound, and the band of 1 kHz shown well above the rest.
   // The band that holds the bin nearest to 1 kHz.
   int const nearest = int(std::lround(1000.0 * meter.GetFftSize() / 44100.0));
+  TSpectroscope::TBandRanges ranges;
+  TSpectroscope::TBands weights{};
+  BuildSpectroscopeBands(TSpectroscope::CentreFrequencies(), meter.GetFftSize(), ranges, weights, 44100);
   int band = -1;
   for (int j = 0; j < TSpectroscope::kBands; ++j)
-    if (meter.GetBandRanges()[size_t(j)][0] <= nearest && nearest <= meter.GetBandRanges()[size_t(j)][1])
+    if (ranges[size_t(j)][0] <= nearest && nearest <= ranges[size_t(j)][1])
       band = j;
   ASSERT_GE(band, 0);
   auto decibels = [&](int j)

@@ -185,7 +185,7 @@ TEST_F(MasterSectionEditors, RemovalKeepsThePlacementOfAnEditorWithGeometry)
   EXPECT_TRUE(shaded);
   // An empty geometry is not worth keeping; the fixed resampler never is.
   EXPECT_FALSE(FindPluginPlacement(bareRef, &geometry, &shaded));
-  EXPECT_FALSE(FindPluginPlacement(section->GetResampler()->ref, &geometry, &shaded));
+  EXPECT_FALSE(FindPluginPlacement(section->GetSlotPlugin(4)->ref, &geometry, &shaded));
 }
 
 TEST_F(MasterSectionEditors, TheSlotMenuShowsTheEditorAndARemovalKeepsItsPlacementForTheNextInsertion)

@@ -267,7 +267,7 @@ TEST_F(MasterSectionPlaybackTest, WaveFilePassesSlotResamplerLevelAndDitherLikeS
   // without noise or shaping: what remains is the rounding to the 16-bit grid.
   TResamplerOpcodes quality;
   quality.SetParameter(1, 2);
-  section->GetResampler()->SetOpcodes(quality.GetRef(), 1);
+  section->GetSlotPlugin(4)->SetOpcodes(quality.GetRef(), 1);
   section->SetResampling(EResamplingChosen, 48000);
   ASSERT_EQ(1, section->GetResamplerState());
   section->SetGain(-1, 0.5f);
@@ -275,8 +275,8 @@ TEST_F(MasterSectionPlaybackTest, WaveFilePassesSlotResamplerLevelAndDitherLikeS
   dither.SetParameter(0, 16);
   dither.SetParameter(1, 0);
   dither.SetParameter(2, 0);
-  section->GetDither()->SetOpcodes(dither.GetRef(), TOpcodes::ETargetMarked);
-  section->SetInternalDither(true);
+  dither.SetParameter(3, 1);
+  section->GetPlaybackQueue()->FindByLocation(5)->SetOpcodes(dither.GetRef(), TOpcodes::ETargetMarked);
 
   ASSERT_TRUE(Play(0));
   for (int i = 0; i < 64; ++i)

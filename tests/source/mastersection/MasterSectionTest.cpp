@@ -91,6 +91,31 @@ public:
     return section->InsertPluginByKey(slot, TPluginRef(name, kTestKind).GetKey());
   }
 
+  // The fixed elements by their places in the playback queue.
+  TPlugin* Fixed(int location) const { return section->GetPlaybackQueue()->FindByLocation(location); }
+  TPlugin* Level() const { return Fixed(3); }
+  TPlugin* Dither() const { return Fixed(5); }
+
+  // The effect slot that holds the solo, -1 for none.
+  int Solo() const
+  {
+    for (int i = 0; i < TMasterSection::kEffectSlots; ++i)
+      if (section->IsSoloSlot(i))
+        return i;
+    return -1;
+  }
+
+  // The dither's switch as its editor or a preset applies it: the block on the element, then a read
+  // of it, which the Master Section observes.
+  void SwitchDither(bool on)
+  {
+    DitherOpcodes block;
+    block.SetParameter(3, on ? 1.0 : 0.0);
+    Dither()->SetOpcodes(block.GetRef(), 3);
+    DitherOpcodes read;
+    Dither()->Dispatch(EOpReadParameters, read.GetRef(), TOpcodes::ETargetValid);
+  }
+
   std::unique_ptr<TMasterSection> section;
   TTestRecord* sink = nullptr;
 };
@@ -101,16 +126,14 @@ TEST_F(TMasterSectionTest, ChainAfterCreationHasTheFixedElementsInTheirPlaces)
   EXPECT_EQ(Chain(), (std::vector<QString>{"File Real-time Reader", "PostReaderPlugin", "Resampler",
                                            "Master Section Volume", "Dither & NoiseShaping",
                                            "PrePlaybackPlugin", "Playback Output"}));
-  ASSERT_NE(nullptr, section->GetResampler());
-  EXPECT_EQ(1, section->GetResampler()->bypass.load());
+  ASSERT_NE(nullptr, section->GetSlotPlugin(4));
+  EXPECT_EQ(1, section->GetSlotPlugin(4)->bypass.load());
   EXPECT_EQ(EResamplingOff, section->GetResampling());
-  EXPECT_EQ(section->GetResampler(), section->GetPlaybackQueue()->FindByLocation(2));
-  EXPECT_EQ(section->GetMasterLevel(), section->GetPlaybackQueue()->FindByLocation(3));
-  EXPECT_EQ(section->GetDither(), section->GetPlaybackQueue()->FindByLocation(5));
+  EXPECT_EQ(section->GetSlotPlugin(4), Fixed(2)) << "the fifth slot shows the resampler";
   EXPECT_EQ(-1, section->SlotOfPlugin(nullptr));
-  EXPECT_EQ(4, section->SlotOfPlugin(section->GetDither()));
-  EXPECT_EQ(4, section->SlotOfPlugin(section->GetResampler()));
-  EXPECT_EQ(-1, section->SlotOfPlugin(section->GetMasterLevel()));
+  EXPECT_EQ(4, section->SlotOfPlugin(Dither()));
+  EXPECT_EQ(4, section->SlotOfPlugin(Fixed(2)));
+  EXPECT_EQ(-1, section->SlotOfPlugin(Level()));
 }
 
 // One parameter titled "Freeze".
@@ -192,7 +215,7 @@ TEST_F(TMasterSectionTest, TrimClampsAndSnapsToUnity)
   };
   for (auto const& c : cases)
   {
-    s.SetAllGains(c.start);
+    s.SetGain(-1, c.start);
     s.TrimGains(c.dB);
     for (int ch = 0; ch < TMasterSection::kMaxChannels; ++ch)
       EXPECT_FLOAT_EQ(float(c.expected), s.GetGain(ch)) << c.start << " " << c.dB;
@@ -206,7 +229,7 @@ TEST_F(TMasterSectionTest, TrimClampsAndSnapsToUnity)
 TEST_F(TMasterSectionTest, LinkedGainsFollowThePartnerAndNeverDivideByZero)
 {
   TMasterSection s;
-  s.SetChannelLayout(2, 16);
+  s.SetFormat(44100, 2, 16);
   s.SetGain(0, 0.5f);
   s.SetGain(1, 0.25f);
   s.SetLinkedGain(0, true, 1.0f);
@@ -233,18 +256,33 @@ TEST_F(TMasterSectionTest, ChannelMapPairsByType)
       {6, 0x653210, {1, 0, 255, 255, 5, 4}},
       {3, 0x777, {1, 0, 255}},
       {1, 0, {255}},
-      // More than eight channels keep the first eight.
-      {12, 0x10101010, {1, 0, 1, 0, 1, 0, 1, 0}},
   };
   TMasterSection s;
   for (auto const& c : cases)
   {
-    s.SetChannelLayout(c.channels, c.layout);
+    s.SetFormat(44100, c.channels, c.layout);
+    EXPECT_EQ(int(c.partners.size()), s.GetChannelCount());
+    // A linked gain change moves the partner with it, and only the partner (255: none moves).
     std::vector<int> partners;
     for (int i = 0; i < s.GetChannelCount(); ++i)
-      partners.push_back(s.GetChannelPartner(i));
+    {
+      s.SetGain(-1, 1.0f);
+      s.SetLinkedGain(i, true, 0.5f);
+      std::vector<int> followers;
+      for (int j = 0; j < s.GetChannelCount(); ++j)
+        if (j != i && s.GetGain(j) == 0.5f)
+          followers.push_back(j);
+      partners.push_back(followers.empty() ? 255 : followers.size() == 1 ? followers[0] : -1);
+    }
     EXPECT_EQ(c.partners, partners) << c.layout;
   }
+  // More than eight channels keep the first eight, and at eight every channel follows a linked change.
+  s.SetFormat(44100, 12, 0x10101010);
+  EXPECT_EQ(8, s.GetChannelCount());
+  s.SetGain(-1, 1.0f);
+  s.SetLinkedGain(3, true, 0.5f);
+  for (int j = 0; j < TMasterSection::kMaxChannels; ++j)
+    EXPECT_FLOAT_EQ(0.5f, s.GetGain(j)) << j;
 }
 
 TEST_F(TMasterSectionTest, SlotsInsertInSlotOrderBehindThePostReader)
@@ -266,7 +304,7 @@ TEST_F(TMasterSectionTest, SlotsInsertInSlotOrderBehindThePostReader)
   Register("Writer", 0x20 | kTestKind);
   EXPECT_EQ(nullptr, section->InsertPluginByKey(3, TPluginRef("Writer", 0x20 | kTestKind).GetKey()));
   EXPECT_TRUE(HasError(2025));
-  EXPECT_EQ(nullptr, section->GetSlotHandle(3));
+  EXPECT_EQ(nullptr, section->GetSlotPlugin(3));
 }
 
 TEST_F(TMasterSectionTest, ShiftMoveAndReset)
@@ -278,7 +316,7 @@ TEST_F(TMasterSectionTest, ShiftMoveAndReset)
   {
     std::vector<TPlugin*> v;
     for (int i = 0; i < 4; ++i)
-      v.push_back(section->GetSlotHandle(i));
+      v.push_back(section->GetSlotPlugin(i));
     return v;
   };
   EXPECT_TRUE(section->CanShiftDown(0));
@@ -293,7 +331,7 @@ TEST_F(TMasterSectionTest, ShiftMoveAndReset)
   EXPECT_FALSE(section->MoveSlot(0, 0, false));
   // Over an occupied slot: the queue order changes too.
   EXPECT_TRUE(section->MoveSlot(0, 3, false));
-  EXPECT_EQ(SlotArray(), (std::vector<TPlugin*>{nullptr, nullptr, b, section->GetSlotHandle(3)}));
+  EXPECT_EQ(SlotArray(), (std::vector<TPlugin*>{nullptr, nullptr, b, section->GetSlotPlugin(3)}));
   std::vector<QString> const chain = Chain();
   EXPECT_EQ(QStringLiteral("B"), chain[2]);
   EXPECT_EQ(QStringLiteral("A"), chain[3]);
@@ -301,8 +339,8 @@ TEST_F(TMasterSectionTest, ShiftMoveAndReset)
 
   section->SetSlotLocked(2, true);
   section->Reset();
-  EXPECT_EQ(b, section->GetSlotHandle(2));
-  EXPECT_EQ(nullptr, section->GetSlotHandle(3));
+  EXPECT_EQ(b, section->GetSlotPlugin(2));
+  EXPECT_EQ(nullptr, section->GetSlotPlugin(3));
   EXPECT_EQ(QStringLiteral("B"), Chain()[2]);
 }
 
@@ -323,17 +361,17 @@ TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
   EXPECT_TRUE(section->IsSoloSlot(1));
   EXPECT_EQ((std::vector<bool>{true, false, true, true}), bypassed());
   section->SetSolo(1, false);
-  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_EQ(-1, Solo());
   EXPECT_EQ((std::vector<bool>{false, false, false, true}), bypassed());
   EXPECT_EQ(1, section->EffectBypassSummary());
 
   // Un-bypassing another slot without validation keeps the solo; with it the solo ends.
   section->SetSolo(1, true);
   section->SetSlotBypass(2, false, false, -1);
-  EXPECT_EQ(1, section->GetSoloSlot());
+  EXPECT_EQ(1, Solo());
   section->SetSlotBypass(2, true, false, -1);
   section->SetSlotBypass(2, false, true, -1);
-  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_EQ(-1, Solo());
 
   section->BypassAllEffects(true);
   EXPECT_TRUE(section->AreAllEffectsBypassed());
@@ -341,11 +379,11 @@ TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
   section->BypassAllEffects(false);
   EXPECT_EQ((std::vector<bool>{false, false, false, false}), bypassed());
 
-  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+  EXPECT_EQ(Level(), section->GetMonitoredPlugin());
   section->SetMonitorSlot(2, true);
-  EXPECT_EQ(section->GetSlotHandle(2), section->GetMonitoredPlugin());
+  EXPECT_EQ(section->GetSlotPlugin(2), section->GetMonitoredPlugin());
   section->RemoveSlotPlugin(2);
-  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+  EXPECT_EQ(Level(), section->GetMonitoredPlugin());
 }
 
 TEST_F(TMasterSectionTest, AMoveDuringASoloTakesTheSavedWordsAlong)
@@ -357,11 +395,11 @@ TEST_F(TMasterSectionTest, AMoveDuringASoloTakesTheSavedWordsAlong)
   // Slot 2's element was bypassed before the solo.
   section->SetSlotBypass(2, true, false, -1);
   section->SetSolo(0, true);
-  ASSERT_EQ(0, section->GetSoloSlot());
+  ASSERT_EQ(0, Solo());
   // [0, 1, 2, -] -> [2, 0, 1, -]: the element that was bypassed moves to slot 0.
   ASSERT_TRUE(section->MoveSlot(2, 0, false));
-  ASSERT_EQ(elements[2], section->GetSlotHandle(0));
-  EXPECT_EQ(1, section->GetSoloSlot()) << "the soloed element moved to slot 1";
+  ASSERT_EQ(elements[2], section->GetSlotPlugin(0));
+  EXPECT_EQ(1, Solo()) << "the soloed element moved to slot 1";
   section->SetSolo(1, false);
   EXPECT_TRUE(IsPluginBypassed(elements[2]));
   EXPECT_FALSE(IsPluginBypassed(elements[0]));
@@ -380,27 +418,24 @@ TEST_F(TMasterSectionTest, SlotCommandsChannelProcessingAndQueries)
   ASSERT_NE(nullptr, InsertDelay(1, QStringLiteral("Commanded")));
   EXPECT_EQ((std::vector<std::pair<QByteArray, int>>{{key, 1}}), recorded);
   EXPECT_TRUE(section->HasOpenEffectPlugin());
-  EXPECT_FALSE(section->IsSlotVstPlugin(1));
-  EXPECT_EQ(2, section->SlotChannelCount(1));
-  EXPECT_EQ(section->GetChannelCount(), section->SlotChannelCount(0));
 
   std::vector<int> changes;
   QObject::connect(section.get(), qOverload<int>(&TMasterSection::SignalDataChange),
                    [&](int slot) { changes.push_back(slot); });
   section->SetSlotChannelProcessing(1, 3);
   int32_t context[4] = {0, 0, 0, 0};
-  section->GetSlotHandle(1)->Dispatch(EOpGetContext, context);
+  section->GetSlotPlugin(1)->Dispatch(EOpGetContext, context);
   EXPECT_EQ(3, context[3]);
   EXPECT_EQ(std::vector<int>{1}, changes);
 
   // The fifth position's fixed resampler is not removed by the command.
   section->ExecuteSlotCommand(4, "RemovePlugin");
-  EXPECT_NE(nullptr, section->GetResampler());
+  EXPECT_NE(nullptr, section->GetSlotPlugin(4));
   section->ExecuteSlotCommand(1, "RemovePlugin");
-  EXPECT_EQ(nullptr, section->GetSlotHandle(1));
+  EXPECT_EQ(nullptr, section->GetSlotPlugin(1));
   EXPECT_FALSE(section->HasOpenEffectPlugin());
   section->ExecuteSlotCommand(3, key);
-  EXPECT_NE(nullptr, section->GetSlotHandle(3));
+  EXPECT_NE(nullptr, section->GetSlotPlugin(3));
   EXPECT_EQ(2u, recorded.size());
   EXPECT_EQ(-1, changes.back());
   TMasterSection::SetPluginHistoryRecorder(nullptr);
@@ -417,7 +452,7 @@ TEST_F(TMasterSectionTest, ADeviceInputNeedsTheStreamingEngine)
       nullptr, nullptr, QString());
   ASSERT_EQ(nullptr, g_streamingEngine);
   EXPECT_EQ(nullptr, section->InsertSlotPlugin(0, input, true, false, false, 0));
-  EXPECT_EQ(nullptr, section->GetSlotHandle(0));
+  EXPECT_EQ(nullptr, section->GetSlotPlugin(0));
 }
 
 TEST_F(TMasterSectionTest, ResetAnnouncesTheLevelsTwice)
@@ -583,11 +618,11 @@ TEST_F(TMasterSectionTest, LevelStateIsNeutralOnlyForUnityGainsAndAMatchingMix)
   };
   for (auto const& c : cases)
   {
-    section->SetChannelLayout(c.channels, 16);
+    section->SetFormat(section->GetOutputRate(), c.channels, 16);
     section->SetMixMode(c.mix);
     section->SetGain(0, c.gain0);
     section->SetGain(1, c.gain1);
-    SetBypassWord(section->GetMasterLevel(), c.bypass);
+    SetBypassWord(Level(), c.bypass);
     EXPECT_EQ(c.expected, section->LevelState())
         << c.mix << " " << c.channels << " " << c.gain0 << " " << c.gain1;
   }
@@ -625,7 +660,8 @@ TEST_F(TMasterSectionTest, ResamplerStateFollowsModeAndRates)
     if (c.mode != EResamplingOff)
     {
       section->GetPlaybackQueue()->RearrangeQueue(nullptr, TPluginRef(), nullptr, nullptr, -1, 0);
-      section->SetChannelLayout(2, 0); // a layout change makes the next re-arrangement report
+      section->SetFormat(section->GetOutputRate(), 2,
+                         0); // a layout change makes the next re-arrangement report
       QCoreApplication::processEvents();
       EXPECT_EQ(std::vector<bool>{c.expected == 1 || c.expected == 3}, active) << c.mode << " " << c.rate;
     }
@@ -650,7 +686,7 @@ TEST_F(TMasterSectionTest, DeviceRateModeResendsRateZeroWhenTheConnectionChanges
   section->OnAudioConnectionChanged();
   EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 0}}), reported);
   TResamplerOpcodes block;
-  section->GetResampler()->GetOpcodes(block.GetRef(), TOpcodes::ETargetValid);
+  Fixed(2)->GetOpcodes(block.GetRef(), TOpcodes::ETargetValid);
   EXPECT_EQ(0, block.outSampleRate);
 }
 
@@ -667,13 +703,12 @@ TEST_F(TMasterSectionTest, FormatChangeToSixChannelsAndBackReachesThePanelOnTheM
     int channels;
     int32_t layout;
     int count;
-    std::vector<int> partners;
     int emissions;
   } const cases[] = {
-      {6, 0x653210, 6, {1, 0, 255, 255, 5, 4}, 1},
-      {6, 0x653210, 6, {1, 0, 255, 255, 5, 4}, 0},
-      {2, 16, 2, {1, 0}, 1},
-      {12, 0x10101010, 8, {1, 0, 1, 0, 1, 0, 1, 0}, 1},
+      {6, 0x653210, 6, 1},
+      {6, 0x653210, 6, 0},
+      {2, 16, 2, 1},
+      {12, 0x10101010, 8, 1},
   };
   for (auto const& c : cases)
   {
@@ -685,10 +720,6 @@ TEST_F(TMasterSectionTest, FormatChangeToSixChannelsAndBackReachesThePanelOnTheM
     EXPECT_EQ(std::vector<QThread*>(size_t(c.emissions), QThread::currentThread()), emittedOn) << c.channels;
     EXPECT_EQ(c.count, s.GetChannelCount());
     EXPECT_EQ(48000, s.GetOutputRate());
-    std::vector<int> partners;
-    for (int i = 0; i < s.GetChannelCount(); ++i)
-      partners.push_back(s.GetChannelPartner(i));
-    EXPECT_EQ(c.partners, partners) << c.channels;
   }
   // New channels took gain 0; the second one kept its own.
   EXPECT_FLOAT_EQ(0.25f, s.GetGain(1));
@@ -732,7 +763,7 @@ TEST_F(TMasterSectionTest, SixChannelChainToStereoAndBackSetsTheChannelFieldsAnd
   EXPECT_FALSE(channelChanges.empty());
   // What the master level itself answers a read with.
   TMasterVolumeOpcodes read;
-  section->GetMasterLevel()->GetOpcodes(read.GetRef(), TOpcodes::ETargetAll);
+  Level()->element->GetOpcodes(read.GetRef(), TOpcodes::ETargetAll);
   for (int ch = 0; ch < 6; ++ch)
     EXPECT_FLOAT_EQ(ch == 1 ? 0.25f : 0.75f, GainAt(read.gains, ch)) << ch;
   EXPECT_EQ(TMasterVolumeOpcodes::EMixOff, read.mixMode);
@@ -754,14 +785,14 @@ TEST_F(TMasterSectionTest, ObservedElementsSyncTheSectionFromAnyThread)
   float const values[2] = {0.25f, 0.75f};
   gains.SetParameterData(0, values, 2);
   gains.SetParameter(1, 0.06);
-  section->GetMasterLevel()->SetOpcodes(gains.GetRef(), TOpcodes::ETargetAll);
+  Level()->SetOpcodes(gains.GetRef(), TOpcodes::ETargetAll);
   DitherOpcodes dither;
   dither.SetParameter(3, 1.0);
-  section->GetDither()->SetOpcodes(dither.GetRef(), TOpcodes::ETargetMarked);
+  Dither()->SetOpcodes(dither.GetRef(), TOpcodes::ETargetMarked);
   TResamplerOpcodes rate;
   rate.SetParameter(0, 48000);
-  section->GetResampler()->Dispatch(EOpSetBypass, nullptr, 0);
-  section->GetResampler()->SetOpcodes(rate.GetRef(), 0);
+  Fixed(2)->Dispatch(EOpSetBypass, nullptr, 0);
+  Fixed(2)->SetOpcodes(rate.GetRef(), 0);
 
   TMasterVolumeOpcodes readGains;
   DitherOpcodes readDither;
@@ -769,15 +800,16 @@ TEST_F(TMasterSectionTest, ObservedElementsSyncTheSectionFromAnyThread)
   std::thread worker(
       [&]
       {
-        section->GetMasterLevel()->Dispatch(EOpReadParameters, readGains.GetRef(), TOpcodes::ETargetValid);
-        section->GetDither()->Dispatch(EOpReadParameters, readDither.GetRef(), TOpcodes::ETargetValid);
-        section->GetResampler()->Dispatch(EOpReadParameters, readRate.GetRef(), TOpcodes::ETargetValid);
+        Level()->Dispatch(EOpReadParameters, readGains.GetRef(), TOpcodes::ETargetValid);
+        Dither()->Dispatch(EOpReadParameters, readDither.GetRef(), TOpcodes::ETargetValid);
+        Fixed(2)->Dispatch(EOpReadParameters, readRate.GetRef(), TOpcodes::ETargetValid);
       });
   worker.join();
   EXPECT_FLOAT_EQ(0.25f, section->GetGain(0));
   EXPECT_FLOAT_EQ(0.75f, section->GetGain(1));
   EXPECT_EQ(6, section->GetMixMode());
-  EXPECT_TRUE(section->IsInternalDitherOn());
+  section->SetMonitorSlot(4, true);
+  EXPECT_EQ(Dither(), section->GetMonitoredPlugin()) << "the internal dither is on";
   EXPECT_EQ(EResamplingChosen, section->GetResampling());
   // The asker's blocks are filled from the elements.
   float filled[2] = {0.0f, 0.0f};
@@ -814,7 +846,7 @@ TEST_F(TMasterSectionTest, ProcessingStartAndStopRequestTheMeterTimerOnTheMainTh
 TEST_F(TMasterSectionTest, DitherEditorGivesTheObserverPlaceBack)
 {
   Build();
-  TPlugin* dither = section->GetDither();
+  TPlugin* dither = Dither();
   EXPECT_EQ(section.get(), dither->observer.data());
   {
     TPluginUi editor(dither->ref);
@@ -832,19 +864,19 @@ TEST_F(TMasterSectionTest, InternalDitherSwitchKeepsTheDitherSettingsAndFeedsThe
   settings.SetParameter(0, 20);
   settings.SetParameter(1, 0);
   settings.SetParameter(2, 1);
-  section->GetDither()->SetOpcodes(settings.GetRef(), TOpcodes::ETargetMarked);
+  Dither()->SetOpcodes(settings.GetRef(), TOpcodes::ETargetMarked);
   section->SetMonitorSlot(4, true);
   // Off, the fifth slot has nothing to meter.
-  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
-  section->SetInternalDither(true);
+  EXPECT_EQ(Level(), section->GetMonitoredPlugin());
+  SwitchDither(true);
   section->SetMonitorSlot(4, true);
-  EXPECT_EQ(section->GetDither(), section->GetMonitoredPlugin());
+  EXPECT_EQ(Dither(), section->GetMonitoredPlugin());
   DitherOpcodes read;
-  section->GetDither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
+  Dither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
   EXPECT_EQ((std::vector<int>{20, 0, 1, 1}),
             std::vector<int>(std::begin(read.values), std::end(read.values)));
-  section->SetInternalDither(false);
-  section->GetDither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
+  SwitchDither(false);
+  Dither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
   EXPECT_EQ((std::vector<int>{20, 0, 1, 0}),
             std::vector<int>(std::begin(read.values), std::end(read.values)));
 }
@@ -912,7 +944,7 @@ TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
   TRecordingBuilder builder;
   for (auto const& c : cases)
   {
-    section->SetInternalDither(c.dither);
+    SwitchDither(c.dither);
     TThreadUniqueId id;
     // No queue built: -1 and id 0.
     EXPECT_EQ(-1, section->LaunchRenderQueue(builder, c.flags, 2, &id, false));
@@ -921,7 +953,7 @@ TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
     EXPECT_EQ(2, builder.extra);
   }
   // The resampler of a render converts only to a chosen rate.
-  section->SetInternalDither(false);
+  SwitchDither(false);
   section->LaunchRenderQueue(builder, 0, 0, nullptr, false);
   EXPECT_EQ(0, builder.resamplerRate);
   EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 2, 3}), builder.locations);

@@ -102,12 +102,10 @@ TEST_F(PluginSettingCache, UpdatesSetTheChangedFlagOnlyWhenSomethingChanged)
   QByteArray geometry;
   bool shaded = true;
   EXPECT_FALSE(FindPluginPlacement(known, &geometry, &shaded));
-  EXPECT_FALSE(PluginPlacementsChanged());
-  EXPECT_FALSE(SavePluginPlacements());
+  EXPECT_FALSE(SavePluginPlacements()) << "nothing changed: nothing written";
   EXPECT_FALSE(QFile::exists(GetPluginPlacementsFile().qString()));
 
   UpdatePluginPlacement(known, "one", false);
-  EXPECT_TRUE(PluginPlacementsChanged());
   ASSERT_TRUE(SavePluginPlacements());
   EXPECT_TRUE(QFile::exists(GetPluginPlacementsFile().qString()));
 
@@ -116,9 +114,9 @@ TEST_F(PluginSettingCache, UpdatesSetTheChangedFlagOnlyWhenSomethingChanged)
   EXPECT_EQ(geometry, QByteArray("one"));
   EXPECT_FALSE(shaded);
   UpdatePluginPlacement(known, "one", false);
-  EXPECT_FALSE(PluginPlacementsChanged());
+  EXPECT_FALSE(SavePluginPlacements()) << "the same placement changes nothing";
   UpdatePluginPlacement(known, "one", true);
-  EXPECT_TRUE(PluginPlacementsChanged());
+  EXPECT_TRUE(SavePluginPlacements());
   UpdatePluginPlacement(other, "two", false);
   EXPECT_EQ(GetPluginPlacements()->count, 2);
   ASSERT_TRUE(FindPluginPlacement(known, &geometry, &shaded));

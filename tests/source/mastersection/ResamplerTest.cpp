@@ -192,7 +192,6 @@ TEST(ResamplerElement, TargetRateFollowsTheBlockTheConnectionAndTheQueue)
     f.handle->Dispatch(EOpSetContext, context);
     ASSERT_EQ(f.chain.Open(44100, 2), 0);
     EXPECT_EQ(f.handle->Dispatch(EOpGetOutputRate), c.expected) << c.value << " " << c.queueKind;
-    EXPECT_EQ(f.element->HasResampler(), c.expected != 44100);
     EXPECT_EQ(f.handle->Dispatch(EOpGetDelay), 0);
   }
   TConnectionRate silent(0);
@@ -205,7 +204,6 @@ TEST(ResamplerElement, EqualRatesPassBlocksUnchanged)
 {
   TResamplerFixture f(44100);
   ASSERT_EQ(f.chain.Open(44100, 2), 0);
-  EXPECT_FALSE(f.element->HasResampler());
   EXPECT_EQ(f.element->GetRateRatio(), 1.0);
   TChannels const in{{0.5f, -0.25f, 1.0f}, {0.125f, 0.75f, -1.0f}};
   f.chain.Run(in);
@@ -216,7 +214,7 @@ TEST(ResamplerElement, ParameterChangesRearrangeOnlyWhenTheyMatter)
 {
   TResamplerFixture f(48000, 2, 1);
   ASSERT_EQ(f.chain.Open(44100, 2), 0);
-  ASSERT_TRUE(f.element->HasResampler());
+  ASSERT_NE(f.element->GetRateRatio(), 1.0);
   auto rearrangements = [&f]
   { return std::count(f.chain.calls.begin(), f.chain.calls.end(), int(EQueueRearrange)); };
   struct Case

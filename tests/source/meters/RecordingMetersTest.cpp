@@ -89,12 +89,11 @@ TEST(RecordingMeters, TheRecorderFeedsTheLevelOfTheInputWhileMonitoringAndRecord
       ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() == frames; }));
     }
     EXPECT_EQ(manager.GetFormat().m_sampleRate, kRate) << monitorOnly;
-    EXPECT_EQ(manager.GetBlockLength(), 2400) << monitorOnly;
     manager.Tick(50);
     manager.Tick(50);
     {
       QMutexLocker const paint(&meter.GetPaintMutex());
-      TLevelMeterState const& state = meter.GetLiveState();
+      TLevelMeterState const& state = meter.GetShownState();
       ASSERT_EQ(state.channelCount, 2);
       for (int c = 0; c < 2; ++c)
       {

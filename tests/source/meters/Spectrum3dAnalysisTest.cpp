@@ -156,7 +156,9 @@ TEST(Spectrum3dAnalysis, SilenceIsFlatAShortRangeRepeatsAndAnEmptyRangeIsRefused
     {
       for (int s = 1; s < 60; ++s)
         for (int band = 0; band < a.analysis.bandCount; ++band)
-          ASSERT_EQ(a.analysis.LinearHeight(s, band), a.analysis.LinearHeight(0, band)) << c.frames;
+          ASSERT_EQ(a.analysis.linearHeights[size_t(s * a.analysis.bandCount + band)],
+                    a.analysis.linearHeights[size_t(band)])
+              << c.frames;
     }
   }
 

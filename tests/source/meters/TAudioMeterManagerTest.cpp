@@ -95,7 +95,6 @@ TEST(MeterManager, TheBlockIsATwentiethRoundedUpTo16Frames)
 
 TEST_F(MeterManagerTest, OneCallCutsWholeBlocksAndKeepsTheRestForTheEnd)
 {
-  EXPECT_EQ(m_manager.GetBlockLength(), 2208);
   TRamp const ramp(5000);
   m_manager.FeedSamples(ramp.rows.data(), 0, 5000, 3, 700);
   ASSERT_EQ(m_meter.calls.size(), 2u);
@@ -104,7 +103,6 @@ TEST_F(MeterManagerTest, OneCallCutsWholeBlocksAndKeepsTheRestForTheEnd)
   EXPECT_EQ(m_meter.calls[1].count, 2208);
   EXPECT_FLOAT_EQ(m_meter.calls[1].first[0], 2208.0f);
   EXPECT_FLOAT_EQ(m_meter.calls[1].first[1], 102208.0f);
-  EXPECT_EQ(m_manager.GetBlockFill(), 584);
   m_manager.FeedSamples(nullptr, 0, 0, 3, 0);
   ASSERT_EQ(m_meter.calls.size(), 4u);
   EXPECT_EQ(m_meter.calls[2].count, 584);
@@ -121,9 +119,9 @@ TEST_F(MeterManagerTest, ABlockSpansCallsAndTheNextTakesTheSecondCallsPosition)
   m_manager.FeedSamples(ramp.rows.data(), 1000, 1500, 3, 1000);
   ASSERT_EQ(m_meter.calls.size(), 1u);
   EXPECT_EQ(m_meter.calls[0].position, 0);
-  EXPECT_EQ(m_manager.GetBlockFill(), 292);
   m_manager.FeedSamples(nullptr, 0, 0, 3, 0);
   ASSERT_EQ(m_meter.calls.size(), 3u);
+  EXPECT_EQ(m_meter.calls[1].count, 292);
   EXPECT_EQ(m_meter.calls[1].position, 1000);
   EXPECT_FLOAT_EQ(m_meter.calls[1].first[0], 2208.0f) << "the frames follow on without a gap";
 }
@@ -151,28 +149,46 @@ TEST_F(MeterManagerTest, TheMaskChoosesTheChannelsAndTheLastOneFillsTheRest)
 
 TEST_F(MeterManagerTest, ARestartOfTheMeteredStreamEmptiesTheBlockAndResetsTheMeters)
 {
-  TRamp const ramp(1000);
+  TRamp const ramp(2400);
   m_manager.FeedSamples(ramp.rows.data(), 0, 1000, 3, 0);
   int const resets = m_meter.resets;
   TSamplePattern const mono = Float(1, 48000);
   m_manager.StartFeeding(&mono, TAudioMeterManager::EStreamPlayback, true, 0);
   EXPECT_EQ(m_meter.resets, resets) << "another stream changes nothing";
-  EXPECT_EQ(m_manager.GetBlockFill(), 1000);
   EXPECT_EQ(m_manager.GetFormat().m_channelCount, 2);
+  m_manager.FeedSamples(ramp.rows.data(), 0, 1208, 3, 1000);
+  ASSERT_EQ(m_meter.calls.size(), 1u) << "the 1000 frames fed before are kept";
+  EXPECT_EQ(m_meter.calls[0].count, 2208);
+  EXPECT_EQ(m_meter.calls[0].position, 0);
 
+  m_manager.FeedSamples(ramp.rows.data(), 0, 1000, 3, 0);
   TSamplePattern const same = Float(2, 44100);
   m_manager.StartFeeding(&same, TAudioMeterManager::EStreamRecording, true, 0);
   EXPECT_EQ(m_meter.resets, resets + 1);
-  EXPECT_EQ(m_manager.GetBlockFill(), 0);
   EXPECT_FALSE(m_meter.IsFormatChanged()) << "an equal format";
+  m_meter.calls.clear();
+  m_manager.FeedSamples(nullptr, 0, 0, 3, 0);
+  ASSERT_EQ(m_meter.calls.size(), 1u) << "the block was emptied: only the end";
+  EXPECT_TRUE(m_meter.calls[0].end);
+
+  // A block is the derived length for the new rate, or the explicit one.
   m_manager.StartFeeding(&mono, TAudioMeterManager::EStreamRecording, true, 0);
   EXPECT_TRUE(m_meter.IsFormatChanged());
-  EXPECT_EQ(m_manager.GetBlockLength(), 2400);
   ASSERT_EQ(m_manager.GetChannelList().size(), 1u);
   EXPECT_EQ(m_manager.GetChannelList()[0].name, QStringLiteral("M"));
+  m_meter.calls.clear();
+  m_manager.FeedSamples(ramp.rows.data(), 0, 2399, 1, 0);
+  EXPECT_TRUE(m_meter.calls.empty());
+  m_manager.FeedSamples(ramp.rows.data(), 2399, 1, 1, 2399);
+  ASSERT_EQ(m_meter.calls.size(), 1u);
+  EXPECT_EQ(m_meter.calls[0].count, 2400);
   m_manager.StartFeeding(nullptr, TAudioMeterManager::EStreamRecording, true, 512);
-  EXPECT_EQ(m_manager.GetBlockLength(), 512) << "an explicit length";
   EXPECT_EQ(m_manager.GetFormat().m_sampleRate, 48000) << "no pattern keeps the format";
+  m_meter.calls.clear();
+  m_manager.FeedSamples(ramp.rows.data(), 0, 1024, 1, 0);
+  ASSERT_EQ(m_meter.calls.size(), 2u) << "an explicit length";
+  EXPECT_EQ(m_meter.calls[1].count, 512);
+  EXPECT_EQ(m_meter.calls[1].position, 512);
 }
 
 TEST(MeterManager, KindTwoTakesTheRecordWindowsFormatAndLeavingItClosesAHiddenWindow)
@@ -195,7 +211,10 @@ TEST(MeterManager, KindTwoTakesTheRecordWindowsFormatAndLeavingItClosesAHiddenWi
     manager.SetSource(TAudioMeterManager::ESourceRecording);
     EXPECT_EQ(manager.GetActiveStream(), 2);
     EXPECT_EQ(manager.GetFormat().m_sampleRate, 96000);
-    EXPECT_EQ(manager.GetBlockLength(), 4800);
+    TRamp const ramp(4800);
+    manager.FeedSamples(ramp.rows.data(), 0, 4800, 1, 0);
+    ASSERT_EQ(meter.calls.size(), 1u);
+    EXPECT_EQ(meter.calls[0].count, 4800) << "a twentieth of the record window's rate";
     EXPECT_EQ(manager.GetDelayBlocks(), 2);
     EXPECT_EQ(meter.GetMeteredStream(), 2) << "reset with the new stream";
     EXPECT_EQ(closed, 0);
@@ -262,8 +281,7 @@ TEST(MeterManager, FeedingNeverWaitsForAManagerThatIsBusyElsewhere)
   ASSERT_TRUE(meter.inside.tryAcquire(1, 20000));
   TRamp const ramp(2208);
   manager.FeedSamples(ramp.rows.data(), 0, 2208, 3, 0);
-  EXPECT_EQ(manager.GetSkippedFeeds(), 1);
-  EXPECT_TRUE(meter.calls.empty());
+  EXPECT_TRUE(meter.calls.empty()) << "the feed was skipped";
   meter.park = false;
   meter.release.release();
   restart.join();

@@ -13,7 +13,9 @@ struct TWindowSeen
 {
   bool flushEnd;
   int64_t position;
-  float first; // channel 0's first input value
+  float first;                            // channel 0's first input value
+  float const* buffer;                    // channel 0's window buffer
+  std::vector<std::vector<float>> inputs; // every channel's window
 };
 
 class TFftBufferTest : public testing::Test
@@ -23,9 +25,16 @@ protected:
   {
     return [this](float* const* inputs, int64_t position)
     {
-      seen.push_back({inputs == nullptr, position, inputs ? inputs[0][0] : 0.0f});
+      TWindowSeen w{
+          inputs == nullptr, position, inputs ? inputs[0][0] : 0.0f, inputs ? inputs[0] : nullptr, {}};
+      int const n = buffer.GetFftSize();
       if (inputs)
-        spectra.emplace_back(buffer.GetSpectrum(0), buffer.GetSpectrum(0) + buffer.GetBinCount());
+      {
+        for (int c = 0; c < buffer.GetChannelCount(); ++c)
+          w.inputs.emplace_back(inputs[c], inputs[c] + n);
+        spectra.emplace_back(buffer.GetSpectrum(0), buffer.GetSpectrum(0) + n / 2);
+      }
+      seen.push_back(std::move(w));
     };
   }
   // Frame i of channel c holds i + 1000 c + 1 (never zero, so padding shows).
@@ -64,7 +73,6 @@ TEST_F(TFftBufferTest, TheSizeFollowsTheAnalysisRateAndNeverFallsBelowSixteen)
     buffer.Prepare(c.rate, 2, false, false);
     EXPECT_EQ(buffer.GetFftSize(), c.size) << c.rate;
     EXPECT_EQ(parameters.fftSize, c.size) << c.rate;
-    EXPECT_EQ(buffer.GetBinCount(), c.size / 2);
   }
   buffer.SetAnalysisRate(0);
   parameters.fftSize = 1000;
@@ -84,20 +92,18 @@ TEST_F(TFftBufferTest, WindowsAreReportedAtTheirFirstFrameAndTheFlushPadsTheRest
   EXPECT_EQ(seen[0].position, p);
   EXPECT_EQ(seen[1].position, p + 2048) << "the second window starts 2048 frames later";
   EXPECT_EQ(seen[1].first, 2049.0f);
-  EXPECT_EQ(buffer.GetFillPosition(), 904);
-  EXPECT_EQ(buffer.GetFrameCounter(), 2);
 
   buffer.AddSamples(nullptr, 0, 0, 0, 1, Recorder());
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_FALSE(seen[2].flushEnd);
   EXPECT_EQ(seen[2].position, p + 4096);
   EXPECT_EQ(seen[2].first, 4097.0f);
-  EXPECT_EQ(buffer.GetInput(0)[903], 5000.0f);
-  EXPECT_EQ(buffer.GetInput(0)[904], 0.0f) << "zero-padded";
-  EXPECT_EQ(buffer.GetInput(1)[2047], 0.0f);
+  EXPECT_EQ(seen[2].inputs[0][903], 5000.0f) << "the 904 frames left after two windows";
+  EXPECT_EQ(seen[2].inputs[0][904], 0.0f) << "zero-padded";
+  EXPECT_EQ(seen[2].inputs[1][903], 6000.0f);
+  EXPECT_EQ(seen[2].inputs[1][2047], 0.0f);
   EXPECT_TRUE(seen[3].flushEnd);
   EXPECT_EQ(seen[3].position, 0);
-  EXPECT_EQ(buffer.GetFrameCounter(), 3);
 
   seen.clear();
   buffer.AddSamples(nullptr, 0, 0, 0, 1, Recorder());
@@ -114,31 +120,39 @@ TEST_F(TFftBufferTest, AWindowSpanningCallsKeepsThePositionOfItsFirstFrame)
   buffer.AddSamples(pointers.data(), 1000, 2000, 1500, 1, Recorder());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].position, 500);
-  EXPECT_EQ(buffer.GetFillPosition(), 3000 - 2048);
   buffer.AddSamples(pointers.data(), 0, 0, 9999, 1, Recorder());
   EXPECT_EQ(seen.size(), 1u) << "an empty block changes nothing";
+  // 952 frames wait: 1095 more leave the window one short, the next one fills it.
+  buffer.AddSamples(pointers.data(), 0, 1095, 3500, 1, Recorder());
+  EXPECT_EQ(seen.size(), 1u);
+  buffer.AddSamples(pointers.data(), 1095, 1, 4595, 1, Recorder());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].position, 500 + 2048);
+  EXPECT_EQ(seen[1].first, 2049.0f);
 }
 
 TEST_F(TFftBufferTest, PrepareKeepsUnchangedBuffersAndRebuildsForOtherChannels)
 {
   buffer.SetAnalysisRate(24);
   buffer.Prepare(44100, 2, false, false);
-  EXPECT_EQ(buffer.GetRebuilds(), 1);
-  EXPECT_EQ(buffer.GetRegisteredTasks(), 2);
-  Ramp(1000, 2);
+  Ramp(3000, 2);
+  buffer.AddSamples(pointers.data(), 0, 2048, 0, 1, Recorder());
   buffer.AddSamples(pointers.data(), 0, 1000, 0, 1, Recorder());
-  float const* const before = buffer.GetInput(0);
+  ASSERT_EQ(seen.size(), 1u);
+  float const* const before = seen[0].buffer;
   buffer.Prepare(44100, 2, false, false);
-  EXPECT_EQ(buffer.GetRebuilds(), 1) << "same rate and channels";
-  EXPECT_EQ(buffer.GetInput(0), before);
-  EXPECT_EQ(buffer.GetFillPosition(), 0);
-  EXPECT_EQ(buffer.GetFrameCounter(), 0);
-  buffer.Prepare(44100, 2, false, true);
-  EXPECT_EQ(buffer.GetRebuilds(), 2) << "forced";
+  // The window starts empty again: the 1000 frames fed before are gone.
+  buffer.AddSamples(pointers.data(), 0, 2048, 7000, 1, Recorder());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].buffer, before) << "same rate and channels: the buffers are kept";
+  EXPECT_EQ(seen[1].position, 7000);
+  EXPECT_EQ(seen[1].first, 1.0f);
   buffer.Prepare(44100, 1, false, false);
-  EXPECT_EQ(buffer.GetRebuilds(), 3);
   EXPECT_EQ(buffer.GetChannelCount(), 1);
-  EXPECT_EQ(buffer.GetRegisteredTasks(), 1);
+  buffer.AddSamples(pointers.data(), 0, 2048, 0, 1, Recorder());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].inputs.size(), 1u);
+  EXPECT_EQ(seen[2].inputs[0][2047], 2048.0f);
 }
 
 TEST_F(TFftBufferTest, ALiveOverlapStartsWithZerosAndCarriesTheLastSamples)
@@ -149,7 +163,6 @@ TEST_F(TFftBufferTest, ALiveOverlapStartsWithZerosAndCarriesTheLastSamples)
   buffer.Prepare(44100, 1, true, false);
   int const g = GetNumSamplesInOverlap(16, 0.25f);
   ASSERT_EQ(g, 4);
-  EXPECT_EQ(buffer.GetFillPosition(), g);
   Ramp(40, 1);
   buffer.AddSamples(pointers.data(), 0, 40, 1000, 1, Recorder());
   // Windows of 16 with 12 new frames each: 12 + 12 + 12 of the 40.
@@ -159,11 +172,19 @@ TEST_F(TFftBufferTest, ALiveOverlapStartsWithZerosAndCarriesTheLastSamples)
   EXPECT_EQ(seen[1].first, 9.0f) << "the last 4 samples of the first window (frames 8..11)";
   EXPECT_EQ(seen[1].position, 1000 - g + 12);
   EXPECT_EQ(seen[2].position, 1000 - g + 24);
-  EXPECT_EQ(buffer.GetFillPosition(), g + 4);
+  // The window holds the overlap and the 4 frames left: 8 more fill it.
+  buffer.AddSamples(pointers.data(), 0, 7, 1040, 1, Recorder());
+  EXPECT_EQ(seen.size(), 3u);
+  buffer.AddSamples(pointers.data(), 7, 1, 1047, 1, Recorder());
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[3].position, 1000 - g + 36);
+  EXPECT_EQ(seen[3].first, 33.0f);
 
   seen.clear();
   buffer.Prepare(44100, 1, false, false);
-  EXPECT_EQ(buffer.GetFillPosition(), 0) << "not live: no pre-roll";
+  buffer.AddSamples(pointers.data(), 0, 16, 0, 1, Recorder());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 1.0f) << "not live: no pre-roll";
 }
 
 TEST_F(TFftBufferTest, SpectraMatchFftwScaledByGain)

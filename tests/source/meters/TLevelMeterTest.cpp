@@ -42,7 +42,7 @@ protected:
     float const* rows[2] = {left.data(), right.data()};
     m_meter.AnalyseBlock(rows, int(left.size()), 0);
   }
-  TLevelMeterState const& State() const { return m_meter.GetLiveState(); }
+  TLevelMeterState const& State() const { return m_meter.GetShownState(); }
 
   TMeterTransportHooks m_saved;
   bool m_recording = true;
@@ -108,7 +108,6 @@ TEST_F(LevelMeterTest, PeaksFallAtTheReleaseRateAndTheHoldEndsOnTheTickAfterItsT
 
 TEST_F(LevelMeterTest, ARecordingShowsOneBlockPerTickAndKeepsTheLatestTwo)
 {
-  EXPECT_EQ(m_meter.GetPendingCapacity(), 2);
   Analyse({0.1f}, {0});
   Analyse({0.2f}, {0});
   Analyse({0.4f}, {0}); // overwrites the oldest

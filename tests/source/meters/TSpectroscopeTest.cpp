@@ -133,13 +133,13 @@ TEST_F(TSpectroscopeTest, AFullScaleSineLandsInItsBandAtTheWindowsLevel)
   for (int i = 0; i < n; ++i)
     sine[size_t(i)] = float(std::sin(2 * M_PI * 1000.0 * i / 48000.0));
   Feed(sine, 0);
-  ASSERT_EQ(meter.GetPendingResults(), 1);
   meter.Animate(0);
   // The band that holds the bin nearest to 1 kHz.
+  std::vector<TBand> const bands = ExpectedBands(n, 48000);
   int const nearest = int(std::lround(1000.0 * n / 48000.0));
   int band = -1;
   for (int j = 0; j < 60; ++j)
-    if (meter.GetBandRanges()[size_t(j)][0] <= nearest && nearest <= meter.GetBandRanges()[size_t(j)][1])
+    if (bands[size_t(j)].first <= nearest && nearest <= bands[size_t(j)].last)
       band = j;
   ASSERT_GE(band, 0);
   int loudest = 0;
@@ -150,7 +150,7 @@ TEST_F(TSpectroscopeTest, AFullScaleSineLandsInItsBandAtTheWindowsLevel)
   // The level from the definition: the largest windowed DFT power over the band's bins, scaled by
   // gain * 4 / N^2 and the band's weight.
   double largest = 0;
-  for (int k = meter.GetBandRanges()[size_t(band)][0]; k <= meter.GetBandRanges()[size_t(band)][1]; ++k)
+  for (int k = bands[size_t(band)].first; k <= bands[size_t(band)].last; ++k)
   {
     double re = 0, im = 0;
     for (int i = 0; i < n; ++i)
@@ -161,7 +161,7 @@ TEST_F(TSpectroscopeTest, AFullScaleSineLandsInItsBandAtTheWindowsLevel)
     }
     largest = std::max(largest, re * re + im * im);
   }
-  double const expected = largest * 3.4291632 * 4.0 / (double(n) * n) * meter.GetBandWeights()[size_t(band)];
+  double const expected = largest * 3.4291632 * 4.0 / (double(n) * n) * bands[size_t(band)].weight;
   EXPECT_NEAR(meter.GetLevels(0)[size_t(band)], expected, expected * 1e-3);
   EXPECT_NEAR(meter.GetLevels(1)[size_t(band)], expected, expected * 1e-3);
   EXPECT_EQ(meter.GetPeaks(0)[size_t(band)], meter.GetLevels(0)[size_t(band)]);
@@ -194,21 +194,53 @@ TEST_F(TSpectroscopeTest, LevelsFallTenDecibelsASecondWhileTheTransportRests)
 
 TEST_F(TSpectroscopeTest, RecordingKeepsTheTwoNewestResultsAndAFlushAddsOne)
 {
+  // Windows of 2048 frames, each a sine of its own frequency (0: silence); a tick shows what was kept.
+  auto windows = [](std::vector<double> const& hertz)
+  {
+    std::vector<float> samples;
+    for (double f : hertz)
+      for (int i = 0; i < 2048; ++i)
+        samples.push_back(float(std::sin(2 * M_PI * f * i / 44100.0)));
+    return samples;
+  };
+  std::vector<TBand> const bands = ExpectedBands(2048, 44100);
+  auto level = [&](double hertz)
+  {
+    int const bin = int(std::lround(hertz * 2048 / 44100.0));
+    for (int j = 0; j < 60; ++j)
+      if (bands[size_t(j)].first <= bin && bin <= bands[size_t(j)].last)
+        return meter.GetLevels(0)[size_t(j)];
+    return -1.0f;
+  };
   Start(TAudioMeterManager::EStreamRecording, 44100, 2);
-  EXPECT_EQ(meter.GetRingCapacity(), 2);
-  std::vector<float> block(2048 * 3 + 100, 0.25f);
-  Feed(block, 0);
-  EXPECT_EQ(meter.GetPendingResults(), 2) << "the third overwrote the oldest";
+  Feed(windows({1000, 5000, 0}), 0);
+  meter.Animate(0);
+  EXPECT_LT(level(1000), 1e-6f) << "the third window overwrote the oldest";
+  EXPECT_GT(level(5000), 0.01f) << "the two newest are kept";
+
+  Start(TAudioMeterManager::EStreamRecording, 44100, 2);
+  std::vector<float> samples = windows({1000, 5000});
+  samples.resize(samples.size() + 100, 0.0f);
+  Feed(samples, 0);
   meter.AnalyseBlock(nullptr, 0, 0);
-  EXPECT_EQ(meter.GetPendingResults(), 2);
+  meter.Animate(0);
+  EXPECT_LT(level(1000), 1e-6f);
+  EXPECT_LT(level(5000), 1e-6f) << "the flushed partial window is the newest";
+
+  Start(TAudioMeterManager::EStreamRecording, 44100, 2);
+  Feed(windows({5000}), 0);
   meter.ClearPendingFrames();
-  EXPECT_EQ(meter.GetPendingResults(), 0);
+  meter.Animate(0);
+  EXPECT_LT(level(5000), 1e-6f) << "cleared before the tick";
   meter.TakeSnapshot();
 
   Start(TAudioMeterManager::EStreamPlayback, 44100, 2);
-  EXPECT_EQ(meter.GetRingCapacity(), 1);
-  Feed(block, 0);
-  EXPECT_EQ(meter.GetPendingResults(), 1);
+  Feed(windows({5000, 0}), 0);
+  meter.Animate(0);
+  EXPECT_LT(level(5000), 1e-6f) << "playback keeps only the newest";
+  Feed(windows({5000}), 0);
+  meter.Animate(0);
+  EXPECT_GT(level(5000), 0.01f);
 }
 
 TEST_F(TSpectroscopeTest, ABrokenWindowShowsSilenceAndTheNextIsClean)

@@ -209,7 +209,7 @@ TEST_F(MetaNormalizerTest, JobThatDoesNotEndChangesNothing)
   TMasterSection* const saved = g_masterSection;
   auto section = std::make_unique<TMasterSection>();
   g_masterSection = section.get();
-  section->SetChannelLayout(2, 3);
+  section->SetFormat(section->GetOutputRate(), 2, 3);
   for (int stopAfter : {1, -1})
   {
     SCOPED_TRACE(stopAfter);
@@ -287,7 +287,7 @@ TEST_F(MetaNormalizerTest, PassesFollowTheActiveStages)
   TMasterSection* const saved = g_masterSection;
   auto section = std::make_unique<TMasterSection>();
   g_masterSection = section.get();
-  section->SetChannelLayout(2, 3);
+  section->SetFormat(section->GetOutputRate(), 2, 3);
   struct TCase
   {
     bool clip, montage, master;
@@ -426,7 +426,7 @@ TEST(MetaNormalizerReport, GainChangeLines)
 TEST(MetaNormalizerMasterStage, SetsTheMasterGain)
 {
   TMasterSection section;
-  section.SetChannelLayout(2, 3);
+  section.SetFormat(section.GetOutputRate(), 2, 3);
   struct TCase
   {
     int mode, pk;

@@ -149,7 +149,7 @@ protected:
     // render passes through it.
     section = StartRenderMasterSection(*this);
     ASSERT_TRUE(section);
-    ASSERT_NE(nullptr, section->GetMasterLevel());
+    ASSERT_NE(nullptr, section->GetPlaybackQueue()->FindByLocation(3));
 
     source = dir.filePath("src.wav");
     ASSERT_EQ(0, MakeTwoTones(source, 48000, 2));
@@ -968,7 +968,7 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
         message.outputFile && QFile::copy(message.outputFile->GetFileName().qString(), s_placedCopy);
   };
   SetMainThreadMessageHandlers(handlers);
-  section->SetAllGains(0.5f);
+  section->SetGain(-1, 0.5f);
   struct
   {
     frame_t first, last;
@@ -1019,7 +1019,7 @@ TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFil
     }
     EXPECT_EQ(0, wrong) << "worst difference " << worst;
   }
-  section->SetAllGains(1.0f);
+  section->SetGain(-1, 1.0f);
 }
 
 namespace
@@ -1045,7 +1045,7 @@ std::vector<float> DocumentFrames(TWave& document, frame_t first, int frames)
 TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneUndoStep)
 {
   SetMainThreadMessageHandlers(PlacingRenderEnds());
-  section->SetAllGains(0.5f);
+  section->SetGain(-1, 0.5f);
   frame_t const length = wave->GetLength();
   frame_t const first = 20000;
   frame_t const last = 59999;
@@ -1055,7 +1055,7 @@ TEST_F(RenderAudioFileTest, MasterSectionRenderInPlaceReplacesTheSelectionAsOneU
 
   RenderFromMasterSection(*wave, 3);
   ASSERT_TRUE(AwaitRenderEnd([&] { return wave->GetProcessingCount() == 0; }));
-  section->SetAllGains(1.0f);
+  section->SetGain(-1, 1.0f);
   EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   EXPECT_TRUE(wave->IsChanged());
   EXPECT_EQ(length, wave->GetLength());
@@ -1109,7 +1109,7 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
   }
   frame_t const length = wave->GetLength();
   std::vector<float> const original = DocumentFrames(*wave, 0, int(length));
-  section->SetAllGains(0.5f);
+  section->SetGain(-1, 0.5f);
   TRenderSettings s = settings;
   s.rangeKind = TRenderSettings::ERangeRegions;
   s.regionKind = EMarkerRegionStart;
@@ -1118,7 +1118,7 @@ TEST_F(RenderAudioFileTest, RegionsRenderedInPlaceAreOneUndoStepForAllOfThem)
   ASSERT_TRUE(RenderToEnd([&](TRenderCallContext& context)
                           { return RenderAudioFile(context, *wave, s) == 0; },
                           [&] { return wave->GetProcessingCount() == 0; }));
-  section->SetAllGains(1.0f);
+  section->SetGain(-1, 1.0f);
   EXPECT_TRUE(s_end.success) << s_messages.join(" | ").toStdString();
   EXPECT_EQ(length, wave->GetLength());
   ASSERT_EQ(1, wave->GetUndoList().GetCount());
@@ -1184,7 +1184,7 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
   std::vector<float> const original = DocumentFrames(*wave8, 0, int(length));
 
   section->SetResampling(EResamplingChosen, 44100);
-  section->SetAllGains(0.5f);
+  section->SetGain(-1, 0.5f);
   frame_t const first = 10000;
   frame_t const last = 11999;
   TRenderSettings s = settings;
@@ -1228,7 +1228,7 @@ TEST_F(RenderAudioFileTest, InPlaceThroughTheResamplerKeepsTheDocumentsRate)
   s.fileTitle = QStringLiteral("resampled");
   s.formats.single.m_matchSampleRate = true;
   render(s);
-  section->SetAllGains(1.0f);
+  section->SetGain(-1, 1.0f);
   section->SetResampling(EResamplingOff, 0);
   QString const out = dir.filePath("resampled.wav");
   EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);

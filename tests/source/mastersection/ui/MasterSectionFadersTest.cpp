@@ -12,12 +12,14 @@
 #include "tests/source/app/TRecordingRemoteDevice.h"
 
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TModernStyle.h"
 #include "platform/ambrel/TPopupText.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/base/LevelUnits.h"
 #include "source/mastersection/TMasterSection.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -93,15 +95,16 @@ TEST(MasterSectionFaderScale, TableRoundTripsEveryPosition)
   }
 }
 
-// The candidates in the order the rows take them: 0 dB, then each whole step's levels from +24 dB
-// down to -144 dB, then the fine steps down to -36 dB, each level once where it first comes.
-TEST(MasterSectionFaderScale, TickCandidatesComeCoarseFirstAndOnce)
+// The levels take their rows in this order: 0 dB, then each whole step's levels from +24 dB down to
+// -144 dB, then the fine steps down to -36 dB, each level once where it first comes; a level whose
+// row lies within half the tick spacing of a taken row, or too near an end, gets none.
+TEST(MasterSectionFaderScale, TicksComeCoarseFirstAndOnce)
 {
-  std::vector<int> expected{0};
-  auto add = [&expected](int c)
+  std::vector<int> order{0};
+  auto add = [&order](int c)
   {
-    if (std::find(expected.begin(), expected.end(), c) == expected.end())
-      expected.push_back(c);
+    if (std::find(order.begin(), order.end(), c) == order.end())
+      order.push_back(c);
   };
   for (int step : {2400, 1200, 600, 300, 200, 100})
     for (int c = 2400; c >= -14400; c -= step)
@@ -109,20 +112,40 @@ TEST(MasterSectionFaderScale, TickCandidatesComeCoarseFirstAndOnce)
   for (int step : {50, 25, 10, 5})
     for (int c = 2400; c >= -3600; c -= step)
       add(c);
-  EXPECT_EQ(expected, TLevelSliderHost::Instance().TickCandidates());
+  int const half = (TCommonFontSet::Height(0, 0) + 4) / 2;
+  TLevelSliderHost& host = TLevelSliderHost::Instance();
+  for (int height : {150, 260, 700})
+  {
+    int const travel = height - 24;
+    int const margin = (height - travel) / 2;
+    std::vector<int> expected(size_t(height), kNoTick);
+    for (int c : order)
+    {
+      int const row = FaderRowOfDb(travel, margin, c / 100.0);
+      int const edge = std::max(margin, half - 4);
+      if (c < -9600 || c > 1000 || row < edge || row > height - edge - 1)
+        continue;
+      bool taken = false;
+      for (int r = std::max(0, row - half); r <= std::min(height - 1, row + half); ++r)
+        taken = taken || expected[size_t(r)] != kNoTick;
+      if (!taken)
+        expected[size_t(row)] = c;
+    }
+    host.LayoutTicks(height, travel);
+    EXPECT_EQ(expected, host.TickRows()) << height;
+  }
 }
 
 TEST(MasterSectionFaderScale, TicksKeepTheirDistanceAndZeroComesFirst)
 {
   TLevelSliderHost& host = TLevelSliderHost::Instance();
-  ASSERT_EQ(0, host.TickCandidates().front());
   for (int height : {120, 233, 400, 900})
   {
     int const travel = height - 20;
     host.LayoutTicks(height, travel);
     std::vector<int> const& rows = host.TickRows();
     ASSERT_EQ(size_t(height), rows.size());
-    int const half = host.TickSpacing() / 2;
+    int const half = (TCommonFontSet::Height(0, 0) + 4) / 2;
     int const margin = (height - travel) / 2;
     EXPECT_EQ(0, rows[size_t(FaderRowOfDb(travel, margin, 0.0))]) << height;
     int last = -1;
@@ -236,11 +259,17 @@ TEST_F(MasterSectionStrip, ShowsTheModelAndItsColour)
   // Filling the strip did not move the model.
   EXPECT_EQ(0.5f, g_masterSection->GetGain(0));
 
-  g_masterSection->SetChannelLayout(6, 0x654210);
+  g_masterSection->SetFormat(g_masterSection->GetOutputRate(), 6, 0x654210);
   left.UpdateFromMasterSection();
   EXPECT_EQ(TChannel::kWideWidth, left.Fader()->maximumWidth());
-  EXPECT_EQ(QString::fromLatin1(ChannelName(6, 0, g_masterSection->GetChannelType(0)).toLatin1()),
-            left.Fader()->LabelText());
+  // The fader draws the channel's name: removing it changes the picture, setting it again restores it.
+  QString const name = QString::fromLatin1(ChannelName(6, 0, g_masterSection->GetChannelType(0)).toLatin1());
+  ASSERT_FALSE(name.isEmpty());
+  QImage const shown = left.Fader()->grab().toImage();
+  left.Fader()->SetLabelText(QString());
+  EXPECT_NE(shown, left.Fader()->grab().toImage());
+  left.Fader()->SetLabelText(name);
+  EXPECT_EQ(shown, left.Fader()->grab().toImage());
 }
 
 TEST_F(MasterSectionStrip, KeysAndMouseSetTheGain)

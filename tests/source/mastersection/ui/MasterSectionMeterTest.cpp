@@ -101,7 +101,7 @@ public:
         nullptr, nullptr, QString());
     ASSERT_NE(nullptr, section->InsertSlotPlugin(0, ref, true, false, false, 0));
     section->SetMonitorSlot(0, true);
-    ASSERT_EQ(section->GetSlotHandle(0), section->GetMonitoredPlugin());
+    ASSERT_EQ(section->GetSlotPlugin(0), section->GetMonitoredPlugin());
   }
 
   ChannelMetering::TChannelLevels Levels(int channel) const { return section->GetChannelLevels(channel); }
@@ -205,7 +205,7 @@ TEST_F(MasterSectionMetering, EdgeReadingsFromTheElement)
 
 TEST_F(MasterSectionMetering, OneChannelShowsTheFirstOnTheSecond)
 {
-  section->SetChannelLayout(1, 0x2);
+  section->SetFormat(section->GetOutputRate(), 1, 0x2);
   ASSERT_EQ(1, section->GetChannelCount());
   script.readings = {{1, {0.6f, 0.1f}}};
   StepMetering(*section);
@@ -226,27 +226,21 @@ TEST_F(MasterSectionMetering, TheStripsMeterShowsTheChannelsLevels)
   EXPECT_TRUE(meter->testAttribute(Qt::WA_NoSystemBackground));
   EXPECT_EQ(0, meter->ChannelIndex());
   EXPECT_EQ(1, right.strip.Meter()->ChannelIndex());
-  // The fader's layout reached the meter.
-  EXPECT_EQ(300, meter->FaderHeight());
-  EXPECT_GT(meter->FaderTravel(), 0);
-  EXPECT_LE(meter->FaderTravel(), 300);
-
+  // The fader's layout reached the meter: it draws a bar, in a groove of the fader's travel.
   StepMetering(*section);
   left.strip.UpdateMeter();
   right.strip.UpdateMeter();
-  EXPECT_EQ(0.5f, meter->DisplayedLevel());
-  EXPECT_EQ(0.5f, meter->HeldPeak());
-  EXPECT_EQ(1.0f, right.strip.Meter()->DisplayedLevel());
-  int const repaints = meter->LevelRepaints();
-  // The same levels again ask for no repaint.
-  left.strip.UpdateMeter();
-  EXPECT_EQ(repaints, meter->LevelRepaints());
+  ASSERT_NE(-1, meter->BarTop());
+  // Silence lies at the bottom of the travel, the top of the scale at its top.
+  int const travel = meter->RowOfLevel(0.0f) - meter->RowOfLevel(1e6f);
+  EXPECT_GT(travel, 0);
+  EXPECT_LE(travel, 300);
+  EXPECT_EQ(meter->RowOfLevel(0.5f), meter->BarTop());
+  EXPECT_EQ(meter->RowOfLevel(0.5f), meter->HoldRow());
+  EXPECT_EQ(right.strip.Meter()->RowOfLevel(1.0f), right.strip.Meter()->BarTop());
   StepMetering(*section);
   left.strip.UpdateMeter();
-  EXPECT_EQ(repaints + 1, meter->LevelRepaints());
-  EXPECT_EQ(Levels(0).displayed, meter->DisplayedLevel());
   // The bar starts at the displayed level's row on the fader scale, the hold line at the peak's.
-  int const travel = meter->FaderTravel();
   int const offset = (300 - travel) / 2;
   EXPECT_EQ(FaderRowOfDb(travel, offset, GainToDb(Levels(0).displayed, -96.0)), meter->BarTop());
   EXPECT_EQ(FaderRowOfDb(travel, offset, GainToDb(0.5, -96.0)), meter->HoldRow());
@@ -256,10 +250,13 @@ TEST_F(MasterSectionMetering, TheStripsMeterShowsTheChannelsLevels)
             right.strip.Meter()->BarTop());
 
   // The channel's name goes on the meter as on the fader.
-  section->SetChannelLayout(6, 0x654210);
+  section->SetFormat(section->GetOutputRate(), 6, 0x654210);
   left.strip.UpdateFromMasterSection();
-  EXPECT_FALSE(meter->LabelText().isEmpty());
-  EXPECT_EQ(left.strip.Fader()->LabelText(), meter->LabelText());
+  QImage const shown = meter->grab().toImage();
+  meter->SetLabelText(QString());
+  EXPECT_NE(shown, meter->grab().toImage()) << "a label is drawn";
+  meter->SetLabelText(QString::fromLatin1(ChannelName(6, 0, section->GetChannelType(0)).toLatin1()));
+  EXPECT_EQ(shown, meter->grab().toImage()) << "the channel's name, as on the fader";
 }
 
 TEST(MasterSectionMeter, BarAndHoldLineOnTheFaderScale)
@@ -287,9 +284,6 @@ TEST(MasterSectionMeter, BarAndHoldLineOnTheFaderScale)
   EXPECT_EQ(offset + 280, meter.HoldRow());
   meter.SetLevels(std::numeric_limits<float>::quiet_NaN(), 0.0f);
   EXPECT_EQ(offset + 280, meter.BarTop());
-  int const repaints = meter.LevelRepaints();
-  meter.SetLevels(std::numeric_limits<float>::quiet_NaN(), 0.0f);
-  EXPECT_EQ(repaints, meter.LevelRepaints());
 
   // The groove image: over colour above the 0 dB row, the gradient below it.
   QImage const image = meter.GrooveImage().toImage();

@@ -176,8 +176,8 @@ TEST_F(MasterSectionPanelPlayback, LevelerSoloedAndBypassedThenTheFaderScalesWha
   QCoreApplication::processEvents();
 
   ASSERT_TRUE(m_window->GetActionRegistry().TriggerAction("ActMsCurrSlotSolo"));
-  EXPECT_EQ(0, g_masterSection->GetSoloSlot());
-  TSlot* const row = Frame().EffectRows()[0];
+  EXPECT_TRUE(g_masterSection->IsSoloSlot(0));
+  TSlot* const row = Frame().RowOfSlot(0);
   row->_UpdateControls();
   ASSERT_NE(nullptr, row->findChild<QToolButton*>("BypassButton"));
   ASSERT_TRUE(row->findChild<QToolButton*>("BypassButton")->isEnabled());

@@ -141,16 +141,20 @@ public:
   std::vector<int> VisibleRows() const
   {
     std::vector<int> rows;
-    for (int i = 0; i < Frame().EffectRows().size(); ++i)
-      if (Frame().EffectRows()[i]->isVisibleTo(&Frame()))
+    for (int i = 0; i < TMasterSection::kEffectSlots; ++i)
+      if (Frame().RowOfSlot(i)->isVisibleTo(&Frame()))
         rows.push_back(i);
     return rows;
   }
   int Placeholder() const
   {
     int found = -1;
-    for (int i = 0; i < Frame().EffectRows().size(); ++i)
-      if (Frame().EffectRows()[i]->DisplayState() == 2)
+    for (int i = 0; i < TMasterSection::kEffectSlots; ++i)
+      // The placeholder row offers only its add button.
+      if (Frame()
+              .RowOfSlot(i)
+              ->findChild<QAbstractButton*>("OptionsButton")
+              ->isVisibleTo(Frame().RowOfSlot(i)))
         found = found == -1 ? i : -2;
     return found;
   }
@@ -182,9 +186,12 @@ TEST_F(MasterSectionPanel, FormHasNineItemsAndOnlyTheMasterPaneStretches)
 
 TEST_F(MasterSectionPanel, RowsGrowWithTheUsedSlotsAndThePlaceholderFollows)
 {
-  ASSERT_EQ(4, Frame().EffectRows().size());
+  int rows = 0;
+  for (TSlot const* row : Frame().findChildren<TSlot*>())
+    rows += row->objectName().startsWith(QLatin1String("m_effectSlot")) ? 1 : 0;
+  ASSERT_EQ(4, rows);
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(i, Frame().EffectRows()[i]->Index());
+    EXPECT_EQ(i, Frame().RowOfSlot(i)->Index());
   EXPECT_EQ(4, Frame().ResamplingRow()->Index());
   Refresh();
   EXPECT_EQ((std::vector<int>{0, 1, 2}), VisibleRows());
@@ -228,7 +235,7 @@ TEST_F(MasterSectionPanel, FocusIsClampedWithAWarningAndTheCurrentSlotFollowsAPl
               !g_warnings.isEmpty() && g_warnings[0].startsWith("Wrong slot index (_SetFocusedSlot)"))
         << c.asked;
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(i == c.focused, Frame().EffectRows()[i]->IsFocused());
+      EXPECT_EQ(i == c.focused, Frame().RowOfSlot(i)->IsFocused());
     EXPECT_EQ(c.focused == 4, Frame().ResamplingRow()->IsFocused());
     EXPECT_EQ(c.focused, Frame().GetCurrentSlot());
   }
@@ -269,20 +276,20 @@ TEST_F(MasterSectionPanel, TicksMeterTheMonitoredElementAndBlinkTheMixButton)
   script.readings = {{0.5f, 0.25f}, {0.1f, 0.25f}};
   Frame().DisplayNotification(TFrame::kTickRate);
   EXPECT_TRUE(script.counts.empty());
-  int const blink = Frame().BlinkCounter();
-  Frame().DisplayNotification(0);
-  EXPECT_EQ(blink, Frame().BlinkCounter());
 
   Frame()._SetTimer(true);
-  ASSERT_TRUE(Frame().IsMetering());
+  Frame().DisplayNotification(0);
+  EXPECT_TRUE(script.counts.empty());
   Frame().DisplayNotification(TFrame::kTickRate);
   EXPECT_EQ(std::vector<int>{8}, script.counts);
   EXPECT_EQ(0.5f, section->GetChannelLevels(0).displayed);
   EXPECT_EQ(PeakText(0.5f), Frame().Channels()[0]->PeakLabel()->text());
-  EXPECT_EQ(0.5f, Frame().Channels()[0]->Meter()->DisplayedLevel());
+  TMeter const* const meter = Frame().Channels()[0]->Meter();
+  ASSERT_NE(-1, meter->BarTop());
+  EXPECT_EQ(meter->RowOfLevel(0.5f), meter->BarTop());
   Frame().DisplayNotification(TFrame::kTickRate);
   EXPECT_FLOAT_EQ(0.7f * 0.5f + 0.3f * 0.1f, section->GetChannelLevels(0).displayed);
-  EXPECT_FLOAT_EQ(0.7f * 0.5f + 0.3f * 0.1f, Frame().Channels()[0]->Meter()->DisplayedLevel());
+  EXPECT_EQ(meter->RowOfLevel(0.7f * 0.5f + 0.3f * 0.1f), meter->BarTop());
   EXPECT_EQ(0.5f, section->GetChannelLevels(0).held);
   // The hold: 50 ticks, then 10 % of the way to the displayed level per tick.
   for (int tick = 2; tick <= 50; ++tick)
@@ -298,9 +305,11 @@ TEST_F(MasterSectionPanel, TicksMeterTheMonitoredElementAndBlinkTheMixButton)
   EXPECT_EQ(PeakText(0.0f), Frame().Channels()[0]->PeakLabel()->text());
 
   Frame()._SetTimer(false);
-  EXPECT_FALSE(Frame().IsMetering());
   EXPECT_EQ(0.0f, section->GetChannelLevels(0).displayed);
-  EXPECT_EQ(0.0f, Frame().Channels()[0]->Meter()->DisplayedLevel());
+  EXPECT_EQ(meter->RowOfLevel(0.0f), meter->BarTop());
+  std::vector<int> const counts = script.counts;
+  Frame().DisplayNotification(TFrame::kTickRate);
+  EXPECT_EQ(counts, script.counts) << "no metering without the timer";
 
   // With a mix mode the button is lit 6 ticks of every 14.
   section->SetMixMode(1);
@@ -432,7 +441,7 @@ TEST_F(MasterSectionPanel, MixModesFollowTheChannelCount)
   };
   for (TCase const& c : cases)
   {
-    section->SetChannelLayout(c.channels, c.layout);
+    section->SetFormat(section->GetOutputRate(), c.channels, c.layout);
     Frame()._ChannelChange(false);
     ASSERT_EQ(c.channels, section->GetChannelCount());
     EXPECT_EQ(c.sliderSpacing, Form().m_sliderLayout->spacing()) << c.channels;
@@ -528,12 +537,14 @@ TEST_F(MasterSectionPanel, CurrentSlotAndBypassAllActions)
   // Solo on the focused slot; on the resampling row it does nothing.
   Frame()._SetFocusedSlot(2);
   Registry().TriggerAction("ActMsCurrSlotSolo");
-  EXPECT_EQ(2, section->GetSoloSlot());
+  EXPECT_TRUE(section->IsSoloSlot(2));
   Registry().TriggerAction("ActMsCurrSlotSolo");
-  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_FALSE(section->IsSoloSlot(0) || section->IsSoloSlot(1) || section->IsSoloSlot(2) ||
+               section->IsSoloSlot(3));
   Frame()._SetFocusedSlot(4);
   Registry().TriggerAction("ActMsCurrSlotSolo");
-  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_FALSE(section->IsSoloSlot(0) || section->IsSoloSlot(1) || section->IsSoloSlot(2) ||
+               section->IsSoloSlot(3));
   // The focus keys of the window.
   EXPECT_TRUE(Registry().TriggerAction("ActMsSelectSlot02"));
   EXPECT_EQ(1, Frame().FocusedSlot());

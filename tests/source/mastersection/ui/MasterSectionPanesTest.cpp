@@ -50,7 +50,7 @@ TEST(MasterSectionPanes, APaneHiddenForGoodStaysHiddenSilently)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   QSignalSpy visible(pane, &TSubFrame::SignalVisible);
   pane->HidePermanently();
-  EXPECT_TRUE(pane->IsHiddenPermanently());
+  EXPECT_FALSE(pane->isVisible());
   pane->SetPaneVisible(true);
   EXPECT_FALSE(pane->isVisible());
   EXPECT_EQ(0, visible.count());

@@ -323,11 +323,10 @@ TEST_F(TSlotRowTest, EachKindBuildsItsChildrenWhenNamed)
 TEST_F(TSlotRowTest, ShowsThePluginAndItsButtonsReachTheModel)
 {
   TSlot* row = Row(QStringLiteral("m_effectSlot0"), 0);
-  EXPECT_FALSE(row->HasPlugin());
+  EXPECT_TRUE(row->findChild<QLabel*>("NameLabel")->text().isEmpty());
   EXPECT_FALSE(row->findChild<QToolButton*>("BypassButton")->isEnabled());
   ASSERT_NE(nullptr, InsertLeveler(0));
   Settle();
-  EXPECT_TRUE(row->HasPlugin());
   EXPECT_EQ(QStringLiteral("Leveler"), row->findChild<QLabel*>("NameLabel")->text());
   ASSERT_TRUE(row->findChild<QToolButton*>("BypassButton")->isEnabled());
 
@@ -398,11 +397,12 @@ TEST_F(TSlotRowTest, TheNameIsBracketedWhileLockedAndTheSoloButtonReachesTheMode
   EXPECT_EQ(QStringLiteral("Leveler"), row->findChild<QLabel*>("NameLabel")->text());
 
   QTest::mouseClick(row->findChild<QToolButton*>("SoloButton"), Qt::LeftButton);
-  EXPECT_EQ(1, section->GetSoloSlot());
+  EXPECT_TRUE(section->IsSoloSlot(1));
   Settle();
   EXPECT_TRUE(row->findChild<QToolButton*>("SoloButton")->isChecked());
   QTest::mouseClick(row->findChild<QToolButton*>("SoloButton"), Qt::LeftButton);
-  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_FALSE(section->IsSoloSlot(0) || section->IsSoloSlot(1) || section->IsSoloSlot(2) ||
+               section->IsSoloSlot(3));
 
   // Control-click on the name switches the plug-in off and on.
   QTest::mouseClick(row->findChild<QLabel*>("NameLabel"), Qt::LeftButton, Qt::ControlModifier);
@@ -416,7 +416,6 @@ TEST_F(TSlotRowTest, TheNameIsBracketedWhileLockedAndTheSoloButtonReachesTheMode
   QToolButton header;
   header.setCheckable(true);
   row->ConnectExternalBypass(&header);
-  EXPECT_EQ(&header, row->ExternalBypassButton());
   header.click();
   EXPECT_TRUE(section->IsSlotBypassed(1));
 }
@@ -431,7 +430,8 @@ TEST_F(TSlotRowTest, RowsWithoutIndexOrModelIgnoreEveryRequest)
   unplaced->RemovePlugin();
   unplaced->_Drop(SlotData(IntToByteArray(0)).get());
   EXPECT_FALSE(section->IsSlotBypassed(0));
-  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_FALSE(section->IsSoloSlot(0) || section->IsSoloSlot(1) || section->IsSoloSlot(2) ||
+               section->IsSoloSlot(3));
   EXPECT_FALSE(section->IsSlotLocked(0));
   EXPECT_NE(nullptr, section->GetSlotPlugin(0));
 
@@ -440,7 +440,7 @@ TEST_F(TSlotRowTest, RowsWithoutIndexOrModelIgnoreEveryRequest)
   g_masterSection = section.get();
   orphan->_Bypass(true);
   orphan->RemovePlugin();
-  EXPECT_FALSE(orphan->HasPlugin());
+  EXPECT_TRUE(orphan->findChild<QLabel*>("NameLabel")->text().isEmpty());
   EXPECT_FALSE(section->IsSlotBypassed(0));
   EXPECT_NE(nullptr, section->GetSlotPlugin(0));
 }
@@ -562,7 +562,7 @@ TEST_F(TSlotRowTest, ARowDroppedOnAnotherMovesThePlugInThere)
   EXPECT_EQ(leveler, section->GetSlotPlugin(1));
   Settle();
   EXPECT_EQ(QStringLiteral("Leveler"), second->NameText());
-  EXPECT_FALSE(first->HasPlugin());
+  EXPECT_TRUE(first->findChild<QLabel*>("NameLabel")->text().isEmpty());
 }
 
 TEST_F(TSlotRowTest, DropsFromAnotherProcessOrWithABadIndexAreIgnored)

@@ -93,9 +93,11 @@ inline void ExpectHeightsAsNumpy(TSpectrum3dAnalysis const& a, QByteArray const&
     ASSERT_EQ(values.size(), 2 * a.bandCount);
     for (int b = 0; b < a.bandCount; ++b)
     {
-      EXPECT_NEAR(a.LinearHeight(s, b), values[b].toInt(), 1) << "slice " << s << " band " << b;
-      EXPECT_NEAR(a.LogHeight(s, b), values[a.bandCount + b].toInt(), 1) << "slice " << s << " band " << b;
-      largest = std::max(largest, a.LinearHeight(s, b));
+      EXPECT_NEAR(a.linearHeights[size_t(s * a.bandCount + b)], values[b].toInt(), 1)
+          << "slice " << s << " band " << b;
+      EXPECT_NEAR(a.logHeights[size_t(s * a.bandCount + b)], values[a.bandCount + b].toInt(), 1)
+          << "slice " << s << " band " << b;
+      largest = std::max(largest, a.linearHeights[size_t(s * a.bandCount + b)]);
     }
   }
   EXPECT_GE(largest, 999) << "the loudest band reaches the top";

@@ -26,7 +26,6 @@ TEST(LevelMeterConfigDialog, TheFormHasItsTitleSizeUnitsAndHiddenControls)
   TLevelMeterConfigDialog dialog(nullptr, &config, &TSeen::Callback, &seen, nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Level Meter Settings");
   EXPECT_EQ(dialog.size(), QSize(635, 422));
-  EXPECT_EQ(dialog.GetDialogValue(), 2);
   std::vector<int> data;
   for (int i = 0; i < dialog.m_peakUnit->count(); ++i)
     data.push_back(dialog.m_peakUnit->itemData(i).toInt());
@@ -41,9 +40,6 @@ TEST(LevelMeterConfigDialog, TheFormHasItsTitleSizeUnitsAndHiddenControls)
   EXPECT_EQ(dialog.m_topDb->GetMax(), 24);
   EXPECT_EQ(dialog.m_lowDb->GetMin(), -144);
   EXPECT_TRUE(seen.configs.empty()) << "loading the controls applies nothing";
-  int dummy = 0;
-  TLevelMeterConfigDialog withContext(nullptr, &config, &TSeen::Callback, &seen, &dummy);
-  EXPECT_EQ(withContext.GetDialogValue(), 0);
 }
 
 TEST(LevelMeterConfigDialog, OkWithoutChangesGivesTheDefaultsBack)

@@ -4,6 +4,7 @@
 #include "source/meters/ui/TLevelMeterPane.h"
 #include "source/meters/ui/TSpectroscopePane.h"
 #include "source/meters/ui/TTextImageCache.h"
+#include "tests/source/meters/support/LevelPanePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +93,21 @@ TEST_F(MeterPanes, ALevelLightsTheZonesUpToItsPositionOnly)
   FeedLevel(float(std::pow(10.0, -3.0 / 20.0)), 2400);
   m_manager.Tick(1);
   QImage const image = pane.grab().toImage();
-  ASSERT_GT(pane.GetBarThickness(), 4);
-  EXPECT_TRUE(pane.HasReadouts());
-  int const y = 10 + pane.GetBarThickness() / 2; // the first peak bar
   TLevelMeterConfig const& c = pane.GetLevelMeter().GetConfig();
   qreal const ratio = image.devicePixelRatio();
-  auto pixel = [&](int x) { return At(image, int(x * ratio), int(y * ratio)); };
+  std::pair<int, int> const bar = FirstBarRows(image, pane.XOfDb(-20), c.m_backgroundColour);
+  ASSERT_GT(bar.second - bar.first + 1, int(4 * ratio)) << "the first peak bar";
+  int const y = (bar.first + bar.second) / 2;
+  auto pixel = [&](int x) { return At(image, int(x * ratio), y); };
   EXPECT_EQ(pixel(pane.XOfDb(-20)), c.m_peakLowColour);
   EXPECT_EQ(pixel(pane.XOfDb(-4.5)), c.m_peakMiddleColour) << "between -6 and -3 dB";
   EXPECT_EQ(pixel(pane.XOfDb(-1)), c.m_backgroundColour) << "no top zone below -2 dB";
+  // The readouts right of the hold mark.
+  bool readout = false;
+  for (int row = bar.first; row <= bar.second; ++row)
+    for (int x = int((pane.XOfDb(-3) + 2) * ratio); x < image.width(); ++x)
+      readout = readout || At(image, x, row) != c.m_backgroundColour;
+  EXPECT_TRUE(readout);
   m_manager.RemoveMeter(&pane.GetLevelMeter());
 }
 
@@ -112,29 +119,42 @@ TEST_F(MeterPanes, ThePanningMeterDrawsTheLouderSideFromTheCentre)
   m_manager.AddMeter(&pane.GetLevelMeter());
   pane.resize(600, 300);
   pane.show();
-  // The left channel 3 dB louder than the right.
-  std::vector<float> left(2400, 0.5f), right(2400, float(0.5 * std::pow(10.0, -3.0 / 20.0)));
-  float const* rows[2] = {left.data(), right.data()};
-  m_manager.FeedSamples(rows, 0, 2400, 3, 0);
-  m_manager.Tick(1);
-  ASSERT_FALSE(pane.GetPanPeakRow().isEmpty());
-  QImage const image = pane.grab().toImage();
-  qreal const ratio = image.devicePixelRatio();
-  int const y = pane.GetPanPeakRow().center().y();
-  float const ppd = pane.GetPanPixelsPerDb();
-  int const centre = pane.GetPanCentre();
-  auto pixel = [&](double x) { return At(image, int(x * ratio), int(y * ratio)); };
-  EXPECT_EQ(pixel(centre - 1.5 * ppd), config.m_panPeakLeftColour);
-  EXPECT_EQ(pixel(centre - 4.5 * ppd), config.m_backgroundColour) << "3 dB, not more";
-  EXPECT_EQ(pixel(centre + 1.5 * ppd), config.m_backgroundColour) << "the quieter side stays dark";
+  // The left channel louder than the right by 3 dB, then by 9 dB, beyond the range of 6 dB.
+  auto balance = [&](double db)
+  {
+    m_manager.StartFeeding(nullptr, TAudioMeterManager::EStreamRecording, true, 0);
+    std::vector<float> left(2400, 0.5f), right(2400, float(0.5 * std::pow(10.0, -db / 20.0)));
+    float const* rows[2] = {left.data(), right.data()};
+    m_manager.FeedSamples(rows, 0, 2400, 3, 0);
+    m_manager.Tick(1);
+    QImage const image = pane.grab().toImage();
+    EXPECT_EQ(LongestRun(image, config.m_panPeakRightColour).Length(), 0) << "the quieter side stays dark";
+    return LongestRun(image, config.m_panPeakLeftColour);
+  };
+  TColourRun const three = balance(3);
+  TColourRun const full = balance(9);
+  ASSERT_GT(three.Length(), 0);
+  EXPECT_GT(full.Length(), three.Length());
+  EXPECT_EQ(three.right, full.right) << "both drawn leftwards from the centre";
+  EXPECT_EQ(three.row, full.row);
+  EXPECT_NEAR(three.Length(), full.Length() / 2.0, 1.0) << "3 dB of the 6 dB range";
   m_manager.RemoveMeter(&pane.GetLevelMeter());
 
   TSamplePattern const mono(EFormatFloat32, 1, true, 48000);
   m_manager.StartFeeding(&mono, TAudioMeterManager::EStreamRecording, true, 0);
   TLevelMeterPane single(nullptr, m_manager, 0, &config);
+  m_manager.AddMeter(&single.GetLevelMeter());
   single.resize(600, 300);
   single.show();
-  EXPECT_TRUE(single.GetPanPeakRow().isEmpty()) << "no pair, no panning meter";
+  std::vector<float> samples(2400, 0.5f);
+  float const* rows[1] = {samples.data()};
+  m_manager.FeedSamples(rows, 0, 2400, 1, 0);
+  m_manager.Tick(1);
+  QImage const image = single.grab().toImage();
+  EXPECT_EQ(LongestRun(image, config.m_panPeakLeftColour).Length(), 0) << "no pair, no panning meter";
+  EXPECT_EQ(LongestRun(image, config.m_panPeakRightColour).Length(), 0);
+  EXPECT_GT(LongestRun(image, config.m_peakLowColour).Length(), 0) << "the bar itself is lit";
+  m_manager.RemoveMeter(&single.GetLevelMeter());
 }
 
 TEST_F(MeterPanes, APaneTooThinForAnyFontPaintsItsBarsWithoutTexts)
@@ -146,9 +166,16 @@ TEST_F(MeterPanes, APaneTooThinForAnyFontPaintsItsBarsWithoutTexts)
   FeedLevel(0.5f, 2400);
   m_manager.Tick(1);
   QImage const image = pane.grab().toImage();
-  EXPECT_FALSE(pane.HasReadouts());
-  EXPECT_EQ(pane.GetBarThickness(), 2);
-  EXPECT_FALSE(image.isNull());
+  TLevelMeterConfig const& c = pane.GetLevelMeter().GetConfig();
+  qreal const ratio = image.devicePixelRatio();
+  std::pair<int, int> const bar = FirstBarRows(image, pane.XOfDb(-20), c.m_peakLowColour, true);
+  // The thinnest bar, 2 pixels, fills its rectangle from its top to its bottom row: 3 rows.
+  EXPECT_EQ(bar.second - bar.first + 1, int(3 * ratio));
+  bool readout = false;
+  for (int y = bar.first; y <= bar.second; ++y)
+    for (int x = int((pane.XOfDb(-6) + 2) * ratio); x < image.width(); ++x)
+      readout = readout || At(image, x, y) != c.m_backgroundColour;
+  EXPECT_FALSE(readout) << "no readout";
   m_manager.RemoveMeter(&pane.GetLevelMeter());
 }
 
@@ -208,14 +235,29 @@ TEST_F(MeterPanes, TheSpectroscopeShowsASineInItsBand)
   EXPECT_NEAR(TSpectroscope::BandCentre(loudest), 1000.0, 100.0);
   // Two windows at the live factors (half the old level, half the new) leave 0.75 of a window's
   // power: the sine's power 0.25 times the band's weight, less at most the window's scalloping.
-  double const expected = 0.75 * 0.25 * double(meter.GetBandWeights()[size_t(loudest)]);
+  TSpectroscope::TBandRanges ranges;
+  TSpectroscope::TBands weights{};
+  BuildSpectroscopeBands(TSpectroscope::CentreFrequencies(), 2048, ranges, weights, 48000);
+  double const expected = 0.75 * 0.25 * double(weights[size_t(loudest)]);
   EXPECT_NEAR(10.0 * std::log10(double(levels[size_t(loudest)])), 10.0 * std::log10(expected), 1.8);
   EXPECT_EQ(meter.GetLevels(1)[size_t(loudest)], 0.0f) << "the silent channel";
-  EXPECT_EQ(pane.GetBandStep(),
-            (500 - 4 - QFontMetrics(TCommonFontSet::Font(2)).horizontalAdvance(QStringLiteral("-48dB"))) /
-                60);
+  // The loudest band's bar sits at its step from the label margin, a step less its gap wide.
+  int const margin = QFontMetrics(TCommonFontSet::Font(2)).horizontalAdvance(QStringLiteral("-48dB")) + 4;
+  int const step = (500 - margin) / 60;
   QImage const image = pane.grab().toImage();
-  EXPECT_FALSE(image.isNull());
+  ASSERT_FALSE(image.isNull());
+  qreal const ratio = image.devicePixelRatio();
+  QColor const colour = QColor::fromRgba(SpectroscopeBandColour(loudest));
+  int first = image.width(), last = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (At(image, x, y) == colour)
+      {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  EXPECT_EQ(first, int((margin + loudest * step) * ratio));
+  EXPECT_EQ(last + 1 - first, int((step - (step > 7 ? 4 : 2)) * ratio));
   m_manager.RemoveRawMeter(&meter);
 }
 

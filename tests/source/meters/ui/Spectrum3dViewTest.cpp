@@ -5,6 +5,7 @@
 #include "source/meters/ui/TFrequencRangeDialog.h"
 #include "source/meters/ui/TSpectrum3dView.h"
 #include "tests/source/meters/support/Spectrum3dJudge.h"
+#include "tests/source/meters/ui/Spectrum3dMesh.h"
 #include "tests/source/waveeditor/support/SoxWave.h"
 
 #include <gtest/gtest.h>
@@ -62,34 +63,38 @@ TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
   EXPECT_TRUE(view->windowTitle().endsWith(")"));
   EXPECT_TRUE(view->testAttribute(Qt::WA_DeleteOnClose));
   view->setAttribute(Qt::WA_DeleteOnClose, false);
+  view->resize(600, 400);
   TSpectrum3dAnalysis direct;
   direct.lowFrequency = 20;
   direct.highFrequency = 20000;
   direct.logarithmic = true;
   ASSERT_TRUE(RunSpectrum3dAnalysis(direct, nullptr, m_document.get()));
-  EXPECT_EQ(view->GetAnalysis().linearHeights, direct.linearHeights);
+  QImage const at30 = Spectrum3dMesh(*view);
+  EXPECT_EQ(at30, Spectrum3dMeshOf(direct, *view)) << "the window draws the range's analysis";
   EXPECT_EQ(view->findChild<QPushButton*>()->text(), "20 Hz - 20000 Hz");
-  EXPECT_EQ(view->GetAngle(), 30);
+  EXPECT_EQ(Spectrum3dSetting().angle, 30);
 
   auto* const wheel = view->findChild<QtThumbWheel*>();
   ASSERT_NE(wheel, nullptr);
   EXPECT_EQ(wheel->maximum(), 359);
   EXPECT_EQ(wheel->pageStep(), 10);
   wheel->setValue(100);
-  EXPECT_EQ(view->GetAngle(), 100);
   EXPECT_EQ(Spectrum3dSetting().angle, 100);
+  EXPECT_NE(Spectrum3dMesh(*view), at30) << "the mesh turned";
   QTest::keyClick(wheel, Qt::Key_PageDown);
-  EXPECT_EQ(view->GetAngle(), 90);
+  EXPECT_EQ(Spectrum3dSetting().angle, 90);
   wheel->Turn(300);
-  EXPECT_EQ(view->GetAngle(), 30) << "the wheel wraps around";
+  EXPECT_EQ(Spectrum3dSetting().angle, 30) << "the wheel wraps around";
+  EXPECT_EQ(Spectrum3dMesh(*view), at30);
+  // While the wheel is held the mesh is drawn without antialiasing, and with it again after.
   QTest::mousePress(wheel, Qt::LeftButton);
-  EXPECT_TRUE(view->IsSliderPressed());
+  EXPECT_NE(Spectrum3dMesh(*view), at30);
   QTest::mouseRelease(wheel, Qt::LeftButton);
-  EXPECT_FALSE(view->IsSliderPressed());
+  EXPECT_EQ(Spectrum3dMesh(*view), at30);
   wheel->setValue(200);
   QTest::mouseDClick(wheel, Qt::LeftButton);
-  EXPECT_EQ(view->GetAngle(), 30);
   EXPECT_EQ(Spectrum3dSetting().angle, 30);
+  EXPECT_EQ(Spectrum3dMesh(*view), at30) << "a double click turns it back";
 
   view->resize(1200, 800);
   for (int angle = 0; angle < 360; angle += 45)
@@ -97,11 +102,12 @@ TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
     view->_NewAngle(angle + 10);
     EXPECT_FALSE(view->grab().toImage().isNull()) << angle;
   }
+  view->_NewAngle(30);
+  view->resize(600, 400);
 
   TSpectrum3dView::SetOptionsRunner(&NewLowFrequency);
   view->_EditFreq();
-  EXPECT_EQ(view->GetAnalysis().lowFrequency, 100);
-  EXPECT_NE(view->GetAnalysis().bandCount, direct.bandCount) << "analysed again";
+  EXPECT_NE(Spectrum3dMesh(*view), at30) << "analysed again";
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "100 Hz - 20000 Hz"; }, 60000))
       << "the button follows once the events ran";
@@ -112,19 +118,19 @@ TEST_F(Spectrum3dView, ACancelledOrImpossibleReanalysisKeepsTheMesh)
   std::unique_ptr<TSpectrum3dView> view(ShowSpectrum3dAnalysis(nullptr, m_document.get()));
   ASSERT_TRUE(view);
   view->setAttribute(Qt::WA_DeleteOnClose, false);
-  std::vector<int> const heights = view->GetAnalysis().linearHeights;
+  view->resize(600, 400);
+  QImage const heights = Spectrum3dMesh(*view);
   TSpectrum3dView::SetOptionsRunner(&NewLowFrequency);
   TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
   view->_EditFreq(); // the cancel stays inside the slot
-  EXPECT_EQ(view->GetAnalysis().linearHeights, heights);
-  EXPECT_EQ(view->GetAnalysis().lowFrequency, 20);
+  EXPECT_EQ(Spectrum3dMesh(*view), heights);
   TScopedProgressBar::InstallDisplay(nullptr);
 
   Spectrum3dSetting().frequencies.low = 20;
   g_waveDocumentOptions.processAllIfNoSelection = false; // no selection: the range 1..0
   view->_EditFreq();
-  EXPECT_EQ(view->GetAnalysis().linearHeights, heights) << "an empty range is refused";
+  EXPECT_EQ(Spectrum3dMesh(*view), heights) << "an empty range is refused";
   EXPECT_EQ(ShowSpectrum3dAnalysis(nullptr, m_document.get()), nullptr);
   g_waveDocumentOptions.processAllIfNoSelection = true;
 
@@ -132,8 +138,10 @@ TEST_F(Spectrum3dView, ACancelledOrImpossibleReanalysisKeepsTheMesh)
   m_document.reset();
   g_mainThreadVitalMessageManager.ExecuteAll();
   view->_EditFreq();
-  EXPECT_EQ(view->GetAnalysis().lowFrequency, 100) << "without its document only the text changes";
-  EXPECT_EQ(view->GetAnalysis().linearHeights, heights);
+  EXPECT_EQ(Spectrum3dMesh(*view), heights);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "100 Hz - 20000 Hz"; }, 60000))
+      << "without its document only the text changes";
   view->hide();
   EXPECT_FALSE(Spectrum3dSetting().geometry.isEmpty()) << "hiding keeps the geometry";
 }

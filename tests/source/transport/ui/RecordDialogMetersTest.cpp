@@ -34,7 +34,7 @@ struct TWindow
     // The manager the window handed its recorder.
     ASSERT_NE(recorder->meters, nullptr);
     TAudioMeterManager& manager = *recorder->meters;
-    int const frames = manager.GetBlockLength();
+    int const frames = TAudioMeterManager::DerivedBlockLength(manager.GetFormat().m_sampleRate);
     std::vector<float> samples(size_t(frames), level);
     float const* rows[2] = {samples.data(), samples.data()};
     manager.FeedSamples(rows, 0, frames, 3, 0);
@@ -104,7 +104,6 @@ TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndTheP
   whileOpen(
       [&](TLevelMeterConfigDialog& dialog)
       {
-        EXPECT_EQ(dialog.GetDialogValue(), 2) << "the record window passes no context";
         dialog.m_lowDb->LimitAndUpdateCurrentValue(-72);
         EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "live";
         EXPECT_EQ(meter.GetConfig().m_scaleLow, -72);

@@ -14,7 +14,9 @@
 #include "source/meters/ui/TSpectroscopePane.h"
 #include "source/meters/ui/TSpectrum3dView.h"
 #include "source/transport/ui/RecordDialog.h"
+#include "tests/source/meters/support/LevelPanePixels.h"
 #include "tests/source/meters/support/Spectrum3dJudge.h"
+#include "tests/source/meters/ui/Spectrum3dMesh.h"
 #include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -61,12 +64,14 @@ void Screenshot(QWidget& window, char const* name)
   std::printf("screenshot: %s\n", qPrintable(file));
 }
 
+// The colour at the level in the middle of the first peak bar, found where -20 dB lights it.
 QColor PixelAt(TLevelMeterPane& pane, double db)
 {
   QImage const image = pane.grab().toImage();
   qreal const ratio = image.devicePixelRatio();
-  int const y = 10 + pane.GetBarThickness() / 2;
-  return QColor(image.pixel(int(pane.XOfDb(db) * ratio), int(y * ratio)));
+  std::pair<int, int> const bar =
+      FirstBarRows(image, pane.XOfDb(-20), pane.GetLevelMeter().GetConfig().m_backgroundColour);
+  return QColor(image.pixel(int(pane.XOfDb(db) * ratio), std::max(0, (bar.first + bar.second) / 2)));
 }
 
 bool NewBottomFrequency(QWidget*, TSpectrum3dFrequencies* frequencies, TSpectrum3dDisplay*)
@@ -159,7 +164,15 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   QPointer<TSpectrum3dView> view = ShowSpectrum3dAnalysis(&d, document.get());
   ASSERT_TRUE(view);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-  ExpectHeightsAsNumpy(view->GetAnalysis(), NumpyHeights(file, true));
+  // The window draws the analysis of the setting's range, and that analysis is numpy's.
+  TSpectrum3dAnalysis direct;
+  direct.lowFrequency = Spectrum3dSetting().frequencies.low;
+  direct.highFrequency = Spectrum3dSetting().frequencies.high;
+  direct.logarithmic = Spectrum3dSetting().frequencies.logarithmic;
+  ASSERT_TRUE(RunSpectrum3dAnalysis(direct, nullptr, document.get()));
+  ExpectHeightsAsNumpy(direct, NumpyHeights(file, true));
+  QImage const unturned = Spectrum3dMesh(*view);
+  EXPECT_EQ(unturned, Spectrum3dMeshOf(direct, *view));
   auto* const wheel = view->findChild<QtThumbWheel*>();
   ASSERT_NE(wheel, nullptr);
   QPoint const start = wheel->rect().center();
@@ -168,18 +181,20 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   QMouseEvent drag(QEvent::MouseMove, start + QPoint(75, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(wheel, &drag);
   QTest::mouseRelease(wheel, Qt::LeftButton, {}, start + QPoint(75, 0));
-  EXPECT_EQ(view->GetAngle(), 55) << "dragged 75 pixels";
+  EXPECT_EQ(Spectrum3dSetting().angle, 55) << "dragged 75 pixels";
+  EXPECT_NE(Spectrum3dMesh(*view), unturned) << "the mesh turned";
   Screenshot(*view, "Spectrum3dView.png");
   TSpectrum3dView::SetOptionsRunner(&NewBottomFrequency);
   view->_EditFreq();
-  EXPECT_EQ(view->GetAnalysis().lowFrequency, 200);
-  std::vector<int> const heights = view->GetAnalysis().linearHeights;
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "200 Hz - 20000 Hz"; }, 60000));
+  QImage const heights = Spectrum3dMesh(*view);
   Spectrum3dSetting().frequencies.low = 20;
   TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
   view->_EditFreq();
   TScopedProgressBar::InstallDisplay(nullptr);
-  EXPECT_EQ(view->GetAnalysis().linearHeights, heights) << "a cancel keeps the mesh";
+  EXPECT_EQ(Spectrum3dMesh(*view), heights) << "a cancel keeps the mesh";
   TSpectrum3dView::SetOptionsRunner(nullptr);
 
   // The settings survive a restart: written at quit, read at the next start.

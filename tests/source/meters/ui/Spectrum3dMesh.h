@@ -1,0 +1,23 @@
+// What a 3D analysis window draws below its controls: two windows of equal size show the same mesh
+// when their analyses, angles and display settings agree. Main thread.
+#pragma once
+
+#include "source/meters/ui/TSpectrum3dView.h"
+
+#include <QImage>
+#include <QString>
+
+inline QImage Spectrum3dMesh(QWidget& view)
+{
+  int const top = view.height() / 4;
+  return view.grab(QRect(0, top, view.width(), view.height() - top)).toImage();
+}
+
+// A window of the size of view drawing a copy of analysis, as the program's own window draws it.
+inline QImage Spectrum3dMeshOf(TSpectrum3dAnalysis const& analysis, QWidget const& view)
+{
+  TSpectrum3dView reference(nullptr, new TSpectrum3dAnalysis(analysis), QString(), nullptr);
+  reference.setAttribute(Qt::WA_DeleteOnClose, false);
+  reference.resize(view.size());
+  return Spectrum3dMesh(reference);
+}
