@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   if (text.size() > 64)
     text.resize(64);
 
-  TRegex expression(pattern.c_str(), options);
-  if (!expression.IsCompiled())
+  TRegex expression;
+  if (!expression.Compile(pattern.c_str(), options))
     return 0;
   int position = 0;
   if (!wide)

@@ -224,7 +224,7 @@ void Bits(std::string const& bytes, uint8_t options)
   if (bits < 0)
     return;
   TInputMemoryBitStreamLR lr(bytes.data(), bits, options & 3);
-  for (int i = 0; i < 512 && !lr.IsPastEnd(); ++i)
+  for (int i = 0; i < 512 && lr.GetPosition() <= bits; ++i)
     (void)lr.GetBits(1 + (i * 5 + options) % 32);
   (void)lr.GetOneBit();
 
@@ -253,7 +253,8 @@ void Bits(std::string const& bytes, uint8_t options)
         (void)in.Discard(in.GetPosition() / 8);
       break;
     }
-    if (in.GetPosition() < 0 || in.GetPosition() > in.GetSizeInBits() + 32)
+    // Nothing here appends data: the size stays bits.
+    if (in.GetPosition() < 0 || in.GetPosition() > bits + 32)
       std::abort();
     if (!ok || (in.GetPosition() == before && i % 5 < 3))
       break;

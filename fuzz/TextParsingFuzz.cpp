@@ -59,7 +59,7 @@ void CommandLine(std::string const& text)
     (void)line.ExistOption(argument.c_str());
     (void)line.GetOption(argument.c_str());
   }
-  int const items = line.GetItems().GetCount();
+  int const items = line.GetArguments().GetCount();
   for (int i = -1; i <= items; ++i)
     (void)line.GetItem(i);
   if (static_cast<size_t>(line.GetArguments().GetCount()) > text.size())

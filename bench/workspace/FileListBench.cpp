@@ -205,8 +205,8 @@ void BM_SortRecentByLengthAgainstStableSort(benchmark::State& state)
     model.sort(0, Qt::AscendingOrder);
     std::vector<int64_t> frames;
     frames.reserve(size_t(kEntries));
-    for (TLruFile const& entry : model.GetEntries())
-      frames.push_back(FramesOf(QFileInfo(entry.names).baseName().mid(4).toInt()));
+    for (int row = 0; row < model.rowCount(); ++row)
+      frames.push_back(FramesOf(QFileInfo(model.Entry(row).names).baseName().mid(4).toInt()));
     state.ResumeTiming();
     auto const t0 = TClock::now();
     std::stable_sort(frames.begin(), frames.end());

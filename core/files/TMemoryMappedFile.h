@@ -92,7 +92,6 @@ public:
   void DetachFile();
   // The file was opened for writing: views are mapped writable.
   bool IsWritable() const { return m_writable; }
-  int GetViewCount() const { return m_views.GetCount(); }
 
   // TFileObject
   long long GetFileSize() const override { return m_mappedSize; }

@@ -743,7 +743,6 @@ void TClassicBufferedFile::WriteGatheredBlock(TMultiFileBuffer::TBuffer& window)
   // Positioned whenever the file is not already there: another channel, a header written in between.
   file.WriteEx(window.writeBlockPosition, window.writeBlock.data, kWriteBlockSize, window.writeOffset,
                window.writeGathered, true, file.GetPosition() != at);
-  ++m_owner->m_blocksWritten;
   window.writeBlockPosition += window.writeOffset + window.writeGathered;
   window.writeOffset = 0;
   window.writeGathered = 0;

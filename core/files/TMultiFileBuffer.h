@@ -127,23 +127,16 @@ public:
   EMode GetMode() const { return m_mode; }
   int GetChannelCount() const { return m_channelCount; }
   int GetBufferCount() const { return m_bufferCount; }
-  int GetUsedBufferCount() const { return m_usedCount; }
-  int GetMaxBuffersPerFile() const { return m_maxPerFile; }
   // Null for an invalid or unregistered channel.
   TBufferedFile* GetChannel(int channel) const;
   TChannelBufferInfo const& GetChannelBufferInfo(int channel) const { return m_infos[channel]; }
   TBuffer const& GetBuffer(int index) const { return m_buffers[index]; }
-  // The buffer index at a recency position (0: the most recently used).
-  int GetBufferAtRecency(int position) const { return m_order[position]; }
 
   // The owner may advance the generation so that windows not used for two generations are recycled
   // before never-used ones are taken.
   int GetGeneration() const { return m_generation; }
   void SetGeneration(int generation) { m_generation = generation; }
   void SetReadNow(bool readNow) { m_readNow = readNow; }
-  bool GetDataWasRead() const { return m_dataWasRead; }
-  int GetBlocksWrittenCount() const { return m_blocksWritten; }
-  unsigned long GetCacheKey() const { return m_cacheKey; }
 
 private:
   friend class TBufferedFile;
@@ -170,7 +163,6 @@ private:
   int32_t m_generation = -1;
   int32_t m_keepTime = 0;
   unsigned long m_cacheKey = 0;
-  int32_t m_blocksWritten = 0;
   bool m_readNow = true;
   bool m_dataWasRead = false;
   EMode m_mode = EReadMode;
@@ -200,9 +192,6 @@ public:
   virtual void AdjustWriteBufferSize() = 0;
 
   TFileObject* GetFile() const { return m_file; }
-  long long GetWriteWindowSize() const { return m_writeWindowSize; }
-  long long GetReadWindowSize() const { return m_readWindowSize; }
-  long long GetDataLength() const { return m_dataLength; }
   TMultiFileBuffer* GetOwner() const { return m_owner; }
 
 protected:

@@ -413,20 +413,8 @@ void TParallelReader::EndThread()
     qCWarning(LogProcess()) << "The read-ahead thread did not end";
 }
 
-int TParallelReader::GetDoneCount()
-{
-  QMutexLocker lock(&m_done.GetLock());
-  return m_done.GetCount();
-}
-
 int TParallelReader::GetPendingCount()
 {
   QMutexLocker lock(&m_pending.GetLock());
   return m_pending.GetCount();
-}
-
-int TParallelReader::GetFreeCount()
-{
-  QMutexLocker lock(&m_free.GetLock());
-  return m_free.GetCount();
 }

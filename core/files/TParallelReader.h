@@ -100,10 +100,7 @@ public:
   // makes no progress for the hand-over time-out.
   void EndThread();
 
-  // Snapshots for tests and diagnostics.
-  int GetDoneCount();
   int GetPendingCount();
-  int GetFreeCount();
 
 private:
   void ClearIntoFreeList(TFileReadBuffer* buffer);

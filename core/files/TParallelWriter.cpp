@@ -82,11 +82,6 @@ void TParallelWriter::SetHandOverTimeout(unsigned long ms)
   g_handOverTimeoutMs = ms;
 }
 
-unsigned long TParallelWriter::GetHandOverTimeout()
-{
-  return g_handOverTimeoutMs.load();
-}
-
 void TParallelWriter::RegisterNewUser()
 {
   TScopedCriticalSection lock(GetCriticalSection());

@@ -57,9 +57,9 @@ public:
   // Writes what is queued, then ends the thread.
   void EndThread();
 
-  // How long a producer waits while the thread finishes no write at all. For tests.
+  // How long a producer waits while the thread finishes no write at all (kDefaultHandOverTimeoutMs
+  // unless a test shortens it).
   static void SetHandOverTimeout(unsigned long ms);
-  static unsigned long GetHandOverTimeout();
 
   int GetQueueCount() const;
 

@@ -18,7 +18,7 @@ public:
   // Releases the storage; the set has none until Init.
   void Reset();
 
-  // 0 <= index < GetBitCount().
+  // 0 <= index < the bit count.
   bool IsSet(int index) const { return (m_storage[index >> 3] & (1u << (index & 7))) != 0; }
   void Enable(int index) { m_storage[index >> 3] |= static_cast<unsigned char>(1u << (index & 7)); }
   void Disable(int index) { m_storage[index >> 3] &= static_cast<unsigned char>(~(1u << (index & 7))); }
@@ -38,10 +38,6 @@ public:
   TBitSet operator~() const;
 
   bool IsEmpty() const;
-
-  int GetBitCount() const { return m_bitCount; }
-  int GetStorageSize() const { return m_storageSize; }
-  unsigned char const* GetStorage() const { return m_storage; }
 
   friend bool operator==(TBitSet const& a, TBitSet const& b);
   friend bool operator!=(TBitSet const& a, TBitSet const& b) { return !(a == b); }

@@ -19,10 +19,8 @@ public:
   // n <= 32 bits; the first bit read becomes the most significant of the result.
   uint32_t GetBits(int n);
 
+  // Past the size once a read went past the end of the data (those bits were taken as 0).
   int GetPosition() const { return m_position; }
-  int GetSizeInBits() const { return m_size; }
-  // True once a read went past the end of the data (those bits were taken as 0).
-  bool IsPastEnd() const { return m_position > m_size; }
 
 private:
   unsigned char const* m_data;
@@ -96,7 +94,6 @@ public:
   int Discard(int n);
 
   int GetPosition() const { return m_position; }
-  int GetSizeInBits() const { return m_size; }
 
 protected:
   // Asks the hook until at least n bits lie ahead; false when it gives no more.

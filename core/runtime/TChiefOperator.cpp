@@ -185,7 +185,6 @@ bool TChiefOperator::SubmitOperation(TOperation* op, ESubmitMode mode, int arg, 
     return false;
   }
 
-  ++m_performedCount;
   op->SetLastAction(1);
   op->UpdateExecutionTime();
 
@@ -388,7 +387,6 @@ bool TChiefOperator::UndoOperationEx(TOperation* op, int arg)
 
   if (ok)
   {
-    ++m_performedCount;
     op->SetLastAction(2);
     op->UpdateExecutionTime();
     UpdateLogFile(*op, EOperationUndone);
@@ -447,7 +445,6 @@ bool TChiefOperator::RedoOperationEx(TOperation* op, int arg)
 
   if (ok)
   {
-    ++m_performedCount;
     op->SetLastAction(1);
     op->UpdateExecutionTime();
     MergeNewlyExecutedOperation(op);

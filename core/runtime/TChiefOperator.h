@@ -96,22 +96,17 @@ public:
 
   void StartMacroRecording(TOperation::TTemplate const& kind, bool executeWhileRecording);
   bool ValidateMacroRecording(bool accept, bool arg, bool unwrap);
-  bool IsRecordingMacro() const { return m_macroTop >= 0; }
 
   void UpdateLogFile(TOperation const& op, EOperationContext context);
 
   TString<char> const& GetName() const { return m_name; }
-  TFlexList<TOperation> const& GetOperations() const { return m_history; }
   // The first operation of the redo side; null when nothing can be redone.
   TOperation* GetPosition() const { return m_position; }
   TOperationId const& GetLastOperationId() const { return m_lastOperationId; }
-  int GetNonTrivialCount() const { return m_nonTrivialCount; }
-  int GetPerformedCount() const { return m_performedCount; }
   bool IsHistoryTruncated() const { return m_historyTruncated; }
   bool IsSeriesInProgress() const { return m_seriesInProgress; }
   // Off: a run of delayed-merge operations stays apart from the older run of its kind, so each run
   // is its own undo step. On at construction; the core never changes it, owners may.
-  bool MergesAcrossDelayedKinds() const { return m_mergeAcrossDelayedKinds; }
   void SetMergeAcrossDelayedKinds(bool on) { m_mergeAcrossDelayedKinds = on; }
 
   // Not owned; must outlive the history. Null restores the system clock.
@@ -171,7 +166,6 @@ private:
   std::unique_ptr<TLogFile> m_log;
   TSlotSequence m_macroStack;
   int m_busy = 0;
-  int m_performedCount = 0;
   bool m_mergeAcrossDelayedKinds = true;
   bool m_seriesInProgress = false;
   bool m_historyTruncated = false;

@@ -87,7 +87,6 @@ public:
   void DumpSubscription();
 
   QByteArray const& GetName() const { return m_name; }
-  int GetSubscriptionCount() const { return m_subscriptions.GetCount(); }
 
 private:
   class TLock;

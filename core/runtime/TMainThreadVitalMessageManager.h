@@ -81,7 +81,6 @@ public:
   // Going from 1 to 0 executes the queue at once.
   void DecrementExecutionLock();
   void PostDecrementExecutionLock();
-  int GetExecutionLockCount() const { return m_lockCount; }
 
   // Waits in slices of 100 ms: true once the event is set, false when the slices have covered ms
   // (at least one slice). ULONG_MAX waits without limit.

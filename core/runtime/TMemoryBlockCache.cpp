@@ -69,11 +69,6 @@ TMemoryBlockCache::~TMemoryBlockCache()
   delete m_mutex;
 }
 
-int TMemoryBlockCache::GetClassSize(int index)
-{
-  return ClassSizes()[index];
-}
-
 TMemoryBlock TMemoryBlockCache::Alloc(int n, ECanException e, int mode)
 {
   if (n < 0)

@@ -49,9 +49,6 @@ public:
   // Gives every cached block back; releaseSlots also releases the stacks' slot buffers.
   void Clear(bool releaseSlots);
 
-  static int GetClassSize(int index);
-  TMemoryBlockArray const& GetClass(int index) const { return m_classes[index]; }
-
 private:
   QRecursiveMutex* m_mutex;
   TMemoryBlockArray m_classes[kClassCount];

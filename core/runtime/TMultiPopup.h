@@ -20,8 +20,6 @@ public:
   virtual void AddSubMenu(TAbstractMenu* subMenu, char const* text) = 0;
   virtual void AddItem(int id, char const* text, bool checked) = 0;
 
-  EAutoDelete GetAutoDelete() const { return m_autoDelete; }
-
 protected:
   EAutoDelete m_autoDelete;
 };

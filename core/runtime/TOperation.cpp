@@ -180,20 +180,12 @@ void TOperation::UpdateExecutionTime()
   m_lastExecutionWallMs = clock.GetWallClockMilliseconds();
   m_lastExecutionMs = clock.GetMilliseconds();
   if (m_firstExecutionMs == kNoTime)
-  {
-    m_firstExecutionWallMs = m_lastExecutionWallMs;
     m_firstExecutionMs = m_lastExecutionMs;
-  }
 }
 
 QTime TOperation::GetLastExecutionTime() const
 {
   return LocalTimeOfDay(m_lastExecutionWallMs);
-}
-
-QTime TOperation::GetFirstExecutionTime() const
-{
-  return LocalTimeOfDay(m_firstExecutionWallMs);
 }
 
 bool TOperation::IsTypeOf(TOperation const& other) const

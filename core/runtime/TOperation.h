@@ -149,7 +149,6 @@ public:
   void SetLastAction(int action) { m_lastAction = action; }
   // Local times of day; invalid until executed.
   QTime GetLastExecutionTime() const;
-  QTime GetFirstExecutionTime() const;
   int64_t GetLastExecutionMs() const { return m_lastExecutionMs; }
   int64_t GetFirstExecutionMs() const { return m_firstExecutionMs; }
 
@@ -169,7 +168,6 @@ private:
   static constexpr uint8_t kForceMergeAtOnce = 0x02;
 
   int64_t m_lastExecutionWallMs = kNoTime;
-  int64_t m_firstExecutionWallMs = kNoTime;
   int64_t m_lastExecutionMs = kNoTime;
   int64_t m_firstExecutionMs = kNoTime;
   TTemplate const* m_template;
@@ -209,7 +207,6 @@ public:
   TOperation* DetachFirstOperation();
   bool IsTrulyMergeableWith(TMacroOperation const& other) const;
 
-  TFlexList<TOperation> const& GetOperations() const { return m_operations; }
   int GetCount() const { return m_operations.GetCount(); }
 
 private:
@@ -304,8 +301,6 @@ public:
   ~TOperationTimer();
   TOperationTimer(TOperationTimer const&) = delete;
   TOperationTimer& operator=(TOperationTimer const&) = delete;
-
-  bool IsMeasuring() const { return m_timer != nullptr; }
 
 private:
   std::unique_ptr<TTimer> m_timer;

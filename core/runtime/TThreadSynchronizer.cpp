@@ -21,11 +21,6 @@ bool TThreadSynchronizer::SetThreadEndCode(EReadWriteThread which, int code, TCr
   return true;
 }
 
-int TThreadSynchronizer::GetThreadEndCode(EReadWriteThread which) const
-{
-  return m_endCodes[which == EReadThread ? 0 : 1];
-}
-
 TReadWriteSynchronizer::TReadWriteSynchronizer(bool writerWaits, bool readerWaits)
     : m_canWrite(!writerWaits), m_canRead(!readerWaits), m_empty(readerWaits)
 {
@@ -85,12 +80,10 @@ bool TReadWriteSynchronizerEx::WaitCancelOrCanWrite()
 
 void TReadWriteSynchronizerEx::NotifyCancelledProcess()
 {
-  m_exEndReason.store(EExEndCancelled, std::memory_order_release);
   m_processEnded.SetTrue();
 }
 
 void TReadWriteSynchronizerEx::NotifyEmptyProvider()
 {
-  m_exEndReason.store(EExEndEmptyProvider, std::memory_order_release);
   m_processEnded.SetTrue();
 }

@@ -33,8 +33,6 @@ public:
   // End codes are non-zero: a thread that ends with 0 keeps the pair alive.
   bool SetThreadEndCode(EReadWriteThread which, int code, TCriticalSection* section);
 
-  int GetThreadEndCode(EReadWriteThread which) const;
-
 private:
   int32_t m_endCodes[2] = {0, 0};
 };
@@ -71,21 +69,11 @@ private:
   std::atomic<int32_t> m_endReason{0};
 };
 
-// Adds the process-ended event, raised when the process is cancelled or the provider ran empty,
-// and the end reason that goes with it.
+// Adds the process-ended event, raised when the process is cancelled or the provider ran empty.
 class TReadWriteSynchronizerEx : public TReadWriteSynchronizer
 {
 public:
-  enum : int32_t
-  {
-    EExEndCancelled = 1,
-    EExEndEmptyProvider = 2
-  };
-
   TReadWriteSynchronizerEx(bool writerWaits, bool readerWaits);
-
-  TThreadEvent& ProcessEndedEvent() { return m_processEnded; }
-  int32_t GetExEndReason() const { return m_exEndReason.load(std::memory_order_acquire); }
 
   // Wait in 200 ms steps until the data event is set (true) or the process has ended (false).
   bool WaitCancelOrEmptyProviderOrCanRead();
@@ -98,7 +86,6 @@ private:
   bool WaitCancelOr(TThreadEvent& event);
 
   TThreadEvent m_processEnded;
-  std::atomic<int32_t> m_exEndReason{0};
 };
 
 #pragma GCC visibility pop

@@ -90,7 +90,6 @@ public:
   TFlexList<TUndoMemento> const& GetUndoList() const { return m_undoList; }
   // The memento of the next redo first.
   TFlexList<TUndoMemento> const& GetRedoList() const { return m_redoList; }
-  int GetMaxNumOfUndoMementos() const { return m_maxMementos; }
   // The oldest states can no longer be reached; cleared only by ClearUndoRedoMementos(true, ...).
   bool IsHistoryTruncated() const { return m_historyTruncated; }
 

@@ -56,16 +56,6 @@ constexpr TFloat16Tables kTables = MakeTables();
 float const* float16::g_float16_32 = kTables.float32;
 unsigned short const* float16::g_float32_16base = kTables.base;
 
-float const* CompiledFloat16Table()
-{
-  return kTables.float32;
-}
-
-unsigned short const* CompiledFloat32BaseTable()
-{
-  return kTables.base;
-}
-
 namespace
 {
 uint32_t BitsOf(float f)

@@ -10,10 +10,6 @@
 // The conversions without tables; the same results as the table path.
 uint16_t Float32ToFloat16Full(float f);
 float Float16ToFloat32(unsigned short h);
-// The tables compiled in (65536 and 512 entries, as InitTables fills them).
-float const* CompiledFloat16Table();
-unsigned short const* CompiledFloat32BaseTable();
-
 class float16
 {
 public:

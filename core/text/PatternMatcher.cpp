@@ -224,7 +224,6 @@ template<class T> int TRVars<T>::rmatch(int position, int node)
   m_alternatives.clear();
   m_memo.clear();
   m_remembering = false;
-  m_gaveUp = false;
   m_start = position;
   int64_t steps = 0;
   for (;;)
@@ -233,10 +232,7 @@ template<class T> int TRVars<T>::rmatch(int position, int node)
     if (++steps == kMemoAfterSteps)
       m_remembering = true;
     if (steps > kMaxSteps || m_alternatives.size() > kMaxRecords || m_captures.size() > kMaxRecords)
-    {
-      m_gaveUp = true;
       return -1;
-    }
     if (node <= 0 || node >= m_nodeCount)
     {
       if (node != 0)

@@ -37,8 +37,6 @@ public:
   // Runs from node at position; the position where the accept node was reached, or -1. The captures
   // of the path that reached it are reported through the callback.
   int rmatch(int position, int node);
-  // Whether the last rmatch stopped because it ran out of steps or memory.
-  bool GaveUp() const { return m_gaveUp; }
 
   // Steps after which explored states are remembered, the most states remembered, the budget of
   // one attempt, and the most pending alternatives and capture records (12 bytes each).
@@ -71,7 +69,6 @@ private:
   std::vector<uint64_t> m_memo;
   bool m_remembering = false;
   int m_start = 0;
-  bool m_gaveUp = false;
 };
 
 extern template class TRVars<char>;

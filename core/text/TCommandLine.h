@@ -31,8 +31,6 @@ public:
   TString<char16_t> GetOption(char const* name) const;
 
   TVector<TString<char16_t>> const& GetOptions() const { return m_options; }
-  TVector<TString<char16_t>> const& GetItems() const { return m_items; }
-  TVector<TString<char16_t>> const& GetSwitches() const { return m_switches; }
   TVector<TString<char>> const& GetArguments() const { return m_arguments; }
 
 private:

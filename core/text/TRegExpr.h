@@ -153,9 +153,7 @@ public:
   void SetLastParseError(EParseError error) { m_lastParseError = error; }
 
   ERegex2Mode GetMode() const { return m_mode; }
-  bool IsCaseSensitive() const { return m_caseSensitive; }
   int GetGroupCount() const { return m_groupCount; }
-  int GetSlotCount() const { return m_slotCount; }
   int GetProgramLength() const { return m_program.count; }
   TRegExprInstruction* Instruction(int index)
   {

@@ -41,7 +41,6 @@ public:
   bool Compile(char16_t const* pattern, int options);
   void FreeMemory();
 
-  bool IsCompiled() const { return m_pattern != nullptr; }
   int GetOptions() const { return m_options; }
   int GetCompileOptions() const;
   int GetExecOptions() const { return 0; }

@@ -16,8 +16,6 @@ public:
   // Called on every occasion to save: true when a pass is due now. Once the next time is reached it
   // moves to now plus the interval; the first time (next time still 0) gives false.
   bool IsPassDue();
-  // 0 until the first occasion.
-  uint64_t GetNextTime() const { return m_nextTime; }
   void SetClock(uint64_t (*clock)());
   void Reset() { m_nextTime = 0; }
 

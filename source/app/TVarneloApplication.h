@@ -66,15 +66,12 @@ public:
   TCommonTexts const& GetCommonTexts() const { return m_commonTexts; }
   // Decoded on first use (a start that shows no view needs none of them).
   TApplicationPixmaps const& GetPixmaps() const;
-  TPluginHistorian& GetPluginHistorian() { return m_pluginHistorian; }
 
   // Value-entry dialogs of the plug-in editors count themselves while they run modally.
   int GetValueEntryDialogsOpen() const { return m_valueEntryDialogsOpen; }
   void EnterValueEntryDialog() override { ++m_valueEntryDialogsOpen; }
   void LeaveValueEntryDialog() override { --m_valueEntryDialogsOpen; }
 
-  // The audio document being edited for the partner sequencer; null when none.
-  QUuid const& GetSequencerDocumentId() const { return m_sequencerDocumentId; }
   // Whether the id is that of the document being edited for the sequencer (never for a null id).
   bool IsSequencerDocument(QUuid const& id) const override;
   // Starts the exchange with the partner sequencer, unless the start-up switch "NoExchange" is on or
@@ -87,7 +84,6 @@ public:
   void StartRegularTimer() override;
   // Announced as SignalMasterSectionCreated.
   void MasterSectionWindowCreated(QWidget* window) override;
-  bool IsRegularTimerRunning() const { return m_regularTimerId != 0; }
 
   // Regular tasks, the display hook, the quit check and the alarm after long tasks.
   void DoRegularTasks() override;
@@ -105,8 +101,6 @@ public:
   // none, 1 forwards, 2 backwards. Called by the documents by name.
   Q_INVOKABLE void SetRemoteCursorMotion(TAudioObject* document, int direction);
   void ResetRemoteCursorMotion();
-  TAudioObject* GetRemoteCursorDocument() const;
-  int GetRemoteCursorDirection() const { return m_remoteCursorDirection; }
   // The step size a parameter change takes from the keys held: 0 (fine) with only Shift, 2 (coarse) with
   // only Alt, else 1; modifiers held through remote control count.
   int GetParameterChangeModifier() const;

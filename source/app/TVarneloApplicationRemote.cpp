@@ -212,11 +212,6 @@ void TVarneloApplication::ResetRemoteCursorMotion()
   m_remoteCursorDirection = 0;
 }
 
-TAudioObject* TVarneloApplication::GetRemoteCursorDocument() const
-{
-  return m_remoteCursorDocument;
-}
-
 int TVarneloApplication::GetParameterChangeModifier() const
 {
   Qt::KeyboardModifiers const held = AddSimulatedModifiers(keyboardModifiers());

@@ -87,15 +87,6 @@ void TLruItemModel::LoadEntries(QVector<TLruFile> const& entries)
   endResetModel();
 }
 
-QVector<TLruFile> TLruItemModel::GetEntries() const
-{
-  QVector<TLruFile> entries;
-  entries.reserve(m_entries.size());
-  for (int entry : m_order)
-    entries.append(m_entries[entry]);
-  return entries;
-}
-
 void TLruItemModel::SetHistoryKind(int historyKind)
 {
   if (historyKind == m_historyKind)
@@ -226,11 +217,6 @@ int64_t AudioKey(TFileInfoRecord const& record, int column)
                                  : FileInfoColumnSortValue(record, column);
 }
 } // namespace
-
-bool TLruItemModel::ComesBefore(int column, int left, int right) const
-{
-  return EntryBefore(column, m_order[size_t(left)], m_order[size_t(right)]);
-}
 
 bool TLruItemModel::EntryBefore(int column, int left, int right) const
 {

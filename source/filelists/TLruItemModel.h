@@ -57,8 +57,6 @@ public:
   int GetDocType() const { return m_docType; }
   bool IsDirty() const { return m_dirty; }
   bool CanSelectSeveral() const { return m_severalAtOnce; }
-  // The entries in the order of the rows.
-  QVector<TLruFile> GetEntries() const;
   TLruFile const& Entry(int row) const { return m_entries[m_order[size_t(row)]]; }
   bool IsChecked(int row) const { return m_checked.value(row, false); }
 
@@ -83,10 +81,6 @@ public:
   QStringList mimeTypes() const override;
   QMimeData* mimeData(QModelIndexList const& indexes) const override;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-  // The comes-before relation of an ascending sort on the column, over two rows; a strict weak
-  // ordering on every column.
-  bool ComesBefore(int column, int left, int right) const;
 
 protected:
   // Replaces the rows (a reset); SetDocType loads them from the history.

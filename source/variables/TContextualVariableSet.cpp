@@ -365,13 +365,6 @@ void InitAutoVariableTable()
   InitMapRandom(table);
 }
 
-QStringList GetAutoVariableCodes()
-{
-  if (ValueTable().isEmpty())
-    InitAutoVariableTable();
-  return ValueTable().keys();
-}
-
 QString GetCurrentDateText(int index)
 {
   static char const* const kFormats[] = {"%B %d, %Y", "%d-%m-%Y", "%d-%m-%y", "%m-%d-%Y", "%m-%d-%y",

@@ -57,7 +57,6 @@ public:
   bool IsBound() const { return m_bound; }
   TSamplePattern const& GetSamplePattern() const { return m_pattern; }
   TDocumentVariableContext const& GetContext() const { return m_context; }
-  QList<TTextVariable> const& GetUserVariables() const { return m_userVariables; }
   QList<TTextVariable> const& GetAutoVariables() const { return m_autoVariables; }
 
 private:
@@ -74,8 +73,6 @@ private:
 QString GetAutoVariableValue(TContextualVariableSet const& set, QString const& code);
 // Fills the process-wide table of value functions (51 codes).
 void InitAutoVariableTable();
-// The codes that have a value function, in no particular order.
-QStringList GetAutoVariableCodes();
 // The date texts of "@Date1@" .. "@Date14@": index 200 .. 213; any other index gives the first form.
 QString GetCurrentDateText(int index);
 

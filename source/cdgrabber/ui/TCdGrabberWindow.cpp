@@ -587,11 +587,6 @@ TCdGrabberWindow::TCdGrabberWindow(QWidget* parent)
 
 TCdGrabberWindow::~TCdGrabberWindow() = default;
 
-TCdGrabberWindow* TCdGrabberWindow::GetOpenWindow()
-{
-  return s_window.data();
-}
-
 void TCdGrabberWindow::Rename(TActionRegistry const* registry, char const* format, bool atStart)
 {
   if (TActionRegistry::Executes(registry, true))

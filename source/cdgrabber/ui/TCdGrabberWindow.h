@@ -106,8 +106,6 @@ public:
 
   TCdGrabberUi* GetPanel() const { return m_panel; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
-  // The one open window, or null.
-  static TCdGrabberWindow* GetOpenWindow();
 
 public slots:
   void _ActRenameCdTrack_XX(TActionRegistry const* registry);

@@ -26,7 +26,6 @@ public:
 
   String const& GetExpression() const { return m_expression; }
   void SetExpression(String const& expression) { m_expression = expression; }
-  bool IsCaseSensitive() const { return m_caseSensitive; }
   void SetCaseSensitive(bool caseSensitive) { m_caseSensitive = caseSensitive; }
 
   // The expression in the archive text form, then the flag as a 16-bit boolean.

@@ -184,7 +184,6 @@ public:
   // -1: none given, the ruler takes the middle of its usable height; the scene's frame width leaves
   // the same margins as the scene's drawing area.
   void SetMiddleRow(int row, int sceneFrameWidth);
-  int MiddleRow() const { return m_middleRow; }
 
   // A tick's row, the row of the short tick half a spacing nearer the middle (-1 for none) and the
   // gain it is labelled with, from the middle up and then down.

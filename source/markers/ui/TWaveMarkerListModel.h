@@ -47,7 +47,6 @@ public:
   // are rebuilt; false when nothing changed.
   bool ChangeMarkerType(int row, int type);
   bool DeleteMarker(int row);
-  int GetSortColumn() const { return m_sortColumn; }
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;

@@ -33,11 +33,6 @@ TWaveMagneticAction::~TWaveMagneticAction()
     TPopupArrow::Delete(m_arrow);
 }
 
-TPopupArrow* TWaveMagneticAction::GetArrow() const
-{
-  return m_arrow;
-}
-
 TWaveScene* TWaveMagneticAction::GetScene() const
 {
   return m_scene;

@@ -48,7 +48,6 @@ public:
   frame_t GetPosition() const { return m_position; }
   bool HasPosition() const { return m_positionSet; }
   bool IsSnapped() const { return m_snapped; }
-  TPopupArrow* GetArrow() const;
   TWaveScene* GetScene() const;
 
 private:

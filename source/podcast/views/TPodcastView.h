@@ -36,10 +36,8 @@ public:
   bool IsMainChangePending() const { return m_mainChangePending; }
   void SetMainChangePending(bool pending) { m_mainChangePending = pending; }
   // Above 0 while an item is loaded into the editors; nothing is saved then.
-  int GetLoadingDepth() const { return m_loadingDepth; }
   void RaiseLoadingDepth() { ++m_loadingDepth; }
   void LowerLoadingDepth() { --m_loadingDepth; }
-  int GetCurrentItemId() const { return m_currentItemId; }
   // The list's current row, -1 when none.
   int CurrentRow() const;
   void SetCurrentRow(int row);

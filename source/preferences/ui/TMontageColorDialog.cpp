@@ -628,13 +628,3 @@ bool TMontageTreeColors::dropMimeData(QTreeWidgetItem* parent, int, QMimeData co
       return dialog->DropScheme(parent, data);
   return false;
 }
-
-void TMontageColorDialog::SetActiveDoc(TDocument* document)
-{
-  m_activeMontage = document && document->inherits("TMontage") ? document : nullptr;
-}
-
-TDocument* TMontageColorDialog::GetActiveDoc() const
-{
-  return m_activeMontage;
-}

@@ -39,10 +39,6 @@ public:
 
   static TMontageColorPart const* PartOf(QTreeWidgetItem const* item);
 
-  // The focused document, when it is a montage (else none): the montage the colours are seen in.
-  void SetActiveDoc(TDocument* document) override;
-  TDocument* GetActiveDoc() const;
-
 public slots:
   void _UpdatedCondition();
   void _NewCellText(QTreeWidgetItem* item, int column);
@@ -83,7 +79,6 @@ private:
   TConnectionList m_connections;
   std::vector<std::unique_ptr<TMontageColorPart>> m_parts;
   int m_refreshId = 0;
-  QPointer<TDocument> m_activeMontage;
 };
 
 // The latest dialog that still exists.

@@ -29,7 +29,6 @@ public:
   // The edited set into g_textVariableSet, written to its file at once, changed or not.
   void CommitChanges();
 
-  TTextVariableSet const& GetEditedSet() const { return m_editedSet; }
   ShAbstractContextData const& GetContext() const { return m_context; }
   TTextVariableConfig const& GetPreset() const { return m_preset; }
 

@@ -83,7 +83,7 @@ TEST_F(TMemoryMappedFileTest, ViewsAtUnalignedOffsetsSeeTheRightBytes)
   EXPECT_EQ(view->GetOffset(), 8193);
   EXPECT_EQ(static_cast<unsigned char*>(view->GetAddress())[0], 8193 % 251);
   mapped.CloseView(view);
-  EXPECT_EQ(mapped.GetViewCount(), 0);
+  EXPECT_EQ(mapped.GetStart(), nullptr);
 }
 
 TEST_F(TMemoryMappedFileTest, FindElseCreateSharesCoveringViewsByReferenceCount)
@@ -100,13 +100,11 @@ TEST_F(TMemoryMappedFileTest, FindElseCreateSharesCoveringViewsByReferenceCount)
 
   // Not covered (it runs past the file's end): a new view that cannot be mapped gives null.
   EXPECT_EQ(mapped.FindElseCreate(8000, 500), nullptr);
-  EXPECT_EQ(mapped.GetViewCount(), 1);
 
   mapped.Release(whole);
   mapped.Release(whole);
-  EXPECT_EQ(mapped.GetViewCount(), 1);
+  EXPECT_EQ(mapped.GetStart(), whole->GetAddress());
   mapped.Release(whole);
-  EXPECT_EQ(mapped.GetViewCount(), 0);
   EXPECT_EQ(mapped.GetStart(), nullptr);
 }
 
@@ -115,11 +113,9 @@ TEST_F(TMemoryMappedFileTest, CloseReleasesEveryViewAndClosesTheFile)
   TFileName const name = MakeFile("u.bin", 4096);
   TFile file(name, TFile::kReadOnly);
   TMemoryMappedFile mapped(file, true, 0);
-  mapped.CreateView(0, 10);
-  ASSERT_EQ(mapped.GetViewCount(), 2);
+  ASSERT_NE(mapped.CreateView(0, 10), nullptr);
   mapped.Close();
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(mapped.GetViewCount(), 0);
   EXPECT_EQ(mapped.GetStart(), nullptr);
 }
 
@@ -211,13 +207,12 @@ TEST_F(TMemoryMappedFileTest, SetFileSizeRemapsOneViewAndZeroFillsTheGrownPart)
   // Two views: nothing happens.
   TMemoryMappedFile::TPartialView* second = mapped.CreateView(0, 100);
   EXPECT_EQ(mapped.SetFileSize(6000, true, true), nullptr);
-  EXPECT_EQ(mapped.GetViewCount(), 2);
   EXPECT_EQ(mapped.GetStart(), address);
   mapped.CloseView(second);
 
   // Without remap the view goes and nothing is returned.
   EXPECT_EQ(mapped.SetFileSize(0, false, false), nullptr);
-  EXPECT_EQ(mapped.GetViewCount(), 0);
+  EXPECT_EQ(mapped.GetStart(), nullptr);
 }
 
 TEST_F(TMemoryMappedFileTest, FailuresThrowAndLeaveNoCreatedFileBehind)

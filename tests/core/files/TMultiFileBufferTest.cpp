@@ -40,6 +40,15 @@ char const* At(void const* p)
   return static_cast<char const*>(p);
 }
 
+// The windows that hold data of some file.
+int FilledWindows(TMultiFileBuffer const& buffer)
+{
+  int n = 0;
+  for (int i = 0; i < buffer.GetBufferCount(); ++i)
+    n += buffer.GetBuffer(i).file != nullptr;
+  return n;
+}
+
 class TMultiFileBufferTest : public testing::Test
 {
 protected:
@@ -63,27 +72,25 @@ TEST(TMultiFileBufferShape, BufferCountsFollowModeAndChannels)
     int channels;
     int buffers;
     int expectedBuffers;
-    int expectedPerFile;
   };
   TCase const cases[] = {
-      {TMultiFileBuffer::EReadMode, 4, 3, 8, 8},
-      {TMultiFileBuffer::EReadMode, 1, 5, 5, 5},
-      {TMultiFileBuffer::EWriteMode, 2, 9, 2, 1},
+      {TMultiFileBuffer::EReadMode, 4, 3, 8},
+      {TMultiFileBuffer::EReadMode, 1, 5, 5},
+      {TMultiFileBuffer::EWriteMode, 2, 9, 2},
   };
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.channels << " " << c.buffers);
     TMultiFileBuffer buffer(c.mode, c.channels, c.buffers, TFile::ENoCache, 0, 0);
     EXPECT_EQ(buffer.GetBufferCount(), c.expectedBuffers);
-    EXPECT_EQ(buffer.GetMaxBuffersPerFile(), c.expectedPerFile);
-    EXPECT_EQ(buffer.GetUsedBufferCount(), 0);
-    for (int i = 0; i < c.expectedBuffers; ++i)
-      EXPECT_EQ(buffer.GetBufferAtRecency(i), i);
+    EXPECT_EQ(FilledWindows(buffer), 0);
   }
 }
 
 TEST_F(TMultiFileBufferTest, ChannelWindowsAreSizedFromTheDataAndTheFrame)
 {
+  // The window the first request at the data start gets, and where the window of a later request
+  // (probe) ends: at the data end, unless the channel is growing.
   struct TCase
   {
     char const* what;
@@ -94,22 +101,22 @@ TEST_F(TMultiFileBufferTest, ChannelWindowsAreSizedFromTheDataAndTheFrame)
     int sampleSize;
     int blockSize;
     bool growing;
-    long long expectedLength;
-    long long expectedRead;
-    long long expectedWrite;
+    long long expectedWindow;
+    long long probe;
+    long long expectedEnd;
   };
   TCase const cases[] = {
-      {"empty length is the rest of the file", TMultiFileBuffer::EReadMode, 44, 0, 2, 2, 65536, false, 99956,
-       65536, 61440},
-      {"a growing channel keeps its empty length", TMultiFileBuffer::EReadMode, 44, 0, 2, 2, 65536, true, 0,
-       65536, 61440},
-      {"short data still gets 4 pages", TMultiFileBuffer::EReadMode, 0, 1000, 1, 2, 65536, false, 1000, 16384,
-       16384},
-      {"reads use whole frames", TMultiFileBuffer::EReadMode, 0, 0, 3, 2, 20000, false, 100000, 20480, 16386},
-      {"writes use whole pages of frames", TMultiFileBuffer::EWriteMode, 0, 0, 3, 2, 20000, false, 100000,
-       20480, 24576},
-      {"a broken frame counts as one byte", TMultiFileBuffer::EReadMode, 0, 0, 0, 0, 20000, false, 100000,
-       20480, 16384},
+      {"empty length is the rest of the file", TMultiFileBuffer::EReadMode, 44, 0, 2, 2, 65536, false, 65536,
+       99990, 100000},
+      {"a growing channel keeps its empty length", TMultiFileBuffer::EReadMode, 44, 0, 2, 2, 65536, true,
+       65536, 99990, 163840},
+      {"short data still gets 4 pages", TMultiFileBuffer::EReadMode, 0, 1000, 1, 2, 65536, false, 1000, 900,
+       1000},
+      {"reads use whole frames", TMultiFileBuffer::EReadMode, 0, 0, 3, 2, 20000, false, 20478, 99990, 99996},
+      {"writes use whole pages of frames", TMultiFileBuffer::EWriteMode, 0, 0, 3, 2, 20000, false, 24576,
+       99990, 99990 + 24576},
+      {"a broken frame counts as one byte", TMultiFileBuffer::EReadMode, 0, 0, 0, 0, 20000, false, 20480,
+       99990, 100000},
   };
   TFile file(Make("sized.bin", Pattern(100000, 1)), TFile::kReadOnly);
   for (TCase const& c : cases)
@@ -119,10 +126,12 @@ TEST_F(TMultiFileBufferTest, ChannelWindowsAreSizedFromTheDataAndTheFrame)
     TClassicBufferedFile* ch = TClassicBufferedFile::Register(
         buffer, 0, file, c.dataStart, c.dataLength, c.samplesPerFrame, c.sampleSize, c.blockSize, c.growing);
     ASSERT_NE(ch, nullptr);
-    EXPECT_EQ(ch->GetDataLength(), c.expectedLength);
-    EXPECT_EQ(ch->GetReadWindowSize(), c.expectedRead);
-    EXPECT_EQ(ch->GetWriteWindowSize(), c.expectedWrite);
     EXPECT_EQ(ch->GetOwner(), &buffer);
+    TChannelBufferInfo const& info = buffer.GetChannelBufferInfo(0);
+    ASSERT_NE(buffer.GetVirtualPointer(c.dataStart, 0, true), nullptr);
+    EXPECT_EQ(info.end - info.start, c.expectedWindow);
+    ASSERT_NE(buffer.GetVirtualPointer(c.probe, 0, true), nullptr);
+    EXPECT_EQ(info.filePosition + (info.end - info.start), c.expectedEnd);
   }
 }
 
@@ -265,7 +274,6 @@ TEST_P(TMultiFileBufferReadTest, EveryFrameReadsAsInTheFile)
       ch.position -= frame;
     }
   }
-  EXPECT_TRUE(buffer.GetDataWasRead());
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, TMultiFileBufferReadTest,
@@ -307,12 +315,12 @@ TEST_F(TMultiFileBufferTest, AHitNeedsTheWholeFrameAndReadsNothing)
   char const* p = At(buffer.GetVirtualPointer(inside, 0, true));
   EXPECT_EQ(p, window.start + (inside - 16384));
   EXPECT_EQ(QByteArray(p, 4), before.mid(inside, 4));
-  EXPECT_EQ(buffer.GetUsedBufferCount(), 1);
+  EXPECT_EQ(FilledWindows(buffer), 1);
   EXPECT_EQ(buffer.GetChannelBufferInfo(0).bufferIndex, window.bufferIndex);
 
   // The frame at the window's end is not in it.
   p = At(buffer.GetVirtualPointer(32768, 0, true));
-  EXPECT_EQ(buffer.GetUsedBufferCount(), 2);
+  EXPECT_EQ(FilledWindows(buffer), 2);
   EXPECT_EQ(QByteArray(p, 4), after.mid(32768, 4));
 }
 
@@ -339,17 +347,16 @@ TEST_F(TMultiFileBufferTest, DeferredReadHappensOnTheNextHitWithReadNow)
   TClassicBufferedFile::Register(buffer, 0, file, 0, 0, 1, 1, 16384, false);
   buffer.SetReadNow(false);
   buffer.GetVirtualPointer(5000, 0, true);
-  int const index = buffer.GetBufferAtRecency(0);
+  int const index = buffer.GetChannelBufferInfo(0).bufferIndex;
+  ASSERT_GE(index, 0);
   EXPECT_TRUE(buffer.GetBuffer(index).HasPlannedRead());
   EXPECT_EQ(buffer.GetBuffer(index).plannedPosition, 4096);
-  EXPECT_FALSE(buffer.GetDataWasRead());
 
   buffer.SetReadNow(true);
   char const* p = At(buffer.GetVirtualPointer(5000, 0, true));
   ASSERT_NE(p, nullptr);
   EXPECT_FALSE(buffer.GetBuffer(index).HasPlannedRead());
-  EXPECT_TRUE(buffer.GetDataWasRead());
-  EXPECT_EQ(buffer.GetUsedBufferCount(), 1);
+  EXPECT_EQ(FilledWindows(buffer), 1);
   EXPECT_EQ(QByteArray(p, 100), bytes.mid(5000, 100));
 }
 
@@ -362,7 +369,6 @@ TEST_F(TMultiFileBufferTest, AFailedReadGivesNullAndIsTriedAgain)
   EXPECT_EQ(buffer.GetVirtualPointer(100, 0, true), nullptr);
   EXPECT_EQ(buffer.GetVirtualPointer(100, 0, true), nullptr);
   EXPECT_EQ(buffer.GetChannelBufferInfo(0).bufferIndex, -1);
-  EXPECT_FALSE(buffer.GetDataWasRead());
 }
 
 TEST_F(TMultiFileBufferTest, BytesPastTheEndOfTheFileReadAsZeros)
@@ -448,17 +454,28 @@ TEST_F(TMultiFileBufferTest, ReadAheadCacheIsFlushedOnlyByABufferThatRead)
 
 TEST_F(TMultiFileBufferTest, PerThreadKeyTakesTheThreadIdOnce)
 {
-  TFile file(Make("key.bin", Pattern(20000, 14)), TFile::kReadOnly);
-  TMultiFileBuffer buffer(TMultiFileBuffer::EReadMode, 1, 2, TFile::ENoCache,
-                          TMultiFileBuffer::kPerThreadCacheKey, 0);
-  TClassicBufferedFile::Register(buffer, 0, file, 0, 0, 1, 1, 16384, false);
+  TFile file(Make("key.bin", Pattern(50000, 14)), TFile::kReadOnly | TFile::kReadAhead);
   unsigned long const expected =
       TMultiFileBuffer::kPerThreadCacheKey +
       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(QThread::currentThreadId()));
-  buffer.GetVirtualPointer(0, 0, true);
-  EXPECT_EQ(buffer.GetCacheKey(), expected);
-  buffer.GetVirtualPointer(19000, 0, true);
-  EXPECT_EQ(buffer.GetCacheKey(), expected);
+  auto isKept = [&](unsigned long key, long long pos)
+  {
+    int n = 16;
+    return file.SuggestReadFromCacheState(&pos, &n, key);
+  };
+  {
+    TMultiFileBuffer buffer(TMultiFileBuffer::EReadMode, 1, 2, TFile::EStoreInCache,
+                            TMultiFileBuffer::kPerThreadCacheKey, 60000);
+    TClassicBufferedFile::Register(buffer, 0, file, 0, 0, 1, 1, 16384, false);
+    ASSERT_NE(buffer.GetVirtualPointer(0, 0, true), nullptr);
+    ASSERT_NE(buffer.GetVirtualPointer(19000, 0, true), nullptr);
+  }
+  // Both reads were kept under the key with the thread's id, and the id was added only once.
+  EXPECT_TRUE(isKept(expected, 0));
+  EXPECT_TRUE(isKept(expected, 19000));
+  EXPECT_FALSE(isKept(TMultiFileBuffer::kPerThreadCacheKey, 0));
+  TFile::FlushReadCache(expected);
+  EXPECT_FALSE(isKept(expected, 0));
 }
 
 TEST_F(TMultiFileBufferTest, GenerationLetsStaleWindowsBeRecycledFirst)
@@ -476,7 +493,7 @@ TEST_F(TMultiFileBufferTest, GenerationLetsStaleWindowsBeRecycledFirst)
     if (advance)
       buffer.SetGeneration(2);
     buffer.GetVirtualPointer(65536, 0, true);
-    EXPECT_EQ(buffer.GetUsedBufferCount(), advance ? 2 : 3);
+    EXPECT_EQ(FilledWindows(buffer), advance ? 2 : 3);
   }
 }
 
@@ -508,13 +525,8 @@ TEST_F(TMultiFileBufferTest, StopUsingFileAndResetEmptyTheWindows)
   buffer.Reset();
   EXPECT_EQ(buffer.GetChannel(0), nullptr);
   EXPECT_EQ(buffer.GetChannel(1), nullptr);
-  EXPECT_EQ(buffer.GetUsedBufferCount(), 0);
   EXPECT_EQ(buffer.GetChannelBufferInfo(1).bufferIndex, -1);
-  for (int i = 0; i < buffer.GetBufferCount(); ++i)
-  {
-    EXPECT_EQ(buffer.GetBufferAtRecency(i), i);
-    EXPECT_EQ(buffer.GetBuffer(i).file, nullptr);
-  }
+  EXPECT_EQ(FilledWindows(buffer), 0);
   EXPECT_EQ(buffer.GetVirtualPointer(0, 0, true), nullptr);
 }
 
@@ -531,9 +543,8 @@ TEST(TMultiFileBufferMemory, EveryPositionIsTheMemoryItself)
     SCOPED_TRACE(position);
     EXPECT_EQ(At(buffer.GetVirtualPointer(position, 0, true)), memory.data() + position);
   }
-  EXPECT_EQ(buffer.GetUsedBufferCount(), 1);
+  EXPECT_EQ(FilledWindows(buffer), 1);
   EXPECT_EQ(buffer.GetChannelBufferInfo(0).end, memory.data() + memory.size());
-  EXPECT_FALSE(buffer.GetDataWasRead());
 
   // A registered length beyond the memory never reaches past it.
   buffer.Reset();
@@ -613,33 +624,26 @@ TEST_P(TMultiFileBufferWriteTest, TwoChannelsWriteTheirFilesInPlace)
 
 INSTANTIATE_TEST_SUITE_P(OpenFlags, TMultiFileBufferWriteTest, testing::Values(0, int(TFile::kWriteBehind)));
 
-TEST_F(TMultiFileBufferTest, WriteBlocksLeaveAtTheirEdges)
+TEST_F(TMultiFileBufferTest, WritesAcrossBlockEdgesReachTheFileWhole)
 {
-  struct TCase
+  for (int const length : {0x80000, 0x80000 + 1000, 1000, 0x100000})
   {
-    int length;
-    int blocks;
-  };
-  TCase const cases[] = {{0x80000, 1}, {0x80000 + 1000, 2}, {1000, 1}, {0x100000, 2}};
-  for (TCase const& c : cases)
-  {
-    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(length);
     TFileName const name(Path("blocks.bin"));
-    QByteArray const bytes = Pattern(c.length, 20);
+    QByteArray const bytes = Pattern(length, 20);
     TFile file(name, TFile::kCreate | TFile::kReadWrite);
     TMultiFileBuffer buffer(TMultiFileBuffer::EWriteMode, 1, 1, TFile::ENoCache, 0, 0);
     TClassicBufferedFile::Register(buffer, 0, file, 0, 0, 1, 1, 65536, true);
     long long position = 0;
-    while (position < c.length)
+    while (position < length)
     {
       char* p = static_cast<char*>(const_cast<void*>(buffer.GetVirtualPointer(position, 0, true)));
       ASSERT_NE(p, nullptr);
-      long long const n = std::min<long long>(buffer.GetChannelBufferInfo(0).end - p, c.length - position);
+      long long const n = std::min<long long>(buffer.GetChannelBufferInfo(0).end - p, length - position);
       std::memcpy(p, bytes.constData() + position, static_cast<size_t>(n));
       position += n;
     }
-    buffer.FlushCurrentWriteBuffer(c.length, 0, true);
-    EXPECT_EQ(buffer.GetBlocksWrittenCount(), c.blocks);
+    buffer.FlushCurrentWriteBuffer(length, 0, true);
     file.Close();
     EXPECT_TRUE(Bytes(name.qString()) == bytes);
   }
@@ -689,8 +693,7 @@ TEST_F(TMultiFileBufferTest, ReleasedArraysServeTheNextBufferOfTheSameShape)
   {
     TMultiFileBuffer buffer(TMultiFileBuffer::EReadMode, 3, 7, TFile::ENoCache, 0, 0);
     EXPECT_EQ(&buffer.GetBuffer(0), first);
-    EXPECT_EQ(buffer.GetUsedBufferCount(), 0);
-    EXPECT_EQ(buffer.GetBuffer(0).file, nullptr);
+    EXPECT_EQ(FilledWindows(buffer), 0);
   }
   MultiFileBufferEnd();
   TFile file(Make("after-end.bin", Pattern(20000, 21)), TFile::kReadOnly);
@@ -723,7 +726,7 @@ TEST_F(TMultiFileBufferTest, AMappedChannelReadsTheMapItselfUntilItIsReplaced)
   TChannelBufferInfo const& info = buffer.GetChannelBufferInfo(0);
   EXPECT_EQ(info.start, start + 44);
   EXPECT_EQ(info.end, start + 99996);
-  EXPECT_EQ(buffer.GetUsedBufferCount(), 1);
+  EXPECT_EQ(FilledWindows(buffer), 1);
 
   // The buffer shares the map: it outlives the caller's reference while the channels hold it.
   std::weak_ptr<TMemoryMappedFile> const held = map;

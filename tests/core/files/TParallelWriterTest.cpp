@@ -161,7 +161,6 @@ TEST_F(TParallelWriterTest, ProducersGiveUpWhenTheThreadFinishesNoWrite)
 {
   QByteArray const fifo = (m_dir.path() + "/pipe").toUtf8();
   ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-  unsigned long const previous = TParallelWriter::GetHandOverTimeout();
   TParallelWriter::SetHandOverTimeout(1500);
 
   TFile stuck(TFileName(QString::fromUtf8(fifo)), TFile::kReadWrite | TFile::kWriteBehind);
@@ -207,7 +206,7 @@ TEST_F(TParallelWriterTest, ProducersGiveUpWhenTheThreadFinishesNoWrite)
   ::close(reader);
   stuck.Close();
   EXPECT_THROW(behind.Close(), TException);
-  TParallelWriter::SetHandOverTimeout(previous);
+  TParallelWriter::SetHandOverTimeout(TParallelWriter::kDefaultHandOverTimeoutMs);
 
   // The thread goes on serving files.
   TFile after(Name("after.bin"), TFile::kCreate | TFile::kWriteBehind);

@@ -6,18 +6,19 @@
 TEST(TBitSet, SizingAndBitPlaces)
 {
   TBitSet none(0);
-  EXPECT_EQ(none.GetBitCount(), 1);
-  EXPECT_EQ(none.GetStorageSize(), 8);
   EXPECT_TRUE(none.IsEmpty());
+  none.Enable(0);
+  EXPECT_TRUE(none.IsSet(0));
 
   TBitSet nine(9);
-  EXPECT_EQ(nine.GetStorageSize(), 16);
   nine.Enable(8);
-  EXPECT_EQ(nine.GetStorage()[1], 1);
   EXPECT_TRUE(nine.IsSet(8));
   EXPECT_FALSE(nine.IsSet(7));
+  EXPECT_FALSE(nine.IsSet(0));
   nine.Set(3, true);
-  EXPECT_EQ(nine.GetStorage()[0], 8);
+  EXPECT_TRUE(nine.IsSet(3));
+  EXPECT_FALSE(nine.IsSet(2));
+  EXPECT_FALSE(nine.IsSet(11));
   nine.Disable(8);
   nine.Set(3, false);
   EXPECT_TRUE(nine.IsEmpty());
@@ -30,7 +31,11 @@ TEST(TBitSet, NegationCoversTheSpareBytes)
   set.Negate();
   EXPECT_FALSE(set.IsEmpty());
   EXPECT_TRUE(set == inverted);
-  EXPECT_EQ(set.GetStorage()[7], 0xFF);
+  // The spare bytes were negated too: the set differs from one with only its eight bits on.
+  TBitSet eight(8);
+  for (int i = 0; i < 8; ++i)
+    eight.Enable(i);
+  EXPECT_FALSE(set == eight);
   set.Negate();
   EXPECT_TRUE(set.IsEmpty());
 }
@@ -74,7 +79,6 @@ TEST(TBitSet, SmallerOperandCountsAsZeroBeyondItsEnd)
   big &= small;
   EXPECT_TRUE(big.IsSet(2));
   EXPECT_FALSE(big.IsSet(20));
-  EXPECT_EQ(big.GetBitCount(), 64);
 }
 
 TEST(TBitSet, ResetAndInit)
@@ -82,13 +86,13 @@ TEST(TBitSet, ResetAndInit)
   TBitSet set(16);
   set.Enable(3);
   set.Reset();
-  EXPECT_EQ(set.GetStorage(), nullptr);
   TBitSet copy(set);
-  EXPECT_EQ(copy.GetStorage(), nullptr);
   set.Init(20);
-  EXPECT_EQ(set.GetBitCount(), 20);
-  EXPECT_EQ(set.GetStorageSize(), 24);
   EXPECT_TRUE(set.IsEmpty());
+  set.Enable(19);
+  EXPECT_TRUE(set.IsSet(19));
+  EXPECT_FALSE(set.IsSet(3));
+  EXPECT_FALSE(set == TBitSet(16));
 }
 
 TEST(TCharSet, MembersFromText)
@@ -96,7 +100,6 @@ TEST(TCharSet, MembersFromText)
   TCharSet const ab("ab");
   for (int i = 0; i < 256; ++i)
     EXPECT_EQ(ab.IsSet(i), i == 97 || i == 98) << i;
-  EXPECT_EQ(ab.GetStorageSize(), 256);
 
   char const high[] = {char(200), char(128), 0};
   TCharSet const h(high);

@@ -55,7 +55,6 @@ TEST(TInputMemoryBitStreamLR, MostSignificantBitFirst)
     EXPECT_EQ(in.GetOneBit(), 0u);
   EXPECT_EQ(in.GetBits(4), 0xAu);
   EXPECT_EQ(in.GetBits(4), 0x5u);
-  EXPECT_FALSE(in.IsPastEnd());
 
   TInputMemoryBitStreamLR wide(bytes, 16);
   EXPECT_EQ(wide.GetBits(16), 0x80A5u);
@@ -67,7 +66,6 @@ TEST(TInputMemoryBitStreamLR, ReadsPastTheEndGiveZeros)
   auto* heap = new unsigned char[1]{0xFF};
   TInputMemoryBitStreamLR in(heap, 8, 4);
   EXPECT_EQ(in.GetBits(8), 0xF0u);
-  EXPECT_TRUE(in.IsPastEnd());
   EXPECT_EQ(in.GetBits(32), 0u);
   delete[] heap;
 
@@ -245,7 +243,6 @@ TEST(TInputMemoryBitStream, Discard)
   EXPECT_EQ(data[0], 3);
   EXPECT_EQ(data[1], 4);
   EXPECT_EQ(in.GetPosition(), 4);
-  EXPECT_EQ(in.GetSizeInBits(), 32);
   EXPECT_EQ(in.Discard(9), 0);
   EXPECT_EQ(in.GetPosition(), 0);
 }

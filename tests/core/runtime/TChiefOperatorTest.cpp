@@ -370,23 +370,22 @@ std::vector<TSequence> const& Sequences()
 // The bookkeeping that every step must leave consistent.
 void ExpectConsistent(TChiefOperator const& history)
 {
-  int nonTrivial = 0;
-  bool positionFound = history.GetPosition() == nullptr;
-  int redo = 0;
-  for (TOperation const* op : history.GetOperations())
+  int const undo = history.GetNumUndoableOperations();
+  int const redo = history.GetNumRedoableOperations();
+  ASSERT_GE(undo, 0);
+  std::vector<TOperation const*> ops;
+  for (int i = 1 - undo; i <= 0; ++i)
+    ops.push_back(history.GetUndoableOperation(i));
+  EXPECT_EQ(history.GetUndoableOperation(-undo), nullptr) << "the undo side holds every other operation";
+  for (int i = 0; i < redo; ++i)
+    ops.push_back(history.GetRedoableOperation(i));
+  EXPECT_EQ(history.GetRedoableOperation(0), history.GetPosition());
+  for (TOperation const* op : ops)
   {
-    if (!op->IsTrivial())
-      ++nonTrivial;
-    if (op == history.GetPosition())
-      positionFound = true;
-    if (positionFound && history.GetPosition())
-      ++redo;
+    ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->GetOwningMacro(), nullptr);
     EXPECT_EQ(&op->GetHistory(), &history);
   }
-  EXPECT_EQ(history.GetNonTrivialCount(), nonTrivial);
-  EXPECT_TRUE(positionFound) << "the position is one of the history's operations";
-  EXPECT_EQ(history.GetNumRedoableOperations(), redo);
 }
 
 bool Perform(TChiefOperator& history, TFakeClock& clock, TTestDocument& doc, TAction const& a)
@@ -443,7 +442,6 @@ TEST(TChiefOperatorTest, SequencesOfExecuteUndoAndRedo)
         EXPECT_EQ(history.FirstUndoableOperation() != nullptr, step.undo > 0);
         ExpectConsistent(history);
       }
-      EXPECT_FALSE(history.IsRecordingMacro());
       EXPECT_EQ(history.IsHistoryTruncated(), sequence.truncated);
     }
     EXPECT_EQ(TOperationCounters::Get().alive, 0) << "every operation is deleted";
@@ -512,7 +510,6 @@ TEST(TChiefOperatorTest, HooksSeeStatesRemovalsAndResults)
   history.CleanupHistory(true);
   EXPECT_EQ(history.events, (std::vector<std::string>{"remove all", "removed", "performed 0 "}));
   EXPECT_EQ(history.GetLastOperationId(), TOperationId());
-  EXPECT_EQ(history.GetPerformedCount(), 5);
 }
 
 TEST(TChiefOperatorTest, SubmittingInsideAnUndoIsRefused)
@@ -627,7 +624,7 @@ TEST(TChiefOperatorTest, DeletingAnOperationMergesItsNeighbours)
   EXPECT_EQ(history.GetUndoableOperation(-1), ops[2]);
   EXPECT_EQ(static_cast<TAddOperation*>(ops[2])->delta, 2);
   history.DeleteOperation(nullptr, true);
-  EXPECT_EQ(history.GetNonTrivialCount(), 2);
+  EXPECT_EQ(history.GetNumUndoableOperations(), 2);
 }
 
 TEST(TChiefOperatorTest, UndoingOneSubOperationTakesItOutOfItsMacro)

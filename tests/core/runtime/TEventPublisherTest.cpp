@@ -219,7 +219,8 @@ TEST_F(TEventPublisherTest, GroupsEnableDisableAndUnsubscribeTogether)
 
   group.Unsubscribe();
   EXPECT_EQ(group.GetHead(), nullptr);
-  EXPECT_EQ(publisher.GetSubscriptionCount(), 0);
+  EXPECT_EQ(publisher.Find(1, member), nullptr);
+  EXPECT_EQ(publisher.Find(2, &LogCallback, &log), nullptr);
   publisher.SendNotification(1);
   EXPECT_EQ(member.Count(), 1u);
   publisher.UnsubscribeAll(everything);
@@ -260,7 +261,7 @@ TEST_F(TEventPublisherTest, UnsubscribeAndFindByIdentity)
 
   auto* single = publisher.Find(8, &LogCallback, &otherLog);
   publisher.Unsubscribe(single);
-  EXPECT_EQ(publisher.GetSubscriptionCount(), 0);
+  EXPECT_EQ(publisher.Find(8, &LogCallback, &otherLog), nullptr);
   auto* all = publisher.SubscribeAll(a);
   publisher.Unsubscribe(all);
   size_t const received = a.Count();

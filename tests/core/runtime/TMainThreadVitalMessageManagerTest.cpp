@@ -120,7 +120,11 @@ TEST(TMainThreadVitalMessageManagerTest, OnTheMainThreadPostOrExecuteRunsAtOnceE
   }
   ASSERT_TRUE(TMainThreadHost::PumpUntil([&] { return host.unlockEvents == 1; }));
   EXPECT_EQ(host.executeEvents, 0);
-  EXPECT_EQ(g_mainThreadVitalMessageManager.GetExecutionLockCount(), 0);
+  // The lock is free again: a queued message runs.
+  TRecordingMessage after("N", record, ENoAutoDelete);
+  g_mainThreadVitalMessageManager.Post(&after);
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  EXPECT_EQ(record, (std::vector<std::string>{"M", "N"}));
 }
 
 TEST(TMainThreadVitalMessageManagerTest, ScopedLockHoldsWorkerMessagesUntilItsUnlockEvent)

@@ -12,14 +12,6 @@ bool IsPageAligned(void const* p)
 {
   return (reinterpret_cast<uintptr_t>(p) & 4095) == 0;
 }
-
-int ClassIndexOf(int size)
-{
-  for (int i = 0; i < TMemoryBlockCache::kClassCount; ++i)
-    if (TMemoryBlockCache::GetClassSize(i) == size)
-      return i;
-  return -1;
-}
 } // namespace
 
 TEST(TMemoryBlockCache, SizeClasses)
@@ -45,8 +37,6 @@ TEST(TMemoryBlockCache, SizeClasses)
     EXPECT_EQ(block.data, nullptr);
     EXPECT_EQ(block.size, 0);
   }
-  EXPECT_EQ(TMemoryBlockCache::GetClassSize(0), 4096);
-  EXPECT_EQ(TMemoryBlockCache::GetClassSize(16), 4194304);
 }
 
 TEST(TMemoryBlockCache, RecyclesLastFreedFirst)
@@ -58,14 +48,12 @@ TEST(TMemoryBlockCache, RecyclesLastFreedFirst)
   char* const addrB = b.data;
   cache.Free(a);
   cache.Free(b);
-  EXPECT_EQ(cache.GetClass(1).GetCount(), 2);
-  EXPECT_EQ(cache.GetClass(1).freshCount.load(), 2);
 
   TMemoryBlock c = cache.Alloc(6000, ECanThrow, 0);
   EXPECT_EQ(c.data, addrB);
   TMemoryBlock d = cache.Alloc(8192, ECanThrow, 0);
   EXPECT_EQ(d.data, addrA);
-  EXPECT_EQ(cache.GetClass(1).freshCount.load(), 2); // nothing fresh
+  EXPECT_EQ(cache.Alloc(8192, ECanThrow, -1).data, nullptr); // both taken again: none cached
   cache.Free(c);
   cache.Free(d);
 }
@@ -76,25 +64,25 @@ TEST(TMemoryBlockCache, LargeBlocks)
 {
   TMemoryBlockCache cache;
   TMemoryBlock mid = cache.Alloc(600000, ECanThrow, 0);
-  EXPECT_EQ(cache.GetClass(16).freshCount.load(), 1);
   cache.Free(mid);
-  EXPECT_EQ(cache.GetClass(16).GetCount(), 0);
+  EXPECT_EQ(cache.Alloc(600000, ECanThrow, -1).data, nullptr);
 
   TMemoryBlock four = cache.Alloc(4194304, ECanThrow, 0);
   char* const address = four.data;
   cache.Free(four);
-  EXPECT_EQ(cache.GetClass(16).GetCount(), 1);
-  EXPECT_EQ(cache.GetClass(16).freshCount.load(), 2);
-  EXPECT_EQ(cache.Alloc(4194304, ECanThrow, -1).data, nullptr); // 1 cached, not more than 2 / 2
+  // 1 cached, not more than 2 / 2: the middle-sized block counted in the class.
+  EXPECT_EQ(cache.Alloc(4194304, ECanThrow, -1).data, nullptr);
   TMemoryBlock again = cache.Alloc(4194304, ECanThrow, 0);
   EXPECT_EQ(again.data, address);
   cache.Free(again);
 
   TMemoryBlock huge = cache.Alloc(5000000, ECanThrow, 0);
   EXPECT_EQ(huge.size, 5000000);
-  EXPECT_EQ(cache.GetClass(16).freshCount.load(), 2); // not counted anywhere
   cache.Free(huge);
-  EXPECT_EQ(cache.GetClass(16).GetCount(), 1);
+  // The huge block was not cached in its place: the 4 MiB one comes back.
+  TMemoryBlock last = cache.Alloc(4194304, ECanThrow, 0);
+  EXPECT_EQ(last.data, address);
+  cache.Free(last);
 }
 
 TEST(TMemoryBlockCache, ModesThatOnlyLookInTheCache)
@@ -108,14 +96,12 @@ TEST(TMemoryBlockCache, ModesThatOnlyLookInTheCache)
   cache.Free(blocks[2]); // 3 cached of 4 fresh
 
   EXPECT_EQ(cache.Alloc(4096, ECanThrow, 1).data, nullptr);
-  EXPECT_EQ(cache.GetClass(0).GetCount(), 3);
 
   TMemoryBlock taken = cache.Alloc(4096, ECanThrow, -1); // 3 > 4 / 2
   ASSERT_NE(taken.data, nullptr);
   EXPECT_EQ(taken.size, 4096);
   EXPECT_EQ(cache.Alloc(4096, ECanThrow, -1).data, nullptr); // 2 is not > 2
   EXPECT_EQ(cache.Alloc(4096, ECanThrow, -1).size, 0);
-  EXPECT_EQ(cache.GetClass(0).freshCount.load(), 4);
   EXPECT_EQ(cache.Alloc(600000, ECanThrow, -1).data, nullptr);
   cache.Free(taken);
   cache.Free(blocks[3]);
@@ -130,22 +116,17 @@ TEST(TMemoryBlockCache, FreeAndClear)
   EXPECT_EQ(none.size, 0);
   EXPECT_EQ(none.data, nullptr);
 
-  TMemoryBlock a = cache.Alloc(20000, ECanThrow, 0);
-  int const index = ClassIndexOf(a.size);
-  ASSERT_GE(index, 0);
-  cache.Free(a);
-  int const capacity = cache.GetClass(index).GetCapacity();
-  EXPECT_EQ(capacity, 17);
-  cache.Clear(false);
-  EXPECT_EQ(cache.GetClass(index).GetCount(), 0);
-  EXPECT_EQ(cache.GetClass(index).GetCapacity(), capacity); // slot buffer kept
-  EXPECT_EQ(cache.GetClass(index).freshCount.load(), 1);
-
-  TMemoryBlock b = cache.Alloc(20000, ECanThrow, 0);
-  cache.Free(b);
-  cache.Clear(true);
-  EXPECT_EQ(cache.GetClass(index).GetCapacity(), 0);
-  EXPECT_EQ(cache.GetClass(index).freshCount.load(), 2);
+  for (bool releaseSlots : {false, true})
+  {
+    SCOPED_TRACE(releaseSlots);
+    TMemoryBlock a = cache.Alloc(20000, ECanThrow, 0);
+    cache.Free(a);
+    cache.Clear(releaseSlots);
+    EXPECT_EQ(cache.Alloc(20000, ECanThrow, -1).data, nullptr); // nothing cached any more
+    TMemoryBlock b = cache.Alloc(20000, ECanThrow, 0);
+    ASSERT_NE(b.data, nullptr);
+    cache.Free(b);
+  }
 }
 
 // A size beyond the int range must not fall into the smallest class.
@@ -183,5 +164,5 @@ TEST(TMemoryBlockCache, GlobalCacheAcrossThreads)
   EXPECT_EQ(&GetGlobalMemoryBlockCache(), &GetGlobalMemoryBlockCache());
   EXPECT_EQ(LargestReadCacheBuffer(), 262144);
   ClearAllCachedPageAlignedMemory(false);
-  EXPECT_EQ(GetGlobalMemoryBlockCache().GetClass(0).GetCount(), 0);
+  EXPECT_EQ(AllocExistingCachedPageAlignedMemory(4096, -1).data, nullptr);
 }

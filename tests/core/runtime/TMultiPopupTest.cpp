@@ -51,7 +51,6 @@ std::vector<std::string> Fill(std::vector<char const*> const& paths, int firstId
   std::vector<std::string> lines;
   g_lines = &lines;
   std::unique_ptr<TAbstractMenu> menu(popup.Build(nullptr, popup.GetRoot()));
-  EXPECT_EQ(menu->GetAutoDelete(), EAutoDeleteItems);
   g_lines = nullptr;
   return lines;
 }

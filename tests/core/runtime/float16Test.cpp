@@ -22,6 +22,10 @@ uint32_t BitsOfFloat(float f)
   return bits;
 }
 
+// The tables in force when the program starts, before any test installs others: the compiled ones.
+float const* const g_compiledTable = float16::g_float16_32;
+unsigned short const* const g_compiledBase = float16::g_float32_16base;
+
 // Tables computed at run time instead of the compiled ones, installed once for the process.
 void InstallTables()
 {
@@ -126,8 +130,8 @@ TEST(float16, CompiledTablesHoldTheComputedValues)
   InstallTables();
   float const* const computed = float16::g_float16_32;
   unsigned short const* const computedBase = float16::g_float32_16base;
-  float const* const compiled = CompiledFloat16Table();
-  unsigned short const* const compiledBase = CompiledFloat32BaseTable();
+  float const* const compiled = g_compiledTable;
+  unsigned short const* const compiledBase = g_compiledBase;
   ASSERT_NE(computed, compiled);
   for (uint32_t h = 0; h < 65536; ++h)
     ASSERT_EQ(BitsOfFloat(compiled[h]), BitsOfFloat(computed[h])) << std::hex << h;

@@ -36,9 +36,14 @@ TEST(TCommandLine, ClassifiesArguments)
   char a0[] = "-v", a1[] = "-out=file.txt", a2[] = "in.wav", a3[] = "-x=", a4[] = "-", a5[] = "caf\xc3\xa9";
   char* argv[] = {a0, a1, a2, a3, a4, a5};
   TCommandLine line(6, argv);
-  EXPECT_EQ(All(line.GetSwitches()), (Strings{"v", ""}));
+  for (char const* name : {"v", ""})
+    EXPECT_TRUE(line.ExistSwitch(name)) << name;
+  for (char const* name : {"out", "out=file.txt", "x", "in.wav", "-v"})
+    EXPECT_FALSE(line.ExistSwitch(name)) << name;
   EXPECT_EQ(All(line.GetOptions()), (Strings{"out=file.txt", "x="}));
-  EXPECT_EQ(All(line.GetItems()), (Strings{"in.wav", "caf\xc3\xa9"}));
+  EXPECT_EQ(Utf8(line.GetItem(0)), "in.wav");
+  EXPECT_EQ(Utf8(line.GetItem(1)), "caf\xc3\xa9");
+  EXPECT_EQ(Utf8(line.GetItem(2)), "");
   EXPECT_EQ(Arguments(line), (Strings{"-v", "-out=file.txt", "in.wav", "-x=", "-", "caf\xc3\xa9"}));
 
   EXPECT_EQ(Utf8(line.GetOption("out")), "file.txt");

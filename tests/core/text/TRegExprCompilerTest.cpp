@@ -44,7 +44,6 @@ TEST(TRegExprCompiler, ChannelLetterPatternCompilesToTheDocumentedProgram)
       {kGroupRestore, 0}, {kFail, 0},      {kAnyChar, 0},   {kGroupEnd, 0},  {kChar, 0},       {kMatch, 0}};
   EXPECT_EQ(expected, ProgramOf(wide));
   EXPECT_EQ(1, wide.GetGroupCount());
-  EXPECT_EQ(0, wide.GetSlotCount());
 
   // The 8-bit set is one instruction and a 256-bit field of four words; the rest moves down by two.
   TRegExpr<char> narrow;
@@ -167,7 +166,6 @@ TEST(TRegExprCompiler, CaseBlindPatternIsLoweredExceptAfterTheEscape)
 {
   TRegExpr<char> e;
   ASSERT_EQ(kParseOk, e.Parse("AB/D", false));
-  EXPECT_FALSE(e.IsCaseSensitive());
   Program const program = ProgramOf(e);
   ASSERT_EQ(6u, program.size());
   EXPECT_EQ(std::make_pair(int(kChar), int('a')), program[2]);

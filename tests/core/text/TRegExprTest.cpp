@@ -427,8 +427,8 @@ TEST(TRegExpr, AgreesWithPcreOnTheCommonSubset)
       continue; // a repetition of what can match the empty text
     TRegExpr<char16_t> wide;
     ASSERT_EQ(kParseOk, wide.Parse(W<char16_t>(p.ours).c_str(), true));
-    TRegex pcre(p.pcre.c_str(), 0);
-    ASSERT_TRUE(pcre.IsCompiled()) << p.pcre;
+    TRegex pcre;
+    ASSERT_TRUE(pcre.Compile(p.pcre.c_str(), 0)) << p.pcre;
     for (int t = 0; t < 4; ++t)
     {
       std::string text;

@@ -48,8 +48,8 @@ TEST(TRegex, CompileFailuresLeaveAnEmptyExpression)
   for (auto const& c : cases)
   {
     SCOPED_TRACE(c.pattern ? c.pattern : "null");
-    TRegex e(c.pattern, c.options);
-    EXPECT_FALSE(e.IsCompiled());
+    TRegex e;
+    EXPECT_FALSE(e.Compile(c.pattern, c.options));
     EXPECT_FALSE(e.ExistIn("a", -1));
     int position = 5;
     EXPECT_EQ("", S(e.FindFirst("a", -1, &position, nullptr)));
@@ -185,8 +185,8 @@ TEST(TRegex, EmptyMatchesMoveTheSearchOn)
 
 TEST(TRegex, Utf16FormsCountPositionsInUnits)
 {
-  TRegex e(u"(\\w)b", TRegex::kOptionIgnoreCase);
-  ASSERT_TRUE(e.IsCompiled());
+  TRegex e;
+  ASSERT_TRUE(e.Compile(u"(\\w)b", TRegex::kOptionIgnoreCase));
   int position = 0;
   TVector<TString<char16_t>> groups;
   groups.Append(TString<char16_t>(u"old"));
@@ -228,8 +228,8 @@ TEST(TRegex, HostilePatternsEndWithoutAMatch)
   for (auto const& c : cases)
   {
     SCOPED_TRACE(c.pattern);
-    TRegex e(c.pattern, 0);
-    ASSERT_TRUE(e.IsCompiled());
+    TRegex e;
+    ASSERT_TRUE(e.Compile(c.pattern, 0));
     auto const start = std::chrono::steady_clock::now();
     EXPECT_FALSE(e.ExistIn(c.text.c_str(), -1));
     TVector<TString<char>> tokens;

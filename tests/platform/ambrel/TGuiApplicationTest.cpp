@@ -146,7 +146,10 @@ TEST_F(TGuiApplicationTest, ReleasesTheExecutionLockThroughItsEvent)
     EXPECT_EQ(runs, 0);
   }
   EXPECT_TRUE(ProcessUntil([&] { return runs == 1; }));
-  EXPECT_EQ(g_mainThreadVitalMessageManager.GetExecutionLockCount(), 0);
+  // The lock is free again: a queued message runs.
+  g_mainThreadVitalMessageManager.Post(new TCountingMessage(runs, onMain));
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  EXPECT_EQ(runs, 2);
 }
 
 // The pending command line gives its items back exactly, once.

@@ -22,6 +22,7 @@
 #include "source/cdgrabber/ui/TImportTrackProgressDialog.h"
 #include "support/MainWindowHarness.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +37,15 @@
 
 namespace
 {
+
+// The CD import window the program has open, if any.
+TCdGrabberWindow* OpenCdWindow()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TCdGrabberWindow*>(widget))
+      return window;
+  return nullptr;
+}
 using TStep = TMainWindowHarness::TStep;
 
 char const* const kCue = "FILE \"x.bin\" BINARY\n"
@@ -111,7 +121,7 @@ protected:
       m_target.kill();
       m_target.waitForFinished(5000);
     }
-    delete TCdGrabberWindow::GetOpenWindow();
+    delete OpenCdWindow();
     m_harness.reset();
     ShutDownCdAccess();
     CdGrabbingSettings() = TCdGrabbingSettings();
@@ -119,7 +129,7 @@ protected:
 
   static TCdGrabberWindow* ShownWindow()
   {
-    TCdGrabberWindow* const window = TCdGrabberWindow::GetOpenWindow();
+    TCdGrabberWindow* const window = OpenCdWindow();
     return window && window->isVisible() && QApplication::activeWindow() == window ? window : nullptr;
   }
 

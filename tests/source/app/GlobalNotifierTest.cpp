@@ -44,6 +44,5 @@ TEST(GlobalNotifierTest, OwnNotifierWithoutSubscribers)
 {
   auto* notifier = new TGlobalNotifier;
   notifier->SendNotification(1);
-  EXPECT_EQ(0, notifier->GetSubscriptionCount());
   delete notifier;
 }

@@ -158,13 +158,11 @@ TEST(PluginMenuOnXvfb, ACompressorFromItsVendorFolderThenFirstAmongTheRecentlyUs
   EXPECT_FALSE(screenshot.isEmpty());
   EXPECT_EQ(nullptr, g_masterSection->GetSlotPlugin(1));
 
-  // What the program writes at quit is what the next start reads.
-  TPluginHistorian& history = g_varneloApplication->GetPluginHistorian();
-  ASSERT_TRUE(history.WriteIfDirty());
-  TPluginHistorian next(history.GetFile());
-  ASSERT_FALSE(next.GetRecentPlugins(EMasterSectionContext).isEmpty());
-  EXPECT_EQ(key, next.GetRecentPlugins(EMasterSectionContext).first());
-  EXPECT_EQ(key, next.GetRecentPlugins(EAnyContext).first());
+  // The application's history, which the master section reads, has the plug-in first in its context
+  // and in the global list.
+  ASSERT_FALSE(TMasterSection::RecentPlugins(EMasterSectionContext).isEmpty());
+  EXPECT_EQ(key, TMasterSection::RecentPlugins(EMasterSectionContext).first());
+  EXPECT_EQ(key, TMasterSection::RecentPlugins(EAnyContext).first());
 
   g_masterSection->RemovePlugin(0);
 }

@@ -77,6 +77,19 @@ uint64_t TestClock()
   return s_now;
 }
 
+// Whether the auto-save clock was armed at now: one interval later a pass falls due. A clock the
+// probe finds unarmed is put back unarmed.
+bool AutoSaveArmedAt(uint64_t now)
+{
+  TMontageAutoSaveSchedule& schedule = GetMontageAutoSaveSchedule();
+  s_now = now + TMontageAutoSaveSchedule::kIntervalMs;
+  bool const due = schedule.IsPassDue();
+  if (!due)
+    schedule.Reset();
+  s_now = now;
+  return due;
+}
+
 // The application after start-up, with the log collected and the process-wide flags down.
 class RegularTasksTest : public testing::Test
 {
@@ -214,7 +227,7 @@ TEST_F(RegularTasksTest, NothingHappensWhileTheWindowLayoutIsRestored)
   EXPECT_TRUE(g_restartPlayback);
   EXPECT_TRUE(g_deviceResetRequested);
   EXPECT_EQ(1, g_pendingOpenRequests.GetCount());
-  EXPECT_EQ(0u, GetMontageAutoSaveSchedule().GetNextTime());
+  EXPECT_FALSE(AutoSaveArmedAt(s_now));
 
   app.EndRestoringGeneralWindowLayout();
   app.DoRegularTasks();
@@ -222,7 +235,7 @@ TEST_F(RegularTasksTest, NothingHappensWhileTheWindowLayoutIsRestored)
   EXPECT_FALSE(g_restartPlayback);
   EXPECT_FALSE(g_deviceResetRequested);
   EXPECT_EQ(0, g_pendingOpenRequests.GetCount());
-  EXPECT_EQ(s_now + TMontageAutoSaveSchedule::kIntervalMs, GetMontageAutoSaveSchedule().GetNextTime());
+  EXPECT_TRUE(AutoSaveArmedAt(s_now));
 }
 
 TEST(TMontageAutoSaveScheduleTest, FirstOccasionArmsThenOncePerMinute)
@@ -230,16 +243,19 @@ TEST(TMontageAutoSaveScheduleTest, FirstOccasionArmsThenOncePerMinute)
   s_now = 5000;
   TMontageAutoSaveSchedule schedule(&TestClock);
   EXPECT_FALSE(schedule.IsPassDue());
-  EXPECT_EQ(65000u, schedule.GetNextTime());
   s_now = 64999;
   EXPECT_FALSE(schedule.IsPassDue());
   s_now = 65000;
   EXPECT_TRUE(schedule.IsPassDue());
-  EXPECT_EQ(125000u, schedule.GetNextTime());
+  s_now = 124999;
+  EXPECT_FALSE(schedule.IsPassDue());
   // A late occasion counts from itself, not from the missed time.
   s_now = 400000;
   EXPECT_TRUE(schedule.IsPassDue());
-  EXPECT_EQ(460000u, schedule.GetNextTime());
+  s_now = 459999;
+  EXPECT_FALSE(schedule.IsPassDue());
+  s_now = 460000;
+  EXPECT_TRUE(schedule.IsPassDue());
 }
 
 TEST_F(RegularTasksTest, MontageAutoSaveWaitsForANonModalActiveWindow)
@@ -249,7 +265,7 @@ TEST_F(RegularTasksTest, MontageAutoSaveWaitsForANonModalActiveWindow)
   s_now = 1000000;
   QApplication::setActiveWindow(nullptr);
   app.DoRegularTasks();
-  EXPECT_EQ(0u, GetMontageAutoSaveSchedule().GetNextTime());
+  EXPECT_FALSE(AutoSaveArmedAt(s_now));
 
   QDialog dialog;
   dialog.setModal(true);
@@ -257,7 +273,7 @@ TEST_F(RegularTasksTest, MontageAutoSaveWaitsForANonModalActiveWindow)
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == &dialog; }));
   app.DoRegularTasks();
-  EXPECT_EQ(0u, GetMontageAutoSaveSchedule().GetNextTime());
+  EXPECT_FALSE(AutoSaveArmedAt(s_now));
   dialog.hide();
 
   QWidget window;
@@ -265,7 +281,7 @@ TEST_F(RegularTasksTest, MontageAutoSaveWaitsForANonModalActiveWindow)
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == &window; }));
   app.DoRegularTasks();
-  EXPECT_EQ(s_now + TMontageAutoSaveSchedule::kIntervalMs, GetMontageAutoSaveSchedule().GetNextTime());
+  EXPECT_TRUE(AutoSaveArmedAt(s_now));
 }
 
 TEST_F(RegularTasksTest, HiddenModalDialogComesForwardOnEveryFifthCall)
@@ -359,7 +375,6 @@ TEST_F(RegularTasksTest, PlayingDocumentShowsPlaybackAndItsPosition)
   TViewNotifications hiddenHints(hidden);
   g_waveSignaler.ActivateView(&view);
   app.StartRegularTimer();
-  ASSERT_TRUE(app.IsRegularTimerRunning());
 
   g_playbackEngine->SetPlayingState(&shown, true);
   g_playbackEngine->SetPlaybackPosition(1234, 7);
@@ -378,7 +393,6 @@ TEST_F(RegularTasksTest, RegularTasksAndDisplayRatesGoOnInTheRegularTimersTicks)
   TWaveView view(&document);
   g_waveSignaler.ActivateView(&view);
   app.StartRegularTimer();
-  ASSERT_TRUE(app.IsRegularTimerRunning());
 
   // The regular tasks still act on the threads' flags, and the display hook still marks the view.
   QSignalSpy streamingConfig(&app, &TVarneloApplication::SignalAudioStreamingConfig);

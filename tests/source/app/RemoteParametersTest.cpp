@@ -3,6 +3,7 @@
 
 #include "source/app/ApplicationRemoteParameters.h"
 #include "source/documents/TWave.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -28,6 +29,15 @@ void Set(char const* name, double value, int index = 0)
 }
 
 // The application in its idle state: nothing plays or records, no view is active, no modifier held.
+// A view of an audio document that records the cursor steps it is asked for.
+class TStepRecordingView : public TAudioObjectWidget
+{
+public:
+  using TAudioObjectWidget::TAudioObjectWidget;
+  void MoveCursorBySteps(int direction, int, double) override { directions << direction; }
+  QList<int> directions;
+};
+
 class RemoteParametersTest : public testing::Test
 {
 protected:
@@ -159,27 +169,32 @@ TEST_F(RemoteParametersTest, MasterSectionBypassAndFadersNeedThePanel)
 TEST_F(RemoteParametersTest, CursorButtonsDriveTheMotionUntilReleasedOrTheDocumentGoes)
 {
   TVarneloApplication& app = *g_varneloApplication;
+  app.EndStartup();
   auto wave = std::make_unique<TWave>(nullptr);
-  wave->OnRemoteTrigger("CursorForwards", 1.0);
-  EXPECT_EQ(wave.get(), app.GetRemoteCursorDocument());
-  EXPECT_EQ(1, app.GetRemoteCursorDirection());
-  wave->OnRemoteTrigger("CursorBackwards", 0.5);
-  EXPECT_EQ(2, app.GetRemoteCursorDirection());
-  wave->OnRemoteTrigger("CursorBackwards", 0.0);
-  EXPECT_EQ(0, app.GetRemoteCursorDirection());
-  wave->OnRemoteTrigger("GotoNextAnchor", 1.0);
-  EXPECT_EQ(0, app.GetRemoteCursorDirection());
+  auto view = std::make_unique<TStepRecordingView>(wave.get());
+  // Each regular task moves the cursor of the document's main view one step in the motion's direction.
+  auto stepsOf = [&](char const* parameter, double value)
+  {
+    wave->OnRemoteTrigger(parameter, value);
+    view->directions.clear();
+    app.DoRegularTasks();
+    return view->directions;
+  };
+  EXPECT_EQ(stepsOf("CursorForwards", 1.0), QList<int>{1});
+  EXPECT_EQ(stepsOf("CursorBackwards", 0.5), QList<int>{2});
+  EXPECT_EQ(stepsOf("CursorBackwards", 0.0), QList<int>());
+  EXPECT_EQ(stepsOf("GotoNextAnchor", 1.0), QList<int>());
 
   wave->OnRemoteTrigger("CursorForwards", 1.0);
   app.ResetRemoteCursorMotion();
-  EXPECT_EQ(0, app.GetRemoteCursorDirection());
-  EXPECT_EQ(nullptr, app.GetRemoteCursorDocument());
+  view->directions.clear();
+  app.DoRegularTasks();
+  EXPECT_TRUE(view->directions.isEmpty());
 
   // A document closed while its cursor moves: the motion has nothing left to move.
   wave->OnRemoteTrigger("CursorForwards", 1.0);
+  view.reset();
   wave.reset();
-  EXPECT_EQ(nullptr, app.GetRemoteCursorDocument());
-  app.EndStartup();
   app.DoRegularTasks();
 }
 

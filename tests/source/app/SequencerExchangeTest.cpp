@@ -62,15 +62,16 @@ protected:
   TDocument* Open(QString const& fileName)
   {
     EXPECT_TRUE(QMetaObject::invokeMethod(&m_app, "_OpenFromSequencer", Q_ARG(QString, fileName)));
-    TDocument* const document = FindDocument(m_app.GetSequencerDocumentId());
+    TDocument* const document = SequencerDocument();
     if (document && !m_documents.contains(document))
       m_documents << document;
     return document;
   }
-  TDocument* FindDocument(QUuid const& id)
+  // The open document the sequencer is editing, if any.
+  TDocument* SequencerDocument()
   {
     for (TDocument* document : m_app.GetDocManager().GetDocuments())
-      if (!id.isNull() && document->GetId() == id)
+      if (m_app.IsSequencerDocument(document->GetId()))
         return document;
     return nullptr;
   }
@@ -117,7 +118,7 @@ TEST_F(TSequencerExchangeTest, OpenedDocumentIsRememberedUntilItGoesOrIsCancelle
   QUuid const secondId = second->GetId();
   m_documents.removeOne(second);
   delete second;
-  EXPECT_TRUE(m_app.GetSequencerDocumentId().isNull());
+  EXPECT_EQ(nullptr, SequencerDocument());
   EXPECT_FALSE(m_app.IsSequencerDocument(secondId));
   EXPECT_EQ(2, m_changes->count());
 
@@ -132,7 +133,7 @@ TEST_F(TSequencerExchangeTest, CancelForgetsTheDocument)
   TDocument* const document = Open("/music/take.wav");
   ASSERT_NE(nullptr, document);
   Cancel();
-  EXPECT_TRUE(m_app.GetSequencerDocumentId().isNull());
+  EXPECT_EQ(nullptr, SequencerDocument());
   EXPECT_FALSE(m_app.IsSequencerDocument(document->GetId()));
   EXPECT_EQ(2, m_changes->count());
 }
@@ -168,7 +169,7 @@ TEST_F(TSequencerExchangeTest, DuringTheStartupChoiceTheFileBecomesTheChoice)
   EXPECT_EQ(QStringList("/music/take.wav"), made[0].files);
   EXPECT_EQ(nullptr, window.GetStartupRequest());
   EXPECT_TRUE(s_openedNames.isEmpty());
-  EXPECT_TRUE(m_app.GetSequencerDocumentId().isNull());
+  EXPECT_EQ(nullptr, SequencerDocument());
   EXPECT_EQ(0, m_changes->count());
 
   // Without a choice shown and without a file group, a request does nothing.
@@ -224,13 +225,13 @@ TEST_F(TSequencerExchangeTest, SequencerReachesTheSlotsThroughTheExchangeSocket)
   // "finishedFileEdit" is sent by this side only.
   EXPECT_EQ(QByteArray().append(TExchangeService::kAccepted).append(TExchangeService::kRefused),
             socket.read(2));
-  ASSERT_TRUE(ProcessUntil([&] { return !m_app.GetSequencerDocumentId().isNull(); }));
+  ASSERT_TRUE(ProcessUntil([&] { return SequencerDocument() != nullptr; }));
   EXPECT_EQ(QStringList("/music/from sequencer.wav"), s_openedNames);
-  m_documents << FindDocument(m_app.GetSequencerDocumentId());
+  m_documents << SequencerDocument();
 
   socket.write(Frame(kExchangeCancelFileEdit, ""));
   socket.flush();
-  ASSERT_TRUE(ProcessUntil([&] { return m_app.GetSequencerDocumentId().isNull(); }));
+  ASSERT_TRUE(ProcessUntil([&] { return SequencerDocument() == nullptr; }));
   EXPECT_EQ(2, m_changes->count());
   m_app.GetSequencerExchange().GetService()->Stop();
 }

@@ -207,7 +207,7 @@ TEST(VariablesDialogOnXvfb, AUserVariableAddedInTheDialogIsThereAfterARestart)
     steps.insert(steps.begin() + 3,
                  {[]
                   { return Dialog() ? TMainWindowHarness::ClickOn(Dialog()->m_addVariable) : QStringList(); },
-                  [] { return Dialog() && Dialog()->GetEditedSet().m_userVariables.rowCount() == 1; }});
+                  [] { return Dialog() && Dialog()->m_userVariablesView->model()->rowCount() == 1; }});
     for (auto const& step : TypeIntoCell(2, QStringLiteral("Nobody")))
       steps.push_back(step);
     steps.push_back({[]() -> QStringList

@@ -51,7 +51,6 @@ TEST_F(WaveTest, ChannelsReadTheFileAndAMonoDocumentKeepsTwoEntries)
   EXPECT_EQ(factory.GetChannel(*stereo.GetChannels()[1].GetHead()), 1);
   EXPECT_TRUE(stereo.GetChannels()[0].IsEqual(stereo.GetSavedChannels()[0]));
   EXPECT_TRUE(stereo.UsesAudioFile(files.back()));
-  EXPECT_EQ(stereo.GetMaxNumOfUndoMementos(), 2147483647);
   EXPECT_EQ(stereo.GetRawEditChannels(), 3u);
 
   TWave& mono = NewWave(500, 1);

@@ -53,9 +53,24 @@ public:
 QStringList Names(TLruItemModel const& model)
 {
   QStringList names;
-  for (TLruFile const& entry : model.GetEntries())
+  for (int row = 0; row < model.rowCount(); ++row)
+  {
+    TLruFile const& entry = model.Entry(row);
     names.append(entry.FileInfo().fileName() + (entry.names.contains('|') ? "|" : ""));
+  }
   return names;
+}
+
+// The rows in their order, each told apart by all it holds.
+QStringList Rows(TLruItemModel const& model)
+{
+  QStringList rows;
+  for (int row = 0; row < model.rowCount(); ++row)
+  {
+    TLruFile const& entry = model.Entry(row);
+    rows.append(entry.names + " " + entry.date.toString(Qt::ISODate) + (entry.written ? " written" : ""));
+  }
+  return rows;
 }
 
 class LruItemModelTest : public testing::Test
@@ -114,33 +129,33 @@ TEST_F(LruItemModelTest, EveryOrderingIsStrictAndWeakOverMixedEntries)
   }
   ASSERT_EQ(entries.size(), 40);
 
-  TTestLruModel model;
-  model.LoadEntries(entries);
+  // A strict total order here (only a row ties with itself): whatever order the rows come in, a sort
+  // by any column gives the one same sequence, in both directions.
+  QVector<TLruFile> reversed(entries.rbegin(), entries.rend());
+  QVector<TLruFile> interleaved;
+  for (int i = 0; i < 40; ++i)
+    interleaved.append(entries[(i * 7) % 40]);
   for (int column = 0; column < 8; ++column)
   {
     SCOPED_TRACE(column);
-    int broken = 0;
-    auto check = [&](bool holds, char const* what, int a, int b, int c)
+    QList<QStringList> ascending;
+    QList<QStringList> descending;
+    for (QVector<TLruFile> const* input : {&entries, &reversed, &interleaved})
     {
-      if (!holds && broken++ < 5)
-        ADD_FAILURE() << what << " " << a << " " << b << " " << c;
-    };
-    for (int a = 0; a < 40; ++a)
-    {
-      check(!model.ComesBefore(column, a, a), "irreflexive", a, a, a);
-      for (int b = 0; b < 40; ++b)
-      {
-        bool const ab = model.ComesBefore(column, a, b);
-        bool const ba = model.ComesBefore(column, b, a);
-        check(!(ab && ba), "asymmetric", a, b, b);
-        // A total order here: only a row ties with itself.
-        check(a == b || ab || ba, "tie", a, b, b);
-        for (int c = 0; ab && c < 40; ++c)
-          check(!model.ComesBefore(column, b, c) || model.ComesBefore(column, a, c), "transitive", a, b, c);
-      }
+      TTestLruModel sorted;
+      sorted.LoadEntries(*input);
+      sorted.sort(column, Qt::AscendingOrder);
+      ascending.append(Rows(sorted));
+      sorted.sort(column, Qt::DescendingOrder);
+      descending.append(Rows(sorted));
     }
-    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(ascending[1], ascending[0]);
+    EXPECT_EQ(ascending[2], ascending[0]);
+    EXPECT_EQ(descending[1], descending[0]);
+    EXPECT_EQ(descending[2], descending[0]);
   }
+  TTestLruModel model;
+  model.LoadEntries(entries);
   // Length: the files without audio information first, then the shortest in time (0.5 s at 48 kHz
   // before 1 s at 8 kHz, although it has more frames).
   model.sort(6, Qt::AscendingOrder);
@@ -175,9 +190,9 @@ TEST_F(LruItemModelTest, LoadingSortsNewestFirstAndNameTiesPutWrittenThenNewer)
   TTestLruModel ties;
   ties.LoadEntries({Entry(Path("t.wav"), 50), Entry(Path("t.wav"), 10), Entry(Path("t.wav"), 90, true)});
   ties.sort(TLruItemModel::EColumnName, Qt::AscendingOrder);
-  ASSERT_EQ(ties.GetEntries().size(), 3);
-  EXPECT_TRUE(ties.GetEntries()[0].written);
-  EXPECT_EQ(ties.GetEntries()[1].date.secsTo(ties.GetEntries()[2].date), -40);
+  ASSERT_EQ(ties.rowCount(), 3);
+  EXPECT_TRUE(ties.Entry(0).written);
+  EXPECT_EQ(ties.Entry(1).date.secsTo(ties.Entry(2).date), -40);
   // Written entries show in colour 2 and pass the written-files filter alone.
   EXPECT_EQ(ties.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), TTableModel::ThemeTextColor(2));
   EXPECT_FALSE(ties.index(1, 0).data(Qt::ForegroundRole).isValid());

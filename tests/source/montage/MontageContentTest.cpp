@@ -355,7 +355,6 @@ TEST_F(MontageContentTest, AMontageReadFromAFileGroupsItsUndoStepsAsThePreferenc
     TTaggedInputStream in(ETaggedMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
     TMontageFileContext context;
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
-    EXPECT_EQ(back.GetHistory().MergesAcrossDelayedKinds(), grouping);
     ASSERT_EQ(back.GetMontageMarkers().GetCount(), 1);
     TMarker* const marker = back.GetMontageMarkers().At(0);
     ASSERT_TRUE(back.MoveMarker(marker->GetId(), 200, false));

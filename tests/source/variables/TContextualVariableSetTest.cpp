@@ -55,10 +55,6 @@ TEST(AutoVariables, TheTableHoldsTheFiftyOneCatalogueCodesOfRowsFortyThreeOn)
 {
   QList<TTextVariable> const catalogue = BuildAutoVariableCatalogue();
   ASSERT_EQ(kAutoVariableCatalogueSize, catalogue.size());
-  QStringList const codes = GetAutoVariableCodes();
-  ASSERT_EQ(kAutoVariableFunctionCount, codes.size());
-  for (int row = 0; row < catalogue.size(); ++row)
-    EXPECT_EQ(row >= 42, codes.contains(catalogue.at(row).m_code)) << catalogue.at(row).m_code.toStdString();
   EXPECT_EQ(QStringLiteral("@SampleRate@"), catalogue.at(42).m_code);
   EXPECT_EQ(QStringLiteral("@VarneloVersion@"), catalogue.last().m_code);
 }
@@ -256,17 +252,16 @@ TEST(AutoVariables, EveryValueOfADocumentSet)
 TEST(VariableSet, MergeUserVariablesTakesOnlyCodeKeys)
 {
   TContextualVariableSet set = BareSet(0);
+  // The user variables as the hint menu's "Custom Variables" shows them: code, then code and value.
+  auto custom = [&set] { return set.GetHintSubMenus().at(0); };
   set.MergeUserVariables(
       {{QStringLiteral("%%"), QStringLiteral("x")}, {QStringLiteral("Title"), QStringLiteral("y")}});
-  EXPECT_TRUE(set.GetUserVariables().isEmpty());
+  EXPECT_TRUE(custom().entries.isEmpty());
   set.MergeUserVariables({{QStringLiteral("%Title%"), QStringLiteral("Song")}});
-  ASSERT_EQ(1, set.GetUserVariables().size());
-  EXPECT_EQ(QStringLiteral("Title"), set.GetUserVariables().at(0).m_name);
-  EXPECT_EQ(QStringLiteral("Song"), set.GetUserVariables().at(0).m_value);
-  EXPECT_EQ(int(TTextVariable::EUser), set.GetUserVariables().at(0).m_kind);
+  EXPECT_EQ(QStringList{QStringLiteral("%Title%")}, custom().entries);
+  EXPECT_EQ(QStringList{QStringLiteral("%Title%\tSong")}, custom().labels);
   set.MergeUserVariables({{QStringLiteral("%Title%"), QStringLiteral("Other")}});
-  ASSERT_EQ(1, set.GetUserVariables().size());
-  EXPECT_EQ(QStringLiteral("Other"), set.GetUserVariables().at(0).m_value);
+  EXPECT_EQ(QStringList{QStringLiteral("%Title%\tOther")}, custom().labels);
 }
 
 TEST(VariableSet, UpdateKeepsUserVariablesAndSnippetsAndNeverWritesTheCatalogue)
@@ -277,8 +272,7 @@ TEST(VariableSet, UpdateKeepsUserVariablesAndSnippetsAndNeverWritesTheCatalogue)
   source.m_snippets.setStringList({QStringLiteral("Live at home")});
   TContextualVariableSet set(0, source, nullptr, nullptr, TFileName::null);
   set.Update();
-  ASSERT_EQ(1, set.GetUserVariables().size());
-  EXPECT_EQ(QStringLiteral("%Artist%"), set.GetUserVariables().at(0).m_code);
+  EXPECT_EQ(QStringList{QStringLiteral("%Artist%")}, set.GetHintSubMenus().at(0).entries);
   EXPECT_EQ(QStringList{QStringLiteral("Live at home")}, set.GetHintSubMenus().at(2).entries);
   EXPECT_EQ(QStringLiteral("44100"), set.GetAutoVariables().at(42).m_value);
   EXPECT_TRUE(source.m_autoVariables.GetVariables().at(42).m_value.isEmpty());

@@ -64,6 +64,15 @@
 
 namespace
 {
+
+// The CD import window the program has open, if any.
+TCdGrabberWindow* OpenCdWindow()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TCdGrabberWindow*>(widget))
+      return window;
+  return nullptr;
+}
 class WorkspaceCustomActionsTest : public ::testing::Test
 {
 protected:
@@ -385,13 +394,13 @@ TEST_F(HandOverTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
 {
   // The CD import window opens once the triggering event is done; a second request opens no other.
   ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
-  EXPECT_EQ(TCdGrabberWindow::GetOpenWindow(), nullptr);
-  EXPECT_TRUE(ProcessUntil([] { return TCdGrabberWindow::GetOpenWindow() != nullptr; }));
-  TCdGrabberWindow* const cdWindow = TCdGrabberWindow::GetOpenWindow();
+  EXPECT_EQ(OpenCdWindow(), nullptr);
+  EXPECT_TRUE(ProcessUntil([] { return OpenCdWindow() != nullptr; }));
+  TCdGrabberWindow* const cdWindow = OpenCdWindow();
   ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(ProcessUntil([] { return TCdGrabberWindow::GetOpenWindow() != nullptr; }));
-  EXPECT_EQ(TCdGrabberWindow::GetOpenWindow(), cdWindow);
+  EXPECT_TRUE(ProcessUntil([] { return OpenCdWindow() != nullptr; }));
+  EXPECT_EQ(OpenCdWindow(), cdWindow);
   EXPECT_TRUE(s_notes.isEmpty());
   // Closing it keeps its format among the recent ones, which the program saves at its quit.
   delete cdWindow;
@@ -545,8 +554,8 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
        false, false},
       {"ActLastEditedFile", showSecond, activeView, false, false},
       {"ActToggleEditedFile", showSecond, activeView, false, false},
-      {"ActImportFromAudioCd", showSecond,
-       [] { return QString::number(TCdGrabberWindow::GetOpenWindow() ? 1 : 0); }, true, true},
+      {"ActImportFromAudioCd", showSecond, [] { return QString::number(OpenCdWindow() ? 1 : 0); }, true,
+       true},
       {"ActEditMetaData",
        [&]
        {
@@ -613,7 +622,7 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     }
   }
 
-  delete TCdGrabberWindow::GetOpenWindow();
+  delete OpenCdWindow();
   ClearRecentAudioFileFormats();
 
   // The default marker names are the active audio document's; the window's command is reached

@@ -332,8 +332,6 @@ void TMp3EncodingDialog::CreateInstance()
   else if (g_mpfhEncoder.Mp3EncOpen2)
     m_instance = g_mpfhEncoder.Mp3EncOpen2(rate, m_settings.bitRate, channels, m_settings.quality,
                                            m_settings.constantBitRate ? 0 : m_settings.vbrQuality);
-  if (m_instance)
-    ++m_instancesMade;
 }
 
 void TMp3EncodingDialog::ReadControls(bool withEncoder)

@@ -72,9 +72,6 @@ public:
   // The working copy into the caller's record.
   void CommitConfig() override;
 
-  // How many encoder instances the dialog has made so far.
-  int GetInstancesMade() const { return m_instancesMade; }
-
 public slots:
   void _NewStereoMode();
   void _NewEncoder();
@@ -91,7 +88,6 @@ private:
   TSamplePattern m_input;
   void* m_instance = nullptr;
   int m_instanceKind = KMp3EncoderMpfh;
-  int m_instancesMade = 0;
   QVector<TMp3EncoderFormat> m_entries;
   std::unique_ptr<TMp3EncoderSettings> m_snapshot;
   int m_reentrance = 0;

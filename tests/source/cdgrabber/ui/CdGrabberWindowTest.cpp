@@ -17,6 +17,7 @@
 #include "source/cdgrabber/CdTrackSaving.h"
 #include "source/cdgrabber/ui/TCddaTreeWidget.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -34,6 +35,15 @@
 
 namespace
 {
+
+// The CD import window the program has open, if any.
+TCdGrabberWindow* OpenCdWindow()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TCdGrabberWindow*>(widget))
+      return window;
+  return nullptr;
+}
 char const* const kCue = "FILE \"x.bin\" BINARY\n"
                          "  TRACK 01 AUDIO\n"
                          "    TITLE \"Intro\"\n"
@@ -347,13 +357,13 @@ TEST_F(CdGrabberWindowTest, AnUnusableOutputFolderIsRefusedWithItsMessage)
 TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatRollsAndPlacementOutliveIt)
 {
   OpenCdImportWindow();
-  TCdGrabberWindow* const window = TCdGrabberWindow::GetOpenWindow();
+  TCdGrabberWindow* const window = OpenCdWindow();
   ASSERT_TRUE(window);
   EXPECT_EQ(window->windowTitle(), "Import Audio CD");
   EXPECT_EQ(window->objectName(), "CdGrabbingWindow");
   EXPECT_EQ(window->size(), QSize(550, 600));
   OpenCdImportWindow();
-  EXPECT_EQ(TCdGrabberWindow::GetOpenWindow(), window);
+  EXPECT_EQ(OpenCdWindow(), window);
   TCdGrabberUi* const panel = window->GetPanel();
   EXPECT_FALSE(panel->m_ambrel_helpButton->isVisible());
   // The hidden help button stays the window's: its click asks for the window's help page.
@@ -370,10 +380,10 @@ TEST_F(CdGrabberWindowTest, OneWindowIsOpenedAndItsFormatRollsAndPlacementOutliv
   panel->m_postroll->SetValueMs(1500);
   window->resize(700, 650);
   window->close();
-  ASSERT_TRUE(QTest::qWaitFor([] { return TCdGrabberWindow::GetOpenWindow() == nullptr; }));
+  ASSERT_TRUE(QTest::qWaitFor([] { return OpenCdWindow() == nullptr; }));
 
   OpenCdImportWindow();
-  TCdGrabberWindow* const again = TCdGrabberWindow::GetOpenWindow();
+  TCdGrabberWindow* const again = OpenCdWindow();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->GetPanel()->OutputFormat().GetTitle(false, true), title);
   EXPECT_EQ(again->GetPanel()->m_preroll->GetValueMs(), 500);

@@ -24,6 +24,16 @@ namespace Tolvarine
 {
 namespace
 {
+
+// The case flag as the expression stores it: a 16-bit boolean after the text.
+bool StoredCaseFlag(CmRegularExpression const& expression)
+{
+  FMemoryStream stream;
+  EXPECT_TRUE(expression.WriteData(&stream));
+  if (stream.size() < 2)
+    return false;
+  return (stream.data()[stream.size() - 1] | stream.data()[stream.size() - 2]) != 0;
+}
 // A registered class with one 32-bit value as its archive data, counting its live instances.
 class TArchivedItem : public CmObject
 {
@@ -700,7 +710,7 @@ TEST(FArchiveTest, ValueClassesRoundTripThroughTheArchive)
     {
       auto* e = static_cast<CmRegularExpression*>(read);
       EXPECT_STREQ(e->GetExpression().text8(), "a+b");
-      EXPECT_FALSE(e->IsCaseSensitive());
+      EXPECT_FALSE(StoredCaseFlag(*e));
     }
     else if (source == &text16)
     {

@@ -19,6 +19,16 @@ namespace Tolvarine
 {
 namespace
 {
+
+// The case flag as the expression stores it: a 16-bit boolean after the text.
+bool StoredCaseFlag(CmRegularExpression const& expression)
+{
+  FMemoryStream stream;
+  EXPECT_TRUE(expression.WriteData(&stream));
+  if (stream.size() < 2)
+    return false;
+  return (stream.data()[stream.size() - 1] | stream.data()[stream.size() - 2]) != 0;
+}
 using V = FAttrVariant;
 
 struct TTree
@@ -406,7 +416,7 @@ TEST(FAttributesTest, MembersAndSubListsStoreObjects)
   EXPECT_TRUE(t->SetMember("expr", &expression));
   CmRegularExpression back;
   EXPECT_TRUE(t->RestoreMember("expr", &back));
-  EXPECT_FALSE(back.IsCaseSensitive());
+  EXPECT_FALSE(StoredCaseFlag(back));
   EXPECT_EQ(back.GetExpression().compare(String(u"a+")), 0);
   EXPECT_FALSE(t->RestoreMember("missing", &back));
   // A plain Cm object stores nothing: no member.
@@ -437,7 +447,7 @@ TEST(FAttributesTest, ObjectsPersistThroughTrees)
   CmRegularExpression expression;
   expression.SetCaseSensitive(false);
   EXPECT_TRUE(expression.Restore(partial.tree));
-  EXPECT_FALSE(expression.IsCaseSensitive());
+  EXPECT_FALSE(StoredCaseFlag(expression));
 
   // CmUID: 32 digits or nothing.
   CmUID id(FUID(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10));

@@ -12,6 +12,16 @@ namespace Tolvarine
 {
 namespace
 {
+
+// The case flag as the expression stores it: a 16-bit boolean after the text.
+bool StoredCaseFlag(CmRegularExpression const& expression)
+{
+  FMemoryStream stream;
+  EXPECT_TRUE(expression.WriteData(&stream));
+  if (stream.size() < 2)
+    return false;
+  return (stream.data()[stream.size() - 1] | stream.data()[stream.size() - 2]) != 0;
+}
 TEST(CmStringTest, ComparesAndHashesByText)
 {
   struct TCase
@@ -116,7 +126,7 @@ TEST(CmStringTest, ArchiveTextFormKeepsTheWidth)
 TEST(CmRegularExpressionTest, PersistsExpressionAndFlag)
 {
   CmRegularExpression expression;
-  EXPECT_TRUE(expression.IsCaseSensitive());
+  EXPECT_TRUE(StoredCaseFlag(expression));
   expression.SetExpression(String(u"^take-[0-9]+$"));
   expression.SetCaseSensitive(false);
   for (int16 order : {0, 1})
@@ -130,7 +140,7 @@ TEST(CmRegularExpressionTest, PersistsExpressionAndFlag)
     stream.rewind();
     CmRegularExpression back;
     ASSERT_TRUE(back.ReadData(&stream));
-    EXPECT_FALSE(back.IsCaseSensitive());
+    EXPECT_FALSE(StoredCaseFlag(back));
     EXPECT_EQ(back.GetExpression().compare(expression.GetExpression()), 0);
   }
   // A text that cannot be read leaves the flag unread and unchanged.
@@ -138,10 +148,10 @@ TEST(CmRegularExpressionTest, PersistsExpressionAndFlag)
   FMemoryStream stream(damaged, sizeof damaged);
   CmRegularExpression back;
   EXPECT_FALSE(back.ReadData(&stream));
-  EXPECT_TRUE(back.IsCaseSensitive());
+  EXPECT_TRUE(StoredCaseFlag(back));
 
   CmRegularExpression* clone = expression.Clone();
-  EXPECT_FALSE(clone->IsCaseSensitive());
+  EXPECT_FALSE(StoredCaseFlag(*clone));
   EXPECT_EQ(clone->GetExpression().compare(expression.GetExpression()), 0);
   EXPECT_FALSE(clone->IsEqual(&expression));
   clone->release();

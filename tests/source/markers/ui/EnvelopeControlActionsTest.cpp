@@ -443,13 +443,13 @@ TEST_F(EnvelopeControlActionsTest, TheRulerFollowsTheValueAxis)
   // Two lanes: value 1 on the separator.
   m_scene.MarkEnvelopeChanged();
   Paint();
-  EXPECT_EQ(ruler.MiddleRow(), 116);
+  EXPECT_EQ(ruler.Graduations().at(0).row, 116);
   // One lane of 202 rows: value 1 on its middle, 100 rows below the top.
   TWaveBaseDialog::GetActiveWave()->SelectRange(0, 600, 1, false, false);
   m_scene.resize(602, 219);
   Paint();
   EXPECT_EQ(m_scene.Layout().lanes, 1);
-  EXPECT_EQ(ruler.MiddleRow(), 116);
+  EXPECT_EQ(ruler.Graduations().at(0).row, 116);
   EXPECT_EQ(m_scene.Layout().Row(2.0f), 16);
   EXPECT_EQ(m_scene.Layout().Row(0.0f), 216);
   // Without a file the ruler takes the middle of its own usable height, and the mouse starts nothing.
@@ -464,7 +464,8 @@ TEST_F(EnvelopeControlActionsTest, TheRulerFollowsTheValueAxis)
   EndGesture();
   EXPECT_EQ(Envelope().PointCount(), 2);
   Paint();
-  EXPECT_EQ(ruler.MiddleRow(), -1);
+  // None given: the middle of the ruler's own usable rows.
+  EXPECT_EQ(ruler.Graduations().at(0).row, 117);
   EXPECT_FALSE(m_scene.Layout().ready);
   m_scene.SetRuler(nullptr);
 

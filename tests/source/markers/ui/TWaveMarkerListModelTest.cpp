@@ -6,6 +6,7 @@
 #include "source/documents/support/WaveFixture.h"
 #include "source/markers/TMarkerSequence.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -59,7 +60,11 @@ TEST_F(WaveMarkerListModelTest, RowsAreTheShownMarkersSortedByColumn)
   EXPECT_EQ(Names(model), (QStringList{"b", "A", "c", "a"}));
   model.sort(0, Qt::DescendingOrder);
   EXPECT_EQ(Names(model), (QStringList{"b", "A", "c", "a"}));
-  EXPECT_EQ(model.GetSortColumn(), 4);
+  // The list still sorts by length: a refresh reports that column.
+  QSignalSpy sorted(&model, &TTableModel::SignalSorted);
+  model.Refresh();
+  ASSERT_EQ(sorted.count(), 1);
+  EXPECT_EQ(sorted.at(0).at(0).toInt(), 4);
 
   // A region start shows its length and selects its range on role 256.
   EXPECT_TRUE(model.data(model.index(1, 4)).toString().size() > 0);

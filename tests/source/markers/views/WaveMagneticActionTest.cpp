@@ -35,6 +35,15 @@
 
 namespace
 {
+
+// The magnet hint's arrow among the program's windows (other than one already known); null when none.
+TPopupArrow* ShownArrow(TPopupArrow const* other = nullptr)
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* arrow = qobject_cast<TPopupArrow*>(widget); arrow && arrow != other)
+      return arrow;
+  return nullptr;
+}
 frame_t const c_cues[] = {66150, 123456, 150000, 300000, 400000};
 frame_t const c_fpp = 200;
 
@@ -215,7 +224,7 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     EXPECT_EQ(action.ShowMagnetHint(mouse, marker, 1, Area(), 0, false, &inside), 123456);
     EXPECT_FALSE(inside);
     EXPECT_TRUE(action.IsSnapped());
-    TPopupArrow* const arrow = action.GetArrow();
+    TPopupArrow* const arrow = ShownArrow();
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->GetText(), "Marker");
     EXPECT_EQ(arrow->GetShape(), 1);
@@ -223,7 +232,7 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     EXPECT_EQ(scene->GetSnapIndicatorMask(), 3u);
     // The same magnet again keeps the arrow.
     action.ShowMagnetHint(mouse + QPoint(1, 0), marker, 1, Area(), 0, true, nullptr);
-    EXPECT_EQ(action.GetArrow(), arrow);
+    EXPECT_EQ(ShownArrow(), arrow);
     // With the per-channel flag, the zone under the mouse: the outer half of the lower channel.
     EXPECT_EQ(scene->GetSnapIndicatorMask(),
               uint64_t(scene->ChannelMaskAtPoint(mouse + QPoint(1, 0), false)));
@@ -240,15 +249,15 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     // no arrow.
     EXPECT_EQ(action.ShowMagnetHint(QPoint(500, y), nullptr, 0, Area(), 0, false, nullptr), 500 * c_fpp);
     EXPECT_EQ(action.ShowMagnetHint(QPoint(500, y), nullptr, 1, Area(), 0, false, nullptr), 501 * c_fpp - 1);
-    EXPECT_FALSE(action.GetArrow());
+    EXPECT_FALSE(ShownArrow());
     EXPECT_FALSE(action.IsSnapped());
     EXPECT_EQ(action.ShowMagnetHint(QPoint(-40, y), nullptr, 0, Area(), 0, false, nullptr), 0);
 
     // Placement: below the mouse when the row above leaves the area, else the mark's middle.
     action.ShowMagnetHint(QPoint(mouse.x(), 10), marker, 0, Area(), 0, false, nullptr);
-    ASSERT_TRUE(action.GetArrow());
-    EXPECT_EQ(action.GetArrow()->GetShape(), 0);
-    EXPECT_EQ(action.GetArrow()->GetPoint(), scene->mapToGlobal(QPoint(column - 1, 40)));
+    ASSERT_TRUE(ShownArrow());
+    EXPECT_EQ(ShownArrow()->GetShape(), 0);
+    EXPECT_EQ(ShownArrow()->GetPoint(), scene->mapToGlobal(QPoint(column - 1, 40)));
   }
   {
     // The same magnet keeps its arrow; a new action in an area too small for either row places it
@@ -256,8 +265,8 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     TWaveMagneticAction action(scene, false);
     action.ShowMagnetHint(QPoint(mouse.x(), 10), marker, 1, QRect(0, 5, 100, 10), 0, false, nullptr);
     QRect const& mark = marker->rect;
-    ASSERT_TRUE(action.GetArrow());
-    EXPECT_EQ(action.GetArrow()->GetPoint(),
+    ASSERT_TRUE(ShownArrow());
+    EXPECT_EQ(ShownArrow()->GetPoint(),
               scene->mapToGlobal(QPoint(column + 1, mark.top() + (mark.bottom() - mark.top()) / 2)));
   }
   // The action's end takes the arrow and the line with it.
@@ -290,7 +299,7 @@ TEST_F(WaveMagneticActionTest, ADropOnItsOwnSourceShowsNeitherArrowNorLine)
     QPoint const mouse(left.rect.left() + 2, c.y);
     EXPECT_EQ(action.ShowMagnetHint(mouse, &left, 0, Area(), 0, true, &inside), 20000);
     EXPECT_EQ(inside, c.inside) << c.sourceChannels << " " << c.y;
-    EXPECT_EQ(action.GetArrow() != nullptr, !c.inside);
+    EXPECT_EQ(ShownArrow() != nullptr, !c.inside);
     EXPECT_EQ(scene->GetSnapIndicatorMask() != 0, !c.inside);
   }
 }
@@ -303,7 +312,7 @@ TEST_F(WaveMagneticActionTest, AKeptHintPassesToTheSceneAndAGoneSceneIsLeftAlone
     TWaveMagneticAction action(scene, true);
     action.SetKeepHint(true);
     action.ShowMagnetHint(QPoint(cursor.rect.left(), 100), &cursor, 0, Area(), 0, false, nullptr);
-    kept = action.GetArrow();
+    kept = ShownArrow();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->GetText(), "Cursor");
   }
@@ -315,7 +324,7 @@ TEST_F(WaveMagneticActionTest, AKeptHintPassesToTheSceneAndAGoneSceneIsLeftAlone
     TWaveMagneticAction action(scene, false);
     action.SetKeepHint(true);
     action.ShowMagnetHint(QPoint(cursor.rect.left(), 100), &cursor, 1, Area(), 0, false, nullptr);
-    second = action.GetArrow();
+    second = ShownArrow(kept);
   }
   EXPECT_FALSE(kept);
   ASSERT_TRUE(second);
@@ -327,7 +336,7 @@ TEST_F(WaveMagneticActionTest, AKeptHintPassesToTheSceneAndAGoneSceneIsLeftAlone
   {
     TWaveMagneticAction action(scene, true);
     action.ShowMagnetHint(QPoint(cursor.rect.left(), 100), &cursor, 0, Area(), 0, false, nullptr);
-    orphan = action.GetArrow();
+    orphan = ShownArrow();
     view.reset();
     EXPECT_EQ(action.GetScene(), nullptr);
     EXPECT_EQ(action.ShowMagnetHint(QPoint(10, 10), nullptr, 0, QRect(), 0, false, nullptr), 40000);
@@ -356,7 +365,7 @@ TEST_F(WaveMagneticActionTest, OnXvfbADragPathShowsTheMarkerHint)
       EXPECT_FALSE(action.IsSnapped()) << x;
     else
       EXPECT_EQ(frame, 123456) << x;
-    arrow = action.GetArrow();
+    arrow = ShownArrow();
   }
   ASSERT_TRUE(arrow);
   EXPECT_EQ(arrow->GetText(), "Marker");

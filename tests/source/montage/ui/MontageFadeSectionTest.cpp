@@ -145,37 +145,41 @@ TEST_F(MontageFadeSectionTest, ShownOnlyForAMontageAndSubscribedToItOnce)
   TRibbonSection* const envelope = m_ribbon->SectionOfKey(21);
   int reached = 0;
   QObject::connect(envelope, &TRibbonSection::SignalGenericEvent, envelope, [&reached] { ++reached; });
-  int const before = m_montage.GetSubscriptionCount();
+  // How many of the sections' five events each section holds at a montage.
+  auto subscriptions = [&](TMontage& montage)
+  {
+    int n = 0;
+    for (TRibbonSection* section : {fade, envelope})
+      for (int event : {41, 105, 42, 54, 63})
+        n += montage.Find(event, *section) != nullptr;
+    return n;
+  };
   m_ribbon->ConfigureForDocument(&m_montage);
   m_ribbon->ConfigureForDocument(&m_montage);
   EXPECT_TRUE(fade->IsShown());
   EXPECT_TRUE(envelope->IsShown());
-  // Each section is a subscriber of its own: five events each, once.
-  EXPECT_EQ(m_montage.GetSubscriptionCount(), before + 10);
+  // Each section is a subscriber of its own: five events each, once (one notification, one call).
+  EXPECT_EQ(subscriptions(m_montage), 10);
   for (TRibbonSection* section : {fade, envelope})
-  {
-    for (int event : {41, 105, 42, 54, 63})
-      EXPECT_NE(m_montage.Find(event, *section), nullptr) << event;
     EXPECT_EQ(SubscribedMontageOf(section), &m_montage);
-  }
   m_montage.SendNotification(41, 0, 0, m_clip);
   EXPECT_EQ(reached, 1);
 
   // Another montage shown: the sections follow it alone.
   TMontage other;
-  int const otherBefore = other.GetSubscriptionCount();
   m_ribbon->ConfigureForDocument(&other);
-  EXPECT_EQ(m_montage.GetSubscriptionCount(), before);
+  EXPECT_EQ(subscriptions(m_montage), 0);
+  EXPECT_EQ(subscriptions(other), 10);
   EXPECT_EQ(SubscribedMontageOf(envelope), &other);
   m_ribbon->ConfigureForDocument(&m_montage);
-  EXPECT_EQ(other.GetSubscriptionCount(), otherBefore);
+  EXPECT_EQ(subscriptions(other), 0);
 
   // The ribbon lets the montage go for an audio file: no notification of it reaches the sections.
   m_ribbon->DetachFromDocument(&m_montage);
   m_ribbon->ConfigureForDocument(wave.get());
   EXPECT_FALSE(fade->IsShown());
   EXPECT_FALSE(envelope->IsShown());
-  EXPECT_EQ(m_montage.GetSubscriptionCount(), before);
+  EXPECT_EQ(subscriptions(m_montage), 0);
   EXPECT_EQ(SubscribedMontageOf(envelope), nullptr);
   m_montage.SendNotification(41, 0, 0, m_clip);
   m_montage.SendNotification(54, 0, 1);

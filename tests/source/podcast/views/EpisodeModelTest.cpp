@@ -3,6 +3,7 @@
 #include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/views/TPodcastView.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -219,7 +220,12 @@ TEST(EpisodeModelTest, DropsWithinOneWindowNeverMoveTheFeed)
     {
       // The moved entry keeps its guid.
       EXPECT_EQ(QString::fromUtf8(w.podcast.GetItem(c.current)->m_guid.c_str()), guid);
-      EXPECT_EQ(w.window.GetLoadingDepth(), 0);
+      // No load is left open: the entry the window shows next takes what is typed.
+      w.window.SetCurrentRow(-1);
+      w.window.SetCurrentRow(c.current);
+      w.window.m_title->setText(QStringLiteral("typed"));
+      QCoreApplication::processEvents();
+      EXPECT_STREQ(w.podcast.GetItem(c.current)->m_title.c_str(), "typed");
     }
   }
 }

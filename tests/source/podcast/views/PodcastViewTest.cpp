@@ -167,7 +167,12 @@ TEST(PodcastViewTest, ListCommandsChangeTheListAndTheCurrentRow)
   ASSERT_TRUE(w.registry.ExecuteAction("ActDuplicateEpisode"));
   EXPECT_EQ(w.Titles(), QStringList({"F", "Untitled", "E1", "E2", "E2", "E3"}));
   EXPECT_EQ(v.CurrentRow(), 3);
-  EXPECT_EQ(v.GetCurrentItemId(), w.podcast.GetItem(3)->GetUniqueId());
+  // The editors hold the new copy above the original: a title typed there goes to it alone.
+  v.m_title->setText(QStringLiteral("copy"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.Titles().mid(3, 2), QStringList({"copy", "E2"}));
+  v.m_title->setText(QStringLiteral("E2"));
+  QCoreApplication::processEvents();
   EXPECT_NE(QByteArray(w.podcast.GetItem(3)->m_guid.c_str()), guid);
   EXPECT_EQ(QByteArray(w.podcast.GetItem(4)->m_guid.c_str()), guid);
 

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,20 @@
 
 namespace
 {
+
+// The models the dialog's views show, which the user edits through them.
+TUserVariablesModel& UserVariables(TVariablesAndSnippetsDialog const& dialog)
+{
+  return *dynamic_cast<TUserVariablesModel*>(dialog.m_userVariablesView->model());
+}
+TAutoVariablesModel const& AutoVariables(TVariablesAndSnippetsDialog const& dialog)
+{
+  return *dynamic_cast<TAutoVariablesModel*>(dialog.m_autoVariablesView->model());
+}
+QStringListModel& Snippets(TVariablesAndSnippetsDialog const& dialog)
+{
+  return *dynamic_cast<QStringListModel*>(dialog.m_snippets->model());
+}
 TTextVariable User(QString const& code, QString const& name, QString const& value)
 {
   return TTextVariable(TTextVariable::EUser, 0, code, QString(), name, value, 0);
@@ -162,7 +177,7 @@ TEST_F(VariablesDialogTest, AnUntouchedNewRowIsNoVariableAndEveryCommitWritesThe
   {
     TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, "ActEditCustomVariables");
     QTest::mouseClick(dialog.m_addVariable, Qt::LeftButton);
-    ASSERT_EQ(2, dialog.GetEditedSet().m_userVariables.rowCount());
+    ASSERT_EQ(2, UserVariables(dialog).rowCount());
     EXPECT_EQ(0, dialog.m_userVariablesView->currentIndex().row());
     EXPECT_EQ(0, dialog.m_userVariablesView->currentIndex().column());
     EXPECT_EQ(2, dialog.GetPreset().m_variables.size()) << "the preset mirrors the edited rows";
@@ -179,7 +194,7 @@ TEST_F(VariablesDialogTest, AnUntouchedNewRowIsNoVariableAndEveryCommitWritesThe
 TEST_F(VariablesDialogTest, AddedVariablesAreCommittedSortedAndTheSelectedOneIsRemoved)
 {
   TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, QByteArray());
-  TUserVariablesModel& model = const_cast<TUserVariablesModel&>(dialog.GetEditedSet().m_userVariables);
+  TUserVariablesModel& model = UserVariables(dialog);
   EXPECT_FALSE(dialog.m_removeVariable->isEnabled());
   for (char const* name : {"Track No", "Artist", "Gone"})
   {
@@ -208,7 +223,7 @@ TEST_F(VariablesDialogTest, CancelKeepsTheSetAndOkCommitsIt)
   {
     TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, QByteArray());
     QTest::mouseClick(dialog.m_addVariable, Qt::LeftButton);
-    auto& model = const_cast<TUserVariablesModel&>(dialog.GetEditedSet().m_userVariables);
+    auto& model = UserVariables(dialog);
     ASSERT_TRUE(model.setData(model.index(0, 0), QStringLiteral("Artist"), Qt::EditRole));
     ASSERT_TRUE(model.setData(model.index(0, 2), QStringLiteral("Nobody"), Qt::EditRole));
     dialog.show();
@@ -236,7 +251,7 @@ TEST_F(VariablesDialogTest, APresetSavedAndLoadedInTheBoxReplacesTheRowsAndCommi
   TScopedConfigHome const home;
   ASSERT_TRUE(home.IsValid());
   TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, QByteArray());
-  auto& model = const_cast<TUserVariablesModel&>(dialog.GetEditedSet().m_userVariables);
+  auto& model = UserVariables(dialog);
   QTest::mouseClick(dialog.m_addVariable, Qt::LeftButton);
   ASSERT_TRUE(model.setData(model.index(0, 0), QStringLiteral("Artist"), Qt::EditRole));
   ASSERT_TRUE(dialog.m_presetBox->SavePresetAs(QStringLiteral("Band")));
@@ -255,7 +270,7 @@ TEST_F(VariablesDialogTest, APresetSavedAndLoadedInTheBoxReplacesTheRowsAndCommi
 TEST_F(VariablesDialogTest, SnippetsAreTrimmedAndSortedIgnoringCaseAndBlankOnesGo)
 {
   TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, "ActEditTextSnippets");
-  auto& snippets = const_cast<QStringListModel&>(dialog.GetEditedSet().m_snippets);
+  auto& snippets = Snippets(dialog);
   for (char const* text : {"  Beta ", "   ", "alpha", "Gone"})
   {
     QTest::mouseClick(dialog.m_addSnippet, Qt::LeftButton);
@@ -278,8 +293,7 @@ TEST_F(VariablesDialogTest, AutoVariablesShowTheActiveDocumentsValues)
   TActiveWave const active(m_dir.filePath(QStringLiteral("tone.wav")));
   ASSERT_TRUE(active.wave);
   TVariablesAndSnippetsDialog dialog(nullptr, EStandaloneDialog, "ActEditAutoVariables");
-  TAutoVariablesModel const& model = dialog.GetEditedSet().m_autoVariables;
-  EXPECT_EQ(dialog.m_autoVariablesView->model(), &model);
+  TAutoVariablesModel const& model = AutoVariables(dialog);
   EXPECT_EQ(kAutoVariableCatalogueSize, model.rowCount());
   EXPECT_EQ(QStringLiteral("48000"), AutoValue(model, "@SampleRate@"));
   EXPECT_EQ(QStringLiteral("tone"), AutoValue(model, "@SrceName@"));
@@ -297,7 +311,7 @@ TEST_F(VariablesDialogTest, ValueCellsAreEditedInALineEditWithTheDialogsContext)
       qobject_cast<TLineEditItemDelegate*>(dialog.m_userVariablesView->itemDelegateForColumn(2));
   ASSERT_NE(nullptr, delegate);
   EXPECT_EQ(dialog.GetContext(), delegate->GetContextData());
-  QModelIndex const value = dialog.GetEditedSet().m_userVariables.index(0, 2);
+  QModelIndex const value = UserVariables(dialog).index(0, 2);
   dialog.m_userVariablesView->edit(value);
   TLineEdit* editor = nullptr;
   for (TLineEdit* const found : dialog.m_userVariablesView->viewport()->findChildren<TLineEdit*>())

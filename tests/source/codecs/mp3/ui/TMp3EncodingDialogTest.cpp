@@ -22,6 +22,52 @@ namespace
 
 TSamplePattern const g_stereo44100(0x40111, 2, true, 44100);
 
+// Counts the encoder instances opened through the bound libraries while it lives.
+class TOpenCounter
+{
+public:
+  TOpenCounter() : m_lame(Mp3EncoderOps.open[KMp3EncoderLame]), m_mpfh(g_mpfhEncoder.Mp3EncOpen2)
+  {
+    s_lame = m_lame;
+    s_mpfh = m_mpfh;
+    s_opened = 0;
+    if (m_lame)
+      Mp3EncoderOps.open[KMp3EncoderLame] = &OpenLame;
+    if (m_mpfh)
+      g_mpfhEncoder.Mp3EncOpen2 = &OpenMpfh;
+  }
+  ~TOpenCounter()
+  {
+    Mp3EncoderOps.open[KMp3EncoderLame] = m_lame;
+    g_mpfhEncoder.Mp3EncOpen2 = m_mpfh;
+  }
+  int Opened() const { return s_opened; }
+
+private:
+  static void* OpenLame(int32_t rate, int32_t channels, int32_t quality, int32_t floatInput)
+  {
+    return Count(s_lame(rate, channels, quality, floatInput));
+  }
+  static void* OpenMpfh(int32_t rate, int32_t bitRate, int32_t channels, int32_t quality, int32_t vbr)
+  {
+    return Count(s_mpfh(rate, bitRate, channels, quality, vbr));
+  }
+  static void* Count(void* state)
+  {
+    s_opened += state != nullptr;
+    return state;
+  }
+
+  using TLameOpen = void* (*)(int32_t, int32_t, int32_t, int32_t);
+  using TMpfhOpen = void* (*)(int32_t, int32_t, int32_t, int32_t, int32_t);
+
+  TLameOpen m_lame;
+  TMpfhOpen m_mpfh;
+  static inline TLameOpen s_lame = nullptr;
+  static inline TMpfhOpen s_mpfh = nullptr;
+  static inline int s_opened = 0;
+};
+
 class Mp3EncodingDialogTest : public ::testing::Test
 {
 protected:
@@ -129,19 +175,20 @@ TEST_F(Mp3EncodingDialogTest, SampleRateCheckKeepsItsInstanceForUncheckedChanges
 {
   TMp3EncoderSettings settings;
   settings.bitRate = 32000;
+  TOpenCounter counter;
   TMp3EncodingDialog dialog(nullptr, g_stereo44100, &settings);
   dialog._CheckSampleRate();
-  int const made = dialog.GetInstancesMade();
+  int const made = counter.Opened();
   QString const warning = dialog.m_extraInfo->text();
   // LAME writes 32 kbit/s stereo at a lower rate.
   EXPECT_TRUE(warning.contains("Sample rate will become")) << warning.toStdString();
   EXPECT_FALSE(dialog.m_extraInfo->isHidden());
   dialog._CheckSampleRate();
-  EXPECT_EQ(dialog.GetInstancesMade(), made);
+  EXPECT_EQ(counter.Opened(), made);
   EXPECT_EQ(dialog.m_extraInfo->text(), warning);
   // A rate the input keeps clears the warning.
   dialog.m_cbrType->setCurrentIndex(dialog.m_cbrType->findData(128000));
-  EXPECT_GT(dialog.GetInstancesMade(), made);
+  EXPECT_GT(counter.Opened(), made);
   EXPECT_TRUE(dialog.m_extraInfo->text().isEmpty());
   EXPECT_TRUE(dialog.m_extraInfo->isHidden());
 }
