@@ -1,7 +1,5 @@
 #include "source/montage/MontageOperationKinds.h"
 
-#include <cstring>
-
 TOperation::TTemplate const g_kindApplySnapshot("TOp_ApplyAudioMontageSnapshot", kMontageKindSnapshot,
                                                 "Apply Snapshot", nullptr);
 TOperation::TTemplate const g_kindApplySnapshotImmediate("TOp_ApplyAudioMontageSnapshotIM",
@@ -138,13 +136,4 @@ TMontageKindList GetMontageOperationKinds()
       &KindPasteFadeOutMulti(),
   };
   return {kinds, static_cast<int>(sizeof kinds / sizeof kinds[0])};
-}
-
-TOperation::TTemplate const* FindMontageOperationKind(char const* identifier)
-{
-  TMontageKindList const list = GetMontageOperationKinds();
-  for (int i = 0; i < list.count; ++i)
-    if (std::strcmp(list.kinds[i]->name, identifier) == 0)
-      return list.kinds[i];
-  return nullptr;
 }

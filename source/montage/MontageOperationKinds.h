@@ -62,4 +62,3 @@ struct TMontageKindList
   int count;
 };
 TMontageKindList GetMontageOperationKinds();
-TOperation::TTemplate const* FindMontageOperationKind(char const* identifier);

@@ -265,8 +265,6 @@ public:
   // The snap indicator of a dragged position: a line at the column over the row (-1 every row);
   // column -1 removes it. The painting draws it.
   void SetSnapIndicator(int column, int row, int indicatorKind);
-  int GetSnapIndicatorColumn() const { return m_snapColumn; }
-  int GetSnapIndicatorKind() const { return m_snapKind; }
 
   // ---- hit test, hints, menus and mouse tools ----
   // The cursor shapes of the places and tools; TTrackArea::CursorOf gives the QCursor.

@@ -428,7 +428,8 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(showTab("Fade")) << ribbon->TabTitles().join(", ").toStdString();
   TMontageFadeSection* const fade = FindMontageFadeSection(*ribbon);
   ASSERT_TRUE(fade);
-  TTimeEditControl* const fadeInTime = fade->TimeField(false);
+  auto* const fadeInTime = ribbon->findChild<TTimeEditControl*>("FadeInTime");
+  ASSERT_TRUE(fadeInTime);
   // A band narrower than the section scrolls with its arrows to what the user clicks.
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fadeInTime->isVisible(); }));
   ASSERT_TRUE(TMainWindowHarness::IsStill(fadeInTime));

@@ -176,6 +176,14 @@ QByteArray WriteContentOf(TMontage& montage, EStreamMode mode)
   return Write(mode,
                [&](TTaggedOutputStream& out) { montage.WriteContent(out, TMontageFileContext(), "am"); });
 }
+
+// The creation time the stored content holds.
+long long StoredCreationTime(QByteArray const& stored, EStreamMode mode)
+{
+  TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TTaggedInputStream::TScopedGroup const section(in, "am", 0);
+  return in.GetValue(static_cast<long long>(-1), "tlm");
+}
 } // namespace
 
 TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
@@ -225,7 +233,8 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     TMontageFileContext context = ContextFinding({&a, &b});
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
     EXPECT_EQ(back.GetUid(), montage.GetUid());
-    EXPECT_EQ(back.GetCreationTime(), montage.GetCreationTime());
+    EXPECT_GT(StoredCreationTime(stored, mode), 0);
+    EXPECT_EQ(StoredCreationTime(WriteContentOf(back, mode), mode), StoredCreationTime(stored, mode));
     EXPECT_EQ(back.m_sampleRate, kRate);
     EXPECT_EQ(back.GetNotes(), "liner notes");
     // The temporary marker stays in memory but not in the file.

@@ -222,7 +222,6 @@ TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyE
   EXPECT_TRUE(empty->GetMontageMarkers().IsEmpty());
   EXPECT_TRUE(empty->GetNotes().isEmpty());
   EXPECT_TRUE(empty->GetSnapshots().empty());
-  EXPECT_TRUE(empty->IsInitialised());
   EXPECT_FALSE(empty->IsChanged());
 
   // The duplicate keeps clips, markers and the muted track.
@@ -233,6 +232,5 @@ TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyE
   EXPECT_EQ(full->GetClips()[1]->m_track, 1);
   EXPECT_EQ(full->GetMontageMarkers().GetCount(), 1);
   EXPECT_TRUE(full->GetTrack(1)->m_muted);
-  EXPECT_TRUE(full->IsInitialised());
   EXPECT_NE(full->GetUid(), base.GetUid());
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -62,29 +62,46 @@ TKindRow const kKinds[] = {
     {"TOP_PasteFadeOutMulti", "Paste fade-out to selected clips", 8},
 };
 
+// The montage's kinds by identifier, as the history's list holds them.
+std::map<std::string, TOperation::TTemplate const*> KindsByName()
+{
+  std::map<std::string, TOperation::TTemplate const*> kinds;
+  TMontageKindList const list = GetMontageOperationKinds();
+  for (int i = 0; i < list.count; ++i)
+    kinds.emplace(list.kinds[i]->name, list.kinds[i]);
+  return kinds;
+}
+
+TOperation::TTemplate const& Kind(char const* identifier)
+{
+  return *KindsByName().at(identifier);
+}
+
 TEST(MontageOperationKinds, EveryKindHasItsIdentifierNameAndFlags)
 {
   TMontageKindList const list = GetMontageOperationKinds();
   ASSERT_EQ(list.count, static_cast<int>(sizeof kKinds / sizeof kKinds[0]));
+  std::map<std::string, TOperation::TTemplate const*> const kinds = KindsByName();
+  ASSERT_EQ(kinds.size(), size_t(list.count)) << "identifiers are unique";
   std::set<TOperation::TTemplate const*> seen;
   for (TKindRow const& row : kKinds)
   {
     SCOPED_TRACE(row.identifier);
-    TOperation::TTemplate const* kind = FindMontageOperationKind(row.identifier);
-    ASSERT_NE(kind, nullptr);
+    auto const found = kinds.find(row.identifier);
+    ASSERT_NE(found, kinds.end());
+    TOperation::TTemplate const* kind = found->second;
     EXPECT_TRUE(seen.insert(kind).second);
     EXPECT_STREQ(kind->shortDescription, row.name);
     // No montage kind has a detailed name of its own.
     EXPECT_STREQ(kind->detailedDescription, row.name);
     EXPECT_EQ(kind->flags, row.flags);
   }
-  EXPECT_EQ(FindMontageOperationKind("TOp_NoSuchKind"), nullptr);
 }
 
 TEST(MontageOperationKinds, KindsMadeOnFirstUseAreTheSameObjectEveryTime)
 {
   EXPECT_EQ(&KindPasteStereoToMidSide(), &KindPasteStereoToMidSide());
-  EXPECT_EQ(&KindPasteFadeInMulti(), FindMontageOperationKind("TOP_PasteFadeInMulti"));
+  EXPECT_EQ(&KindPasteFadeInMulti(), &Kind("TOP_PasteFadeInMulti"));
 }
 
 // An operation of a given kind and key that only counts how often it was done.
@@ -140,17 +157,14 @@ TEST(MontageOperationKinds, WhichPairsOfOperationsMerge)
     TFixedClock clock;
     TChiefOperator history("Test", nullptr, -1, 0);
     history.SetClock(&clock);
-    ASSERT_TRUE(history.SubmitOperation(
-        new TCountingOperation(*FindMontageOperationKind(c.first), history, c.firstKey),
-        TChiefOperator::EExecute, 1));
+    ASSERT_TRUE(history.SubmitOperation(new TCountingOperation(Kind(c.first), history, c.firstKey),
+                                        TChiefOperator::EExecute, 1));
     clock.now += c.millisecondsBetween;
-    ASSERT_TRUE(history.SubmitOperation(
-        new TCountingOperation(*FindMontageOperationKind(c.second), history, c.secondKey),
-        TChiefOperator::EExecute, 1));
+    ASSERT_TRUE(history.SubmitOperation(new TCountingOperation(Kind(c.second), history, c.secondKey),
+                                        TChiefOperator::EExecute, 1));
     // A delayed merge happens when an operation of another kind follows.
-    ASSERT_TRUE(history.SubmitOperation(
-        new TCountingOperation(*FindMontageOperationKind("TOp_InsertNewClip"), history, 99),
-        TChiefOperator::EExecute, 1));
+    ASSERT_TRUE(history.SubmitOperation(new TCountingOperation(Kind("TOp_InsertNewClip"), history, 99),
+                                        TChiefOperator::EExecute, 1));
     EXPECT_EQ(history.GetNumUndoableOperations(), c.stepsLeft + 1);
     history.SetClock(nullptr);
   }

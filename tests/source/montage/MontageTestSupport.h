@@ -10,6 +10,8 @@
 #include "source/montage/TMontage.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
@@ -319,6 +321,15 @@ struct TMontageState
     return end;
   }
 };
+
+// Whether the montage's stored state says it renders with its own format ("uaf" in its file).
+inline bool StoresOwnRenderFormat(TMontage const& montage)
+{
+  TTaggedOutputStream out(EXmlMode, "Root", EAutoDeleteItems);
+  montage.WriteRenderFormatState(out);
+  TTaggedInputStream in(EXmlMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ENoException);
+  return in.GetValue(false, "uaf");
+}
 
 // Clips in uid order: undoing a deletion puts clips back at the end of the list.
 inline TMontageState Snapshot(TMontage const& montage)

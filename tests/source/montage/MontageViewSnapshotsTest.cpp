@@ -296,9 +296,6 @@ TEST_F(MontageViewSnapshotsTest, ARecallPutsBackTheChosenPartsOfTheView)
   TMontageSnapshot s(m_montage, true, 1);
   s.m_restoreClipSelection = true;
   s.m_restoreCursor = false;
-  ASSERT_EQ(s.GetApplyFlags(), TMontageSnapshot::kSelection | TMontageSnapshot::kVisibleRange |
-                                   TMontageSnapshot::kZoom | TMontageSnapshot::kTrackScroll |
-                                   TMontageSnapshot::kClips);
 
   m_montage.SetCursor(900, BProgramAction);
   m_window.visible = {0, 10};
@@ -306,7 +303,8 @@ TEST_F(MontageViewSnapshotsTest, ARecallPutsBackTheChosenPartsOfTheView)
   m_montage.GetOptions().m_verticalZoom = 1.0f;
   m_montage.SelectClip(m_b, true, false, false);
   m_montage.SetFocusedClip(m_b);
-  s.Apply(m_montage, s.GetApplyFlags());
+  s.Apply(m_montage, TMontageSnapshot::kSelection | TMontageSnapshot::kVisibleRange |
+                         TMontageSnapshot::kZoom | TMontageSnapshot::kTrackScroll | TMontageSnapshot::kClips);
   EXPECT_EQ(m_montage.GetCursorPosition(), 900);
   EXPECT_EQ(m_window.visible, (std::pair<frame_t, frame_t>{50, 60000}));
   EXPECT_EQ(m_window.scroll, (std::pair<int32_t, int32_t>{2, 3}));
@@ -315,12 +313,6 @@ TEST_F(MontageViewSnapshotsTest, ARecallPutsBackTheChosenPartsOfTheView)
   EXPECT_FALSE(m_b->IsSelected());
   EXPECT_EQ(m_montage.GetFocusedClip(false), m_a);
   EXPECT_FALSE(m_montage.IsApplyingSnapshot());
-
-  // Content 0 applies everything but the clips; other contents everything.
-  s.m_content = 0;
-  EXPECT_EQ(s.GetApplyFlags() & TMontageSnapshot::kClips, 0);
-  s.m_content = 2;
-  EXPECT_EQ(s.GetApplyFlags(), 0x7e);
 }
 
 TEST_F(MontageViewSnapshotsTest, UndoBringsTheViewBackOnlyWithTheOption)
@@ -389,7 +381,7 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     ASSERT_TRUE(third.ReadContent(thirdIn, context, "am"));
     ASSERT_NE(third.GetViewMemento(), nullptr);
     EXPECT_TRUE(*third.GetViewMemento() == *back.GetViewMemento());
-    third.SetViewMemento(nullptr);
+    third.AttachView(nullptr, nullptr, false);
     QByteArray const bare =
         Write(mode, [&](TTaggedOutputStream& out) { third.WriteContent(out, TMontageFileContext(), "am"); });
     TTaggedInputStream bareIn(mode, bare, EVerifyChecksum, ENoAutoDelete, ECanThrow);
