@@ -129,7 +129,6 @@ public:
   // A drop another widget hands on. Not through sendEvent: Qt delivers a drop to the drag's current
   // target, which is the widget handing it on.
   void DropForwarded(QDropEvent* event) { dropEvent(event); }
-  TWaveMagneticAction* GetDropSnapper() const { return m_dropSnapper.get(); }
 
   // What the point designates, with the cursor it shows, for the pane's tool and the modifiers.
   TWaveSceneHit HitTest(QPoint const& point, Qt::KeyboardModifiers modifiers) const;

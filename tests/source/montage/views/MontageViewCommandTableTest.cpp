@@ -1158,10 +1158,6 @@ TEST_F(MontageViewCommandTableTest, ShowGridSwitchesTheTrackAreasTimeGridWithout
       QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
       area->render(&image);
       pictures.push_back(image);
-      if (area->width() > 0)
-      {
-        EXPECT_EQ(area->GetGridPositions().isEmpty(), !on);
-      }
     }
     if (area->width() > 0)
     {

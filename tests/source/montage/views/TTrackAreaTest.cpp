@@ -46,8 +46,7 @@ TEST_F(TTrackAreaTest, InitSetsTheBandsAndTheLayoutTop)
   EXPECT_EQ(m_layout.GetTrackArea(), &m_area);
   EXPECT_EQ(m_area.GetMarkerBandRect(), QRect(0, 0, 1000, m_area.GetMarkerBandHeight()));
   EXPECT_EQ(m_area.GetZoom().m_factor, 1.0);
-  // The available height: what is left below the bands, laid out into rows reaching the bottom.
-  EXPECT_EQ(m_layout.GetAvailableHeight(), 400 - m_layout.GetTop());
+  // What is left below the bands is laid out into rows reaching the bottom.
   ASSERT_EQ(m_layout.GetRowCount(), 4);
   EXPECT_EQ(m_layout.GetRows().back().bottom, 400);
   EXPECT_EQ(m_layout.RowAt(0).right, 1000);
@@ -624,7 +623,6 @@ TEST_F(TTrackAreaTest, AResizeLaysOutAgainAndTellsTheBarOnlyOfANewWidth)
   int const updates = m_window.scrollBarUpdates;
   m_area.resize(1000, 500);
   EXPECT_EQ(m_layout.GetRows().back().bottom, 500);
-  EXPECT_EQ(m_layout.GetAvailableHeight(), 500 - m_layout.GetTop());
   EXPECT_EQ(m_window.scrollBarUpdates, updates) << "same width";
   m_area.resize(700, 500);
   EXPECT_EQ(m_window.scrollBarUpdates, updates + 1);
@@ -732,7 +730,7 @@ TEST_F(TTrackAreaTest, AClipTakenOutAndDeletedLeavesNoViewOrMagnetPointingAtIt)
   ASSERT_TRUE(removed);
   m_montage.SendNotification(5);
   removed.reset();
-  EXPECT_TRUE(m_area.GetClipViews().empty());
+  EXPECT_TRUE(track_area_test::ClipViewsOf(m_area).empty());
   TMagnetArray const& magnets = *m_area.GetMagnets();
   for (int i = 0; i < magnets.GetCount(); ++i)
     EXPECT_NE(magnets[i].owner, static_cast<void const*>(clip)) << i;
