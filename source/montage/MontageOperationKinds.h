@@ -54,11 +54,3 @@ extern TOperation::TTemplate const g_kindChangeEffect;
 TOperation::TTemplate const& KindPasteStereoToMidSide();
 TOperation::TTemplate const& KindPasteFadeInMulti();
 TOperation::TTemplate const& KindPasteFadeOutMulti();
-
-// Every kind above, for lookups by identifier (the log, tests).
-struct TMontageKindList
-{
-  TOperation::TTemplate const* const* kinds;
-  int count;
-};
-TMontageKindList GetMontageOperationKinds();
