@@ -76,17 +76,3 @@ TOperation::TTemplate const& KindPasteStereoToMidSide()
                                           "Paste Stereo to Mid/Side Tracks", nullptr);
   return kind;
 }
-
-TOperation::TTemplate const& KindPasteFadeInMulti()
-{
-  static TOperation::TTemplate const kind("TOP_PasteFadeInMulti", kMontageKindKept,
-                                          "Paste fade-in to selected clips", nullptr);
-  return kind;
-}
-
-TOperation::TTemplate const& KindPasteFadeOutMulti()
-{
-  static TOperation::TTemplate const kind("TOP_PasteFadeOutMulti", kMontageKindKept,
-                                          "Paste fade-out to selected clips", nullptr);
-  return kind;
-}

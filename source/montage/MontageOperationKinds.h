@@ -52,5 +52,3 @@ extern TOperation::TTemplate const g_kindChangeEffect;
 
 // Made on first use.
 TOperation::TTemplate const& KindPasteStereoToMidSide();
-TOperation::TTemplate const& KindPasteFadeInMulti();
-TOperation::TTemplate const& KindPasteFadeOutMulti();

@@ -59,8 +59,6 @@ TKindRow const kKinds[] = {
     {&g_kindResetClips, "TOp_ResetClips", "Reset clips", 8},
     {&g_kindChangeEffect, "TOp_ChangeEffect", "Change effect", 10},
     {&KindPasteStereoToMidSide(), "PasterStereoToMidSide", "Paste Stereo to Mid/Side Tracks", 8},
-    {&KindPasteFadeInMulti(), "TOP_PasteFadeInMulti", "Paste fade-in to selected clips", 8},
-    {&KindPasteFadeOutMulti(), "TOP_PasteFadeOutMulti", "Paste fade-out to selected clips", 8},
 };
 
 // The kind of the identifier in the table.
@@ -93,7 +91,7 @@ TEST(MontageOperationKinds, EveryKindHasItsIdentifierNameAndFlags)
 TEST(MontageOperationKinds, KindsMadeOnFirstUseAreTheSameObjectEveryTime)
 {
   EXPECT_EQ(&KindPasteStereoToMidSide(), &KindPasteStereoToMidSide());
-  EXPECT_EQ(&KindPasteFadeInMulti(), &Kind("TOP_PasteFadeInMulti"));
+  EXPECT_EQ(&KindPasteStereoToMidSide(), &Kind("PasterStereoToMidSide"));
 }
 
 // An operation of a given kind and key that only counts how often it was done.
