@@ -235,6 +235,20 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     EXPECT_EQ(back.GetUid(), montage.GetUid());
     EXPECT_GT(StoredCreationTime(stored, mode), 0);
     EXPECT_EQ(StoredCreationTime(WriteContentOf(back, mode), mode), StoredCreationTime(stored, mode));
+    {
+      // A creation time of its own in the file is kept and written again.
+      QByteArray const dated = Write(mode,
+                                     [](TTaggedOutputStream& out)
+                                     {
+                                       TTaggedOutputStream::TScopedGroup const section(out, "am", 0);
+                                       out.SetValue(1234LL, "tlm");
+                                     });
+      TMontage& old = NewMontage();
+      TTaggedInputStream datedIn(mode, dated, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+      TMontageFileContext none = ContextFinding({});
+      ASSERT_TRUE(old.ReadContent(datedIn, none, "am"));
+      EXPECT_EQ(StoredCreationTime(WriteContentOf(old, mode), mode), 1234);
+    }
     EXPECT_EQ(back.m_sampleRate, kRate);
     EXPECT_EQ(back.GetNotes(), "liner notes");
     // The temporary marker stays in memory but not in the file.
