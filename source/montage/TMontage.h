@@ -327,7 +327,6 @@ public:
   // The ripple mode of edits: 0 nothing moves, 1 the clips behind an edit on its tracks, 2 on every
   // track.
   int GetRippleMode() const { return m_rippleMode; }
-  void SetRippleMode(int mode) { m_rippleMode = mode; }
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
@@ -1027,9 +1026,6 @@ public:
   bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const override;
 
   // ---- view snapshots and the stored view state (MontageViewStates.cpp) ----
-  // The stored snapshots of the montage, in their order ("sna").
-  std::vector<std::unique_ptr<TMontageSnapshot>>& GetSnapshots() { return m_snapshots; }
-  std::vector<std::unique_ptr<TMontageSnapshot>> const& GetSnapshots() const { return m_snapshots; }
   // The window state read from the file or left by the last window ("vm"); null when none.
   TMontageViewDelayedMemento const* GetViewMemento() const { return m_viewMemento.get(); }
   // The undo history's view states: with "UndoRedoWithSnapshot2" on and a window attached, a

@@ -191,6 +191,7 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   TWave& a = Open(Synth("a.wav", {"synth", "1", "sine", "440"}, 2));
   TWave& b = Open(Synth("b.wav", {"synth", "2", "sine", "660"}, 2));
   TMontage& montage = NewMontage();
+  ASSERT_TRUE(montage_test::ReadRippleMode(montage, 2));
   montage.UpdateFileNameList(TFileName(Path("show.am")), 0);
   int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
   ASSERT_TRUE(montage.InsertNewTrack(0, 2, 0, dispatching));
@@ -205,7 +206,6 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   montage.SetNotes("liner notes");
   montage.GetMontageMarkers().Insert(new TMarker(500, "Verse", QString(), EMarkerGeneric, 0, 0));
   montage.GetMontageMarkers().Insert(new TMarker(700, "Scratch", QString(), EMarkerTemporary, 0, 0));
-  montage.SetRippleMode(2);
   montage.SetMediaMode(3);
   montage.SetFocusedTrack(1, false);
   montage.SetFocusedClip(first);

@@ -76,10 +76,10 @@ TEST(MontageDocument, ANewMontageStartsWithTheDocumentedOptions)
 TEST(MontageDocument, ACopyHasItsOwnUidTheSourcesOptionsAndNoContent)
 {
   TMontage source(TSamplePattern(0x8105, 1, true, 96000), 2, "Source");
+  ASSERT_TRUE(montage_test::ReadRippleMode(source, 2));
   source.SetNotes("notes");
   source.GetOptions().m_dfm = 500;
   source.GetOptions().m_newFilesFolder = "Renders";
-  source.SetRippleMode(2);
   source.SetRenderFormatUsed(true);
   source.GetRenderFormat().m_sampleRate = 88200;
   auto clip = std::make_unique<TClip>();

@@ -159,8 +159,6 @@ TEST(MontageRipple, ANewMontageMovesTheClipsBehindAnEditOnItsTracks)
 {
   TMontage montage;
   EXPECT_EQ(montage.GetRippleMode(), 1);
-  montage.SetRippleMode(2);
-  EXPECT_EQ(montage.GetRippleMode(), 2);
 }
 
 TEST(MontageRenderFormat, TheOwnOutputFormatIsTheMontagesRenderFormat)

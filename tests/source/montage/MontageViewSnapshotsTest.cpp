@@ -347,11 +347,9 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
   for (EStreamMode mode : {ETaggedMode, EXmlMode})
   {
     SCOPED_TRACE(mode);
-    m_montage.GetSnapshots().clear();
-    m_montage.GetSnapshots().push_back(std::make_unique<TMontageSnapshot>(FilledSnapshot()));
-    auto second = std::make_unique<TMontageSnapshot>(m_montage, false, 0);
-    second->m_name = "Second";
-    m_montage.GetSnapshots().push_back(std::move(second));
+    std::vector<TMontageSnapshot> kept{FilledSnapshot(), TMontageSnapshot(m_montage, false, 0)};
+    kept[1].m_name = "Second";
+    ASSERT_TRUE(montage_test::ReadSnapshots(m_montage, kept));
     m_window.visible = {300, 400};
     QByteArray const stored = Write(mode, [&](TTaggedOutputStream& out)
                                     { m_montage.WriteContent(out, TMontageFileContext(), "am"); });
@@ -362,11 +360,12 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     // The clips' media have no file: ignored, not asked for.
     context.media.nonInteractive = false;
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
-    ASSERT_EQ(back.GetSnapshots().size(), 2u);
+    std::vector<std::unique_ptr<TMontageSnapshot>> const travelled = montage_test::StoredSnapshots(back);
+    ASSERT_EQ(travelled.size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
-      EXPECT_TRUE(back.GetSnapshots()[i]->IsSame(*m_montage.GetSnapshots()[i]));
-      EXPECT_EQ(back.GetSnapshots()[i]->m_name, m_montage.GetSnapshots()[i]->m_name);
+      EXPECT_TRUE(travelled[i]->IsSame(kept[i]));
+      EXPECT_EQ(travelled[i]->m_name, kept[i].m_name);
     }
     ASSERT_NE(back.GetViewMemento(), nullptr);
     EXPECT_EQ(back.GetViewMemento()->m_visibleRange, (std::pair<frame_t, frame_t>{300, 400}));

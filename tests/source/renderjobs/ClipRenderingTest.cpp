@@ -198,7 +198,7 @@ TEST_F(ClipRenderingTest, RenderedFilesReplaceTheirClipsInOneUndoStepThatRestore
     ranges.emplace_back(clip->m_start, clip->m_end);
   TChiefOperator& history = montage.GetHistory();
   int const steps = history.GetNumUndoableOperations();
-  montage.SetRippleMode(1);
+  ASSERT_EQ(montage.GetRippleMode(), 1);
 
   montage.RenderSelectedClips(Settings(folder, true));
 
