@@ -186,8 +186,6 @@ public:
   // ---- cursors: kind 0 the edit cursor, 1 the play cursor ----
   // Whether the view scrolled.
   bool UpdateCursor(frame_t position, frame_t previous, int kind, bool follow);
-  frame_t GetCursorSlotPosition(int kind) const { return m_cursorSlots[kind & 1].position; }
-  int GetCursorSlotPixel(int kind) const { return m_cursorSlots[kind & 1].pixel; }
 
   // ---- redraw and dirty marking ----
   void Redraw(bool markCache);

@@ -177,7 +177,6 @@ public:
   // The transport's play range and anchor as the transport bar hands them over (mask 1 the range
   // part, 2 the anchor part); the ruler strip shows them.
   void SetTransportRange(TPlaybackHints const& range, int partMask);
-  TPlaybackHints const& GetTransportRange() const { return m_transportRange; }
 
   // Selection drags, zoom mode and context menus.
   TWaveControl* GetPane() const;

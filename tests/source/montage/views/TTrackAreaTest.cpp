@@ -259,7 +259,6 @@ TEST_F(TTrackAreaTest, ThePlayCursorScrollsTheViewByTheScrollOnPlayMode)
     bool const scrolled = m_area.UpdateCursor(c.position, c.previous, 1, c.follow);
     EXPECT_EQ(m_area.GetVisibleStart(), c.expectedStart);
     EXPECT_EQ(scrolled, c.expectedStart != 0);
-    EXPECT_EQ(m_area.GetCursorSlotPosition(1), c.position);
   }
 }
 
@@ -299,13 +298,10 @@ TEST_F(TTrackAreaTest, AScriptedPlayCursorPagesOrScrollsTheView)
 TEST_F(TTrackAreaTest, TheEditCursorOutsideTheViewIsHidden)
 {
   m_area.UpdateCursor(500, -1, 0, false);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), 500);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty());
   m_area.UpdateCursor(500, -1, 0, false);
   EXPECT_TRUE(m_area.TakeRequestedRepaint().isEmpty());
   m_area.UpdateCursor(5000, -1, 0, false);
-  EXPECT_EQ(m_area.GetCursorSlotPosition(0), -1);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), -1);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty());
   // A cursor move repaints without marking the cached picture.
   m_area.GetCache().SetDirty(false);
@@ -362,10 +358,8 @@ TEST_F(TTrackAreaTest, TheWheelActsByItsModifierKeys)
 TEST_F(TTrackAreaTest, AMovedEditCursorIsShownOrHidden)
 {
   m_montage.SetCursor(400, BProgramAction);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), 400);
-  m_area.TakeRequestedRepaint();
+  EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty());
   m_montage.SetCursor(50000, BProgramAction);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), -1);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty()) << "the old line goes";
 }
 

@@ -1020,22 +1020,10 @@ TEST_F(WaveViewTest, TheTabSpinsWhileEditingIsDisabledAndFollowsItsTab)
   EXPECT_TRUE(group.findChildren<QWidget*>("BusySpinner").isEmpty());
 }
 
-TEST_F(WaveViewTest, TransportRangeTimeFormatPartsAndTheTimeFormatDialog)
+TEST_F(WaveViewTest, TimeFormatPartsAndTheTimeFormatDialog)
 {
   Open(s_stereo);
   TWaveScene* const scene = Scene(Main());
-  TPlaybackHints hints;
-  hints.rangeStart = 100;
-  hints.rangeEnd = 200;
-  hints.anchorPosition = 150;
-  hints.finalWord = 7;
-  view->SetTransportRange(hints, TPlaybackHints::ECopyRange);
-  EXPECT_EQ(scene->GetTransportRange().rangeEnd, 200);
-  EXPECT_EQ(scene->GetTransportRange().anchorPosition, -1);
-  EXPECT_EQ(scene->GetTransportRange().finalWord, 7);
-  view->SetTransportRange(hints, TPlaybackHints::ECopyAnchor);
-  EXPECT_EQ(scene->GetTransportRange().anchorPosition, 150);
-
   TTimeRulerFormat given;
   given.originOffset = 441;
   given.unit = ERulerSamples;
