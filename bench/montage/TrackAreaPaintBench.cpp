@@ -97,8 +97,7 @@ void BM_TrackAreaPaint(benchmark::State& state)
   if (!f.Ready())
   {
     std::string const error = "the track area lays out " + std::to_string(f.layout->GetRowCount()) +
-                              " rows of " + std::to_string(f.area->GetClipViews().size()) +
-                              " clip views, not 16 of 2,000";
+                              " rows of " + std::to_string(f.ViewCount()) + " clip views, not 16 of 2,000";
     state.SkipWithError(error.c_str());
     return;
   }

@@ -68,16 +68,24 @@ public:
     layout->SetRowsRight(kWidth);
     area->SetRange({0, kLength}, true, false);
     area->UpdateClipViews();
-    for (TClipView const* view : area->GetClipViews())
-      rects.push_back(view->GetRect());
+    for (int row = 0; row < layout->GetRowCount(); ++row)
+      for (TClipView const* view : area->GetRowClipViews(row))
+        rects.push_back(view->GetRect());
   }
   TTrackAreaBenchFixture(TTrackAreaBenchFixture const&) = delete;
   TTrackAreaBenchFixture& operator=(TTrackAreaBenchFixture const&) = delete;
 
+  // The clip views the rows hold.
+  size_t ViewCount() const
+  {
+    size_t views = 0;
+    for (int row = 0; row < layout->GetRowCount(); ++row)
+      views += area->GetRowClipViews(row).size();
+    return views;
+  }
   bool Ready() const
   {
-    return layout->GetRowCount() == kTracks &&
-           area->GetClipViews().size() == size_t(kTracks * kClipsPerTrack);
+    return layout->GetRowCount() == kTracks && ViewCount() == size_t(kTracks * kClipsPerTrack);
   }
 
   class TBenchMedia : public TAbstractMedia

@@ -2208,11 +2208,6 @@ bool TEnvelopeCurveReader::Init(int64_t position, TClipEnvelope const* envelope,
   return true;
 }
 
-float TEnvelopeCurveReader::GainOf(float value) const
-{
-  return Gain(value, m_panMode, m_firstChannel, m_gain);
-}
-
 void TEnvelopeCurveReader::Start()
 {
   if (!m_valid)

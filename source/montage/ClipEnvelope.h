@@ -232,8 +232,6 @@ public:
   void Start();
   // Moves to the segment that reaches the position; false when it cannot move.
   bool Advance(int64_t position);
-  // The value's gain for the reader's channel, times the gain.
-  float GainOf(float value) const;
 
   TStraightLine m_line;
   // The factor of a constant segment; with a pan law also the gain at the end of a sloped one.

@@ -70,8 +70,6 @@ public:
   bool Commit(int notify, bool mergeAtOnce);
 
   bool HasCollectedClips() const { return !m_clips.empty(); }
-  std::vector<TClip*> const& CollectedClips() const { return m_clips; }
-  TClipEnvelope const& PressCopy() const { return m_pressCopy; }
   TClip& Clip() const { return *m_clip; }
   TMontage* Montage() const { return m_montage; }
   int32_t Kind() const { return m_kind; }

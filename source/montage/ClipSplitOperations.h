@@ -24,7 +24,6 @@ public:
   ~TClipCutBase() override;
 
   QString GetDetailedDescription() const override;
-  TClip* GetLeftPart() const { return m_left; }
   TClip* GetRightPart() const { return m_right; }
 
 protected:

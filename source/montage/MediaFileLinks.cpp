@@ -523,22 +523,3 @@ TMediaSearchResult FindMediaFile(TMediaSearchRequest const& request)
   }
   return result;
 }
-
-void UseMediaSearch(TMediaReadContext& context, TMediaSearchRequest request)
-{
-  context.list = request.list;
-  context.find = [&context, request](int32_t mediaType, TMediaFileNames const& names,
-                                     TSamplePattern const& expected) mutable
-  {
-    request.mediaType = mediaType;
-    request.names = names;
-    request.expected = expected;
-    request.nonInteractive = context.nonInteractive;
-    TMediaSearchResult const result = FindMediaFile(request);
-    if (result.locatedByUser)
-      context.changed = true;
-    if (result.skipped)
-      context.skipped = true;
-    return result.media;
-  };
-}

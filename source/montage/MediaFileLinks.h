@@ -227,12 +227,6 @@ struct TMediaReadContext
   std::vector<TWave*> shadowCopies;
 };
 
-// Makes the context's find hook search with FindMediaFile: each stored entry gives the request its
-// media type, names and expected format, and the context whether it may ask. A file the user
-// located marks the read changed; a search skipped during start-up marks it skipped. The context
-// must stay where it is while the hook is used.
-void UseMediaSearch(TMediaReadContext& context, TMediaSearchRequest request);
-
 class TMediaFileEntry
 {
 public:

@@ -61,11 +61,6 @@ std::vector<TClip*> ErasableClips(TMontage const& montage, int track)
 }
 } // namespace
 
-TMontage* GetMontageClipboard()
-{
-  return s_clipboard;
-}
-
 void SetMontageClipboard(TMontage* clipboard, TMontage* companion, int trackIndex)
 {
   DeleteClipboardObjects();

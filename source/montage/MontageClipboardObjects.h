@@ -10,8 +10,6 @@ class TMontage;
 // nobody listens.
 extern void (*g_montageClipboardEvent)();
 
-// Null while the clipboard holds no copy.
-TMontage* GetMontageClipboard();
 // Takes both copies (the old ones go first) and the track index.
 void SetMontageClipboard(TMontage* clipboard, TMontage* companion, int trackIndex);
 // A montage paste has something to take: a clipboard copy, the audio clipboard's range, else audio

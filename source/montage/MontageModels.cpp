@@ -751,12 +751,6 @@ TMarker* TMarkerListModel::MarkerAt(int row) const
   return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : nullptr;
 }
 
-int TMarkerListModel::RowOfMarker(TMarker const* marker) const
-{
-  auto const found = std::find(m_rows.begin(), m_rows.end(), marker);
-  return found == m_rows.end() || !marker ? -1 : static_cast<int>(found - m_rows.begin());
-}
-
 int TMarkerListModel::rowCount(QModelIndex const& parent) const
 {
   return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -95,7 +95,6 @@ public:
 
   TMontage* GetMontage() const { return m_montage; }
   TMarker* MarkerAt(int row) const;
-  int RowOfMarker(TMarker const* marker) const;
   int GetSortColumn() const { return m_sortColumn; }
   Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
   bool IsInOrder(int column, Qt::SortOrder order) const;
@@ -211,7 +210,6 @@ public:
   int RowOfClip(TClip const* clip) const;
   int GetSortColumn() const { return m_sortColumn; }
   Qt::SortOrder GetSortOrder() const { return m_sortOrder; }
-  bool HasLiveEditState() const { return m_moveState || m_resizeState; }
   bool IsCopyingSelectionIntoRows() const { return m_montageToListDepth > 0; }
 
   // Raised by the window while it copies the row selection into the montage or handles a change of

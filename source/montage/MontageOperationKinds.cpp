@@ -1,7 +1,5 @@
 #include "source/montage/MontageOperationKinds.h"
 
-#include <cstring>
-
 TOperation::TTemplate const g_kindApplySnapshot("TOp_ApplyAudioMontageSnapshot", kMontageKindSnapshot,
                                                 "Apply Snapshot", nullptr);
 TOperation::TTemplate const g_kindApplySnapshotImmediate("TOp_ApplyAudioMontageSnapshotIM",
@@ -77,74 +75,4 @@ TOperation::TTemplate const& KindPasteStereoToMidSide()
   static TOperation::TTemplate const kind("PasterStereoToMidSide", kMontageKindKept,
                                           "Paste Stereo to Mid/Side Tracks", nullptr);
   return kind;
-}
-
-TOperation::TTemplate const& KindPasteFadeInMulti()
-{
-  static TOperation::TTemplate const kind("TOP_PasteFadeInMulti", kMontageKindKept,
-                                          "Paste fade-in to selected clips", nullptr);
-  return kind;
-}
-
-TOperation::TTemplate const& KindPasteFadeOutMulti()
-{
-  static TOperation::TTemplate const kind("TOP_PasteFadeOutMulti", kMontageKindKept,
-                                          "Paste fade-out to selected clips", nullptr);
-  return kind;
-}
-
-TMontageKindList GetMontageOperationKinds()
-{
-  static TOperation::TTemplate const* const kinds[] = {
-      &g_kindApplySnapshot,
-      &g_kindApplySnapshotImmediate,
-      &g_kindSlideClipSource,
-      &g_kindMoveClip,
-      &g_kindResizeClip,
-      &g_kindRenameClip,
-      &g_kindSetClipComment,
-      &g_kindDeleteClips,
-      &g_kindModifyEnvelope,
-      &g_kindModifyMultiLevels,
-      &g_kindChangeClipEnvelopeSet,
-      &g_kindAutoFadeToggle,
-      &g_kindSetCuePoint,
-      &g_kindChangePanMode,
-      &g_kindSplitClip,
-      &g_kindEnvPrePostToggle,
-      &g_kindSplitCutClip,
-      &g_kindSplitEraseClip,
-      &g_kindAdjustMultiGain,
-      &g_kindSubstituteMediaInOneClip,
-      &g_kindSplitAllTracks,
-      &g_kindEraseRangeInAllTracks,
-      &g_kindXFadeClip,
-      &g_kindMuteClips,
-      &g_kindInsertNewClip,
-      &g_kindPasteInsertClip,
-      &g_kindPasteOverwriteClip,
-      &g_kindPasteMixClip,
-      &g_kindCopyClips,
-      &g_kindInsertFiles,
-      &g_kindAddFilesAcrossTracks,
-      &g_kindDeleteTimeRange,
-      &g_kindDeleteSelectionRange,
-      &g_kindTranscribeMarkers,
-      &g_kindResetClip,
-      &g_kindResetClips,
-      &g_kindChangeEffect,
-      &KindPasteStereoToMidSide(),
-      &KindPasteFadeInMulti(),
-      &KindPasteFadeOutMulti(),
-  };
-  return {kinds, static_cast<int>(sizeof kinds / sizeof kinds[0])};
-}
-
-TOperation::TTemplate const* FindMontageOperationKind(char const* identifier)
-{
-  TMontageKindList const list = GetMontageOperationKinds();
-  for (int i = 0; i < list.count; ++i)
-    if (std::strcmp(list.kinds[i]->name, identifier) == 0)
-      return list.kinds[i];
-  return nullptr;
 }

@@ -52,14 +52,3 @@ extern TOperation::TTemplate const g_kindChangeEffect;
 
 // Made on first use.
 TOperation::TTemplate const& KindPasteStereoToMidSide();
-TOperation::TTemplate const& KindPasteFadeInMulti();
-TOperation::TTemplate const& KindPasteFadeOutMulti();
-
-// Every kind above, for lookups by identifier (the log, tests).
-struct TMontageKindList
-{
-  TOperation::TTemplate const* const* kinds;
-  int count;
-};
-TMontageKindList GetMontageOperationKinds();
-TOperation::TTemplate const* FindMontageOperationKind(char const* identifier);

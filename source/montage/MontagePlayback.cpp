@@ -133,16 +133,3 @@ bool TMontage::PlayClip(TClip* clip, bool preRoll)
     return Play(true, 4, clip->m_start, 0, nullptr, 0, nullptr);
   return Play(true, 7, clip->m_start, clip->m_end - clip->m_start + 1, clip, 0, nullptr);
 }
-
-bool TMontage::AnswersCapability(int query, int32_t code) const
-{
-  switch (query)
-  {
-  case 0:
-    return code < 3 || code > 7;
-  case 1:
-    return code != 2;
-  default:
-    return code < 2 || code > 7 || code == 5;
-  }
-}

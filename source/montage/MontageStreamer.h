@@ -93,16 +93,12 @@ public:
 
   // Unique in the process, counted from 1.
   int32_t GetId() const { return m_id; }
-  int GetOutputChannelCount() const { return m_outputChannels; }
-  int GetPeakRingCapacity() const { return m_peakCapacity; }
   bool IsPlayback() const { return (m_options.flags & 2) != 0; }
   // Under the montage mutex (the track headers): the oldest peak record whose block was mixed before
   // delivered frames had been handed out, its per-track peaks into peaks (track count entries, at
   // most); false when none is due.
   bool TakePeakRecord(int64_t delivered, std::vector<float>& peaks);
   int64_t GetFramesDelivered() const { return m_delivered; }
-  // The read state the stream's clips share; null before Prepare.
-  TMontageReadIterator const* GetReadIterator() const { return m_readIterator.get(); }
 
 private:
   struct TMediaReader

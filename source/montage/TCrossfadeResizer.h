@@ -35,8 +35,6 @@ public:
   // ranges of both clips.
   void Restore(bool positions, bool envelopes);
 
-  bool HasChanged() const { return m_changed; }
-
 private:
   TMontage& m_montage;
   IMontageWindow* m_window;

@@ -145,7 +145,6 @@ public:
   void CopyOptions(TMontage const& source);
   // A braced uid, new for each montage.
   QString const& GetUid() const { return m_uid; }
-  int64_t GetCreationTime() const { return m_creationTime; }
   QString const& GetNotes() const { return m_notes; }
   void SetNotes(QString const& notes) { m_notes = notes; }
   TTimeRulerFormat const& GetTimeRulerFormatRecord() const { return m_timeRulerFormat; }
@@ -164,7 +163,6 @@ public:
   // whether renders use it.
   TAudioFileFormatConfig& GetRenderFormat() { return m_renderFormat; }
   TAudioFileFormatConfig const& GetRenderFormat() const { return m_renderFormat; }
-  bool IsRenderFormatUsed() const { return m_useRenderFormat; }
   void SetRenderFormatUsed(bool used) { m_useRenderFormat = used; }
 
   // Takes the clip, appends it and gives it this montage and, when it has none, the next clip id; until
@@ -240,7 +238,6 @@ public:
   // and then event 55 goes out.
   void ValidateFocusedClip(bool refocus);
   void SetLastClickedClipUid(int32_t uid) { m_lastClickedClipUid = uid; }
-  int64_t GetModificationTime() const { return m_modificationTime; }
   // The focused clip, null when none. With refresh, a focused clip that does not hold the current
   // position gives way, without a notification, to the first audio clip holding it on the focused
   // track (any track when none is focused).
@@ -330,7 +327,6 @@ public:
   // The ripple mode of edits: 0 nothing moves, 1 the clips behind an edit on its tracks, 2 on every
   // track.
   int GetRippleMode() const { return m_rippleMode; }
-  void SetRippleMode(int mode) { m_rippleMode = mode; }
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
@@ -362,7 +358,6 @@ public:
   static void SetWorkspaceSubscriber(TEventSubscriber* subscriber, TWorkspaceAttachment attachment = {});
   void ConnectActions() override;
   void DisconnectActions(QObject* firstView) override;
-  bool IsWorkspaceSubscribed() const { return m_workspaceSubscriber != nullptr; }
 
   // ---- clip selection ----
   // The montage's own publisher ("AudioMontage"), not the audio object's.
@@ -822,8 +817,6 @@ public:
   // 2 the selected clips, 3 the focused clip, 4 all clips.
   void CopyContentFrom(TMontage const& source, int mode, TClip const* single, bool keepMarkers,
                        bool rememberSource, TCloning const* options, bool keepPlugins);
-  // The montage this one was copied from, while it lives.
-  TMontage* GetSourceDocument() const { return m_sourceDocument.data(); }
 
   // ---- templates (MontageTemplates.cpp) ----
   // What a template keeps of the montage it is made from.
@@ -1033,15 +1026,8 @@ public:
   bool GetViewTimeRulerFormat(TTimeRulerFormat& format) const override;
 
   // ---- view snapshots and the stored view state (MontageViewStates.cpp) ----
-  // The stored snapshots of the montage, in their order ("sna").
-  std::vector<std::unique_ptr<TMontageSnapshot>>& GetSnapshots() { return m_snapshots; }
-  std::vector<std::unique_ptr<TMontageSnapshot>> const& GetSnapshots() const { return m_snapshots; }
   // The window state read from the file or left by the last window ("vm"); null when none.
   TMontageViewDelayedMemento const* GetViewMemento() const { return m_viewMemento.get(); }
-  void SetViewMemento(std::unique_ptr<TMontageViewDelayedMemento> memento)
-  {
-    m_viewMemento = std::move(memento);
-  }
   // The undo history's view states: with "UndoRedoWithSnapshot2" on and a window attached, a
   // snapshot puts every part back; the state is made when a window is attached and either the
   // option is on or always is set (null otherwise; the caller owns it).
@@ -1078,7 +1064,6 @@ public:
   // ---- the document hooks' remainders (TMontageDocumentHooks.cpp) ----
   // Stores the flag; hiding closes the plug-in windows of every audio clip and track.
   void SetPluginWindowsHidden(bool hidden);
-  bool ArePluginWindowsHidden() const { return m_objectFlags[1] != 0; }
   // The audio object's first flag byte (the one next to the hidden plug-in windows).
   uint8_t GetAudioObjectFlag() const { return m_objectFlags[0]; }
   // The Clip List and Markers windows' models, made for this montage and owned by it.
@@ -1139,8 +1124,6 @@ public:
   // Plays one clip from its start (with preRoll from the pre-roll length before it, not below 0); a
   // picture or text clip plays the montage from there.
   bool PlayClip(TClip* clip, bool preRoll);
-  // The montage's answers to the document's three capability queries (0, 1, 2) for a code.
-  bool AnswersCapability(int query, int32_t code) const;
 
   // ---- montage files: the closing save, the view state "ui" and saving (MontageFile.cpp) ----
   // The closing save of this montage writes the file even when the preference says otherwise: an
@@ -1156,12 +1139,10 @@ public:
     float verticalZoom = 4.0f;
     int32_t firstTrack = 0;
   };
-  TViewState const& GetViewState() const { return m_viewState; }
   void WriteViewState(TTaggedOutputStream& stream, char const* tag) const;
   // Absent keys (or section) keep the values; whether the section exists.
   bool ReadViewState(TTaggedInputStream& stream, char const* tag);
   // Fully built (opened, created, copied): only such a montage gets the closing save.
-  bool IsInitialised() const { return m_initialised; }
   void SetInitialised() { m_initialised = true; }
   // The montage file: mode 5 (automatic) writes nothing; writingOptions kClosingSaveOption marks the
   // closing save of an unchanged montage. True when written or nothing had to be.

@@ -212,25 +212,6 @@ bool TMontageSnapshot::IsSame(TMontageSnapshot const& o) const
          m_selectedClips == o.m_selectedClips && m_focusedClip == o.m_focusedClip;
 }
 
-int TMontageSnapshot::GetApplyFlags() const
-{
-  int constexpr all = kSelection | kCursor | kVisibleRange | kZoom | kTrackScroll | kClips;
-  if (m_content == 0)
-    return all & ~kClips;
-  if (m_content != 1)
-    return all;
-  int flags = 0;
-  if (m_restoreSelection)
-    flags |= kSelection;
-  if (m_restoreView)
-    flags |= kVisibleRange | kZoom | kTrackScroll;
-  if (m_restoreClipSelection)
-    flags |= kClips;
-  if (m_restoreCursor)
-    flags |= kCursor;
-  return flags;
-}
-
 void TMontageSnapshot::Apply(TMontage& montage, int flags) const
 {
   TMontage::TScopedSnapshotApply const applying(montage);

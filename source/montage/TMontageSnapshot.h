@@ -50,8 +50,6 @@ public:
   bool IsSame(TMontageSnapshot const& other) const;
   // Puts the parts of the flags back into the montage and its window.
   void Apply(TMontage& montage, int flags) const;
-  // The parts a recall of this snapshot applies, by its content and flags.
-  int GetApplyFlags() const;
 
   frame_t m_cursor = 0;
   std::pair<frame_t, frame_t> m_selection{0, 0};

@@ -223,7 +223,6 @@ void TMontageFadeSection::BuildDirection(bool fadeOut)
             (fadeOut ? FadeEditorSettings().fadeOutTime : FadeEditorSettings().fadeInTime) = ms;
           });
   time->AddWidget(field);
-  (fadeOut ? m_fadeOutTime : m_fadeInTime) = field;
   time->AddActionKey(m_ribbon.FindAction(fadeOut ? "ActSetFadeOutTime" : "ActSetFadeInTime"), 0,
                      Qt::ToolButtonTextBesideIcon);
   m_fadePanels << panels;
@@ -320,7 +319,6 @@ void TMontageFadeSection::UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t 
     if (QAction* const action = m_ribbon.FindAction(part.actions.at(index)))
       action->setIcon(icon);
   }
-  ++m_redraws;
 }
 
 void TMontageFadeSection::OnActivated()

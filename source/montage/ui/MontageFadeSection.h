@@ -20,7 +20,6 @@ class TRibbonGallery;
 class TRibbonGalleryGroup;
 class TRibbonPanel;
 class TRibbonSection;
-class TTimeEditControl;
 
 // One fade direction's gallery: the shape actions it offers and the variant bits its icons show.
 struct TFadeShapePart
@@ -51,14 +50,6 @@ public:
 
   TFadeShapePart& FadeInPart() { return m_envelopeSection.fadeIn; }
   TFadeShapePart& FadeOutPart() { return m_envelopeSection.fadeOut; }
-  QList<TRibbonPanel*> const& FadeInPanels() const { return m_fadeInPanels; }
-  QList<TRibbonPanel*> const& FadeOutPanels() const { return m_fadeOutPanels; }
-  // The Edit panel, then the fade-in's and the fade-out's.
-  QList<TRibbonPanel*> const& FadePanels() const { return m_fadePanels; }
-  TTimeEditControl* TimeField(bool fadeOut) const { return fadeOut ? m_fadeOutTime : m_fadeInTime; }
-  QComboBox* CrossfadeModeBox() const { return m_crossfadeMode; }
-  // How many times a gallery's icons were drawn.
-  int GetRedrawCount() const { return m_redraws; }
 
   // Visible exactly for a montage; a montage is subscribed to, and its focused clip's shapes shown
   // while the section is the current one. Whether the document is a montage.
@@ -85,10 +76,7 @@ private:
   QList<TRibbonPanel*> m_fadeInPanels;
   QList<TRibbonPanel*> m_fadeOutPanels;
   QList<TRibbonPanel*> m_fadePanels;
-  TTimeEditControl* m_fadeInTime = nullptr;
-  TTimeEditControl* m_fadeOutTime = nullptr;
   QComboBox* m_crossfadeMode = nullptr;
-  int m_redraws = 0;
 };
 
 // The builder of key 19: the section, its panels (TRibbonControl::SetupMontageFadePanels), and the

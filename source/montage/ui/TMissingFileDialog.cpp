@@ -436,8 +436,8 @@ void TMissingFileDialog::_SearchAll()
   UpdateAllStatusIcons(true);
   if (scanner.GetHits() == 0)
   {
-    m_lastNotice = scanner.GetKnown() > 0 ? Tr("Nothing more was found") : Tr("Nothing was found");
-    AutoCloseMessage_Info(m_lastNotice, 2000, this);
+    AutoCloseMessage_Info(scanner.GetKnown() > 0 ? Tr("Nothing more was found") : Tr("Nothing was found"),
+                          2000, this);
   }
 }
 

@@ -56,8 +56,6 @@ public:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Accepted with unresolved links asks first; accepted, the folder moves are learned.
   void done(int result) override;
-  // The last self-closing notice of a search ("Nothing was found"), for the record.
-  QString const& GetLastNotice() const { return m_lastNotice; }
 
 public slots:
   void _SearchAll();
@@ -82,7 +80,6 @@ private:
   TMediaSearchList& m_list;
   TFileName m_montageFile;
   TMediaCandidateRules m_rules;
-  QString m_lastNotice;
 };
 
 // Installs the dialog as the montage reader's answer to missing media files.

@@ -43,7 +43,6 @@ public:
 
   // Counts the view as the active one (true) or not, and repaints it when that changed.
   void SetActiveView(bool active);
-  bool IsActiveView() const { return m_active; }
 
   // Moves the edit cursor one step in the direction (1 forwards, 2 backwards) at the speed mode and
   // factor: MoveCursorBySteps with the speed mode as the unit.

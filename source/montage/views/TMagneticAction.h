@@ -32,10 +32,7 @@ public:
   frame_t ShowMagnetHint(QPoint const& point, TMontageMagnet const* magnet, int side);
   void HideIndicator();
 
-  frame_t GetSnappedPosition() const { return m_snappedPosition; }
   bool IsSnapped() const { return m_snapped; }
-  bool IsIndicatorShown() const { return m_showIndicator; }
-  bool IsIndicatorValid() const { return m_indicatorValid; }
   TPopupArrow* GetArrow() const;
   TTrackArea* GetTrackArea() const;
 

@@ -50,7 +50,6 @@ public:
   TTrackLayout& GetTrackLayout() { return m_trackLayout; }
   QStatusBar* GetStatusBar() const { return m_statusBar; }
   QToolButton* GetMasterSectionButton() const override { return m_bypassButton; }
-  TMontageViewDelayedMemento const& GetDelayedMemento() const { return m_memento; }
   // The unique id of the montage's focused marker (0: none), kept for the marker nudges.
   int GetFocusedMarker() const { return m_focusedMarkerId; }
   void SetFocusedMarker(int id) { m_focusedMarkerId = id; }

@@ -186,8 +186,6 @@ public:
   // ---- cursors: kind 0 the edit cursor, 1 the play cursor ----
   // Whether the view scrolled.
   bool UpdateCursor(frame_t position, frame_t previous, int kind, bool follow);
-  frame_t GetCursorSlotPosition(int kind) const { return m_cursorSlots[kind & 1].position; }
-  int GetCursorSlotPixel(int kind) const { return m_cursorSlots[kind & 1].pixel; }
 
   // ---- redraw and dirty marking ----
   void Redraw(bool markCache);
@@ -244,11 +242,9 @@ public:
   // The cue point and end cue point pixels of a view; with invalidate the clip's cue magnets are
   // registered again.
   void UpdateClipCueMagnets(TClipView& view, bool invalidate);
-  std::vector<TClipView*> const& GetClipViews() const { return m_clipViewOrder; }
   // The views of one row, in paint order; empty for a row index out of range.
   std::vector<TClipView*> const& GetRowClipViews(int row) const;
   TClipView* FindClipView(TClip const* clip) const;
-  QVector<int>& GetGridPositions() { return m_gridPositions; }
   TMagnetArray* GetMagnets() const { return m_magnets.get(); }
 
   // ---- state the mouse tools and drag and drop set ----
@@ -265,8 +261,6 @@ public:
   // The snap indicator of a dragged position: a line at the column over the row (-1 every row);
   // column -1 removes it. The painting draws it.
   void SetSnapIndicator(int column, int row, int indicatorKind);
-  int GetSnapIndicatorColumn() const { return m_snapColumn; }
-  int GetSnapIndicatorKind() const { return m_snapKind; }
 
   // ---- hit test, hints, menus and mouse tools ----
   // The cursor shapes of the places and tools; TTrackArea::CursorOf gives the QCursor.
@@ -329,7 +323,6 @@ public:
   void SetHintText(QString const& text);
   // The hint line's rich text: dots dropped, keys spaced and ordered, placeholders as 12-px icons.
   static QString HintToHtml(QString text);
-  QString const& GetLastHintText() const { return m_lastHint; }
   void ShowPositionInfo(QString const& label, frame_t position);
   void ShowRangeInfo(QString const& label1, QString const& label2, frame_t start, frame_t length);
   QString FormatPositionHint(QString const& name, frame_t position, TMarker const* marker) const;
@@ -378,10 +371,6 @@ public:
   // Whether a montage document may be dropped as its file: only once it was saved under a name the
   // user chose; a sub-montage that belongs to another document never.
   bool CanDropMontageDocument(TDocument* document);
-  int GetDropTrack() const { return m_dropTrack; }
-  frame_t GetDropPosition() const { return m_dropPosition; }
-  bool IsDropAllowed() const { return m_dropAllowed; }
-  TMagneticAction* GetDragSnapper() const { return m_dragSnapper; }
   // The drop line: shown while the row slot is not 0 (row + 1, or -1 over every row).
   bool IsDropLineShown() const { return m_dropRow != 0; }
   // Ends a running drag's snapping without a drop (the headers hand their drops over).

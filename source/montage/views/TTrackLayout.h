@@ -81,7 +81,6 @@ public:
   int GetTop() const { return m_top; }
   void SetTop(int top) { m_top = top; }
   int GetBottomMargin() const { return m_bottomMargin; }
-  int GetAvailableHeight() const { return m_availableHeight; }
   void SetAvailableHeight(int height) { m_availableHeight = height; }
   void BeginNavigation() { ++m_navigationDepth; }
   void EndNavigation() { --m_navigationDepth; }

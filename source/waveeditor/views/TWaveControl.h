@@ -55,11 +55,7 @@ public:
   bool IsInitialised() const { return m_initialised; }
   TWaveScene* GetScene() const { return m_scene; }
   TLevelRuler* GetLevelRuler() const { return m_levelRuler; }
-  TScrollBar* GetHorzScrollBar() const { return m_horzScrollBar; }
-  TScrollBar* GetVertScrollBar() const { return m_vertScrollBar; }
-  QtThumbWheel* GetHorzZoom() const { return m_horzZoom; }
   QtThumbWheel* GetVertZoom() const { return m_vertZoom; }
-  TLogMap const& GetVertZoomMap() const { return m_vertZoomMap; }
   // Position and scroll range (extent - page) of the vertical scroll bar.
   void GetVerticalScroll(int64_t* position, int64_t* range) const;
   int SceneWidth() const;
@@ -91,7 +87,6 @@ public:
   void RequestRepaint(bool deferred);
   void RedrawUnlessCovered();
   void SetLinkedControl(TWaveControl* pane);
-  TWaveControl* GetLinkedControl() const { return m_linkedControl; }
   void PushRangeToLinked();
 
   void UpdateHorzZoomWheel(int width, frame_t length, double factor);
@@ -122,7 +117,6 @@ public:
   // The pane's view state now: document cursor, selection and edit channels, the surface's visible
   // range and vertical zoom, every restore flag set.
   TWaveControlSnapshot CaptureSnapshot(int kind) const;
-  TWaveControlSnapshot const& GetInitialSnapshot() const { return m_initialSnapshot; }
 
 signals:
   void SignalNavigationEvent();

@@ -129,7 +129,6 @@ public:
   // A drop another widget hands on. Not through sendEvent: Qt delivers a drop to the drag's current
   // target, which is the widget handing it on.
   void DropForwarded(QDropEvent* event) { dropEvent(event); }
-  TWaveMagneticAction* GetDropSnapper() const { return m_dropSnapper.get(); }
 
   // What the point designates, with the cursor it shows, for the pane's tool and the modifiers.
   TWaveSceneHit HitTest(QPoint const& point, Qt::KeyboardModifiers modifiers) const;
@@ -178,7 +177,6 @@ public:
   // The transport's play range and anchor as the transport bar hands them over (mask 1 the range
   // part, 2 the anchor part); the ruler strip shows them.
   void SetTransportRange(TPlaybackHints const& range, int partMask);
-  TPlaybackHints const& GetTransportRange() const { return m_transportRange; }
 
   // Selection drags, zoom mode and context menus.
   TWaveControl* GetPane() const;

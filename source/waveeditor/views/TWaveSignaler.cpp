@@ -7,8 +7,6 @@
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
 
-#include <utility>
-
 TWaveSignaler g_waveSignaler;
 
 namespace
@@ -22,23 +20,11 @@ struct TInstallPeakHook
   }
 } const s_installPeakHook;
 
-std::function<TWaveViewParts(TWaveView&)>& Locator()
-{
-  static std::function<TWaveViewParts(TWaveView&)> locator;
-  return locator;
-}
 } // namespace
 
 TWaveViewParts GetWaveViewParts(TWaveView& view)
 {
-  if (Locator())
-    return Locator()(view);
   return TWaveViewParts{view.GetMainControl(), view.GetMainScene()};
-}
-
-void SetWaveViewPartsLocator(std::function<TWaveViewParts(TWaveView&)> locator)
-{
-  Locator() = std::move(locator);
 }
 
 bool TWaveSignaler::ActivateView(TWaveView* view)

@@ -14,19 +14,16 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-
 class TWave;
 
 // The parts of an audio file editor view that send signals of their own: the main pane and its
-// drawing surface. A test may install a locator of its own; without one they are the view's.
+// drawing surface.
 struct TWaveViewParts
 {
   QObject* mainPane = nullptr;
   QObject* scene = nullptr;
 };
 TWaveViewParts GetWaveViewParts(TWaveView& view);
-void SetWaveViewPartsLocator(std::function<TWaveViewParts(TWaveView&)> locator);
 
 class TWaveSignaler : public QObject, public TDocSignaler<TWave, TWaveView>
 {

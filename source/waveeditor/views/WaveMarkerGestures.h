@@ -35,7 +35,6 @@ public:
   // Chooses the override cursor for the mouse at y while dragging (the framework's until then).
   void UpdateCursor(int y);
   // The override cursor the gesture has set; Count for none.
-  EWaveSceneCursor GetCursorKind() const { return m_cursorKind; }
 
 private:
   // The marker, looked up again by its id: an undo replaces the markers.

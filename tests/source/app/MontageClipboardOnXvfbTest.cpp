@@ -104,8 +104,6 @@ TEST(MontageClipboardOnXvfb, ClipsCopiedInOneMontageArePastableInAnother)
   ASSERT_TRUE(harness.PressKeyOf("ActCopyInMontage"));
   EXPECT_EQ(notices.count(), 1);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return paste->isEnabled(); }));
-  ASSERT_NE(GetMontageClipboard(), nullptr);
-  EXPECT_EQ(GetMontageClipboard()->GetClips().size(), 2u);
 
   ASSERT_TRUE(BringMontageToFront(window, second));
   EXPECT_TRUE(paste->isEnabled());

@@ -130,9 +130,7 @@ TEST(MontageEnvelopeSectionOnXvfb, TheSectionsFollowTheEditedClipAndLetTheMontag
   // 4. The fade section's crossfade box shows the preference's entry.
   ASSERT_TRUE(TMainWindowHarness::BringTabToFront(window, "Fade"));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ribbon->CurrentSection() == fade; }));
-  TMontageFadeSection* const fadeSection = FindMontageFadeSection(*ribbon);
-  ASSERT_TRUE(fadeSection);
-  QComboBox* const crossfades = fadeSection->CrossfadeModeBox();
+  auto* const crossfades = fade->findChild<QComboBox*>("CrossfadeMode");
   ASSERT_TRUE(crossfades);
   ASSERT_EQ(crossfades->count(), 2);
   QByteArray const key = CrossfadeModeActionKey(GlobalMontageOptions().autoCrossfadeMode);

@@ -102,7 +102,9 @@ TEST(MontageFadeSectionOnXvfb, TheUserPicksAFadeShapeAndSetsTheFadeOutTime)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ribbon->CurrentSection() == section; }));
   TMontageFadeSection* const fade = FindMontageFadeSection(*ribbon);
   ASSERT_TRUE(fade);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fade->FadePanels().value(2)->isEnabled(); }));
+  auto* const fadeInShapes = section->findChild<TRibbonPanel*>("ShapeFadeIn");
+  ASSERT_TRUE(fadeInShapes);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fadeInShapes->isEnabled(); }));
 
   // 3. The sinus item of the fade-in gallery gives the clip's fade-in that shape, as one step.
   QWidget* const sinus = fade->FadeInPart().gallery->ItemWidget(1);
@@ -123,7 +125,8 @@ TEST(MontageFadeSectionOnXvfb, TheUserPicksAFadeShapeAndSetsTheFadeOutTime)
   auto* const editFadeOut = section->findChild<QToolButton*>("ActEditFadeOut");
   ASSERT_TRUE(editFadeOut);
   ASSERT_TRUE(ClickAt(editFadeOut));
-  TTimeEditControl* const field = fade->TimeField(true);
+  auto* const field = section->findChild<TTimeEditControl*>("FadeOutTime");
+  ASSERT_TRUE(field);
   // The fade-out's part shows, and the band lays it out, before the user scrolls to it.
   ASSERT_TRUE(TMainWindowHarness::WaitFor([field] { return field->isVisible(); }));
   ASSERT_TRUE(TMainWindowHarness::IsStill(field));

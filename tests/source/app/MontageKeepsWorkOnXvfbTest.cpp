@@ -56,6 +56,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -68,6 +69,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QUrl>
 
@@ -428,7 +430,8 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(showTab("Fade")) << ribbon->TabTitles().join(", ").toStdString();
   TMontageFadeSection* const fade = FindMontageFadeSection(*ribbon);
   ASSERT_TRUE(fade);
-  TTimeEditControl* const fadeInTime = fade->TimeField(false);
+  auto* const fadeInTime = ribbon->findChild<TTimeEditControl*>("FadeInTime");
+  ASSERT_TRUE(fadeInTime);
   // A band narrower than the section scrolls with its arrows to what the user clicks.
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fadeInTime->isVisible(); }));
   ASSERT_TRUE(TMainWindowHarness::IsStill(fadeInTime));
@@ -485,13 +488,20 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(TMainWindowHarness::Xdo({"mousedown", "1"}));
   double decibels = 0;
   QString hint;
+  // The hint line of the montage window the area sits in, as the user reads it.
+  QWidget* montageWindow = area;
+  while (montageWindow && !qobject_cast<TMontageView*>(montageWindow))
+    montageWindow = montageWindow->parentWidget();
+  ASSERT_TRUE(montageWindow);
+  auto* const hintLine = montageWindow->findChild<QLabel*>("m_hintLabel");
+  ASSERT_TRUE(hintLine);
   // Coarse steps, then pixel by pixel near the aim.
   for (int dy = 2; dy < secondRect.height() && !(decibels <= -6.0); dy += decibels > -5.5 ? 4 : 1)
   {
     QPoint const to = line + QPoint(0, dy);
     ASSERT_TRUE(TMainWindowHarness::Xdo(TMainWindowHarness::MouseMoveTo(area, to)));
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return moves.last == to; }));
-    hint = area->GetLastHintText();
+    hint = QTextDocumentFragment::fromHtml(hintLine->text()).toPlainText().replace(QChar(0x00A0), ' ');
     decibels = HintDecibels(hint);
   }
   EXPECT_FALSE(TMainWindowHarness::Screenshot("MontageKeepsWorkVolumeOnXvfb.png").isEmpty());

@@ -394,36 +394,11 @@ TEST_F(RegularTasksTest, RegularTasksAndDisplayRatesGoOnInTheRegularTimersTicks)
   g_waveSignaler.ActivateView(&view);
   app.StartRegularTimer();
 
-  // The regular tasks still act on the threads' flags, and the display hook still marks the view.
+  // The regular tasks still act on the threads' flags.
   QSignalSpy streamingConfig(&app, &TVarneloApplication::SignalAudioStreamingConfig);
   g_audioConnectionChanged = true;
   EXPECT_TRUE(ProcessUntil([&] { return streamingConfig.count() == 1; }));
   EXPECT_FALSE(g_audioConnectionChanged.load());
-  EXPECT_TRUE(ProcessUntil([&] { return view.IsActiveView(); }));
-}
-
-TEST_F(RegularTasksTest, DisplayHookMarksTheActiveDocumentsView)
-{
-  TWave first(nullptr);
-  TWave second(nullptr);
-  TWaveView firstView(&first);
-  TWaveView secondView(&second);
-
-  g_waveSignaler.ActivateView(&firstView);
-  app.OnDisplayNotification(4);
-  EXPECT_FALSE(firstView.IsActiveView());
-  app.OnDisplayNotification(5);
-  EXPECT_TRUE(firstView.IsActiveView());
-
-  g_waveSignaler.ActivateView(&secondView);
-  {
-    TScopedFrameworkBusy const busy;
-    app.OnDisplayNotification(5);
-    EXPECT_FALSE(secondView.IsActiveView());
-  }
-  app.OnDisplayNotification(5);
-  EXPECT_TRUE(secondView.IsActiveView());
-  EXPECT_FALSE(firstView.IsActiveView());
 }
 
 TEST(AlarmAfterTaskTest, PlaysOnlyAfterLongTasksWithAnExistingSound)

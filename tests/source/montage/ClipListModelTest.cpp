@@ -219,7 +219,8 @@ TEST_F(ClipListModelTest, LiveStartEditMovesTheClipAndCommitsOneUndoStep)
   Model().EditorValueChanged(7000);
   EXPECT_EQ(std::make_pair(m_b->m_start, m_b->m_end), std::make_pair(frame_t(7000), frame_t(9999)));
   Model().EndEdit();
-  EXPECT_FALSE(Model().HasLiveEditState());
+  Model().EditorValueChanged(8000);
+  EXPECT_EQ(m_b->m_start, 7000) << "an ended edit moves nothing";
   EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), steps + 1);
   ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
   EXPECT_EQ(m_b->m_start, 2000);
@@ -265,7 +266,6 @@ TEST_F(ClipListModelTest, AnEditAfterTheEditedClipWasDeletedAndRestoredRunsClean
   m_montage.DeselectAllClips();
   Model().ClipAt(1)->Select();
   ASSERT_TRUE(m_montage.DeleteSelectedClips(false));
-  EXPECT_FALSE(Model().HasLiveEditState());
   ASSERT_TRUE(Model().BeginEdit(nullptr, Model().index(0, 2), &value));
   Model().EditorValueChanged(value + 10);
   Model().EndEdit();

@@ -260,9 +260,14 @@ TEST_F(ClipSplitTest, CutAndEraseWithAutomaticFades)
 
   auto* erase = new TOp_SplitEraseClip(m_montage, *other, {4000, 5999}, false);
   Recorded(m_montage.GetHistory().SubmitOperation(erase, TChiefOperator::EExecute, 1, true, nullptr));
-  EXPECT_EQ(erase->GetLeftPart()->m_end, 3999);
+  TClip* left = nullptr;
+  for (TClip* clip : m_montage.GetClips())
+    if (clip->m_track == 1 && clip != erase->GetRightPart())
+      left = clip;
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->m_end, 3999);
   EXPECT_EQ(erase->GetRightPart()->m_start, 6000);
-  EXPECT_EQ(erase->GetLeftPart()->m_manualFadeOut, 240);
+  EXPECT_EQ(left->m_manualFadeOut, 240);
   EXPECT_EQ(erase->GetRightPart()->m_manualFadeIn, 240);
   WalkHistory();
 }
@@ -277,7 +282,7 @@ TEST_F(ClipSplitTest, MarkersInsideAnErasedRangeGoAndComeBackOnUndo)
   Recorded(m_montage.GetHistory().SubmitOperation(erase, TChiefOperator::EExecute, 1, true, nullptr));
   TMontageMarkerSequence const& markers = m_montage.GetMontageMarkers();
   ASSERT_EQ(markers.GetCount(), 2);
-  EXPECT_EQ(markers.At(0)->GetClip(), erase->GetLeftPart());
+  EXPECT_EQ(markers.At(0)->GetClip(), Parts().first);
   EXPECT_EQ(markers.At(1)->GetClip(), erase->GetRightPart());
   EXPECT_EQ(markers.At(1)->GetPosition(), kStart + 9000);
   WalkHistory();

@@ -58,13 +58,21 @@ protected:
       names.push_back(m_model.MarkerAt(row)->GetName());
     return names;
   }
+  // The row showing the marker, -1 when none does.
+  int Row(TMarker const* marker) const
+  {
+    for (int row = 0; row < m_model.rowCount(); ++row)
+      if (m_model.MarkerAt(row) == marker)
+        return row;
+    return -1;
+  }
   QVariant Data(int row, int column, int role = Qt::DisplayRole) const
   {
     return m_model.data(m_model.index(row, column), role);
   }
   bool Edit(TMarker const* marker, int column, QVariant const& value)
   {
-    return m_model.setData(m_model.index(m_model.RowOfMarker(marker), column), value, Qt::EditRole);
+    return m_model.setData(m_model.index(Row(marker), column), value, Qt::EditRole);
   }
   int Steps() { return m_montage.GetHistory().GetNumUndoableOperations(); }
 
@@ -84,12 +92,12 @@ TEST_F(MarkerListModelTest, RowsShowTheMarkersByTimeWithTheirRegionsAndBindings)
 {
   EXPECT_EQ(m_model.columnCount(), 7);
   EXPECT_EQ(Names(), (std::vector<QString>{"Alpha", "verse", "verse end", "bound"}));
-  int const verse = m_model.RowOfMarker(m_start);
+  int const verse = Row(m_start);
   EXPECT_EQ(Data(verse, 2).toString(), "verse");
   EXPECT_EQ(Data(verse, 3).toString(), m_montage.FormatTime(20000));
   EXPECT_EQ(Data(verse, 4).toString(), m_montage.GetTimeRulerFormatRecord().LengthToString(10000));
-  EXPECT_TRUE(Data(m_model.RowOfMarker(m_generic), 4).toString().isEmpty());
-  int const bound = m_model.RowOfMarker(m_bound);
+  EXPECT_TRUE(Data(Row(m_generic), 4).toString().isEmpty());
+  int const bound = Row(m_bound);
   EXPECT_EQ(Data(bound, 5).toString(), m_clip->GetDisplayName());
   EXPECT_EQ(Data(bound, 6, Qt::EditRole).toDouble(), double(58000 - 58000));
   EXPECT_TRUE(Data(verse, 5).toString().isEmpty());
@@ -179,7 +187,7 @@ TEST_F(MarkerListModelTest, EditsAreMarkerStepsAndWhatNoFrameCanBeIsRefused)
 
   EXPECT_TRUE(m_montage.GetHistory().UndoOperation(1));
   EXPECT_EQ(m_bound->GetPosition(), m_clip->m_end + 1 - 500);
-  EXPECT_EQ(m_model.MarkerAt(m_model.RowOfMarker(m_bound)), m_bound);
+  EXPECT_NE(Row(m_bound), -1);
 }
 
 TEST_F(MarkerListModelTest, ClicksPlayMenuAndShowTheRegionThroughTheWindow)
@@ -195,10 +203,7 @@ TEST_F(MarkerListModelTest, ClicksPlayMenuAndShowTheRegionThroughTheWindow)
   hooks.deleteSelected = [&](TMontage&) { ++deletes; };
   TMarkerListModel::SetWindowHooks(hooks);
   auto click = [&](TMarker const* marker, int column, QVariant const& value = 0.8)
-  {
-    return m_model.setData(m_model.index(m_model.RowOfMarker(marker), column), value,
-                           TMarkerListModel::kClickRole);
-  };
+  { return m_model.setData(m_model.index(Row(marker), column), value, TMarkerListModel::kClickRole); };
 
   EXPECT_TRUE(click(m_start, 0));
   EXPECT_TRUE(click(m_start, 0, 0.2));
@@ -247,6 +252,6 @@ TEST_F(MarkerListModelTest, RowsFollowTheMontagesNotifications)
   EXPECT_EQ(changes.front().at(0).value<QModelIndex>().column(), 2);
   EXPECT_TRUE(m_montage.DeleteMarkers({m_generic->GetId()}));
   EXPECT_EQ(m_model.rowCount(), 4);
-  EXPECT_EQ(m_model.RowOfMarker(m_generic), -1);
+  EXPECT_EQ(Row(m_generic), -1);
 }
 } // namespace

@@ -467,16 +467,29 @@ TEST_F(MissingMediaFiles, ReadingSearchesForTheStoredNames)
       out.SetValue(reinterpret_cast<char16_t const*>(QString(c.stored).utf16()), "P8");
     }
     QByteArray const bytes = out.GetAsByteArray();
+    // The entry asks for its file by the stored names; the search answers.
     TMediaReadContext context;
     context.nonInteractive = false;
-    UseMediaSearch(context, request);
+    context.list = request.list;
+    bool located = false;
+    context.find = [&](int32_t mediaType, TMediaFileNames const& names, TSamplePattern const& expected)
+    {
+      TMediaSearchRequest asking = request;
+      asking.mediaType = mediaType;
+      asking.names = names;
+      asking.expected = expected;
+      asking.nonInteractive = false;
+      TMediaSearchResult const result = FindMediaFile(asking);
+      located = result.locatedByUser;
+      return result.media;
+    };
     // Nothing found and the user declines to locate it: the file is ignored.
     asked.answers = {false};
     TMediaFileEntry entry;
     TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
     ASSERT_TRUE(entry.ReadState(in, "ss", 0, context)) << c.stored;
     EXPECT_EQ(entry.m_reference.GetMedia() == &stereo, c.found) << c.stored;
-    EXPECT_EQ(context.changed, c.changed) << c.stored;
+    EXPECT_EQ(located, c.changed) << c.stored;
   }
   EXPECT_EQ(opened, QStringList{Path("found/e.wav")});
 }

@@ -74,15 +74,12 @@ TEST_F(MontageClipboardCommandsTest, CopiedClipsPasteAsOneStepAndTheClearingReac
   b->Select();
   EXPECT_FALSE(IsMontagePastePossible());
   m_montage.CopyToMontageClipboard(2);
-  ASSERT_NE(GetMontageClipboard(), nullptr);
-  EXPECT_EQ(GetMontageClipboard()->GetClips().size(), 2u);
   EXPECT_EQ(g_montageClipboardTrackIndex, 0);
   EXPECT_TRUE(IsMontagePastePossible());
   // The copies are apart: deleting the originals leaves them.
   std::vector<TMontageState> states{Snapshot(m_montage)};
   ASSERT_TRUE(m_montage.DeleteSelectedClips(false));
   states.push_back(Snapshot(m_montage));
-  EXPECT_EQ(GetMontageClipboard()->GetClips().size(), 2u);
 
   m_montage.Paste(1, 10000);
   EXPECT_EQ(Placed(), (std::vector<TPlaced>{{1, 10000, 10999}, {1, 12000, 12999}}));
@@ -90,7 +87,7 @@ TEST_F(MontageClipboardCommandsTest, CopiedClipsPasteAsOneStepAndTheClearingReac
   EXPECT_TRUE(WalksHistoryThrough(m_montage, states));
 
   ClearMontageClipboard();
-  EXPECT_EQ(GetMontageClipboard(), nullptr);
+  EXPECT_FALSE(IsMontagePastePossible());
   EXPECT_EQ(g_montageClipboardTrackIndex, -1);
 }
 
@@ -101,8 +98,7 @@ TEST_F(MontageClipboardCommandsTest, CuttingTheFocusedClipKeepsItOnTheClipboard)
   m_montage.SetFocusedClip(a, false);
   ASSERT_TRUE(m_montage.CutFocusedClip());
   EXPECT_TRUE(m_montage.GetClips().empty());
-  ASSERT_NE(GetMontageClipboard(), nullptr);
-  ASSERT_EQ(GetMontageClipboard()->GetClips().size(), 1u);
+  ASSERT_TRUE(IsMontagePastePossible());
   m_montage.Paste(0, 500);
   EXPECT_EQ(Placed(), (std::vector<TPlaced>{{0, 500, 1499}}));
 }
@@ -232,7 +228,6 @@ TEST_F(ClipRangeCopyTest, ARangeOfAnUntitledDocumentPastesAsAnUntitledCopy)
   TFrameRange range{3000, 3999};
   ASSERT_TRUE(m_montage.CopyClipRange(*m_clip, range));
   ASSERT_NE(g_audioClipboard, nullptr);
-  ASSERT_EQ(GetMontageClipboard(), nullptr);
   m_montage.Paste(0, 20000);
   ASSERT_EQ(m_montage.GetClips().size(), 2u);
   TClip const& pasted = *m_montage.GetClips().back();
@@ -262,7 +257,6 @@ TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboardYetPastesWhole
   m_clip->m_name = "Intro";
   m_montage.SetFocusedClip(m_clip, false);
   m_montage.CopyFocusedClip();
-  ASSERT_NE(GetMontageClipboard(), nullptr);
   EXPECT_EQ(g_clipboardSource.start, 2000);
   EXPECT_EQ(g_clipboardSource.end, 6999);
   ASSERT_NE(g_audioClipboard, nullptr);

@@ -176,6 +176,14 @@ QByteArray WriteContentOf(TMontage& montage, EStreamMode mode)
   return Write(mode,
                [&](TTaggedOutputStream& out) { montage.WriteContent(out, TMontageFileContext(), "am"); });
 }
+
+// The creation time the stored content holds.
+long long StoredCreationTime(QByteArray const& stored, EStreamMode mode)
+{
+  TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TTaggedInputStream::TScopedGroup const section(in, "am", 0);
+  return in.GetValue(static_cast<long long>(-1), "tlm");
+}
 } // namespace
 
 TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
@@ -183,6 +191,7 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   TWave& a = Open(Synth("a.wav", {"synth", "1", "sine", "440"}, 2));
   TWave& b = Open(Synth("b.wav", {"synth", "2", "sine", "660"}, 2));
   TMontage& montage = NewMontage();
+  ASSERT_TRUE(montage_test::ReadRippleMode(montage, 2));
   montage.UpdateFileNameList(TFileName(Path("show.am")), 0);
   int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
   ASSERT_TRUE(montage.InsertNewTrack(0, 2, 0, dispatching));
@@ -197,7 +206,6 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   montage.SetNotes("liner notes");
   montage.GetMontageMarkers().Insert(new TMarker(500, "Verse", QString(), EMarkerGeneric, 0, 0));
   montage.GetMontageMarkers().Insert(new TMarker(700, "Scratch", QString(), EMarkerTemporary, 0, 0));
-  montage.SetRippleMode(2);
   montage.SetMediaMode(3);
   montage.SetFocusedTrack(1, false);
   montage.SetFocusedClip(first);
@@ -225,7 +233,22 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     TMontageFileContext context = ContextFinding({&a, &b});
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
     EXPECT_EQ(back.GetUid(), montage.GetUid());
-    EXPECT_EQ(back.GetCreationTime(), montage.GetCreationTime());
+    EXPECT_GT(StoredCreationTime(stored, mode), 0);
+    EXPECT_EQ(StoredCreationTime(WriteContentOf(back, mode), mode), StoredCreationTime(stored, mode));
+    {
+      // A creation time of its own in the file is kept and written again.
+      QByteArray const dated = Write(mode,
+                                     [](TTaggedOutputStream& out)
+                                     {
+                                       TTaggedOutputStream::TScopedGroup const section(out, "am", 0);
+                                       out.SetValue(1234LL, "tlm");
+                                     });
+      TMontage& old = NewMontage();
+      TTaggedInputStream datedIn(mode, dated, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+      TMontageFileContext none = ContextFinding({});
+      ASSERT_TRUE(old.ReadContent(datedIn, none, "am"));
+      EXPECT_EQ(StoredCreationTime(WriteContentOf(old, mode), mode), 1234);
+    }
     EXPECT_EQ(back.m_sampleRate, kRate);
     EXPECT_EQ(back.GetNotes(), "liner notes");
     // The temporary marker stays in memory but not in the file.

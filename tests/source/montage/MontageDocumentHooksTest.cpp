@@ -207,7 +207,6 @@ TEST(MontageHistoryHooks, AnOperationSignalsADataChangeAndAnHistoryChangeToo)
   ASSERT_TRUE(montage.GetHistory().SubmitOperation(new TNothingStep(montage)));
   EXPECT_EQ(dataChanges, 1);
   EXPECT_EQ(titles, 1);
-  EXPECT_GT(montage.GetModificationTime(), 0);
   montage.OnHistoryChanged();
   EXPECT_EQ(dataChanges, 2);
 }
@@ -346,14 +345,11 @@ TEST(MontageOwnedParts, HidingPluginWindowsIsKeptApartFromTheFirstFlagByteAndClo
   s_closedOwners.clear();
   SetPluginWindowCloser([](QObject const* owner) { s_closedOwners.push_back(owner); });
   TMontage montage;
-  EXPECT_FALSE(montage.ArePluginWindowsHidden());
   montage.SetPluginWindowsHidden(true);
-  EXPECT_TRUE(montage.ArePluginWindowsHidden());
   EXPECT_EQ(montage.GetAudioObjectFlag(), 0);
   // The windows made for this montage's chains are closed; showing them again closes nothing.
   EXPECT_EQ(std::vector<QObject const*>{&montage}, s_closedOwners);
   montage.SetPluginWindowsHidden(false);
-  EXPECT_FALSE(montage.ArePluginWindowsHidden());
   EXPECT_EQ(1u, s_closedOwners.size());
   SetPluginWindowCloser(nullptr);
 }

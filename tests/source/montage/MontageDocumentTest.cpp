@@ -2,6 +2,7 @@
 // starting options, a copy's identity and options, and the render format's stored form.
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -70,16 +71,15 @@ TEST(MontageDocument, ANewMontageStartsWithTheDocumentedOptions)
       << montage.GetUid().toStdString();
   EXPECT_EQ(montage.GetUid().size(), 38);
   EXPECT_NE(montage.GetUid(), other.GetUid());
-  EXPECT_GT(montage.GetCreationTime(), 0);
 }
 
 TEST(MontageDocument, ACopyHasItsOwnUidTheSourcesOptionsAndNoContent)
 {
   TMontage source(TSamplePattern(0x8105, 1, true, 96000), 2, "Source");
+  ASSERT_TRUE(montage_test::ReadRippleMode(source, 2));
   source.SetNotes("notes");
   source.GetOptions().m_dfm = 500;
   source.GetOptions().m_newFilesFolder = "Renders";
-  source.SetRippleMode(2);
   source.SetRenderFormatUsed(true);
   source.GetRenderFormat().m_sampleRate = 88200;
   auto clip = std::make_unique<TClip>();
@@ -97,7 +97,7 @@ TEST(MontageDocument, ACopyHasItsOwnUidTheSourcesOptionsAndNoContent)
   EXPECT_EQ(copy.GetOptions().m_newFilesFolder, "Renders");
   EXPECT_EQ(copy.GetRippleMode(), 2);
   EXPECT_EQ(copy.GetMediaMode(), 2);
-  EXPECT_TRUE(copy.IsRenderFormatUsed());
+  EXPECT_TRUE(montage_test::StoresOwnRenderFormat(copy));
   EXPECT_EQ(copy.GetRenderFormat().m_sampleRate, 88200);
   ASSERT_EQ(copy.GetTrackCount(), 1);
   EXPECT_EQ(copy.GetTrack(0)->m_owner, &copy);
@@ -123,7 +123,7 @@ TEST(MontageDocument, TheRenderFormatGoesThroughBothStoredForms)
     TMontage read;
     TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
     read.RestoreRenderFormatState(in);
-    EXPECT_TRUE(read.IsRenderFormatUsed()) << mode;
+    EXPECT_TRUE(montage_test::StoresOwnRenderFormat(read)) << mode;
     EXPECT_EQ(read.GetRenderFormat().m_sampleRate, 96000) << mode;
     EXPECT_EQ(read.GetRenderFormat().Compare(written.GetRenderFormat()), 0) << mode;
 
@@ -132,7 +132,7 @@ TEST(MontageDocument, TheRenderFormatGoesThroughBothStoredForms)
     QByteArray const none = empty.GetAsByteArray();
     TTaggedInputStream noRecord(mode, none, EVerifyChecksum, ENoAutoDelete, ENoException);
     read.RestoreRenderFormatState(noRecord);
-    EXPECT_TRUE(read.IsRenderFormatUsed()) << mode;
+    EXPECT_TRUE(montage_test::StoresOwnRenderFormat(read)) << mode;
     EXPECT_EQ(read.GetRenderFormat().m_sampleRate, 96000) << mode;
   }
 }

@@ -200,10 +200,10 @@ TEST_F(MontageFileInsertionTest, FilesAddedBeforeAClipPushItByTheRippleAndTheGap
   {
     SCOPED_TRACE(testing::Message() << c.files << " files, ripple " << c.ripple << ", gap " << c.addGap);
     TMontage& montage = NewMontage(1);
+    ASSERT_TRUE(montage_test::ReadRippleMode(montage, c.ripple));
     montage.GetOptions().m_autoCrossfadeMode = 0;
     ASSERT_TRUE(montage.AddFilesAt(Files({later}), 400000, 0, 0));
     montage.GetHistory().CleanupHistory(false);
-    montage.SetRippleMode(c.ripple);
     s_messages.clear();
 
     ASSERT_TRUE(montage.AddFilesAt(Files(paths.mid(0, c.files)), 0, 0, c.ripple, c.addGap));

@@ -205,10 +205,6 @@ TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
   EXPECT_EQ(opened->GetTrackCount(), 2);
   EXPECT_EQ(opened->GetClips().size(), 2u);
   EXPECT_FALSE(opened->IsChanged());
-  EXPECT_TRUE(opened->IsInitialised());
-  EXPECT_FLOAT_EQ(opened->GetViewState().horizontalZoom, 1.0f);
-  EXPECT_FLOAT_EQ(opened->GetViewState().verticalZoom, 4.0f);
-  EXPECT_EQ(opened->GetViewState().firstTrack, 0);
   EXPECT_TRUE(ReadAll(path).contains("Equalizer"));
   EXPECT_TRUE(ContentOf(*opened).contains("Equalizer"));
 }
@@ -1003,7 +999,6 @@ TEST(MontageFactory, ANewMontageTakesThePatternOrTheRateTheUserChooses)
   std::unique_ptr<TMontage> const fromPattern(factory.CreateEmpty(nullptr, &given));
   ASSERT_TRUE(fromPattern);
   EXPECT_EQ(fromPattern->m_sampleRate, 48000);
-  EXPECT_TRUE(fromPattern->IsInitialised());
 
   QString asked;
   TMontageFactory::SetRateQuestion(
@@ -1041,7 +1036,6 @@ TEST(MontageFactory, AnUnmountedMontageIsFloatStereoWithoutAskingTheRate)
   EXPECT_FALSE(asked);
   EXPECT_EQ(montage->m_channelCount, 2);
   EXPECT_EQ(montage->m_sampleRate, 44100);
-  EXPECT_TRUE(montage->IsInitialised());
   EXPECT_FALSE(montage->HasUserFileName());
   EXPECT_TRUE(montage->GetClips().empty());
   EXPECT_FALSE(montage->IsMounted());

@@ -8,6 +8,7 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/waveeditor/support/EditFixture.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TDocManager.h"
@@ -193,6 +194,8 @@ TEST_F(MontageFrameworkHooksTest, AMontageBeingProcessedRefusesToClose)
 TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyEverything)
 {
   TMontage& base = NewMontage();
+  ASSERT_TRUE(montage_test::ReadSnapshots(base, {TMontageSnapshot()}));
+  ASSERT_EQ(montage_test::StoredSnapshots(base).size(), 1u);
   int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
   ASSERT_TRUE(base.InsertNewTrack(1, 2, 0, dispatching));
   base.GetTrack(1)->m_name = "Music";
@@ -202,7 +205,6 @@ TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyE
   ClipOfFile(base, Path("a.wav"), 0);
   ClipOfFile(base, Path("b.wav"), 200, 1);
   base.GetMontageMarkers().Insert(new TMarker(50, "m", QString(), EMarkerGeneric, 0, 0));
-  base.GetSnapshots().push_back(std::make_unique<TMontageSnapshot>());
 
   // A new montage on the base (as the montage window's "new montage" does) is its empty copy.
   TFileNameList const none;
@@ -221,8 +223,7 @@ TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyE
   EXPECT_TRUE(empty->GetMediaFiles().empty());
   EXPECT_TRUE(empty->GetMontageMarkers().IsEmpty());
   EXPECT_TRUE(empty->GetNotes().isEmpty());
-  EXPECT_TRUE(empty->GetSnapshots().empty());
-  EXPECT_TRUE(empty->IsInitialised());
+  EXPECT_TRUE(montage_test::StoredSnapshots(*empty).empty());
   EXPECT_FALSE(empty->IsChanged());
 
   // The duplicate keeps clips, markers and the muted track.
@@ -233,6 +234,5 @@ TEST_F(MontageFrameworkHooksTest, AnEmptyCopyKeepsTracksAndSettingsAndAFullCopyE
   EXPECT_EQ(full->GetClips()[1]->m_track, 1);
   EXPECT_EQ(full->GetMontageMarkers().GetCount(), 1);
   EXPECT_TRUE(full->GetTrack(1)->m_muted);
-  EXPECT_TRUE(full->IsInitialised());
   EXPECT_NE(full->GetUid(), base.GetUid());
 }

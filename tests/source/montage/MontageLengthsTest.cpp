@@ -4,6 +4,7 @@
 // own render format.
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/runtime/TEventSubscriber.h"
 #include "core/runtime/TOperation.h"
@@ -141,7 +142,6 @@ TEST_F(MontageLengthsTest, TheHistoryCountsDeletionsAndChecksTheFocusedClipAfter
   ASSERT_TRUE(montage.GetHistory().SubmitOperation(new TRemoveStep(montage, a)));
   // The focus leaves the removed clip for the clip clicked last.
   EXPECT_EQ(montage.GetFocusedClip(false), b);
-  EXPECT_GT(montage.GetModificationTime(), 0);
 
   ASSERT_TRUE(montage.GetHistory().SubmitOperation(new TRemoveStep(montage, b)));
   EXPECT_EQ(montage.GetFocusedClip(false), nullptr);
@@ -159,15 +159,13 @@ TEST(MontageRipple, ANewMontageMovesTheClipsBehindAnEditOnItsTracks)
 {
   TMontage montage;
   EXPECT_EQ(montage.GetRippleMode(), 1);
-  montage.SetRippleMode(2);
-  EXPECT_EQ(montage.GetRippleMode(), 2);
 }
 
 TEST(MontageRenderFormat, TheOwnOutputFormatIsTheMontagesRenderFormat)
 {
   TMontage montage;
   EXPECT_EQ(montage.GetOwnOutputFormat(), &montage.GetRenderFormat());
-  EXPECT_FALSE(montage.IsRenderFormatUsed());
+  EXPECT_FALSE(montage_test::StoresOwnRenderFormat(montage));
   montage.GetRenderFormat().m_sampleRate = 96000;
   EXPECT_EQ(montage.GetOwnOutputFormat()->m_sampleRate, 96000);
 }

@@ -6,85 +6,92 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace
 {
 struct TKindRow
 {
+  TOperation::TTemplate const* kind;
   char const* identifier;
   char const* name;
   int flags;
 };
 
 TKindRow const kKinds[] = {
-    {"TOp_ApplyAudioMontageSnapshot", "Apply Snapshot", 142},
-    {"TOp_ApplyAudioMontageSnapshotIM", "Apply Snapshot", 141},
-    {"TOp_SlideClipSource", "Slide audio source in clip", 10},
-    {"TOp_MoveClip", "Move clips", 10},
-    {"TOp_ResizeClip", "Resize clip", 10},
-    {"TOp_RenameClip", "Rename clip", 10},
-    {"TOp_SetClipComment", "Edit clip comment", 10},
-    {"TOp_DeleteClips", "Delete Selected Clips", 10},
-    {"TOp_ModifyEnvelope", "Modify envelope", 10},
-    {"TOp_ModifyMultiLevels", "Modify multiple clip levels", 10},
-    {"Op_ChangeClipEnvelopeSet", "", 10},
-    {"TOp_AutoFadeToggle", "Change auto-fade mode", 8},
-    {"TOp_SetCuePoint", "Change cue point", 10},
-    {"TOp_ChangePanMode", "Change Pan Mode", 10},
-    {"TOp_SplitClip", "Split clip", 8},
-    {"TOp_EnvPrePostToggle", "Level/fade envelope after effects", 8},
-    {"TOp_SplitCutClip", "Split/Cut clip", 8},
-    {"TOp_SplitEraseClip", "Split/Erase clip", 8},
-    {"TOp_AdjustMultiGain", "Meta Normalizing", 8},
-    {"TOp_SubstituteMediaInOneClip", "Substitute source", 8},
-    {"TOP_SplitAllTracks", "Split clips", 8},
-    {"TOP_EraseRangeInAllTracks", "Erase range across tracks", 8},
-    {"TOp_XFadeClip", "Crossfade clips", 10},
-    {"TOp_MuteClips", "Mute clip", 8},
-    {"TOp_InsertNewClip", "Insert clip", 8},
-    {"TOp_PasteInsertClip", "Paste-insert clip", 8},
-    {"TOp_PasteOverwriteClip", "Paste-overwrite clip", 8},
-    {"TOp_PasteMixClip", "Paste-mix clip", 8},
-    {"TOp_CopyClips", "Copy/Insert clip(s)", 8},
-    {"InsertFiles", "Insert file(s)", 8},
-    {"TOp_AddFilesAccrossTracks", "Insert file(s)", 8},
-    {"TOp_DeleteTimeRange", "Delete Audio in time range", 8},
-    {"TOp_DeleteSelectionRange", "Delete track selected range", 8},
-    {"TOp_TranscribeMarkers", "Create Markers", 8},
-    {"TOp_ResetClip", "Reset clips", 8},
-    {"TOp_ResetClips", "Reset clips", 8},
-    {"TOp_ChangeEffect", "Change effect", 10},
-    {"PasterStereoToMidSide", "Paste Stereo to Mid/Side Tracks", 8},
-    {"TOP_PasteFadeInMulti", "Paste fade-in to selected clips", 8},
-    {"TOP_PasteFadeOutMulti", "Paste fade-out to selected clips", 8},
+    {&g_kindApplySnapshot, "TOp_ApplyAudioMontageSnapshot", "Apply Snapshot", 142},
+    {&g_kindApplySnapshotImmediate, "TOp_ApplyAudioMontageSnapshotIM", "Apply Snapshot", 141},
+    {&g_kindSlideClipSource, "TOp_SlideClipSource", "Slide audio source in clip", 10},
+    {&g_kindMoveClip, "TOp_MoveClip", "Move clips", 10},
+    {&g_kindResizeClip, "TOp_ResizeClip", "Resize clip", 10},
+    {&g_kindRenameClip, "TOp_RenameClip", "Rename clip", 10},
+    {&g_kindSetClipComment, "TOp_SetClipComment", "Edit clip comment", 10},
+    {&g_kindDeleteClips, "TOp_DeleteClips", "Delete Selected Clips", 10},
+    {&g_kindModifyEnvelope, "TOp_ModifyEnvelope", "Modify envelope", 10},
+    {&g_kindModifyMultiLevels, "TOp_ModifyMultiLevels", "Modify multiple clip levels", 10},
+    {&g_kindChangeClipEnvelopeSet, "Op_ChangeClipEnvelopeSet", "", 10},
+    {&g_kindAutoFadeToggle, "TOp_AutoFadeToggle", "Change auto-fade mode", 8},
+    {&g_kindSetCuePoint, "TOp_SetCuePoint", "Change cue point", 10},
+    {&g_kindChangePanMode, "TOp_ChangePanMode", "Change Pan Mode", 10},
+    {&g_kindSplitClip, "TOp_SplitClip", "Split clip", 8},
+    {&g_kindEnvPrePostToggle, "TOp_EnvPrePostToggle", "Level/fade envelope after effects", 8},
+    {&g_kindSplitCutClip, "TOp_SplitCutClip", "Split/Cut clip", 8},
+    {&g_kindSplitEraseClip, "TOp_SplitEraseClip", "Split/Erase clip", 8},
+    {&g_kindAdjustMultiGain, "TOp_AdjustMultiGain", "Meta Normalizing", 8},
+    {&g_kindSubstituteMediaInOneClip, "TOp_SubstituteMediaInOneClip", "Substitute source", 8},
+    {&g_kindSplitAllTracks, "TOP_SplitAllTracks", "Split clips", 8},
+    {&g_kindEraseRangeInAllTracks, "TOP_EraseRangeInAllTracks", "Erase range across tracks", 8},
+    {&g_kindXFadeClip, "TOp_XFadeClip", "Crossfade clips", 10},
+    {&g_kindMuteClips, "TOp_MuteClips", "Mute clip", 8},
+    {&g_kindInsertNewClip, "TOp_InsertNewClip", "Insert clip", 8},
+    {&g_kindPasteInsertClip, "TOp_PasteInsertClip", "Paste-insert clip", 8},
+    {&g_kindPasteOverwriteClip, "TOp_PasteOverwriteClip", "Paste-overwrite clip", 8},
+    {&g_kindPasteMixClip, "TOp_PasteMixClip", "Paste-mix clip", 8},
+    {&g_kindCopyClips, "TOp_CopyClips", "Copy/Insert clip(s)", 8},
+    {&g_kindInsertFiles, "InsertFiles", "Insert file(s)", 8},
+    {&g_kindAddFilesAcrossTracks, "TOp_AddFilesAccrossTracks", "Insert file(s)", 8},
+    {&g_kindDeleteTimeRange, "TOp_DeleteTimeRange", "Delete Audio in time range", 8},
+    {&g_kindDeleteSelectionRange, "TOp_DeleteSelectionRange", "Delete track selected range", 8},
+    {&g_kindTranscribeMarkers, "TOp_TranscribeMarkers", "Create Markers", 8},
+    {&g_kindResetClip, "TOp_ResetClip", "Reset clips", 8},
+    {&g_kindResetClips, "TOp_ResetClips", "Reset clips", 8},
+    {&g_kindChangeEffect, "TOp_ChangeEffect", "Change effect", 10},
+    {&KindPasteStereoToMidSide(), "PasterStereoToMidSide", "Paste Stereo to Mid/Side Tracks", 8},
 };
+
+// The kind of the identifier in the table.
+TOperation::TTemplate const& Kind(char const* identifier)
+{
+  for (TKindRow const& row : kKinds)
+    if (std::string(row.identifier) == identifier)
+      return *row.kind;
+  throw std::out_of_range(identifier);
+}
 
 TEST(MontageOperationKinds, EveryKindHasItsIdentifierNameAndFlags)
 {
-  TMontageKindList const list = GetMontageOperationKinds();
-  ASSERT_EQ(list.count, static_cast<int>(sizeof kKinds / sizeof kKinds[0]));
   std::set<TOperation::TTemplate const*> seen;
+  std::set<std::string> identifiers;
   for (TKindRow const& row : kKinds)
   {
     SCOPED_TRACE(row.identifier);
-    TOperation::TTemplate const* kind = FindMontageOperationKind(row.identifier);
-    ASSERT_NE(kind, nullptr);
+    TOperation::TTemplate const* kind = row.kind;
     EXPECT_TRUE(seen.insert(kind).second);
+    EXPECT_TRUE(identifiers.insert(kind->name).second) << "identifiers are unique";
+    EXPECT_STREQ(kind->name, row.identifier);
     EXPECT_STREQ(kind->shortDescription, row.name);
     // No montage kind has a detailed name of its own.
     EXPECT_STREQ(kind->detailedDescription, row.name);
     EXPECT_EQ(kind->flags, row.flags);
   }
-  EXPECT_EQ(FindMontageOperationKind("TOp_NoSuchKind"), nullptr);
 }
 
 TEST(MontageOperationKinds, KindsMadeOnFirstUseAreTheSameObjectEveryTime)
 {
   EXPECT_EQ(&KindPasteStereoToMidSide(), &KindPasteStereoToMidSide());
-  EXPECT_EQ(&KindPasteFadeInMulti(), FindMontageOperationKind("TOP_PasteFadeInMulti"));
+  EXPECT_EQ(&KindPasteStereoToMidSide(), &Kind("PasterStereoToMidSide"));
 }
 
 // An operation of a given kind and key that only counts how often it was done.
@@ -140,17 +147,14 @@ TEST(MontageOperationKinds, WhichPairsOfOperationsMerge)
     TFixedClock clock;
     TChiefOperator history("Test", nullptr, -1, 0);
     history.SetClock(&clock);
-    ASSERT_TRUE(history.SubmitOperation(
-        new TCountingOperation(*FindMontageOperationKind(c.first), history, c.firstKey),
-        TChiefOperator::EExecute, 1));
+    ASSERT_TRUE(history.SubmitOperation(new TCountingOperation(Kind(c.first), history, c.firstKey),
+                                        TChiefOperator::EExecute, 1));
     clock.now += c.millisecondsBetween;
-    ASSERT_TRUE(history.SubmitOperation(
-        new TCountingOperation(*FindMontageOperationKind(c.second), history, c.secondKey),
-        TChiefOperator::EExecute, 1));
+    ASSERT_TRUE(history.SubmitOperation(new TCountingOperation(Kind(c.second), history, c.secondKey),
+                                        TChiefOperator::EExecute, 1));
     // A delayed merge happens when an operation of another kind follows.
-    ASSERT_TRUE(history.SubmitOperation(
-        new TCountingOperation(*FindMontageOperationKind("TOp_InsertNewClip"), history, 99),
-        TChiefOperator::EExecute, 1));
+    ASSERT_TRUE(history.SubmitOperation(new TCountingOperation(Kind("TOp_InsertNewClip"), history, 99),
+                                        TChiefOperator::EExecute, 1));
     EXPECT_EQ(history.GetNumUndoableOperations(), c.stepsLeft + 1);
     history.SetClock(nullptr);
   }

@@ -133,22 +133,6 @@ TEST_F(MontagePlaybackEntryTest, ABusyMontageRefusesToPlay)
   EXPECT_TRUE(g_requests.empty());
 }
 
-TEST_F(MontagePlaybackEntryTest, CapabilityAnswers)
-{
-  struct
-  {
-    int32_t code;
-    bool first, second, third;
-  } const cases[] = {
-      {2, true, false, false}, {5, false, true, true}, {8, true, true, true}, {0, true, true, true}};
-  for (auto const& c : cases)
-  {
-    EXPECT_EQ(c.first, m_montage->AnswersCapability(0, c.code)) << c.code;
-    EXPECT_EQ(c.second, m_montage->AnswersCapability(1, c.code)) << c.code;
-    EXPECT_EQ(c.third, m_montage->AnswersCapability(2, c.code)) << c.code;
-  }
-}
-
 // The agent's streamer covers the montage to the end of its last clip and walks the region's loop.
 TEST_F(MontagePlaybackEntryTest, TheAgentBuildsAPreparedStreamerOfTheRegion)
 {

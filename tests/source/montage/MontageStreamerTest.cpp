@@ -2,7 +2,6 @@
 // envelopes, mid/side pairs decoded, the end of the stream, pulls that allocate nothing, and an error
 // on the pull thread that reaches the user once, on the main thread, without the montage held.
 #include "source/montage/MontageStreamer.h"
-#include "source/montage/TMontageReadIterator.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/AudioEngine/AllocationHooks.h"
@@ -190,9 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](::testing::TestParamInfo<TMixCase> const& info) { return std::string(info.param.name); });
 
-// Clips of three long files on two tracks read through the one buffer of the stream: each file has
-// its own slots, the windows are shared (and reused as the files go on), each pull counts once, the
-// mix stays exact against sox and equal pulls allocate nothing.
+// Clips of three long files on two tracks read through the one buffer of the stream: the mix stays
+// exact against sox and equal pulls allocate nothing.
 TEST_F(MontageStreamerTest, TheClipsOfAStreamReadThroughOneSharedBuffer)
 {
   QString const files[3] = {StereoSource(8 * kRate, "a.wav"),
@@ -226,13 +224,6 @@ TEST_F(MontageStreamerTest, TheClipsOfAStreamReadThroughOneSharedBuffer)
                                        << "floating-point" << Path("ref.wav"));
 
   auto streamer = Stream(*montage);
-  TMontageReadIterator const* const iterator = streamer->GetReadIterator();
-  ASSERT_NE(iterator, nullptr);
-  TMultiFileBuffer* const buffer = iterator->GetBuffer();
-  // Two slots for each of the three files; two windows a slot at least, three a track.
-  ASSERT_EQ(buffer->GetChannelCount(), 6);
-  EXPECT_EQ(buffer->GetBufferCount(), 12);
-  int const generation = buffer->GetGeneration();
 
   TPlanar out(2);
   std::vector<float> rows[2] = {std::vector<float>(4096), std::vector<float>(4096)};
@@ -261,11 +252,7 @@ TEST_F(MontageStreamerTest, TheClipsOfAStreamReadThroughOneSharedBuffer)
       counter = nullptr;
     }
   }
-  ++pulls;
   counting.reset();
-  EXPECT_EQ(buffer->GetGeneration() - generation, pulls);
-  for (int slot = 0; slot < 6; ++slot)
-    EXPECT_NE(buffer->GetChannel(slot), nullptr) << slot;
   EXPECT_EQ(frame_t(out[0].size()), montage->GetEndOfLastClip(true));
   // sox sums four inputs in its 32-bit integers: at most its last bit (-186.6 dB) apart.
   QString const peak = DifferencePeak(reference, WriteFloat(out, "out.wav"));
@@ -351,8 +338,6 @@ TEST_F(MontageStreamerTest, SetUpValuesOfAStream)
   auto second = Stream(*mono);
   EXPECT_EQ(first->GetId() + 1, second->GetId());
   EXPECT_GE(first->GetId(), 1);
-  EXPECT_EQ(2, first->GetOutputChannelCount());
-  EXPECT_EQ(64, first->GetPeakRingCapacity());
   EXPECT_EQ(0, first->GetLatency());
   EXPECT_EQ(second.get(), mono->GetActiveStreamer());
   second.reset();

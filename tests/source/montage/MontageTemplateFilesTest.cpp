@@ -162,7 +162,6 @@ TEST_F(MontageTemplateFilesTest, AStoredTemplateIsListedAndReadsBackAsANewMontag
     EXPECT_FALSE(made->HasUserFileName());
     EXPECT_NE(made->GetUid(), show.GetUid());
     EXPECT_FALSE(made->IsChanged());
-    EXPECT_TRUE(made->IsInitialised());
     EXPECT_EQ(made->GetHistory().GetNumUndoableOperations(), 0);
     ASSERT_EQ(made->GetTrackCount(), 2);
     EXPECT_EQ(made->GetTrack(0)->m_name, "Voice");
@@ -176,7 +175,7 @@ TEST_F(MontageTemplateFilesTest, AStoredTemplateIsListedAndReadsBackAsANewMontag
       EXPECT_EQ(made->GetClips()[1]->m_start, kRate);
     }
     EXPECT_EQ(made->GetMontageMarkers().GetCount(), c.markers ? 2 : 0);
-    EXPECT_EQ(made->IsRenderFormatUsed(), c.attach);
+    EXPECT_EQ(montage_test::StoresOwnRenderFormat(*made), c.attach);
     if (c.attach)
     {
       EXPECT_EQ(made->GetRenderFormat().m_resolution, 24);

@@ -78,7 +78,7 @@ TEST_F(MontageTemplatesTest, TheOptionsChooseClipsMarkersAndTheFormat)
     // A marker whose clip stayed behind keeps its place but no clip.
     for (TMarker const* marker : templ->GetMontageMarkers())
       EXPECT_EQ(marker->GetClip() != nullptr, c.clips && marker->GetName() == "bound");
-    EXPECT_EQ(templ->IsRenderFormatUsed(), c.attach);
+    EXPECT_EQ(montage_test::StoresOwnRenderFormat(*templ), c.attach);
     if (c.attach)
     {
       EXPECT_EQ(templ->GetRenderFormat().m_resolution, 24);

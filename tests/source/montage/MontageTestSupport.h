@@ -5,11 +5,16 @@
 #pragma once
 
 #include "source/montage/IMontageWindow.h"
+#include "source/montage/MontageContent.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageSnapshot.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/CollectionPersistence.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
@@ -319,6 +324,68 @@ struct TMontageState
     return end;
   }
 };
+
+// A new montage reads a stored content that holds only what write puts in, as it would its file:
+// what no command sets comes this way. Call it before the rest of the set-up.
+inline bool ReadStoredContent(TMontage& montage, std::function<void(TTaggedOutputStream&)> const& write)
+{
+  TTaggedOutputStream out(ETaggedMode, "Root", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup const section(out, "am", 0);
+    write(out);
+  }
+  TTaggedInputStream in(ETaggedMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TMontageFileContext context;
+  context.media.nonInteractive = false;
+  return montage.ReadContent(in, context, "am");
+}
+
+inline bool ReadRippleMode(TMontage& montage, int mode)
+{
+  return ReadStoredContent(montage, [mode](TTaggedOutputStream& out) { out.SetValue(mode, "rippleMode"); }) &&
+         montage.GetRippleMode() == mode;
+}
+
+// The view snapshots stored with a montage ("sna").
+inline bool ReadSnapshots(TMontage& montage, std::vector<TMontageSnapshot> const& snapshots)
+{
+  return ReadStoredContent(montage,
+                           [&](TTaggedOutputStream& out)
+                           {
+                             std::vector<TObject const*> items;
+                             for (TMontageSnapshot const& snapshot : snapshots)
+                               items.push_back(&snapshot);
+                             CollectionPersistence::Write(out, 0, "sna", 0, items);
+                           });
+}
+
+// The view snapshots the montage writes into its content.
+inline std::vector<std::unique_ptr<TMontageSnapshot>> StoredSnapshots(TMontage& montage)
+{
+  TTaggedOutputStream out(ETaggedMode, "Root", EAutoDeleteItems);
+  montage.WriteContent(out, TMontageFileContext(), "am");
+  TTaggedInputStream in(ETaggedMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TTaggedInputStream::TScopedGroup const section(in, "am", 0);
+  std::vector<std::unique_ptr<TMontageSnapshot>> snapshots;
+  CollectionPersistence::Restore(
+      in, 0, "sna", 0, [](long, int, char const*) -> TObject* { return new TMontageSnapshot(); },
+      [](TObject* item, void* user)
+      {
+        static_cast<std::vector<std::unique_ptr<TMontageSnapshot>>*>(user)->push_back(
+            std::unique_ptr<TMontageSnapshot>(static_cast<TMontageSnapshot*>(item)));
+      },
+      &snapshots);
+  return snapshots;
+}
+
+// Whether the montage's stored state says it renders with its own format ("uaf" in its file).
+inline bool StoresOwnRenderFormat(TMontage const& montage)
+{
+  TTaggedOutputStream out(EXmlMode, "Root", EAutoDeleteItems);
+  montage.WriteRenderFormatState(out);
+  TTaggedInputStream in(EXmlMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ENoException);
+  return in.GetValue(false, "uaf");
+}
 
 // Clips in uid order: undoing a deletion puts clips back at the end of the list.
 inline TMontageState Snapshot(TMontage const& montage)

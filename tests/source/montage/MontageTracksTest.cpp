@@ -320,7 +320,6 @@ TEST_F(MontageTracksTest, CopiesTheContentOfAnotherMontage)
   options.keepMarkers = true;
   target.CopyContentFrom(m_montage, 1, nullptr, true, true, &options, false);
   ASSERT_EQ(target.GetClips().size(), 2u);
-  EXPECT_EQ(target.GetSourceDocument(), &m_montage);
   ASSERT_EQ(target.GetMontageMarkers().GetCount(), 1);
   TMarker const* marker = target.GetMontageMarkers().At(0);
   EXPECT_EQ(marker->GetClip(), target.GetClips().front());

@@ -296,9 +296,6 @@ TEST_F(MontageViewSnapshotsTest, ARecallPutsBackTheChosenPartsOfTheView)
   TMontageSnapshot s(m_montage, true, 1);
   s.m_restoreClipSelection = true;
   s.m_restoreCursor = false;
-  ASSERT_EQ(s.GetApplyFlags(), TMontageSnapshot::kSelection | TMontageSnapshot::kVisibleRange |
-                                   TMontageSnapshot::kZoom | TMontageSnapshot::kTrackScroll |
-                                   TMontageSnapshot::kClips);
 
   m_montage.SetCursor(900, BProgramAction);
   m_window.visible = {0, 10};
@@ -306,7 +303,8 @@ TEST_F(MontageViewSnapshotsTest, ARecallPutsBackTheChosenPartsOfTheView)
   m_montage.GetOptions().m_verticalZoom = 1.0f;
   m_montage.SelectClip(m_b, true, false, false);
   m_montage.SetFocusedClip(m_b);
-  s.Apply(m_montage, s.GetApplyFlags());
+  s.Apply(m_montage, TMontageSnapshot::kSelection | TMontageSnapshot::kVisibleRange |
+                         TMontageSnapshot::kZoom | TMontageSnapshot::kTrackScroll | TMontageSnapshot::kClips);
   EXPECT_EQ(m_montage.GetCursorPosition(), 900);
   EXPECT_EQ(m_window.visible, (std::pair<frame_t, frame_t>{50, 60000}));
   EXPECT_EQ(m_window.scroll, (std::pair<int32_t, int32_t>{2, 3}));
@@ -315,12 +313,6 @@ TEST_F(MontageViewSnapshotsTest, ARecallPutsBackTheChosenPartsOfTheView)
   EXPECT_FALSE(m_b->IsSelected());
   EXPECT_EQ(m_montage.GetFocusedClip(false), m_a);
   EXPECT_FALSE(m_montage.IsApplyingSnapshot());
-
-  // Content 0 applies everything but the clips; other contents everything.
-  s.m_content = 0;
-  EXPECT_EQ(s.GetApplyFlags() & TMontageSnapshot::kClips, 0);
-  s.m_content = 2;
-  EXPECT_EQ(s.GetApplyFlags(), 0x7e);
 }
 
 TEST_F(MontageViewSnapshotsTest, UndoBringsTheViewBackOnlyWithTheOption)
@@ -355,11 +347,9 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
   for (EStreamMode mode : {ETaggedMode, EXmlMode})
   {
     SCOPED_TRACE(mode);
-    m_montage.GetSnapshots().clear();
-    m_montage.GetSnapshots().push_back(std::make_unique<TMontageSnapshot>(FilledSnapshot()));
-    auto second = std::make_unique<TMontageSnapshot>(m_montage, false, 0);
-    second->m_name = "Second";
-    m_montage.GetSnapshots().push_back(std::move(second));
+    std::vector<TMontageSnapshot> kept{FilledSnapshot(), TMontageSnapshot(m_montage, false, 0)};
+    kept[1].m_name = "Second";
+    ASSERT_TRUE(montage_test::ReadSnapshots(m_montage, kept));
     m_window.visible = {300, 400};
     QByteArray const stored = Write(mode, [&](TTaggedOutputStream& out)
                                     { m_montage.WriteContent(out, TMontageFileContext(), "am"); });
@@ -370,11 +360,12 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     // The clips' media have no file: ignored, not asked for.
     context.media.nonInteractive = false;
     ASSERT_TRUE(back.ReadContent(in, context, "am"));
-    ASSERT_EQ(back.GetSnapshots().size(), 2u);
+    std::vector<std::unique_ptr<TMontageSnapshot>> const travelled = montage_test::StoredSnapshots(back);
+    ASSERT_EQ(travelled.size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
-      EXPECT_TRUE(back.GetSnapshots()[i]->IsSame(*m_montage.GetSnapshots()[i]));
-      EXPECT_EQ(back.GetSnapshots()[i]->m_name, m_montage.GetSnapshots()[i]->m_name);
+      EXPECT_TRUE(travelled[i]->IsSame(kept[i]));
+      EXPECT_EQ(travelled[i]->m_name, kept[i].m_name);
     }
     ASSERT_NE(back.GetViewMemento(), nullptr);
     EXPECT_EQ(back.GetViewMemento()->m_visibleRange, (std::pair<frame_t, frame_t>{300, 400}));
@@ -389,7 +380,7 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     ASSERT_TRUE(third.ReadContent(thirdIn, context, "am"));
     ASSERT_NE(third.GetViewMemento(), nullptr);
     EXPECT_TRUE(*third.GetViewMemento() == *back.GetViewMemento());
-    third.SetViewMemento(nullptr);
+    third.AttachView(nullptr, nullptr, false);
     QByteArray const bare =
         Write(mode, [&](TTaggedOutputStream& out) { third.WriteContent(out, TMontageFileContext(), "am"); });
     TTaggedInputStream bareIn(mode, bare, EVerifyChecksum, ENoAutoDelete, ECanThrow);

@@ -79,7 +79,7 @@ TEST_F(TCrossfadeResizerTest, ResizingMovesBothSidesEquallyAroundTheCentreWithin
     {
       TCrossfadeResizer resizer(m_montage, &m_window, *m_a, *m_b, nullptr);
       resizer.Resize(c.length, false);
-      EXPECT_TRUE(resizer.HasChanged());
+      EXPECT_FALSE(Snapshot(m_montage) == before);
       EXPECT_EQ(m_a->m_end, c.endA);
       EXPECT_EQ(m_b->m_start, c.startB);
       EXPECT_EQ(m_a->m_sourceEnd - m_a->m_sourceStart, m_a->m_end - m_a->m_start);
@@ -102,7 +102,6 @@ TEST_F(TCrossfadeResizerTest, AResizeThatMovesNoEdgeChangesNothingUnlessForced)
   TMontageState const before = Snapshot(m_montage);
   TCrossfadeResizer resizer(m_montage, &m_window, *m_a, *m_b, nullptr);
   resizer.Resize(200, false);
-  EXPECT_FALSE(resizer.HasChanged());
   EXPECT_TRUE(m_window.rows.empty());
   EXPECT_TRUE(resizer.Finish(true, true, 0)) << "nothing changed answers the merge argument";
   EXPECT_FALSE(resizer.Finish(true, false, 0));
@@ -110,7 +109,7 @@ TEST_F(TCrossfadeResizerTest, AResizeThatMovesNoEdgeChangesNothingUnlessForced)
   EXPECT_TRUE(Snapshot(m_montage) == before);
 
   resizer.Resize(200, true);
-  EXPECT_TRUE(resizer.HasChanged()) << "forced, the fades are set to the crossfade";
+  // Forced, the fades are set to the crossfade.
   EXPECT_EQ(m_a->GetFadeOutLength(), 200);
   EXPECT_EQ(m_b->GetFadeInLength(), 200);
 }

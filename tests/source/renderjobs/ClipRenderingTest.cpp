@@ -198,7 +198,7 @@ TEST_F(ClipRenderingTest, RenderedFilesReplaceTheirClipsInOneUndoStepThatRestore
     ranges.emplace_back(clip->m_start, clip->m_end);
   TChiefOperator& history = montage.GetHistory();
   int const steps = history.GetNumUndoableOperations();
-  montage.SetRippleMode(1);
+  ASSERT_EQ(montage.GetRippleMode(), 1);
 
   montage.RenderSelectedClips(Settings(folder, true));
 
@@ -490,7 +490,7 @@ TEST_F(ClipRenderingTest, TheRenderJobWritesTheSameSamplesAsTheClipRenderDidBefo
                                 envelopesOff);
       streamer.SetRange(start, end, false, false, 0);
       streamer.Prepare();
-      int const channels = streamer.GetOutputChannelCount();
+      int const channels = montage.GetStreamChannelCount();
       TAudioFileFormatSet formats = Settings(folder, false).formats;
       formats.ResolveMatchSource(&montage, true);
       formats.MatchSamplePattern(&montage, channels, montage.m_sampleRate, -2);

@@ -1156,11 +1156,9 @@ TEST_F(MainWorkspaceTest, AMontageConnectingItsActionsMapsThemOnTheWindowsRegist
   TMontage montage;
   TMontageView view(&montage);
   montage.ConnectActions();
-  EXPECT_TRUE(montage.IsWorkspaceSubscribed());
   EXPECT_EQ(registry.GetActionMap(&montage, "2SignalClipSelection()"), MontageClipActionKeys());
   EXPECT_EQ(registry.GetActionMap(&view, "2SignalNavigationEvent()").size(), 6) << "its montage view's pairs";
   montage.DisconnectActions(&view);
-  EXPECT_FALSE(montage.IsWorkspaceSubscribed());
   EXPECT_TRUE(registry.GetActionMap(&montage, "2SignalClipSelection()").isEmpty());
   EXPECT_TRUE(registry.GetActionMap(&view, "2SignalNavigationEvent()").isEmpty());
 
@@ -1168,6 +1166,5 @@ TEST_F(MainWorkspaceTest, AMontageConnectingItsActionsMapsThemOnTheWindowsRegist
   montage.ConnectActions();
   delete m_workspace;
   m_workspace = nullptr;
-  EXPECT_FALSE(montage.IsWorkspaceSubscribed());
   montage.SendNotification(33);
 }

@@ -107,7 +107,9 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
   // that answers the montage commands.
   g_montageSignaler.SetActiveView(qobject_cast<TMontageView*>(view));
   // Becoming the active document, the montage let the main window hear its notifications.
-  ASSERT_TRUE(WaitFor([&] { return montage->IsWorkspaceSubscribed(); }));
+  ASSERT_TRUE(WaitFor(
+      [&]
+      { return !workspace->GetActionRegistry().GetActionMap(montage, "2SignalClipSelection()").isEmpty(); }));
   TSelectionNotifications notifications;
   montage->SubscribeAll(notifications);
 

@@ -1,7 +1,8 @@
 #include "source/workspace/TActionRegistry.h"
 
 #include "source/documents/TWave.h"
-#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 
 #include <QAction>
@@ -210,8 +211,7 @@ TEST(TActionRegistryTest, AnAudioFileDocumentsSignalsViewAndClipboardBringTheirA
     std::function<void()> emitSignal;
     QByteArrayList updated;
   };
-  TFakeSender pane, scene, application;
-  SetWaveViewPartsLocator([&](TWaveView&) { return TWaveViewParts{&pane, &scene}; });
+  TFakeSender application;
   for (bool withView : {true, false})
   {
     SCOPED_TRACE(withView ? "with an editor view" : "without an editor view");
@@ -244,11 +244,19 @@ TEST(TActionRegistryTest, AnAudioFileDocumentsSignalsViewAndClipboardBringTheirA
     Row const rows[] = {
         {"navigation",
          true,
-         [&] { emit pane.SignalNavigationEvent(); },
+         [&]
+         {
+           if (view)
+             emit view->GetMainControl()->SignalNavigationEvent();
+         },
          {"ActNavigateBackwards", "ActNavigateForwards3"}},
         {"spectrum region",
          true,
-         [&] { emit scene.SignalUpdatedSpectrumRegion(); },
+         [&]
+         {
+           if (view)
+             emit view->GetMainScene()->SignalUpdatedSpectrumRegion();
+         },
          {"ActDefineDestinationAtCursor", "ActTimeFreqProcess"}},
         {"new file name",
          false,
@@ -275,10 +283,12 @@ TEST(TActionRegistryTest, AnAudioFileDocumentsSignalsViewAndClipboardBringTheirA
          false,
          [&] { emit document.SignalUpdatedSelectedRange(&document, BUserIntent); },
          {"ActCutWave", "ActSpectrum3D", "ActXFade"}},
-        {"cursor",
-         false,
-         [&] { emit document.SignalNewCursorPosition(&document, BUserIntent); },
-         {"ActDefineDestinationAtCursor", "ActScrollToCursor", "ActSelectWaveLoopRegion"}},
+        {"cursor", false, [&] { emit document.SignalNewCursorPosition(&document, BUserIntent); },
+         // With a view its pane takes the move as a navigation step.
+         withView ? QByteArrayList{"ActDefineDestinationAtCursor", "ActNavigateBackwards",
+                                   "ActNavigateForwards3", "ActScrollToCursor", "ActSelectWaveLoopRegion"}
+                  : QByteArrayList{"ActDefineDestinationAtCursor", "ActScrollToCursor",
+                                   "ActSelectWaveLoopRegion"}},
     };
     for (Row const& row : rows)
     {
@@ -296,7 +306,6 @@ TEST(TActionRegistryTest, AnAudioFileDocumentsSignalsViewAndClipboardBringTheirA
       EXPECT_TRUE(actions.Updated().isEmpty()) << row.what;
     }
   }
-  SetWaveViewPartsLocator(nullptr);
 }
 
 #include "TActionRegistryTest.moc"

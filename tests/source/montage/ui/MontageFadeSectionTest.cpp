@@ -88,6 +88,20 @@ protected:
     m_ribbon->resize(1600, 140);
   }
   TMontageFadeSection& Fade() const { return *FindMontageFadeSection(*m_ribbon); }
+  TRibbonSection* Section() const { return m_ribbon->SectionOfKey(19); }
+  TTimeEditControl* TimeField(bool fadeOut) const
+  {
+    return Section()->findChild<TTimeEditControl*>(fadeOut ? "FadeOutTime" : "FadeInTime");
+  }
+  // The zoom, shape and time panels of one fade direction.
+  QList<TRibbonPanel*> DirectionPanels(bool fadeOut) const
+  {
+    QList<TRibbonPanel*> panels;
+    for (char const* name : {"Zoom", "Shape", "Time"})
+      panels << Section()->findChild<TRibbonPanel*>(QString::fromLatin1(name) +
+                                                    (fadeOut ? "FadeOut" : "FadeIn"));
+    return panels;
+  }
   TMontageEnvelopeRibbonData& Data() const
   {
     return *dynamic_cast<TMontageEnvelopeRibbonData*>(m_ribbon->GetEnvelopeRibbonState());
@@ -204,7 +218,8 @@ TEST_F(MontageFadeSectionTest, PanelsOfBothSections)
     EXPECT_EQ(part.group->Items().at(0).GetIconSize(), 32);
     EXPECT_EQ(part.gallery->sizeHint().expandedTo(QSize(280, 41)), part.gallery->sizeHint());
     EXPECT_EQ(part.actions.value(6), QByteArray(fadeOut ? "ActClipFadeOutExpPlus" : "ActClipFadeInExpPlus"));
-    TTimeEditControl* field = Fade().TimeField(fadeOut);
+    TTimeEditControl* field = TimeField(fadeOut);
+    ASSERT_TRUE(field);
     EXPECT_EQ(field->GetMinMs(), 1);
     EXPECT_EQ(field->GetMaxMs(), 10000);
   }
@@ -215,10 +230,12 @@ TEST_F(MontageFadeSectionTest, FadePanelsNeedAFocusedClipAndOptionsNever)
   ASSERT_TRUE(g_montageSignaler.ActivateView(&m_view));
   m_ribbon->ConfigureForDocument(&m_montage);
   FocusClip(nullptr);
-  for (TRibbonPanel* panel : Fade().FadePanels())
+  // The Edit panel and both directions' three, then the options.
+  QList<TRibbonPanel*> const panels = Section()->Panels();
+  ASSERT_EQ(panels.size(), 8);
+  for (TRibbonPanel* panel : panels.mid(0, 7))
     EXPECT_FALSE(panel->isEnabled()) << panel->GetTitle().toStdString();
-  EXPECT_TRUE(m_ribbon->SectionOfKey(19)->Panels().last()->isEnabled());
-  EXPECT_EQ(Fade().FadePanels().size(), 7);
+  EXPECT_TRUE(panels.last()->isEnabled());
 
   FocusClip(m_clip);
   for (TRibbonPanel* panel : m_ribbon->SectionOfKey(19)->Panels())
@@ -235,15 +252,18 @@ TEST_F(MontageFadeSectionTest, TheFadeToggleSwapsTheDirectionsPanels)
         return false;
     return true;
   };
-  EXPECT_TRUE(shown(Fade().FadeInPanels(), true));
-  EXPECT_TRUE(shown(Fade().FadeOutPanels(), false));
+  QList<TRibbonPanel*> const fadeIn = DirectionPanels(false);
+  QList<TRibbonPanel*> const fadeOut = DirectionPanels(true);
+  ASSERT_FALSE(fadeIn.contains(nullptr) || fadeOut.contains(nullptr));
+  EXPECT_TRUE(shown(fadeIn, true));
+  EXPECT_TRUE(shown(fadeOut, false));
   Click("ActEditFadeOut");
-  EXPECT_TRUE(shown(Fade().FadeInPanels(), false));
-  EXPECT_TRUE(shown(Fade().FadeOutPanels(), true));
+  EXPECT_TRUE(shown(fadeIn, false));
+  EXPECT_TRUE(shown(fadeOut, true));
   EXPECT_TRUE(m_ribbon->IsSecondEnvelopePartChecked());
   Click("ActEditFadeIn");
-  EXPECT_TRUE(shown(Fade().FadeInPanels(), true));
-  EXPECT_TRUE(shown(Fade().FadeOutPanels(), false));
+  EXPECT_TRUE(shown(fadeIn, true));
+  EXPECT_TRUE(shown(fadeOut, false));
   EXPECT_TRUE(m_ribbon->IsFirstEnvelopePartChecked());
 }
 
@@ -251,7 +271,8 @@ TEST_F(MontageFadeSectionTest, TheFadeOutTimeTypedSurvivesARestart)
 {
   ShowFadeSection();
   Click("ActEditFadeOut");
-  TTimeEditControl* field = Fade().TimeField(true);
+  TTimeEditControl* field = TimeField(true);
+  ASSERT_TRUE(field);
   field->setFocus();
   field->selectAll();
   // The field shows seconds and milliseconds (" 0 s  20 ms"); the user types over them.
@@ -276,13 +297,13 @@ TEST_F(MontageFadeSectionTest, TheFadeOutTimeTypedSurvivesARestart)
   EXPECT_EQ(FadeEditorSettings().fadeOutTime, 350);
   MakeRibbon();
   ShowFadeSection();
-  EXPECT_EQ(Fade().TimeField(true)->GetValueMs(), 350);
-  EXPECT_EQ(Fade().TimeField(false)->GetValueMs(), 20);
+  EXPECT_EQ(TimeField(true)->GetValueMs(), 350);
+  EXPECT_EQ(TimeField(false)->GetValueMs(), 20);
 
   // Outside 1..10000 ms the field keeps to its range.
   for (char const* typed : {"0 s 0 ms", "20 s 0 ms"})
   {
-    field = Fade().TimeField(false);
+    field = TimeField(false);
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, typed);
@@ -312,9 +333,20 @@ TEST_F(MontageFadeSectionTest, GalleriesAreDrawnAgainOnAThemeChangeAndAfterAFade
               DrawFadeShapeIcon(c.name, 32).toImage().convertToFormat(QImage::Format_ARGB32))
         << c.name;
 
-  int const redraws = Fade().GetRedrawCount();
+  // Each drawing gives both galleries' items new icons.
+  auto const iconKeys = [&]
+  {
+    std::vector<qint64> keys;
+    for (TFadeShapePart const* part : {&in, &out})
+      for (int index = 0; index < 7; ++index)
+        keys.push_back(part->group->Items().at(index).GetIcon().cacheKey());
+    return keys;
+  };
+  std::vector<qint64> const before = iconKeys();
   RunFunctionsCalledOnUpdatedTheme();
-  EXPECT_EQ(Fade().GetRedrawCount(), redraws + 2);
+  std::vector<qint64> const themed = iconKeys();
+  for (size_t k = 0; k < before.size(); ++k)
+    EXPECT_NE(themed[k], before[k]) << "item " << k;
 
   // A change of the focused clip's fade-in variant reaches the gallery through the fade hint.
   ASSERT_TRUE(g_montageSignaler.ActivateView(&m_view));
@@ -327,8 +359,10 @@ TEST_F(MontageFadeSectionTest, GalleriesAreDrawnAgainOnAThemeChangeAndAfterAFade
   EXPECT_EQ(ImageOf(in.group->Items().at(1).GetIcon()),
             DrawFadeShapeIcon("@fade_in_sinus_ep", 32).toImage().convertToFormat(QImage::Format_ARGB32));
   // Another clip's change leaves it alone.
+  std::vector<qint64> const changed = iconKeys();
+  EXPECT_NE(changed.front(), themed.front());
   TellFadeChanged(m_montage, *m_other, 4);
-  EXPECT_EQ(Fade().GetRedrawCount(), redraws + 3);
+  EXPECT_EQ(iconKeys(), changed);
 }
 
 TEST_F(MontageFadeSectionTest, AClickOnAShapeTriggersItsActionWhileAMontageIsActive)
@@ -345,7 +379,7 @@ TEST_F(MontageFadeSectionTest, AClickOnAShapeTriggersItsActionWhileAMontageIsAct
   g_montageSignaler.ActivateView(nullptr);
   item->setEnabled(true);
   item->parentWidget()->setEnabled(true);
-  Fade().FadePanels().at(5)->setEnabled(true);
+  Section()->findChild<TRibbonPanel*>("ShapeFadeOut")->setEnabled(true);
   QTest::mouseClick(item, Qt::LeftButton);
   EXPECT_EQ(triggered.count(), 1);
 }
@@ -366,10 +400,12 @@ TEST_F(MontageFadeSectionTest, CrossfadeModesMapToTheirActions)
   int32_t const kept = GlobalMontageOptions().autoCrossfadeMode;
   GlobalMontageOptions().autoCrossfadeMode = 3;
   MakeRibbon();
-  EXPECT_EQ(Fade().CrossfadeModeBox()->currentData().toByteArray(), QByteArray("ActNoXFadingFreeOverlap"));
+  EXPECT_EQ(Section()->findChild<QComboBox*>("CrossfadeMode")->currentData().toByteArray(),
+            QByteArray("ActNoXFadingFreeOverlap"));
   GlobalMontageOptions().autoCrossfadeMode = 0;
   MakeRibbon();
-  EXPECT_EQ(Fade().CrossfadeModeBox()->currentData().toByteArray(), QByteArray("ActNoAutoXFading"));
+  EXPECT_EQ(Section()->findChild<QComboBox*>("CrossfadeMode")->currentData().toByteArray(),
+            QByteArray("ActNoAutoXFading"));
   GlobalMontageOptions().autoCrossfadeMode = kept;
 }
 

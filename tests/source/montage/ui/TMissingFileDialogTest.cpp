@@ -30,6 +30,23 @@ namespace
 {
 constexpr int kIconNameRole = Qt::UserRole + 1;
 
+// The lines logged while it lives: a notice shown without a user interface is logged.
+class TNoticeLog
+{
+public:
+  TNoticeLog() { s_lines.clear(), m_previous = qInstallMessageHandler(&Handle); }
+  TNoticeLog(TNoticeLog const&) = delete;
+  TNoticeLog& operator=(TNoticeLog const&) = delete;
+  ~TNoticeLog() { qInstallMessageHandler(m_previous); }
+  QString Text() const { return s_lines.join('\n'); }
+
+private:
+  static void Handle(QtMsgType, QMessageLogContext const&, QString const& line) { s_lines << line; }
+  static QStringList s_lines;
+  QtMessageHandler m_previous = nullptr;
+};
+QStringList TNoticeLog::s_lines;
+
 class TMissingFileDialogTest : public testing::Test
 {
 protected:
@@ -169,18 +186,27 @@ TEST_F(TMissingFileDialogTest, SearchesThatFindNothingMoreAndAnInvalidLocation)
     EXPECT_EQ(recorder.texts, QStringList{"Please select a valid file path."});
   }
   dialog.m_searchPath->SetFolder(Path("tree"));
-  dialog.m_searchAll->click();
-  EXPECT_EQ(dialog.GetLastNotice(), QString());
+  {
+    TNoticeLog log;
+    dialog.m_searchAll->click();
+    EXPECT_FALSE(log.Text().contains("was found")) << log.Text().toStdString();
+  }
   // The only fitting candidate is chosen by itself.
   EXPECT_EQ(list.m_links[0]->m_chosen, 0);
   EXPECT_EQ(list.m_links[0]->m_candidates[0]->m_fileName.qString(), found);
   EXPECT_EQ(StatusIcon(dialog, 0), "check 12");
   EXPECT_EQ(StatusIcon(dialog, 1), "Nil 12");
-  dialog.m_searchAll->click();
-  EXPECT_EQ(dialog.GetLastNotice(), "Nothing more was found");
+  {
+    TNoticeLog log;
+    dialog.m_searchAll->click();
+    EXPECT_TRUE(log.Text().contains("Nothing more was found")) << log.Text().toStdString();
+  }
   SelectRows(dialog, {1});
-  dialog.m_searchAll->click();
-  EXPECT_EQ(dialog.GetLastNotice(), "Nothing was found");
+  {
+    TNoticeLog log;
+    dialog.m_searchAll->click();
+    EXPECT_TRUE(log.Text().contains("Nothing was found")) << log.Text().toStdString();
+  }
 
   // "Search Sub-Folders" off looks at the location only.
   SelectRows(dialog, {0});

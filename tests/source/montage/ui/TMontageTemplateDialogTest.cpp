@@ -4,6 +4,7 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "source/montage/TMontage.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,5 +90,5 @@ TEST(TMontageTemplateDialog, TheInstalledDialogAnswersTheMontage)
   ASSERT_TRUE(templ);
   EXPECT_TRUE(made);
   EXPECT_EQ(name, "Live- set");
-  EXPECT_TRUE(templ->IsRenderFormatUsed());
+  EXPECT_TRUE(montage_test::StoresOwnRenderFormat(*templ));
 }

@@ -47,18 +47,43 @@ class MontageMagnetsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // Rows and a style to paint with: the area draws nothing without them.
+    m_savedStyle = std::move(g_montageStyle);
+    g_montageStyle = std::make_unique<TMontageStyle>(montage_test::DistinctMontageStyle());
+    montage_test::EnsureTracks(m_montage, 2);
     m_area = new TTrackArea(&m_view);
     m_area->Init(&m_window, &m_layout, &m_montage);
     m_area->resize(800, 300);
+    m_area->_OnNewSize();
     m_view.resize(820, 320);
     m_view.show();
   }
+  void TearDown() override { g_montageStyle = std::move(m_savedStyle); }
   // A cue point magnet at column x with a position no pixel mapping gives.
   TMontageMagnet const& AddMagnet(int x, frame_t position = 777777)
   {
     m_area->GetMagnets()->AddMagnet(kMagnetCue, position, QRect(x, 10, 1, 40), nullptr, 0);
     TMagnetArray const& magnets = *m_area->GetMagnets();
     return magnets[magnets.GetCount() - 1];
+  }
+  // The column of the snap indicator the track area draws over its picture without one (a line with
+  // a column of shade either side), -1 when it draws none.
+  int IndicatorColumn(QImage const& plain) const
+  {
+    QImage const now = m_area->grab().toImage();
+    std::vector<int> changed;
+    for (int x = 0; x < now.width(); ++x)
+      for (int y = 0; y < now.height(); ++y)
+        if (now.pixel(x, y) != plain.pixel(x, y))
+        {
+          changed.push_back(x);
+          break;
+        }
+    if (changed.empty())
+      return -1;
+    if (changed.size() > 3 || changed.back() - changed.front() >= 3)
+      return -2;
+    return changed[changed.size() / 2];
   }
   static TMouseRecord Record(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
@@ -70,6 +95,7 @@ protected:
     return record;
   }
 
+  std::unique_ptr<TMontageStyle> m_savedStyle;
   TMontage m_montage{TSamplePattern(0x8105, 2, true, 44100), 0, "M"};
   track_area_test::TFakeTrackAreaWindow m_window;
   TTrackLayout m_layout{&m_montage, &m_window};
@@ -85,8 +111,8 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
   ASSERT_NE(m_area->GetMagnets(), nullptr);
   EXPECT_EQ(m_area->GetMagnets()->GetCount(), 4);
   TMontageMagnet const first = AddMagnet(100, 5000);
+  QImage const plain = m_area->grab().toImage();
   auto action = std::make_unique<TMagneticAction>(m_area, true, 3);
-  EXPECT_EQ(action->GetSnappedPosition(), 0);
   EXPECT_FALSE(action->IsSnapped());
 
   // Right side: the arrow's point one column right of the magnet, at its middle row.
@@ -97,9 +123,7 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
   EXPECT_EQ(arrow->GetText().toStdString(), "Cue point");
   EXPECT_EQ(arrow->GetShape(), 1);
   EXPECT_EQ(arrow->GetPoint(), m_area->mapToGlobal(QPoint(101, 30)));
-  EXPECT_TRUE(action->IsIndicatorValid());
-  EXPECT_EQ(m_area->GetSnapIndicatorColumn(), 100);
-  EXPECT_EQ(m_area->GetSnapIndicatorKind(), 3);
+  EXPECT_EQ(IndicatorColumn(plain), 100);
 
   // The same mark keeps its arrow; another one gets a new arrow, left of it for side 0.
   action->ShowMagnetHint(QPoint(99, 20), &first, 1);
@@ -119,17 +143,16 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
   EXPECT_EQ(action->ShowMagnetHint(QPoint(150, 20), nullptr, 0), m_area->PixelToPosition(150));
   EXPECT_EQ(action->GetArrow(), nullptr);
   EXPECT_FALSE(action->IsSnapped());
-  EXPECT_EQ(m_area->GetSnapIndicatorColumn(), 150);
+  EXPECT_EQ(IndicatorColumn(plain), 150);
   EXPECT_EQ(action->ShowMagnetHint(QPoint(150, 20), nullptr, 1), m_area->PixelToPositionEnd(150));
 
   // Hidden for good: further hints leave the indicator off, and the arrow goes with the action.
   action->ShowMagnetHint(QPoint(102, 20), &first, 1);
   action->HideIndicator();
-  EXPECT_EQ(m_area->GetSnapIndicatorColumn(), -1);
+  EXPECT_EQ(IndicatorColumn(plain), -1);
   EXPECT_EQ(action->GetArrow(), nullptr);
   action->ShowMagnetHint(QPoint(102, 20), &first, 1);
-  EXPECT_EQ(m_area->GetSnapIndicatorColumn(), -1);
-  EXPECT_FALSE(action->IsIndicatorShown());
+  EXPECT_EQ(IndicatorColumn(plain), -1);
   QPointer<TPopupArrow> const last = action->GetArrow();
   EXPECT_TRUE(last);
   action.reset();
@@ -139,10 +162,10 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
 TEST_F(MontageMagnetsTest, ARefusedPositionRemovesTheIndicatorAndAGoneAreaIsLeftAlone)
 {
   TMontageMagnet const magnet = AddMagnet(100, 5000);
+  QImage const plain = m_area->grab().toImage();
   TRefusingAction refusing(m_area, true, 1);
   EXPECT_EQ(refusing.ShowMagnetHint(QPoint(100, 20), &magnet, 0), 5000);
-  EXPECT_FALSE(refusing.IsIndicatorValid());
-  EXPECT_EQ(m_area->GetSnapIndicatorColumn(), -1);
+  EXPECT_EQ(IndicatorColumn(plain), -1);
 
   auto action = std::make_unique<TMagneticAction>(m_area, true, 1);
   action->ShowMagnetHint(QPoint(100, 20), &magnet, 0);

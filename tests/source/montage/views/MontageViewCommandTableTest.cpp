@@ -561,12 +561,15 @@ TEST_F(MontageViewCommandsTest, CopyTakesTheFocusedClipUnlessTwoAudioClipsAreSel
   TClip* const a = Add(1, 2000, 1000, "a");
   TClip* const b = Add(1, 4000, 1000, "b");
   Montage().SetFocusedClip(focused, false);
+  // What a paste into a montage of its own brings.
   auto const copied = []
   {
+    montage_test::TSelectingMontage scratch(TSamplePattern(0x8105, 2, true, 44100), "Scratch");
+    montage_test::EnsureTracks(scratch, 2);
+    scratch.Paste(0, 0);
     QStringList names;
-    if (TMontage* clipboard = GetMontageClipboard())
-      for (TClip const* clip : clipboard->GetClips())
-        names << clip->m_name;
+    for (TClip const* clip : scratch.GetClips())
+      names << clip->m_name;
     return names;
   };
   // Selecting focuses the clip; the focus goes back as a click elsewhere would put it.
@@ -1155,10 +1158,6 @@ TEST_F(MontageViewCommandTableTest, ShowGridSwitchesTheTrackAreasTimeGridWithout
       QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
       area->render(&image);
       pictures.push_back(image);
-      if (area->width() > 0)
-      {
-        EXPECT_EQ(area->GetGridPositions().isEmpty(), !on);
-      }
     }
     if (area->width() > 0)
     {

@@ -167,15 +167,14 @@ TEST_F(MontageViewTest, TheViewHearsExactlyTheTwelveCodesUntilItCloses)
 
 TEST_F(MontageViewTest, TheStoredMementoIsHandedOverAndComesBackAtClose)
 {
-  auto stored = std::make_unique<TMontageViewDelayedMemento>();
-  stored->m_visibleRange = {4410, 88200};
-  stored->m_firstTrack = 2;
-  stored->m_trackCount = 3;
-  TMontageViewDelayedMemento const expected = *stored;
-  m_montage->SetViewMemento(std::move(stored));
+  // A window closing leaves its memento with the montage.
+  TMontageViewDelayedMemento stored;
+  stored.m_visibleRange = {4410, 88200};
+  stored.m_firstTrack = 2;
+  stored.m_trackCount = 3;
+  m_montage->AttachView(nullptr, &stored, false);
   {
     TMontageView view(m_montage.get());
-    EXPECT_TRUE(view.GetDelayedMemento() == expected);
     EXPECT_EQ(m_montage->GetViewMemento(), nullptr);
     EXPECT_EQ(m_montage->GetWindow(), &view);
     int first = -1;
@@ -191,7 +190,11 @@ TEST_F(MontageViewTest, TheStoredMementoIsHandedOverAndComesBackAtClose)
   EXPECT_EQ(left.m_firstTrack, 0);
   EXPECT_EQ(left.m_trackCount, 4);
   TMontageView next(m_montage.get());
-  EXPECT_TRUE(next.GetDelayedMemento() == left);
+  int first = -1;
+  int count = -1;
+  next.GetRememberedTracks(first, count);
+  EXPECT_EQ(first, left.m_firstTrack);
+  EXPECT_EQ(count, left.m_trackCount);
 }
 
 TEST_F(MontageViewTest, AResizeOfTheTrackAreaToTheSameWidthRunsNothing)
@@ -316,9 +319,9 @@ TEST(MontageAttachView, ControlHeldStartsFromTheDefaultAndDropsTheStoredMemento)
   montage_test::TFakeWindow window;
   for (bool const ignoreStored : {false, true})
   {
-    auto stored = std::make_unique<TMontageViewDelayedMemento>();
-    stored->m_firstTrack = 7;
-    montage.SetViewMemento(std::move(stored));
+    TMontageViewDelayedMemento stored;
+    stored.m_firstTrack = 7;
+    montage.AttachView(nullptr, &stored, false);
     TMontageViewDelayedMemento own;
     montage.AttachView(&window, &own, ignoreStored);
     EXPECT_EQ(own.m_firstTrack, ignoreStored ? 0 : 7);

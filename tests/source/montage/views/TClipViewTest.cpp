@@ -55,7 +55,7 @@ TEST_F(TClipViewTest, ViewsTakeTheirRowsAndTheVisiblePartOfTheirClips)
   m_area.SetRange({0, 999}, false, false);
   m_area.UpdateClipViews();
   EXPECT_FALSE(m_area.IsDirty());
-  ASSERT_EQ(m_area.GetClipViews().size(), cases.size());
+  ASSERT_EQ(track_area_test::ClipViewsOf(m_area).size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i)
   {
     TGeometryCase const& c = cases[i];
@@ -75,7 +75,7 @@ TEST_F(TClipViewTest, ViewsTakeTheirRowsAndTheVisiblePartOfTheirClips)
   }
   // The views in row order, top row first.
   for (size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(m_area.GetClipViews()[i]->m_clip, clips[i]);
+    EXPECT_EQ(track_area_test::ClipViewsOf(m_area)[i]->m_clip, clips[i]);
 }
 
 TEST_F(TClipViewTest, FadeHandlesSpanFivePixelsOrMeetInTheMiddleOfAShortClip)
@@ -224,7 +224,7 @@ TEST_F(TClipViewTest, ViewsAreReusedAndThoseOfGoneClipsDeleted)
   EXPECT_EQ(m_area.FindClipView(kept), view);
   EXPECT_FALSE(view->m_refill) << "a reused view keeps its peak columns";
   EXPECT_EQ(m_area.FindClipView(removed.get()), nullptr);
-  EXPECT_EQ(m_area.GetClipViews().size(), 1u);
+  EXPECT_EQ(track_area_test::ClipViewsOf(m_area).size(), 1u);
 
   // A clip on a track without a row has no view.
   TClip* unseen = Clip(6, 100, 200);
@@ -313,7 +313,7 @@ TEST(TNoTracksTest, AMontageWithoutTracksHasNoRowsAndNoViews)
   area._OnNewSize();
   EXPECT_EQ(layout.GetRowCount(), 0);
   area.UpdateClipViews();
-  EXPECT_TRUE(area.GetClipViews().empty());
+  EXPECT_TRUE(track_area_test::ClipViewsOf(area).empty());
   area.TakeRequestedRepaint();
   area.RedrawTrackRows();
   area.RedrawTrackRow(0);

@@ -46,8 +46,7 @@ TEST_F(TTrackAreaTest, InitSetsTheBandsAndTheLayoutTop)
   EXPECT_EQ(m_layout.GetTrackArea(), &m_area);
   EXPECT_EQ(m_area.GetMarkerBandRect(), QRect(0, 0, 1000, m_area.GetMarkerBandHeight()));
   EXPECT_EQ(m_area.GetZoom().m_factor, 1.0);
-  // The available height: what is left below the bands, laid out into rows reaching the bottom.
-  EXPECT_EQ(m_layout.GetAvailableHeight(), 400 - m_layout.GetTop());
+  // What is left below the bands is laid out into rows reaching the bottom.
   ASSERT_EQ(m_layout.GetRowCount(), 4);
   EXPECT_EQ(m_layout.GetRows().back().bottom, 400);
   EXPECT_EQ(m_layout.RowAt(0).right, 1000);
@@ -260,7 +259,6 @@ TEST_F(TTrackAreaTest, ThePlayCursorScrollsTheViewByTheScrollOnPlayMode)
     bool const scrolled = m_area.UpdateCursor(c.position, c.previous, 1, c.follow);
     EXPECT_EQ(m_area.GetVisibleStart(), c.expectedStart);
     EXPECT_EQ(scrolled, c.expectedStart != 0);
-    EXPECT_EQ(m_area.GetCursorSlotPosition(1), c.position);
   }
 }
 
@@ -300,13 +298,10 @@ TEST_F(TTrackAreaTest, AScriptedPlayCursorPagesOrScrollsTheView)
 TEST_F(TTrackAreaTest, TheEditCursorOutsideTheViewIsHidden)
 {
   m_area.UpdateCursor(500, -1, 0, false);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), 500);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty());
   m_area.UpdateCursor(500, -1, 0, false);
   EXPECT_TRUE(m_area.TakeRequestedRepaint().isEmpty());
   m_area.UpdateCursor(5000, -1, 0, false);
-  EXPECT_EQ(m_area.GetCursorSlotPosition(0), -1);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), -1);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty());
   // A cursor move repaints without marking the cached picture.
   m_area.GetCache().SetDirty(false);
@@ -363,10 +358,8 @@ TEST_F(TTrackAreaTest, TheWheelActsByItsModifierKeys)
 TEST_F(TTrackAreaTest, AMovedEditCursorIsShownOrHidden)
 {
   m_montage.SetCursor(400, BProgramAction);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), 400);
-  m_area.TakeRequestedRepaint();
+  EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty());
   m_montage.SetCursor(50000, BProgramAction);
-  EXPECT_EQ(m_area.GetCursorSlotPixel(0), -1);
   EXPECT_FALSE(m_area.TakeRequestedRepaint().isEmpty()) << "the old line goes";
 }
 
@@ -624,7 +617,6 @@ TEST_F(TTrackAreaTest, AResizeLaysOutAgainAndTellsTheBarOnlyOfANewWidth)
   int const updates = m_window.scrollBarUpdates;
   m_area.resize(1000, 500);
   EXPECT_EQ(m_layout.GetRows().back().bottom, 500);
-  EXPECT_EQ(m_layout.GetAvailableHeight(), 500 - m_layout.GetTop());
   EXPECT_EQ(m_window.scrollBarUpdates, updates) << "same width";
   m_area.resize(700, 500);
   EXPECT_EQ(m_window.scrollBarUpdates, updates + 1);
@@ -732,7 +724,7 @@ TEST_F(TTrackAreaTest, AClipTakenOutAndDeletedLeavesNoViewOrMagnetPointingAtIt)
   ASSERT_TRUE(removed);
   m_montage.SendNotification(5);
   removed.reset();
-  EXPECT_TRUE(m_area.GetClipViews().empty());
+  EXPECT_TRUE(track_area_test::ClipViewsOf(m_area).empty());
   TMagnetArray const& magnets = *m_area.GetMagnets();
   for (int i = 0; i < magnets.GetCount(); ++i)
     EXPECT_NE(magnets[i].owner, static_cast<void const*>(clip)) << i;

@@ -110,8 +110,6 @@ TEST_F(TrackAreaDropTest, ADroppedClipIsCopiedAtTheSnappedPositionAsOneStep)
   // 4 px right of the mono clip's start on track 1 snaps there; a stereo clip there is refused, so
   // the copy goes to track 2 at the same x, which has no clip edge: it lands under the mouse.
   ASSERT_TRUE(DragOver(m_area, &item, InTrack(2, 604)));
-  EXPECT_EQ(m_area.GetDropPosition(), 604);
-  EXPECT_EQ(m_area.GetDropTrack(), 2);
   auto const before = Snapshot(m_montage);
   EXPECT_TRUE(DropAt(m_area, &item, InTrack(2, 604)));
   ASSERT_EQ(m_montage.GetClips().size(), 3u);
@@ -119,7 +117,6 @@ TEST_F(TrackAreaDropTest, ADroppedClipIsCopiedAtTheSnappedPositionAsOneStep)
   EXPECT_EQ(copy->m_track, 2);
   EXPECT_EQ(copy->m_start, 604);
   EXPECT_EQ(copy->m_end - copy->m_start, m_stereo->m_end - m_stereo->m_start);
-  EXPECT_EQ(m_area.GetDragSnapper(), nullptr);
   EXPECT_FALSE(m_area.IsDropLineShown());
   auto const after = Snapshot(m_montage);
   ASSERT_TRUE(m_montage.GetHistory().UndoOperation());
@@ -129,8 +126,10 @@ TEST_F(TrackAreaDropTest, ADroppedClipIsCopiedAtTheSnappedPositionAsOneStep)
 
   // Near another clip's start on its row the drop snaps to that edge.
   ASSERT_TRUE(DragOver(m_area, &item, InTrack(2, 608)));
-  EXPECT_EQ(m_area.GetDropPosition(), 604);
-  m_area.EndDropSnapping();
+  EXPECT_TRUE(DropAt(m_area, &item, InTrack(2, 608)));
+  ASSERT_EQ(m_montage.GetClips().size(), 4u);
+  EXPECT_EQ(m_montage.GetClips().back()->m_track, 2);
+  EXPECT_EQ(m_montage.GetClips().back()->m_start, 604);
 }
 
 TEST_F(TrackAreaDropTest, AClipOverItsOwnSpanShowsNoLineAndDropsNothing)
@@ -138,7 +137,6 @@ TEST_F(TrackAreaDropTest, AClipOverItsOwnSpanShowsNoLineAndDropsNothing)
   SelectOnly(m_stereo);
   TMontageDropableItem item(m_stereo);
   EXPECT_TRUE(DragOver(m_area, &item, InTrack(0, 150)));
-  EXPECT_FALSE(m_area.IsDropAllowed());
   EXPECT_FALSE(m_area.IsDropLineShown());
   auto const before = Snapshot(m_montage);
   DropAt(m_area, &item, InTrack(0, 150));
@@ -442,7 +440,6 @@ TEST_F(TrackAreaFileDropTest, ARangeLandsWhereTheDropLineWasWhateverPointTheDrop
   ASSERT_EQ(m_montage->GetClips().size(), 1u);
   EXPECT_EQ(m_montage->GetClips().front()->m_start, m_area->PixelToPosition(300));
   // The drop ended the drag's snapping: the next drag places its own line.
-  EXPECT_EQ(m_area->GetDragSnapper(), nullptr);
   ASSERT_TRUE(DragOver(*m_area, &data, InFirstTrack(600)));
   ASSERT_TRUE(DropAt(*m_area, &data, InFirstTrack(640)));
   ASSERT_EQ(m_montage->GetClips().size(), 2u);

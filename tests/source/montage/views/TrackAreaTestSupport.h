@@ -76,6 +76,16 @@ public:
 };
 
 // Row metrics of fonts 2 and 8 of 14 and 12 pixels: folded rows 17, one channel 32, at least 64.
+// The area's clip views as its rows hold them, top row first.
+inline std::vector<TClipView*> ClipViewsOf(TTrackArea const& area)
+{
+  std::vector<TClipView*> views;
+  for (int row = 0; area.GetLayout() && row < area.GetLayout()->GetRowCount(); ++row)
+    for (TClipView* view : area.GetRowClipViews(row))
+      views.push_back(view);
+  return views;
+}
+
 inline void UseFixedRowMetrics()
 {
   TrackMetrics() = TTrackMetrics::FromFontHeights(14, 12);

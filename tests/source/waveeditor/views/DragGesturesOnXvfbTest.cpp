@@ -51,6 +51,23 @@ struct TStep
   std::function<bool()> reached;
 };
 
+// Whether a drag has reached the widget: the system's drag moves it sees.
+class TDragArrival : public QObject
+{
+public:
+  explicit TDragArrival(QWidget* widget) { widget->installEventFilter(this); }
+  bool Arrived() const { return m_arrived; }
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+      m_arrived = true;
+    return false;
+  }
+
+private:
+  bool m_arrived = false;
+};
+
 // Runs the steps one after another from the event loop, so that they go on while a nested loop (the
 // system's drag) runs; true when all were reached within the bound.
 bool RunUserSteps(std::vector<TStep> const& steps, int timeoutMs)
@@ -173,7 +190,8 @@ TEST_F(DragGesturesOnXvfb, SelectSnapExtendAndDragIntoAnotherFile)
     QPoint const from = at(a, 400);
     for (int i = 1; i <= 20; ++i)
       drag.push_back({MoveTo(from + (drop - from) * i / 20), [] { return true; }});
-    drag.push_back({MoveTo(drop), [&] { return b->GetDropSnapper() != nullptr; }});
+    TDragArrival const arrival(b);
+    drag.push_back({MoveTo(drop), [&] { return arrival.Arrived(); }});
     drag.push_back({MoveTo(drop + QPoint(1, 0)), [] { return true; }});
     drag.push_back({MoveTo(drop), [] { return true; }});
     drag.push_back({{"mouseup", "1"}, [&] { return target.GetLength() != targetLength; }});
@@ -484,7 +502,8 @@ TEST_F(DragGesturesOnXvfbPlaying, MarkersScrubPlayToolStepsNudgeAndATextDrop)
   };
   for (int i = 1; i <= 20; ++i)
     text.push_back({MoveTo(grip + (drop - grip) * i / 20), [] { return true; }});
-  text.push_back({MoveTo(drop), [&] { return scene->GetDropSnapper() != nullptr; }});
+  TDragArrival const arrival(scene);
+  text.push_back({MoveTo(drop), [&] { return arrival.Arrived(); }});
   text.push_back({MoveTo(drop + QPoint(1, 0)), [] { return true; }});
   text.push_back({MoveTo(drop), [] { return true; }});
   text.push_back({{"mouseup", "1"}, [&] { return size_t(markers.GetCount()) == count + 1; }});

@@ -124,7 +124,7 @@ TEST_P(DragOutTest, TheDragCarriesTheRangeAndAPictureOfItsChannels)
   // The drag's end was the release: the gesture is over and the selection untouched.
   EXPECT_EQ(LiveGesture(), nullptr);
   EXPECT_EQ(Selection(), std::make_pair(frame_t(20000), frame_t(39999)));
-  EXPECT_FALSE(view->GetMainControl()->GetHorzScrollBar()->IsAutoScrolling());
+  EXPECT_FALSE(view->GetMainControl()->findChild<TScrollBar*>("m_horzScrollBar")->IsAutoScrolling());
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, DragOutTest,
@@ -210,7 +210,8 @@ TEST_F(DragGesturesTest, ShiftControlMovesTheSelectionWithinTheFile)
 
 TEST_F(DragGesturesTest, APastTheEdgeDragScrollsAndTheSelectionFollows)
 {
-  TScrollBar* const bar = view->GetMainControl()->GetHorzScrollBar();
+  auto* const bar = view->GetMainControl()->findChild<TScrollBar*>("m_horzScrollBar");
+  ASSERT_TRUE(bar);
   int const width = scene->width();
   clock.now += 10000;
   Send(QEvent::MouseButtonPress, 100, upper);

@@ -2,6 +2,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 
 #include "source/documents/TWave.h"
+#include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -15,15 +16,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-// The drawing surface of an editor pane, as far as the signaller sees it.
-class TFakeScene : public QObject
-{
-  Q_OBJECT
-
-signals:
-  void SignalNewVisibleRange();
-};
 
 class TFakeReceiver : public QObject
 {
@@ -41,22 +33,11 @@ namespace
 class TWaveSignalerTest : public testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    SetWaveViewPartsLocator(
-        [this](TWaveView& view) {
-          return TWaveViewParts{nullptr, &view == m_view.get() ? &m_scene : nullptr};
-        });
-  }
-  void TearDown() override
-  {
-    m_signaler.ActivateView(nullptr);
-    SetWaveViewPartsLocator(nullptr);
-  }
+  void TearDown() override { m_signaler.ActivateView(nullptr); }
+  TWaveScene& Scene() const { return *m_view->GetMainScene(); }
 
   TWave m_wave{nullptr};
   std::unique_ptr<TWaveView> m_view = std::make_unique<TWaveView>(&m_wave);
-  TFakeScene m_scene;
   TWaveSignaler m_signaler;
 };
 
@@ -101,7 +82,7 @@ TEST_F(TWaveSignalerTest, RelaysTheActiveDocumentAndItsCursorMoves)
   EXPECT_EQ(updated.size(), 5);
   emit m_wave.SignalUseMasterSection();
   emit m_wave.SignalPossibleStyleSwitch();
-  emit m_scene.SignalNewVisibleRange();
+  emit Scene().SignalNewVisibleRange();
   EXPECT_EQ(master.size(), 1);
   EXPECT_EQ(style.size(), 1);
   EXPECT_EQ(visible.size(), 1);
@@ -113,7 +94,7 @@ TEST_F(TWaveSignalerTest, RelaysTheActiveDocumentAndItsCursorMoves)
   EXPECT_EQ(m_signaler.GetLastView(), m_view.get());
   m_wave.SetCursor(2000, BUserIntent);
   emit m_wave.SignalDataChanged();
-  emit m_scene.SignalNewVisibleRange();
+  emit Scene().SignalNewVisibleRange();
   EXPECT_EQ(cursor.size(), 1);
   EXPECT_EQ(updated.size(), 5);
   EXPECT_EQ(visible.size(), 1);
@@ -142,12 +123,12 @@ TEST_F(TWaveSignalerTest, ScrollingTheActiveViewReevaluatesTheFiveScrollActions)
     workspace->GetActionRegistry().Register(name, new QAction(workspace),
                                             [&updates, name](QAction&) { ++updates[name]; });
   ASSERT_TRUE(m_signaler.ActivateView(m_view.get()));
-  emit m_scene.SignalNewVisibleRange();
+  emit Scene().SignalNewVisibleRange();
   for (char const* name : names)
     EXPECT_EQ(updates[name], QByteArray(name) == "ActZoomSelection" ? 1 : 2) << name;
   delete workspace;
   // Without a main workspace nothing is re-evaluated, and nothing fails.
-  emit m_scene.SignalNewVisibleRange();
+  emit Scene().SignalNewVisibleRange();
 }
 
 TEST_F(TWaveSignalerTest, TheCurrentViewFollowsEitherSetterAndIgnoresNull)

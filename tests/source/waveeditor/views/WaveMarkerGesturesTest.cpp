@@ -38,6 +38,15 @@
 
 namespace
 {
+// Whether the application shows the cursor of the kind over everything (a gesture's override).
+bool ShowsCursor(EWaveSceneCursor kind)
+{
+  QCursor const* const shown = QApplication::overrideCursor();
+  QCursor const expected = WaveSceneCursor(kind);
+  return shown && shown->shape() == expected.shape() &&
+         shown->pixmap().toImage() == expected.pixmap().toImage();
+}
+
 QString s_warning;
 std::vector<frame_t> s_playStarts;
 
@@ -258,15 +267,14 @@ TEST_F(WaveMarkerGesturesTest, TheDragShowsItsCursorAndHintAndTheHoverTheLabel)
 
   clock.now += 10000;
   Send(QEvent::MouseButtonPress, from, line, Qt::NoModifier);
-  EXPECT_EQ(Live()->GetCursorKind(), EWaveSceneCursor::Count) << "no override before the drag";
+  EXPECT_FALSE(QApplication::overrideCursor()) << "no override before the drag";
   Send(QEvent::MouseMove, from + 100, line, Qt::NoModifier);
   ASSERT_TRUE(Live());
-  EXPECT_EQ(Live()->GetCursorKind(), EWaveSceneCursor::MarkerMove);
+  EXPECT_TRUE(ShowsCursor(EWaveSceneCursor::MarkerMove));
   EXPECT_EQ(TPopupText::GetText(), scene->GetRulerFormat().PositionToString((from + 100) * 100, true, 0));
   EXPECT_EQ(TPopupText::GetPlacement(), 10);
-  ASSERT_TRUE(QApplication::overrideCursor());
   Send(QEvent::MouseMove, from + 100, -10, Qt::NoModifier);
-  EXPECT_EQ(Live()->GetCursorKind(), EWaveSceneCursor::MarkerDelete);
+  EXPECT_TRUE(ShowsCursor(EWaveSceneCursor::MarkerDelete));
   EXPECT_EQ(TPopupText::GetText(), "Delete");
   EXPECT_EQ(TPopupText::GetPlacement(), 15);
   Send(QEvent::MouseButtonRelease, from + 100, -10, Qt::NoModifier);

@@ -77,7 +77,6 @@ TEST_F(WaveSceneDropsTest, ATextBecomesAGenericMarkerNamedByItsFirstFiftyCharact
   EXPECT_EQ(marker->GetName(), text.left(50));
   EXPECT_EQ(marker->GetType(), EMarkerGeneric);
   EXPECT_EQ(marker->GetPosition(), expected);
-  EXPECT_EQ(scene->GetDropSnapper(), nullptr);
   EXPECT_EQ(scene->GetSnapIndicatorMask(), 0u);
 }
 
@@ -87,7 +86,6 @@ TEST_F(WaveSceneDropsTest, AudioOnItsOwnSelectionDoesNothingAndElsewhereIsInsert
   int const inside = scene->FrameToPixel(15000, 2);
   ASSERT_TRUE(Drop(OwnSelection(), inside));
   EXPECT_EQ(document->GetLength(), length);
-  EXPECT_EQ(scene->GetDropSnapper(), nullptr);
 
   // At the end of the file, its magnet: the copy lands there.
   int const end = scene->FrameToPixelEnd(length, 2);
@@ -105,7 +103,6 @@ TEST_F(WaveSceneDropsTest, UnsupportedFilesAreRefusedAtTheEnter)
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(other)});
   EXPECT_FALSE(Drop(std::move(data), 500));
-  EXPECT_EQ(scene->GetDropSnapper(), nullptr);
   EXPECT_EQ(document->GetWaveMarkers().GetCount(), 0);
 }
 

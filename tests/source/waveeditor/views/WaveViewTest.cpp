@@ -128,6 +128,10 @@ protected:
   TWaveScene* Scene(TWaveControl* pane) const { return pane->GetScene(); }
   frame_t First(TWaveControl* pane) const { return Scene(pane)->GetFirstVisibleFrame(); }
   frame_t Last(TWaveControl* pane) const { return Scene(pane)->GetLastVisibleFrame(); }
+  // The pane's scroll bars and zoom wheels, by the names the pane gives them.
+  static TScrollBar* HorzBar(TWaveControl* pane) { return pane->findChild<TScrollBar*>("m_horzScrollBar"); }
+  static TScrollBar* VertBar(TWaveControl* pane) { return pane->findChild<TScrollBar*>("m_vertScrollBar"); }
+  static QtThumbWheel* HorzWheel(TWaveControl* pane) { return pane->findChild<QtThumbWheel*>("m_horzZoom"); }
 
   // A wheel turn over the surface at x; the surface passes wheel events on to its pane (Qt does so
   // only for spontaneous events, so the test hands it to the pane as the surface's parent gets it).
@@ -246,7 +250,7 @@ TEST_F(WaveViewTest, ControlWheelZoomsAtTheMouseAndPlainWheelScrolls)
   Wheel(Main(), x, -120, Qt::NoModifier);
   EXPECT_EQ(scene->FirstVisiblePixel(), pixel + 4 * (Main()->SceneWidth() / 60));
   EXPECT_GT(First(Main()), first);
-  EXPECT_EQ(Main()->GetHorzScrollBar()->GetPosition(), scene->FirstVisiblePixel());
+  EXPECT_EQ(HorzBar(Main())->GetPosition(), scene->FirstVisiblePixel());
   // Small deltas add up to a step (threshold 30).
   int64_t const before2 = scene->FirstVisiblePixel();
   Wheel(Main(), x, 20, Qt::NoModifier);
@@ -327,7 +331,8 @@ TEST_F(WaveViewTest, VerticalScrollBarFollowsTheZoomAndResets)
 {
   Open(s_stereo);
   TWaveControl* const pane = Main();
-  TScrollBar* const bar = pane->GetVertScrollBar();
+  TScrollBar* const bar = VertBar(pane);
+  ASSERT_TRUE(bar);
   pane->UpdateVertScrollBar(nullptr, 2.0);
   EXPECT_EQ(bar->GetMetrics().extent, 400);
   EXPECT_EQ(bar->GetMetrics().page, 100);
@@ -360,7 +365,8 @@ TEST_F(WaveViewTest, ZoomWheelEndsAndTheResizedScrollBarHandle)
 {
   Open(s_mono);
   TWaveControl* const pane = Main();
-  QtThumbWheel* const wheel = pane->GetHorzZoom();
+  QtThumbWheel* const wheel = HorzWheel(pane);
+  ASSERT_TRUE(wheel);
   wheel->setValue(wheel->maximum());
   EXPECT_EQ(Scene(pane)->GetZoom().m_factor, 1.0 / 32);
   wheel->setValue(0);
@@ -448,9 +454,10 @@ TEST_F(WaveViewTest, AnHourFullyZoomedInScrollsToItsLastFrame)
   Open(path);
   ASSERT_EQ(document->GetLength(), frame_t(3600) * 22050);
   TWaveControl* const pane = Main();
-  pane->GetHorzZoom()->setValue(pane->GetHorzZoom()->maximum());
+  HorzWheel(pane)->setValue(HorzWheel(pane)->maximum());
   EXPECT_EQ(Scene(pane)->GetZoom().m_pixelsPerFrame, 32);
-  TScrollBar* const bar = pane->GetHorzScrollBar();
+  TScrollBar* const bar = HorzBar(pane);
+  ASSERT_TRUE(bar);
   // More pixels than an int holds.
   EXPECT_GT(bar->GetMetrics().extent, int64_t(INT32_MAX));
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -556,12 +563,13 @@ TEST_F(WaveViewHistoryTest, AStepThatChangesNothingRecordsNothing)
 
 TEST_F(WaveViewHistoryTest, ACursorMoveIntoAnEmptyHistoryUndoesToTheInitialView)
 {
-  TWaveControlSnapshot const initial = Main()->GetInitialSnapshot();
+  frame_t const cursor = document->GetCursorPosition();
+  frame_t const first = First(Main());
   document->SetCursor(300000, BUserIntent);
   ASSERT_EQ(Main()->GetNumUndoableOperations(), 1);
   ASSERT_TRUE(Main()->UndoOperation());
-  EXPECT_EQ(document->GetCursorPosition(), initial.m_cursor);
-  EXPECT_EQ(First(Main()), initial.m_visibleRange[0]);
+  EXPECT_EQ(document->GetCursorPosition(), cursor);
+  EXPECT_EQ(First(Main()), first);
   ASSERT_TRUE(Main()->RedoOperation());
   EXPECT_EQ(document->GetCursorPosition(), 300000);
 }
@@ -608,7 +616,8 @@ TEST_F(WaveViewTest, RemoteStepsStopAtTheEndsAndTheVerticalFitTakesThePeak)
 {
   Open(s_mono);
   TWaveControl* const pane = Main();
-  TScrollBar* const bar = pane->GetHorzScrollBar();
+  TScrollBar* const bar = HorzBar(pane);
+  ASSERT_TRUE(bar);
   ASSERT_EQ(bar->GetPosition(), 0);
   pane->ScrollBySteps(2, -1);
   EXPECT_EQ(bar->GetPosition(), 0);
@@ -638,7 +647,9 @@ TEST_F(WaveViewTest, RemoteStepsStopAtTheEndsAndTheVerticalFitTakesThePeak)
   // Half scale: 0.98 / 0.5, then the wheel's nearest index.
   Open(s_half);
   Main()->OptimizeVerticalZoom();
-  TLogMap const& map = Main()->GetVertZoomMap();
+  // The vertical zoom wheel's steps: 1 to 1048576, five a doubling.
+  TLogMap map;
+  map.Reset(1, 1048576, 5);
   EXPECT_EQ(Scene(Main())->GetVerticalZoom(), map.IndexToValue(map.ValueToIndex(1.96, false), false));
   EXPECT_NEAR(Scene(Main())->GetVerticalZoom(), 1.96, 0.2);
 }
@@ -1009,22 +1020,10 @@ TEST_F(WaveViewTest, TheTabSpinsWhileEditingIsDisabledAndFollowsItsTab)
   EXPECT_TRUE(group.findChildren<QWidget*>("BusySpinner").isEmpty());
 }
 
-TEST_F(WaveViewTest, TransportRangeTimeFormatPartsAndTheTimeFormatDialog)
+TEST_F(WaveViewTest, TimeFormatPartsAndTheTimeFormatDialog)
 {
   Open(s_stereo);
   TWaveScene* const scene = Scene(Main());
-  TPlaybackHints hints;
-  hints.rangeStart = 100;
-  hints.rangeEnd = 200;
-  hints.anchorPosition = 150;
-  hints.finalWord = 7;
-  view->SetTransportRange(hints, TPlaybackHints::ECopyRange);
-  EXPECT_EQ(scene->GetTransportRange().rangeEnd, 200);
-  EXPECT_EQ(scene->GetTransportRange().anchorPosition, -1);
-  EXPECT_EQ(scene->GetTransportRange().finalWord, 7);
-  view->SetTransportRange(hints, TPlaybackHints::ECopyAnchor);
-  EXPECT_EQ(scene->GetTransportRange().anchorPosition, 150);
-
   TTimeRulerFormat given;
   given.originOffset = 441;
   given.unit = ERulerSamples;
@@ -1112,8 +1111,6 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   memento.m_overviewMemento.last = 2646000;
   view = std::make_unique<TWaveView>(document.get(), nullptr, &memento);
   EXPECT_TRUE(view->GetSyncViews());
-  EXPECT_EQ(Main()->GetLinkedControl(), Overview());
-  EXPECT_EQ(Overview()->GetLinkedControl(), Main());
   // The ranges are not pushed at construction; the first layout of a pane leads from then on.
   EXPECT_EQ(First(Main()), 44100);
   EXPECT_EQ(First(Overview()), 0);
