@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
@@ -561,7 +562,8 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
   ASSERT_TRUE(harness.IsShown());
   TEditArea& area = *harness.Window().GetEditArea();
   auto image = [](QPixmap const& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
-  QImage const applicationLogo = image(area.GetRibbon()->GetLogoPixmap());
+  QImage const applicationLogo =
+      image(area.GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->pixmap(Qt::ReturnByValue));
 
   struct TCase
   {
@@ -587,7 +589,8 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
     EXPECT_EQ(shown.availableSizes(), expected.availableSizes());
     for (int const side : {16, 48})
       EXPECT_EQ(image(shown.pixmap(side, side)), image(expected.pixmap(side, side))) << side;
-    QImage const logo = image(area.GetRibbon()->GetLogoPixmap());
+    QImage const logo =
+        image(area.GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->pixmap(Qt::ReturnByValue));
     EXPECT_NE(logo, applicationLogo);
     EXPECT_EQ(logo,
               image(expected.pixmap(48, 48).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

@@ -218,7 +218,8 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     TPopupArrow* const arrow = action.GetArrow();
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->GetText(), "Marker");
-    EXPECT_EQ(arrow->GetShape(), 1);
+    // The box lies right of the point.
+    EXPECT_EQ(arrow->geometry().left(), arrow->GetPoint().x());
     EXPECT_EQ(arrow->GetPoint(), scene->mapToGlobal(QPoint(column + 1, y - 30)));
     EXPECT_EQ(scene->GetSnapIndicatorMask(), 3u);
     // The same magnet again keeps the arrow.
@@ -247,7 +248,7 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     // Placement: below the mouse when the row above leaves the area, else the mark's middle.
     action.ShowMagnetHint(QPoint(mouse.x(), 10), marker, 0, Area(), 0, false, nullptr);
     ASSERT_TRUE(action.GetArrow());
-    EXPECT_EQ(action.GetArrow()->GetShape(), 0);
+    EXPECT_EQ(action.GetArrow()->geometry().right(), action.GetArrow()->GetPoint().x()); // box on the left
     EXPECT_EQ(action.GetArrow()->GetPoint(), scene->mapToGlobal(QPoint(column - 1, 40)));
   }
   {
