@@ -68,11 +68,26 @@ void CheckRead()
     Check(store.FindEqual(TFileBrowserMemento(m->GetDocType())) != nullptr);
 }
 
+QVector<TLruFile> RecentAudioFiles()
+{
+  return TFileHistorian::ExtractSubSet(EFileHistoryRecent, 1);
+}
+
+bool SameNames(QVector<TLruFile> const& a, QVector<TLruFile> const& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (int i = 0; i < a.size(); ++i)
+    if (a[i].names != b[i].names)
+      return false;
+  return true;
+}
+
 void RoundTrip(EStreamMode mode)
 {
   int const count = FileBrowserMementos().GetCount();
   TBatchTasksSettings const batch = g_batchTasks;
-  QStringList const recent = TFileHistorian::GetRecentFiles(1);
+  QVector<TLruFile> const recent = RecentAudioFiles();
   QByteArray const bytes = WriteAll(mode);
   TTaggedInputStream again(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   ReadAll(again);
@@ -81,7 +96,7 @@ void RoundTrip(EStreamMode mode)
   Check(g_batchTasks.subFolders == batch.subFolders && g_batchTasks.extension == batch.extension);
   Check(g_batchTasks.mask == batch.mask && g_batchTasks.previewTimeAsSec == batch.previewTimeAsSec);
   Check(g_batchTasks.autoClosePreview == batch.autoClosePreview);
-  Check(TFileHistorian::GetRecentFiles(1) == recent);
+  Check(SameNames(RecentAudioFiles(), recent));
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "source/transport/ui/RecordActions.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/ActionSeedTables.h"
 
@@ -93,7 +94,9 @@ void BM_PlainActionsAndMenus(benchmark::State& state)
     count = registry.GetActionNames().size();
   }
   std::vector<TActionSeed const*> seeds;
-  for (TActionSeed const* table : GetActionSeedTables())
+  for (TActionSeed const* table :
+       {g_ambrelActionSeeds, g_applicationActionSeeds, g_sharedActionSeeds, g_waveActionSeeds,
+        kRecordActionSeeds, g_montageActionSeeds, g_podcastActionSeeds})
     for (TActionSeed const* seed = table; seed->name && int(seeds.size()) < count; ++seed)
       seeds.push_back(seed);
   for (auto _ : state)

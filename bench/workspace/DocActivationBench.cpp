@@ -4,6 +4,7 @@
 // Offscreen; run in a release build.
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 
@@ -58,7 +60,10 @@ struct TFixture
                                      { return new TView(&document, parent); });
     GetProject().CreateEmptyFileGroup(5, QUuid::createUuid(), false);
     area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-    QList<TFileTabGroup*> const groups = area->CurrentDockSite()->GetDockSpace()->TabGroups();
+    // The dock site the area shows.
+    auto const* const stack = area->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<TFileTabGroup*> const groups =
+        qobject_cast<TDockSite*>(stack->currentWidget())->GetDockSpace()->TabGroups();
     for (int i = 0; i < 50; ++i)
     {
       auto* document = new TDocument(&factory, nullptr, QStringLiteral("doc %1").arg(i), &manager);

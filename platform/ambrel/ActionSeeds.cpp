@@ -56,11 +56,6 @@ void RegisterMenuSeedTable(TMenuSeed const* table)
     index.menuTables.append(table);
 }
 
-QVector<TActionSeed const*> const& GetActionSeedTables()
-{
-  return Index().actionTables;
-}
-
 QVector<TMenuSeed const*> const& GetMenuSeedTables()
 {
   return Index().menuTables;

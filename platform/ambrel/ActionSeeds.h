@@ -74,7 +74,6 @@ extern bool g_developerUi;
 // Registering a table again changes nothing. Earlier tables win a name found in two.
 void RegisterActionSeedTable(TActionSeed const* table);
 void RegisterMenuSeedTable(TMenuSeed const* table);
-QVector<TActionSeed const*> const& GetActionSeedTables();
 QVector<TMenuSeed const*> const& GetMenuSeedTables();
 // Forgets every table (tests and the end of an application object).
 void ClearSeedTables();

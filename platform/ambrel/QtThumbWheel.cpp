@@ -85,11 +85,6 @@ int QtThumbWheel::Limited(int64_t target) const
   return int(std::clamp<int64_t>(target, low, maximum()));
 }
 
-void QtThumbWheel::Turn(int steps)
-{
-  setValue(Limited(int64_t(value()) + steps));
-}
-
 void QtThumbWheel::mouseMoveEvent(QMouseEvent* event)
 {
   if (m_pressAt < 0 && !isSliderDown())

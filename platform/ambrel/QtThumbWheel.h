@@ -20,8 +20,6 @@ public:
   // A wheel that wraps turns past its maximum to its minimum and back (an angle).
   void setWrapsAround(bool wraps) { m_wraps = wraps; }
   bool wrapsAround() const { return m_wraps; }
-  // Turns by steps values, wrapping or stopping at the ends.
-  void Turn(int steps);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

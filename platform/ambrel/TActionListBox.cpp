@@ -74,15 +74,6 @@ void TActionListBox::SetActionNames(QList<QByteArray> const& names,
   SetActions(actions);
 }
 
-QList<QAction*> TActionListBox::GetActions() const
-{
-  QList<QAction*> actions;
-  for (QPointer<QAction> const& action : m_actions)
-    if (action)
-      actions.append(action);
-  return actions;
-}
-
 QAction* TActionListBox::ActionOf(QListWidgetItem const* item) const
 {
   if (!item)

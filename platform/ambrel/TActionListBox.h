@@ -27,7 +27,6 @@ public:
   void SetActions(QList<QAction*> const& actions);
   // The same by names: "-" is a separator, a name that find does not know is skipped.
   void SetActionNames(QList<QByteArray> const& names, std::function<QAction*(QByteArray const&)> const& find);
-  QList<QAction*> GetActions() const;
   QAction* GetCurrentAction() const;
   // Triggers the current action when it is enabled; whether it ran.
   bool RunCurrent();

@@ -387,12 +387,6 @@ bool TActionRegistry::RouteCustomAction(TAction const* action, QObject*& target)
   return true;
 }
 
-bool TActionRegistry::IsCustomAction(QByteArray const& name) const
-{
-  QObject* target = nullptr;
-  return RouteCustomAction(qobject_cast<TAction const*>(GetAction(name)), target);
-}
-
 QObject* TActionRegistry::GetCustomActionTarget(QByteArray const& name) const
 {
   QObject* target = nullptr;
@@ -646,11 +640,6 @@ void TActionRegistry::CreateButtonActionsByName(QWidget* root)
                        }
                      });
   }
-}
-
-QAbstractButton* TActionRegistry::GetActionButton(QByteArray const& name) const
-{
-  return m_buttons.value(name);
 }
 
 void TActionRegistry::CheckActionButton(QByteArray const& name, bool checked)

@@ -108,8 +108,6 @@ public:
   // property "_ambrel_NoActionToConnect" set to true and names without a seed are skipped; binding a
   // button again changes nothing.
   void CreateButtonActionsByName(QWidget* root);
-  // The button bound to the action, or null.
-  QAbstractButton* GetActionButton(QByteArray const& name) const;
   // Sets the bound button's check state without triggering the action; nothing without one.
   void CheckActionButton(QByteArray const& name, bool checked);
   void EnableActionButton(QByteArray const& name, bool enabled);
@@ -124,8 +122,7 @@ public:
   // its kind; registering a name or kind again replaces the window.
   void RegisterSpecificCustomActions(QByteArray const& baseName, TAppMainWindow* window);
   void RegisterCustomActions(TAppMainWindow* window, int kind);
-  // Whether the named action is a custom action, and the object that answers it now (may be null).
-  bool IsCustomAction(QByteArray const& name) const;
+  // The object that answers the named custom action now; null for none or another action.
   QObject* GetCustomActionTarget(QByteArray const& name) const;
   // What a custom action hands its target: the seed's fixed data, else the argument of its name.
   static QVariant CustomActionData(QAction const* action);

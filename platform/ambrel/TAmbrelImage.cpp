@@ -481,11 +481,6 @@ void TAmbrelImage::DecodeAhead(QStringList const& names)
   }
 }
 
-QStringList TAmbrelImage::GetMissingResources()
-{
-  return MissingResources();
-}
-
 void TAmbrelImage::ResetBackgroundPixmaps()
 {
   ThemeCache().clear();

@@ -108,8 +108,6 @@ public:
   // Drops what was drawn for the active theme (colour-keyed and tinted pictures); it is drawn again
   // when next asked for.
   static void ResetBackgroundPixmaps();
-  // The resource addresses that were asked for and not found, in the order first asked.
-  static QStringList GetMissingResources();
   // The picture at the address; a missing one is logged and remembered.
   static QPixmap Load(QString const& address);
   // Decodes the named pictures (as Pixmap takes them, for the active theme) on a thread of their own,

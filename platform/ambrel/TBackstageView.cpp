@@ -228,7 +228,6 @@ void TBackstageView::_Toggle()
 
 void TBackstageView::_RefreshThumbnail()
 {
-  ++m_thumbnailRefreshes;
   update();
 }
 

@@ -61,8 +61,6 @@ public:
   virtual void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const;
   virtual bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index);
 
-  int GetThumbnailRefreshCount() const { return m_thumbnailRefreshes; }
-
   // The caption above the page list names the active document as it is called now (after a rename).
   void UpdateCaption();
 
@@ -94,7 +92,6 @@ private:
   QPointer<TDocument> m_document;
   int m_docType = 0;
   int m_restoredPage = -1;
-  int m_thumbnailRefreshes = 0;
   bool m_askingForEscape = false;
   QLabel* m_caption = nullptr;
 };

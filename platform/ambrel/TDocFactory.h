@@ -43,7 +43,6 @@ public:
   QIcon const& GetIcon() const;
   void SetIcon(QIcon const& icon) { m_icon = icon; }
   // The name of the kind's pictures in the resources ("wave").
-  QString const& GetIconName() const { return m_iconName; }
   void SetIconName(QString const& name);
   // The widget side installs how an icon is made of a name: this layer reads no picture.
   using TIconMaker = QIcon (*)(QString const& name);

@@ -15,10 +15,8 @@
 #include <QPointer>
 #include <QVariant>
 
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,21 +26,7 @@ namespace
 // Kept on the document itself, so that they go with it; LockDocument counts the lock up.
 char const kEditBarsProperty[] = "ambrelEditBars";
 char const kLockCountProperty[] = "ambrelLockCount";
-
-std::atomic<int> s_constructedOffMainThread{0};
-
-void CountConstruction()
-{
-  QCoreApplication const* const app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread())
-    s_constructedOffMainThread.fetch_add(1, std::memory_order_relaxed);
-}
 } // namespace
-
-int TDocument::CountConstructedOffMainThread()
-{
-  return s_constructedOffMainThread.load(std::memory_order_relaxed);
-}
 
 TDocument::TDocument(TDocManager* manager) : TDocument(nullptr, nullptr, QString(), manager) {}
 
@@ -50,7 +34,6 @@ TDocument::TDocument(TDocFactory const* factory, TFileName const* name, QString 
                      TDocManager* manager)
     : m_factory(factory), m_id(QUuid::createUuid()), m_title(title)
 {
-  CountConstruction();
   if (name && !name->IsEmpty())
   {
     m_fileNames.append(*name);
@@ -65,7 +48,6 @@ TDocument::TDocument(TDocument const& other, bool copyFileNames)
     : QObject(), m_manager(other.m_manager), m_factory(other.m_factory), m_id(QUuid::createUuid()),
       m_title(other.m_title)
 {
-  CountConstruction();
   if (copyFileNames)
     m_fileNames = other.m_fileNames;
   if (m_manager)

@@ -200,9 +200,6 @@ public:
                             QString const& writingOptions, bool prepareFlag, TFileName& result);
   // The stop message for a name that another open document holds.
   static void AlertNameAlreadyUsed(TFileName const& name);
-  // Documents constructed by threads other than the application's: documents are main-thread
-  // objects, so anything above 0 is a fault (tests check workers with it).
-  static int CountConstructedOffMainThread();
   // False, with that message, when another open document holds the name.
   bool CheckNameNotUsedByOthers(TFileName const& name) const;
   // True when saving waits for the write to end (the foreground answer of a save).

@@ -130,14 +130,6 @@ TFileNameList TFileHistorian::RecentFolders()
   return folders;
 }
 
-QStringList TFileHistorian::GetRecentFiles(int docType)
-{
-  QStringList names;
-  for (TLruFile const& entry : Lists().value(TKey(EFileHistoryRecent, docType)))
-    names.append(entry.names);
-  return names;
-}
-
 void TFileHistorian::Clear()
 {
   Lists().clear();

@@ -59,8 +59,6 @@ public:
   static void UpdateList(int historyKind, QVector<TLruFile> const& list, int docType);
   // The folders of the recently used files of every type, each once, newest first.
   static TFileNameList RecentFolders();
-  // The names of one type's recently used files, newest first.
-  static QStringList GetRecentFiles(int docType);
   // Appends the recently used files of the types (EDocType bits; -1 every type) to the menu, newest
   // first, at most cap of them (-1: all), in place of those an earlier call added; choosing one
   // opens it. The registry's window is the parent of what opens.

@@ -25,7 +25,6 @@ public:
   // The selection that browses from now on (filters, remembered folder); not owned, null: the plain
   // open dialog over the filter and start folder above.
   void SetFileSelector(TFileSelector* selector) { m_selector = selector; }
-  TFileSelector* GetFileSelector() const { return m_selector; }
   QLineEdit* GetEdit() const { return m_edit; }
 
 signals:

@@ -48,7 +48,6 @@ public:
   QToolButton* CenterButton() const { return m_centerButton; }
   // The affinity actions: -1 and each editable document type; made on first request.
   QAction* AffinityAction(int value);
-  QList<int> AffinityActionValues() const { return m_actions.keys(); }
 
   // The items the user checked for a multiple selection.
   void SetFileItemChecked(QUuid const& key, bool checked);

@@ -34,7 +34,6 @@ public:
   // The context the menu starts from when no line edit gives one.
   void SetContextData(ShAbstractContextData const& context) { m_contextData = context; }
   ShAbstractContextData const& GetContextData() const { return m_contextData; }
-  QObject* GetActionTarget() const { return m_actionTarget; }
 
   QVector<THintSubMenu>& GetSubMenus() { return m_subMenus; }
   QVector<THintSubMenu> const& GetSubMenus() const { return m_subMenus; }

@@ -19,7 +19,6 @@ public:
 
   // A null icon removes the button.
   void SetRightIcon(QIcon const& icon);
-  QAction* GetRightAction() const { return m_rightAction; }
   // The button's rectangle in global coordinates; the whole box while it has no button.
   QRect RightButtonGlobalRect() const;
 

@@ -16,7 +16,6 @@ public:
 
   // A null picture turns the background off.
   void SetBackgroundPixmap(QPixmap const& pixmap);
-  QPixmap const& GetBackgroundPixmap() const { return m_background; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -112,11 +112,6 @@ QLineEdit* TMenu::AddFilterField()
   return field;
 }
 
-QLineEdit* TMenu::GetFilterField() const
-{
-  return m_filter.data();
-}
-
 void TMenu::ApplyFilter(QString const& text)
 {
   FilterEntries(*this, text.trimmed());

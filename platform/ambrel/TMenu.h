@@ -39,7 +39,6 @@ public:
   // left is hidden too. Entries whose property "_ambrel_noFilter" is true always stay. The field is
   // emptied whenever the menu closes. At most one per menu: a second call answers the first field.
   QLineEdit* AddFilterField();
-  QLineEdit* GetFilterField() const;
 
   // Where the menu is about to be shown, so that its owner may fill it for that place first; the
   // owner executes it there.
@@ -52,7 +51,6 @@ public:
   // A sticky menu stays open when one of its checkable entries is clicked, so that several options
   // can be toggled in one visit.
   void SetSticky(bool sticky) { m_sticky = sticky; }
-  bool IsSticky() const { return m_sticky; }
   // A checkable entry bound to the flag: it shows the flag and flips it when triggered. The flag must
   // outlive the entry.
   QAction* AddAndConnectCheckableAction(QString const& text, bool* flag);

@@ -233,12 +233,6 @@ QAction* TNavigatorMenu::FindStableAction(QByteArray const& key) const
   return nullptr;
 }
 
-QList<QAction*> TNavigatorMenu::GetChildActions(QByteArray const& key) const
-{
-  TFolder const* const folder = Folder(key);
-  return folder ? folder->children : QList<QAction*>();
-}
-
 void TNavigatorMenu::EnableChildAction(QVariant const& id, bool enable)
 {
   if (QAction* const action = FindChildAction(id))

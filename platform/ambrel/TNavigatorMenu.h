@@ -61,7 +61,6 @@ public:
   QAction* FindChildAction(QVariant const& id) const;
   QAction* FindFolderAction(QByteArray const& key) const;
   QAction* FindStableAction(QByteArray const& key) const;
-  QList<QAction*> GetChildActions(QByteArray const& key) const;
   // The button that shows an entry, or null.
   QToolButton* ButtonOf(QAction const* action) const;
 

@@ -21,7 +21,6 @@ public:
   static void Delete(QPointer<TPopupArrow>& arrow);
 
   QString const& GetText() const { return m_text; }
-  int GetShape() const { return m_shape; }
   int GetOption() const { return m_option; }
   // Where the arrow's point sits, in global coordinates.
   QPoint GetPoint() const { return m_point; }

@@ -109,11 +109,6 @@ void TPresetBox::SetTitle(QString const& title)
   Refresh();
 }
 
-QString TPresetBox::GetTitleText() const
-{
-  return m_title->text();
-}
-
 void TPresetBox::RegisterFactoryPresets(QByteArray const& kind, QStringList const& names, TFactoryMaker maker)
 {
   if (names.isEmpty() || !maker)

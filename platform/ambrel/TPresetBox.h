@@ -34,7 +34,6 @@ public:
   void InitEx(TAbstractPreset* preset);
   // Forgets the preset, the file last loaded, the title and the edit callback.
   void Reset();
-  TAbstractPreset* GetPreset() const { return m_preset; }
   // The preset the menu's commands act on: the bound preset (a file name selects none other here).
   TAbstractPreset* ActivePreset(TFileName const& file) const
   {
@@ -49,7 +48,6 @@ public:
   void UpdateTitleHL();
   // A title of the owner's instead of the preset's (empty: the preset's).
   void SetTitle(QString const& title);
-  QString GetTitleText() const;
   // "Edit..." in the menu runs the callback; true (accepted) emits SignalEditedPreset.
   void SetEditCallback(std::function<bool()> callback) { m_editCallback = std::move(callback); }
 
@@ -76,8 +74,6 @@ public:
   // The command of the preset file last loaded or saved; null when custom actions are not allowed.
   QAction* CreateCommandForCurrentPreset();
   QMenu* GetMenu() const { return m_menu; }
-  // The menu as it is about to be shown (for tests: its entries).
-  void FillMenuNow() { FillMenu(); }
 
 signals:
   // Before a preset is loaded into the preset: a listener may empty its controls first, or clear the

@@ -30,9 +30,7 @@ public:
   void SetCancellable(bool cancellable);
   bool HasCancelled() const { return m_cancelled; }
 
-  QLabel* Caption() const { return m_caption; }
   QProgressBar* Bar() const { return m_bar; }
-  QPushButton* CancelButton() const { return m_cancel; }
 
   void reject() override;
 

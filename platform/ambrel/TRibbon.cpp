@@ -820,12 +820,6 @@ TRibbonSection* TRibbon::AddSection(TRibbonSection* section)
   return section;
 }
 
-QList<TRibbonSection*> TRibbon::Sections() const
-{
-  const_cast<TRibbon*>(this)->BuildPendingSections();
-  return m_sections;
-}
-
 bool TRibbon::SetCurrentSection(int index, bool force)
 {
   TRibbonSection* section = SectionAt(index);
@@ -869,14 +863,6 @@ void TRibbon::EnsureValidActiveSection()
       SetCurrentSection(i, false);
       return;
     }
-}
-
-QStringList TRibbon::TabTitles() const
-{
-  QStringList titles;
-  for (int i = 0; i < m_tabs->count(); ++i)
-    titles << m_tabs->tabText(i);
-  return titles;
 }
 
 void TRibbon::SetMinimized(bool minimized)

@@ -40,7 +40,6 @@ class TPresetMenuButton : public QToolButton
 
 public:
   TPresetMenuButton(QByteArray const& actionName, QWidget* parent);
-  bool HasPresets() const { return m_hasPresets; }
   // Asks the provider for the presets again; the arrow follows.
   void Refill();
 
@@ -221,14 +220,10 @@ public:
   TRibbonBand(QStackedWidget* stack, QWidget* parent);
   ~TRibbonBand() override;
 
-  // How far the section is scrolled to the left, in pixels.
-  int ScrollOffset() const { return m_offset; }
   // Scrolls so that the panel lies whole inside the band (as far as the band allows).
   void EnsurePanelVisible(QWidget const* panel);
   QToolButton* LeftArrow() const { return m_left; }
   QToolButton* RightArrow() const { return m_right; }
-  // The part of the band the section shows through.
-  QWidget* Viewport() const { return m_viewport; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -269,8 +264,6 @@ public:
   // A section made by the caller (a section of its own kind, made for this ribbon); the ribbon takes
   // it over.
   TRibbonSection* AddSection(TRibbonSection* section);
-  // Every section, those built at first need included.
-  QList<TRibbonSection*> Sections() const;
   TRibbonSection* SectionAt(int index) const { return m_sections.value(index); }
   int IndexOfSection(TRibbonSection* section) const { return m_sections.indexOf(section); }
   int CurrentSectionIndex() const { return m_current; }
@@ -281,8 +274,6 @@ public:
   bool ActivateNamedSection(QString const& title, bool userAction);
   // A current section that is not shown gives way to the first shown one.
   void EnsureValidActiveSection();
-  // The titles of the tabs, in order.
-  QStringList TabTitles() const;
   QTabBar* GetTabBar() const { return m_tabs; }
   // The height of the row of the File button and the tabs, from the ribbon's top.
   int TabRowHeight() const;
@@ -307,7 +298,6 @@ public:
   // The logo at the band's right end, margin pixels from its edges; hidden unless shown and not null,
   // and with the band while the ribbon is minimised.
   void SetLogoPixmap(QPixmap const& pixmap, int margin, bool show);
-  QPixmap const& GetLogoPixmap() const { return m_logo; }
   // The menu of the bars' positions, filled by AddBarPositionMenuItems.
   QMenu* CreateBarPositionMenu(QWidget* parent);
   // Where the backstage view's top lies.
@@ -340,8 +330,6 @@ signals:
 
 protected:
   virtual void AddBarPositionMenuItems(QMenu* menu) { (void)menu; }
-  // Builds the sections left for their first need (Sections() asks for them all).
-  virtual void BuildPendingSections() {}
   // Sections added from now on take this index, one after the other; -1 appends them.
   void SetSectionInsertIndex(int index) { m_insertIndex = index; }
   bool SkipsLayout() const { return m_skipLayout; }

@@ -280,20 +280,6 @@ int TRibbonControl::DocTypeOf(QObject* document)
   return DocTypeOfDocument(qobject_cast<TDocument*>(document));
 }
 
-TRibbonSection* TRibbonControl::AddDocumentSection(int key, QByteArray const& name, int docTypes)
-{
-  TRibbonSection* section = AddSectionByKey(name, std::max(GroupOfKey(key), 0), 0);
-  section->AddPanel(QString());
-  EnterSection(key, section,
-               [section, docTypes](QObject* document)
-               {
-                 bool const shown = (DocTypeOf(document) & docTypes) != 0;
-                 section->SetShown(shown);
-                 return shown;
-               });
-  return section;
-}
-
 void TRibbonControl::EnterSection(int key, TRibbonSection* section, TGroupFunction groupFunction)
 {
   section->SetShown(false);

@@ -81,8 +81,6 @@ public:
   void ConnectHintMenu(THintMenu* menu);
 
   TRibbonSection* AddSectionByKey(QByteArray const& name, int group, int type);
-  // The least section of a builder: named, hidden, one empty panel, shown for the document types.
-  TRibbonSection* AddDocumentSection(int key, QByteArray const& name, int docTypes);
   // The EDocType of a document object; 0 for null or an object of no known kind.
   static int DocTypeOf(QObject* document);
   // Enters the section under its key, hidden, with its group function.
@@ -140,9 +138,6 @@ public:
   QString GetNextMarkerName(int markerType);
   // The closing name of a new region: the end field's while the check box is on, else as above.
   QString GetNextEndMarkerName(int markerType);
-  TLineEdit* GetMarkerNameField() const { return m_markerName; }
-  TLineEdit* GetEndMarkerNameField() const { return m_endMarkerName; }
-  QCheckBox* GetEndNameCheckBox() const { return m_endNameCheck; }
 
   // The transport bar's position (the edit area's): read, and re-placed from the menu.
   void SetTransportBarPositionHandlers(std::function<int()> get, std::function<void(int)> set);
@@ -151,7 +146,6 @@ public:
 
 protected:
   void AddBarPositionMenuItems(QMenu* menu) override;
-  void BuildPendingSections() override { BuildAllGroupSections(); }
 
 public slots:
   // The user started editing a part of a clip's envelope (0 fade-in, 1 fade-out, 2 another part;

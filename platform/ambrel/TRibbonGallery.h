@@ -85,12 +85,9 @@ public:
   // The gallery never scrolls: its grid holds every item.
   void SetScrollBarPolicy(Qt::ScrollBarPolicy) {}
   void SetGalleryGroup(TRibbonGalleryGroup* group);
-  TRibbonGalleryGroup* GetGalleryGroup() const { return m_group; }
   // Lays the items out in this many columns and asks for at least this many rows.
   void SetAutoSizedItemsFromDesiredRowAndColumnCount(int rows, int columns);
   int GetColumnCount() const { return m_columns; }
-  // The swatch button of an item (null outside the items).
-  QWidget* ItemWidget(int index) const { return m_buttons.value(index); }
 
   QSize sizeHint() const override;
 

@@ -58,7 +58,6 @@ public:
   // when given, until then).
   void EnableAutoScroll(QWidget* watched, QRect const& zone, bool reserved);
   void EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint const* point, bool reserved);
-  bool IsAutoScrolling() const { return m_autoScrollWidget != nullptr; }
   // One tick of the auto-scroll at the mouse position (in the watched widget); the steps scrolled.
   int AutoScrollAt(QPoint const& point);
   // Scrolls for the time passed since the last tick, at the last mouse position; the steps scrolled.

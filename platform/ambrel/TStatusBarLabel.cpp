@@ -18,7 +18,6 @@ void TStatusBarLabel::SetIcon(QIcon const& icon)
 
 void TStatusBarLabel::SetIconByName(QString const& name)
 {
-  m_iconName = name;
   setIcon(LazyFileIcon(QStringLiteral(":/icons/%1.png").arg(name)));
 }
 

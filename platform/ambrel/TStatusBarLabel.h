@@ -17,8 +17,6 @@ public:
   void SetIcon(QIcon const& icon);
   void SetText(QString const& text) { setText(text); }
   QString GetText() const { return text(); }
-  // The name of the icon last set (empty for none), for whoever shows or tests it.
-  QString GetIconName() const { return m_iconName; }
   void SetIconByName(QString const& name);
 
 signals:
@@ -28,7 +26,4 @@ signals:
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-  QString m_iconName;
 };

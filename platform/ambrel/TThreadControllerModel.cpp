@@ -63,11 +63,6 @@ TAbstractThreadController* TThreadControllerModel::FindControllerOfThread(int th
   return entry ? entry->controller : nullptr;
 }
 
-TAbstractThreadController* TThreadControllerModel::GetCurrentThreadController() const
-{
-  return FindControllerOfThread(int(CurrentThreadUniqueId()));
-}
-
 bool TThreadControllerModel::SetError(int threadId, int error, QString const& text, bool firstErrorWins)
 {
   std::lock_guard<std::mutex> lock(m_mutex);

@@ -37,7 +37,6 @@ public:
   // The controller that follows the thread (its unique id), else null. The pointer is the caller's to
   // use only while the controller's owner keeps it.
   TAbstractThreadController* FindControllerOfThread(int threadId) const;
-  TAbstractThreadController* GetCurrentThreadController() const;
 
   // Sets the error state of the thread's task; with firstErrorWins a task that holds an error code
   // already keeps it. False when no controller follows the thread or the first error was kept.

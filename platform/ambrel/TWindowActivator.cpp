@@ -21,8 +21,3 @@ void TWindowActivator::ActivateLater(int delayMs)
 {
   m_timer->start(delayMs);
 }
-
-bool TWindowActivator::IsPending() const
-{
-  return m_timer->isActive();
-}

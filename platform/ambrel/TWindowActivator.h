@@ -16,7 +16,6 @@ public:
   explicit TWindowActivator(QWidget* window);
 
   void ActivateLater(int delayMs = 1000);
-  bool IsPending() const;
 
 private:
   QPointer<QWidget> m_window;

@@ -36,8 +36,3 @@ void RunFunctionsCalledOnUpdatedTheme()
     if (Functions().count(entry.first))
       entry.second();
 }
-
-int CountFunctionsCalledOnUpdatedTheme()
-{
-  return int(Functions().size());
-}

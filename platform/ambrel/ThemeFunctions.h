@@ -13,4 +13,3 @@ int RegisterFunctionCalledOnUpdatedTheme(std::function<void()> function, QObject
 void EndFunctionCalledOnUpdatedTheme(int registration);
 // Runs every registered function, oldest first; the theme change calls it.
 void RunFunctionsCalledOnUpdatedTheme();
-int CountFunctionsCalledOnUpdatedTheme();

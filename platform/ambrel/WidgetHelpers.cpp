@@ -166,11 +166,6 @@ void SetWidgetBackgroundHint(QWidget* widget, QString const& text)
   widget->update();
 }
 
-QString GetWidgetBackgroundHint(QWidget const* widget)
-{
-  return widget ? widget->property(kBackgroundHint).toString() : QString();
-}
-
 TScopedDynamicProperty::TScopedDynamicProperty(QObject* object, char const* name)
     : m_object(object), m_name(name)
 {

@@ -42,7 +42,6 @@ void SetRetainSizeWhenHidden(QWidget* widget, bool retain);
 // A grey text painted centred over the widget (a list's viewport: "No Modified Files") until an
 // empty text removes it.
 void SetWidgetBackgroundHint(QWidget* widget, QString const& text);
-QString GetWidgetBackgroundHint(QWidget const* widget);
 
 // The icon (an icon name such as "clip 32") shown behind the widget's content, with its display option
 // bits and a caption under it (empty: none). Kept as the widget's "_ambrel_BackgroundIcon",

@@ -221,7 +221,6 @@ void SetupPlaybackPanel(TRibbonControl& ribbon, TRibbonSection* section, int kin
   {
     auto* button = new QRadioButton(Tr("TRibbonControl", radio.text));
     button->setObjectName(radio.action);
-    button->setProperty("_scrollMode", radio.mode);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoExclusive(false);
     button->setChecked(radio.mode == mode);
@@ -330,14 +329,6 @@ int ScrollModeOfViewKind(int kind)
 {
   int const stored = kind == 1 ? g_waveDocumentOptions.scrollOnPlay : MontagePreferences().scrollOnPlay;
   return stored == 2 ? 3 : stored;
-}
-
-QRadioButton* FindPlaybackRadio(TRibbonSection* section, int scrollMode)
-{
-  for (QRadioButton* button : section->findChildren<QRadioButton*>())
-    if (button->property("_scrollMode").toInt() == scrollMode)
-      return button;
-  return nullptr;
 }
 
 void RegisterRibbonViewSections()

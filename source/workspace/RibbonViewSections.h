@@ -5,7 +5,6 @@
 #pragma once
 
 class QObject;
-class QRadioButton;
 class TRibbonControl;
 class TRibbonSection;
 
@@ -33,5 +32,3 @@ void SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section);
 // The scroll mode during playback of a view kind (1 audio files, 2 montages): 0 steady, 1 follows
 // the cursor, 3 scrolls; a stored 2 reads as 3.
 int ScrollModeOfViewKind(int kind);
-// The radio button of a Playback panel for the scroll mode, or null.
-QRadioButton* FindPlaybackRadio(TRibbonSection* section, int scrollMode);

@@ -538,11 +538,6 @@ bool TEditArea::event(QEvent* e)
   return QFrame::event(e);
 }
 
-TDocument* TEditArea::GetLastActiveDocument() const
-{
-  return s_lastActiveDocument.data();
-}
-
 void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
 {
   std::unique_ptr<TBenchMark> bench;

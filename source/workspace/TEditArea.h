@@ -62,25 +62,20 @@ public:
 
   // -1 hidden, 2 top, 3 bottom, 5 middle; stored in "TransportBar"/"Position".
   void SetTransportBarPosition(int position);
-  int GetTransportBarPosition() const { return m_transportBarPosition; }
   TRibbonControl* GetRibbon() const { return m_ribbon; }
   // The menu's choice of the transport bar's place: re-placed, shown again, hidden for -1.
   void ChooseTransportBarPosition(int position);
-  QStackedWidget* GetStack() const { return m_stack; }
   // The minimum size for a screen's available size.
   static QSize MinimumSizeForScreen(QSize const& available);
-  QSize GetMinimumSize() const { return QSize(m_minimumWidth, m_minimumHeight); }
 
   void OnActivatedFileItem(QUuid const& fileItemKey, BTakeFocus takeFocus);
   int GetDocumentType() const { return m_currentDocType; }
   // The EDocType of the active document; 0 without one. The main window's commands follow it.
   int m_currentDocType = 0;
-  TDocument* GetLastActiveDocument() const;
   QList<TView*> LiveViewHistory() const;
   TView* PreviousView(TView* current) const;
   void RememberView(TView* view);
 
-  TDockSite* CurrentDockSite() const { return m_currentDockSite; }
   TFileTabGroup* ActiveTabGroup() const { return m_activeTabGroup.data(); }
   bool SetActiveTabGroup(TFileTabGroup* group, bool force);
   TFileTabGroup* TabGroupOfFileItem(QUuid const& key) const;

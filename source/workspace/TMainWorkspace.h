@@ -83,9 +83,7 @@ public:
                      Qt::KeyboardModifiers modifiers) override;
   bool IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const override;
   // The cycle list of the last edited file command (weak: views may go at any time).
-  QList<QPointer<TView>>& GetLastEditedViews() { return m_lastEditedViews; }
 
-  TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
   TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
   TEditArea* GetEditArea() const { return m_editArea; }
   // The File backstage view, built when it is first asked for: nobody sees it before the user opens it.
@@ -177,7 +175,6 @@ public:
   QString PositionToString(frame_t position, bool withOrigin) override;
 
   // The blink phase of the Master Section button (0 or 1), stepped every 300 ms.
-  int GetBlinkPhase() const { return m_blinkPhase; }
 
   // ---- custom actions, global play, split and edited-file commands (WorkspaceCustomActions) ----
   // Who answers a custom action, by the kind of its context: the window (256, 1024; 768 unless it

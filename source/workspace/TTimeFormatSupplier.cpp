@@ -1,6 +1,6 @@
 #include "source/workspace/TTimeFormatSupplier.h"
 
-TTimeFormatSupplier::TTimeFormatSupplier() : m_notifier(this) {}
+TTimeFormatSupplier::TTimeFormatSupplier() = default;
 
 TTimeFormatSupplier::~TTimeFormatSupplier() = default;
 

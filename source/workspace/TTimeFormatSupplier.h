@@ -12,21 +12,12 @@
 #include <QObject>
 #include <QString>
 
-class TTimeFormatSupplier;
-
 class TTimeFormatNotifier : public QObject
 {
   Q_OBJECT
 
-public:
-  explicit TTimeFormatNotifier(TTimeFormatSupplier* supplier) : m_supplier(supplier) {}
-  TTimeFormatSupplier* GetSupplier() const { return m_supplier; }
-
 signals:
   void SignalNewTimeFormat(ETimeFormat format, TTimeMetrics const& metrics);
-
-private:
-  TTimeFormatSupplier* m_supplier;
 };
 
 class TTimeFormatSupplier

@@ -26,6 +26,7 @@
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ProcessUntil.h"
+#include "support/RibbonLook.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -404,19 +405,20 @@ public:
     for (int clicks = 0; clicks < 30; ++clicks)
     {
       // The band lays itself out after a change: what its view shows is judged once it has.
-      if (!IsStill(band->Viewport()))
+      if (!IsStill(test_support::RibbonBandViewport(band)))
         return false;
-      QRect const place(widget->mapTo(band->Viewport(), QPoint(0, 0)), widget->size());
-      if (band->Viewport()->rect().contains(place))
+      QRect const place(widget->mapTo(test_support::RibbonBandViewport(band), QPoint(0, 0)), widget->size());
+      if (test_support::RibbonBandViewport(band)->rect().contains(place))
         return true;
       QToolButton* const arrow = place.left() < 0 ? band->LeftArrow() : band->RightArrow();
-      int const before = band->ScrollOffset();
+      int const before = test_support::RibbonBandScroll(band, band->LeftArrow());
       // Each click a few pixels from the last: xdotool's synced move waits for a motion that a
       // pointer already in place never makes.
       static int alternate = 0;
       QPoint const at(arrow->width() / 2, arrow->height() / 2 + (++alternate % 2 ? 4 : -4));
       if (!arrow->isVisible() || !arrow->isEnabled() || !ClickWithMouse(arrow, at) ||
-          !WaitFor([band, before] { return band->ScrollOffset() != before; }))
+          !WaitFor([band, before]
+                   { return test_support::RibbonBandScroll(band, band->LeftArrow()) != before; }))
         return false;
     }
     return false;

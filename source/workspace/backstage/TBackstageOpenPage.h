@@ -55,7 +55,6 @@ public:
 
   // The child ids of a kind: Browse, Recent Files and Revert to Saved File (n 0, 1, 3).
   static int ChildId(QByteArray const& kind, int n);
-  TLruItemModel* GetRecentFilesModel() const { return m_model; }
   QAbstractButton* GetOpenButton() const;
 
   // The rows whose first cell is selected.

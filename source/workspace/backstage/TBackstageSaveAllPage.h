@@ -52,8 +52,6 @@ public:
   void ShowAllFiles();
   // "All Files" of the one group, with "Active File Group" shown and checked.
   void ShowFileGroup(QUuid const& fileGroupKey);
-  TProjectTreeHelper* GetTreeHelper() const { return m_tree; }
-  QAction* GetSaveAction() const { return m_saveAction; }
 
 private slots:
   void _DocumentUpdatedChangeStatus(QUuid const& docId);

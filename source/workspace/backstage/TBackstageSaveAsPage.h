@@ -60,10 +60,7 @@ public:
   void ActivateSubPage(int subPage, int how) override;
 
   // For the tests: the actions on the browser's split Save button and the last save's mode.
-  QAction* GetSaveAction() const { return m_saveAction; }
-  TSaveMode const& GetSaveMode() const { return m_saveMode; }
   // The chosen format (the one the format selector edits).
-  TAudioFileFormatConfig const& ChosenFormat() const { return m_audioData.GetFormatConst(); }
 
 protected:
   void showEvent(QShowEvent* event) override;

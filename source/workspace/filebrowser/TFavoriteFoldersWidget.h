@@ -62,7 +62,6 @@ public:
   TFavoriteFoldersWidget(QWidget* browser, QFileSystemModel* fileSystemModel);
   ~TFavoriteFoldersWidget() override;
 
-  TUrlModel* GetUrlModel() const { return m_urlModel; }
   void StoreInFactory(TDocFactory* factory) const;
   void LoadFromFactory(TDocFactory* factory);
 

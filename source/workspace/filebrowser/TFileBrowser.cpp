@@ -486,11 +486,6 @@ void TFileBrowser::BuildForm()
   layout->addLayout(m_bottomLayout);
 }
 
-TFileSystemModel* TFileBrowser::GetFileListModel() const
-{
-  return m_model.data();
-}
-
 // ---- browse mode and document type ----
 
 QPushButton* TFileBrowser::OpenOrSaveButton() const

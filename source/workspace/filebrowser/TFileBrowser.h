@@ -93,7 +93,6 @@ public:
   void FocusFileListLater();
   QByteArray SaveLayout() const;
   void RestoreLayout(QByteArray const& layout);
-  TFileSystemModel* GetFileListModel() const;
 
   // Shows a folder without recording it.
   void ShowFolder(QString const& path);
@@ -106,7 +105,6 @@ public:
   // For the tests and the pages that place the browser.
   TBrowserHistory const& GetHistory() const { return m_history; }
   TFileBrowserFileView* GetFileList() const { return m_fileList; }
-  TFileBrowserPlayback& GetPlayback() const { return *m_playback; }
   QDialogButtonBox* GetButtonBox() const { return m_buttonBox; }
   int GetPlacement() const { return m_placement; }
 

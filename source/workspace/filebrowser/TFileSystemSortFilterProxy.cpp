@@ -8,7 +8,6 @@
 
 #include <QFileSystemModel>
 #include <QLoggingCategory>
-#include <QRegExp>
 
 TFileSystemSortFilterProxy::TFileSystemSortFilterProxy(QObject* parent) : QSortFilterProxyModel(parent)
 {
@@ -25,11 +24,6 @@ void TFileSystemSortFilterProxy::setSourceModel(QAbstractItemModel* model)
   if (auto* const files = qobject_cast<TFileSystemModel*>(model))
     connect(files, &TFileSystemModel::SignalNameFiltersChanged, this,
             &TFileSystemSortFilterProxy::invalidateFilter);
-}
-
-void TFileSystemSortFilterProxy::SetSearchPattern(QString const& pattern)
-{
-  setFilterRegExp(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
 }
 
 void TFileSystemSortFilterProxy::sort(int column, Qt::SortOrder order)

@@ -17,9 +17,6 @@ public:
   // A TFileSystemModel's change of name filters filters the rows again.
   void setSourceModel(QAbstractItemModel* model) override;
 
-  // The browser's search text as the filter.
-  void SetSearchPattern(QString const& pattern);
-
   // Under the wait cursor while the shown folder holds entries.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   // The source's shown folder (a plain model's top level) holds rows.

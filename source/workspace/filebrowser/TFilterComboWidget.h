@@ -55,8 +55,6 @@ public:
   bool SelectNameFilter(QString const& text, Qt::MatchFlags flags);
 
   uint GetDocType() const { return m_docType; }
-  bool IsSearchBarActive() const { return m_searchBarActive; }
-  QList<TComboPushButton*> const& GetButtons() const { return m_buttons; }
 
   // The filter texts of a type for an action, "all" first and "any" left out; filterNames gets the
   // internal names.

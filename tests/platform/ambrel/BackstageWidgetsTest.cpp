@@ -126,7 +126,6 @@ TEST(TActionListBoxTest, UnknownNamesSkippedHeadersAndDisabledCommandsNeverRun)
   box.SetActionNames({"ActWaveEmptyCopy", "-", "ActWaveCopyAsIs", "NoSuchAction", "-", "ActWaveCopyToMono"},
                      find);
   ASSERT_EQ(list.count(), 4);
-  EXPECT_EQ(box.GetActions().size(), 4);
   // The first enabled command is current and the button runs it.
   EXPECT_EQ(box.GetCurrentAction(), &copy);
   EXPECT_TRUE(button.isEnabled());

@@ -11,6 +11,7 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "support/PresetBoxLook.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QAction>
@@ -232,7 +233,7 @@ TEST(ProcessingDialogBase, PresetBoxFactoryPresetsSignalsAndReset)
   QObject::connect(dialog.box, &TPresetBox::SignalEditedPreset, [&edited] { ++edited; });
 
   // The user's presets first, then the factory's; a factory load reaches the dialog's controls.
-  dialog.box->FillMenuNow();
+  test_support::OpenAndClose(dialog.box->GetMenu());
   QMenu* load = dialog.box->GetMenu()->actions().value(0)->menu();
   ASSERT_NE(load, nullptr);
   QStringList entries;
@@ -241,7 +242,7 @@ TEST(ProcessingDialogBase, PresetBoxFactoryPresetsSignalsAndReset)
   EXPECT_EQ(entries, (QStringList{"Mine", "", "Loud", "Soft"}));
   ASSERT_TRUE(dialog.box->LoadFactoryPreset("Soft"));
   EXPECT_EQ(dialog.spin->value(), -40);
-  EXPECT_EQ(dialog.box->GetTitleText(), "Soft");
+  EXPECT_EQ(test_support::PresetTitle(dialog.box), "Soft");
   EXPECT_FALSE(dialog.box->LoadFactoryPreset("Missing"));
   ASSERT_TRUE(dialog.box->LoadPreset("Mine.dat"));
   EXPECT_EQ(loaded, (QList<QPair<int, int>>{{TAbstractPreset::EFactoryPreset, 3},
@@ -252,7 +253,7 @@ TEST(ProcessingDialogBase, PresetBoxFactoryPresetsSignalsAndReset)
   EXPECT_FALSE(dialog.box->SavePresetAs("Other"));
   bool accept = false;
   dialog.box->SetEditCallback([&accept] { return accept; });
-  dialog.box->FillMenuNow();
+  test_support::OpenAndClose(dialog.box->GetMenu());
   QStringList texts;
   for (QAction* action : dialog.box->GetMenu()->actions())
     texts << action->text();
@@ -264,8 +265,7 @@ TEST(ProcessingDialogBase, PresetBoxFactoryPresetsSignalsAndReset)
 
   // Reset forgets the preset and the edit; InitEx binds another without a dialog.
   dialog.box->Reset();
-  EXPECT_EQ(dialog.box->GetPreset(), nullptr);
-  EXPECT_EQ(dialog.box->GetTitleText(), "");
+  EXPECT_EQ(test_support::PresetTitle(dialog.box), "");
   EXPECT_FALSE(dialog.box->LoadFactoryPreset("Loud"));
   TLevelPreset other;
   dialog.box->InitEx(&other);

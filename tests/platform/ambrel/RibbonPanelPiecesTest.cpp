@@ -5,6 +5,7 @@
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TempFolders.h"
 #include "platform/ambrel/WidgetHelpers.h"
+#include "support/RibbonLook.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -147,7 +148,7 @@ TEST(RibbonPanelPieces, ASectionOfItsOwnKindIsRefreshedWhenCurrentAndItsPanelFol
   auto* const own = new TOwnSection(&ribbon);
   EXPECT_EQ(own, ribbon.AddSection(own));
   EXPECT_EQ(1, ribbon.IndexOfSection(own));
-  EXPECT_TRUE(ribbon.TabTitles().contains(QStringLiteral("Own")));
+  EXPECT_TRUE(test_support::RibbonTabTitles(&ribbon).contains(QStringLiteral("Own")));
   EXPECT_EQ(0, own->refreshes);
   ASSERT_TRUE(ribbon.SetCurrentSection(1, false));
   EXPECT_EQ(1, own->refreshes);

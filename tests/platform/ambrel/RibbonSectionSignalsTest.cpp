@@ -4,6 +4,7 @@
 #include "core/runtime/TEventPublisher.h"
 #include "platform/ambrel/ComboBox.h"
 #include "platform/ambrel/TRibbon.h"
+#include "support/RibbonLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,7 +100,7 @@ TEST(RibbonSectionSignalsTest, ResetLayoutFullyLetsTheBandFitTheSectionLeft)
   EXPECT_LT(left, full / 2);
   EXPECT_EQ(band->sizeHint().width(), left);
   EXPECT_FALSE(band->RightArrow()->isVisible()) << "what is left fits";
-  EXPECT_EQ(band->ScrollOffset(), 0);
+  EXPECT_EQ(test_support::RibbonBandScroll(band, band->LeftArrow()), 0);
 
   for (TRibbonPanel* panel : wide)
     panel->SetAllowedVisibility(true);

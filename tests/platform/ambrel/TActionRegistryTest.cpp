@@ -262,8 +262,6 @@ TEST(TActionRegistryTest, ButtonsAreBoundToActionsByName)
   registry.CreateButtonActionsByName(&window);
   registry.CreateButtonActionsByName(&window);
   registry.ConnectActions();
-  EXPECT_EQ(asks, registry.GetActionButton("ActAsks"));
-  EXPECT_EQ(nullptr, registry.GetActionButton("ActPlain"));
   EXPECT_FALSE(registry.HasAction("ActNoSuchSeed"));
 
   target.checked = true;

@@ -1,6 +1,7 @@
 // The framework's text field tells typed changes apart from the program's own.
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/THintMenu.h"
+#include "support/HintMenuLook.h"
 
 #include <memory>
 
@@ -49,9 +50,10 @@ TEST(TLineEditTest, HintMenuAsksTheFieldsListeners)
   auto const answered = std::make_shared<TFieldContext>();
   field.SetContextData(given);
   THintMenu menu(&field);
+  test_support::THintTargetWatch const answeredTarget(menu);
   menu.Prepare();
   EXPECT_EQ(menu.GetContextData(), given);
-  EXPECT_EQ(menu.GetActionTarget(), nullptr);
+  EXPECT_EQ(answeredTarget.target, nullptr);
 
   QObject target;
   int asked = 0;
@@ -68,7 +70,7 @@ TEST(TLineEditTest, HintMenuAsksTheFieldsListeners)
   menu.Prepare();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(menu.GetContextData(), answered);
-  EXPECT_EQ(menu.GetActionTarget(), &target);
+  EXPECT_EQ(answeredTarget.target, &target);
   ASSERT_EQ(menu.GetSubMenus().size(), 1);
   EXPECT_EQ(menu.GetSubMenus().first().title, QStringLiteral("Field"));
 }

@@ -1,5 +1,6 @@
 // How the ribbon's band lays out its panels when the window is narrower than the band.
 #include "platform/ambrel/TRibbon.h"
+#include "support/RibbonLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,14 +115,14 @@ TEST(TRibbonLayoutTest, ANarrowBandScrollsWithArrowsAndEachPanelComesIntoViewWho
   ASSERT_TRUE(band->LeftArrow()->isVisible());
   ASSERT_TRUE(band->RightArrow()->isVisible());
   EXPECT_FALSE(band->LeftArrow()->isEnabled());
-  EXPECT_EQ(0, band->ScrollOffset());
+  EXPECT_EQ(0, test_support::RibbonBandScroll(band, band->LeftArrow()));
 
   // The right arrow brings in one panel after the other, each whole inside the viewport.
-  QWidget* viewport = band->Viewport();
+  QWidget* viewport = test_support::RibbonBandViewport(band);
   for (TRibbonPanel* panel : r.edit->Panels().mid(1))
   {
     SCOPED_TRACE(panel->GetTitle().toStdString());
-    ASSERT_LE(panel->width(), band->Viewport()->width());
+    ASSERT_LE(panel->width(), test_support::RibbonBandViewport(band)->width());
     QRect inViewport(panel->mapTo(viewport, QPoint(0, 0)), panel->size());
     if (!viewport->rect().contains(inViewport))
       band->RightArrow()->click();
@@ -134,7 +135,7 @@ TEST(TRibbonLayoutTest, ANarrowBandScrollsWithArrowsAndEachPanelComesIntoViewWho
   TRibbonPanel* first = r.edit->Panels().first();
   while (band->LeftArrow()->isEnabled())
     band->LeftArrow()->click();
-  EXPECT_EQ(0, band->ScrollOffset());
+  EXPECT_EQ(0, test_support::RibbonBandScroll(band, band->LeftArrow()));
   EXPECT_EQ(QPoint(0, 0), first->mapTo(viewport, QPoint(0, 0)) - QPoint(first->x(), 0));
 
   // A wide window needs no arrows.
@@ -142,7 +143,7 @@ TEST(TRibbonLayoutTest, ANarrowBandScrollsWithArrowsAndEachPanelComesIntoViewWho
   QApplication::processEvents();
   EXPECT_FALSE(band->LeftArrow()->isVisible());
   EXPECT_FALSE(band->RightArrow()->isVisible());
-  EXPECT_EQ(0, band->ScrollOffset());
+  EXPECT_EQ(0, test_support::RibbonBandScroll(band, band->LeftArrow()));
   ExpectPanelsWhole(r.edit);
 }
 

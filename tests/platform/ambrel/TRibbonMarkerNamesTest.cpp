@@ -43,8 +43,8 @@ protected:
                                              ribbon.CreateMarkersPanel(section);
                                            });
     m_ribbon = std::make_unique<TRibbonControl>(&m_host, nullptr, nullptr, &m_registry);
-    m_ribbon->GetMarkerNameField()->setText("Verse");
-    m_ribbon->GetEndMarkerNameField()->setText("Verse end");
+    m_ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->setText("Verse");
+    m_ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->setText("Verse end");
   }
   void TearDown() override
   {
@@ -79,28 +79,29 @@ TEST_F(TRibbonMarkerNamesTest, ClosingMarkersTakeTheEndNameOnlyWhileTheCheckBoxI
                      {40, true, "Verse"}};
   for (TCase const& c : cases)
   {
-    m_ribbon->GetEndNameCheckBox()->setChecked(c.separate);
+    m_ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"))->setChecked(c.separate);
     EXPECT_EQ(m_ribbon->GetNextMarkerName(c.type), QString(c.name)) << c.type << " " << c.separate;
   }
   // A region's closing name: the end field while separate, else the marker name.
-  m_ribbon->GetEndNameCheckBox()->setChecked(false);
+  m_ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"))->setChecked(false);
   EXPECT_EQ(m_ribbon->GetNextEndMarkerName(11), QString("Verse"));
-  m_ribbon->GetEndNameCheckBox()->setChecked(true);
+  m_ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"))->setChecked(true);
   EXPECT_EQ(m_ribbon->GetNextEndMarkerName(11), QString("Verse end"));
   // A name set with a line break names the marker with its first line.
-  m_ribbon->GetMarkerNameField()->setText("Two\nlines");
+  m_ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->setText("Two\nlines");
   EXPECT_EQ(m_ribbon->GetNextMarkerName(0), QString("Two"));
 }
 
 TEST_F(TRibbonMarkerNamesTest, TheEndFieldIsDisabledUntilTickedAndKeepsItsText)
 {
-  QCheckBox* box = m_ribbon->GetEndNameCheckBox();
-  TLineEdit* end = m_ribbon->GetEndMarkerNameField();
+  QCheckBox* box = m_ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"));
+  TLineEdit* end = m_ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"));
   EXPECT_EQ(box->text(), QString("Different Name for End Marker"));
   EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(end->isEnabled());
-  EXPECT_TRUE(m_ribbon->GetMarkerNameField()->isEnabled());
-  EXPECT_EQ(m_ribbon->GetMarkerNameField()->placeholderText(), QString("Marker Name"));
+  EXPECT_TRUE(m_ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->isEnabled());
+  EXPECT_EQ(m_ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->placeholderText(),
+            QString("Marker Name"));
   EXPECT_EQ(end->placeholderText(), QString("End Marker Name"));
   box->click();
   EXPECT_TRUE(end->isEnabled());

@@ -6,6 +6,7 @@
 #include "platform/ambrel/THintMenu.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "support/HintMenuLook.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -18,6 +19,20 @@ QString const kSetting = QStringLiteral("Ribbon/State");
 QSettings& Settings()
 {
   return g_app->GetAppSettings().GetSettings();
+}
+
+// A wave-view section as the subsystems build theirs: one empty panel, shown for audio files.
+void BuildWaveViewSection(TRibbonControl& ribbon)
+{
+  TRibbonSection* const section = ribbon.AddSectionByKey("WaveView", 0, 0);
+  section->AddPanel(QString());
+  ribbon.EnterSection(3, section,
+                      [section](QObject* document)
+                      {
+                        bool const shown = TRibbonControl::DocTypeOf(document) == 1;
+                        section->SetShown(shown);
+                        return shown;
+                      });
 }
 
 // Leaves the settings and the ribbon's installed hooks as the test found them.
@@ -151,9 +166,9 @@ TEST_F(TRibbonStateTest, DamagedOrForeignStateGivesTheDefaults)
     Settings().setValue(kSetting, c.bytes);
     {
       TRibbonControl control(&m_host, nullptr, nullptr);
-      ASSERT_NE(control.GetMarkerNameField(), nullptr) << c.what;
-      EXPECT_EQ(control.GetMarkerNameField()->text(), QString()) << c.what;
-      EXPECT_EQ(control.GetEndMarkerNameField()->text(), QString()) << c.what;
+      ASSERT_NE(control.findChild<TLineEdit*>(QStringLiteral("MarkerName")), nullptr) << c.what;
+      EXPECT_EQ(control.findChild<TLineEdit*>(QStringLiteral("MarkerName"))->text(), QString()) << c.what;
+      EXPECT_EQ(control.findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->text(), QString()) << c.what;
     }
     Settings().remove(kSetting);
 
@@ -176,8 +191,7 @@ TEST_F(TRibbonStateTest, RibbonControlKeepsItsStateInTheSettingsAndShowsItToTheB
   }
   ASSERT_FALSE(Settings().value(kSetting).toByteArray().isEmpty());
 
-  TRibbonControl::RegisterSectionBuilder(3, [&](TRibbonControl& ribbon)
-                                         { ribbon.AddDocumentSection(3, "WaveView", 1); });
+  TRibbonControl::RegisterSectionBuilder(3, BuildWaveViewSection);
   TRibbonControl ribbon(&m_host, nullptr, nullptr);
   EXPECT_TRUE(ribbon.IsMinimized());
   EXPECT_EQ(ribbon.QuickAccessBarPosition(), 1);
@@ -201,9 +215,10 @@ TEST_F(TRibbonStateTest, HintMenusGetTheRibbonAndAFreshVariableSetThatOutlivesTh
   THintMenu second(&edit);
   ribbon.ConnectHintMenu(&first);
   ribbon.ConnectHintMenu(&second);
+  test_support::THintTargetWatch const firstTarget(first);
   first.Prepare();
   EXPECT_EQ(made, (QList<bool>{false, true}));
-  EXPECT_EQ(first.GetActionTarget(), &ribbon);
+  EXPECT_EQ(firstTarget.target, &ribbon);
   EXPECT_EQ(first.GetContextData(), ribbon.GetVariables());
   EXPECT_NE(first.GetContextData(), atConstruction);
   ASSERT_NE(nullptr, dynamic_cast<TCountedContext const*>(first.GetContextData().get()));
@@ -216,9 +231,10 @@ TEST_F(TRibbonStateTest, HintMenusGetTheRibbonAndAFreshVariableSetThatOutlivesTh
 
   // An unconnected menu learns nothing.
   THintMenu alone(&edit);
+  test_support::THintTargetWatch const aloneTarget(alone);
   alone.Prepare();
   EXPECT_EQ(alone.GetContextData(), nullptr);
-  EXPECT_EQ(alone.GetActionTarget(), nullptr);
+  EXPECT_EQ(aloneTarget.target, nullptr);
 }
 
 TEST_F(TRibbonStateTest, EnvelopeStateIsMadeForTheRibbonAndGoesFirst)
@@ -277,13 +293,13 @@ TEST_F(TRibbonStateTest, MarkerNamesComeBackWithTheRibbonStateAsOneLine)
   RegisterMarkersSection();
   {
     TRibbonControl ribbon(&m_host, nullptr, nullptr);
-    ribbon.GetMarkerNameField()->setText("Verse");
-    ribbon.GetEndMarkerNameField()->setText("Chorus end");
+    ribbon.findChild<TLineEdit*>(QStringLiteral("MarkerName"))->setText("Verse");
+    ribbon.findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->setText("Chorus end");
   }
   {
     TRibbonControl ribbon(&m_host, nullptr, nullptr);
-    EXPECT_EQ(ribbon.GetMarkerNameField()->text(), QString("Verse"));
-    EXPECT_EQ(ribbon.GetEndMarkerNameField()->text(), QString("Chorus end"));
+    EXPECT_EQ(ribbon.findChild<TLineEdit*>(QStringLiteral("MarkerName"))->text(), QString("Verse"));
+    EXPECT_EQ(ribbon.findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->text(), QString("Chorus end"));
   }
   struct TCase
   {
@@ -298,15 +314,16 @@ TEST_F(TRibbonStateTest, MarkerNamesComeBackWithTheRibbonStateAsOneLine)
   {
     Settings().setValue(kSetting, StateWithNames(c.stored, c.stored));
     TRibbonControl ribbon(&m_host, nullptr, nullptr);
-    EXPECT_EQ(ribbon.GetMarkerNameField()->text(), c.shown) << c.stored.toStdString();
-    EXPECT_EQ(ribbon.GetEndMarkerNameField()->text(), c.shown) << c.stored.toStdString();
+    EXPECT_EQ(ribbon.findChild<TLineEdit*>(QStringLiteral("MarkerName"))->text(), c.shown)
+        << c.stored.toStdString();
+    EXPECT_EQ(ribbon.findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->text(), c.shown)
+        << c.stored.toStdString();
   }
 }
 
 TEST_F(TRibbonStateTest, ALockedRibbonKeepsItsSectionUnlessForced)
 {
-  TRibbonControl::RegisterSectionBuilder(3, [](TRibbonControl& ribbon)
-                                         { ribbon.AddDocumentSection(3, "WaveView", 1); });
+  TRibbonControl::RegisterSectionBuilder(3, BuildWaveViewSection);
   TRibbonControl ribbon(&m_host, nullptr, nullptr);
   ribbon.SetMinimized(false);
   TRibbonSection* const section = ribbon.SectionOfKey(3);

@@ -23,20 +23,21 @@ TEST(TThreadControllerModelTest, FindsTheControllerOfTheThreadUntilItIsUnregiste
   ASSERT_NE(0, workerId);
   model.Register(&controller);
   EXPECT_EQ(&controller, model.FindControllerOfThread(workerId));
-  EXPECT_EQ(nullptr, model.GetCurrentThreadController()) << "not the calling thread's";
 
   auto* main = static_cast<TThread*>(TThread::CurrentThread());
   ASSERT_NE(nullptr, main);
   TAbstractThreadController mainController;
   mainController.ConnectToThread(main);
+  int const mainId = mainController.GetConnectedThreadId();
+  ASSERT_NE(mainId, workerId);
   model.Register(&mainController);
-  EXPECT_EQ(&mainController, model.GetCurrentThreadController());
+  EXPECT_EQ(&mainController, model.FindControllerOfThread(mainId));
 
   model.Unregister(&controller);
   EXPECT_EQ(nullptr, model.FindControllerOfThread(workerId));
-  EXPECT_EQ(&mainController, model.GetCurrentThreadController());
+  EXPECT_EQ(&mainController, model.FindControllerOfThread(mainId));
   model.Unregister(&mainController);
-  EXPECT_EQ(nullptr, model.GetCurrentThreadController());
+  EXPECT_EQ(nullptr, model.FindControllerOfThread(mainId));
 }
 
 TEST(TThreadControllerModelTest, TheTaskKeepsItsFirstErrorWhenAskedAndANewRegistrationStartsClean)

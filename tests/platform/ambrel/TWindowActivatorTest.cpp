@@ -2,6 +2,8 @@
 #include "support/ProcessUntil.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,8 +20,6 @@ TEST(TWindowActivatorTest, TheWindowComesBackToTheFrontOnceTheWaitIsOver)
 
   auto* const activator = new TWindowActivator(&back);
   activator->ActivateLater(10);
-  EXPECT_TRUE(activator->IsPending());
-  EXPECT_TRUE(ProcessUntil([&] { return !activator->IsPending(); }));
   EXPECT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == &back; }));
 }
 
@@ -32,8 +32,11 @@ TEST(TWindowActivatorTest, AHiddenOrClosedWindowStaysWhereItIs)
 
   QWidget hidden;
   auto* const activator = new TWindowActivator(&hidden);
+  QTimer* const wait = activator->findChild<QTimer*>();
+  ASSERT_NE(wait, nullptr);
+  QSignalSpy over(wait, &QTimer::timeout);
   activator->ActivateLater(0);
-  EXPECT_TRUE(ProcessUntil([&] { return !activator->IsPending(); }));
+  EXPECT_TRUE(over.wait(5000));
   EXPECT_FALSE(hidden.isVisible());
   EXPECT_EQ(QApplication::activeWindow(), &front);
 

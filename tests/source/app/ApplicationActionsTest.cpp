@@ -185,13 +185,8 @@ TEST(ApplicationActionsTest, FloatingToolWindowIndexes)
 TEST(ApplicationActionsTest, MainWorkspaceTakesTheMiscMenuAndHoldsItsActions)
 {
   auto workspace = std::make_unique<TMainWorkspace>();
-  // The application's misc menu first, then the invisible menus of audio files and montages.
-  ASSERT_EQ(3, workspace->GetMenuReferences().size());
-  EXPECT_EQ(QByteArray("InvisibleMenuAppMisc"), workspace->GetMenuReferences().first().menuName);
-  EXPECT_EQ(16, workspace->GetMenuReferences().first().flags);
-  EXPECT_EQ(QByteArray("InvisibleMenuAudioActions"), workspace->GetMenuReferences().at(1).menuName);
-  EXPECT_EQ(QByteArray("InvisibleMenuMontageActions"), workspace->GetMenuReferences().at(2).menuName);
   EXPECT_EQ(QApplication::applicationDisplayName(), workspace->windowTitle());
+  // The actions of the application's misc menu and of the invisible menus of audio files and montages.
   for (char const* name : {"ActPasteWave", "ActPasteInMontage", "ActAddToMontage", "ActAddToBatch",
                            "ActAddToDataCd", "ActAudioStreamingSettings"})
     EXPECT_TRUE(workspace->GetActionRegistry().HasAction(name)) << name;

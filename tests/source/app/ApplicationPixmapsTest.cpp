@@ -15,11 +15,13 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "support/MainWindowHarness.h"
+#include "support/MissingPictures.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
@@ -46,11 +48,11 @@ protected:
 
 TEST_F(ApplicationPixmapsTest, EveryPictureTheRecordNamesIsInTheResources)
 {
-  // Loads record what they miss, in the order first asked; what other windows of this process asked
-  // for before is theirs, not the record's.
-  int const missedBefore = TAmbrelImage::GetMissingResources().size();
+  // Loads report what they miss; what other windows of this process asked for before is theirs, not
+  // the record's.
+  test_support::TMissingPictures const reported;
   TApplicationPixmaps const pixmaps;
-  for (QString const& missing : TAmbrelImage::GetMissingResources().mid(missedBefore))
+  for (QString const& missing : reported.addresses())
     EXPECT_TRUE(missing.contains(QLatin1String("NoSuch"))) << qPrintable(missing);
 
   for (int type = 0; type < EMarkerTypeCount; ++type)
@@ -146,7 +148,7 @@ TEST_F(ApplicationPixmapsTest, IconsReadWhenDrawnDrawAsIconsHoldingEveryPicture)
 // what is not a picture there (a folder, a name not held) is not found.
 TEST_F(ApplicationPixmapsTest, EveryResourcePictureLoadsAsQtReadsItAndNothingElseIsFound)
 {
-  int const missedBefore = TAmbrelImage::GetMissingResources().size();
+  test_support::TMissingPictures const reported;
   int pictures = 0;
   QDirIterator it(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext())
@@ -162,7 +164,7 @@ TEST_F(ApplicationPixmapsTest, EveryResourcePictureLoadsAsQtReadsItAndNothingEls
     EXPECT_FALSE(LazyFileIcon(address).isNull());
   }
   EXPECT_GT(pictures, 100);
-  EXPECT_EQ(TAmbrelImage::GetMissingResources().size(), missedBefore);
+  EXPECT_EQ(reported.addresses(), QStringList());
   // The lookup takes a name ending in ".png" for a picture.
   QDirIterator folders(QStringLiteral(":/icons"), QDir::Dirs | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
@@ -184,19 +186,20 @@ TEST_F(ApplicationPixmapsTest, EveryResourcePictureLoadsAsQtReadsItAndNothingEls
     SCOPED_TRACE(absent.toStdString());
     EXPECT_TRUE(LazyFileIcon(absent).isNull());
     EXPECT_TRUE(TAmbrelImage::Load(absent).isNull());
-    EXPECT_TRUE(TAmbrelImage::GetMissingResources().contains(absent));
+    EXPECT_TRUE(reported.addresses().contains(absent));
   }
   EXPECT_TRUE(Icon(QStringLiteral("NoSuchName 16")).isNull());
-  EXPECT_TRUE(TAmbrelImage::GetMissingResources().contains(QStringLiteral(":/icons/NoSuchName 16.png")));
+  EXPECT_TRUE(reported.addresses().contains(QStringLiteral(":/icons/NoSuchName 16.png")));
 }
 
 TEST_F(ApplicationPixmapsTest, AMissingPictureIsNullAndRemembered)
 {
+  test_support::TMissingPictures const reported;
   EXPECT_TRUE(Pixmap(QStringLiteral("NoSuchPicture")).isNull());
   EXPECT_TRUE(GetAllSizeIcon(QStringLiteral("NoSuchIcon")).isNull());
-  QStringList const missing = TAmbrelImage::GetMissingResources();
-  EXPECT_TRUE(missing.contains(QStringLiteral(":/icons/NoSuchPicture.png")));
-  EXPECT_EQ(missing.count(QStringLiteral(":/icons/NoSuchPicture.png")), 1);
+  EXPECT_TRUE(Pixmap(QStringLiteral("NoSuchPicture")).isNull());
+  QStringList const& missing = reported.addresses();
+  EXPECT_EQ(missing.count(QStringLiteral(":/icons/NoSuchPicture.png")), 1) << "reported once";
 }
 
 TEST_F(ApplicationPixmapsTest, PicturesDecodedAheadAreThoseReadWhenAsked)
@@ -204,6 +207,7 @@ TEST_F(ApplicationPixmapsTest, PicturesDecodedAheadAreThoseReadWhenAsked)
   QString const names[] = {QStringLiteral("mastersection/background_dark"),
                            QStringLiteral("Controls/LabelBackground1")};
   QPixmapCache::clear();
+  test_support::TMissingPictures const reported;
   TAmbrelImage::DecodeAhead({names[0], names[1], QStringLiteral("NoSuchAheadPicture")});
   for (QString const& name : names)
   {
@@ -215,7 +219,7 @@ TEST_F(ApplicationPixmapsTest, PicturesDecodedAheadAreThoseReadWhenAsked)
     EXPECT_EQ(ahead, asked);
   }
   EXPECT_TRUE(Pixmap(QStringLiteral("NoSuchAheadPicture")).isNull());
-  EXPECT_TRUE(TAmbrelImage::GetMissingResources().contains(QStringLiteral(":/icons/NoSuchAheadPicture.png")));
+  EXPECT_TRUE(reported.addresses().contains(QStringLiteral(":/icons/NoSuchAheadPicture.png")));
 }
 
 TEST_F(ApplicationPixmapsTest, MarkerTypeArraysFollowTheMarkerNumbering)
@@ -402,7 +406,7 @@ TEST_F(ApplicationPixmapsTest, NamedPicturesAreThereAtTheirSizes)
       {"Flag Spain", 16, 16},
       {"Flag Japan", 16, 16},
   };
-  int const missedBefore = TAmbrelImage::GetMissingResources().size();
+  test_support::TMissingPictures const reported;
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -443,7 +447,7 @@ TEST_F(ApplicationPixmapsTest, NamedPicturesAreThereAtTheirSizes)
   }
   EXPECT_EQ(backdrops.size(), 3u);
   SetActiveTheme(before);
-  EXPECT_EQ(TAmbrelImage::GetMissingResources().size(), missedBefore);
+  EXPECT_EQ(reported.addresses(), QStringList());
 }
 
 // A picture asked for by its address is read when first drawn, and one the resources do not hold is
@@ -465,7 +469,6 @@ TEST_F(ApplicationPixmapsTest, AMissingAddressIsLoggedOnceOnTheImagesCategory)
   EXPECT_FALSE(LazyFileIcon(PixmapAdr(QStringLiteral("save_all 24"))).isNull());
   qInstallMessageHandler(previous);
   EXPECT_EQ(s_messages, QStringList{QStringLiteral("Log.Images: Missing image resource ") + missing});
-  EXPECT_EQ(TAmbrelImage::GetMissingResources().count(missing), 1);
 }
 } // namespace
 
@@ -492,6 +495,7 @@ TEST(PicturesOnXvfb, TheStartAndThePagesAskForNoMissingPicture)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
+  test_support::TMissingPictures const reported;
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"tone.wav"}, 2, 1);
@@ -539,7 +543,7 @@ TEST(PicturesOnXvfb, TheStartAndThePagesAskForNoMissingPicture)
       << qPrintable(TMainWindowHarness::Screenshot("PicturesOnXvfb-failed.png"));
   TMainWindowHarness::Screenshot("PicturesOnXvfb-global.png");
 
-  EXPECT_EQ(TAmbrelImage::GetMissingResources(), QStringList());
+  EXPECT_EQ(reported.addresses(), QStringList());
 }
 
 // A file opened in the main window puts its kind's icon of every size on the ribbon, where the
@@ -561,7 +565,8 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
   ASSERT_TRUE(harness.IsShown());
   TEditArea& area = *harness.Window().GetEditArea();
   auto image = [](QPixmap const& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); };
-  QImage const applicationLogo = image(area.GetRibbon()->GetLogoPixmap());
+  QImage const applicationLogo =
+      image(area.GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->pixmap(Qt::ReturnByValue));
 
   struct TCase
   {
@@ -587,7 +592,8 @@ TEST(DocumentKindIcons, AnOpenedFileShowsItsKindsIcon)
     EXPECT_EQ(shown.availableSizes(), expected.availableSizes());
     for (int const side : {16, 48})
       EXPECT_EQ(image(shown.pixmap(side, side)), image(expected.pixmap(side, side))) << side;
-    QImage const logo = image(area.GetRibbon()->GetLogoPixmap());
+    QImage const logo =
+        image(area.GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->pixmap(Qt::ReturnByValue));
     EXPECT_NE(logo, applicationLogo);
     EXPECT_EQ(logo,
               image(expected.pixmap(48, 48).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

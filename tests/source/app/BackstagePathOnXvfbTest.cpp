@@ -16,6 +16,7 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
+#include "support/FileBrowserLook.h"
 #include "support/MainWindowHarness.h"
 #include "support/SoxRead.h"
 
@@ -103,7 +104,7 @@ protected:
   TFileBrowserFileView* BrowserList()
   {
     TFileBrowser* const browser = GetSharedFileBrowser();
-    if (QDir(browser->GetFileListModel()->rootPath()) != QDir(m_folder.path()))
+    if (QDir(test_support::ShownFileModel(browser)->rootPath()) != QDir(m_folder.path()))
       browser->ShowFolder(m_folder.path());
     return browser->GetFileList();
   }

@@ -35,6 +35,8 @@
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
+#include "support/PresetBoxLook.h"
+#include "support/RibbonLook.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QAbstractButton>
@@ -129,6 +131,17 @@ TProgressWindow* ShownProgressWindow()
     if (auto* const window = qobject_cast<TProgressWindow*>(shown); window && window->isVisible())
       return window;
   return nullptr;
+}
+
+// The caption and the Cancel button the progress window shows.
+QLabel* CaptionOf(TProgressWindow* progress)
+{
+  return progress->findChild<QLabel*>(QStringLiteral("m_caption"));
+}
+
+QPushButton* CancelOf(TProgressWindow* progress)
+{
+  return progress->findChild<QPushButton*>(QStringLiteral("m_cancel"));
 }
 
 // Counts the paint events of a widget.
@@ -441,7 +454,7 @@ TEST(FirstLookOnXvfb, CutTextsReadWhole)
           if (!editor || !TMainWindowHarness::IsStill(editor) ||
               !TMainWindowHarness::IsSeenAt(editor->m_buttonBox))
             return false;
-          presetTitle = editor->m_presetBox->GetTitleText();
+          presetTitle = test_support::PresetTitle(editor->m_presetBox);
           ExpectTextsReadWhole(editor);
           EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-meta-data.png").isEmpty());
           return true;
@@ -562,10 +575,10 @@ TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
          TProgressWindow* const progress = ShownProgressWindow();
          if (!progress || !TMainWindowHarness::IsSeenAt(progress->Bar()))
            return false;
-         first->caption = progress->Caption()->text();
+         first->caption = CaptionOf(progress)->text();
          first->value = progress->Bar()->value();
          ExpectTextsReadWhole(progress);
-         EXPECT_TRUE(TMainWindowHarness::IsSeenAt(progress->CancelButton()));
+         EXPECT_TRUE(TMainWindowHarness::IsSeenAt(CancelOf(progress)));
          EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-progress.png").isEmpty());
          first->paintsBefore = painted.paints;
          window.update();
@@ -576,7 +589,7 @@ TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
        [first, &painted]
        {
          TProgressWindow* const progress = ShownProgressWindow();
-         return progress && progress->Caption()->text() == first->caption &&
+         return progress && CaptionOf(progress)->text() == first->caption &&
                 progress->Bar()->value() > first->value && painted.paints > first->paintsBefore;
        }},
       // Once the gain pass has written a part of the range, Cancel. The work waits while this look
@@ -585,10 +598,10 @@ TEST(FirstLookOnXvfb, LongWorkShowsItsProgressAndCancelKeepsTheSamples)
        []
        {
          TProgressWindow* const progress = ShownProgressWindow();
-         if (!progress || !progress->Caption()->text().endsWith("(pass #2)") ||
-             progress->Bar()->value() == 0 || !TMainWindowHarness::IsSeenAt(progress->CancelButton()))
+         if (!progress || !CaptionOf(progress)->text().endsWith("(pass #2)") ||
+             progress->Bar()->value() == 0 || !TMainWindowHarness::IsSeenAt(CancelOf(progress)))
            return false;
-         return TMainWindowHarness::RunXdoTool(TMainWindowHarness::ClickOn(progress->CancelButton()));
+         return TMainWindowHarness::RunXdoTool(TMainWindowHarness::ClickOn(CancelOf(progress)));
        }},
       {nullptr, [document] { return ShownProgressWindow() == nullptr && !document->IsBeingProcessed(); }}};
   bool const walked = TMainWindowHarness::RunSteps(steps);
@@ -627,7 +640,7 @@ TEST(FirstLookOnXvfb, RibbonPresetArrowsListTheSavedPresets)
   // The ribbon's Process tab.
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
   QTabBar* const groups = ribbon->GetTabBar();
-  int const processTab = ribbon->TabTitles().indexOf(QStringLiteral("Process"));
+  int const processTab = test_support::RibbonTabTitles(ribbon).indexOf(QStringLiteral("Process"));
   ASSERT_GE(processTab, 0);
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(processTab).center()));
   QMap<QString, TPresetMenuButton*> arrows;
@@ -652,7 +665,7 @@ TEST(FirstLookOnXvfb, RibbonPresetArrowsListTheSavedPresets)
   for (TPresetMenuButton* const button : arrows)
   {
     SCOPED_TRACE(button->defaultAction()->objectName().toStdString());
-    EXPECT_FALSE(button->HasPresets());
+    EXPECT_TRUE(button->menu()->isEmpty());
     TPressCounter presses;
     button->installEventFilter(&presses);
     ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button, arrowOf(button)));
@@ -674,9 +687,9 @@ TEST(FirstLookOnXvfb, RibbonPresetArrowsListTheSavedPresets)
   // The pointer on the Normalize button: its arrow is lit, the others stay greyed.
   TPresetMenuButton* const normalize = arrows["ActNormalizer"];
   ASSERT_TRUE(TMainWindowHarness::Xdo(TMainWindowHarness::MouseMoveTo(normalize, arrowOf(normalize))));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return normalize->HasPresets(); }));
-  EXPECT_FALSE(arrows["ActGain"]->HasPresets());
-  EXPECT_FALSE(arrows["ActWaveLevelEnvelope"]->HasPresets());
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !normalize->menu()->isEmpty(); }));
+  EXPECT_TRUE(arrows["ActGain"]->menu()->isEmpty());
+  EXPECT_TRUE(arrows["ActWaveLevelEnvelope"]->menu()->isEmpty());
   EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstLookOnXvfb-preset-arrows-saved.png").isEmpty());
 
   // Its menu lists the preset; choosing it normalizes the selection with it.
@@ -794,7 +807,7 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
   TRibbonBand* const band = ribbon->findChild<TRibbonBand*>();
   QTabBar* const groups = ribbon->GetTabBar();
-  int const editTab = ribbon->TabTitles().indexOf(QStringLiteral("Edit"));
+  int const editTab = test_support::RibbonTabTitles(ribbon).indexOf(QStringLiteral("Edit"));
   ASSERT_GE(editTab, 0);
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(editTab).center()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return groups->currentIndex() == editTab; }));
@@ -810,9 +823,9 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
   // out of it, and every button in sight reads whole.
   auto const lookAtBand = [&](QString const& shot)
   {
-    ASSERT_TRUE(TMainWindowHarness::IsStill(band->Viewport()));
+    ASSERT_TRUE(TMainWindowHarness::IsStill(test_support::RibbonBandViewport(band)));
     EXPECT_FALSE(TMainWindowHarness::Screenshot(shot).isEmpty());
-    QWidget* const viewport = band->Viewport();
+    QWidget* const viewport = test_support::RibbonBandViewport(band);
     for (TRibbonPanel* const panel : section->Panels())
     {
       if (!panel->isVisible())
@@ -834,12 +847,13 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
   // Paste and Crossfade comes into sight whole with the arrows.
   for (int clicks = 0; clicks < 10 && !TMainWindowHarness::IsSeenAt(crossfade); ++clicks)
   {
-    int const before = band->ScrollOffset();
+    int const before = test_support::RibbonBandScroll(band, band->LeftArrow());
     ASSERT_TRUE(band->RightArrow()->isVisible() && band->RightArrow()->isEnabled());
     ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
         band->RightArrow(),
         QPoint(band->RightArrow()->width() / 2, band->RightArrow()->height() / 2 + (clicks % 2 ? 4 : -4))));
-    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return band->ScrollOffset() != before; }));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return test_support::RibbonBandScroll(band, band->LeftArrow()) != before; }));
     lookAtBand(QStringLiteral("FirstLookOnXvfb-edit-band-%1.png").arg(clicks + 1));
   }
   EXPECT_TRUE(TMainWindowHarness::IsSeenAt(crossfade));

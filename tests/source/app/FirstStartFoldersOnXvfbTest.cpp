@@ -9,6 +9,7 @@
 #include "source/workspace/filebrowser/PathWidgets.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
+#include "support/FileBrowserLook.h"
 #include "support/MainWindowHarness.h"
 
 #include <QDir>
@@ -99,7 +100,7 @@ protected:
         {
           TFileBrowser* const browser = GetSharedFileBrowser();
           return browser && browser->isVisible() &&
-                 QDir(browser->GetFileListModel()->rootPath()) == QDir(folder);
+                 QDir(test_support::ShownFileModel(browser)->rootPath()) == QDir(folder);
         });
   }
 
@@ -121,18 +122,19 @@ TEST_F(FirstStartFoldersOnXvfb, TheBrowserAndSaveAsShowTheHomeFolderWithoutAMess
           if (auto* const browser = qobject_cast<TFileBrowser*>(widget);
               browser && browser->GetPlacement() == TFileBrowser::EToolWindow && browser->isVisible())
             tool = browser;
-        return tool && QDir(tool->GetFileListModel()->rootPath()) == QDir(m_home.path());
+        return tool && QDir(test_support::ShownFileModel(tool)->rootPath()) == QDir(m_home.path());
       }))
-      << (tool ? tool->GetFileListModel()->rootPath().toStdString() : "no File Browser tool window");
+      << (tool ? test_support::ShownFileModel(tool)->rootPath().toStdString()
+               : "no File Browser tool window");
   ASSERT_TRUE(m_harness->ClickFileButton(true));
   ASSERT_TRUE(GoTo({"Open", "Audio File", "Browse"}));
   EXPECT_TRUE(BrowserShows(m_home.path()))
-      << GetSharedFileBrowser()->GetFileListModel()->rootPath().toStdString();
+      << test_support::ShownFileModel(GetSharedFileBrowser())->rootPath().toStdString();
   EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstStartFoldersOnXvfb-open.png").isEmpty());
   // Another kind of document, whose folder the browser goes to.
   ASSERT_TRUE(GoTo({"Audio Montage", "Browse"}));
   EXPECT_TRUE(BrowserShows(m_home.path()))
-      << GetSharedFileBrowser()->GetFileListModel()->rootPath().toStdString();
+      << test_support::ShownFileModel(GetSharedFileBrowser())->rootPath().toStdString();
 
   // A new file, then its Save As page.
   ASSERT_TRUE(GoTo({"New", "Audio File", "Custom"}));
@@ -145,7 +147,7 @@ TEST_F(FirstStartFoldersOnXvfb, TheBrowserAndSaveAsShowTheHomeFolderWithoutAMess
   ASSERT_TRUE(m_harness->ClickFileButton(true));
   ASSERT_TRUE(GoTo({"Save As"}));
   EXPECT_TRUE(BrowserShows(m_home.path()))
-      << GetSharedFileBrowser()->GetFileListModel()->rootPath().toStdString();
+      << test_support::ShownFileModel(GetSharedFileBrowser())->rootPath().toStdString();
   EXPECT_FALSE(TMainWindowHarness::Screenshot("FirstStartFoldersOnXvfb-saveas.png").isEmpty());
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 

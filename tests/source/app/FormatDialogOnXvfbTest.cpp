@@ -23,6 +23,7 @@
 #include "support/SoxRead.h"
 
 #include "platform/ambrel/ComboBox.h"
+#include "support/PresetBoxLook.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -254,8 +255,8 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
   ASSERT_TRUE(reached);
   EXPECT_TRUE(shot);
   EXPECT_EQ(level, 8);
-  EXPECT_TRUE(selector->GetTitleText().contains("FLAC", Qt::CaseInsensitive))
-      << qPrintable(selector->GetTitleText());
+  EXPECT_TRUE(test_support::PresetTitle(selector).contains("FLAC", Qt::CaseInsensitive))
+      << qPrintable(test_support::PresetTitle(selector));
   EXPECT_EQ(title->text(), "encoded.flac");
 
   // Return in the name entry saves as the Save button does (the encoding notice can push that button
@@ -513,7 +514,7 @@ TEST_F(FormatDialogOnXvfb, AnMp3SavedAsFlacTakesItsTagsAndPicture)
   steps.insert(steps.end(), inherit.begin(), inherit.end());
   steps.push_back({[&boxText]
                    {
-                     boxText = FormatDialog()->m_metaDataBox->GetTitleText();
+                     boxText = test_support::PresetTitle(FormatDialog()->m_metaDataBox);
                      TMainWindowHarness::Screenshot("FormatDialogOnXvfb-tags.png");
                      return TMainWindowHarness::ClickOn(
                          FormatDialog()->m_buttonBox->button(QDialogButtonBox::Ok));

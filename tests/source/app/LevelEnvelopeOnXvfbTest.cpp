@@ -13,6 +13,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
+#include "support/RibbonLook.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -88,7 +89,7 @@ TEST(LevelEnvelopeOnXvfb, APointDrawnOnTheCurveIsAppliedAndUndone)
   TRibbonControl* const ribbon = window.GetRibbon();
   ASSERT_NE(ribbon, nullptr);
   QTabBar* const groups = ribbon->GetTabBar();
-  int const processTab = ribbon->TabTitles().indexOf(QStringLiteral("Process"));
+  int const processTab = test_support::RibbonTabTitles(ribbon).indexOf(QStringLiteral("Process"));
   ASSERT_GE(processTab, 0);
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(processTab).center()));
   QToolButton* envelopeButton = nullptr;

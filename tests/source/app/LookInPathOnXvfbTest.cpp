@@ -7,6 +7,7 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
+#include "support/FileBrowserLook.h"
 #include "support/MainWindowHarness.h"
 
 #include <QAbstractItemView>
@@ -80,7 +81,7 @@ TEST(LookInPathOnXvfb, ReturnShowsTheTypedFolderAndDotDotItsParent)
   bool const reached = TMainWindowHarness::RunSteps(steps);
   TMainWindowHarness::Screenshot("LookInPathOnXvfb-parent.png");
   EXPECT_TRUE(reached);
-  EXPECT_EQ(browser->GetFileListModel()->rootPath(), folder.path());
+  EXPECT_EQ(test_support::ShownFileModel(browser)->rootPath(), folder.path());
   EXPECT_FALSE(browser->findChild<TLookInComboWidget*>()->lineEdit()->completer()->popup()->isVisible())
       << "the completer's list closes with Return";
 }

@@ -124,9 +124,9 @@ TEST(MarkerNamesOnXvfb, MarkersInsertedFromTheRibbonTakeTheTypedNames)
   ASSERT_TRUE(wave);
   EXPECT_FALSE(ribbon->SectionOfKey(7)->IsShown());
   ASSERT_TRUE(ClickRibbonTab(ribbon, "Insert", "MontageInsert"));
-  TLineEdit* const name = ribbon->GetMarkerNameField();
-  TLineEdit* const endName = ribbon->GetEndMarkerNameField();
-  QCheckBox* const separate = ribbon->GetEndNameCheckBox();
+  TLineEdit* const name = ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"));
+  TLineEdit* const endName = ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"));
+  QCheckBox* const separate = ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"));
   ASSERT_TRUE(name && endName && separate);
   EXPECT_FALSE(separate->isChecked());
   ASSERT_TRUE(TypeInto(harness, name, "Intro"));
@@ -207,9 +207,9 @@ TEST(MarkerNamesOnXvfb, ARegionFromTheSelectionTakesTheRibbonsNames)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([wave] { return wave->GetSelectionLength() > 0; }));
 
   ASSERT_TRUE(ClickRibbonTab(ribbon, "Insert", "MontageInsert"));
-  TLineEdit* const name = ribbon->GetMarkerNameField();
-  TLineEdit* const endName = ribbon->GetEndMarkerNameField();
-  QCheckBox* const separate = ribbon->GetEndNameCheckBox();
+  TLineEdit* const name = ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"));
+  TLineEdit* const endName = ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"));
+  QCheckBox* const separate = ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"));
   ASSERT_TRUE(name && endName && separate);
   ASSERT_TRUE(TypeInto(harness, name, "Intro"));
   ASSERT_FALSE(separate->isChecked());

@@ -23,6 +23,7 @@
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
 
+#include <QAbstractButton>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -381,7 +382,7 @@ TEST_F(MasterSectionActions, ThePowerButtonShowsWhetherTheActiveDocumentGoesThro
   ASSERT_NE(nullptr, harness->OpenFiles(files));
   TAudioObject* const document = GetActiveAudioObject();
   ASSERT_NE(nullptr, document);
-  QAbstractButton* const power = Registry().GetActionButton("ActMsPlayback");
+  QAbstractButton* const power = window->findChild<QAbstractButton*>(QStringLiteral("m_ActMsPlayback"));
   ASSERT_NE(nullptr, power);
   ASSERT_TRUE(g_playThroughMasterSection);
   ASSERT_TRUE(document->GetUseMasterSection());
@@ -414,7 +415,7 @@ TEST_F(MasterSectionActions, SwitchingToADocumentWithoutTheMasterSectionShowsItO
   QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"a.wav", "b.wav"}, 2, 1);
   ASSERT_EQ(2, files.size());
   ASSERT_NE(nullptr, harness->OpenFiles(files));
-  QAbstractButton* const power = Registry().GetActionButton("ActMsPlayback");
+  QAbstractButton* const power = window->findChild<QAbstractButton*>(QStringLiteral("m_ActMsPlayback"));
   ASSERT_NE(nullptr, power);
   // The file tabs as the user clicks them.
   QTabBar* fileTabs = nullptr;

@@ -18,7 +18,9 @@
 #include "source/montage/views/TTrackArea.h"
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "support/GalleryLook.h"
 #include "support/MainWindowHarness.h"
+#include "support/RibbonLook.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -97,7 +99,7 @@ TEST(MontageFadeSectionOnXvfb, TheUserPicksAFadeShapeAndSetsTheFadeOutTime)
   for (int index = 0; index < tabs->count(); ++index)
     if (tabs->tabText(index) == QLatin1String("Fade"))
       fadeTab = index;
-  ASSERT_GE(fadeTab, 0) << ribbon->TabTitles().join(", ").toStdString();
+  ASSERT_GE(fadeTab, 0) << test_support::RibbonTabTitles(ribbon).join(", ").toStdString();
   ASSERT_TRUE(ClickAt(tabs, tabs->tabRect(fadeTab).center()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ribbon->CurrentSection() == section; }));
   TMontageFadeSection* const fade = FindMontageFadeSection(*ribbon);
@@ -107,7 +109,7 @@ TEST(MontageFadeSectionOnXvfb, TheUserPicksAFadeShapeAndSetsTheFadeOutTime)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return fadeInShapes->isEnabled(); }));
 
   // 3. The sinus item of the fade-in gallery gives the clip's fade-in that shape, as one step.
-  QWidget* const sinus = fade->FadeInPart().gallery->ItemWidget(1);
+  QWidget* const sinus = test_support::GalleryItemButton(fade->FadeInPart().gallery, 1);
   ASSERT_TRUE(sinus);
   // A band narrower than the section scrolls with its arrows.
   ASSERT_TRUE(TMainWindowHarness::IsStill(sinus));

@@ -42,7 +42,11 @@
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
+#include "support/GalleryLook.h"
 #include "support/MainWindowHarness.h"
+#include "support/PresetBoxLook.h"
+#include "support/RecentFiles.h"
+#include "support/RibbonLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -394,7 +398,7 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
                TMainWindowHarness::WaitFor([&] { return tabs->currentIndex() == index; });
     return false;
   };
-  ASSERT_TRUE(showTab("Edit")) << ribbon->TabTitles().join(", ").toStdString();
+  ASSERT_TRUE(showTab("Edit")) << test_support::RibbonTabTitles(ribbon).join(", ").toStdString();
   QAction* const split = window->GetActionRegistry().Find("ActSplitAtCursor");
   ASSERT_NE(split, nullptr);
   QToolButton* splitButton = nullptr;
@@ -427,7 +431,7 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, inFirst));
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return montage->GetFocusedClip(false) == first && first->IsSelected(); }));
-  ASSERT_TRUE(showTab("Fade")) << ribbon->TabTitles().join(", ").toStdString();
+  ASSERT_TRUE(showTab("Fade")) << test_support::RibbonTabTitles(ribbon).join(", ").toStdString();
   TMontageFadeSection* const fade = FindMontageFadeSection(*ribbon);
   ASSERT_TRUE(fade);
   auto* const fadeInTime = ribbon->findChild<TTimeEditControl*>("FadeInTime");
@@ -445,7 +449,7 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return FadeEditorSettings().fadeInTime == 500; }))
       << fadeInTime->text().toStdString();
   EXPECT_EQ(first->GetFadeInLength(), 0) << "the time alone makes no fade";
-  QWidget* const sinus = fade->FadeInPart().gallery->ItemWidget(1);
+  QWidget* const sinus = test_support::GalleryItemButton(fade->FadeInPart().gallery, 1);
   ASSERT_TRUE(sinus);
   ASSERT_TRUE(TMainWindowHarness::IsStill(sinus));
   ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(sinus));
@@ -588,7 +592,7 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
       << closeKey.toStdString();
   EXPECT_EQ(asked, "\"road.mon\"\nDo you want to save the changes before closing it?");
   EXPECT_EQ(Md5(road), saved);
-  QStringList const recent = TFileHistorian::GetRecentFiles(g_montageFactory->GetDocType());
+  QStringList const recent = test_support::RecentFileNames(g_montageFactory->GetDocType());
   EXPECT_EQ(recent.value(0), road);
 
   // The program again: File > Open > Audio Montage > Browse lists "road.mon"; a double click opens it.
@@ -695,9 +699,10 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   };
   ASSERT_TRUE(typeInto(exportPage->m_folderControl, output));
   std::printf("render title \"%s\", format \"%s\"\n", qPrintable(exportPage->m_fileTitle->text()),
-              qPrintable(exportPage->m_audioFormatSelector->GetTitleText()));
-  EXPECT_TRUE(exportPage->m_audioFormatSelector->GetTitleText().contains("Wav", Qt::CaseInsensitive))
-      << exportPage->m_audioFormatSelector->GetTitleText().toStdString();
+              qPrintable(test_support::PresetTitle(exportPage->m_audioFormatSelector)));
+  EXPECT_TRUE(
+      test_support::PresetTitle(exportPage->m_audioFormatSelector).contains("Wav", Qt::CaseInsensitive))
+      << test_support::PresetTitle(exportPage->m_audioFormatSelector).toStdString();
   EXPECT_EQ(exportPage->m_what->currentText(), "Whole Montage");
   ASSERT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
   EXPECT_FALSE(TMainWindowHarness::Screenshot("MontageKeepsWorkExportOnXvfb.png").isEmpty());

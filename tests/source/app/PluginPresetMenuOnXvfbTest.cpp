@@ -52,7 +52,7 @@ TPluginWindow* WindowOfSlot(int slot)
 QToolButton* PresetsButton(TSlotCommandBar* bar)
 {
   for (QToolButton* button : bar->PresetBox()->findChildren<QToolButton*>())
-    if (button->defaultAction() == bar->PresetBox()->GetRightAction())
+    if (button->defaultAction() && bar->PresetBox()->actions().contains(button->defaultAction()))
       return button;
   return nullptr;
 }

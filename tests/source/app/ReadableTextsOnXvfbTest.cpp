@@ -15,6 +15,7 @@
 #include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "support/MainWindowHarness.h"
+#include "support/RibbonLook.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QDialogButtonBox>
@@ -90,7 +91,7 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
   QStringList visited;
   for (QString const title : {"View", "Edit", "Insert", "Process", "Fade", "Envelope"})
   {
-    int const tab = ribbon->TabTitles().indexOf(title);
+    int const tab = test_support::RibbonTabTitles(ribbon).indexOf(title);
     if (tab < 0)
       continue;
     SCOPED_TRACE(title.toStdString());

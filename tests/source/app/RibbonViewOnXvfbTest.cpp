@@ -9,6 +9,7 @@
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/RibbonLook.h"
 
 #include <QProcess>
 #include <QTabBar>
@@ -86,7 +87,7 @@ TEST(RibbonViewOnXvfb, TheAudioFilesViewSectionAfterSwitchingTabsAndCloseEndsThe
   ASSERT_TRUE(view->IsShown());
   EXPECT_FALSE(ribbon->SectionOfKey(4)->IsShown());
   QTabBar* const groups = ribbon->GetTabBar();
-  int const viewTab = ribbon->TabTitles().indexOf(QStringLiteral("View"));
+  int const viewTab = test_support::RibbonTabTitles(ribbon).indexOf(QStringLiteral("View"));
   ASSERT_GE(viewTab, 0);
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(groups, groups->tabRect(viewTab).center()));
   ASSERT_TRUE(

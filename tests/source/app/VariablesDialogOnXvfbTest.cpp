@@ -146,7 +146,7 @@ TLineEdit* MarkerNameFieldWithFileOpen(TMainWindowHarness& harness, QString cons
   TRibbonControl* const ribbon = harness.Window().GetRibbon();
   if (!ribbon || !ClickRibbonTab(ribbon, "Insert", "MontageInsert"))
     return nullptr;
-  TLineEdit* const field = ribbon->GetMarkerNameField();
+  TLineEdit* const field = ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"));
   return field && TMainWindowHarness::WaitFor([field]
                                               { return TMainWindowHarness::IsSeenAt(HintButton(field)); })
              ? field

@@ -763,7 +763,7 @@ TEST_F(TMasterSectionTest, SixChannelChainToStereoAndBackSetsTheChannelFieldsAnd
   EXPECT_FALSE(channelChanges.empty());
   // What the master level itself answers a read with.
   TMasterVolumeOpcodes read;
-  Level()->element->GetOpcodes(read.GetRef(), TOpcodes::ETargetAll);
+  Level()->GetOpcodes(read.GetRef(), TOpcodes::ETargetAll);
   for (int ch = 0; ch < 6; ++ch)
     EXPECT_FLOAT_EQ(ch == 1 ? 0.25f : 0.75f, GainAt(read.gains, ch)) << ch;
   EXPECT_EQ(TMasterVolumeOpcodes::EMixOff, read.mixMode);

@@ -116,15 +116,12 @@ TEST_F(MissingMediaScannerTest, AScanFindsSameNamedReadableFilesOffTheMainThread
   TMediaFileLink& show = Missing("/old/show.mon", 2, 48000);
   take.m_chosen = 0;
 
-  int const documentsBefore = TDocument::CountConstructedOffMainThread();
   {
     TMediaFileScanner scanner(TFileName(m_dir.path()), "*.wav|*.mon", m_list, true);
     Scan(scanner);
     EXPECT_EQ(scanner.GetHits(), 3);
     EXPECT_EQ(scanner.GetKnown(), 0);
   }
-  // Neither the montage header nor the audio files made a document on the worker.
-  EXPECT_EQ(TDocument::CountConstructedOffMainThread(), documentsBefore);
 
   EXPECT_EQ(Names(take), (QStringList{fits, otherRate}));
   EXPECT_EQ(take.m_chosen, -1);

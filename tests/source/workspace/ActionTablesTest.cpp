@@ -38,10 +38,18 @@ int RowCount(TActionSeed const* table)
   return count;
 }
 
-// The six program tables, in registration order.
+// The framework's table, then the six program tables in the order the program registers them.
+QVector<TActionSeed const*> const& AllTables()
+{
+  static QVector<TActionSeed const*> const tables{
+      g_ambrelActionSeeds, g_applicationActionSeeds, g_sharedActionSeeds, g_waveActionSeeds,
+      kRecordActionSeeds,  g_montageActionSeeds,     g_podcastActionSeeds};
+  return tables;
+}
+
 QVector<TActionSeed const*> ProgramTables()
 {
-  QVector<TActionSeed const*> tables = GetActionSeedTables();
+  QVector<TActionSeed const*> tables = AllTables();
   tables.removeAll(g_ambrelActionSeeds);
   return tables;
 }
@@ -69,8 +77,6 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
                         {16, "ActCopyPodcast"}};
   QVector<TActionSeed const*> const tables = ProgramTables();
   ASSERT_EQ(tables.size(), 6);
-  EXPECT_EQ(GetActionSeedTables().first(), g_ambrelActionSeeds) << "the framework's table comes first";
-  EXPECT_EQ(tables[3], kRecordActionSeeds) << "the record window builds from the registered table";
   QSet<QByteArray> names;
   int total = 0;
   for (int i = 0; i < tables.size(); ++i)
@@ -80,6 +86,7 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
     for (TActionSeed const* seed = tables[i]; seed->name; ++seed)
     {
       EXPECT_FALSE(names.contains(seed->name)) << seed->name << " is in two tables";
+      EXPECT_EQ(FindActionSeed(seed->name), seed) << seed->name << " is not found as registered";
       names.insert(seed->name);
       ++total;
     }
@@ -92,7 +99,7 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
 // A seeded picture missing from the resources leaves its menu entry and button blank.
 TEST(ActionTables, EverySeededIconIsInTheResources)
 {
-  for (TActionSeed const* table : GetActionSeedTables())
+  for (TActionSeed const* table : AllTables())
     for (TActionSeed const* seed = table; seed->name; ++seed)
       if (seed->icon && *seed->icon && seed->icon[0] != '@')
       {
@@ -107,7 +114,7 @@ TEST(ActionTables, EverySeededIconIsInTheResources)
 
 TEST(ActionTables, FieldsHoldTheirDomains)
 {
-  for (TActionSeed const* table : GetActionSeedTables())
+  for (TActionSeed const* table : AllTables())
     for (TActionSeed const* seed = table; seed->name; ++seed)
     {
       QByteArray const name(seed->name);
@@ -249,7 +256,7 @@ TEST(ActionTables, NoKeyIsSharedByContextsThatMeet)
     int context;
   };
   QHash<QKeySequence, QVector<TKeyed>> byKeys;
-  for (TActionSeed const* table : GetActionSeedTables())
+  for (TActionSeed const* table : AllTables())
   {
     if (table == kRecordActionSeeds)
       continue; // the record window's keys live in their own window

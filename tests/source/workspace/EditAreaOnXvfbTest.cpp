@@ -7,10 +7,12 @@
 
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TView.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/support/WaveFiles.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "support/EditAreaLook.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -75,13 +77,16 @@ TEST(EditAreaOnXvfb, TwoFilesRibbonAndTransportBarPlaces)
   window.show();
   ASSERT_TRUE(WaitFor([&] { return window.isVisible() && area->isVisible(); }));
   QSize const available = QGuiApplication::primaryScreen()->availableSize();
-  EXPECT_EQ(area->GetMinimumSize(), TEditArea::MinimumSizeForScreen(available));
-  std::printf("screen %dx%d, minimum %dx%d\n", available.width(), available.height(),
-              area->GetMinimumSize().width(), area->GetMinimumSize().height());
+  // The area asks the layout for at least the screen's minimum.
+  QSize const minimum = TEditArea::MinimumSizeForScreen(available);
+  EXPECT_GE(area->minimumSizeHint().width(), minimum.width());
+  EXPECT_GE(area->minimumSizeHint().height(), minimum.height());
+  std::printf("screen %dx%d, minimum %dx%d\n", available.width(), available.height(), minimum.width(),
+              minimum.height());
 
   GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  TDockSpace& space = *test_support::ShownDockSite(area)->GetDockSpace();
   ASSERT_EQ(space.TabGroups().size(), 2);
 
   QTemporaryDir folder;
@@ -103,7 +108,7 @@ TEST(EditAreaOnXvfb, TwoFilesRibbonAndTransportBarPlaces)
   {
     QTest::mouseClick(group->tabBar(), Qt::LeftButton, {}, group->tabBar()->tabRect(tab).center());
     ASSERT_TRUE(WaitFor([&] { return group->currentIndex() == tab; }));
-    EXPECT_EQ(area->GetLastActiveDocument(), tab == 0 ? static_cast<TDocument*>(first.get()) : second.get());
+    EXPECT_EQ(GetActiveDocument(), tab == 0 ? static_cast<TDocument*>(first.get()) : second.get());
     EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditWave")) << tab;
   }
   Shot("EditAreaOnXvfb-bottom.png");

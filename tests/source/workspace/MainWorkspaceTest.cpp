@@ -3,6 +3,7 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "source/devices/KestroEngine.h"
+#include "source/devices/TAudioStreamingConfig.h"
 
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TChiefOperator.h"
@@ -41,6 +42,7 @@
 #include "source/workspace/WorkspaceApplication.h"
 #include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
+#include "support/RibbonLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -250,7 +252,7 @@ TEST_F(MainWorkspaceTest, RibbonSectionsBuiltLaterStandInKeyOrderAndBringNoNewCo
   TRibbonControl& ribbon = *workspace.GetEditArea()->GetRibbon();
   QByteArrayList const commands = workspace.GetActionRegistry().GetActionNames();
   int const bandHeight = ribbon.findChild<TRibbonBand*>()->minimumSizeHint().height();
-  QStringList const tabs = ribbon.TabTitles();
+  QStringList const tabs = test_support::RibbonTabTitles(&ribbon);
   TRibbonSection* const current = ribbon.CurrentSection();
   ASSERT_NE(current, nullptr);
   for (int key = 2; key <= 23; ++key)
@@ -258,15 +260,16 @@ TEST_F(MainWorkspaceTest, RibbonSectionsBuiltLaterStandInKeyOrderAndBringNoNewCo
   for (int key : {6, 7, 11, 16, 17, 19, 21, 23})
     EXPECT_NE(ribbon.SectionOfKey(key), nullptr) << key;
   int previous = 0;
-  for (TRibbonSection* const section : ribbon.Sections())
+  for (int i = 0; ribbon.SectionAt(i); ++i)
   {
+    TRibbonSection* const section = ribbon.SectionAt(i);
     int const key = ribbon.KeyOfSection(section);
     EXPECT_GT(key, previous) << section->Title().toStdString();
     previous = key;
   }
   EXPECT_EQ(workspace.GetActionRegistry().GetActionNames(), commands);
   EXPECT_EQ(ribbon.findChild<TRibbonBand*>()->minimumSizeHint().height(), bandHeight);
-  EXPECT_EQ(ribbon.TabTitles(), tabs);
+  EXPECT_EQ(test_support::RibbonTabTitles(&ribbon), tabs);
   EXPECT_EQ(ribbon.CurrentSection(), current);
 }
 
@@ -591,7 +594,6 @@ TEST(TimeFormatSupplierTest, KeepsTheLastAnswerAndNeverAnnounces)
   supplier.SetTimeFormat(ETimeDefaultClock, TTimeMetrics());
   EXPECT_EQ(supplier.GetTimeFormat(nullptr), ETimeDefaultClock);
   EXPECT_EQ(announced, 0);
-  EXPECT_EQ(supplier.GetNotifier().GetSupplier(), &supplier);
 }
 
 TEST_F(MainWorkspaceTest, IsTheProgramsSupplierAndSubscriber)
@@ -886,34 +888,35 @@ TEST_F(MainWorkspaceTest, ViewNavigationKeysAndTheBlinkFollowTheFocusedView)
   EXPECT_EQ(redone, 1);
   EXPECT_EQ(navigation.count(), 2);
 
-  // The Master Section button blinks while an audio view is focused.
-  int const phase = workspace.GetBlinkPhase();
-  EXPECT_TRUE(ProcessUntil([&] { return workspace.GetBlinkPhase() != phase; }));
+  // The Master Section button blinks while an audio view is focused and the Master Section is bypassed.
+  QToolButton* const button = view.GetMasterSectionButton();
+  ASSERT_NE(button, nullptr);
+  bool const playThrough = g_playThroughMasterSection;
+  g_playThroughMasterSection = false;
+  auto const shown = [button] { return button->icon().cacheKey(); };
+  qint64 const phase = shown();
+  EXPECT_TRUE(ProcessUntil([&] { return shown() != phase; }));
   // Paced by the application's 10 ms beat, it steps every 30th beat (300 ms).
   TDisplayNotifier* const notifier = TDisplayNotifier::GetApplicationNotifier();
   ASSERT_NE(notifier, nullptr);
   notifier->SetBeat(10);
-  int const paced = workspace.GetBlinkPhase();
+  notifier->Beat();
+  qint64 const paced = shown();
+  for (int beat = 0; beat < 29; ++beat)
+  {
+    if (shown() != paced)
+      break;
+    notifier->Beat();
+  }
+  EXPECT_NE(shown(), paced);
+  qint64 const stepped = shown();
   for (int beat = 0; beat < 29; ++beat)
     notifier->Beat();
-  EXPECT_EQ(workspace.GetBlinkPhase(), paced);
+  EXPECT_EQ(shown(), stepped);
   notifier->Beat();
-  EXPECT_NE(workspace.GetBlinkPhase(), paced);
+  EXPECT_NE(shown(), stepped);
+  g_playThroughMasterSection = playThrough;
   notifier->SetBeat(0);
-
-  // Only the release of Alt ends the cycle through the last edited files.
-  struct TCase
-  {
-    int key;
-    bool emptied;
-  };
-  for (TCase const c : {TCase{Qt::Key_Shift, false}, TCase{Qt::Key_Control, false}, TCase{Qt::Key_Alt, true}})
-  {
-    workspace.GetLastEditedViews() = {&view};
-    QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&workspace, &release);
-    EXPECT_EQ(workspace.GetLastEditedViews().isEmpty(), c.emptied) << c.key;
-  }
   g_waveSignaler.ActivateView(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "source/podcast/TPodcastDoc.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TStyleSignals.h"
+#include "support/GalleryLook.h"
 
 #include <QAction>
 #include <QMenu>
@@ -180,9 +181,16 @@ TEST(RibbonViewSections, TheStoredScrollModeChecksItsRadio)
     g_waveDocumentOptions.scrollOnPlay = c.stored;
     TViewSectionRig rig;
     TRibbonSection* const section = rig.ribbon->SectionOfKey(3);
-    for (int mode : {0, 1, 3})
+    struct TRadio
     {
-      QRadioButton* const radio = FindPlaybackRadio(section, mode);
+      int mode;
+      char const* action;
+    };
+    for (TRadio const& shown :
+         {TRadio{0, "ActImmobileView"}, TRadio{1, "ActViewFollowsCursor"}, TRadio{3, "ActScrollAudioAlways"}})
+    {
+      int const mode = shown.mode;
+      QRadioButton* const radio = section->findChild<QRadioButton*>(QString::fromLatin1(shown.action));
       ASSERT_NE(radio, nullptr);
       EXPECT_EQ(radio->isChecked(), mode == c.checked) << c.stored << " " << mode;
       EXPECT_EQ(radio->focusPolicy(), Qt::NoFocus);
@@ -221,8 +229,8 @@ TEST(RibbonViewSections, TheGalleryTakesANewSchemesColoursInPlace)
   scheme.m_channels[0].m_backgroundTop.m_normal = edited;
   QList<TRibbonPanel*> const panels = section->Panels();
   emit StyleSignals().SignalUpdatedMontageColors();
-  EXPECT_EQ(gallery->GetGalleryGroup()->Items().size(), 20);
-  EXPECT_EQ(gallery->GetGalleryGroup()->Items().at(6).GetColor(), edited);
+  ASSERT_EQ(test_support::GalleryItemCount(gallery), 20);
+  EXPECT_EQ(test_support::SwatchColor(test_support::GalleryItemButton(gallery, 6)), edited);
   EXPECT_EQ(section->Panels(), panels) << "the section is not rebuilt";
   EXPECT_EQ(section->findChild<QMenu*>("ClipColors"), menu);
   scheme.m_channels[0].m_backgroundTop.m_normal = before;

@@ -26,6 +26,10 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/variables/TContextualVariableSet.h"
 #include "source/workspace/RibbonViewSections.h"
+#include "support/EditAreaLook.h"
+#include "support/GalleryLook.h"
+#include "support/HintMenuLook.h"
+#include "support/RibbonLook.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -269,7 +273,7 @@ TEST_F(TEditAreaTest, ACapturedLayoutRestoresTheSameGroupsAndTabs)
   TEditArea* area = TEditArea::Instance();
   GetProject().CreateEmptyFileGroup(6, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  TDockSpace& space = *test_support::ShownDockSite(area)->GetDockSpace();
   ASSERT_EQ(space.TabGroups().size(), 3);
   // Two audio files and a montage: the montage goes to the montage group (options 2 is the
   // montage's preset group only by its options; the affinities decide: all -1, so the current one).
@@ -335,7 +339,10 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   // The window manager and the logo follow the type: a kind's own icon, else the application's.
   ASSERT_GE(configured.size(), 1);
   EXPECT_EQ(configured.last().at(0).toInt(), 2);
-  QImage const applicationLogo = area->GetRibbon()->GetLogoPixmap().toImage();
+  QImage const applicationLogo = area->GetRibbon()
+                                     ->findChild<QLabel*>(QStringLiteral("RibbonLogo"))
+                                     ->pixmap(Qt::ReturnByValue)
+                                     .toImage();
   EXPECT_EQ(applicationLogo.size(), QSize(48, 48));
   EXPECT_NE(applicationLogo.pixelColor(24, 24), QColor(Qt::red));
   EXPECT_TRUE(area->GetRibbon()->findChild<QLabel*>(QStringLiteral("RibbonLogo"))->isVisibleTo(area));
@@ -353,7 +360,12 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(focused.size(), before);
   EXPECT_TRUE(s_log.isEmpty());
   EXPECT_EQ(area->GetDocumentType(), 1);
-  EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_EQ(area->GetRibbon()
+                ->findChild<QLabel*>(QStringLiteral("RibbonLogo"))
+                ->pixmap(Qt::ReturnByValue)
+                .toImage()
+                .pixelColor(24, 24),
+            QColor(Qt::red));
   EXPECT_EQ(configured.last().at(0).toInt(), 1);
   QString title = QStringLiteral("unchanged");
   EXPECT_EQ(area->DocTypeIconAndTitle(title).pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
@@ -396,7 +408,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   delete wave;
   delete montage;
   // A deleted document reads as none, and its tab went with its item.
-  EXPECT_EQ(area->GetLastActiveDocument(), nullptr);
+  EXPECT_EQ(GetActiveDocument(), nullptr);
   EXPECT_EQ(area->TabGroupOfFileItem(waveKey), nullptr);
 }
 
@@ -420,7 +432,9 @@ TEST_F(TEditAreaTest, TransportBarPositions)
     grid->getItemPosition(grid->indexOf(static_cast<QWidget*>(area->GetRibbon())), &row, &column, &rowSpan,
                           &columnSpan);
     EXPECT_EQ(row, c.ribbonRow) << c.position;
-    grid->getItemPosition(grid->indexOf(area->GetStack()), &row, &column, &rowSpan, &columnSpan);
+    grid->getItemPosition(
+        grid->indexOf(area->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly)), &row, &column,
+        &rowSpan, &columnSpan);
     EXPECT_EQ(row, c.stackRow) << c.position;
     int const barIndex = grid->indexOf(area->findChild<TTransportBar*>());
     if (c.barRow < 0)
@@ -460,9 +474,12 @@ TEST_F(TEditAreaTest, AffinityActionsSetTheGroupsAffinityAndIcon)
   TEditArea* area = TEditArea::Instance();
   GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-  TFileTabGroup* group = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
+  TFileTabGroup* group = test_support::ShownDockSite(area)->GetDockSpace()->TabGroups().first();
   // "All types" and one action per edited type; none for a type no factory edits.
-  QList<int> values = group->AffinityActionValues();
+  QList<int> values;
+  for (QAction* action : group->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+    if (action->isCheckable() && action->data().isValid())
+      values.append(action->data().toInt());
   std::sort(values.begin(), values.end());
   EXPECT_EQ(values, (QList<int>{-1, 1, 2, 0x4000}));
   EXPECT_EQ(group->GetAffinity(), -1);
@@ -505,7 +522,7 @@ TEST_F(TEditAreaTest, AffinityActionsSetTheGroupsAffinityAndIcon)
   group->AffinityAction(-1)->trigger();
 
   // Split beside it and below it, then the empty groups go again.
-  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  TDockSpace& space = *test_support::ShownDockSite(area)->GetDockSpace();
   area->_SplitHorizontally(group);
   area->_SplitVertically(group);
   QList<TFileTabGroup*> const groups = space.TabGroups();
@@ -526,15 +543,16 @@ TEST_F(TEditAreaTest, RibbonFollowsTheDocumentKindAndComesBackToItsSection)
   TRibbonControl* ribbon = area->GetRibbon();
   ASSERT_NE(ribbon, nullptr);
   // Eighteen sections in key order: seven placeholders and eleven documents' sections.
-  EXPECT_EQ(ribbon->Sections().size(), 18);
+  for (int key = 2; key <= 23; ++key)
+    ribbon->SectionOfKey(key);
   QList<int> keys;
-  for (TRibbonSection* section : ribbon->Sections())
-    keys << ribbon->KeyOfSection(section);
+  for (int i = 0; ribbon->SectionAt(i); ++i)
+    keys << ribbon->KeyOfSection(ribbon->SectionAt(i));
   EXPECT_EQ(keys, QList<int>({2, 3, 4, 5, 6, 7, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
 
   // No document: only the placeholders, disabled.
   ribbon->ConfigureForDocument(nullptr);
-  EXPECT_EQ(ribbon->TabTitles(),
+  EXPECT_EQ(test_support::RibbonTabTitles(ribbon),
             QStringList({"View", "Edit", "Insert", "Process", "Fade", "Envelope", "Render"}));
   for (int key : {2, 5, 13, 15, 18, 20, 22})
   {
@@ -596,7 +614,6 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
                                 "Middle", "Bottom", "Hidden"}));
   ASSERT_TRUE(top && hidden);
   top->trigger();
-  EXPECT_EQ(area->GetTransportBarPosition(), 2);
   int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
   qobject_cast<QGridLayout*>(area->layout())
       ->getItemPosition(
@@ -639,10 +656,10 @@ TEST(TRibbonViewSections, ClipColorGalleryColoursTheFocusedClip)
   ASSERT_NE(holder, nullptr);
   auto* gallery = qobject_cast<TRibbonGallery*>(holder->defaultWidget());
   ASSERT_NE(gallery, nullptr);
-  ASSERT_EQ(gallery->GetGalleryGroup()->Items().size(), 20);
+  ASSERT_EQ(test_support::GalleryItemCount(gallery), 20);
   EXPECT_EQ(gallery->GetColumnCount(), 5);
   for (int item = 0; item < 20; ++item)
-    EXPECT_EQ(gallery->GetGalleryGroup()->Items().at(item).GetColor(),
+    EXPECT_EQ(test_support::SwatchColor(test_support::GalleryItemButton(gallery, item)),
               g_montageStyle->m_schemes[item + 1].m_channels[0].m_backgroundTop.m_normal)
         << item;
   QToolButton* color = nullptr;
@@ -662,10 +679,10 @@ TEST(TRibbonViewSections, ClipColorGalleryColoursTheFocusedClip)
   EXPECT_TRUE(color->isEnabled());
 
   // Without an active montage view a click does nothing; with one the clip takes the colour.
-  static_cast<QAbstractButton*>(gallery->ItemWidget(3))->click();
+  test_support::GalleryItemButton(gallery, 3)->click();
   EXPECT_EQ(clip->m_color, 0);
   g_montageSignaler.SetActiveView(&view);
-  static_cast<QAbstractButton*>(gallery->ItemWidget(3))->click();
+  test_support::GalleryItemButton(gallery, 3)->click();
   g_montageSignaler.SetActiveView(nullptr);
   EXPECT_EQ(clip->m_color, 4);
   if (ownStyle)
@@ -694,19 +711,20 @@ TEST(TRibbonViewSections, PlaybackRadiosFollowTheirActions)
   TRibbonSection* section = ribbon.SectionOfKey(3);
   ASSERT_NE(section, nullptr);
   EXPECT_EQ(section->Panels().size(), 7);
-  ASSERT_TRUE(FindPlaybackRadio(section, 0) && FindPlaybackRadio(section, 1) &&
-              FindPlaybackRadio(section, 3));
-  EXPECT_TRUE(FindPlaybackRadio(section, 1)->isChecked());
+  ASSERT_TRUE(section->findChild<QRadioButton*>("ActImmobileView") &&
+              section->findChild<QRadioButton*>("ActViewFollowsCursor") &&
+              section->findChild<QRadioButton*>("ActScrollAudioAlways"));
+  EXPECT_TRUE(section->findChild<QRadioButton*>("ActViewFollowsCursor")->isChecked());
   // The keyboard command: the action alone changes.
   registry.GetAction("ActScrollAudioAlways")->trigger();
-  EXPECT_TRUE(FindPlaybackRadio(section, 3)->isChecked());
-  EXPECT_FALSE(FindPlaybackRadio(section, 1)->isChecked());
-  EXPECT_TRUE(FindPlaybackRadio(ribbon.SectionOfKey(4), 3)->isChecked());
+  EXPECT_TRUE(section->findChild<QRadioButton*>("ActScrollAudioAlways")->isChecked());
+  EXPECT_FALSE(section->findChild<QRadioButton*>("ActViewFollowsCursor")->isChecked());
+  EXPECT_TRUE(ribbon.SectionOfKey(4)->findChild<QRadioButton*>("ActScrollAudioAlways")->isChecked());
   // A click on a radio triggers its action.
-  FindPlaybackRadio(section, 0)->click();
+  section->findChild<QRadioButton*>("ActImmobileView")->click();
   EXPECT_TRUE(registry.GetAction("ActImmobileView")->isChecked());
-  EXPECT_TRUE(FindPlaybackRadio(section, 0)->isChecked());
-  EXPECT_FALSE(FindPlaybackRadio(section, 3)->isChecked());
+  EXPECT_TRUE(section->findChild<QRadioButton*>("ActImmobileView")->isChecked());
+  EXPECT_FALSE(section->findChild<QRadioButton*>("ActScrollAudioAlways")->isChecked());
   // The zoom cross's middle is a picture.
   QToolButton* decoration = section->findChild<QToolButton*>("ZoomDecoration");
   ASSERT_NE(decoration, nullptr);
@@ -785,10 +803,11 @@ TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvel
   TLineEdit edit;
   THintMenu menu(&edit);
   ribbon->ConnectHintMenu(&menu);
+  test_support::THintTargetWatch const answered(menu);
   menu.Prepare();
   SetActiveAudioObjectQuery(previousQuery);
   s_active = nullptr;
-  EXPECT_EQ(menu.GetActionTarget(), ribbon);
+  EXPECT_EQ(answered.target, ribbon);
   auto const* variables = dynamic_cast<TContextualVariableSet const*>(menu.GetContextData().get());
   ASSERT_NE(nullptr, variables);
   EXPECT_EQ(variables->GetSamplePattern().m_sampleRate, 96000);
@@ -804,7 +823,7 @@ TEST_F(TEditAreaTest, AMovedDocumentTabTakesItsViewToTheOtherGroup)
   TEditArea* area = TEditArea::Instance();
   TFileGroup* group = GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-  QList<TFileTabGroup*> const groups = area->CurrentDockSite()->GetDockSpace()->TabGroups();
+  QList<TFileTabGroup*> const groups = test_support::ShownDockSite(area)->GetDockSpace()->TabGroups();
   ASSERT_EQ(groups.size(), 2);
   std::unique_ptr<TKindDocument> a(Open(waveFactory, "a"));
   std::unique_ptr<TKindDocument> b(Open(waveFactory, "b"));

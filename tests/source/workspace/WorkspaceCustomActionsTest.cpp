@@ -44,6 +44,7 @@
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/EditAreaLook.h"
 #include "support/ProcessUntil.h"
 #include "support/TScopedConfigHome.h"
 
@@ -51,6 +52,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -177,14 +179,13 @@ TEST_F(WorkspaceCustomActionsTest, TheRegistryAsksTheTargetOfTheKindAndTheWindow
   for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
                            "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
   {
-    EXPECT_TRUE(Registry().IsCustomAction(name)) << name;
     EXPECT_EQ(Registry().GetCustomActionTarget(name), m_workspace) << name;
   }
   EXPECT_EQ(TActionRegistry::CustomActionData(Registry().GetAction("ActApplyTransportPreset>2")).toString(),
             QStringLiteral("%factory%/Loop Selection.dat"));
-  // Plain actions are no custom actions.
-  EXPECT_FALSE(Registry().IsCustomAction("ActNew"));
-  EXPECT_FALSE(Registry().IsCustomAction("ActNoSuchAction>1"));
+  // Plain actions are no custom actions: no target.
+  EXPECT_EQ(Registry().GetCustomActionTarget("ActNew"), nullptr);
+  EXPECT_EQ(Registry().GetCustomActionTarget("ActNoSuchAction>1"), nullptr);
 }
 
 TEST_F(WorkspaceCustomActionsTest, TheDeliveredTransportPresetsBecomeTheBarsConfiguration)
@@ -232,7 +233,7 @@ TEST_F(WorkspaceCustomActionsTest, SplitCommandsSplitTheTabGroupOfTheSendingWidg
   TEditArea* const area = m_workspace->GetEditArea();
   GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  TDockSpace& space = *test_support::ShownDockSite(area)->GetDockSpace();
   TFileTabGroup* const group = space.TabGroups().first();
   int const before = space.TabGroups().size();
   QPushButton inside(group);
@@ -279,19 +280,26 @@ TEST_F(WorkspaceCustomActionsTest, LastEditedFileStepsBackWhileHeldAndToggleSwap
   struct TStep
   {
     char const* action;
-    bool releaseAlt; // before the step
-    TView* active;   // afterwards
+    int released;  // the key let go before the step; 0: none
+    TView* active; // afterwards
   };
+  // Only the release of Alt ends the turn through the last edited files.
   TStep const steps[] = {
-      {"ActLastEditedFile", false, vb},   {"ActLastEditedFile", false, va},
-      {"ActLastEditedFile", false, vc},   {"ActLastEditedFile", true, vb},
-      {"ActToggleEditedFile", true, vc},  {"ActToggleEditedFile", false, vb},
-      {"ActToggleEditedFile", false, vc},
+      {"ActLastEditedFile", 0, vb},
+      {"ActLastEditedFile", Qt::Key_Shift, va},
+      {"ActLastEditedFile", Qt::Key_Control, vc},
+      {"ActLastEditedFile", Qt::Key_Alt, vb},
+      {"ActToggleEditedFile", Qt::Key_Alt, vc},
+      {"ActToggleEditedFile", 0, vb},
+      {"ActToggleEditedFile", 0, vc},
   };
   for (TStep const& step : steps)
   {
-    if (step.releaseAlt)
-      m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+    if (step.released != 0)
+    {
+      QKeyEvent release(QEvent::KeyRelease, step.released, Qt::NoModifier);
+      QCoreApplication::sendEvent(m_workspace, &release);
+    }
     ASSERT_TRUE(Registry().TriggerAction(step.action)) << step.action;
     EXPECT_EQ(GetActiveView(), step.active) << step.action;
   }
@@ -811,7 +819,7 @@ protected:
     m_group = GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
     TEditArea* const area = m_workspace->GetEditArea();
     area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
-    m_tabs = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
+    m_tabs = test_support::ShownDockSite(area)->GetDockSpace()->TabGroups().first();
     m_previousManager = GetApplicationDocManager();
     SetApplicationDocManager(&m_manager);
   }

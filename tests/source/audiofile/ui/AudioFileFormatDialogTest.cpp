@@ -14,6 +14,7 @@
 #include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/vorbiscomments/FileTags.h"
 #include "source/codecs/wavpack/WavPackModule.h"
+#include "support/PresetBoxLook.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -161,7 +162,7 @@ TEST_F(AudioFileFormatDialogTest, MatchSourceEmptiesAndDisablesTheBoxes)
   EXPECT_FALSE(dialog->m_bitResolutionBox->isEnabled());
   EXPECT_FALSE(dialog->m_encodingBox->isEnabled());
   EXPECT_FALSE(dialog->m_metaDataBox->isEnabled());
-  EXPECT_EQ(dialog->m_metaDataBox->GetTitleText(), "Inherit from Source File");
+  EXPECT_EQ(test_support::PresetTitle(dialog->m_metaDataBox), "Inherit from Source File");
 }
 
 // "Inherit from Source File" names what is kept only for a type that holds a source's tags; for any
@@ -187,7 +188,7 @@ TEST_F(AudioFileFormatDialogTest, TheMetaDataBoxSaysWhetherATypeInheritsTags)
     SCOPED_TRACE(row.type);
     Choose(dialog->m_fileTypeBox, row.type);
     ASSERT_EQ(dialog->GetWorkingConfig().m_metaDataMode, 2);
-    EXPECT_EQ(dialog->m_metaDataBox->GetTitleText().toStdString(), row.title);
+    EXPECT_EQ(test_support::PresetTitle(dialog->m_metaDataBox).toStdString(), row.title);
   }
 }
 
@@ -233,7 +234,7 @@ TEST_F(AudioFileFormatDialogTest, MetaDataModesAndTheReopenedMenu)
                                   "Specific to This Configuration"}));
 
   dialog->_DontSaveMetaData(true);
-  EXPECT_EQ(dialog->m_metaDataBox->GetTitleText(), "Do Not Save Anything");
+  EXPECT_EQ(test_support::PresetTitle(dialog->m_metaDataBox), "Do Not Save Anything");
   EXPECT_EQ(dialog->GetWorkingConfig().m_metaDataMode, 1);
 
   QMenu* const popup = dialog->m_metaDataBox->GetMenu();
@@ -256,7 +257,7 @@ TEST_F(AudioFileFormatDialogTest, MetaDataModesAndTheReopenedMenu)
   // Through the box's own menu: its preset entries come only in mode 3.
   auto texts = [&]
   {
-    dialog->m_metaDataBox->FillMenuNow();
+    test_support::OpenAndClose(dialog->m_metaDataBox->GetMenu());
     QStringList list;
     for (QAction* action : dialog->m_metaDataBox->GetMenu()->actions())
       list << action->text();
@@ -316,13 +317,13 @@ TEST_F(AudioFileFormatDialogTest, FormatPresetTitleFollowsTheChanges)
       { return MakeFactoryAudioFileFormat(name, dynamic_cast<TAudioFileFormatConfig&>(preset)); });
   auto dialog = Open(EFormatNoMatchSource);
   Choose(dialog->m_fileTypeBox, kFlac);
-  EXPECT_TRUE(dialog->m_presetBox->GetTitleText().startsWith("Flac"))
-      << qPrintable(dialog->m_presetBox->GetTitleText());
+  EXPECT_TRUE(test_support::PresetTitle(dialog->m_presetBox).startsWith("Flac"))
+      << qPrintable(test_support::PresetTitle(dialog->m_presetBox));
   ASSERT_TRUE(dialog->m_presetBox->LoadFactoryPreset(names.first()));
-  EXPECT_EQ(dialog->m_presetBox->GetTitleText(), names.first());
+  EXPECT_EQ(test_support::PresetTitle(dialog->m_presetBox), names.first());
   EXPECT_EQ(dialog->m_fileTypeBox->currentData().toInt(), dialog->GetWorkingConfig().m_fileType);
   Choose(dialog->m_fileTypeBox, dialog->GetWorkingConfig().m_fileType == kFlac ? EFileTypeAiff : kFlac);
-  EXPECT_NE(dialog->m_presetBox->GetTitleText(), names.first());
+  EXPECT_NE(test_support::PresetTitle(dialog->m_presetBox), names.first());
   TPresetBox::RegisterFactoryPresets("AudioFileFormat", {}, nullptr);
 }
 

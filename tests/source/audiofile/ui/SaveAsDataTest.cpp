@@ -10,6 +10,7 @@
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/documents/TWave.h"
+#include "support/PresetBoxLook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -182,7 +183,7 @@ TEST_F(SaveAsDataTest, FixedAndKeptFormats)
     EXPECT_EQ(widgets.formatPresetBox->isEnabled(), test.editable);
     EXPECT_EQ(widgets.keepFormat->isEnabled(), test.editable);
     EXPECT_EQ(widgets.keepFormat->isChecked(), test.keepChecked);
-    EXPECT_EQ(widgets.formatPresetBox->GetPreset(), &data.GetFormat());
+    EXPECT_EQ(test_support::PresetTitle(widgets.formatPresetBox), data.GetFormat().GetTitle(true, true));
   }
 
   // A fixed format is what the save gets, whatever the selector edits.
@@ -220,7 +221,7 @@ TEST_F(SaveAsDataTest, AnEditedFormatCarriesItsExtensionAndTitleACancelledOneNot
   EXPECT_TRUE(data.EditSaveAsFormat());
   EXPECT_EQ(data.GetFormat().m_fileType, EFileTypeAiff);
   EXPECT_EQ(widgets.fileTitle->text(), "take.aif");
-  EXPECT_EQ(widgets.formatPresetBox->GetTitleText(), data.GetFormat().GetTitle(true, true));
+  EXPECT_EQ(test_support::PresetTitle(widgets.formatPresetBox), data.GetFormat().GetTitle(true, true));
   EXPECT_EQ(notified.options.size(), 1);
 
   answer(EFileTypeWave, false);

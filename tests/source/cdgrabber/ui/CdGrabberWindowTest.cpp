@@ -16,6 +16,7 @@
 #include "source/cdgrabber/CdTrackReader.h"
 #include "source/cdgrabber/CdTrackSaving.h"
 #include "source/cdgrabber/ui/TCddaTreeWidget.h"
+#include "support/PresetBoxLook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -413,7 +414,7 @@ TEST_F(CdGrabberWindowTest, TheFormatBoxEditsTheOutputFormatInTheFormatDialog)
   EXPECT_TRUE(panel.EditCdOutputFormat());
   ASSERT_EQ(picked, 24);
   EXPECT_EQ(panel.OutputFormat().m_resolution, 24);
-  EXPECT_EQ(panel.m_exportFormat->GetTitleText(), panel.OutputFormat().GetTitle(false, true));
+  EXPECT_EQ(test_support::PresetTitle(panel.m_exportFormat), panel.OutputFormat().GetTitle(false, true));
   EXPECT_NE(FindRecentAudioFileFormat("CdReader", 0, 0, nullptr, false), nullptr);
 }
 

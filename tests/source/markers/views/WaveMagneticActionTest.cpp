@@ -227,7 +227,8 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     TPopupArrow* const arrow = ShownArrow();
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->GetText(), "Marker");
-    EXPECT_EQ(arrow->GetShape(), 1);
+    // The box lies right of the point.
+    EXPECT_EQ(arrow->geometry().left(), arrow->GetPoint().x());
     EXPECT_EQ(arrow->GetPoint(), scene->mapToGlobal(QPoint(column + 1, y - 30)));
     EXPECT_EQ(scene->GetSnapIndicatorMask(), 3u);
     // The same magnet again keeps the arrow.
@@ -256,7 +257,7 @@ TEST_F(WaveMagneticActionTest, TheHintNamesTheMagnetBesideTheMouseAndTheIndicato
     // Placement: below the mouse when the row above leaves the area, else the mark's middle.
     action.ShowMagnetHint(QPoint(mouse.x(), 10), marker, 0, Area(), 0, false, nullptr);
     ASSERT_TRUE(ShownArrow());
-    EXPECT_EQ(ShownArrow()->GetShape(), 0);
+    EXPECT_EQ(ShownArrow()->geometry().right(), ShownArrow()->GetPoint().x()); // box on the left
     EXPECT_EQ(ShownArrow()->GetPoint(), scene->mapToGlobal(QPoint(column - 1, 40)));
   }
   {

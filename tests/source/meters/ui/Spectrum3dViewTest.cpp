@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,7 +84,12 @@ TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
   EXPECT_NE(Spectrum3dMesh(*view), at30) << "the mesh turned";
   QTest::keyClick(wheel, Qt::Key_PageDown);
   EXPECT_EQ(Spectrum3dSetting().angle, 90);
-  wheel->Turn(300);
+  // Dragged 300 steps on (3 pixels each) past its end, as the user rolls it.
+  QPoint const grip(wheel->width() / 2, wheel->height() / 2);
+  QTest::mousePress(wheel, Qt::LeftButton, Qt::NoModifier, grip);
+  QMouseEvent roll(QEvent::MouseMove, grip + QPoint(900, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(wheel, &roll);
+  QTest::mouseRelease(wheel, Qt::LeftButton, Qt::NoModifier, grip + QPoint(900, 0));
   EXPECT_EQ(Spectrum3dSetting().angle, 30) << "the wheel wraps around";
   EXPECT_EQ(Spectrum3dMesh(*view), at30);
   // While the wheel is held the mesh is drawn without antialiasing, and with it again after.

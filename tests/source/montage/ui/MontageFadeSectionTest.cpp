@@ -26,6 +26,7 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/preferences/ui/ValueEditControls.h"
+#include "support/GalleryLook.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -370,7 +371,7 @@ TEST_F(MontageFadeSectionTest, AClickOnAShapeTriggersItsActionWhileAMontageIsAct
   QSignalSpy triggered(m_registry.GetAction("ActClipFadeOutLog"), &QAction::triggered);
   ShowFadeSection();
   Click("ActEditFadeOut");
-  QWidget* item = Fade().FadeOutPart().gallery->ItemWidget(4);
+  QWidget* item = test_support::GalleryItemButton(Fade().FadeOutPart().gallery, 4);
   ASSERT_NE(item, nullptr);
   ASSERT_TRUE(item->isVisible());
   QTest::mouseClick(item, Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileSelector.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "support/RecentFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -84,7 +85,7 @@ TEST(MontageRecentFiles, TheFrameworksOpenRecordsAMontageFile)
                                                              TFilePlacement::DefaultValid(), nullptr, nullptr,
                                                              nullptr, EVisibilityHidden));
   ASSERT_TRUE(qobject_cast<TMontage*>(opened.get()));
-  EXPECT_EQ(TFileHistorian::GetRecentFiles(type), QStringList{path});
+  EXPECT_EQ(test_support::RecentFileNames(type), QStringList{path});
   TFileHistorian::UpdateList(EFileHistoryRecent, {}, type);
 }
 

@@ -121,7 +121,7 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
   QPointer<TPopupArrow> const arrow = action->GetArrow();
   ASSERT_TRUE(arrow);
   EXPECT_EQ(arrow->GetText().toStdString(), "Cue point");
-  EXPECT_EQ(arrow->GetShape(), 1);
+  EXPECT_EQ(arrow->geometry().left(), arrow->GetPoint().x()); // the box lies right of the point
   EXPECT_EQ(arrow->GetPoint(), m_area->mapToGlobal(QPoint(101, 30)));
   EXPECT_EQ(IndicatorColumn(plain), 100);
 

@@ -282,9 +282,9 @@ TEST(MontageMarkerNamesTest, TheInsertCommandsTakeTheRibbonsNames)
   auto* const workspace = new TMainWorkspace;
   TRibbonControl* const ribbon = workspace->GetRibbon();
   ASSERT_NE(ribbon, nullptr);
-  ASSERT_NE(ribbon->GetMarkerNameField(), nullptr);
-  ribbon->GetMarkerNameField()->setText("Verse");
-  ribbon->GetEndMarkerNameField()->setText("Verse end");
+  ASSERT_NE(ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName")), nullptr);
+  ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->setText("Verse");
+  ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->setText("Verse end");
   montage_test::TSelectingMontage montage(TSamplePattern(0x8105, 2, true, 44100), "M");
   {
     TMontageView view(&montage);
@@ -302,7 +302,7 @@ TEST(MontageMarkerNamesTest, TheInsertCommandsTakeTheRibbonsNames)
     frame_t position = 1000;
     for (TCase const& c : cases)
     {
-      ribbon->GetEndNameCheckBox()->setChecked(c.separate);
+      ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"))->setChecked(c.separate);
       montage.SetCursorPosition(position);
       int const before = markers.GetCount();
       (view.*c.command)(nullptr);
@@ -316,8 +316,8 @@ TEST(MontageMarkerNamesTest, TheInsertCommandsTakeTheRibbonsNames)
       position += 1000;
     }
   }
-  ribbon->GetMarkerNameField()->clear();
-  ribbon->GetEndMarkerNameField()->clear();
+  ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->clear();
+  ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->clear();
   delete workspace;
 }
 

@@ -16,6 +16,7 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackHeaders.h"
+#include "support/IconLook.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -366,18 +367,18 @@ TEST_F(MontageViewTest, TheRangeLabelShowsTheSelectionTheFocusedClipOrTheMontage
   auto* const label = view.findChildren<TStatusBarLabel*>().at(1);
   TTimeRulerFormat const& format = m_montage->GetTimeRulerFormatRecord();
   view._UpdatedSelectionRange();
-  EXPECT_EQ(label->GetIconName(), QStringLiteral("horizontal_ruler 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(label, QStringLiteral("horizontal_ruler 12")));
   EXPECT_EQ(label->GetText(), format.LengthToString(m_montage->GetLength()));
 
   TClip* const clip = m_montage->GetClips().front();
   m_montage->SetFocusedClip(clip);
   view._UpdatedSelectionRange();
-  EXPECT_EQ(label->GetIconName(), QStringLiteral("clip 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(label, QStringLiteral("clip 12")));
   EXPECT_EQ(label->GetText(), format.LengthToString(clip->m_end - clip->m_start + 1));
 
   m_montage->SetSelection(100, 299);
   view._UpdatedSelectionRange();
-  EXPECT_EQ(label->GetIconName(), QStringLiteral("wave_selection 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(label, QStringLiteral("wave_selection 12")));
   EXPECT_EQ(label->GetText(), format.LengthToString(200));
 }
 
@@ -394,7 +395,7 @@ TEST_F(MontageViewTest, TheMouseAndPropertiesLabelsFollowTheirSources)
   QString const rate = QStringFromSampleRate(44100);
   view._UpdatedAudioProperties();
   EXPECT_EQ(properties->GetText(), QStringLiteral("Stereo ") + rate);
-  EXPECT_EQ(properties->GetIconName(), QStringLiteral("info 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(properties, QStringLiteral("info 12")));
   m_montage->SetMediaMode(1);
   m_montage->m_channelCount = 1;
   view._UpdatedAudioProperties();

@@ -8,6 +8,7 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "source/podcast/PodcastFromFile.h"
 #include "source/podcast/PodcastPublishing.h"
 #include "source/podcast/TFtpConfig.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -89,10 +91,24 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_FALSE(v.m_asMostRecentEpisode->isHidden());
   EXPECT_TRUE(v.m_tabs->tabBar()->isHidden());
   EXPECT_EQ(v.m_title->text(), QStringLiteral("F"));
-  ASSERT_NE(v.m_mediaFileName->GetFileSelector(), nullptr);
+  // The folder the field's browse button opens its dialog on (answered: nothing chosen).
+  auto const browsedFolder = [&v]
+  {
+    QString folder;
+    TFileSelector::TDialogRunner const previous = TFileSelector::SetDialogRunner(
+        [&folder](QWidget*, QString const&, QString const& start, QString const&, int, bool)
+        {
+          folder = start;
+          return QStringList();
+        });
+    if (auto* const browse = v.m_mediaFileName->findChild<QToolButton*>(QStringLiteral("m_browse")))
+      browse->click();
+    TFileSelector::SetDialogRunner(previous);
+    return folder;
+  };
   // On the feed row the field picks a picture, whose folder is kept under its own key.
   TFileSelector::RegisterPath(QStringLiteral("Picture"), QStringLiteral("/podcast/picture"));
-  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetFolder(), QStringLiteral("/podcast/picture"));
+  EXPECT_EQ(browsedFolder(), QStringLiteral("/podcast/picture"));
   TFileSelector::RegisterPath(QStringLiteral("Picture"), QString());
   EXPECT_EQ(w.podcast.GetEditorWindow(), &v);
   EXPECT_EQ(w.podcast.GetSnapshot(), &v.GetSnapshot());
@@ -105,7 +121,7 @@ TEST(PodcastViewTest, ANewWindowShowsTheFeedAndRegistersWithItsDocument)
   EXPECT_TRUE(v.m_asMostRecentEpisode->isHidden());
   // On an episode row it picks the audio, whose folder is kept under a key of its own.
   TFileSelector::RegisterPath(QStringLiteral("PodcastAudio"), QStringLiteral("/podcast/audio"));
-  EXPECT_EQ(v.m_mediaFileName->GetFileSelector()->GetFolder(), QStringLiteral("/podcast/audio"));
+  EXPECT_EQ(browsedFolder(), QStringLiteral("/podcast/audio"));
   TFileSelector::RegisterPath(QStringLiteral("PodcastAudio"), QString());
   EXPECT_EQ(v.m_title->text(), QStringLiteral("E1"));
   QCoreApplication::processEvents();

@@ -176,7 +176,7 @@ protected:
   // Another section in front: the Render section hides.
   void ShowOtherSection()
   {
-    for (int i = 0; i < m_ribbon->Sections().size(); ++i)
+    for (int i = 0; m_ribbon->SectionAt(i); ++i)
       if (m_ribbon->SectionAt(i) != m_section && m_ribbon->SectionAt(i)->IsShown())
       {
         ASSERT_TRUE(m_ribbon->SetCurrentSection(i, false));

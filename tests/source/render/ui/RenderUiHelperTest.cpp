@@ -16,6 +16,7 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/renderjobs/RenderQueue.h"
+#include "support/HintMenuLook.h"
 #include "support/TScopedConfigHome.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
@@ -454,10 +455,11 @@ TEST_F(RenderUiHelperTest, NamingSlotsAndTheNameHints)
   // The fields' own hint menus ask the helper: its sub-menu first, its slots run on it.
   THintMenu* const nameMenu = title->findChild<THintMenu*>();
   ASSERT_NE(nullptr, nameMenu);
+  test_support::THintTargetWatch const nameTarget(*nameMenu);
   nameMenu->Prepare(0);
   ASSERT_FALSE(nameMenu->GetSubMenus().isEmpty());
   EXPECT_EQ(nameMenu->GetSubMenus().first().labels.first(), QString("Auto Naming"));
-  EXPECT_EQ(nameMenu->GetActionTarget(), m_helper.get());
+  EXPECT_EQ(nameTarget.target, m_helper.get());
   EXPECT_NE(nullptr, nameMenu->GetContextData());
   THintMenu* const folderMenu = folder->findChild<THintMenu*>();
   ASSERT_NE(nullptr, folderMenu);
@@ -653,7 +655,6 @@ TEST_F(RenderUiHelperTest, DropDownOptionsRebuildOnShowAndKeepTheirRules)
   QAction* const exclude = Entry(*menu, "Exclude Master Section Bypassed Plug-ins");
   ASSERT_NE(nullptr, bypass);
   ASSERT_NE(nullptr, exclude);
-  EXPECT_TRUE(menu->IsSticky());
   // The kept check function re-applies the rule whatever changed the flag.
   m_helper->GetWorkingSettings().bypassMasterSection = true;
   menu->_ExecuteCheckFunctions();
@@ -661,6 +662,18 @@ TEST_F(RenderUiHelperTest, DropDownOptionsRebuildOnShowAndKeepTheirRules)
   m_helper->GetWorkingSettings().bypassMasterSection = false;
   menu->_ExecuteCheckFunctions();
   EXPECT_TRUE(exclude->isEnabled());
+
+  // Shown, the menu is filled again; a click on an option toggles it and leaves the menu open for the
+  // next one.
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QAction* const shown = Entry(*menu, "Bypass Master Section");
+  ASSERT_NE(nullptr, shown);
+  bool const wasBypassed = shown->isChecked();
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(shown).center());
+  EXPECT_NE(shown->isChecked(), wasBypassed);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
 }
 
 TEST_F(RenderUiHelperTest, ChoiceOfOneHostShowsInTheOtherForTheNextDocumentOfThatKind)

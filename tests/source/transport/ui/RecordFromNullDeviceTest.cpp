@@ -5,7 +5,6 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
-#include "platform/ambrel/TWindowActivator.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/TWave.h"
@@ -123,10 +122,6 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
   ASSERT_TRUE(PumpUntil([] { return !g_recorderRunning.load() || g_recorderMonitoringOnly.load(); }));
 
   // The take's window opens in front; a second later the record window comes back.
-  auto* const activator = dialog->findChild<TWindowActivator*>(QStringLiteral("m_activator"));
-  ASSERT_NE(activator, nullptr);
-  EXPECT_TRUE(activator->IsPending());
-  EXPECT_TRUE(ProcessUntil([activator] { return !activator->IsPending(); }));
   EXPECT_TRUE(ProcessUntil([dialog] { return QApplication::activeWindow() == dialog; }));
 
   QList<TDocument*> const documents = GetProject().GetDocuments();

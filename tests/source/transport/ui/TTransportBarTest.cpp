@@ -4,6 +4,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TMenu.h"
 #include "source/documents/ActiveAudioObject.h"
@@ -963,7 +964,7 @@ TEST(TTransportBarWorkspaceTest, TheFrameShowsNamedIconsActionHelpAndAFixedTimeD
   EXPECT_EQ(ui.m_time->margin(), 5);
   // Bright text over the background picture; without one the text keeps the colour the bar shows.
   QPalette const palette = ui.m_time->palette();
-  if (ui.m_time->GetBackgroundPixmap().isNull())
+  if (Pixmap(QStringLiteral("Controls/LabelBackground1")).isNull())
   {
     EXPECT_EQ(palette.color(QPalette::WindowText), ui.m_buttons->palette().color(QPalette::WindowText));
   }

@@ -9,6 +9,7 @@
 #include "source/PlugIns/PluginUserSettings.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST_F(PluginMenuTree, EachContextHasItsFixedEntriesAboveTheTree)
     menu.AddAction(QStringLiteral("left over"));
     BuildPluginMenu({&menu, nullptr}, c.context, options, QList<TPluginInfo>({p}));
     EXPECT_EQ(c.expected, MenuLines(menu)) << c.context;
-    ASSERT_NE(nullptr, menu.GetFilterField()) << c.context;
+    ASSERT_NE(nullptr, menu.findChild<QLineEdit*>(QStringLiteral("_ambrel_filter"))) << c.context;
     QAction* active = nullptr;
     for (QAction* action : menu.actions())
     {

@@ -187,7 +187,7 @@ TEST_F(TPluginMenuTest, AnEmptySlotOffersTheInsertableBuiltInsAndShadesItsComman
                    QStringLiteral("  Tools: Gain|") + gain, QStringLiteral("-"),
                    QStringLiteral("[pm_specialGroup] Special"), QStringLiteral("  Silence|") + silence}),
       Lines(*menu));
-  ASSERT_NE(nullptr, menu->GetFilterField());
+  ASSERT_NE(nullptr, menu->findChild<QLineEdit*>(QStringLiteral("_ambrel_filter")));
   EXPECT_EQ(nullptr, ByData(*menu, "EditPluginFavorites"));
   ASSERT_NE(nullptr, Recents(*menu));
   EXPECT_TRUE(Recents(*menu)->isEmpty());
@@ -308,7 +308,7 @@ TEST_F(TPluginMenuTest, TextTypedOntoTheMenuFiltersThePlugInsAndIsForgottenWhenI
   menu->popup(QPoint(10, 10));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::keyClicks(menu, QStringLiteral("LEV"));
-  EXPECT_EQ(QStringLiteral("LEV"), menu->GetFilterField()->text());
+  EXPECT_EQ(QStringLiteral("LEV"), menu->findChild<QLineEdit*>(QStringLiteral("_ambrel_filter"))->text());
   // The slot commands and the recently used folder stay; of the other folders only what matches.
   EXPECT_EQ(QStringList({QStringLiteral("Remove Plug-in|RemovePlugin"),
                          QStringLiteral("Shift All Plug-ins Down|ShiftPluginsDown"),
@@ -325,13 +325,13 @@ TEST_F(TPluginMenuTest, TextTypedOntoTheMenuFiltersThePlugInsAndIsForgottenWhenI
   EXPECT_FALSE(levelerEntry->isVisible());
   for (int i = 0; i < 4; ++i)
     QTest::keyClick(menu, Qt::Key_Backspace);
-  EXPECT_TRUE(menu->GetFilterField()->text().isEmpty());
+  EXPECT_TRUE(menu->findChild<QLineEdit*>(QStringLiteral("_ambrel_filter"))->text().isEmpty());
   EXPECT_EQ(Lines(*menu), Lines(*menu, true));
 
   QTest::keyClicks(menu, QStringLiteral("ravu"));
   EXPECT_FALSE(levelerEntry->isVisible());
   menu->hide();
-  EXPECT_TRUE(menu->GetFilterField()->text().isEmpty());
+  EXPECT_TRUE(menu->findChild<QLineEdit*>(QStringLiteral("_ambrel_filter"))->text().isEmpty());
   EXPECT_TRUE(levelerEntry->isVisible());
 }
 

@@ -315,8 +315,13 @@ TEST_F(SlotCommandBar, PresetBoxShowsTheNameAndOpensThePresetMenu)
                        if (menu)
                          menu->close();
                      });
-  ASSERT_NE(nullptr, bar->PresetBox()->GetRightAction());
-  bar->PresetBox()->GetRightAction()->trigger();
+  // The button at the box's right end, as the user clicks it.
+  QToolButton* right = nullptr;
+  for (QToolButton* button : bar->PresetBox()->findChildren<QToolButton*>())
+    if (button->defaultAction() && bar->PresetBox()->actions().contains(button->defaultAction()))
+      right = button;
+  ASSERT_NE(nullptr, right);
+  right->click();
   EXPECT_NE(nullptr, menu);
 }
 

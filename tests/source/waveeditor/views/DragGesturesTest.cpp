@@ -124,7 +124,9 @@ TEST_P(DragOutTest, TheDragCarriesTheRangeAndAPictureOfItsChannels)
   // The drag's end was the release: the gesture is over and the selection untouched.
   EXPECT_EQ(LiveGesture(), nullptr);
   EXPECT_EQ(Selection(), std::make_pair(frame_t(20000), frame_t(39999)));
-  EXPECT_FALSE(view->GetMainControl()->findChild<TScrollBar*>("m_horzScrollBar")->IsAutoScrolling());
+  // Nor does the view go on scrolling after it.
+  clock.now += 100;
+  EXPECT_EQ(view->GetMainControl()->findChild<TScrollBar*>("m_horzScrollBar")->AutoScrollTick(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, DragOutTest,
@@ -217,7 +219,6 @@ TEST_F(DragGesturesTest, APastTheEdgeDragScrollsAndTheSelectionFollows)
   Send(QEvent::MouseButtonPress, 100, upper);
   for (int x = 110; x <= width + 180; x += 10)
     Send(QEvent::MouseMove, x, upper);
-  ASSERT_TRUE(bar->IsAutoScrolling());
   frame_t const first = scene->GetFirstVisibleFrame();
   // No time has passed: nothing scrolls.
   EXPECT_EQ(bar->AutoScrollTick(), 0);
@@ -230,7 +231,11 @@ TEST_F(DragGesturesTest, APastTheEdgeDragScrollsAndTheSelectionFollows)
   EXPECT_EQ(document->GetCursorPosition(), Selection().second + 1);
   EXPECT_GE(Selection().second, scene->GetLastVisibleFrame());
   Send(QEvent::MouseButtonRelease, width + 180, upper);
-  EXPECT_FALSE(bar->IsAutoScrolling());
+  // The release ends the scrolling, however long the mouse stays past the edge.
+  frame_t const released = scene->GetFirstVisibleFrame();
+  clock.now += 100;
+  EXPECT_EQ(bar->AutoScrollTick(), 0);
+  EXPECT_EQ(scene->GetFirstVisibleFrame(), released);
 }
 
 TEST_F(DragGesturesTest, AMovedSelectionSnapsAnEdgeOntoAMarkerAndKeepsItsLength)

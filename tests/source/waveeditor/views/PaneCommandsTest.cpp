@@ -853,9 +853,9 @@ TEST_F(PaneCommandsTest, InsertedMarkersTakeTheRibbonsNames)
   } const zeroCrossingsOff;
   auto* const workspace = new TMainWorkspace;
   TRibbonControl* const ribbon = workspace->GetRibbon();
-  ASSERT_TRUE(ribbon && ribbon->GetMarkerNameField());
-  ribbon->GetMarkerNameField()->setText("Verse");
-  ribbon->GetEndMarkerNameField()->setText("Verse end");
+  ASSERT_TRUE(ribbon && ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName")));
+  ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->setText("Verse");
+  ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->setText("Verse end");
   struct TCase
   {
     char const* command;
@@ -871,7 +871,7 @@ TEST_F(PaneCommandsTest, InsertedMarkersTakeTheRibbonsNames)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.command << " " << c.separate);
-    ribbon->GetEndNameCheckBox()->setChecked(c.separate);
+    ribbon->findChild<QCheckBox*>(QStringLiteral("DifferentEndMarkerName"))->setChecked(c.separate);
     document->SetCursorPosition(3, position, false, false, false);
     EXPECT_TRUE(registry.ExecuteAction(c.command));
     TMarker const* const made = markers.FindAt(position, MarkerTypeBit(c.type));
@@ -879,7 +879,7 @@ TEST_F(PaneCommandsTest, InsertedMarkersTakeTheRibbonsNames)
     EXPECT_EQ(made->GetName(), QString(c.name));
     position += 120;
   }
-  ribbon->GetMarkerNameField()->clear();
-  ribbon->GetEndMarkerNameField()->clear();
+  ribbon->findChild<TLineEdit*>(QStringLiteral("MarkerName"))->clear();
+  ribbon->findChild<TLineEdit*>(QStringLiteral("EndMarkerName"))->clear();
   delete workspace;
 }

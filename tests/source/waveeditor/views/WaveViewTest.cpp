@@ -43,6 +43,7 @@
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/IconLook.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -187,11 +188,11 @@ TEST_F(WaveViewTest, FirstLayoutShowsTheWholeShortFileAndTheFirstSecondsOfALongO
   // Status bar: the zoom text, the length without selection.
   EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel"))->text(),
             Scene(Main())->GetZoom().ToString());
-  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"))->GetIconName(),
-            QStringLiteral("horizontal_ruler 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel")),
+                                      QStringLiteral("horizontal_ruler 12")));
   document->SelectRange(1000, 44099, 1, false, true);
-  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"))->GetIconName(),
-            QStringLiteral("wave_selection 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel")),
+                                      QStringLiteral("wave_selection 12")));
   EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"))->text(),
             Scene(Main())->GetRulerFormat().LengthToString(43100));
 }
@@ -203,10 +204,10 @@ TEST_F(WaveViewTest, AFileOpensWithoutSelectionAndAStoredSelectionComesBack)
   Open(s_stereo, nullptr, TWaveFactory().CreateDefaultDocMemento());
   TStatusBarLabel* label = view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"));
   EXPECT_EQ(document->GetSelection(), std::make_pair(frame_t(-1), frame_t(-2)));
-  EXPECT_EQ(label->GetIconName(), QStringLiteral("horizontal_ruler 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(label, QStringLiteral("horizontal_ruler 12")));
   EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(88200));
   document->SelectRange(100, 44199, 3, false, true);
-  EXPECT_EQ(label->GetIconName(), QStringLiteral("wave_selection 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(label, QStringLiteral("wave_selection 12")));
   EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(44100));
 
   // The memento as the settings keep it, read back into a default one.
@@ -223,7 +224,7 @@ TEST_F(WaveViewTest, AFileOpensWithoutSelectionAndAStoredSelectionComesBack)
   Open(s_stereo, nullptr, stored);
   label = view->findChild<TStatusBarLabel*>(QStringLiteral("m_selectionLabel"));
   EXPECT_EQ(document->GetSelection(), std::make_pair(frame_t(100), frame_t(44199)));
-  EXPECT_EQ(label->GetIconName(), QStringLiteral("wave_selection 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(label, QStringLiteral("wave_selection 12")));
   EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(44100));
 }
 
@@ -737,10 +738,10 @@ TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches
   EXPECT_TRUE(view->findChild<TStatusBarLabel*>(QStringLiteral("m_propertiesLabel"))
                   ->text()
                   .contains(QStringFromSampleRate(44100)));
-  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel"))->GetIconName(),
-            QStringLiteral("edit_cursor 12"));
-  EXPECT_EQ(view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel"))->GetIconName(),
-            QStringLiteral("zoom 12"));
+  EXPECT_TRUE(test_support::ShowsIcon(view->findChild<TStatusBarLabel*>(QStringLiteral("m_cursorLabel")),
+                                      QStringLiteral("edit_cursor 12")));
+  EXPECT_TRUE(test_support::ShowsIcon(view->findChild<TStatusBarLabel*>(QStringLiteral("m_zoomLabel")),
+                                      QStringLiteral("zoom 12")));
 }
 
 namespace

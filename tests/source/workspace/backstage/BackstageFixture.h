@@ -13,6 +13,7 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/PresetBoxLook.h"
 
 #include <QAction>
 #include <QMenu>
@@ -89,7 +90,7 @@ protected:
 // Picks the format as the user does: the entry of the selector's Load menu; false without one.
 inline bool ChooseFormat(TPresetBox& selector, QString const& name)
 {
-  selector.FillMenuNow();
+  test_support::OpenAndClose(selector.GetMenu());
   QAction* const load = selector.GetMenu()->actions().value(0);
   if (!load || !load->menu())
     return false;

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <memory>
 
@@ -37,6 +38,17 @@ QList<int> ItemValues(QComboBox const* combo)
   for (int i = 0; i < combo->count(); ++i)
     values << combo->itemData(i).toInt();
   return values;
+}
+
+// The entries the navigator shows below its open folder, top down (the indented buttons).
+QList<QAction*> ShownChildren(TNavigatorMenu const& navigator)
+{
+  QList<QAction*> shown;
+  for (int i = 0; i < navigator.layout()->count(); ++i)
+    if (auto* const button = qobject_cast<QToolButton*>(navigator.layout()->itemAt(i)->widget()))
+      if (!button->isHidden() && button->contentsMargins().left() > 0)
+        shown << button->defaultAction();
+  return shown;
 }
 
 class BackstageNewPageTest : public BackstageTest
@@ -68,7 +80,7 @@ TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
   ShowBackstagePage(EBackstageNew, 0);
   TNavigatorMenu& navigator = *Page().GetNavigator();
   EXPECT_EQ(navigator.GetActiveFolder(), QByteArray("Wave"));
-  QList<QAction*> const children = navigator.GetChildActions("Wave");
+  QList<QAction*> const children = ShownChildren(navigator);
   ASSERT_EQ(children.size(), 2);
   EXPECT_EQ(children[0]->data().toInt(), 2);
   EXPECT_EQ(children[1]->data().toInt(), 3);
@@ -108,7 +120,7 @@ TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
 
   // The montage folder: its "Custom" panel with one fixed stereo choice.
   ASSERT_TRUE(navigator.TriggerFolderAction("AudioMontage", false));
-  QList<QAction*> const montage = navigator.GetChildActions("AudioMontage");
+  QList<QAction*> const montage = ShownChildren(navigator);
   ASSERT_EQ(montage.size(), 3);
   EXPECT_EQ(montage[0]->data().toInt(), 5);
   EXPECT_EQ(montage[1]->data().toInt(), 6);

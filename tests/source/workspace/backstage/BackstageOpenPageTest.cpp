@@ -3,6 +3,7 @@
 // following the clipboard, and the navigator memory kept for "zBackstageOpen".
 #include "tests/source/workspace/backstage/BackstageFixture.h"
 
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TNavigatorMenu.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <memory>
 
 #include "source/workspace/filebrowser/TFileBrowser.h"
+#include "support/RecentFiles.h"
 
 namespace
 {
@@ -87,7 +90,6 @@ TEST_F(BackstageOpenPageTest, RecentFilesOpenTheCheckedRowsAndCloseTheBackstage)
   // The remembered child: Recent Files of audio files, with the audio columns.
   TNavigatorMenu& navigator = *Page().GetNavigator();
   EXPECT_EQ(navigator.GetActiveFolder(), QByteArray("Wave"));
-  ASSERT_NE(Page().GetRecentFilesModel(), nullptr);
   EXPECT_EQ(Page().m_subPages->currentWidget(), Page().m_recentFilesPage);
   ASSERT_EQ(Page().m_lruItems->model()->rowCount(), 3);
   EXPECT_FALSE(Page().m_lruItems->horizontalHeader()->isSectionHidden(TLruItemModel::EColumnSampleRate));
@@ -126,9 +128,16 @@ TEST_F(BackstageOpenPageTest, RecentFilesOpenTheCheckedRowsAndCloseTheBackstage)
 
   // A removal is written back to the history when the page hides.
   ShowBackstagePage(EBackstageOpen, 1);
-  EXPECT_GE(Page().GetRecentFilesModel()->RemoveNonExistingFiles(), 1);
+  {
+    TMessageRecorder messages(0);
+    Page().m_removeNonExisting->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    QString const prefix = QStringLiteral("Number of removed files: ");
+    ASSERT_TRUE(messages.texts.first().startsWith(prefix)) << messages.texts.first().toStdString();
+    EXPECT_GE(messages.texts.first().mid(prefix.size()).toInt(), 1);
+  }
   View()._Hide();
-  QStringList const kept = TFileHistorian::GetRecentFiles(1);
+  QStringList const kept = test_support::RecentFileNames(1);
   EXPECT_FALSE(kept.contains(gone));
   EXPECT_TRUE(kept.contains(a));
   EXPECT_TRUE(kept.contains(b));

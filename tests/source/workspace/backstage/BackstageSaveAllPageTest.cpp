@@ -9,7 +9,6 @@
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileTabGroup.h"
-#include "platform/ambrel/TProjectTreeHelper.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/WidgetHelpers.h"
 #include "source/documents/TWave.h"
@@ -22,12 +21,14 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +71,19 @@ protected:
     if (wave && modified)
       wave->_SetChangedStatus(true);
     return wave;
+  }
+  // The empty list's hint is painted in the middle of the list, in the disabled text colour; the few
+  // files listed here stay in the top rows.
+  bool HintShown()
+  {
+    QWidget* const viewport = Page().m_files->viewport();
+    QImage const image = viewport->grab().toImage();
+    QRgb const hint = viewport->palette().color(QPalette::Disabled, QPalette::Text).rgb();
+    for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == hint)
+          return true;
+    return false;
   }
   QUuid KeyOf(TDocument const* document)
   {
@@ -127,7 +141,7 @@ TEST_F(BackstageSaveAllPageTest, ListsAndChecksAsTheTabsAndChangesSay)
   EXPECT_TRUE(entry->isEnabled());
   EXPECT_EQ(Listed(), QStringList({"a.wav +", "b.wav +"}));
   EXPECT_TRUE(Page().m_save->isEnabled());
-  EXPECT_TRUE(GetWidgetBackgroundHint(Page().m_files->viewport()).isEmpty());
+  EXPECT_FALSE(HintShown());
   View()._Hide();
 
   // A selected modified audio file's tab: the audio file filter, only it checked.
@@ -138,7 +152,9 @@ TEST_F(BackstageSaveAllPageTest, ListsAndChecksAsTheTabsAndChangesSay)
   EXPECT_EQ(Listed(), QStringList({"a.wav", "b.wav +"}));
 
   // Nothing checked, then another filter: the last marks come back.
-  Page().GetTreeHelper()->SetCheckStateForAll(Qt::Unchecked);
+  for (QTreeWidgetItemIterator it(Page().m_files); *it; ++it)
+    if ((*it)->flags() & Qt::ItemIsUserCheckable)
+      (*it)->setCheckState(0, Qt::Unchecked);
   QApplication::processEvents();
   EXPECT_FALSE(Page().m_save->isEnabled());
   Page().m_all->setChecked(true);
@@ -166,7 +182,7 @@ TEST_F(BackstageSaveAllPageTest, ListsAndChecksAsTheTabsAndChangesSay)
   c->_SetChangedStatus(false);
   Show();
   EXPECT_TRUE(Listed().isEmpty());
-  EXPECT_EQ(GetWidgetBackgroundHint(Page().m_files->viewport()), QStringLiteral("No Modified Files"));
+  EXPECT_TRUE(HintShown());
   EXPECT_FALSE(entry->isEnabled());
 }
 

@@ -22,6 +22,8 @@
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
+#include "support/PresetBoxLook.h"
+#include "support/RecentFiles.h"
 #include "support/SoxRead.h"
 
 #include <QAction>
@@ -46,12 +48,20 @@ protected:
     return *static_cast<TBackstageSaveAsPage*>(View().PageOfKind(EBackstageSaveAs));
   }
   QToolButton* SaveButton() { return GetSharedFileBrowser()->GetExtraSaveButton(); }
+  // The "Save" entry of the save button's drop-down.
+  QAction* SaveAction()
+  {
+    for (QAction* const action : SaveButton()->actions())
+      if (action->text() == QLatin1String("Save"))
+        return action;
+    return nullptr;
+  }
   void Show(char const* format, char const* title)
   {
     ShowBackstagePage(EBackstageSaveAs, 0);
     ASSERT_TRUE(Page().isVisible());
     ASSERT_TRUE(ChooseFormat(*Page().m_audioFormatSelector, QString::fromUtf8(format)));
-    ASSERT_EQ(Page().m_audioFormatSelector->GetTitleText(), QString::fromUtf8(format));
+    ASSERT_EQ(test_support::PresetTitle(Page().m_audioFormatSelector), QString::fromUtf8(format));
     GetSharedFileBrowser()->ShowFolder(folder.path());
     Page().m_fileTitle->setText(QString::fromUtf8(title));
   }
@@ -79,9 +89,8 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
 
   // The format of the source is proposed; the name adapts to a chosen format's extension.
   ShowBackstagePage(EBackstageSaveAs, 0);
-  EXPECT_EQ(Page().ChosenFormat().m_fileType, EFileTypeWave);
-  EXPECT_EQ(Page().ChosenFormat().m_resolution, 16);
-  EXPECT_EQ(Page().m_audioFormatSelector->GetTitleText(), Page().ChosenFormat().GetTitle(true, true));
+  EXPECT_EQ(test_support::PresetTitle(Page().m_audioFormatSelector).toStdString(),
+            "Wav (PCM) / Stereo / 44 100 Hz / 16 bit");
   EXPECT_EQ(Page().m_fileTitle->text(), QStringLiteral("take.wav"));
   EXPECT_FALSE(Page().m_includeFileList->isVisibleTo(&Page()));
   ASSERT_TRUE(ChooseFormat(*Page().m_audioFormatSelector, QStringLiteral("AIFF 16 bit")));
@@ -110,7 +119,8 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
     Show(test.format, test.title);
     EXPECT_EQ(SaveButton()->text(), QString::fromUtf8(test.buttonText)) << test.written;
     bool const copyOnly = QByteArray(test.buttonText) == "Save Copy";
-    EXPECT_EQ(Page().GetSaveAction()->isEnabled(), !copyOnly) << test.written;
+    ASSERT_NE(SaveAction(), nullptr) << test.written;
+    EXPECT_EQ(SaveAction()->isEnabled(), !copyOnly) << test.written;
     if (test.copyAction)
       Page().findChild<QAction*>("SaveCopyAction")->trigger();
     else if (test.returnKey)
@@ -119,7 +129,6 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
       SaveButton()->click();
     QString const written = folder.filePath(QString::fromUtf8(test.written));
     EXPECT_TRUE(View().isHidden()) << test.written;
-    EXPECT_EQ(Page().GetSaveMode().mode, test.copyAction || copyOnly ? 4 : 2) << test.written;
     EXPECT_EQ(document->GetFileName(0).qString(), folder.filePath(QString::fromUtf8(test.documentName)))
         << test.written;
     EXPECT_EQ(Soxi("-c", written), QString::fromUtf8(test.channels)) << test.written;
@@ -168,8 +177,9 @@ TEST_F(BackstageSaveAsPageTest, ANewMontageIsSavedUnderItsNameWithTheMontageExte
     ASSERT_TRUE(Page().isVisible());
     GetSharedFileBrowser()->ShowFolder(folder.path());
     Page().m_fileTitle->setText(QString::fromUtf8(c.title));
-    ASSERT_TRUE(Page().GetSaveAction()->isEnabled());
-    Page().GetSaveAction()->trigger();
+    ASSERT_NE(SaveAction(), nullptr);
+    ASSERT_TRUE(SaveAction()->isEnabled());
+    SaveAction()->trigger();
     QString const written = folder.filePath(QString::fromUtf8(c.written));
     EXPECT_TRUE(View().isHidden());
     EXPECT_TRUE(QFileInfo(written).isFile());
@@ -177,7 +187,7 @@ TEST_F(BackstageSaveAsPageTest, ANewMontageIsSavedUnderItsNameWithTheMontageExte
     EXPECT_EQ(montage->GetFileName(0).qString(), written);
     EXPECT_FALSE(montage->IsChanged());
     // The kind's recent files (the Recent Files list of montages) lead with it.
-    QStringList const recent = TFileHistorian::GetRecentFiles(g_montageFactory->GetDocType());
+    QStringList const recent = test_support::RecentFileNames(g_montageFactory->GetDocType());
     ASSERT_FALSE(recent.isEmpty());
     EXPECT_EQ(recent.first(), written);
     // The Open page's montage filter takes it.
@@ -282,8 +292,7 @@ TEST_F(BackstageSaveAsNamesTest, HidingCommitsTheKeptFormatAndTheNextShowOffersI
   m_documents[1]->ActivateAnyView();
   ShowBackstagePage(EBackstageSaveAs, 0);
   EXPECT_TRUE(Page().m_keepSettings->isChecked());
-  EXPECT_EQ(Page().ChosenFormat().m_fileType, EFileTypeAiff);
-  EXPECT_EQ(Page().ChosenFormat().m_resolution, 24);
+  EXPECT_EQ(test_support::PresetTitle(Page().m_audioFormatSelector).toStdString(), "AIFF 24 bit");
   EXPECT_EQ(Page().m_fileTitle->text(), QStringLiteral("second.aif"));
 
   // Unchecked at a save: the flag is off again and a save hides the page without committing twice.

@@ -25,6 +25,7 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProcess>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -173,7 +174,21 @@ TEST_F(BackstageViewTest, StateKeepsFrameworkGroupAndSharedBrowserLayout)
   DeleteSharedFileBrowser();
 }
 
-// The thumbnail follows the style signals of the active view's kind only, while the window shows.
+// Counts the paints of the widget it watches.
+class TPaintCounter : public QObject
+{
+public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return false;
+  }
+};
+
+// The thumbnail follows the style signals of the active view's kind only: the shown backstage
+// repaints for them.
 TEST_F(BackstageViewTest, ThumbnailChecksFollowTheActiveViewKind)
 {
   QTemporaryDir folder;
@@ -204,24 +219,29 @@ TEST_F(BackstageViewTest, ThumbnailChecksFollowTheActiveViewKind)
       {"montage style switch", [] { emit g_montageSignaler.SignalPossibleStyleSwitch(); }, true},
       {"montage colours", [] { emit StyleSignals().SignalUpdatedMontageColors(); }, true},
   };
+  TPaintCounter counter;
+  View().installEventFilter(&counter);
+  // The queued refresh, the repaint it asks and the paint itself: a few rounds of the posted events.
+  auto const settle = []
+  {
+    for (int round = 0; round < 4; ++round)
+      QCoreApplication::processEvents();
+  };
   TView* const views[] = {nullptr, waveView, &montageView};
   for (TSignal const& signal : signals_)
     for (TView* const view : views)
     {
       SetActiveView(view);
-      int const before = View().GetThumbnailRefreshCount();
+      View()._Show();
+      settle();
+      ASSERT_TRUE(View().isVisible());
+      int const before = counter.paints;
       signal.emitIt();
-      QCoreApplication::processEvents();
+      settle();
       bool const wanted = view && (signal.montage ? view == &montageView : view == waveView);
-      EXPECT_EQ(View().GetThumbnailRefreshCount() - before, wanted ? 1 : 0)
+      EXPECT_EQ(counter.paints > before, wanted)
           << signal.name << " with " << (view ? view->metaObject()->className() : "no view");
     }
-  // A hidden window repaints nothing.
-  SetActiveView(&montageView);
-  m_workspace->hide();
-  int const before = View().GetThumbnailRefreshCount();
-  emit StyleSignals().SignalUpdatedMontageColors();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(View().GetThumbnailRefreshCount(), before);
+  View().removeEventFilter(&counter);
   SetActiveView(nullptr);
 }

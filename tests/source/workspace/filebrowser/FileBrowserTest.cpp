@@ -15,6 +15,7 @@
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 #include "source/workspace/filebrowser/TFilterComboWidget.h"
+#include "support/FileBrowserLook.h"
 #include "support/FileInfoTestEnvironment.h"
 #include "support/ProcessUntil.h"
 
@@ -114,7 +115,7 @@ protected:
     browser.GetFileList()->selectionModel()->clearSelection();
     for (QString const& name : names)
     {
-      QModelIndex const source = browser.GetFileListModel()->index(Tree() + "/" + name);
+      QModelIndex const source = test_support::ShownFileModel(browser)->index(Tree() + "/" + name);
       auto* const proxy = static_cast<QSortFilterProxyModel*>(browser.GetFileList()->model());
       browser.GetFileList()->selectionModel()->select(
           proxy->mapFromSource(source), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -176,7 +177,7 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
   ShowTree(browser);
   browser._ShowDirectory(Path("sub"));
   browser._ShowDirectory(Path("sub/deeper"));
-  EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Path("sub/deeper"), test_support::ShownFileModel(browser)->rootPath());
   EXPECT_TRUE(browser.findChild<TPathToolButton*>("backButton")->isEnabled());
   EXPECT_FALSE(browser.findChild<QToolButton*>("forwardButton")->isEnabled());
   QStringList const ancestors = browser.findChild<TPathToolButton*>("parentButton")->m_paths;
@@ -184,27 +185,27 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
   EXPECT_EQ("/", ancestors.last());
 
   QTest::keyClick(browser.GetFileList(), Qt::Key_Backspace);
-  EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Path("sub"), test_support::ShownFileModel(browser)->rootPath());
   EXPECT_TRUE(browser.findChild<QToolButton*>("forwardButton")->isEnabled());
   EXPECT_EQ(1, browser.findChild<TPathToolButton*>("backButton")->m_highlightingIndex);
   QTest::keyClick(browser.GetFileList(), Qt::Key_Right, Qt::AltModifier);
-  EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Path("sub/deeper"), test_support::ShownFileModel(browser)->rootPath());
   QTest::mouseClick(browser.GetFileList()->viewport(), Qt::BackButton);
-  EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Path("sub"), test_support::ShownFileModel(browser)->rootPath());
 
   // The parent, through the history; ".." typed does the same.
   int const entries = browser.GetHistory().Count();
   browser.findChild<TPathToolButton*>("parentButton")->click();
-  EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Tree(), test_support::ShownFileModel(browser)->rootPath());
   EXPECT_EQ(entries, browser.GetHistory().Count()); // the newer entry was dropped, the parent added
   browser._ShowDirectory(Path("sub"));
   emit browser.findChild<TLookInComboWidget*>()->SignalLookInActivated("..");
-  EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Tree(), test_support::ShownFileModel(browser)->rootPath());
 
   // A path the list cannot show changes nothing.
   int const count = browser.GetHistory().Count();
   browser._ShowDirectory(Tree() + "/no such folder");
-  EXPECT_EQ(Tree(), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(Tree(), test_support::ShownFileModel(browser)->rootPath());
   EXPECT_EQ(count, browser.GetHistory().Count());
   // The browser's state keeps the folder for the type.
   EXPECT_EQ(Tree(), TFileBrowserMemento::FindOrCreate(1)->GetPath().qString());
@@ -230,7 +231,7 @@ TEST_F(FileBrowserTest, KeysOpenAndCloseTheSearchAndStayInTheList)
     EXPECT_TRUE(QCoreApplication::sendEvent(&browser, &press) && press.isAccepted());
     EXPECT_EQ(k.searching, browser.findChild<QToolButton*>("searchButton")->isChecked())
         << k.key << " " << int(k.modifiers);
-    EXPECT_EQ(k.searching, browser.findChild<TFilterComboWidget*>()->IsSearchBarActive());
+    EXPECT_EQ(k.searching, browser.findChild<TFilterComboWidget*>()->isEditable());
   }
   EXPECT_EQ(0, finished.count()); // Escape never closed the dialog
 
@@ -373,7 +374,7 @@ TEST_F(FileBrowserTest, FollowsOnlyTheFilesItShows)
 {
   TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
   ShowTree(browser);
-  browser.GetFileListModel()->setNameFilters({"*.wav", "*.aif"});
+  test_support::ShownFileModel(browser)->setNameFilters({"*.wav", "*.aif"});
   struct
   {
     QString path;
@@ -395,9 +396,8 @@ TEST_F(FileBrowserTest, PlayCommandAnswersTheKey)
   ShowTree(browser);
   auto* const proxy = static_cast<QSortFilterProxyModel*>(browser.GetFileList()->model());
   browser.GetFileList()->setCurrentIndex(
-      proxy->mapFromSource(browser.GetFileListModel()->index(Path("a.wav"))));
+      proxy->mapFromSource(test_support::ShownFileModel(browser)->index(Path("a.wav"))));
   EXPECT_EQ(Path("a.wav") + "-0", browser._Play(TFileBrowserPlayback::PlaybackQueryHint()));
-  EXPECT_FALSE(browser.GetPlayback().IsPlaying());
   EXPECT_TRUE(CanPlayFileInfo(LookUpFileInfo(QFileInfo(Path("a.wav")))));
   EXPECT_TRUE(browser.findChild<QToolButton*>("playButton")->isEnabled());
   EXPECT_GE(browser.metaObject()->indexOfMethod("_Play(QString,EPlayRangeOptions)"), 0);
@@ -449,7 +449,11 @@ TEST_F(FileBrowserTest, DocumentsTakingAndLeavingFilesReachTheList)
   ShowTree(browser);
   auto* const proxy = static_cast<QSortFilterProxyModel*>(browser.GetFileList()->model());
   auto const rate = [&]
-  { return proxy->mapFromSource(browser.GetFileListModel()->index(Path("a.wav"), 4)).data().toString(); };
+  {
+    return proxy->mapFromSource(test_support::ShownFileModel(browser)->index(Path("a.wav"), 4))
+        .data()
+        .toString();
+  };
   ASSERT_TRUE(ProcessUntil([&] { return !rate().isEmpty(); }));
   TFileName const name(Path("a.wav"));
   auto document = std::make_unique<TDocument>(nullptr, &name, QString());
@@ -488,16 +492,16 @@ TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
   // Audio to audio: the columns stay, the folder is recorded.
   browser.SetDocType(2);
   EXPECT_EQ(2, browser.GetDocType());
-  EXPECT_EQ(1, browser.GetFileListModel()->GetDocType());
-  EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(1, test_support::ShownFileModel(browser)->GetDocType());
+  EXPECT_EQ(Path("sub"), test_support::ShownFileModel(browser)->rootPath());
   EXPECT_EQ(entries + 1, browser.GetHistory().Count());
   EXPECT_FALSE(browser.findChild<QToolButton*>("autoPlayButton")->isEnabled());
   EXPECT_FALSE(browser.findChild<QToolButton*>("autoPlayButton")->isChecked()); // the montage's own switch
 
   // Audio to podcast: the columns change, the folder is shown without an entry.
   browser.SetDocType(32);
-  EXPECT_EQ(32, browser.GetFileListModel()->GetDocType());
-  EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(32, test_support::ShownFileModel(browser)->GetDocType());
+  EXPECT_EQ(Path("sub/deeper"), test_support::ShownFileModel(browser)->rootPath());
   EXPECT_EQ(entries + 1, browser.GetHistory().Count());
 
   browser.SetDocType(1);
@@ -512,7 +516,7 @@ TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
   ASSERT_NE(nullptr, first);
   EXPECT_EQ(first, GetSharedFileBrowser());
   EXPECT_EQ(TFileBrowser::EEmbedded, first->GetPlacement());
-  EXPECT_TRUE(first->findChild<TFilterComboWidget*>()->GetButtons().isEmpty());
+  EXPECT_TRUE(test_support::TypeButtons(first->findChild<TFilterComboWidget*>()).isEmpty());
   first->GetFileList()->header()->hideSection(3);
   g_sharedFileBrowserLayout = first->SaveLayout();
   DeleteSharedFileBrowser();
@@ -542,7 +546,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   QAbstractItemModel* const filters = browser.findChild<TFilterComboWidget*>()->model();
   QSignalSpy removed(filters, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(filters, &QAbstractItemModel::rowsInserted);
-  QStringList const nameFilters = browser.GetFileListModel()->nameFilters();
+  QStringList const nameFilters = test_support::ShownFileModel(browser)->nameFilters();
   QPushButton* const open = browser.GetButtonBox()->button(QDialogButtonBox::Open);
   ASSERT_NE(open, nullptr);
   int const rows = browser.GetFileList()->model()->rowCount(browser.GetFileList()->rootIndex());
@@ -554,7 +558,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   }
   EXPECT_EQ(removed.count() + inserted.count(), 0);
   // Still the very list the model was given first: no new one was set.
-  EXPECT_TRUE(browser.GetFileListModel()->nameFilters().isSharedWith(nameFilters));
+  EXPECT_TRUE(test_support::ShownFileModel(browser)->nameFilters().isSharedWith(nameFilters));
   EXPECT_EQ(browser.GetFileList()->model()->rowCount(browser.GetFileList()->rootIndex()), rows);
   EXPECT_EQ(browser.GetButtonBox()->button(QDialogButtonBox::Open), open);
 
@@ -563,7 +567,7 @@ TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
   QCoreApplication::processEvents();
   EXPECT_EQ(browser.findChild<TFilterComboWidget*>()->GetDocType(), 0u);
   EXPECT_GT(removed.count(), 0);
-  EXPECT_NE(browser.GetFileListModel()->nameFilters(), nameFilters);
+  EXPECT_NE(test_support::ShownFileModel(browser)->nameFilters(), nameFilters);
 }
 
 #include "FileBrowserTest.moc"

@@ -18,6 +18,7 @@
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 #include "source/workspace/filebrowser/TFilterComboWidget.h"
+#include "support/FileBrowserLook.h"
 #include "support/FileInfoTestEnvironment.h"
 #include "support/ProcessUntil.h"
 
@@ -120,8 +121,8 @@ TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
   ASSERT_NE(nullptr, browser);
   EXPECT_EQ(TFileBrowser::EToolWindow, browser->GetPlacement());
   EXPECT_TRUE(browser->GetButtonBox()->isHidden());
-  ASSERT_EQ(2, browser->findChild<TFilterComboWidget*>()->GetButtons().size());
-  EXPECT_EQ("Audio Files", browser->findChild<TFilterComboWidget*>()->GetButtons()[0]->text());
+  ASSERT_EQ(2, test_support::TypeButtons(browser->findChild<TFilterComboWidget*>()).size());
+  EXPECT_EQ("Audio Files", test_support::TypeButtons(browser->findChild<TFilterComboWidget*>())[0]->text());
 
   // A section the stream lacks leaves the layout; one without "Ds" too.
   TFileBrowserControl other(nullptr, &receiver);
@@ -179,7 +180,7 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
     EXPECT_EQ(9, proxy->columnCount(list->rootIndex())); // the audio columns
     // Rows move while the folder loads and sorts: the row is looked up each time.
     auto const takeRow = [&](int column)
-    { return proxy->mapFromSource(browser.GetFileListModel()->index(take, column)); };
+    { return proxy->mapFromSource(test_support::ShownFileModel(browser)->index(take, column)); };
     ASSERT_TRUE(takeRow(0).isValid());
     ASSERT_TRUE(ProcessUntil([&] { return !takeRow(4).data().toString().isEmpty(); }));
     EXPECT_TRUE(takeRow(4).data().toString().startsWith("44")) << takeRow(4).data().toString().toStdString();
@@ -199,8 +200,8 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
     // A folder dropped into the favourites.
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(folder + "/Takes")});
-    EXPECT_TRUE(browser.findChild<TFavoriteFoldersWidget*>()->GetUrlModel()->dropMimeData(
-        &drop, Qt::CopyAction, 0, 0, QModelIndex()));
+    EXPECT_TRUE(qobject_cast<TUrlModel*>(browser.findChild<TFavoriteFoldersWidget*>()->model())
+                    ->dropMimeData(&drop, Qt::CopyAction, 0, 0, QModelIndex()));
 
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
     {
@@ -235,7 +236,7 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
   panel.show();
   ASSERT_TRUE(Read(panel, state));
   QList<QUrl> const favourites =
-      panel.GetBrowser()->findChild<TFavoriteFoldersWidget*>()->GetUrlModel()->Urls();
+      qobject_cast<TUrlModel*>(panel.GetBrowser()->findChild<TFavoriteFoldersWidget*>()->model())->Urls();
   ASSERT_EQ(1, favourites.size());
   EXPECT_EQ(folder + "/Takes", favourites[0].toLocalFile());
   EXPECT_EQ(mainSizes, panel.GetBrowser()->findChild<QSplitter*>("mainSplitter")->sizes());

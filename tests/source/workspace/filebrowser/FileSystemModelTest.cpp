@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QRegExp>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,7 +316,7 @@ TEST_F(FileSystemModelTest, AFileARenderIsWritingIsNeitherProbedNorShown)
 TEST_F(FileSystemModelTest, ProxySortsEveryColumnAndFiltersTheShownFolder)
 {
   QModelIndex const root = Show(Folder());
-  m_proxy.SetSearchPattern("*.wav");
+  m_proxy.setFilterRegExp(QRegExp("*.wav", Qt::CaseInsensitive, QRegExp::Wildcard));
   QStringList const wav = ProxyNames(root);
   EXPECT_FALSE(wav.contains("takes"));
   EXPECT_FALSE(wav.contains("notes.txt"));
@@ -323,7 +324,7 @@ TEST_F(FileSystemModelTest, ProxySortsEveryColumnAndFiltersTheShownFolder)
   EXPECT_TRUE(wav.contains("cd.wav"));
   // The folders above the shown one stay.
   EXPECT_TRUE(m_proxy.mapFromSource(root).isValid());
-  m_proxy.SetSearchPattern(QString());
+  m_proxy.setFilterRegExp(QRegExp());
 
   // A column the model lacks (a damaged saved header names any) sorts nothing and keeps the order.
   QStringList const before = ProxyNames(root);
@@ -474,7 +475,7 @@ TEST_F(FileSystemModelTest, ViewShowsSortsAndFiltersForTheUser)
       ProcessUntil([&] { return !m_model.HasPendingProbes() && Cell("cd.wav", 4) == "44 100"; }, 120000));
 
   view.header()->setSortIndicator(EFileColumnLength, Qt::AscendingOrder);
-  m_proxy.SetSearchPattern("*.wav");
+  m_proxy.setFilterRegExp(QRegExp("*.wav", Qt::CaseInsensitive, QRegExp::Wildcard));
   EXPECT_TRUE(ProcessUntil([&] { return !m_model.HasPendingProbes(); }, 120000));
   QModelIndex const shown = view.rootIndex();
   QStringList names, lengths;

@@ -5,6 +5,7 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "source/documents/WaveFactories.h"
 #include "source/filelists/TFileBrowserMemento.h"
+#include "support/FileBrowserLook.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(FilterComboWidgetTest, ButtonsOnlyForSeveralTypes)
 {
   TFilterComboWidget single(&browser, 1);
   single.Refresh();
-  EXPECT_TRUE(single.GetButtons().isEmpty());
+  EXPECT_TRUE(test_support::TypeButtons(single).isEmpty());
   for (int i = 0; i < single.count(); ++i)
     EXPECT_NE("separator", single.itemData(i, Qt::AccessibleDescriptionRole).toString());
   EXPECT_TRUE(single.currentText().startsWith("All known file types"));
@@ -109,21 +110,21 @@ TEST_F(FilterComboWidgetTest, ButtonsOnlyForSeveralTypes)
   TWaveFactory second; // a kind with two factories alive still gets one button
   TFilterComboWidget several(&browser, 1 | 2);
   several.Refresh();
-  ASSERT_EQ(2, several.GetButtons().size());
-  EXPECT_EQ("Audio Files", several.GetButtons()[0]->text());
-  EXPECT_EQ("Audio Montage", several.GetButtons()[1]->text());
-  EXPECT_TRUE(several.GetButtons()[0]->isChecked());
-  EXPECT_FALSE(several.GetButtons()[1]->isChecked());
+  ASSERT_EQ(2, test_support::TypeButtons(several).size());
+  EXPECT_EQ("Audio Files", test_support::TypeButtons(several)[0]->text());
+  EXPECT_EQ("Audio Montage", test_support::TypeButtons(several)[1]->text());
+  EXPECT_TRUE(test_support::TypeButtons(several)[0]->isChecked());
+  EXPECT_FALSE(test_support::TypeButtons(several)[1]->isChecked());
   EXPECT_EQ("separator", several.itemData(2, Qt::AccessibleDescriptionRole).toString());
   // Empty remembered text with buttons: the default filter decides.
   EXPECT_TRUE(several.currentText().startsWith("All known file types"));
 
-  several.GetButtons()[1]->click();
+  test_support::TypeButtons(several)[1]->click();
   EXPECT_EQ(2u, several.GetDocType());
   EXPECT_EQ("Audio Montage (*.mon)", several.currentText());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_EQ(2, several.GetButtons().size());
-  EXPECT_TRUE(several.GetButtons()[1]->isChecked());
+  ASSERT_EQ(2, test_support::TypeButtons(several).size());
+  EXPECT_TRUE(test_support::TypeButtons(several)[1]->isChecked());
 }
 
 TEST_F(FilterComboWidgetTest, EachTypeKeepsItsFilter)
