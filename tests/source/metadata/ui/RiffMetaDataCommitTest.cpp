@@ -2,6 +2,8 @@
 // and what it keeps of the block it was opened on.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
+#include "platform/ambrel/TPresetBox.h"
+
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -44,6 +46,16 @@ QList<QByteArray> Ids(QByteArray const& block)
     at += 8 + int((Riff::ReadU32(block.constData() + at + 4) + 1) & ~1u);
   }
   return ids;
+}
+
+// The preset the dialog's preset box loads into, where a preset's block arrives before the load.
+TPseudoConfig& PresetOf(TRiffMetaDataDialog& dialog)
+{
+  auto* const box = dialog.findChild<TPresetBox*>();
+  EXPECT_NE(box, nullptr);
+  auto* const preset = box ? dynamic_cast<TPseudoConfig*>(box->GetPreset()) : nullptr;
+  EXPECT_NE(preset, nullptr);
+  return *preset;
 }
 
 struct TEditor
@@ -401,7 +413,7 @@ TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChang
                          {"cancel after a preset",
                           [preset](TRiffMetaDataDialog& d)
                           {
-                            d.GetPseudoConfig().SetBlock(preset);
+                            PresetOf(d).SetBlock(preset);
                             d._LoadedPreset();
                             d.reject();
                           },
@@ -549,7 +561,7 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
       d.ResetAllTabs();
     else
     {
-      d.GetPseudoConfig().SetBlock(preset);
+      PresetOf(d).SetBlock(preset);
       d._LoadedPreset();
     }
     EXPECT_TRUE(d.IsPageBuilt(EMetaDataCart));
