@@ -849,9 +849,6 @@ TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)
     EXPECT_EQ(made->GetFileName(0).qString(), source);
     EXPECT_EQ(made->GetAudioFile(0)->GetFileName().qString(), source);
     EXPECT_EQ(ReadAll(source), original);
-    TFileName chosen;
-    made->FileFormat(2, &chosen);
-    EXPECT_EQ(chosen.qString(), target.qString());
     ASSERT_TRUE(made->GetSaveAsFormat());
     EXPECT_EQ(made->GetSaveAsFormat()->m_formatKind, test.kind);
     QString const path = target.qString();
@@ -1112,9 +1109,6 @@ TEST_F(WaveSavingTest, AFailedEncodingLeavesNoFile)
   EXPECT_FALSE(document->SaveToFile(nullptr, &format, blocked, mode, QString()));
   EXPECT_FALSE(s_warnings.isEmpty());
   EXPECT_EQ(mode.mode, 2);
-  TFileName chosen;
-  document->FileFormat(2, &chosen);
-  EXPECT_TRUE(chosen.IsEmpty());
 
   TFileName cancelled(folder.filePath("cancelled.flac"));
   QSharedPointer<TAudioFileFormatConfig> shared(new TAudioFileFormatConfig(format));

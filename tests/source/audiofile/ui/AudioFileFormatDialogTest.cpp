@@ -23,10 +23,10 @@
 
 namespace
 {
-// The format the dialog's preset box holds: the one the dialog edits and gives back on OK.
+// The format the dialog edits (its preset box's), which it gives back on OK.
 TAudioFileFormatConfig const& ShownFormat(TAudioFileFormatDialog const& dialog)
 {
-  return *static_cast<TAudioFileFormatConfig const*>(dialog.m_presetBox->GetPreset());
+  return *static_cast<TAudioFileFormatConfig const*>(dialog.GetEditedPreset());
 }
 
 void RegisterModulesOnce()

@@ -2,8 +2,6 @@
 // and what it keeps of the block it was opened on.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
-#include "platform/ambrel/TPresetBox.h"
-
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -48,12 +46,11 @@ QList<QByteArray> Ids(QByteArray const& block)
   return ids;
 }
 
-// The preset the dialog's preset box loads into, where a preset's block arrives before the load.
+// The preset the dialog edits, which its preset box loads into: where a preset's block arrives before
+// the load.
 TPseudoConfig& PresetOf(TRiffMetaDataDialog& dialog)
 {
-  auto* const box = dialog.findChild<TPresetBox*>();
-  EXPECT_NE(box, nullptr);
-  auto* const preset = box ? dynamic_cast<TPseudoConfig*>(box->GetPreset()) : nullptr;
+  auto* const preset = dynamic_cast<TPseudoConfig*>(dialog.GetEditedPreset());
   EXPECT_NE(preset, nullptr);
   return *preset;
 }

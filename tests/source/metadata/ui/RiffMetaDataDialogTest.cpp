@@ -3,8 +3,6 @@
 // built here and from a Wave file that sox writes and other programs tag.
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
-#include "platform/ambrel/TPresetBox.h"
-
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/ItemViewEditing.h"
 #include "platform/ambrel/TLineEdit.h"
@@ -82,12 +80,11 @@ QByteArray ChunkOf(QByteArray const& block, char const* id)
   return {};
 }
 
-// The preset the dialog's preset box loads into, where a preset's block arrives before the load.
+// The preset the dialog edits, which its preset box loads into: where a preset's block arrives before
+// the load.
 TPseudoConfig& PresetOf(TRiffMetaDataDialog& dialog)
 {
-  auto* const box = dialog.findChild<TPresetBox*>();
-  EXPECT_NE(box, nullptr);
-  auto* const preset = box ? dynamic_cast<TPseudoConfig*>(box->GetPreset()) : nullptr;
+  auto* const preset = dynamic_cast<TPseudoConfig*>(dialog.GetEditedPreset());
   EXPECT_NE(preset, nullptr);
   return *preset;
 }
