@@ -96,6 +96,7 @@ QString const& BenchFile()
 void AgentReadFloatBlock(benchmark::State& state)
 {
   TFileSegmentFactory factory;
+  IAudioFileSegmentFactory* const previous = GetSegmentFactory();
   SetSegmentFactory(&factory);
   QString const path = BenchFile();
   auto* file = new TAudioFile();
@@ -119,7 +120,7 @@ void AgentReadFloatBlock(benchmark::State& state)
   }
   if (file->GetUserCount() == 0)
     file->DeleteSelf();
-  SetSegmentFactory(nullptr);
+  SetSegmentFactory(previous);
 }
 
 void MappedConvertSamplesToFloat(benchmark::State& state)

@@ -84,6 +84,7 @@ private:
 void CutAndInsert(benchmark::State& state, frame_t frames)
 {
   TFactory factory;
+  IAudioFileSegmentFactory* const previous = GetSegmentFactory();
   SetSegmentFactory(&factory);
   auto* file = new TAudioFile();
   static_cast<TSamplePattern&>(*file) = TSamplePattern(EFormatInt16, 2, true, 44100);
@@ -116,7 +117,7 @@ void CutAndInsert(benchmark::State& state, frame_t frames)
     state.counters["segments"] = document.GetChannels()[0].GetCount();
   }
   ReleaseAudioFileObject(file);
-  SetSegmentFactory(nullptr);
+  SetSegmentFactory(previous);
 }
 
 // 2 GB of 16-bit stereo frames.

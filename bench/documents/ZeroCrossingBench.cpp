@@ -128,7 +128,6 @@ frame_t PlainSearch(TWave const& document, frame_t c, frame_t d, int window)
 // range(0): 1 searches towards the end (an end snapped), 0 towards the beginning (a start snapped).
 void FindZeroCrossingAgainstPlainLoop(benchmark::State& state)
 {
-  SetSegmentFactory(GetAudioFileSegmentFactory());
   QString const path = BenchFile();
   auto* file = new TAudioFile();
   file->Open(TFileName(path), false);
@@ -171,7 +170,6 @@ void FindZeroCrossingAgainstPlainLoop(benchmark::State& state)
   }
   if (file->GetUserCount() == 0)
     file->DeleteSelf();
-  SetSegmentFactory(nullptr);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // in turn in every iteration. Goal: at most 2x, and under 100 ms. Offscreen; run in a release build.
 #include "bench/workspace/BenchApplication.h"
 #include "bench/workspace/CachedAudioFolder.h"
+#include "core/files/TAutoSetting.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/WaveFactories.h"
@@ -52,8 +53,10 @@ void BM_ShowOpenBrowseAgainstBareTreeView(benchmark::State& state)
   QTemporaryDir folder;
   MakeCachedFolder(folder);
   bool const ownFactories = !g_waveFactory;
+  // The factories' settings, by name as the program's start loads every setting.
   if (ownFactories)
-    LoadAudioDocumentFactories(nullptr);
+    for (char const* name : {"TWaveTemplateFactory", "UnknownWaveDoc", "FactoryWave"})
+      TAutoSetting::Load(name);
   {
     TMainWorkspace workspace;
     workspace.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -112,7 +115,8 @@ void BM_ShowOpenBrowseAgainstBareTreeView(benchmark::State& state)
     DeleteSharedFileBrowser();
   }
   if (ownFactories)
-    SaveAudioDocumentFactories(nullptr);
+    for (char const* name : {"FactoryWave", "UnknownWaveDoc", "TWaveTemplateFactory"})
+      TAutoSetting::Save(name, true);
 }
 BENCHMARK(BM_ShowOpenBrowseAgainstBareTreeView)->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace

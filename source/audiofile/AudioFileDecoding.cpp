@@ -259,7 +259,6 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
   if (shadow.IsEmpty())
     return nullptr;
   qCInfo(LogExchange()) << "Cached File:" << shadow.qString();
-  bool copied = false;
   QDateTime const shadowTime = TFile::Exist(shadow) ? TFile::GetModifDateTime(shadow) : QDateTime();
   QDateTime const sourceTime = TFile::GetModifDateTime(name);
   if (!shadowTime.isValid() || !sourceTime.isValid() || shadowTime < sourceTime)
@@ -267,14 +266,9 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
     // Copied beside the target and renamed over it: a half-made copy never carries the shadow name.
     if (!TFile::Copy(name, shadow, TFile::EDeleteReadOnlyToo, ENoException))
       return nullptr;
-    copied = true;
   }
-  TAudioFile* const file =
-      OpenAudioFileDecoding(parent, shadow, peakName, warn, headerless, length, EOpenCachedCopy, buildPeaks,
-                            createWithoutClassification, noDecoding, false, bounds);
-  if (file && copied)
-    file->SetFreshShadowCopy(true);
-  return file;
+  return OpenAudioFileDecoding(parent, shadow, peakName, warn, headerless, length, EOpenCachedCopy,
+                               buildPeaks, createWithoutClassification, noDecoding, false, bounds);
 }
 
 namespace

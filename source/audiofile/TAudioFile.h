@@ -149,9 +149,6 @@ public:
   // A decoded or shadow copy in the cache stands for the file the user opened.
   bool IsDecodedCopy() const { return m_decodedCopy; }
   void SetDecodedCopy(bool copy) { m_decodedCopy = copy; }
-  // The shadow copy was made by this open (not reused).
-  bool IsFreshShadowCopy() const { return m_freshShadowCopy; }
-  void SetFreshShadowCopy(bool fresh) { m_freshShadowCopy = fresh; }
 
 private:
   void Condemn();
@@ -170,7 +167,6 @@ private:
   std::atomic<int> m_useCount{0};
   bool m_temporary = false;
   bool m_decodedCopy = false;
-  bool m_freshShadowCopy = false;
   TFile* m_file = nullptr;
   TMemoryFile* m_memory = nullptr;
   // Shared with the read buffers' channels that read through it; detached from m_file, so it may

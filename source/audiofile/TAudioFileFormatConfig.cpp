@@ -817,11 +817,6 @@ void ForgetRememberedMetaData()
       list.removeAt(i);
 }
 
-void ForgetRememberedFormatBlocks()
-{
-  RememberedBlocks().clear();
-}
-
 namespace
 {
 void LoadRecentsSetting(TFileName const& fullName, TAutoSetting const&)

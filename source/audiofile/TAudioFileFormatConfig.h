@@ -203,7 +203,6 @@ bool SaveRecentAudioFileFormats(TFileName const& file);
 void RememberFormatBlock(QByteArray const& block, int32_t value, int32_t id, int32_t slot);
 bool FindRememberedFormatBlock(int32_t id, int32_t slot, QByteArray* block, int32_t* value);
 void ForgetRememberedMetaData();
-void ForgetRememberedFormatBlocks();
 
 // The save formats delivered with the program: their names (files "<name>.dat" in
 // "Presets/AudioFileFormat/Master" of the factory folder) and contents. Channels and rate follow the

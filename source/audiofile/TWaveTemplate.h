@@ -57,9 +57,3 @@ public:
 
   TWaveTemplate* CreateEmpty(TDocManager* manager = nullptr) const;
 };
-
-// The five templates delivered with the program: their names (files "<name>.aft" in
-// "Presets/Templates/Wave" of the factory folder) and contents.
-QStringList FactoryWaveTemplateNames();
-// False for an unknown name.
-bool MakeFactoryWaveTemplate(QString const& name, TWaveTemplate& templ);

@@ -57,8 +57,3 @@ bool IsSegmentContinuedBy(TAbstractAudioFileSegment const& a, int channelA,
   return a.source == b.source && channelA == channelB &&
          (!a.source || a.sourceStart + a.length == b.sourceStart);
 }
-
-IAudioFileSegmentFactory* GetAudioFileSegmentFactory()
-{
-  return &s_factory;
-}

@@ -89,7 +89,6 @@ public:
   std::vector<std::unique_ptr<TWaveInputCachedIterator>> const* Find(int key) const;
   // Frees the key's array; a key without one does nothing.
   void Release(int key);
-  int GetKeyCount() const { return int(m_entries.size()); }
 
 private:
   struct TEntry

@@ -195,7 +195,6 @@ public:
   void SetCursorPosition(frame_t position) { m_editCursor = position; }
   // Where a marker chosen from the insert menu of the marker line lands while that menu is open; -1
   // otherwise (markers then go to the cursor).
-  frame_t GetPendingMarkerPosition() const { return m_pendingMarkerPosition; }
   void SetPendingMarkerPosition(frame_t position) { m_pendingMarkerPosition = position; }
   // Where a new marker goes: the pending position when one is set, else the playback position while
   // the document plays (unless the user moved the cursor meanwhile), else the edit cursor.
@@ -212,9 +211,6 @@ public:
   frame_t GetShownPosition() const;
   bool IsCursorMovedByUser() const { return (m_flags & CursorMovedByUser) != 0; }
   void SetCursorMovedByUser(bool moved);
-  frame_t GetCursorAfterStop() const { return m_cursorAfterStop; }
-  frame_t GetLastPlayStart() const { return m_lastPlayStart; }
-  frame_t GetPlayStartCursor() const { return m_playStartCursor; }
   void SetPlayStartCursor(frame_t position) { m_playStartCursor = position; }
   std::pair<frame_t, frame_t> GetPreviousSelection() const
   {
@@ -226,11 +222,8 @@ public:
   frame_t GetResumePosition() const { return m_resumePosition; }
   void SetResumePosition(frame_t position) { m_resumePosition = position; }
   void ClearResumePosition() { m_resumePosition = -1; }
-  // Where playback starts again after a restart (-1: none).
-  frame_t GetRestartPosition() const { return m_resumePosition; }
   void SetRestartPosition(frame_t position) { m_resumePosition = position; }
   void SetPlayRegion(TPlayRegion const& region) { m_playRegion = region; }
-  TPlayRegion const& GetDefaultPlayRegion() const { return m_playRegion; }
   // Under the section: "sr" the selection as one pair, "ca" the cursor. A missing section changes
   // nothing; a missing "ca" gives 0.
   void SaveCursorAndSelection(TTaggedOutputStream& stream, char const* section, int index) const;

@@ -62,12 +62,6 @@ TPlaybackRequest& TPlaybackRequest::operator=(TPlaybackRequest const& other)
 
 TPlaybackRequest::~TPlaybackRequest() = default;
 
-void TPlaybackRequest::SetOutputFile(TFileName const& name, TAudioFileFormatConfig const& format)
-{
-  outputFileName.reset(new TFileName(name));
-  outputFileFormat.reset(new TAudioFileFormatConfig(format));
-}
-
 TMessStopPlayback::TMessStopPlayback(TAudioObject* document_, frame_t returnPosition_, frame_t lastPosition_,
                                      bool restart_, bool endReached_, bool returnToStart_)
     : TAbstractMainThreadVitalMessage(EAutoDeleteItems), document(document_), returnPosition(returnPosition_),

@@ -77,8 +77,6 @@ struct TPlaybackRequest
   TPlaybackRequest& operator=(TPlaybackRequest const& other);
   ~TPlaybackRequest();
 
-  void SetOutputFile(TFileName const& name, TAudioFileFormatConfig const& format);
-
   TAudioObject* document = nullptr;
   std::unique_ptr<TPlaybackAgent> agent;
   uint64_t channelMask = ~uint64_t(0);

@@ -46,9 +46,6 @@ bool IsSameSegment(TAbstractAudioFileSegment const& a, int channelA, TAbstractAu
 bool IsSegmentContinuedBy(TAbstractAudioFileSegment const& a, int channelA,
                           TAbstractAudioFileSegment const& b, int channelB);
 
-// The factory of the segments of real audio files (the one installed at start).
-IAudioFileSegmentFactory* GetAudioFileSegmentFactory();
-
 // The process-wide factory of audio file segments, installed by its implementation; new files without
 // a factory of their own use it.
 IAudioFileSegmentFactory* GetSegmentFactory();

@@ -268,7 +268,6 @@ void TWave::AttachFile(TAudioFile* file, int index)
   file->AddUser();
   if (index == 0)
   {
-    m_formatChunk = file->GetWaveFormatRecord();
     m_fileType = file->GetTypeRecord();
   }
 }
@@ -348,7 +347,6 @@ void TWave::Release()
     file = nullptr;
   }
   m_fileCount = 0;
-  m_formatChunk.clear();
   m_markers = TWaveMarkerSequence();
   m_savedMarkers = TWaveMarkerSequence();
 }
@@ -413,7 +411,6 @@ void TWave::ReattachFile(TAudioFile* file)
     m_files[0] = file;
     file->SetOwner(this);
     m_fileCount = 1;
-    m_formatChunk = file->GetWaveFormatRecord();
     m_fileType = file->GetTypeRecord();
     ApplySamplePattern(*file);
     static_cast<TSamplePattern&>(*this) = *file;

@@ -172,14 +172,11 @@ public:
   void SetPeakProgress(float fraction) { m_peakProgress = fraction; }
 
   // ---- the file's records and what saving chose ----
-  // The Wave format record of the attached file (empty while detached).
-  QByteArray const& GetFormatChunk() const { return m_formatChunk; }
   // The type record of the document's file; type and kind 3 (Wave) until a file is attached.
   TAudioFileType const& GetFileType() const { return m_fileType; }
   TAudioFileType& GetFileType() { return m_fileType; }
   // The output format (and its name) chosen for the next save; null when none was chosen.
   QSharedPointer<TAudioFileFormatConfig> GetSaveAsFormat() const { return m_saveAsFormat; }
-  TFileName const& GetSaveAsName() const { return m_saveAsName; }
   void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name);
   // The ISRC code read from the meta-data on first request (null before); dropped when the meta-data
   // is edited.
@@ -300,7 +297,6 @@ private:
   uint64_t m_editChannels = 3;
   TWaveMarkerSequence m_markers;
   TWaveMarkerSequence m_savedMarkers;
-  QByteArray m_formatChunk;
   TAudioFileType m_fileType{EFileTypeWave, EFileTypeWave};
   QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;
   TFileName m_saveAsName;
@@ -404,8 +400,6 @@ public:
   void DisconnectActions(QObject* firstView) override { UnregisterActionUpdates(firstView); }
   // The list gets each entry's peak files and marker file after it.
   bool IsDeletable(bool flag, QList<TFileName>* list);
-  // Appends the existing marker file of every backup file.
-  void AddBackupMarkerFiles(QList<TFileName>& list) const;
   // Without noQuestion a modified document asks first.
   bool CanRevertToSaved() const override;
   void RevertToSaved(bool noQuestion) override;
@@ -473,9 +467,6 @@ public:
   QString GetIsrc();
   // Stores the ISRC of the meta-data block.
   void FillVariableContext(TDocumentVariableContext& context) const override;
-  // The format record of a file that was decoded into a cached copy when it was opened; empty for
-  // files read in place.
-  void SetDecodedFormatRecord(QByteArray const& record) { m_decodedFormat = record; }
 
   // allowMasterSection, mode (0..12), start (-1 none), length, calling widget, extra pointer, region.
   bool PlayDocument(bool allowMasterSection, int mode, frame_t start, frame_t length, QObject* caller,
@@ -496,8 +487,6 @@ public:
 
   // ---- media operations (WaveMedia.cpp) ----
 public:
-  // Users that still exist, one per AddUser call.
-  int GetMediaUserCount() const;
   // A user that still exists other than except plays this document.
   bool IsReferenced(TDocument const* except) const override;
   void ReleaseMedia() override;
@@ -511,8 +500,6 @@ public:
   void GetMediaUniqueId(uint8_t id[16]) const override;
 
 private:
-  QByteArray m_decodedFormat;
-
   // ---- markers made by hand (TWave.cpp) ----
 public:
   // One marker in the undo step "New Marker", selected; its type's family becomes visible. A negative

@@ -234,7 +234,7 @@ int OpenWaveDocuments(QList<TFileName> const& names, QList<TWave*>& documents, b
 
 bool TWave::IsDecoded() const
 {
-  if (!m_decodedFormat.isEmpty() || (m_files[0] && m_files[0]->IsDecodedCopy()))
+  if (m_files[0] && m_files[0]->IsDecodedCopy())
     return true;
   TFioPlugin const* const module = m_fileType.module;
   return module && !module->SupportsDirectAccess(m_bitsPerSample);
@@ -283,7 +283,7 @@ bool TWave::SavedAudioUsesFile(TAudioFile const* file) const
 
 bool TWave::HasCachedDecodedFile() const
 {
-  return m_files[0] && m_files[0]->GetFile() && (m_files[0]->IsDecodedCopy() || !m_decodedFormat.isEmpty());
+  return m_files[0] && m_files[0]->GetFile() && m_files[0]->IsDecodedCopy();
 }
 
 bool TWave::HasShadowCopy() const
@@ -794,17 +794,6 @@ bool TWave::IsDeletable(bool, QList<TFileName>* list)
   }
   *list = expanded;
   return true;
-}
-
-void TWave::AddBackupMarkerFiles(QList<TFileName>& list) const
-{
-  QList<TFileName> const backups = list;
-  for (TFileName const& backup : backups)
-  {
-    TFileName const marker = GetMarkerCompanionName(backup, true);
-    if (!marker.IsEmpty())
-      list.append(marker);
-  }
 }
 
 // ---- save checks and after saving ----

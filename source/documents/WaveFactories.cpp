@@ -134,20 +134,6 @@ TAutoSetting s_waveSetting("FactoryWave", &LoadFactory, &SaveFactory, &s_wave);
 TAutoSetting s_templateSetting("TWaveTemplateFactory", &LoadTemplateFactory, &SaveTemplateFactory, nullptr);
 } // namespace
 
-void LoadAudioDocumentFactories(TTaggedInputStream* shared)
-{
-  s_templateSetting.Load(shared);
-  s_unknownWaveSetting.Load(shared);
-  s_waveSetting.Load(shared);
-}
-
-void SaveAudioDocumentFactories(TTaggedOutputStream* shared)
-{
-  s_waveSetting.Save(true, shared);
-  s_unknownWaveSetting.Save(true, shared);
-  s_templateSetting.Save(true, shared);
-}
-
 // ---- the file being recorded ----
 
 TFileName GetRecordingFileName()

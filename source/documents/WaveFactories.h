@@ -95,11 +95,6 @@ extern TWaveFactory* g_waveFactory;
 extern TUnknownWaveDocFactory* g_unknownWaveDocFactory;
 extern TWaveTemplateFactory* g_waveTemplateFactory;
 
-// What the settings registry does with the three factory settings at start-up and at quit, in its
-// order (each stream may be absent).
-void LoadAudioDocumentFactories(TTaggedInputStream* shared);
-void SaveAudioDocumentFactories(TTaggedOutputStream* shared);
-
 // The file-dialog filters.
 void BuildWaveOpenFilter(TFileNameFilterSet& filters);
 void BuildWaveSaveFilter(TFileNameFilterSet& filters, int saveMode, QString const& writingOptions);

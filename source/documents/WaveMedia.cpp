@@ -68,11 +68,6 @@ void TWave::RemoveUser(TDocument* user)
   RemoveUserOfMe(user);
 }
 
-int TWave::GetMediaUserCount() const
-{
-  return GetUsersOfMe().size();
-}
-
 bool TWave::IsReferenced(TDocument const* except) const
 {
   QList<TDocument*> const users = GetUsersOfMe();

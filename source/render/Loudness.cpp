@@ -703,11 +703,6 @@ int Loudness::SetSpeakerArrangement(int inputs, int, int, uint64_t arrangement)
   return 0;
 }
 
-float Loudness::GetWeight(int channel) const
-{
-  return channel >= 0 && channel < int(m_weights.size()) ? m_weights[size_t(channel)] : 0.0f;
-}
-
 void Loudness::PublishShortTerm()
 {
   shortTerm.store(m_range->GetShortTerm());

@@ -193,17 +193,7 @@ public:
   // extremes, the results published.
   void Collect();
 
-  // The fine grids of the extremes: momentary windows end at least every GetMomentaryStep frames (a
-  // divisor of the 100 ms hop from 5 to 10 ms, else 5 ms) and short-term windows at least every
-  // GetShortTermStep frames (of the 1 s hop, from 25 to 50 ms, else 25 ms), and at every hop's end.
-  int GetMomentaryStep() const { return m_fineMomentary.step; }
-  int GetShortTermStep() const { return m_fineShortTerm.step; }
-
   int GetChannelCount() const { return m_channels; }
-  float GetWeight(int channel) const;
-  // The filter coefficients b0, b1, b2, a1, a2 in use.
-  std::array<double, 5> GetShelfCoefficients() const { return m_shelfTaps; }
-  std::array<double, 5> GetHighPassCoefficients() const { return m_highPassTaps; }
 
   std::atomic<float> momentary{kNoLoudness};
   std::atomic<float> shortTerm{kNoLoudness};

@@ -277,7 +277,6 @@ int TAudioFileOutputPlugin::Process(TElementBuffers* block, int)
   int const n = block->frames;
   if (n <= 0)
     return EResEndOfPass;
-  framesReceived += n;
   if (!SkipDelay(block, inputChannels))
     return 0;
   if (!WriteToTasks(block->inPtrs, block->frames))
@@ -534,20 +533,6 @@ int TNilOutputPlugIn::OnFormatChange(int, int* outChannels, int* sampleRate, int
   if (reserved)
     *reserved = 0;
   return 0;
-}
-
-TPlugin* CreateNilOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params)
-{
-  if (!RenderJobOfBlock(params))
-    return nullptr;
-  try
-  {
-    return &(new TNilOutputPlugIn(callback, userData, params))->handle;
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
 }
 
 void RegisterRenderElements()

@@ -48,8 +48,6 @@ public:
   // the last turn waits. False at the first write error.
   bool WriteToTasks(float const* const* channels, int frames);
 
-  int64_t GetFramesReceived() const { return framesReceived; }
-  int GetTaskCount() const { return int(tasks.size()); }
   TFileOutputTask* GetTask(int index) const { return tasks[size_t(index)].get(); }
 
   static constexpr int kMaxTasks = 32;
@@ -73,8 +71,6 @@ private:
   int64_t markRangeStart = 0;
   int64_t markRangeEnd = 0;
   double rateRatio = 1.0;
-  // 64 bits: a render of more than 2^31 frames (12.4 h at 48 kHz) goes on counting.
-  int64_t framesReceived = 0;
   bool finished = false;
   bool startPosted = false;
 };
@@ -113,7 +109,6 @@ TPluginRef const& AudioFileOutputPluginRef();
 TPluginRef const& NilOutputPluginRef();
 // Null without a job's block, or when the element cannot be made.
 TPlugin* CreateAudioFileOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params);
-TPlugin* CreateNilOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params);
 // The job's block that embeds the record, or null.
 TBackgroundQueueOpcodes* RenderJobOfBlock(TRefOpcodes* params);
 

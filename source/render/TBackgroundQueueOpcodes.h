@@ -56,10 +56,7 @@ public:
     m_framesDone.store(0);
   }
   void AddFramesDone(int64_t frames) { m_framesDone.fetch_add(frames); }
-  int64_t GetFramesDone() const { return m_framesDone.load(); }
   int64_t GetFramesTotal() const { return m_framesTotal.load(); }
-  TBackgroundQueueOpcodes* GetReaderBlock() const { return m_readerBlock.data(); }
-  TBackgroundQueueOpcodes* GetWriterBlock() const { return m_writerBlock.data(); }
   void SetReaderBlock(TBackgroundQueueOpcodes* block) { m_readerBlock = block; }
   void SetWriterBlock(TBackgroundQueueOpcodes* block) { m_writerBlock = block; }
   void SetAudioDeviceInput(bool on) { m_audioDeviceInput = on; }
@@ -97,7 +94,6 @@ public:
   // The record through which the job travels to the elements of its queue as their parameter block.
   TRefOpcodes* GetRef() { return this; }
 
-  TBackgroundQueueOpcodes* GetPartner() const { return m_partner; }
   void SetPartner(TBackgroundQueueOpcodes* partner) { m_partner = partner; }
   // The reader or writer element writes itself here when it is built; not owned.
   void SetElement(void* element) { m_element = element; }

@@ -94,9 +94,6 @@ bool IsCachedCopyFresh(TFileName const& cached, TFileName const& source)
 }
 } // namespace
 
-// Tasks alive in the process.
-static std::atomic<int> s_liveTasks{0};
-
 int SubTaskCountFor(TAudioFileFormatConfig const& config, int inputChannels)
 {
   if (OutputChannelCount(config, inputChannels) > 2)
@@ -1516,13 +1513,6 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
 
 void TFileOutputTask::OpenOutputs(QStringList* outputNames)
 {
-  if (m_input.m_channelCount == 1)
-    m_channelRoles[0] = 3;
-  else if (m_input.m_channelCount >= 2)
-  {
-    m_channelRoles[0] = m_input.HasChannel(0) ? 1 : 0;
-    m_channelRoles[1] = m_input.HasChannel(1) ? 2 : 0;
-  }
   int const count = SubTaskCountFor(m_config, m_input.m_channelCount);
   // A mono input gives both sides of "Dual Mono" its one channel.
   for (int i = 0; i < count; ++i)
@@ -1532,17 +1522,10 @@ void TFileOutputTask::OpenOutputs(QStringList* outputNames)
     if (outputNames)
       outputNames->append(m_subTasks.back()->GetResultName().qString());
   }
-  s_liveTasks.fetch_add(1);
-}
-
-int TFileOutputTask::GetLiveTaskCount()
-{
-  return s_liveTasks.load();
 }
 
 TFileOutputTask::~TFileOutputTask()
 {
-  s_liveTasks.fetch_sub(1);
   // Not closed: the thread ends without writing the rest, and the outputs go.
   m_thread.reset();
 }

@@ -122,7 +122,6 @@ public:
   // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
   int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
-  bool IsEncoded() const { return m_encoder != nullptr; }
 
   // IFioOutputTask.
   bool WantsReplayGain() const override;
@@ -323,11 +322,6 @@ public:
   QTime GetStartTime() const { return m_startTime; }
 
   TFileOutputTaskOptions const& GetOptions() const { return m_options; }
-  // What the first two input channels stand for when mixed: 0 none, 1 left, 2 right, 3 both sides
-  // (a mono input).
-  int GetChannelRole(int index) const { return index == 0 || index == 1 ? m_channelRoles[index] : 0; }
-  // The number of output tasks alive now (any thread).
-  static int GetLiveTaskCount();
   int GetSubTaskCount() const { return int(m_subTasks.size()); }
   TSubTask* GetSubTask(int index) const { return m_subTasks[size_t(index)].get(); }
   // One message per task.
@@ -367,7 +361,6 @@ private:
 
   QTime m_startTime;
   TFileOutputTaskOptions m_options;
-  int m_channelRoles[2] = {0, 0};
   TAudioFileFormatConfig m_config;
   TSamplePattern m_input;
   TFileCacheInfo m_cacheEntry;

@@ -90,8 +90,6 @@ public:
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
 
-  // The captures of the current pass, as the cross-fade element reads them.
-  IRenderCrossfadeSource* GetCrossfadeSource() const { return captures; }
   int ReaderCrossfadeFrames() const { return captures->frames; }
   int HeadFrames() const { return captures->HeadFrames(); }
   float const* const* HeadChannels() const { return captures->HeadChannels(); }
@@ -100,7 +98,6 @@ public:
   int RingWritePosition() const { return captures->RingWritePosition(); }
 
   int GetPassesDone() const { return passesDone; }
-  TSampleCollector* GetCollector() const { return collector.get(); }
 
 private:
   TOfflineInputPlugin(CBQueueDispatcher callback, void* userData, TBackgroundQueueOpcodes* job,

@@ -293,7 +293,6 @@ void TruePeak::Reset()
 {
   m_maxPeak = 0;
   std::fill(m_channelPeaks.begin(), m_channelPeaks.end(), 0.0f);
-  m_frames = 0;
 }
 
 int TruePeak::SetChannels(int inputs, int outputs)
@@ -313,7 +312,6 @@ int TruePeak::SetChannels(int inputs, int outputs)
   m_channelPeaks.assign(size_t(inputs), 0.0f);
   m_latest.assign(size_t(inputs), nullptr);
   m_maxPeak = 0;
-  m_frames = 0;
   RegisterTasks();
   return 0;
 }
@@ -351,7 +349,6 @@ void TruePeak::Process(float** in, int frames)
     m_tasker.futures[c].waitForFinished();
   for (float const peak : m_channelPeaks)
     m_maxPeak = std::max(m_maxPeak, peak);
-  m_frames += frames;
 }
 
 void TruePeak::MeasureChannelBlocks(int channel, float const* in, int frames)
@@ -368,7 +365,6 @@ void TruePeak::AddMeasured(int frames)
     return;
   for (float const peak : m_channelPeaks)
     m_maxPeak = std::max(m_maxPeak, peak);
-  m_frames += frames;
 }
 
 float TruePeak::GetChannelPeak(int channel) const

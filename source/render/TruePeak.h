@@ -100,13 +100,9 @@ public:
   float GetMaxPeak() const { return m_maxPeak; }
   float GetChannelPeak(int channel) const;
   int GetChannelCount() const { return m_channels; }
-  int64_t GetFramesMeasured() const { return m_frames; }
   // The filter delay in input frames: feeding that many zeros after the last block lets the
   // oversampled tail reach the peaks.
   int GetTailFrames() const;
-
-  // Channel tasks started on the pool by the latest block (0 without a pool).
-  int GetTasksStarted() const { return m_tasksStarted; }
 
 private:
   class TChannelTask;
@@ -119,7 +115,6 @@ private:
   int m_tasksStarted = 0;
   int m_channels = 1;
   float m_maxPeak = 0;
-  int64_t m_frames = 0;
   std::vector<float> m_channelPeaks;
   std::vector<float*> m_latest;
   std::vector<std::unique_ptr<UpsamplerSinc>> m_upsamplers;

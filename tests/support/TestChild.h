@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 struct TTestChild
 {
   // The tests to run, disabled ones included: child entries are DISABLED_ so a plain run leaves them.
@@ -87,4 +89,22 @@ inline TTestChildRun RunTestChild(TTestChild const& run)
   if (!result.passed)
     result.verdict = QStringLiteral("child %1: %2\n%3").arg(run.filter, result.verdict, said);
   return result;
+}
+
+// A case that stands for a whole start and quit of the program, which a process has once, runs in a
+// process of its own: this test program started again for just that case. True in the parent,
+// which has then checked the child's verdict.
+inline bool RanInOwnProcess()
+{
+  if (qEnvironmentVariableIsSet("VARNELO_OWN_PROCESS_CASE"))
+    return false;
+  ::testing::TestInfo const* const info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QString const filter = QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name());
+  TTestChild run;
+  run.filter = filter;
+  run.environment.insert(QStringLiteral("VARNELO_OWN_PROCESS_CASE"), QStringLiteral("1"));
+  run.timeoutMs = 600000;
+  TTestChildRun const result = RunTestChild(run);
+  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
+  return true;
 }

@@ -58,7 +58,6 @@ public:
   bool EditPresetBlock(TPresetBox* box);
   void UpdatePresetTitles(bool refresh);
 
-  TAudioFileFormatConfig const& GetWorkingConfig() const { return m_config; }
   bool GetPresetSaved() const { return m_presetSaved; }
   // The text variables the dialog shares with the editors it opens.
   std::shared_ptr<TContextualVariableSet> const& GetSharedContext() const { return m_context; }

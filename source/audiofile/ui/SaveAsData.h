@@ -51,7 +51,6 @@ public:
 
   // Binds the state to the owner's widgets, selector and mode (all three kept as pointers).
   void Bind(TSaveAsWidgets* widgets, TFileSelector* selector, TSaveMode* mode);
-  bool IsBound() const { return m_bound; }
 
   // Puts the selector's proposed name, fitted to its format and the mode by the document, into the
   // name entry and its folder into the path control or the browser; nothing for a null document.
@@ -105,7 +104,6 @@ public:
   TWave* GetDocument() const;
   TAudioFileFormatConfig& GetFormat() { return m_format; }
   TAudioFileFormatConfig const& GetFormatConst() const { return m_format; }
-  bool CanEditFormat() const { return m_canEditFormat; }
 
   // The notices of the information label.
   static QString CopyNotice();

@@ -13,11 +13,6 @@ int GetAudioConnectionTransferWidth()
   return g_transferWidth.load(std::memory_order_relaxed);
 }
 
-void SetAudioConnectionTransferWidth(int width)
-{
-  g_transferWidth.store(width, std::memory_order_relaxed);
-}
-
 int GetAudioConnectionPlaybackResolution()
 {
   int (*const query)() = g_playbackResolutionQuery.load(std::memory_order_acquire);

@@ -10,7 +10,6 @@ extern std::atomic<bool> g_audioConnectionApplied;
 
 // The transfer-width setting of the current audio connection (1 by default).
 int GetAudioConnectionTransferWidth();
-void SetAudioConnectionTransferWidth(int width);
 
 // The playback resolution (bits) of the current audio connection, through the query the device
 // engine installs before main; 16 without one.

@@ -27,7 +27,6 @@ public:
   void ChannelsOfGroup(int group, int& first, int& second) const;
   // "L", "R", "M", "Lf", "Rf", or empty.
   QString ChannelName(int channel) const;
-  int32_t GetPlace(int place) const { return m_places[size_t(place)]; }
 
 private:
   int32_t m_type = 0;

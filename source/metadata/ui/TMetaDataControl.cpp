@@ -245,18 +245,6 @@ void TMetaDataControl::_UpdateSizes()
   m_pictureLabel->updateGeometry();
 }
 
-TMetaDataPreview* TMetaDataControl::GetPreview() const
-{
-  EnsureContents();
-  return m_preview;
-}
-
-TPictureLabel* TMetaDataControl::GetPictureLabel() const
-{
-  EnsureContents();
-  return m_pictureLabel;
-}
-
 void TMetaDataControl::_UpdatePixmap()
 {
   TRiffMetaDataDialog::ShowPictureInLabel(m_pictureLabel, m_pixmap, true, nullptr);

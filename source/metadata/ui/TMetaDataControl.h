@@ -48,14 +48,11 @@ public:
   // embedded form (picture above the text).
   TMetaDataControl(QWidget* parent, bool inToolWindow);
 
-  bool IsInToolWindow() const { return m_inToolWindow; }
   // The panel for an audio file document, a montage, or anything else (empty).
   void ShowMetaDataOfDocument(TDocument* document);
   // The panel from a type record (null: empty) at the sample rate.
   void UpdateMetaDataPreview(TAudioFileType const* type, int sampleRate);
 
-  TMetaDataPreview* GetPreview() const;
-  TPictureLabel* GetPictureLabel() const;
   QPixmap const& GetPixmap() const { return m_pixmap; }
 
   // Picture above the text (vertical) or left of it.

@@ -105,14 +105,8 @@ public:
   bool IsPageBuilt(int kind) const { return (m_builtPages & kind) != 0; }
 
   int GetSampleRate() const { return m_sampleRate; }
-  int GetPresetTimerId() const { return m_presetTimerId; }
-  bool IsId3v1Changed() const { return m_id3v1Changed; }
-  bool IsId3v2Changed() const { return m_id3v2Changed; }
-  bool IsIXmlChanged() const { return m_iXmlChanged; }
-  TPictureLabel* GetPictureLabel() const { return m_pictureLabel; }
   // The shown picture, decoded now if its page has not shown it yet.
   QPixmap const& GetPixmap();
-  TPseudoConfig& GetPseudoConfig() { return m_pseudoConfig; }
 
   void UpdateControls() override { ShowMetaData(false); }
   void RefreshFromConfig() override { ShowMetaData(false); }

@@ -49,8 +49,6 @@ public:
   TRibbonPanel* OptionsPanel() const { return m_options; }
   TRibbonPanel* RenderPanel() const { return m_render; }
   TRenderUiHelper& Helper() const { return *m_helper; }
-  // The Start button of the Render panel.
-  QToolButton* StartButton() const { return m_start; }
 
   void RefreshContent() override;
 

@@ -17,12 +17,6 @@
 
 namespace
 {
-QList<TRenderingCall>& Calls()
-{
-  static QList<TRenderingCall> calls;
-  return calls;
-}
-
 TRibbonControl* MainRibbon()
 {
   TMainWorkspace* const workspace = GetMainWorkspace();
@@ -114,7 +108,6 @@ void StartRendering(int mode, TAudioObject* document)
 void StartRendering(QWidget*, QObject* documentObject, int mode, TAudioFileFormatSet const* format)
 {
   auto* document = qobject_cast<TAudioObject*>(documentObject);
-  Calls().append(TRenderingCall{mode, document});
   TRequestDepth const depth;
   // A window the first request opened may ask again: that request is dropped.
   if (!depth.IsOuter() || mode == 4)
@@ -148,14 +141,4 @@ void StartRendering(QWidget*, QObject* documentObject, int mode, TAudioFileForma
                                                   "Audio Editor."));
   else
     Call(services.showRenderPage);
-}
-
-QList<TRenderingCall> RenderingCalls()
-{
-  return Calls();
-}
-
-void ClearRenderingCalls()
-{
-  Calls().clear();
 }

@@ -48,12 +48,3 @@ using TRenderStart = std::function<void(TAudioObject& document, QString const& a
 TRenderStart RegisterRenderStart(TRenderStart start);
 // False, nothing started, when none is registered or there is no document.
 bool StartRender(TAudioObject* document, QString const& argument);
-
-// The requests so far (also those dropped), oldest first; cleared with ClearRenderingCalls.
-struct TRenderingCall
-{
-  int mode = 0;
-  TAudioObject* document = nullptr;
-};
-QList<TRenderingCall> RenderingCalls();
-void ClearRenderingCalls();

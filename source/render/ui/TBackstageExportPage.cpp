@@ -318,11 +318,6 @@ TBackstageExportPage::~TBackstageExportPage()
   m_helper.reset();
 }
 
-TMenu* TBackstageExportPage::OptionsMenu() const
-{
-  return m_montageOptionsMenu && !m_montageOptionsMenu->isHidden() ? m_montageOptionsMenu : m_optionsMenu;
-}
-
 void TBackstageExportPage::BindRenderWidgets()
 {
   if (m_bound)

@@ -90,9 +90,6 @@ public:
   bool IsEnabledForContext(TDocument const* document) override;
 
   TRenderUiHelper& Helper() const { return *m_helper; }
-  // The embedded options list shown: the one that replaced the place holder m_options, or its
-  // neighbour kept for montages.
-  TMenu* OptionsMenu() const;
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -71,10 +71,6 @@ public:
   bool CheckBeforeRender();
 
   TRenderSettings& GetWorkingSettings() { return m_settings; }
-  int GetLoadedKind() const { return m_loadedKind; }
-  // The regions of the region list, in its order.
-  QVector<TMarkerRegion> const& GetListedRegions() const { return m_regions; }
-  bool IsNameChosen() const { return m_nameChosen; }
 
   // What the refresh timer runs each second while the Start control is shown.
   void RefreshTick();

@@ -45,6 +45,12 @@
 
 namespace
 {
+// The format the dialog edits (its preset box's), which it gives back on OK.
+TAudioFileFormatConfig const& ShownFormat(TAudioFileFormatDialog const& dialog)
+{
+  return *static_cast<TAudioFileFormatConfig const*>(dialog.GetEditedPreset());
+}
+
 constexpr int kFlac = 33;
 constexpr int kMp3 = 8;
 using TStep = TMainWindowHarness::TStep;
@@ -194,18 +200,18 @@ TEST_F(FormatDialogOnXvfb, FormatsChosenInTheDialogReachTheSaveAsPage)
                          return dialog ? TMainWindowHarness::ClickOn(dialog->m_fileTypeBox) : QStringList();
                        },
                        [] { return FormatDialog() && FormatDialog()->m_fileTypeBox->view()->isVisible(); }};
-  TStep const pickType{
-      []() -> QStringList
-      {
-        QComboBox* const combo = FormatDialog()->m_fileTypeBox;
-        QAbstractItemView* const list = combo->view();
-        QModelIndex const entry = combo->model()->index(combo->findData(kFlac), 0);
-        if (!entry.isValid())
-          return {};
-        list->scrollTo(entry);
-        return TMainWindowHarness::ClickOn(list->viewport(), list->visualRect(entry).center());
-      },
-      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_fileType == kFlac; }};
+  TStep const pickType{[]() -> QStringList
+                       {
+                         QComboBox* const combo = FormatDialog()->m_fileTypeBox;
+                         QAbstractItemView* const list = combo->view();
+                         QModelIndex const entry = combo->model()->index(combo->findData(kFlac), 0);
+                         if (!entry.isValid())
+                           return {};
+                         list->scrollTo(entry);
+                         return TMainWindowHarness::ClickOn(list->viewport(),
+                                                            list->visualRect(entry).center());
+                       },
+                       [] { return FormatDialog() && ShownFormat(*FormatDialog()).m_fileType == kFlac; }};
   // The list takes no release for a double-click interval after the click that opened it.
   steps.push_back(openType);
   steps.push_back({[] { return QStringList{"sleep", "0.6"}; }, [] { return true; }});
@@ -436,7 +442,7 @@ TEST_F(FormatDialogOnXvfb, AFlacDocumentSavedAsOggKeepsItsComments)
   steps.insert(steps.end(), type.begin(), type.end());
   std::vector<TStep> const inherit = MenuEntry(
       [] { return FormatDialog() ? FormatDialog()->m_metaDataBox : nullptr; }, "Inherit from Source File",
-      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_metaDataMode == 2; });
+      [] { return FormatDialog() && ShownFormat(*FormatDialog()).m_metaDataMode == 2; });
   steps.insert(steps.end(), inherit.begin(), inherit.end());
   steps.push_back({[&shot]
                    {
@@ -510,7 +516,7 @@ TEST_F(FormatDialogOnXvfb, AnMp3SavedAsFlacTakesItsTagsAndPicture)
   steps.insert(steps.end(), type.begin(), type.end());
   std::vector<TStep> const inherit = MenuEntry(
       [] { return FormatDialog() ? FormatDialog()->m_metaDataBox : nullptr; }, "Inherit from Source File",
-      [] { return FormatDialog() && FormatDialog()->GetWorkingConfig().m_metaDataMode == 2; });
+      [] { return FormatDialog() && ShownFormat(*FormatDialog()).m_metaDataMode == 2; });
   steps.insert(steps.end(), inherit.begin(), inherit.end());
   steps.push_back({[&boxText]
                    {
@@ -568,7 +574,7 @@ TEST_F(FormatDialogOnXvfb, AnMp3SavedAsFlacTakesItsTagsAndPicture)
   auto* const panel = dock->findChild<TMetaDataControl*>();
   ASSERT_NE(panel, nullptr);
   TMainWindowHarness::BringTabToFront(m_harness->Window(), panel->windowTitle());
-  TMetaDataPreview* const preview = panel->GetPreview();
+  TMetaDataPreview* const preview = panel->findChild<TMetaDataPreview*>();
   auto const described = [&]
   {
     QString const text = preview->toPlainText();

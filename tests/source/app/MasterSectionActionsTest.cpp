@@ -17,11 +17,11 @@
 #include "source/mastersection/ui/TMasterSectionForm.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
-#include "source/render/ui/RenderStart.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/vst/ui/TSlotCommandBar.h"
 #include "source/workspace/Backstage.h"
 #include "support/MainWindowHarness.h"
+#include "support/RenderRequestLog.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
@@ -320,18 +320,14 @@ TEST_F(MasterSectionActions, HelpIsTheLastEntryOfTheSettingsMenuAndShowsTheMaste
 
 TEST_F(MasterSectionActions, RenderCommandsStartRenderingInModes1To3)
 {
-  ClearRenderingCalls();
+  TRenderRequestLog requests;
+  // Render opens the render page; in place needs an audio document, and there is none.
   ASSERT_TRUE(Registry().TriggerAction("ActMsRender"));
   ASSERT_TRUE(Registry().TriggerAction("ActMsRenderInPlace"));
-  QList<TRenderingCall> const calls = RenderingCalls();
-  ASSERT_EQ(2, calls.size());
-  EXPECT_EQ(1, calls[0].mode);
-  EXPECT_EQ(nullptr, calls[0].document) << "the render dialog chooses";
-  EXPECT_EQ(3, calls[1].mode);
+  EXPECT_EQ((QStringList{"page", "information"}), requests.entries);
   // With the last settings it renders the active audio document; there is none.
   EXPECT_FALSE(Registry().TriggerAction("ActMsRenderDirect"));
-  EXPECT_EQ(2, RenderingCalls().size());
-  ClearRenderingCalls();
+  EXPECT_EQ(2, requests.entries.size());
 }
 
 TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAudioFile)
@@ -362,16 +358,11 @@ TEST_F(MasterSectionActions, RearrangeAndRenderWithLastSettingsWorkOnTheActiveAu
   EXPECT_EQ(12, plays[0].type) << "a silent hidden pass";
   GetPlayActionServices() = savedServices;
 
-  ClearRenderingCalls();
+  TRenderRequestLog requests;
   ASSERT_TRUE(Registry().TriggerAction("ActMsRenderDirect"));
   ASSERT_TRUE(Registry().TriggerAction("ActMsRenderInPlace"));
-  QList<TRenderingCall> const calls = RenderingCalls();
-  ASSERT_EQ(2, calls.size());
-  EXPECT_EQ(2, calls[0].mode);
-  EXPECT_EQ(document, calls[0].document);
-  EXPECT_EQ(3, calls[1].mode);
-  EXPECT_EQ(document, calls[1].document);
-  ClearRenderingCalls();
+  EXPECT_EQ((QStringList{"render 2", "render 3"}), requests.entries);
+  EXPECT_EQ((QList<TAudioObject*>{document, document}), requests.documents);
 }
 
 TEST_F(MasterSectionActions, ThePowerButtonShowsWhetherTheActiveDocumentGoesThroughTheMasterSection)

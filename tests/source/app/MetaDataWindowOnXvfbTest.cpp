@@ -85,38 +85,40 @@ TEST(MetaDataWindowOnXvfb, EditPressedInTheWindowChangesTheTitleThatTheSavedFile
   }
   auto* const panel = dock->findChild<TMetaDataControl*>();
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(panel->IsInToolWindow());
   // A tool window that shares its place with others comes to the front by its tab, as the user clicks
   // it; one alone has no tab.
   TMainWindowHarness::BringTabToFront(harness.Window(), panel->windowTitle());
-  TMetaDataPreview* const preview = panel->GetPreview();
+  TMetaDataPreview* const preview = panel->findChild<TMetaDataPreview*>();
   QToolButton* const edit = preview->GetEditButton();
   ASSERT_NE(edit, nullptr);
   auto const ready = [&]
   {
     return TMainWindowHarness::IsSeenAt(preview) && !panel->GetPixmap().isNull() &&
-           panel->GetPictureLabel()->isVisible() && preview->toPlainText().contains("Tagged take") &&
-           edit->isEnabled() && TMainWindowHarness::IsSeenAt(edit);
+           panel->findChild<TPictureLabel*>()->isVisible() &&
+           preview->toPlainText().contains("Tagged take") && edit->isEnabled() &&
+           TMainWindowHarness::IsSeenAt(edit);
   };
   if (!TMainWindowHarness::WaitFor(ready))
     TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb-stopped.png");
   ASSERT_TRUE(ready()) << "seen " << TMainWindowHarness::IsSeenAt(preview) << ", picture "
-                       << !panel->GetPixmap().isNull() << ", label " << panel->GetPictureLabel()->isVisible()
-                       << ", enabled " << edit->isEnabled() << ", button seen "
-                       << TMainWindowHarness::IsSeenAt(edit) << ", text "
+                       << !panel->GetPixmap().isNull() << ", label "
+                       << panel->findChild<TPictureLabel*>()->isVisible() << ", enabled " << edit->isEnabled()
+                       << ", button seen " << TMainWindowHarness::IsSeenAt(edit) << ", text "
                        << preview->toPlainText().toStdString();
   // The picture takes the window's height and the room its hint asks for, at most half the width.
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return panel->GetPictureLabel()->m_sizeHint.height() == std::min(160, panel->height()); }))
-      << panel->GetPictureLabel()->m_sizeHint.height() << " in " << panel->height();
+      [&]
+      { return panel->findChild<TPictureLabel*>()->m_sizeHint.height() == std::min(160, panel->height()); }))
+      << panel->findChild<TPictureLabel*>()->m_sizeHint.height() << " in " << panel->height();
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&]
       {
-        return panel->GetPictureLabel()->width() >=
-               panel->GetPictureLabel()->m_sizeHint.width() - 2 * panel->frameWidth();
+        return panel->findChild<TPictureLabel*>()->width() >=
+               panel->findChild<TPictureLabel*>()->m_sizeHint.width() - 2 * panel->frameWidth();
       }))
-      << panel->GetPictureLabel()->width() << " of " << panel->GetPictureLabel()->m_sizeHint.width();
-  EXPECT_LE(panel->GetPictureLabel()->width(), panel->width() / 2 + 1);
+      << panel->findChild<TPictureLabel*>()->width() << " of "
+      << panel->findChild<TPictureLabel*>()->m_sizeHint.width();
+  EXPECT_LE(panel->findChild<TPictureLabel*>()->width(), panel->width() / 2 + 1);
   EXPECT_FALSE(TMainWindowHarness::Screenshot("MetaDataWindowOnXvfb.png").isEmpty());
 
   auto const cell = []
@@ -237,7 +239,7 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
   auto* const panel = dock->findChild<TMetaDataControl*>();
   ASSERT_NE(panel, nullptr);
   TMainWindowHarness::BringTabToFront(harness.Window(), panel->windowTitle());
-  TMetaDataPreview* const preview = panel->GetPreview();
+  TMetaDataPreview* const preview = panel->findChild<TMetaDataPreview*>();
   QToolButton* const edit = preview->GetEditButton();
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(

@@ -179,7 +179,7 @@ TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
   EXPECT_FALSE(IsPlaybackActive());
   EXPECT_TRUE(restartSeenAtStop);
   EXPECT_FALSE(g_playbackEngine->IsRestartSet());
-  EXPECT_EQ(44100, wave.GetRestartPosition());
+  EXPECT_EQ(44100, wave.GetResumePosition());
   EXPECT_EQ(1, CountLogLines("_StopThenPlayAgain after buffer size mismatch"));
 
   // Stopping all streaming wins over a restart asked at the same time.
@@ -192,7 +192,7 @@ TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
   EXPECT_FALSE(g_restartPlayback);
   EXPECT_FALSE(IsPlaybackActive());
   EXPECT_FALSE(restartSeenAtStop);
-  EXPECT_EQ(-1, wave.GetRestartPosition());
+  EXPECT_EQ(-1, wave.GetResumePosition());
   EXPECT_EQ(1, CountLogLines("_StopAnyIoStreaming after buffer size mismatch"));
 }
 

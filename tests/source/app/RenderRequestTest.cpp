@@ -45,7 +45,6 @@ TEST(RenderRequest, ModeZeroShowsTheRenderSectionOrTheRenderPageWhileTheRibbonIs
   EXPECT_EQ(page, backstage.GetCurrentPage());
   EXPECT_EQ(QByteArray("Render"), page->GetNavigator()->GetActiveFolder());
   EXPECT_TRUE(page->m_start->isEnabled());
-  EXPECT_EQ(1, page->Helper().GetLoadedKind());
   EXPECT_EQ(before, ribbon.CurrentSection());
   harness.Press(Qt::Key_Escape);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));

@@ -27,6 +27,18 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace
+{
+// The Start button of the section's Render panel, as the user finds it by its text.
+QToolButton* StartButtonOf(TRenderSection const& section)
+{
+  for (QToolButton* button : section.RenderPanel()->findChildren<QToolButton*>())
+    if (button->text() == QLatin1String("Start"))
+      return button;
+  return nullptr;
+}
+} // namespace
+
 TEST(RenderRibbonOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheRenderSection)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -61,7 +73,7 @@ TEST(RenderRibbonOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheRenderSect
   ASSERT_NE(ribbon->CurrentSection(), section);
   ASSERT_TRUE(harness.PressKeyOf("ActActivateRibbonRender"));
   ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(section->StartButton()); }));
+      TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(StartButtonOf(*section)); }));
   EXPECT_EQ(ribbon->CurrentSection(), section);
 
   QComboBox* const ranges = section->SourcePanel()->findChildren<QComboBox*>().value(0);
@@ -94,7 +106,7 @@ TEST(RenderRibbonOnXvfb, TheUserRendersTheSelectionToANamedFileFromTheRenderSect
   harness.Type("ribbon take");
   EXPECT_EQ(QStringLiteral("ribbon take"), title->text());
 
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(section->StartButton()));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(StartButtonOf(*section)));
   QStringList written;
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]
@@ -152,7 +164,7 @@ TEST(RenderRibbonOnXvfb, TheUserRendersAWholeMontageToANamedFileFromTheRenderSec
   ASSERT_NE(section, nullptr);
   ASSERT_TRUE(harness.PressKeyOf("ActActivateRibbonRender"));
   ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(section->StartButton()); }));
+      TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(StartButtonOf(*section)); }));
   QComboBox* const ranges = section->SourcePanel()->findChildren<QComboBox*>().value(0);
   ASSERT_NE(ranges, nullptr);
   EXPECT_EQ(QStringLiteral("Whole Montage"), ranges->currentText());
@@ -164,7 +176,7 @@ TEST(RenderRibbonOnXvfb, TheUserRendersAWholeMontageToANamedFileFromTheRenderSec
   ASSERT_TRUE(TypeInto(harness, section->findChild<TFolderNameControl*>("FolderControl"), output.path()));
   ASSERT_TRUE(TypeInto(harness, section->findChild<TFileTitleControl*>("FileTitle"), "album mix"));
 
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(section->StartButton()));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(StartButtonOf(*section)));
   QStringList written;
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&]

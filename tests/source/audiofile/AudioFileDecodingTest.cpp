@@ -11,8 +11,10 @@
 #include "source/audiofile/WaveFile.h"
 #include "support/FileBytes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,17 +136,22 @@ TEST_F(AudioFileDecodingTest, AProjectFileOfThePartnerSequencerOpensFromAShadowC
   TFileName const shadow(folder.filePath("temp/Cache/asset.wav-" + name.GetUniqueHexKey()));
   EXPECT_EQ(file->GetFileName().qString(), shadow.qString());
   EXPECT_TRUE(file->IsDecodedCopy());
-  EXPECT_TRUE(file->IsFreshShadowCopy());
   EXPECT_EQ(file->GetLength(), 1000);
   EXPECT_EQ(ReadAll(shadow.qString()), ReadAll(name.qString()));
   ReleaseAudioFileObject(file);
   DeleteCondemnedAudioFiles();
 
-  // A copy not older than the project's file is used again.
+  // A copy not older than the project's file is used again: a fresh copy would carry today's time.
+  QDateTime const kept = QDateTime::currentDateTime().addDays(2);
+  {
+    QFile copy(shadow.qString());
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(kept, QFileDevice::FileModificationTime));
+  }
   TAudioFile* const again = Open(name);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetFileName().qString(), shadow.qString());
-  EXPECT_FALSE(again->IsFreshShadowCopy());
+  EXPECT_EQ(QFileInfo(shadow.qString()).lastModified().toSecsSinceEpoch(), kept.toSecsSinceEpoch());
   ReleaseAudioFileObject(again);
 
   // The opener that previews, the file-information cache and the rendered-file refresh share opens

@@ -16,7 +16,6 @@ class AudioFileFormatChoicesTest : public testing::Test
 protected:
   void TearDown() override
   {
-    ForgetRememberedFormatBlocks();
     EndFioPlugins();
     DestroyFioPlugins();
   }

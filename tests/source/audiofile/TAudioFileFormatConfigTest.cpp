@@ -47,7 +47,6 @@ protected:
   void TearDown() override
   {
     ClearRecentAudioFileFormats();
-    ForgetRememberedFormatBlocks();
     EndFioPlugins();
     DestroyFioPlugins();
   }

@@ -19,10 +19,9 @@ TFileName FactoryTemplateFile(QString const& name)
 }
 } // namespace
 
-// Rewrites the delivered templates: VARNELO_WRITE_FACTORY_TEMPLATES=1 and this test alone.
+// The five templates delivered in "Presets/Templates/Wave" of the factory folder.
 TEST(TWaveTemplateTest, FactoryTemplatesReadBack)
 {
-  bool const rewrite = qEnvironmentVariableIsSet("VARNELO_WRITE_FACTORY_TEMPLATES");
   struct TCase
   {
     char const* name;
@@ -36,16 +35,11 @@ TEST(TWaveTemplateTest, FactoryTemplatesReadBack)
       {"Stereo 44.1k 32 bit float", 2, 3, 0x40111, 44100}, {"Stereo 96k 24 bit", 2, 3, 0x20105, 96000},
       {"Stereo 96k 32 bit float", 2, 3, 0x40111, 96000},
   };
-  ASSERT_EQ(FactoryWaveTemplateNames().size(), 5);
+  EXPECT_EQ(QDir(FactoryTemplateFile(QString()).GetPath().qString()).entryList({"*.aft"}, QDir::Files).size(),
+            5);
   for (TCase const& test : cases)
   {
     TFileName const file = FactoryTemplateFile(QString::fromUtf8(test.name));
-    if (rewrite)
-    {
-      TWaveTemplate made;
-      ASSERT_TRUE(MakeFactoryWaveTemplate(QString::fromUtf8(test.name), made));
-      ASSERT_TRUE(WriteWaveTemplateFile(made, file, "WaveTemplate", ETaggedMode));
-    }
     TWaveTemplate templ;
     ASSERT_TRUE(ReadWaveTemplateFile(templ, file, "WaveTemplate", ETaggedMode)) << test.name;
     EXPECT_FALSE(templ.m_attachFormat) << test.name;

@@ -210,7 +210,7 @@ TEST_F(SampleAccessTest, KeyedReadingKeepsIteratorsPerKey)
   EXPECT_EQ(&GetCachedIterators(*wave, 7, other), cached);
 
   ReleaseCachedReaders(*wave, 99);
-  EXPECT_EQ(wave->GetCachedReaders().GetKeyCount(), 1);
+  EXPECT_EQ(wave->GetCachedReaders().Find(7), cached);
   ReleaseCachedReaders(*wave, 7);
   EXPECT_EQ(wave->GetCachedReaders().Find(7), nullptr);
 }

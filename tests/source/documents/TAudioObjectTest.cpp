@@ -44,7 +44,6 @@ public:
     m_selectionStart = start;
     m_selectionEnd = end;
   }
-  void SetCursorAfterStop(frame_t position) { m_cursorAfterStop = position; }
 
   TMarkerSequence* regionMarkers = nullptr;
 
@@ -109,37 +108,6 @@ TEST(TAudioObjectTest, NewDocumentsAndTheLiveList)
   EXPECT_EQ(document->GetSelectionLength(), 100);
   delete document;
   EXPECT_FALSE(IsExistingAudioObject(document));
-}
-
-TEST(TAudioObjectTest, CursorAfterStop)
-{
-  struct TCase
-  {
-    char const* name;
-    frame_t start, stop;
-    bool cancelled, goToStop, backToStart;
-    frame_t lastPlayStartBefore, cursorBefore;
-    frame_t cursor, lastPlayStart;
-  } const cases[] = {
-      {"cancelled", 5, 50, true, false, false, -1, 7, 7, -1},
-      {"back to start", 5, 50, false, false, true, -1, 7, 5, 5},
-      {"stop well before the end", 5, 100000 - 11025 - 2, false, true, false, -1, 7, 100000 - 11025 - 2, 5},
-      {"stop within a quarter second of the end", 5, 100000 - 11025 - 1, false, true, false, -1, 7, 5, 5},
-      {"plain stop", 5, 50, false, false, false, -1, 7, 50, 5},
-      {"no stop: back to the last start", 5, -1, false, false, false, 20, 70, 20, 20},
-      {"no stop and no later cursor: the start of the file", 5, -1, false, false, false, 20, 10, 0, 20},
-  };
-  for (TCase const& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    TLengthDocument document(100000);
-    if (c.lastPlayStartBefore >= 0)
-      document.DoAfterStopCommand(c.lastPlayStartBefore, 1, false, false, false, true);
-    document.SetCursorAfterStop(c.cursorBefore);
-    document.DoAfterStopCommand(c.start, c.stop, c.cancelled, false, c.goToStop, c.backToStart);
-    EXPECT_EQ(document.GetCursorAfterStop(), c.cursor);
-    EXPECT_EQ(document.GetLastPlayStart(), c.lastPlayStart);
-  }
 }
 
 TEST(TAudioObjectTest, PlayRangeAroundTheCursor)

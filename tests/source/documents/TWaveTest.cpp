@@ -304,12 +304,47 @@ TEST_F(WaveTest, CursorStaysWithinTheMargin)
   EXPECT_EQ(cursors.count(), 0);
   wave.SetCursor(100 * 44100, BUserIntent);
   EXPECT_EQ(wave.GetCursorPosition(), 70 * 44100 - 1);
-  EXPECT_EQ(wave.GetCursorAfterStop(), 70 * 44100 - 1);
   EXPECT_TRUE(wave.IsCursorMovedByUser());
   EXPECT_EQ(cursors.count(), 1);
 
   TWave& longer = NewWave(44100 * 1000);
   EXPECT_EQ(longer.GetLengthWithMargin(), 44100 * 1400);
+}
+
+// Where a stop leaves the cursor; a later stop without a stop position goes back to where the last
+// playback started.
+TEST_F(WaveTest, CursorAfterStop)
+{
+  struct TCase
+  {
+    char const* name;
+    frame_t start, stop;
+    bool cancelled, goToStop, backToStart;
+    frame_t lastPlayStartBefore, cursorBefore;
+    frame_t cursor, lastPlayStart;
+  } const cases[] = {
+      {"cancelled", 5, 50, true, false, false, -1, 7, 7, -1},
+      {"back to start", 5, 50, false, false, true, -1, 7, 5, 5},
+      {"stop well before the end", 5, 100000 - 11025 - 2, false, true, false, -1, 7, 100000 - 11025 - 2, 5},
+      {"stop within a quarter second of the end", 5, 100000 - 11025 - 1, false, true, false, -1, 7, 5, 5},
+      {"plain stop", 5, 50, false, false, false, -1, 7, 50, 5},
+      {"no stop: back to the last start", 5, -1, false, false, false, 20, 70, 20, 20},
+      {"no stop and no later cursor: the start of the file", 5, -1, false, false, false, 20, 10, 0, 20},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TWave& wave = NewWave(100000);
+    if (c.lastPlayStartBefore >= 0)
+      wave.DoAfterStopCommand(c.lastPlayStartBefore, 1, false, false, false, true);
+    wave.SetCursor(c.cursorBefore, BProgramAction);
+    wave.DoAfterStopCommand(c.start, c.stop, c.cancelled, false, c.goToStop, c.backToStart);
+    EXPECT_EQ(wave.GetCursorPosition(), c.cursor);
+    // With no last start the cursor goes to the start of the file.
+    wave.SetCursor(99999, BProgramAction);
+    wave.DoAfterStopCommand(0, -1, false, false, false, false);
+    EXPECT_EQ(wave.GetCursorPosition(), std::max<frame_t>(c.lastPlayStart, 0));
+  }
 }
 
 TEST_F(WaveTest, SetCursorPositionHints)
@@ -796,13 +831,15 @@ TEST_F(WaveTest, AsMediaItCountsUsersAndIsReleasedByTheLast)
   kept.AddUser(&user);
   kept.AddUser(&user);
   kept.AddUser(&other);
-  EXPECT_EQ(3, kept.GetMediaUserCount());
   kept.RemoveUser(&user);
+  // user was added twice: one removal leaves it a user.
+  EXPECT_TRUE(kept.IsReferenced(&other));
   kept.RemoveUser(&user);
   kept.RemoveUser(&user); // not a user any more: nothing
-  EXPECT_EQ(1, kept.GetMediaUserCount());
+  EXPECT_FALSE(kept.IsReferenced(&other));
+  EXPECT_TRUE(kept.IsReferenced(&user));
   kept.ReleaseMedia(); // one user left: stays
-  EXPECT_EQ(1, kept.GetMediaUserCount());
+  EXPECT_TRUE(kept.IsReferenced(nullptr));
   kept.RemoveUser(&other);
 
   QPointer<TWave> released(new TWave(NewFile(100)));

@@ -205,14 +205,6 @@ TEST_F(WaveDocumentServicesTest, RenameRefusalsAndDeletionList)
   }
   g_waveDocumentOptions.backgroundFileSaving = background;
 
-  // Backups bring their existing marker files along.
-  WriteAll(Path("old.mrk"), "markers");
-  WriteAll(Path("old.bak"), "backup");
-  WriteAll(Path("old.wav"), "backup");
-  QList<TFileName> backups{TFileName(Path("old.wav")), TFileName(Path("x.wav")), TFileName(Path("old.bak"))};
-  document->AddBackupMarkerFiles(backups);
-  EXPECT_EQ(Names(backups), QStringList({"old.wav", "x.wav", "old.bak", "old.mrk"}));
-
   struct
   {
     QStringList processes;
@@ -351,11 +343,11 @@ TEST_F(WaveDocumentServicesTest, InformationTextAndSaveTitles)
   EXPECT_FALSE(document->IsDecoded());
 
   // A document over a cached decoded copy says so in its title, tab and text.
-  document->SetDecodedFormatRecord(QByteArray(16, '\1'));
+  document->GetAudioFile()->SetDecodedCopy(true);
   EXPECT_EQ(document->GetTabColor(5), 1);
   EXPECT_EQ(document->GetTitle(2), QStringLiteral("info [Decoded]"));
   EXPECT_TRUE(document->GetInfo(0).endsWith(QStringLiteral("\n\nCached file: \"") + Path("info.wav") + '"'));
-  document->SetDecodedFormatRecord(QByteArray());
+  document->GetAudioFile()->SetDecodedCopy(false);
 
   document->GetFileType().properties.bitRate = 128000;
   QString const coded = document->GetInfo(0);
@@ -538,7 +530,7 @@ TEST_F(WaveDocumentServicesTest, RenameOfADecodedDocumentLeavesThePeakFile)
 {
   std::unique_ptr<TWave> document = OpenWithCompanions();
   ASSERT_TRUE(document);
-  document->SetDecodedFormatRecord(QByteArray(16, '\1'));
+  document->GetAudioFile()->SetDecodedCopy(true);
   TFile const* const open = document->GetAudioFile()->GetFile();
   TFileName newName(Path("b.wav"));
   QList<TFileName> from;

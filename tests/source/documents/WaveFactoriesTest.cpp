@@ -4,6 +4,7 @@
 #include "source/documents/WaveFactories.h"
 
 #include "../audiofile/WaveTestSupport.h"
+#include "core/files/TAutoSetting.h"
 #include "core/files/TFile.h"
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TTaggedInputStream.h"
@@ -18,7 +19,10 @@
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/TSpecialAudioFileConfig.h"
+#include "support/AudioFactorySettings.h"
 #include "support/FileBytes.h"
+#include "support/TScopedConfigHome.h"
+#include "support/TestChild.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -152,14 +156,14 @@ protected:
   {
     ASSERT_TRUE(folder.isValid());
     SetTempPathRoot(TFileName(folder.filePath("temp")));
-    LoadAudioDocumentFactories(nullptr);
+    LoadAudioFactorySettings();
     s_warnings.clear();
     SetWarnUserCallback(&RecordWarning);
   }
   void TearDown() override
   {
     SetWarnUserCallback(nullptr);
-    SaveAudioDocumentFactories(nullptr);
+    SaveAudioFactorySettings();
     SetTempPathRoot(TFileName());
     DeleteCondemnedAudioFiles();
   }
@@ -189,23 +193,44 @@ TEST_F(WaveFactoriesTest, TheSettingsCreateRestoreWriteAndDeleteTheFactories)
   EXPECT_EQ(g_unknownWaveDocFactory->GetDocType(), 0x4000);
   EXPECT_EQ(g_unknownWaveDocFactory->GetIdOrExtension(), "926");
 
+  // The start and quit of the program, once per process.
+  if (RanInOwnProcess())
+    return;
+  // A shared settings file whose audio-file group names a folder, as a quit wrote it.
+  TScopedConfigHome const home;
+  TFileName const settings(folder.filePath("settings"));
+  TString<char16_t> const name(u"General.dat");
+  ASSERT_TRUE(QDir().mkpath(settings.qString()));
   g_waveFactory->SetOpenFolder("/music/in");
   g_waveFactory->AddFolder("/music/in");
-  TTaggedOutputStream out(EXmlMode, "Settings", EAutoDeleteItems);
-  SaveAudioDocumentFactories(&out);
+  {
+    TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+    g_waveFactory->WriteState(out, "FactoryWave");
+    ASSERT_TRUE(out.SaveAs(TFileName(settings, "General.dat"), false, false, false));
+  }
+  SaveAudioFactorySettings();
+  ASSERT_EQ(g_waveFactory, nullptr);
+
+  // The program's start reads every setting from it, its quit writes them back and deletes the
+  // factories.
+  CreateGlobalObjects(settings, name);
+  ASSERT_NE(g_waveFactory, nullptr);
+  ASSERT_NE(g_unknownWaveDocFactory, nullptr);
+  ASSERT_NE(g_waveTemplateFactory, nullptr);
+  EXPECT_EQ(g_waveFactory->GetOpenFolder(), "/music/in");
+  EXPECT_TRUE(g_waveFactory->GetFolders().contains("/music/in"));
+  g_waveFactory->SetOpenFolder("/music/out");
+  DeleteGlobalObjects(settings, name);
   EXPECT_EQ(g_waveFactory, nullptr);
   EXPECT_EQ(g_unknownWaveDocFactory, nullptr);
   EXPECT_EQ(g_waveTemplateFactory, nullptr);
-  QByteArray const bytes = out.GetAsByteArray();
-  EXPECT_TRUE(bytes.contains("FactoryWave")) << bytes.constData();
-  EXPECT_TRUE(bytes.contains("UnknownWaveDoc"));
-  EXPECT_FALSE(bytes.contains("TWaveTemplateFactory"));
-
-  TTaggedInputStream in(EXmlMode, bytes.constData(), bytes.size(), ENoChecksum, ENoAutoDelete, ECanThrow);
-  LoadAudioDocumentFactories(&in);
-  ASSERT_NE(g_waveFactory, nullptr);
-  EXPECT_EQ(g_waveFactory->GetOpenFolder(), "/music/in");
-  EXPECT_TRUE(g_waveFactory->GetFolders().contains("/music/in"));
+  TTaggedInputStream in(ETaggedMode, TFileName(settings, "General.dat"), ENoAutoDelete, ECanThrow);
+  ASSERT_TRUE(in.MoveDown("UnknownWaveDoc"));
+  in.MoveUp();
+  EXPECT_FALSE(in.MoveDown("TWaveTemplateFactory"));
+  TWaveFactory written;
+  written.RestoreState(in, "FactoryWave");
+  EXPECT_EQ(written.GetOpenFolder(), "/music/out");
 }
 
 TEST_F(WaveFactoriesTest, OpeningSharesAnOpenFileUnlessDuplicatesMayBeOpened)

@@ -64,9 +64,8 @@ TEST(WaveFileDocumentTest, OpenEditRememberAndClose)
   EXPECT_TRUE(document->UsesAudioFile(file));
 
   // The file's records, size, date and names.
-  EXPECT_EQ(document->GetFormatChunk(), file->GetWaveFormatRecord());
-  ASSERT_GE(document->GetFormatChunk().size(), 16);
-  EXPECT_EQ(Riff::ReadU16(document->GetFormatChunk().constData() + 2), 2);
+  ASSERT_GE(file->GetWaveFormatRecord().size(), 16);
+  EXPECT_EQ(Riff::ReadU16(file->GetWaveFormatRecord().constData() + 2), 2);
   EXPECT_EQ(document->GetFileType().type, EFileTypeWave);
   EXPECT_EQ(document->GetFileSize(), 44 + 44100 * 4);
   ASSERT_TRUE(document->GetFileDateTime().isValid());

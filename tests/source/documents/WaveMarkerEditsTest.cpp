@@ -169,9 +169,10 @@ TEST_F(WaveMarkerEditsTest, ABusyDocumentGetsNoNewMarker)
 TEST_F(WaveMarkerEditsTest, ThePendingPositionIsClearByDefault)
 {
   TWave& document = NewWave(1000);
-  EXPECT_EQ(document.GetPendingMarkerPosition(), -1);
+  document.SetCursor(200, BProgramAction);
+  EXPECT_EQ(document.GetNewMarkerPosition(), 200);
   document.SetPendingMarkerPosition(500);
-  EXPECT_EQ(document.GetPendingMarkerPosition(), 500);
+  EXPECT_EQ(document.GetNewMarkerPosition(), 500);
 }
 
 TEST_F(WaveMarkerEditsTest, ARegionAndTheSelectedMarkersAreOneStepEach)

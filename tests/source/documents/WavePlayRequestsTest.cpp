@@ -124,8 +124,11 @@ TEST_F(WavePlayRequestsTest, ModesFillTheRequest)
     EXPECT_EQ(request.region.mode, c.positionKind);
     EXPECT_EQ(request.region.subMode, c.playMode);
     EXPECT_EQ(request.region.loopCount, c.loopCount == 0 ? TPlayRegion::kEndlessLoops : c.loopCount);
-    EXPECT_EQ(document.GetPlayStartCursor(), c.restore);
-    EXPECT_EQ(document.GetDefaultPlayRegion().subMode, c.playMode);
+    EXPECT_EQ(request.returnPosition, c.restore);
+    // The next playback without a region of its own starts from the one kept.
+    TPlayRegion kept;
+    document.GetPlayRegion(kept, nullptr);
+    EXPECT_EQ(kept.subMode, c.playMode);
   }
 }
 

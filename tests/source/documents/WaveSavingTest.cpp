@@ -849,7 +849,6 @@ TEST_F(WaveSavingTest, SavingAsACodecFormatWritesAnEncodedCopy)
     EXPECT_EQ(made->GetFileName(0).qString(), source);
     EXPECT_EQ(made->GetAudioFile(0)->GetFileName().qString(), source);
     EXPECT_EQ(ReadAll(source), original);
-    EXPECT_EQ(made->GetSaveAsName().qString(), target.qString());
     ASSERT_TRUE(made->GetSaveAsFormat());
     EXPECT_EQ(made->GetSaveAsFormat()->m_formatKind, test.kind);
     QString const path = target.qString();
@@ -1110,7 +1109,6 @@ TEST_F(WaveSavingTest, AFailedEncodingLeavesNoFile)
   EXPECT_FALSE(document->SaveToFile(nullptr, &format, blocked, mode, QString()));
   EXPECT_FALSE(s_warnings.isEmpty());
   EXPECT_EQ(mode.mode, 2);
-  EXPECT_TRUE(document->GetSaveAsName().IsEmpty());
 
   TFileName cancelled(folder.filePath("cancelled.flac"));
   QSharedPointer<TAudioFileFormatConfig> shared(new TAudioFileFormatConfig(format));

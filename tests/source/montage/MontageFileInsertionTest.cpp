@@ -23,6 +23,7 @@
 #include "source/montage/MontageClipboardObjects.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/waveeditor/TAudioClipboardSource.h"
+#include "support/AudioFactorySettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -752,14 +753,14 @@ public:
   TInsertionFactories() : m_ownWave(!g_waveFactory), m_previousMontage(g_montageFactory)
   {
     if (m_ownWave)
-      LoadAudioDocumentFactories(nullptr);
+      LoadAudioFactorySettings();
     g_montageFactory = &m_montage;
   }
   ~TInsertionFactories()
   {
     g_montageFactory = m_previousMontage;
     if (m_ownWave)
-      SaveAudioDocumentFactories(nullptr);
+      SaveAudioFactorySettings();
     TMontage::SetAddFilesQuestion({});
   }
   TInsertionFactories(TInsertionFactories const&) = delete;

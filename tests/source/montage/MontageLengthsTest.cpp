@@ -124,7 +124,6 @@ TEST_F(MontageLengthsTest, TheCursorStaysInItsRangeAndTellsOnlyWhenItMoves)
     montage.SetCursor(c.position, c.user);
     EXPECT_EQ(montage.GetCursorPosition(), c.expected) << c.position;
   }
-  EXPECT_EQ(montage.GetPlayStartCursor(), 360 * kRate);
   EXPECT_TRUE(montage.IsCursorMovedByUser());
   // -5 gives 0, the cursor's value already: no event.
   EXPECT_EQ(recorder.received, (std::vector<std::vector<int>>{{13, 0}, {13, 1}}));

@@ -200,24 +200,6 @@ void SetUnusualValues()
   g_waveDocumentOptions.scrollOnPlay = 3;
   g_wavePref.displayFileExtensions = true;
 }
-// A case that stands for a whole start and quit of the program, which a process has once, runs in a
-// process of its own: this test program started again for just that case. True in the parent,
-// which has then checked the child's verdict.
-bool RanInOwnProcess()
-{
-  if (qEnvironmentVariableIsSet("VARNELO_OWN_PROCESS_CASE"))
-    return false;
-  ::testing::TestInfo const* const info = ::testing::UnitTest::GetInstance()->current_test_info();
-  QString const filter = QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name());
-  TTestChild run;
-  run.filter = filter;
-  run.environment.insert(QStringLiteral("VARNELO_OWN_PROCESS_CASE"), QStringLiteral("1"));
-  run.timeoutMs = 600000;
-  TTestChildRun const result = RunTestChild(run);
-  EXPECT_TRUE(result.passed) << result.verdict.toStdString();
-  return true;
-}
-
 } // namespace
 
 // Both writers write exactly their tables' keys in order, in the XML form as in the binary one.

@@ -192,7 +192,6 @@ TEST_F(EncodedOutputTest, BlocksOf2048AndALastWriteOfTheRestThroughTheHostHandle
   TFileOutputTaskOptions options;
   options.loudness.values[2] = -18.5f;
   TFileOutputTask task(config, nullptr, nullptr, input, 10000, &name, options);
-  ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
   EXPECT_FALSE(s_log.gotName);
   EXPECT_TRUE(s_log.context);
   EXPECT_TRUE(s_log.replayGain);
@@ -362,7 +361,6 @@ TEST_F(EncodedOutputTest, AHostMadeWaveFileCarriesTheModulesDataUnderPatchedSize
   QList<TAudioFile*> files;
   {
     TFileOutputTask task(config, nullptr, nullptr, input, 20000, &name, TFileOutputTaskOptions());
-    ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
     EXPECT_GE(s_log.dataOffset, 44);
     ASSERT_TRUE(Write(task, 10000));
     TWrittenFileInfo record(task.GetStartTime());

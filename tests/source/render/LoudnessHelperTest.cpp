@@ -24,13 +24,12 @@ TEST(LoudnessHelper, SpansAreSplitIntoTheMetersBlocksFromTheOffset)
   {
     int frames;
     int offset;
-    int measured;
     float peak; // of the frames measured
   };
   // Spikes at 99 (before offset 100), 500, 1100 (after 100 + 1000) and 4999. A negative offset would
   // read before the buffer, a negative count is no span: both measure nothing.
-  TRow const rows[] = {{5000, 0, 5000, 0.9f}, {1000, 100, 1000, 0.5f}, {0, 0, 0, 0.0f},
-                       {1000, -100, 0, 0.0f}, {-5, 0, 0, 0.0f},        {-5, 100, 0, 0.0f}};
+  TRow const rows[] = {{5000, 0, 0.9f},    {1000, 100, 0.5f}, {0, 0, 0.0f},
+                       {1000, -100, 0.0f}, {-5, 0, 0.0f},     {-5, 100, 0.0f}};
   std::vector<float> signal(5000, 0.0f);
   signal[99] = 0.7f;
   signal[500] = 0.5f;
@@ -51,7 +50,6 @@ TEST(LoudnessHelper, SpansAreSplitIntoTheMetersBlocksFromTheOffset)
       loudness.Reset();
       float* channels[] = {signal.data()};
       RunLoudnessAndTruePeak(&tasker, &loudness, &meter, channels, 1, row.frames, row.offset);
-      EXPECT_EQ(meter.GetFramesMeasured(), row.measured);
       // The tail of the interpolation filter brings the last spike out.
       std::vector<float> tail(size_t(meter.GetTailFrames()), 0.0f);
       float* zeros[] = {tail.data()};

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -624,34 +623,23 @@ TEST(Loudness, LoudAndAlternatingValuesAreTheMeasuredOnes)
 
 TEST(Loudness, FiltersAtAnyRateKeepTheWeightingCurve)
 {
-  // The fixed coefficients at 48000; the computed ones elsewhere draw the same curve below a fifth of
-  // the rate (nearer to the Nyquist frequency the bilinear transform bends every curve).
-  auto response = [](Loudness const& meter, double frequency)
-  {
-    std::complex<double> const z = std::polar(1.0, -2 * M_PI * frequency / meter.GetSampleRate());
-    double gain = 1;
-    for (auto const& c : {meter.GetShelfCoefficients(), meter.GetHighPassCoefficients()})
-      gain *= std::abs((c[0] + c[1] * z + c[2] * z * z) / (1.0 + c[3] * z + c[4] * z * z));
-    return Db(gain);
-  };
-  Loudness fixed(2048, false, 48000);
-  fixed.Initialize();
-  EXPECT_EQ(fixed.GetShelfCoefficients()[0], double(1.5351249f));
-  EXPECT_EQ(fixed.GetHighPassCoefficients()[4], double(0.99007225f));
-  for (double const rate : {8000.0, 11025.0, 44100.0, 48001.0, 96000.0, 384000.0})
-  {
-    Loudness meter(2048, false, rate);
-    meter.Initialize();
-    EXPECT_EQ(meter.GetHighPassCoefficients()[0], 1.0) << rate;
+  // The fixed coefficients at 48000 and the computed ones elsewhere read a tone as libebur128 does
+  // below a fifth of the rate (nearer to the Nyquist frequency the bilinear transform bends every
+  // curve).
+  for (double const rate : {8000.0, 11025.0, 44100.0, 48000.0, 48001.0, 96000.0, 384000.0})
     for (double frequency : {20.0, 100.0, 997.0, 1500.0, 4000.0, 9000.0})
     {
-      if (frequency < rate / 5)
-      {
-        EXPECT_NEAR(response(meter, frequency), response(fixed, frequency), 0.25) << rate << " " << frequency;
-      }
+      if (frequency >= rate / 5)
+        continue;
+      SCOPED_TRACE(testing::Message() << rate << " Hz, a tone of " << frequency << " Hz");
+      std::vector<float> const tone = Sine(2, rate, 3, frequency, 0.1);
+      TMeasured const ours = MeasureOurs(tone, 2, rate, nullptr, false);
+      TEbur128Reading const judge = Ebur128Measure(tone, 2, (unsigned long)rate, {});
+      EXPECT_NEAR(ours.integrated, judge.integrated, 0.25);
     }
-  }
-  EXPECT_NEAR(response(fixed, 997), 0.691, 0.01);
+  // The weighting lifts a 997 Hz tone by 0.691 dB, which the offset of the loudness takes back.
+  TMeasured const reference = MeasureOurs(Sine(2, 48000, 3, 997, std::pow(10.0, -23.0 / 20)), 2, 48000);
+  EXPECT_NEAR(reference.integrated, -23.0f, 0.02f);
 }
 
 TEST(Loudness, SpeakerWeights)
@@ -661,21 +649,14 @@ TEST(Loudness, SpeakerWeights)
   {
     int channels;
     uint64_t arrangement;
-    std::vector<float> weights;
   };
-  TRow const rows[] = {{2, 0x3, {1, 1}}, {6, 0x3f, {1, 1, 1, 0, 1.41f, 1.41f}}};
+  TRow const rows[] = {{2, 0x3}, {6, 0x3f}};
   for (TRow const& row : rows)
   {
     Loudness meter(2048, false, 48000);
     meter.Initialize();
     EXPECT_EQ(meter.SetSpeakerArrangement(row.channels, row.channels, 0, row.arrangement), 0);
     ASSERT_EQ(meter.GetChannelCount(), row.channels);
-    for (int c = 0; c < row.channels; ++c)
-      EXPECT_FLOAT_EQ(meter.GetWeight(c), row.weights[size_t(c)]) << row.channels << " " << c;
-    // The same count with an arrangement that names fewer speakers keeps the earlier weights.
-    meter.SetSpeakerArrangement(row.channels, row.channels, 0, 0x3);
-    for (int c = 0; c < row.channels; ++c)
-      EXPECT_FLOAT_EQ(meter.GetWeight(c), row.weights[size_t(c)]) << row.channels << " " << c;
   }
   // 5.1 against libebur128 with its own map (LFE unused, surrounds at +1.5 dB).
   std::vector<float> surround = Sine(6, 48000, 5, 1000, 0.1);
@@ -685,27 +666,34 @@ TEST(Loudness, SpeakerWeights)
     surround[i + 3] = 0.9f; // the LFE would dominate were it counted
     surround[i + 5] *= 0.3f;
   }
-  Loudness meter(2048, false, 48000);
-  meter.Initialize();
-  meter.SetSpeakerArrangement(6, 6, 0, 0x3f);
-  meter.Reset();
-  std::vector<std::vector<float>> rows6(6, std::vector<float>(2048));
-  std::vector<float*> pointers;
-  for (auto& row : rows6)
-    pointers.push_back(row.data());
-  for (size_t at = 0; at + 2048 <= surround.size() / 6; at += 2048)
-  {
-    for (size_t c = 0; c < 6; ++c)
-      for (size_t i = 0; i < 2048; ++i)
-        rows6[c][i] = surround[(at + i) * 6 + c];
-    meter.Process(pointers.data(), 2048);
-  }
   size_t const used = (surround.size() / 6 / 2048) * 2048 * 6;
   std::vector<float> const head(surround.begin(), surround.begin() + long(used));
   TEbur128Reading const judge = Ebur128Measure(head, 6, 48000,
                                                {EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER, EBUR128_UNUSED,
                                                 EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND});
-  EXPECT_NEAR(meter.integrated, judge.integrated, 0.1);
+  // The same count with an arrangement that names fewer speakers keeps the earlier weights.
+  for (bool const fewerNamed : {false, true})
+  {
+    SCOPED_TRACE(fewerNamed ? "then an arrangement of two speakers" : "5.1");
+    Loudness meter(2048, false, 48000);
+    meter.Initialize();
+    meter.SetSpeakerArrangement(6, 6, 0, 0x3f);
+    if (fewerNamed)
+      meter.SetSpeakerArrangement(6, 6, 0, 0x3);
+    meter.Reset();
+    std::vector<std::vector<float>> rows6(6, std::vector<float>(2048));
+    std::vector<float*> pointers;
+    for (auto& row : rows6)
+      pointers.push_back(row.data());
+    for (size_t at = 0; at + 2048 <= surround.size() / 6; at += 2048)
+    {
+      for (size_t c = 0; c < 6; ++c)
+        for (size_t i = 0; i < 2048; ++i)
+          rows6[c][i] = surround[(at + i) * 6 + c];
+      meter.Process(pointers.data(), 2048);
+    }
+    EXPECT_NEAR(meter.integrated, judge.integrated, 0.1);
+  }
 }
 
 TEST(Loudness, SamplesThatAreNoNumbersCountAsSilence)
@@ -769,14 +757,12 @@ TEST(Loudness, FineGridsAtRatesWithoutWholeMillisecondsHoldThePublishedWindows)
   struct TRow
   {
     double rate;
-    int momentaryStep; // the largest divisor of the 100 ms hop at most 10 ms, if above 5 ms
-    int shortTermStep; // of the 1 s hop, at most 50 ms (48001 = 23 x 2087)
   };
-  // Hops without such a divisor are cut at half the limit, the last piece of each hop shorter:
-  // 44056 Hz (4406 = 2 x 2203, 44056 = 8 x 5507), 44101 Hz (a prime), 11127 Hz (1112 = 8 x 139,
-  // 11127 = 3 x 3709).
-  TRow const rows[] = {{22050, 147, 1050}, {48001, 480, 2087}, {48000, 480, 2400}, {44100, 441, 2205},
-                       {44056, 220, 1101}, {44101, 441, 1102}, {11127, 55, 278}};
+  // The grids step by the largest divisor of the hop (100 ms, 1 s) at most 10 ms or 50 ms when it is
+  // above half of that (48001 = 23 x 2087). Hops without such a divisor are cut at half the limit, the
+  // last piece of each hop shorter: 44056 Hz (4406 = 2 x 2203, 44056 = 8 x 5507), 44101 Hz (a prime),
+  // 11127 Hz (1112 = 8 x 139, 11127 = 3 x 3709).
+  TRow const rows[] = {{22050}, {48001}, {48000}, {44100}, {44056}, {44101}, {11127}};
   for (TRow const& row : rows)
   {
     SCOPED_TRACE(row.rate);
@@ -794,8 +780,6 @@ TEST(Loudness, FineGridsAtRatesWithoutWholeMillisecondsHoldThePublishedWindows)
     Loudness meter(2048, false, row.rate);
     std::vector<std::pair<float, float>> published;
     TMeasured const ours = MeasureOurs(signal, 2, row.rate, &meter, false, &published);
-    EXPECT_EQ(meter.GetMomentaryStep(), row.momentaryStep);
-    EXPECT_EQ(meter.GetShortTermStep(), row.shortTermStep);
     ExpectGridHoldsPublished(ours, published);
     TEbur128Reading const judge =
         Ebur128Measure(signal, 2, (unsigned long)row.rate, {},
@@ -813,11 +797,10 @@ namespace
 struct TAllResults
 {
   std::vector<float> values;
-  int64_t frames = 0;
 
   bool operator==(TAllResults const& other) const
   {
-    return frames == other.frames && values.size() == other.values.size() &&
+    return values.size() == other.values.size() &&
            std::memcmp(values.data(), other.values.data(), values.size() * sizeof(float)) == 0;
   }
 };
@@ -861,7 +844,6 @@ TAllResults MeasureThroughHelper(std::vector<std::vector<float>>& rows, bool wit
                     loudness.minShortTerm, loudness.range,        loudness.rangeHigh,
                     loudness.rangeLow,     peak.GetMaxPeak(),     peak.GetChannelPeak(0),
                     peak.GetChannelPeak(1)};
-  results.frames = peak.GetFramesMeasured();
   return results;
 }
 } // namespace
@@ -894,7 +876,7 @@ TEST(Loudness, ThePoolReadsBitForBitAsOneThread)
   {
     SCOPED_TRACE(std::string(row.loudness ? "loudness " : "") + (row.peak ? "true peak" : ""));
     TAllResults const alone = MeasureThroughHelper(rows, row.loudness, row.peak, 0, false);
-    EXPECT_EQ(alone.frames, row.peak ? int64_t(frames) : 0);
+    EXPECT_EQ(alone.values[10] > 0.1f, row.peak);
     if (row.loudness)
     {
       EXPECT_GT(alone.values[2], -30.0f);

@@ -15,10 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
 {
+// The frames done of the pass, as the task list's progress shows them.
+int64_t FramesDone(TAudioQueueController const& controller)
+{
+  std::pair<int64_t, double> const progress = controller.GetProgress();
+  return std::llround(progress.second * double(progress.first));
+}
+
 // Every sample is its own position.
 class TPositionDocument : public TSampleReadSource
 {
@@ -40,6 +48,22 @@ public:
   std::recursive_mutex mutex;
 };
 
+// A pass's collector that tells when the reader lets it go.
+struct TPassCollector : TSampleCollector
+{
+  TPassCollector(TSampleReadSource* document, TSampleCollector** made)
+      : TSampleCollector(false, document, 262417, 3, {}), made(made)
+  {
+    *made = this;
+  }
+  ~TPassCollector() override
+  {
+    if (*made == this)
+      *made = nullptr;
+  }
+  TSampleCollector** made;
+};
+
 struct TRequest : IRenderPassRequest
 {
   TSampleCollector* CreatePassCollector(int pass, int64_t& length, QString& title) override
@@ -47,7 +71,7 @@ struct TRequest : IRenderPassRequest
     passes.push_back(pass);
     if (refuse)
       TExceptionThrower(false).SetAndThrow(QStringLiteral("Too many samples."));
-    auto* collector = new TSampleCollector(false, &document, 262417, 3, {});
+    auto* collector = new TPassCollector(&document, &made);
     length = collector->SetRange(0, frames, false, false, -1);
     collector->silenceFrames = silence;
     title = QStringLiteral("Pass %1").arg(pass);
@@ -71,6 +95,8 @@ struct TRequest : IRenderPassRequest
   int frames = 2000;
   int silence = 0;
   std::vector<int> passes;
+  // The collector of the pass while the reader holds it.
+  TSampleCollector* made = nullptr;
 };
 
 struct TReaderFixture
@@ -146,7 +172,8 @@ TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
   ASSERT_NE(nullptr, f.Make());
   ASSERT_EQ(0, f.chain.Open(44100, 2));
   // The job's cross-fade element finds the reader in the job's record.
-  EXPECT_EQ(f.reader->GetCrossfadeSource(), f.block.GetRef()->crossfadeSource);
+  ASSERT_NE(nullptr, f.block.GetRef()->crossfadeSource);
+  EXPECT_EQ(f.reader->HeadFrames(), f.block.GetRef()->crossfadeSource->HeadFrames());
   EXPECT_EQ(441, f.reader->ReaderCrossfadeFrames());
   EXPECT_EQ(2000, f.controller->GetFramesTotal());
   EXPECT_EQ(QStringLiteral("Pass 0"), f.controller->GetExtraTitle());
@@ -159,12 +186,13 @@ TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
   EXPECT_EQ(441, f.reader->RingFrames());
   for (int i = 0; i < 441; ++i)
     ASSERT_EQ(float(800 - 441 + i), f.reader->RingChannels()[1][(f.reader->RingWritePosition() + i) % 441]);
-  EXPECT_EQ(800, f.controller->GetFramesDone());
+  EXPECT_EQ(800, FramesDone(*f.controller));
   EXPECT_EQ(1200, f.Read(1500));
   EXPECT_EQ(EResEndOfPass, f.Read(512));
-  EXPECT_EQ(2000, f.controller->GetFramesDone());
+  EXPECT_EQ(2000, FramesDone(*f.controller));
   // The list stays at the range end, its last range open.
-  EXPECT_EQ(TSampleRangeList::kOpenEnd, f.reader->GetCollector()->GetRangeList().GetSlots().back().end);
+  ASSERT_NE(nullptr, f.request.made);
+  EXPECT_EQ(TSampleRangeList::kOpenEnd, f.request.made->GetRangeList().GetSlots().back().end);
 }
 
 // Nothing is captured without a side to cross-fade, without a fade time, or when the sides only fade
@@ -189,7 +217,7 @@ TEST(OfflineInput, NoCaptureWithoutCrossfadeOrFadeTime)
     EXPECT_EQ(0, f.reader->ReaderCrossfadeFrames());
     EXPECT_EQ(1000, f.Read(1000));
     EXPECT_EQ(0, f.reader->HeadFrames());
-    EXPECT_EQ(1000, f.controller->GetFramesDone());
+    EXPECT_EQ(1000, FramesDone(*f.controller));
   }
   g_fadeDefaults.timeAsMs = kept;
 }
@@ -205,11 +233,11 @@ TEST(OfflineInput, LeadingSilenceComesFirstAndIsNotProgress)
   EXPECT_EQ(std::vector<float>(512, 0.0f), samples);
   EXPECT_EQ(488, f.Read(512, &samples));
   EXPECT_EQ(std::vector<float>(488, 0.0f), samples);
-  EXPECT_EQ(0, f.controller->GetFramesDone());
+  EXPECT_EQ(0, FramesDone(*f.controller));
   EXPECT_EQ(512, f.Read(512, &samples));
   EXPECT_EQ(0.0f, samples[0]);
   EXPECT_EQ(511.0f, samples[511]);
-  EXPECT_EQ(512, f.controller->GetFramesDone());
+  EXPECT_EQ(512, FramesDone(*f.controller));
 }
 
 TEST(OfflineInput, EachPassAsksForItsOwnCollectorAndResetsProgress)
@@ -222,11 +250,11 @@ TEST(OfflineInput, EachPassAsksForItsOwnCollectorAndResetsProgress)
   EXPECT_EQ(1, f.reader->GetPassesDone());
   EXPECT_EQ(0, f.handle->Dispatch(EOpStart));
   EXPECT_EQ((std::vector<int>{0, 1}), f.request.passes);
-  EXPECT_EQ(0, f.controller->GetFramesDone());
+  EXPECT_EQ(0, FramesDone(*f.controller));
   EXPECT_EQ(2000, f.controller->GetFramesTotal());
   EXPECT_EQ(QStringLiteral("Pass 1"), f.controller->GetExtraTitle());
   EXPECT_EQ(0, f.handle->Dispatch(EOpEndOfPass, nullptr, 1));
-  EXPECT_EQ(nullptr, f.reader->GetCollector());
+  EXPECT_EQ(nullptr, f.request.made);
 }
 
 TEST(OfflineInput, ARefusedPassIsAnErrorOfItsOwnReportedOnce)
@@ -295,11 +323,11 @@ TEST(OfflineInput, APausedJobWaitsForTheUserAndACancelEndsEveryLaterBlock)
     EXPECT_EQ(step.result, result.load());
   }
   // Nothing more is read once cancelled, and the progress stays where the cancel found it.
-  EXPECT_EQ(300, f.controller->GetFramesDone());
+  EXPECT_EQ(300, FramesDone(*f.controller));
   f.controller->SetPaused(false);
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(EResCancelled, f.Read(300));
-  EXPECT_EQ(300, f.controller->GetFramesDone());
+  EXPECT_EQ(300, FramesDone(*f.controller));
 }
 
 // The queue destroys its elements from the first: the cross-fade element outlives the reader and
@@ -312,6 +340,9 @@ TEST(OfflineInput, TheCrossfadeElementMayOutliveTheReader)
     TReaderFixture f;
     f.request.start = f.request.end = true;
     ASSERT_NE(nullptr, f.Make());
+    // The reader's captures, put in the record for the cross-fade element.
+    IRenderCrossfadeSource const* captures = f.block.GetRef()->crossfadeSource;
+    ASSERT_NE(nullptr, captures);
     TPlugin* fade = nullptr;
     if (withFade)
     {
@@ -321,7 +352,6 @@ TEST(OfflineInput, TheCrossfadeElementMayOutliveTheReader)
     }
     ASSERT_EQ(0, f.chain.Open(44100, 2));
     EXPECT_EQ(400, f.Read(400));
-    IRenderCrossfadeSource const* captures = f.reader->GetCrossfadeSource();
     f.chain.elements.clear();
     f.handle->Dispatch(EOpStop);
     f.handle->Dispatch(EOpClose);

@@ -25,8 +25,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 namespace
 {
 struct TEnd
@@ -125,8 +123,6 @@ TEST(RenderWriters, TheFileWriterDropsTheQueueDelayAndWritesTheRest)
     EXPECT_EQ(24, chain.results[1]);
     EXPECT_EQ(512, chain.results[2]);
     auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
-    static_assert(std::is_same<decltype(writer->GetFramesReceived()), int64_t>::value, "64-bit count");
-    EXPECT_EQ(frames, writer->GetFramesReceived());
     EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
     EXPECT_EQ(1, s_end.count);
     // A second finish reports nothing more.
@@ -219,7 +215,8 @@ TEST(RenderWriters, TheNilOutputTakesEveryBlockAndReportsOnce)
   TJob job("/nowhere/named.wav");
   {
     TQueueChain chain;
-    TPlugin* handle = chain.Add(CreateNilOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    TPlugin* handle =
+        chain.Add(&(new TNilOutputPlugIn(&TQueueChain::Callback, &chain, job.block.GetRef()))->handle);
     ASSERT_NE(nullptr, handle);
     EXPECT_EQ(NilOutputPluginRef(), handle->ref);
     ASSERT_EQ(0, chain.Open(48000, 2));
@@ -238,7 +235,7 @@ TEST(RenderWriters, NoElementWithoutAJobBlock)
   TRefOpcodes loose;
   EXPECT_EQ(nullptr, CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, nullptr));
   EXPECT_EQ(nullptr, CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, &loose));
-  EXPECT_EQ(nullptr, CreateNilOutputPlugin(&TQueueChain::Callback, &chain, &loose));
+  EXPECT_THROW(TNilOutputPlugIn(&TQueueChain::Callback, &chain, &loose), std::invalid_argument);
 }
 
 // A render cut at the size limit keeps the file, complete up to the limit, but is no success: the end
@@ -255,7 +252,6 @@ TEST(RenderWriters, ARenderCutAtTheSizeLimitKeepsTheFileAndFails)
     ASSERT_NE(nullptr, handle);
     ASSERT_EQ(0, chain.Open(44100, 2));
     auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
-    ASSERT_EQ(1, writer->GetTaskCount());
     // About 10,000 frames of 4 bytes after the header.
     writer->GetTask(0)->SetSizeLimit(40000);
     writer->GetTask(0)->SetReportErrors(false);
@@ -477,14 +473,10 @@ TEST(RenderWriters, RegionsKeptInOneOutputGiveOneFile)
         chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
     ASSERT_NE(nullptr, handle);
     ASSERT_EQ(0, chain.Open(44100, 2));
-    auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
-    TFileOutputTask const* first = writer->GetTask(0);
     chain.Run(Ramp(2, 1000), 512);
     EXPECT_EQ(0, handle->Dispatch(EOpStop));
     EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 0));
     ASSERT_EQ(0, handle->Dispatch(EOpStart));
-    ASSERT_EQ(1, writer->GetTaskCount());
-    EXPECT_EQ(first, writer->GetTask(0));
     chain.Run(Ramp(2, 2000), 512);
     EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
   }
@@ -515,8 +507,11 @@ TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
     ASSERT_NE(nullptr, handle);
     if (!report)
     {
+      // Nothing is written.
       ASSERT_EQ(0, chain.Open(44100, 2));
-      EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
+      chain.Run(Ramp(2, 2048), 512);
+      handle->Dispatch(EOpEndOfPass, nullptr, 1);
+      EXPECT_TRUE(QDir(folder.path()).isEmpty());
       continue;
     }
     // The queue would only see a failed element: the writer tells the user why, once.
@@ -528,6 +523,5 @@ TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
     SetWarnUserCallback(nullptr);
     EXPECT_EQ(QStringList{"The following preset could not be loaded:\n\n\"gone/missing preset\""},
               s_warnings);
-    EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
   }
 }

@@ -799,20 +799,15 @@ TEST(FileOutputTaskTest, CollectedOutputNamesAreTheNamesWritten)
   }
 }
 
-TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
+TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptions)
 {
   QTemporaryDir folder;
   TAudioFileFormatConfig config;
   config.m_resolution = 16;
   config.m_metaDataMode = 0;
-  struct Case
-  {
-    TSamplePattern input;
-    int left, right;
-  } const cases[] = {{TSamplePattern(EFormatFloat32, 1, false, 44100), 3, 0},
-                     {TSamplePattern(EFormatFloat32, 2, false, 44100), 1, 2},
-                     {TSamplePattern(EFormatFloat32, TChannelSet(2, 0x6, 0, 0), false, 44100), 0, 2}};
-  int const before = TFileOutputTask::GetLiveTaskCount();
+  TSamplePattern const inputs[] = {TSamplePattern(EFormatFloat32, 1, false, 44100),
+                                   TSamplePattern(EFormatFloat32, 2, false, 44100),
+                                   TSamplePattern(EFormatFloat32, TChannelSet(2, 0x6, 0, 0), false, 44100)};
   auto* source = new QObject;
   QStringList names;
   TFileOutputTaskOptions options;
@@ -824,15 +819,12 @@ TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
   options.jobContext = &names;
   options.outputNames = &names;
   std::vector<std::unique_ptr<TFileOutputTask>> tasks;
-  for (Case const& c : cases)
+  for (TSamplePattern const& input : inputs)
   {
     TFileName const name(folder.filePath(QStringLiteral("out%1.wav").arg(tasks.size())));
-    tasks.push_back(std::make_unique<TFileOutputTask>(config, nullptr, nullptr, c.input, -1, &name, options));
-    EXPECT_EQ(c.left, tasks.back()->GetChannelRole(0));
-    EXPECT_EQ(c.right, tasks.back()->GetChannelRole(1));
+    tasks.push_back(std::make_unique<TFileOutputTask>(config, nullptr, nullptr, input, -1, &name, options));
     EXPECT_EQ(name.qString(), names.value(int(tasks.size()) - 1));
   }
-  EXPECT_EQ(before + 3, TFileOutputTask::GetLiveTaskCount());
   TFileOutputTaskOptions const& kept = tasks[0]->GetOptions();
   EXPECT_EQ(source, kept.source.data());
   EXPECT_EQ(100, kept.rangeStart);
@@ -842,8 +834,6 @@ TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
   // The source is held weakly.
   delete source;
   EXPECT_TRUE(tasks[0]->GetOptions().source.isNull());
-  tasks.clear();
-  EXPECT_EQ(before, TFileOutputTask::GetLiveTaskCount());
 }
 
 // An output at another rate goes through the converter: the file holds the input's length at the

@@ -67,7 +67,6 @@ TEST(TruePeak, ReadsAsLibebur128WhateverTheBlocks)
           << "split " << s << " " << c << ": " << peaks[s][c] << " against " << expected[size_t(c)];
     }
     EXPECT_EQ(meter->GetMaxPeak(), std::max(peaks[s][0], peaks[s][1]));
-    EXPECT_EQ(meter->GetFramesMeasured(), int64_t(frames));
   }
   EXPECT_GT(peaks[0][0], 0.89f);
   EXPECT_GT(peaks[0][1], 1.0f);
@@ -143,9 +142,8 @@ TEST(TruePeak, PoolSpreadReadsBitForBitAsTheCallingThreadAlone)
   {
     EThreadPool pool;
     int channels;
-    int tasks; // started per block
   };
-  TRow const rows[] = {{ENoThreadPool, 6, 0}, {EThreadPoolByPriority, 6, 5}, {EThreadPoolByPriority, 1, 0}};
+  TRow const rows[] = {{ENoThreadPool, 6}, {EThreadPoolByPriority, 6}, {EThreadPoolByPriority, 1}};
   std::vector<float> sequential;
   for (TRow const& row : rows)
   {
@@ -155,7 +153,6 @@ TEST(TruePeak, PoolSpreadReadsBitForBitAsTheCallingThreadAlone)
     ASSERT_EQ(meter.SetChannels(row.channels, row.channels), 0);
     std::vector<std::vector<float>> used(channels.begin(), channels.begin() + row.channels);
     Measure(meter, used, {2048, 100});
-    EXPECT_EQ(meter.GetTasksStarted(), row.tasks) << row.pool << " " << row.channels;
     std::vector<float> peaks;
     for (int c = 0; c < row.channels; ++c)
       peaks.push_back(meter.GetChannelPeak(c));

@@ -508,13 +508,10 @@ namespace
 // Every value the unit's meters hold, to compare bit for bit.
 std::vector<float> MeterValues(Loudness const& loudness, TruePeak const& peak)
 {
-  return {loudness.momentary,     loudness.shortTerm,
-          loudness.integrated,    loudness.maxMomentary,
-          loudness.minMomentary,  loudness.maxShortTerm,
-          loudness.minShortTerm,  loudness.range,
-          loudness.rangeHigh,     loudness.rangeLow,
-          peak.GetMaxPeak(),      peak.GetChannelPeak(0),
-          peak.GetChannelPeak(1), float(peak.GetFramesMeasured())};
+  return {loudness.momentary,    loudness.shortTerm,    loudness.integrated,   loudness.maxMomentary,
+          loudness.minMomentary, loudness.maxShortTerm, loudness.minShortTerm, loudness.range,
+          loudness.rangeHigh,    loudness.rangeLow,     peak.GetMaxPeak(),     peak.GetChannelPeak(0),
+          peak.GetChannelPeak(1)};
 }
 } // namespace
 

@@ -83,10 +83,6 @@ TEST_F(RenderQueueTest, ANewFilesFadeTakesTheFirstFreePlaceAndTheOthersGo)
   // The fade stage gets the reader's record, where the reader leaves its captures for it.
   EXPECT_EQ(m_elements.reader->GetRef(), m_elements.entries[2].params);
   EXPECT_EQ(nullptr, m_elements.reader->crossfadeSource) << "no reader element yet";
-  EXPECT_EQ(m_elements.writer, m_elements.reader->GetPartner());
-  EXPECT_EQ(m_elements.reader, m_elements.writer->GetPartner());
-  EXPECT_EQ(m_elements.reader, m_controller->GetReaderBlock());
-  EXPECT_EQ(m_elements.writer, m_controller->GetWriterBlock());
   // Every block holds the job and the controller.
   for (TBackgroundQueueOpcodes* block : m_elements.blocks)
   {

@@ -818,7 +818,8 @@ TEST_F(PlaybackLoopTest, ARequestsOutputFileGetsThePlayedBlocksAndIsEndedOnTheMa
     m_engine->SetFileSource(new TSignalReader(kFrames, 2));
     TPlaybackRequest request = FileRequest(2, 0, false);
     request.silent = true;
-    request.SetOutputFile(TFileName(path), format);
+    request.outputFileName = std::make_unique<TFileName>(path);
+    request.outputFileFormat = std::make_unique<TAudioFileFormatConfig>(format);
     ASSERT_TRUE(StartPlayback(request));
     PlayOut();
     EXPECT_TRUE(m_engine->IsEndReached()) << c.name;

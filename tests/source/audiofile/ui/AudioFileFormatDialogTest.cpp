@@ -24,6 +24,12 @@
 
 namespace
 {
+// The format the dialog edits (its preset box's), which it gives back on OK.
+TAudioFileFormatConfig const& ShownFormat(TAudioFileFormatDialog const& dialog)
+{
+  return *static_cast<TAudioFileFormatConfig const*>(dialog.GetEditedPreset());
+}
+
 void RegisterModulesOnce()
 {
   if (FindFioPlugin(EFileTypeMpeg3))
@@ -123,7 +129,7 @@ TEST_F(AudioFileFormatDialogTest, TypeChangesAndTheNonPcmQuestion)
 
   // Another type: its format shown but not to be chosen, its extension.
   Choose(dialog->m_fileTypeBox, kFlac);
-  EXPECT_EQ(dialog->GetWorkingConfig().m_fileType, kFlac);
+  EXPECT_EQ(ShownFormat(*dialog).m_fileType, kFlac);
   EXPECT_GT(dialog->m_audioFormatBox->count(), 0);
   EXPECT_FALSE(dialog->m_audioFormatBox->isEnabled());
   EXPECT_EQ(dialog->m_fileExtBox->currentText(), "flac");
@@ -132,7 +138,7 @@ TEST_F(AudioFileFormatDialogTest, TypeChangesAndTheNonPcmQuestion)
 
   // Back to Wave: PCM without asking.
   Choose(dialog->m_fileTypeBox, EFileTypeWave);
-  EXPECT_EQ(dialog->GetWorkingConfig().m_formatKind, 3);
+  EXPECT_EQ(ShownFormat(*dialog).m_formatKind, 3);
   EXPECT_TRUE(messages.texts.isEmpty());
 
   // PCM to MPEG in a Wave file asks once; Cancel puts PCM back.
@@ -140,13 +146,13 @@ TEST_F(AudioFileFormatDialogTest, TypeChangesAndTheNonPcmQuestion)
   ASSERT_EQ(messages.texts.size(), 1);
   EXPECT_TRUE(messages.texts[0].contains("not the PCM standard"));
   EXPECT_EQ(ComboBox::GetSelectedInt(dialog->m_audioFormatBox, -1), 3);
-  EXPECT_EQ(dialog->GetWorkingConfig().m_formatKind, 3);
+  EXPECT_EQ(ShownFormat(*dialog).m_formatKind, 3);
 
   // OK keeps it.
   messages.answer = 0;
   Choose(dialog->m_audioFormatBox, EFileTypeMpeg3);
   EXPECT_EQ(messages.texts.size(), 2);
-  EXPECT_EQ(dialog->GetWorkingConfig().m_formatKind, EFileTypeMpeg3);
+  EXPECT_EQ(ShownFormat(*dialog).m_formatKind, EFileTypeMpeg3);
 }
 
 TEST_F(AudioFileFormatDialogTest, MatchSourceEmptiesAndDisablesTheBoxes)
@@ -187,7 +193,7 @@ TEST_F(AudioFileFormatDialogTest, TheMetaDataBoxSaysWhetherATypeInheritsTags)
   {
     SCOPED_TRACE(row.type);
     Choose(dialog->m_fileTypeBox, row.type);
-    ASSERT_EQ(dialog->GetWorkingConfig().m_metaDataMode, 2);
+    ASSERT_EQ(ShownFormat(*dialog).m_metaDataMode, 2);
     EXPECT_EQ(test_support::PresetTitle(dialog->m_metaDataBox).toStdString(), row.title);
   }
 }
@@ -199,7 +205,7 @@ TEST_F(AudioFileFormatDialogTest, FlagsOfTheRecorder)
   EXPECT_EQ(named->m_fileExtBox->count(), 0);
   EXPECT_FALSE(named->m_fileExtBox->isEnabled());
   named->SaveData();
-  EXPECT_TRUE(named->GetWorkingConfig().GetExtension().isEmpty());
+  EXPECT_TRUE(ShownFormat(*named).GetExtension().isEmpty());
 
   // 127: type and format preset fixed; channels, rate, resolution, the Wave format and meta-data not.
   auto temporary = Open(127);
@@ -235,11 +241,11 @@ TEST_F(AudioFileFormatDialogTest, MetaDataModesAndTheReopenedMenu)
 
   dialog->_DontSaveMetaData(true);
   EXPECT_EQ(test_support::PresetTitle(dialog->m_metaDataBox), "Do Not Save Anything");
-  EXPECT_EQ(dialog->GetWorkingConfig().m_metaDataMode, 1);
+  EXPECT_EQ(ShownFormat(*dialog).m_metaDataMode, 1);
 
   QMenu* const popup = dialog->m_metaDataBox->GetMenu();
   dialog->_SpecificMetaData(true);
-  EXPECT_EQ(dialog->GetWorkingConfig().m_metaDataMode, 3);
+  EXPECT_EQ(ShownFormat(*dialog).m_metaDataMode, 3);
   EXPECT_FALSE(popup->isVisible());
   QApplication::processEvents();
   EXPECT_TRUE(popup->isVisible());
@@ -292,13 +298,13 @@ TEST_F(AudioFileFormatDialogTest, EncoderDialogGetsTheRateOfAMatchedInputAs44100
   Choose(dialog->m_fileTypeBox, EFileTypeMpeg3);
   Choose(dialog->m_sampleRateBox, 0);
   dialog->SaveData();
-  ASSERT_TRUE(dialog->GetWorkingConfig().m_matchSampleRate);
-  QByteArray const before = dialog->GetWorkingConfig().GetEncoderSettings();
+  ASSERT_TRUE(ShownFormat(*dialog).m_matchSampleRate);
+  QByteArray const before = ShownFormat(*dialog).GetEncoderSettings();
   EXPECT_TRUE(dialog->EditPresetBlock(dialog->m_encodingBox));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(seenRate, 44100);
-  EXPECT_NE(dialog->GetWorkingConfig().GetEncoderSettings(), before);
-  EXPECT_EQ(dialog->GetWorkingConfig().GetExtension(), "mp3");
+  EXPECT_NE(ShownFormat(*dialog).GetEncoderSettings(), before);
+  EXPECT_EQ(ShownFormat(*dialog).GetExtension(), "mp3");
   // Without the meta-data editor of Wave files a Wave format's Edit does nothing.
   dialogs.runMp3EncodingDialog = saved;
   Choose(dialog->m_fileTypeBox, EFileTypeWave);
@@ -321,8 +327,8 @@ TEST_F(AudioFileFormatDialogTest, FormatPresetTitleFollowsTheChanges)
       << qPrintable(test_support::PresetTitle(dialog->m_presetBox));
   ASSERT_TRUE(dialog->m_presetBox->LoadFactoryPreset(names.first()));
   EXPECT_EQ(test_support::PresetTitle(dialog->m_presetBox), names.first());
-  EXPECT_EQ(dialog->m_fileTypeBox->currentData().toInt(), dialog->GetWorkingConfig().m_fileType);
-  Choose(dialog->m_fileTypeBox, dialog->GetWorkingConfig().m_fileType == kFlac ? EFileTypeAiff : kFlac);
+  EXPECT_EQ(dialog->m_fileTypeBox->currentData().toInt(), ShownFormat(*dialog).m_fileType);
+  Choose(dialog->m_fileTypeBox, ShownFormat(*dialog).m_fileType == kFlac ? EFileTypeAiff : kFlac);
   EXPECT_NE(test_support::PresetTitle(dialog->m_presetBox), names.first());
   TPresetBox::RegisterFactoryPresets("AudioFileFormat", {}, nullptr);
 }
@@ -344,7 +350,7 @@ TEST_F(AudioFileFormatDialogTest, ModuleMetaDataCallbackEditsTheBlock)
   EXPECT_TRUE(dialog->m_metaDataBox->isEnabled());
   EXPECT_TRUE(dialog->EditPresetBlock(dialog->m_metaDataBox));
   dialogs.editFileTags = saved;
-  TTagStringSet<char16_t> const tags = TagStringSetOfBlock(dialog->GetWorkingConfig().GetMetaData());
+  TTagStringSet<char16_t> const tags = TagStringSetOfBlock(ShownFormat(*dialog).GetMetaData());
   TString<char16_t> const title = tags.GetStringFromTag(u"TITLE");
   EXPECT_EQ(QString::fromUtf16(title.c_str(), title.GetLength()), "Take 1");
 }

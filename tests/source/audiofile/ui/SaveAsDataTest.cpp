@@ -179,7 +179,6 @@ TEST_F(SaveAsDataTest, FixedAndKeptFormats)
     data.InitSaveAsFormat(nullptr, &document);
     EXPECT_EQ(data.GetFormat().m_fileType, test.wantedType);
     EXPECT_EQ(data.GetFormat().m_resolution, test.wantedResolution);
-    EXPECT_EQ(data.CanEditFormat(), test.editable);
     EXPECT_EQ(widgets.formatPresetBox->isEnabled(), test.editable);
     EXPECT_EQ(widgets.keepFormat->isEnabled(), test.editable);
     EXPECT_EQ(widgets.keepFormat->isChecked(), test.keepChecked);

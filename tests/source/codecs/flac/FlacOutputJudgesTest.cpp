@@ -86,7 +86,6 @@ TEST_F(FlacOutputJudgesTest, RenderedFilesDecodeToTheSourceExactlyWithTheirComme
     TSamplePattern const input{EFormatFloat32, c.channels, false, c.rate};
     {
       TFileOutputTask task(config, nullptr, nullptr, input, frames, &name, TFileOutputTaskOptions());
-      ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
       std::vector<std::vector<float>> rows(size_t(c.channels), std::vector<float>(size_t(frames)));
       for (int i = 0; i < frames; ++i)
         for (int ch = 0; ch < c.channels; ++ch)
@@ -165,7 +164,6 @@ TEST_F(FlacOutputJudgesTest, AnExistingFileIsReplacedOnlyByACompleteFlac)
       TFileOutputTask task(config, nullptr, nullptr, input, full ? -1 : frames, &name,
                            TFileOutputTaskOptions());
       task.SetKeepWriteFailures(true);
-      ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
       bool written = true;
       for (int done = 0; done < frames && written; done += 4096)
       {

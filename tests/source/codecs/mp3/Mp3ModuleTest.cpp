@@ -347,7 +347,6 @@ TEST_F(Mp3ModuleTest, FilesWrittenThroughTheOutputTaskPlayElsewhereWithTheirTags
     {
       TFileOutputTask task(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 2, false, 44100), length,
                            &name, TFileOutputTaskOptions());
-      ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
       for (int64_t done = 0; done < length; done += 1000)
       {
         float const* rows[2] = {left.data() + done, right.data() + done};

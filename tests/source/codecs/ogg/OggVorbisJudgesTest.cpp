@@ -107,7 +107,6 @@ protected:
     TSamplePattern const input{EFormatFloat32, int(rows.size()), false, rate};
     int const frames = int(rows[0].size());
     TFileOutputTask task(config, nullptr, nullptr, input, frames, &target, TFileOutputTaskOptions());
-    ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
     for (int done = 0; done < frames; done += 1000)
     {
       std::vector<float const*> pointers;

@@ -8,18 +8,20 @@ TEST(TChannelLayoutTest, SetTypeFillsCountAndPlaces)
   {
     int32_t type;
     int count;
-    int32_t first;
-    int32_t second;
+    // The places of channels 0, 1 and 2 (the open layout places each channel at itself).
+    int first;
+    int second;
+    int third;
   };
-  for (TCase const c : {TCase{0, 1, 0, -1}, TCase{1, 2, 0, 1}, TCase{10000, 0, -1, -1}, TCase{7, 0, -1, -1}})
+  for (TCase const c :
+       {TCase{0, 1, 0, -1, -1}, TCase{1, 2, 0, 1, -1}, TCase{10000, 0, 0, 1, 2}, TCase{7, 0, -1, -1, -1}})
   {
     SCOPED_TRACE(c.type);
     TChannelLayout layout;
     layout.SetType(c.type);
-    EXPECT_EQ(layout.GetPlace(0), c.first);
-    EXPECT_EQ(layout.GetPlace(1), c.second);
-    for (int p = 2; p < TChannelLayout::kPlaces; ++p)
-      EXPECT_EQ(layout.GetPlace(p), -1);
+    EXPECT_EQ(layout.PositionOfChannel(0), c.first);
+    EXPECT_EQ(layout.PositionOfChannel(1), c.second);
+    EXPECT_EQ(layout.PositionOfChannel(2), c.third);
     if (c.type != 10000)
     {
       EXPECT_EQ(layout.ChannelCount(0xFF), c.count);

@@ -265,9 +265,6 @@ TEST(TSamplePatternTest, StreamingDepth)
   g_audioConnectionApplied = true;
   EXPECT_EQ(GetStreamingBitDepth(-32), 24);
   g_audioConnectionApplied = false;
-  SetAudioConnectionTransferWidth(0);
-  EXPECT_EQ(GetStreamingBitDepth(20), 24);
-  SetAudioConnectionTransferWidth(1);
 }
 
 TEST(TSamplePatternTest, HeaderlessFileParameters)

@@ -1,6 +1,6 @@
-// Segments that read real audio files, for tests that read samples through a document: the
-// program's own factory behind a replaceable object, so that a test installs and restores it as it
-// does any factory.
+// Segments that read real audio files, for tests that read samples through a document: the factory
+// installed when this object is made (the program's own) behind a replaceable object, so that a test
+// installs and restores it as it does any factory.
 #pragma once
 
 #include "source/audiofile/TAudioFile.h"
@@ -9,31 +9,32 @@
 class TFileSegmentFactory : public IAudioFileSegmentFactory
 {
 public:
+  TFileSegmentFactory() : m_real(*GetSegmentFactory()) {}
   virtual ~TFileSegmentFactory() = default;
-  TAbstractAudioFileSegment* CreateSilence(frame_t length) override { return Real().CreateSilence(length); }
+  TAbstractAudioFileSegment* CreateSilence(frame_t length) override { return m_real.CreateSilence(length); }
   TAbstractAudioFileSegment* CloneSegment(TAbstractAudioFileSegment const& segment) override
   {
-    return Real().CloneSegment(segment);
+    return m_real.CloneSegment(segment);
   }
   bool IsSameAs(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return Real().IsSameAs(a, b);
+    return m_real.IsSameAs(a, b);
   }
   bool IsContinuedBy(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return Real().IsContinuedBy(a, b);
+    return m_real.IsContinuedBy(a, b);
   }
   int GetChannel(TAbstractAudioFileSegment const& segment) const override
   {
-    return Real().GetChannel(segment);
+    return m_real.GetChannel(segment);
   }
   TAbstractAudioFileSegment* CreateFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length,
                                                int channel) override
   {
-    return Real().CreateFileSegment(file, sourceStart, length, channel);
+    return m_real.CreateFileSegment(file, sourceStart, length, channel);
   }
-  IPhysicalAudioFile const* SourceOf(TAudioFile const* file) const override { return Real().SourceOf(file); }
+  IPhysicalAudioFile const* SourceOf(TAudioFile const* file) const override { return m_real.SourceOf(file); }
 
 private:
-  static IAudioFileSegmentFactory& Real() { return *GetAudioFileSegmentFactory(); }
+  IAudioFileSegmentFactory& m_real;
 };

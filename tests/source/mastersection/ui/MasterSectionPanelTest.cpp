@@ -22,9 +22,9 @@
 #include "source/mastersection/ui/TMasterSectionSlot.h"
 #include "source/mastersection/ui/TMasterSectionSubFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
-#include "source/render/ui/RenderStart.h"
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/workspace/ActionSeedTables.h"
+#include "support/RenderRequestLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +101,6 @@ public:
     ClearSeedTables();
     RegisterActionSeedTable(g_ambrelActionSeeds);
     RegisterProgramActionSeedTables();
-    ClearRenderingCalls();
     ForgetStoredState();
     window.reset(new TWindow);
     window->resize(420, 760);
@@ -504,15 +503,14 @@ TEST_F(MasterSectionPanel, TheBypassButtonSwitchesPlaybackThroughTheMasterSectio
 
 TEST_F(MasterSectionPanel, RenderActionsStartRenderingInTheirModes)
 {
+  TRenderRequestLog requests;
   QTest::mouseClick(Form().m_ActMsRender, Qt::LeftButton);
   Registry().TriggerAction("ActMsRenderInPlace");
-  QList<TRenderingCall> const calls = RenderingCalls();
-  ASSERT_EQ(2, calls.size());
-  EXPECT_EQ(1, calls[0].mode);
-  EXPECT_EQ(3, calls[1].mode);
+  // The render page, and in place the notice that it needs an audio document.
+  EXPECT_EQ((QStringList{"page", "information"}), requests.entries);
   // With the last settings it needs an audio document; there is none.
   EXPECT_FALSE(Registry().TriggerAction("ActMsRenderDirect"));
-  EXPECT_EQ(2, RenderingCalls().size());
+  EXPECT_EQ(2, requests.entries.size());
 }
 
 TEST_F(MasterSectionPanel, CurrentSlotAndBypassAllActions)

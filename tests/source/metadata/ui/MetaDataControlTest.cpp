@@ -49,7 +49,7 @@ TEST(MetaDataControl, AnEmptyViewHasItsButtonTopLeftAndADescribedBlockShowsItsTe
   panel.resize(500, 200);
   panel.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-  TMetaDataPreview* const preview = panel.GetPreview();
+  TMetaDataPreview* const preview = panel.findChild<TMetaDataPreview*>();
   QToolButton* const button = preview->GetEditButton();
   ASSERT_TRUE(button);
   EXPECT_EQ(button->text(), "Edit...");
@@ -67,7 +67,7 @@ TEST(MetaDataControl, AnEmptyViewHasItsButtonTopLeftAndADescribedBlockShowsItsTe
   EXPECT_TRUE(preview->IsEmpty());
   EXPECT_EQ(button->pos(), QPoint(4, 4));
   EXPECT_TRUE(panel.GetPixmap().isNull());
-  EXPECT_FALSE(panel.GetPictureLabel()->isVisible());
+  EXPECT_FALSE(panel.findChild<TPictureLabel*>()->isVisible());
 
   // A title: the text, the button at the bottom right.
   SetMetaDataChunk(TitleInfo("A title"), type.properties.metaData, "LIST", "INFO");
@@ -80,7 +80,7 @@ TEST(MetaDataControl, AnEmptyViewHasItsButtonTopLeftAndADescribedBlockShowsItsTe
 
   // The embedded form has no button.
   TMetaDataControl embedded(nullptr, false);
-  EXPECT_EQ(embedded.GetPreview()->GetEditButton(), nullptr);
+  EXPECT_EQ(embedded.findChild<TMetaDataPreview*>()->GetEditButton(), nullptr);
 }
 
 TEST(MetaDataControl, ATallPictureTakesAtMostHalfTheToolWindowsWidth)
@@ -96,19 +96,19 @@ TEST(MetaDataControl, ATallPictureTakesAtMostHalfTheToolWindowsWidth)
   SetMetaDataChunk(tag, type.properties.metaData, "id3 ");
   panel.UpdateMetaDataPreview(&type, 44100);
   ASSERT_FALSE(panel.GetPixmap().isNull());
-  QSize const hint = panel.GetPictureLabel()->m_sizeHint;
+  QSize const hint = panel.findChild<TPictureLabel*>()->m_sizeHint;
   // Height: the smaller of 800 and the panel's; width by the aspect ratio, at most half the panel's.
   EXPECT_EQ(hint.height(), std::min(800, panel.height()));
   EXPECT_LE(hint.width(), panel.width() / 2);
   EXPECT_EQ(hint.width(), std::min(hint.height() / 2, panel.width() / 2));
-  EXPECT_TRUE(panel.GetPictureLabel()->isVisible());
+  EXPECT_TRUE(panel.findChild<TPictureLabel*>()->isVisible());
   // With room beside the text, the layout gives the label that size (half the width here).
   panel.resize(600, 400);
   QSize const wide(std::min(800, panel.height()) / 2, std::min(800, panel.height()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.GetPictureLabel()->m_sizeHint == wide; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel.findChild<TPictureLabel*>()->m_sizeHint == wide; }));
   // Less the panel's frame, which the hint does not count.
   int const frame = 2 * panel.frameWidth();
-  TPictureLabel const* const label = panel.GetPictureLabel();
+  TPictureLabel const* const label = panel.findChild<TPictureLabel*>();
   EXPECT_TRUE(QTest::qWaitFor([&] { return label->height() >= wide.height() - frame; }));
   EXPECT_LE(label->height(), wide.height());
   EXPECT_GE(label->width(), wide.width() - frame);
@@ -127,10 +127,13 @@ TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRe
   {
     SCOPED_TRACE(c.inToolWindow ? "tool window" : "embedded");
     TMetaDataControl panel(nullptr, c.inToolWindow);
+    // The tool window's panel makes its view when first shown.
+    panel.show();
     EXPECT_TRUE(panel.whatsThis().startsWith("Meta-data window")) << panel.whatsThis().toStdString();
     // No help page is there to open.
     EXPECT_FALSE(panel.whatsThis().contains("href=")) << panel.whatsThis().toStdString();
-    QWidget* const viewport = panel.GetPreview()->viewport();
+    ASSERT_NE(panel.findChild<TMetaDataPreview*>(), nullptr);
+    QWidget* const viewport = panel.findChild<TMetaDataPreview*>()->viewport();
     EXPECT_EQ(viewport->property("_ambrel_BackgroundIcon").toString(), "label 32");
     // The tab's and the background's pictures exist.
     EXPECT_TRUE(QFile::exists(":/icons/label 12.png"));
@@ -147,11 +150,11 @@ TEST(MetaDataControl, ThePanelLinksItsHelpShowsItsIconWhenEmptyAndRearrangesOnRe
         layout->getItemPosition(index, &row, &column, &rows, &columns);
       return QPoint(row, column);
     };
-    EXPECT_EQ(placeOf(panel.GetPreview()), c.preview);
-    EXPECT_EQ(placeOf(panel.GetPictureLabel()), QPoint(0, 0));
+    EXPECT_EQ(placeOf(panel.findChild<TMetaDataPreview*>()), c.preview);
+    EXPECT_EQ(placeOf(panel.findChild<TPictureLabel*>()), QPoint(0, 0));
     panel.ArrangeContent(c.inToolWindow);
-    EXPECT_EQ(placeOf(panel.GetPreview()), c.inToolWindow ? QPoint(1, 0) : QPoint(0, 1));
-    EXPECT_EQ(placeOf(panel.GetPictureLabel()), QPoint(0, 0));
+    EXPECT_EQ(placeOf(panel.findChild<TMetaDataPreview*>()), c.inToolWindow ? QPoint(1, 0) : QPoint(0, 1));
+    EXPECT_EQ(placeOf(panel.findChild<TPictureLabel*>()), QPoint(0, 0));
     EXPECT_EQ(layout->count(), 2);
   }
 }

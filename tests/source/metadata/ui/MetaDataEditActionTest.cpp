@@ -309,7 +309,7 @@ TEST(MetaDataEditAction, TheButtonOfAnUntaggedActiveFileSitsTopLeftEnabled)
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     panel.ShowMetaDataOfDocument(document.get());
-    TMetaDataPreview* const preview = panel.GetPreview();
+    TMetaDataPreview* const preview = panel.findChild<TMetaDataPreview*>();
     EXPECT_TRUE(preview->IsEmpty());
     EXPECT_EQ(preview->viewport()->property("BackgroundDisplayOptions").toInt(), 2);
     EXPECT_EQ(preview->GetEditButton()->pos(), QPoint(4, 4));

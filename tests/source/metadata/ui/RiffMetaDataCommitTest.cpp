@@ -46,6 +46,15 @@ QList<QByteArray> Ids(QByteArray const& block)
   return ids;
 }
 
+// The preset the dialog edits, which its preset box loads into: where a preset's block arrives before
+// the load.
+TPseudoConfig& PresetOf(TRiffMetaDataDialog& dialog)
+{
+  auto* const preset = dynamic_cast<TPseudoConfig*>(dialog.GetEditedPreset());
+  EXPECT_NE(preset, nullptr);
+  return *preset;
+}
+
 struct TEditor
 {
   explicit TEditor(QByteArray const& block = {}, bool id3Only = false) : block(block)
@@ -401,7 +410,7 @@ TEST(RiffMetaDataCommitTest, EditMetaDataReportsWhetherTheBlockOrTheOptionsChang
                          {"cancel after a preset",
                           [preset](TRiffMetaDataDialog& d)
                           {
-                            d.GetPseudoConfig().SetBlock(preset);
+                            PresetOf(d).SetBlock(preset);
                             d._LoadedPreset();
                             d.reject();
                           },
@@ -549,7 +558,7 @@ TEST(RiffMetaDataCommitTest, APresetReachesPagesNeverShown)
       d.ResetAllTabs();
     else
     {
-      d.GetPseudoConfig().SetBlock(preset);
+      PresetOf(d).SetBlock(preset);
       d._LoadedPreset();
     }
     EXPECT_TRUE(d.IsPageBuilt(EMetaDataCart));

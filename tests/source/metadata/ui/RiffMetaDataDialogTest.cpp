@@ -67,6 +67,34 @@ QByteArray Bext(int size, QByteArray const& reference = {}, int version = 2)
   return data;
 }
 
+// The data of the block's first chunk of the id; empty when it has none.
+QByteArray ChunkOf(QByteArray const& block, char const* id)
+{
+  for (int at = 0; at + 8 <= block.size();)
+  {
+    int const size = int(Riff::ReadU32(block.constData() + at + 4));
+    if (block.mid(at, 4) == id)
+      return block.mid(at + 8, size);
+    at += 8 + ((size + 1) & ~1);
+  }
+  return {};
+}
+
+// The preset the dialog edits, which its preset box loads into: where a preset's block arrives before
+// the load.
+TPseudoConfig& PresetOf(TRiffMetaDataDialog& dialog)
+{
+  auto* const preset = dynamic_cast<TPseudoConfig*>(dialog.GetEditedPreset());
+  EXPECT_NE(preset, nullptr);
+  return *preset;
+}
+
+// What the dialog's commit writes into the chunk of the id.
+QByteArray Committed(TRiffMetaDataDialog& dialog, char const* id)
+{
+  return ChunkOf(dialog.CommitMetaDataDialog(), id);
+}
+
 struct TEditor
 {
   explicit TEditor(QByteArray const& block = {}, int kinds = MetaDataPageSet, bool id3Only = false,
@@ -227,37 +255,34 @@ TEST(RiffMetaDataFormTest, ChangeSignalsReachTheirSlots)
   {
     char const* name;
     std::function<void(TRiffMetaDataDialog&)> change;
-    bool (TRiffMetaDataDialog::*flag)() const;
+    // The chunk the change reaches when the dialog commits.
+    char const* chunk;
+    // The block opened: a genre alone makes no record, it changes one.
+    QByteArray block;
   };
   TCase const cases[] = {
-      {"title", [](TRiffMetaDataDialog& d) { d.m_title->setText("t"); },
-       &TRiffMetaDataDialog::IsId3v1Changed},
-      {"album", [](TRiffMetaDataDialog& d) { d.m_album->setText("a"); },
-       &TRiffMetaDataDialog::IsId3v1Changed},
-      {"artist", [](TRiffMetaDataDialog& d) { d.m_artist->setText("a"); },
-       &TRiffMetaDataDialog::IsId3v1Changed},
-      {"year", [](TRiffMetaDataDialog& d) { d.m_year->setText("1999"); },
-       &TRiffMetaDataDialog::IsId3v1Changed},
-      {"comments", [](TRiffMetaDataDialog& d) { d.m_comments->setText("c"); },
-       &TRiffMetaDataDialog::IsId3v1Changed},
+      {"title", [](TRiffMetaDataDialog& d) { d.m_title->setText("t"); }, "id31", {}},
+      {"album", [](TRiffMetaDataDialog& d) { d.m_album->setText("a"); }, "id31", {}},
+      {"artist", [](TRiffMetaDataDialog& d) { d.m_artist->setText("a"); }, "id31", {}},
+      {"year", [](TRiffMetaDataDialog& d) { d.m_year->setText("1999"); }, "id31", {}},
+      {"comments", [](TRiffMetaDataDialog& d) { d.m_comments->setText("c"); }, "id31", {}},
       {"genre", [](TRiffMetaDataDialog& d) { d.m_genre->setCurrentIndex(d.m_genre->currentIndex() + 1); },
-       &TRiffMetaDataDialog::IsId3v1Changed},
-      {"lyrics", [](TRiffMetaDataDialog& d) { d.m_lyrics->setPlainText("l"); },
-       &TRiffMetaDataDialog::IsId3v2Changed},
-      {"comment", [](TRiffMetaDataDialog& d) { d.m_id3v2Comment->setPlainText("c"); },
-       &TRiffMetaDataDialog::IsId3v2Changed},
-      {"iXML user text", [](TRiffMetaDataDialog& d) { d.m_iXmlUserTextControl->setPlainText("u"); },
-       &TRiffMetaDataDialog::IsIXmlChanged},
-      {"iXML original", [](TRiffMetaDataDialog& d) { d.m_iXmlOriginal->setPlainText("o"); },
-       &TRiffMetaDataDialog::IsIXmlChanged},
+       "id31", MakeMetaDataChunk(QByteArray("TAGOld").leftJustified(127, '\0') + char(0xFF), "id31")},
+      {"lyrics", [](TRiffMetaDataDialog& d) { d.m_lyrics->setPlainText("l"); }, "id3 ", {}},
+      {"comment", [](TRiffMetaDataDialog& d) { d.m_id3v2Comment->setPlainText("c"); }, "id3 ", {}},
+      {"iXML user text",
+       [](TRiffMetaDataDialog& d) { d.m_iXmlUserTextControl->setPlainText("u"); },
+       "iXML",
+       {}},
+      {"iXML original", [](TRiffMetaDataDialog& d) { d.m_iXmlOriginal->setPlainText("o"); }, "iXML", {}},
   };
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
-    TEditor editor;
-    EXPECT_FALSE(((*editor.dialog).*c.flag)());
+    TEditor editor(c.block);
+    QByteArray const before = Committed(*editor.dialog, c.chunk);
     c.change(*editor.dialog);
-    EXPECT_TRUE(((*editor.dialog).*c.flag)());
+    EXPECT_NE(Committed(*editor.dialog, c.chunk), before);
   }
 }
 
@@ -282,7 +307,7 @@ TEST(RiffMetaDataFormTest, TheAutoTitleButtonPutsTheFileNameVariableIntoTheTitle
   d.m_title->setText("Old");
   QTest::mouseClick(d.m_autoTitle, Qt::LeftButton);
   EXPECT_EQ(d.m_title->text(), QStringLiteral("%FileName1%"));
-  EXPECT_TRUE(d.IsId3v1Changed());
+  EXPECT_TRUE(Committed(d, "id31").startsWith("TAG%FileName1%"));
 }
 
 TEST(RiffMetaDataFormTest, TheButtonRowStaysVisibleOnEveryPage)
@@ -408,20 +433,19 @@ TEST(RiffMetaDataDialogTest, TheTimeReferenceHoldsAtMostOneDayAtTheSampleRate)
   }
 }
 
-TEST(RiffMetaDataDialogTest, APresetLoadedTwiceStartsTheTimerOnceAndBecomesTheBlock)
+TEST(RiffMetaDataDialogTest, ALoadedPresetBecomesTheBlockAndFollowsLaterEdits)
 {
   TEditor editor;
   TRiffMetaDataDialog& d = *editor.dialog;
-  EXPECT_EQ(d.GetPresetTimerId(), 0);
   QByteArray const preset = InfoBlock(SubChunk("INAM", "From preset"));
-  d.GetPseudoConfig().SetBlock(preset);
+  PresetOf(d).SetBlock(preset);
   d._LoadedPreset();
-  int const timer = d.GetPresetTimerId();
-  EXPECT_NE(timer, 0);
   EXPECT_EQ(editor.block, preset);
   EXPECT_EQ(Cell(d.m_infoTable, 0, 2), QStringLiteral("From preset"));
   d._LoadedPreset();
-  EXPECT_EQ(d.GetPresetTimerId(), timer);
+  // From then on the preset follows the controls, so that the box can tell an edited preset.
+  d.m_infoTable->item(0, 2)->setText(QStringLiteral("Edited"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return PresetOf(d).GetBlock().contains("Edited"); }, 10000));
 }
 
 TEST(RiffMetaDataInfoTest, KnownRowsComeFirstAndUnknownIdsFollowReadOnly)
@@ -528,7 +552,8 @@ TEST(RiffMetaDataShowTest, EveryRiffPageShowsItsChunk)
   EXPECT_EQ(d.m_cartUrl->text(), QString(64, 'u'));
   EXPECT_EQ(d.m_cartTags->toPlainText(), QStringLiteral("tags"));
   EXPECT_EQ(d.m_cartStartTime->time(), QTime(0, 0, 0));
-  EXPECT_FALSE(d.IsIXmlChanged());
+  // Unedited, the iXML goes back as it came.
+  EXPECT_EQ(Committed(d, "iXML"), ChunkOf(block, "iXML"));
 
   TEditor absent;
   EXPECT_EQ(absent.dialog->m_cartStartDate->date(), QDate::currentDate());

@@ -3,6 +3,7 @@
 #include "platform/ambrel/ItemViewEditing.h"
 #include "platform/ambrel/TFileSelector.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/metadata/id3/Id3FrameTable.h"
 #include "source/metadata/id3/Id3TagWriting.h"
@@ -42,6 +43,25 @@ QByteArray Picture(int type, QString const& description, Qt::GlobalColor colour 
 QByteArray Id3Block(TId3FrameMap const& frames, QList<QByteArray> const& pictures = {})
 {
   return MakeMetaDataChunk(WriteId3v2Frames(frames, pictures), "id3 ");
+}
+
+// The data of the block's first chunk of the id; empty when it has none.
+QByteArray ChunkOf(QByteArray const& block, char const* id)
+{
+  for (int at = 0; at + 8 <= block.size();)
+  {
+    int const size = int(Riff::ReadU32(block.constData() + at + 4));
+    if (block.mid(at, 4) == id)
+      return block.mid(at + 8, size);
+    at += 8 + ((size + 1) & ~1);
+  }
+  return {};
+}
+
+// What the dialog's commit writes into the chunk of the id.
+QByteArray Committed(TRiffMetaDataDialog& dialog, char const* id)
+{
+  return ChunkOf(dialog.CommitMetaDataDialog(), id);
 }
 
 class RiffMetaDataId3PageTest : public testing::Test
@@ -118,8 +138,9 @@ TEST_F(RiffMetaDataId3PageTest, WithoutId3DataTheFieldsShowTheDefaultRecordAndEv
   EXPECT_FALSE(dialog.m_removePicture->isEnabled());
   EXPECT_FALSE(dialog.m_pictureType->isEnabled());
   EXPECT_TRUE(dialog.GetPixmap().isNull());
-  EXPECT_FALSE(dialog.IsId3v1Changed());
-  EXPECT_FALSE(dialog.IsId3v2Changed());
+  // Nothing edited: no tag is written.
+  EXPECT_TRUE(Committed(dialog, "id31").isEmpty());
+  EXPECT_TRUE(Committed(dialog, "id3 ").isEmpty());
 }
 
 TEST_F(RiffMetaDataId3PageTest, TheId3v1RecordFillsItsFieldsAndAShortOneIsAbsent)
@@ -149,7 +170,8 @@ TEST_F(RiffMetaDataId3PageTest, TheId3v1RecordFillsItsFieldsAndAShortOneIsAbsent
     EXPECT_EQ(dialog.m_title->text(), c.title);
     EXPECT_EQ(dialog.m_year->text(), c.title.isEmpty() ? "" : "1999");
     EXPECT_EQ(dialog.m_genre->currentIndex(), c.genreIndex);
-    EXPECT_FALSE(dialog.IsId3v1Changed());
+    // Unedited, the record goes back as it came.
+    EXPECT_EQ(Committed(dialog, "id31"), ChunkOf(m_block, "id31"));
   }
 }
 
@@ -186,7 +208,7 @@ TEST_F(RiffMetaDataId3PageTest, FrameRowsMarkAtomsAndEditsChangeOnlyTheirFrame)
 
   // A title edit changes the title frame only.
   SetCell(title, 2, "New song");
-  EXPECT_TRUE(dialog.IsId3v2Changed());
+  EXPECT_TRUE(Committed(dialog, "id3 ").contains("New song"));
   EXPECT_EQ(DecodeId3FrameText("TIT2", dialog.m_id3Tag.knownFrames.value("TIT2")), "New song");
   EXPECT_EQ(table->item(title, 2)->data(256).toByteArray(), dialog.m_id3Tag.knownFrames.value("TIT2"));
 
@@ -225,7 +247,7 @@ TEST_F(RiffMetaDataId3PageTest, APictureIsDecodedWhenItsPageShowsItAndAnUnshownP
   {
     SCOPED_TRACE(id3Only ? "ID3 only" : "every page");
     TRiffMetaDataDialog& dialog = Open(block, id3Only);
-    TPictureLabel* const label = dialog.GetPictureLabel();
+    TPictureLabel* const label = dialog.findChild<TPictureLabel*>();
     // Type and description are shown at once; the pixels wait for the page.
     EXPECT_EQ(dialog.m_pictureDescription->text(), "front");
     EXPECT_EQ(dialog.m_pictureType->currentData().toInt(), 3);
@@ -272,14 +294,14 @@ TEST_F(RiffMetaDataId3PageTest, BrowsingAndRemovingPictures)
     EXPECT_EQ(dialog.m_pictureType->currentData().toInt(), i == 1 ? 4 : 8);
   }
   EXPECT_EQ(dialog.m_id3Tag.pictures, pictures);
-  EXPECT_FALSE(dialog.IsId3v2Changed());
+  EXPECT_EQ(Committed(dialog, "id3 "), ChunkOf(m_block, "id3 "));
 
   // Removing the third shows the second.
   dialog.m_removePicture->click();
   EXPECT_EQ(dialog.m_id3Tag.pictures, pictures.mid(0, 2));
   EXPECT_EQ(dialog.m_pictureScrollBar->value(), 1);
   EXPECT_EQ(dialog.m_pictureDescription->text(), "back");
-  EXPECT_TRUE(dialog.IsId3v2Changed());
+  EXPECT_FALSE(Committed(dialog, "id3 ").contains("artist"));
   dialog.m_removePicture->click();
   EXPECT_EQ(dialog.m_pictureDescription->text(), "front");
   EXPECT_FALSE(dialog.m_pictureScrollBar->isEnabled());
@@ -297,7 +319,7 @@ TEST_F(RiffMetaDataId3PageTest, ChangingTheTypeOrDescriptionRewritesTheShownPict
   QList<QByteArray> const pictures = {Picture(3, "front"), Picture(4, "back")};
   TRiffMetaDataDialog& dialog = Open(Id3Block({}, pictures));
   dialog.m_pictureType->setCurrentIndex(dialog.m_pictureType->findData(18));
-  EXPECT_TRUE(dialog.IsId3v2Changed());
+  EXPECT_NE(Committed(dialog, "id3 "), ChunkOf(m_block, "id3 "));
   int type = -1;
   QString description;
   QByteArray mime, bytes;
@@ -342,7 +364,7 @@ TEST_F(RiffMetaDataId3PageTest, PictureFilesAreStoredWithTheirBytesAndTheTypeOfT
   DecodeId3Picture(dialog.m_id3Tag.pictures[0], nullptr, nullptr, &mime, &bytes);
   EXPECT_EQ(mime, QByteArray("image/png"));
   EXPECT_EQ(bytes, files[0].bytes);
-  EXPECT_TRUE(dialog.IsId3v2Changed());
+  EXPECT_TRUE(Committed(dialog, "id3 ").contains(files[0].bytes));
   EXPECT_EQ(TFileSelector::GetRegisteredPath("Picture", QString()), dir.path());
 
   // With a picture shown, the double click replaces it; adding inserts after it.
@@ -411,7 +433,7 @@ TEST_F(RiffMetaDataId3PageTest, TheAutoButtonPutsTheFileNameVariableIntoTheTitle
   TRiffMetaDataDialog& dialog = Open(QByteArray(), true);
   dialog.m_autoTitle->click();
   EXPECT_EQ(dialog.m_title->text(), "%FileName1%");
-  EXPECT_TRUE(dialog.IsId3v1Changed());
+  EXPECT_TRUE(Committed(dialog, "id31").startsWith("TAG%FileName1%"));
 }
 
 TEST_F(RiffMetaDataId3PageTest, OnlyValuesAndUserTextDescriptionsStartAnEditor)

@@ -20,6 +20,7 @@
 #include "source/montage/TMontage.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/ActionSeedTables.h"
+#include "support/AudioFactorySettings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ protected:
     // chooses files of that kind.
     m_ownFactories = !g_waveFactory;
     if (m_ownFactories)
-      LoadAudioDocumentFactories(nullptr);
+      LoadAudioFactorySettings();
     RegisterProgramActionSeedTables();
     m_montage = std::make_unique<TMontage>(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
     m_view = std::make_unique<TMontageView>(m_montage.get());
@@ -54,7 +55,7 @@ protected:
     SetOpenFilesDialog({});
     SetMontageShowHook({});
     if (m_ownFactories)
-      SaveAudioDocumentFactories(nullptr);
+      SaveAudioFactorySettings();
     SetApplicationDocManager(nullptr);
   }
   void TearDown() override

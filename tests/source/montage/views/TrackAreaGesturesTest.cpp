@@ -903,7 +903,7 @@ TEST_F(TrackAreaGesturesTest, TheMarkerBandMenuInsertsTheNewMarkerWhereItWasAske
                        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                        if (!menu)
                          return;
-                       pendingWhileOpen = m_montage.GetPendingMarkerPosition();
+                       pendingWhileOpen = m_montage.GetNewMarkerPosition();
                        for (QAction* entry : menu->actions())
                          if (entry->objectName() == QLatin1String("ActInsertGenericMarker"))
                            entry->trigger();
@@ -916,7 +916,7 @@ TEST_F(TrackAreaGesturesTest, TheMarkerBandMenuInsertsTheNewMarkerWhereItWasAske
   Release(at, Qt::NoModifier, Qt::RightButton);
   QApplication::processEvents();
   EXPECT_EQ(pendingWhileOpen, m_area.PixelToPosition(300));
-  EXPECT_EQ(m_montage.GetPendingMarkerPosition(), -1);
+  EXPECT_EQ(m_montage.GetNewMarkerPosition(), m_montage.GetCursorPosition());
   TMarkerSequence const& markers = m_montage.GetMontageMarkers();
   ASSERT_EQ(markers.GetCount(), 2);
   EXPECT_EQ(markers.At(0)->GetName(), "new");

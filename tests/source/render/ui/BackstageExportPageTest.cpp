@@ -50,6 +50,16 @@ using namespace montage_test;
 
 namespace
 {
+// The options list the page shows: the audio files' or the montages'.
+TMenu* ShownOptionsList(QWidget const& page)
+{
+  for (char const* name : {"m_optionsMenu", "m_montageOptionsMenu"})
+    if (auto* const list = page.findChild<TMenu*>(QString::fromLatin1(name));
+        list && list->isVisibleTo(&page))
+      return list;
+  return nullptr;
+}
+
 TAudioObject* s_active = nullptr;
 
 class BackstageExportPageTest : public ::testing::Test
@@ -199,10 +209,11 @@ TEST_F(BackstageExportPageTest, TheFormHoldsItsNamedControlsAndTheNavigatorItsEn
   EXPECT_EQ(3, page.m_subPages->count());
   EXPECT_EQ(page.m_render, page.m_subPages->widget(0));
   // The options list took the place holder's spot in the Options group.
-  ASSERT_NE(nullptr, page.OptionsMenu());
-  EXPECT_TRUE(page.OptionsMenu()->property("_ambrel_DynamicToolTip").toBool());
+  auto* const options = page.findChild<TMenu*>(QStringLiteral("m_optionsMenu"));
+  ASSERT_NE(nullptr, options);
+  EXPECT_TRUE(options->property("_ambrel_DynamicToolTip").toBool());
   EXPECT_EQ(-1, page.m_optionsGroupBox->layout()->indexOf(page.m_options));
-  EXPECT_GE(page.m_optionsGroupBox->layout()->indexOf(page.OptionsMenu()), 0);
+  EXPECT_GE(page.m_optionsGroupBox->layout()->indexOf(options), 0);
 
   TNavigatorMenu& navigator = *page.GetNavigator();
   QAction* const render = navigator.FindFolderAction("Render");
@@ -265,7 +276,6 @@ TEST_F(BackstageExportPageTest, ASwitchStoresTheValuesShownUnderTheirKindBeforeT
   Focus(m_montage.get());
   EXPECT_EQ(TRenderSettings::ERangeSelection, GetRenderSettings(1).rangeKind);
   EXPECT_FALSE(GetRenderSettings(1).namedFile);
-  EXPECT_EQ(2, m_page->Helper().GetLoadedKind());
   EXPECT_TRUE(m_page->m_namedFileButton->isChecked()) << "the montage's own record";
   EXPECT_FALSE(SoundCloud()->isEnabled());
 
@@ -302,7 +312,6 @@ TEST_F(BackstageExportPageTest, SwitchingBetweenAnAudioFileAndAMontageMovesNeith
     EXPECT_EQ(m_page->m_parts->geometry(), parts);
     EXPECT_EQ(m_page->m_renderNamedFileGroup->geometry(), result);
   }
-  EXPECT_EQ(2, m_page->Helper().GetLoadedKind());
 }
 
 // Each kind keeps its own options list: a switch shows the other one, whose entries show the choices
@@ -319,7 +328,7 @@ TEST_F(BackstageExportPageTest, EachKindsOptionsListShowsTheChoicesOfItsKindAcro
   Build();
   s_active = m_wave.get();
   Show();
-  TMenu* const waveList = m_page->OptionsMenu();
+  TMenu* const waveList = ShownOptionsList(*m_page);
   ASSERT_NE(nullptr, entry(waveList, "Fade In/Out at Boundaries"));
   QAction* const waveTail = entry(waveList, "No Reverb Tail");
   ASSERT_NE(nullptr, waveTail);
@@ -327,7 +336,7 @@ TEST_F(BackstageExportPageTest, EachKindsOptionsListShowsTheChoicesOfItsKindAcro
   EXPECT_TRUE(waveTail->isChecked());
 
   Focus(m_montage.get());
-  TMenu* const montageList = m_page->OptionsMenu();
+  TMenu* const montageList = ShownOptionsList(*m_page);
   ASSERT_NE(waveList, montageList);
   EXPECT_TRUE(waveList->isHidden());
   EXPECT_TRUE(GetRenderSettings(1).noTail) << "stored on the switch";
@@ -338,7 +347,7 @@ TEST_F(BackstageExportPageTest, EachKindsOptionsListShowsTheChoicesOfItsKindAcro
   EXPECT_FALSE(entry(montageList, "Exclude Master Section Bypassed Plug-ins")->isEnabled());
 
   Focus(m_wave.get());
-  EXPECT_EQ(waveList, m_page->OptionsMenu());
+  EXPECT_EQ(waveList, ShownOptionsList(*m_page));
   EXPECT_TRUE(montageList->isHidden());
   EXPECT_TRUE(waveTail->isChecked());
   EXPECT_FALSE(entry(waveList, "Bypass Master Section")->isChecked());
@@ -357,7 +366,7 @@ TEST_F(BackstageExportPageTest, EachKindsOptionsListShowsTheChoicesOfItsKindAcro
   s_active = m_wave.get();
   m_view->ConfigureForDocument2(m_wave.get());
   Show();
-  EXPECT_EQ(waveList, m_page->OptionsMenu());
+  EXPECT_EQ(waveList, ShownOptionsList(*m_page));
   EXPECT_FALSE(entry(waveList, "No Reverb Tail")->isChecked());
   EXPECT_TRUE(GetRenderSettings(2).bypassMasterSection) << "stored on hide";
 }

@@ -87,6 +87,15 @@ namespace
 {
 TAudioObject* s_active = nullptr;
 
+// The Start button of the section's Render panel, as the user finds it by its text.
+QToolButton* StartButtonOf(TRenderSection const& section)
+{
+  for (QToolButton* button : section.RenderPanel()->findChildren<QToolButton*>())
+    if (button->text() == QLatin1String("Start"))
+      return button;
+  return nullptr;
+}
+
 QString ConfigFile()
 {
   return GetWinConfigFileName(QStringLiteral("RenderRibbon")).qString();
@@ -223,11 +232,11 @@ TEST_F(RenderRibbonSectionTest, TheBuilderEntersTheSectionUnderItsKeyWithItsCont
   EXPECT_EQ((QStringList{"Source", "Result", "Output", "Options", "Render"}), titles);
   EXPECT_EQ(QStringLiteral("RibbonRender::Options"), m_section->SourcePanel()->objectName());
   EXPECT_TRUE(m_section->OutputPanel()->property("_ambrel_ExpandableRibbonPanel").isValid());
-  ASSERT_NE(nullptr, m_section->StartButton());
-  EXPECT_EQ(QStringLiteral("Start"), m_section->StartButton()->text());
+  ASSERT_NE(nullptr, StartButtonOf(*m_section));
+  EXPECT_EQ(QStringLiteral("Start"), StartButtonOf(*m_section)->text());
   EXPECT_EQ(
       QByteArray("ActStartRender"),
-      m_section->StartButton()->defaultAction()->property("_ambrel_RelatedActionForShortcut").toByteArray());
+      StartButtonOf(*m_section)->defaultAction()->property("_ambrel_RelatedActionForShortcut").toByteArray());
   EXPECT_NE(nullptr, Named<TFileTitleControl>("FileTitle"));
   EXPECT_NE(nullptr, Named<TFolderNameControl>("FolderControl"));
   for (char const* text : {"In Place", "Unnamed File", "Named File"})
@@ -284,7 +293,6 @@ TEST_F(RenderRibbonSectionTest, FocusChangesStoreTheValuesShownUnderTheirKindBef
   Focus(m_montage.get());
   EXPECT_EQ(TRenderSettings::ERangeSelection, GetRenderSettings(1).rangeKind);
   EXPECT_FALSE(GetRenderSettings(1).namedFile);
-  EXPECT_EQ(2, m_section->Helper().GetLoadedKind());
   EXPECT_TRUE(Result("Named File")->isChecked()) << "the montage's own record";
 
   // A podcast while the section shows the montage's values: the hide stores them under the montage
@@ -299,7 +307,6 @@ TEST_F(RenderRibbonSectionTest, FocusChangesStoreTheValuesShownUnderTheirKindBef
   EXPECT_FALSE(m_section->isVisible());
   EXPECT_FALSE(GetRenderSettings(2).namedFile);
   EXPECT_FALSE(GetRenderSettings(1).namedFile);
-  EXPECT_EQ(2, m_section->Helper().GetLoadedKind());
   EXPECT_TRUE(QFile::exists(ConfigFile()));
 }
 
@@ -412,7 +419,7 @@ TEST_F(RenderRibbonSectionTest, StartAsksTheOptionsToRenderAndARefusalChangesNot
   folder->selectAll();
   QTest::keyClicks(folder, "   ");
   ::TMessageRecorder const recorder(EAnswerYes);
-  m_section->StartButton()->click();
+  StartButtonOf(*m_section)->click();
   ASSERT_EQ(1, recorder.texts.size());
   EXPECT_TRUE(recorder.texts.front().startsWith("The output folder is not valid."))
       << qPrintable(recorder.texts.front());

@@ -39,14 +39,12 @@ protected:
     m_previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
     m_wave.SetTitle(QStringLiteral("take.wav"));
     m_montage.SetTitle(QStringLiteral("show.mon"));
-    ClearRenderingCalls();
   }
   void TearDown() override
   {
     SetActiveAudioObjectQuery(m_previousQuery);
     s_active = nullptr;
     SetRenderRequestServices(m_previous);
-    ClearRenderingCalls();
   }
 
   TAudioObject* Document(char kind)
@@ -113,9 +111,6 @@ TEST_F(RenderStart, AnEmptyDocumentIsTheActiveOrLastAudioDocument)
   s_active = &m_montage;
   StartRendering(3, nullptr);
   EXPECT_EQ((QStringList{"render take.wav 2", kRefusal}), m_log);
-  // The calls keep what the callers passed.
-  ASSERT_EQ(2, RenderingCalls().size());
-  EXPECT_EQ(nullptr, RenderingCalls()[0].document);
 }
 
 TEST_F(RenderStart, AGivenFormatBecomesTheRecordOfTheKindAfterTheControlsWereStored)
@@ -171,8 +166,7 @@ TEST_F(RenderStart, ARequestInsideARequestDoesNothing)
   SetRenderRequestServices(services);
   StartRendering(1, &m_wave);
   EXPECT_EQ(1, inner);
-  EXPECT_EQ(QStringList{"page"}, m_log);
-  EXPECT_EQ(3, RenderingCalls().size()) << "every request is seen, the inner ones dropped";
+  EXPECT_EQ(QStringList{"page"}, m_log) << "the inner requests are dropped";
   // The counter is back: the next request runs.
   m_log.clear();
   StartRendering(2, &m_wave);

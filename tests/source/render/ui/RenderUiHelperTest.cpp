@@ -201,7 +201,6 @@ TEST_F(RenderUiHelperTest, RangeListFollowsTheDocumentKindAndUnofferedKindsBecom
     EXPECT_EQ(Texts(*range), c.texts) << c.what;
     EXPECT_EQ(Values(*range), c.values) << c.what;
     EXPECT_EQ(m_helper->GetWorkingSettings().rangeKind, c.range) << c.what;
-    EXPECT_EQ(m_helper->GetLoadedKind(), c.kind) << c.what;
   }
 }
 
@@ -226,7 +225,6 @@ TEST_F(RenderUiHelperTest, RegionListShowsNoRegionDisabledAndKeeps64BitBounds)
   EXPECT_EQ(region->currentIndex(), 1);
   EXPECT_EQ(m_helper->GetWorkingSettings().markedStart, far);
   EXPECT_EQ(m_helper->GetWorkingSettings().markedEnd, far + 1000);
-  ASSERT_EQ(m_helper->GetListedRegions().size(), 2);
   // The automatic name is the chosen region's.
   EXPECT_EQ(title->text(), QString("far"));
 
@@ -432,11 +430,9 @@ TEST_F(RenderUiHelperTest, AutomaticNameFollowsTheSource)
 
   // A typed title stops the automatic name until the next load.
   title->setText("Mine");
-  EXPECT_TRUE(m_helper->IsNameChosen());
   m_helper->UpdateAutoTitle();
   EXPECT_EQ(title->text(), QString("Mine"));
   m_helper->ConfigureForDocument(m_montage.get(), false);
-  EXPECT_FALSE(m_helper->IsNameChosen());
   EXPECT_EQ(title->text(), QString("Vocals"));
 }
 
@@ -472,13 +468,14 @@ TEST_F(RenderUiHelperTest, NamingSlotsAndTheNameHints)
     ::TMessageRecorder recorder(-1);
     m_helper->_NameAsRegion();
     EXPECT_EQ(recorder.texts, (QStringList{"Region names", "Verse", "Chorus"}));
-    EXPECT_FALSE(m_helper->IsNameChosen());
   }
   {
     ::TMessageRecorder recorder(1);
     m_helper->_NameAsRegion();
     EXPECT_EQ(title->text(), QString("Chorus"));
-    EXPECT_TRUE(m_helper->IsNameChosen());
+    // A chosen name stays when the automatic name is brought up to date.
+    m_helper->UpdateAutoTitle();
+    EXPECT_EQ(title->text(), QString("Chorus"));
   }
 
   m_helper->_NameAsSource();

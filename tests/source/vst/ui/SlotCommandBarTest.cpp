@@ -9,10 +9,10 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
-#include "source/render/ui/RenderStart.h"
 #include "source/vst/ui/TSlotCommandBar.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "support/ProcessUntil.h"
+#include "support/RenderRequestLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +36,6 @@ protected:
   {
     TMasterSectionEditorFixture::SetUp();
     *GetMasterSectionOptions() = TMasterSectionOptions();
-    ClearRenderingCalls();
   }
   void TearDown() override
   {
@@ -144,9 +143,12 @@ TEST_F(SlotCommandBar, ButtonsActOnTheSlotAndShowItsState)
   Click(bar, bar->findChild<QAction*>("BypassAction"));
   EXPECT_FALSE(section->IsSlotBypassed(1));
 
-  Click(bar, bar->findChild<QAction*>("RenderAction"));
-  ASSERT_EQ(1, RenderingCalls().size());
-  EXPECT_EQ(3, RenderingCalls()[0].mode);
+  {
+    // In place: without an audio document the request says it needs one.
+    TRenderRequestLog requests;
+    Click(bar, bar->findChild<QAction*>("RenderAction"));
+    EXPECT_EQ(QStringList{"information"}, requests.entries);
+  }
 
   // Switched off: the power button is checked and the slot's other controls wait.
   Click(bar, bar->findChild<QAction*>("PowerAction"));

@@ -23,6 +23,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/AudioFactorySettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ protected:
     SetApplicationDocManager(&manager);
     ownFactories = !g_waveFactory;
     if (ownFactories)
-      LoadAudioDocumentFactories(nullptr);
+      LoadAudioFactorySettings();
     CreateWaveColumnSpares();
   }
   void TearDown() override
@@ -68,7 +69,7 @@ protected:
       delete other;
     DeleteCondemnedAudioFiles();
     if (ownFactories)
-      SaveAudioDocumentFactories(nullptr);
+      SaveAudioFactorySettings();
     SetApplicationDocManager(nullptr);
     ReleaseWaveColumnSpares();
     EndPeakFileSystem();

@@ -46,7 +46,7 @@ protected:
   }
 
   // Right-presses at the point; what the menu that opened offered (empty when none opened), and
-  // the document's pending marker position while it ran.
+  // where the document put a new marker while it ran.
   std::string RightPress(QPoint const& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
     return RightPressOn(scene, point, modifiers);
@@ -65,7 +65,7 @@ protected:
                          for (QAction const* action : menu->actions())
                            if (!action->isSeparator())
                              shown += action->objectName().toStdString() + " ";
-                         pendingWhileOpen = document->GetPendingMarkerPosition();
+                         pendingWhileOpen = document->GetNewMarkerPosition();
                          menu->close();
                        });
     QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::RightButton,
@@ -90,11 +90,11 @@ TEST_F(WaveSceneMenusTest, EachPartOfTheSceneOpensItsMenu)
   QPoint const markerLine(x, MarkerLineRect(layout).top() + 1);
   EXPECT_EQ(RightPress(markerLine), "ActInsertGenericMarker ");
   EXPECT_EQ(pendingWhileOpen, scene->PixelToFrame(x));
-  EXPECT_EQ(document->GetPendingMarkerPosition(), -1);
+  EXPECT_EQ(document->GetNewMarkerPosition(), document->GetCursorPosition());
 
   // The selection menu ends with its submenu of copies.
   EXPECT_EQ(RightPress(QPoint(x, layout.m_channelTop[0] + 5)), "ActCopyWave  ");
-  EXPECT_EQ(pendingWhileOpen, -1);
+  EXPECT_EQ(pendingWhileOpen, document->GetCursorPosition());
 
   // No press on the scene leaves a gesture behind.
   EXPECT_EQ(TMouseObserver::Of(scene)->GetAction(), nullptr);

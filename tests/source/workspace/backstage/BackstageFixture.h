@@ -13,6 +13,7 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/AudioFactorySettings.h"
 #include "support/PresetBoxLook.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ protected:
     // The audio file kind's factory, as the settings make it at start.
     m_ownFactories = !g_waveFactory;
     if (m_ownFactories)
-      LoadAudioDocumentFactories(nullptr);
+      LoadAudioFactorySettings();
     m_workspace = new TMainWorkspace;
     m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
     m_workspace->resize(1200, 800);
@@ -66,7 +67,7 @@ protected:
     SetWorkspaceApplication(nullptr);
     StopKestroEngineThread();
     if (m_ownFactories)
-      SaveAudioDocumentFactories(nullptr);
+      SaveAudioFactorySettings();
   }
   // Closes the documents a test made.
   void CloseDocuments()

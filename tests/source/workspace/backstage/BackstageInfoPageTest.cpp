@@ -344,12 +344,14 @@ TEST_F(BackstageInfoPageTest, TheEmbeddedMetaDataFormFollowsTheAudioFile)
   TMetaDataControl* const form = Page().findChild<TMetaDataControl*>("m_metaDataControl");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Page().m_metaData, nullptr);
-  EXPECT_FALSE(form->IsInToolWindow());
+  // The embedded form, whose preview offers no Edit button of its own.
+  ASSERT_NE(form->findChild<TMetaDataPreview*>(), nullptr);
+  EXPECT_EQ(form->findChild<TMetaDataPreview*>()->GetEditButton(), nullptr);
   EXPECT_EQ(form->parentWidget(), Page().m_metaDataContainer);
   EXPECT_EQ(Page().m_rightSideStack->currentWidget(), Page().m_metaDataContainer);
   EXPECT_TRUE(form->isVisible());
   // The embedded form has no button and puts its picture above the text; empty, it shows the caption.
-  TMetaDataPreview* const preview = form->GetPreview();
+  TMetaDataPreview* const preview = form->findChild<TMetaDataPreview*>();
   EXPECT_EQ(preview->GetEditButton(), nullptr);
   EXPECT_TRUE(preview->IsEmpty());
   EXPECT_EQ(preview->viewport()->property("_ambrel_BackgroundIconCaption").toString(), "Meta-Data");

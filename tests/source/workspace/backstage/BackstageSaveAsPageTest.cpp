@@ -285,7 +285,6 @@ TEST_F(BackstageSaveAsNamesTest, HidingCommitsTheKeptFormatAndTheNextShowOffersI
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->m_fileType, EFileTypeAiff);
   EXPECT_EQ(kept->m_resolution, 24);
-  EXPECT_EQ(qobject_cast<TWave*>(m_documents[0])->GetSaveAsName().qString(), folder.filePath("later.aif"));
   EXPECT_FALSE(QFile::exists(folder.filePath("later.aif")));
 
   // The other document starts from the kept format, the keep box checked.

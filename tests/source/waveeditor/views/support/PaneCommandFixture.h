@@ -12,6 +12,7 @@
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/AudioFactorySettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +83,7 @@ protected:
     // The audio file kind's factory, as the settings make it at start.
     ownFactories = !g_waveFactory;
     if (ownFactories)
-      LoadAudioDocumentFactories(nullptr);
+      LoadAudioFactorySettings();
     document = OpenDocument(s_path);
     ASSERT_TRUE(document);
     view = std::make_unique<TWaveView>(document.get(), nullptr, nullptr);
@@ -101,7 +102,7 @@ protected:
       delete other;
     DeleteCondemnedAudioFiles();
     if (ownFactories)
-      SaveAudioDocumentFactories(nullptr);
+      SaveAudioFactorySettings();
     SetApplicationDocManager(nullptr);
   }
 
