@@ -184,8 +184,10 @@ QList<TScanFile> FindPluginModules(QStringList const& folders, QString const& ig
   for (QString const& folder : folders)
     CollectModules(folder, 1, 0, found);
   found.append({QString::fromLatin1(kInternalPluginSetModule), 1});
+  // Compiled once: a pattern built per call was compiled again on every start.
+  static QRegularExpression const separators(QStringLiteral("[;,|]"));
   QStringList ignoredFolders;
-  for (QString const& part : ignoredFolderList.split(QRegularExpression(QStringLiteral("[;,|]"))))
+  for (QString const& part : ignoredFolderList.split(separators))
     if (!part.isEmpty())
       ignoredFolders << part;
   QList<TScanFile> modules;
