@@ -432,6 +432,13 @@ private:
     }
   };
   std::unordered_map<TEntry, TConfigKey*, THash> m_keys;
+
+public:
+  // Sized for a key per line: a text of thousands of keys rehashed the index a dozen times.
+  void Reserve(char const* text, int length)
+  {
+    m_keys.reserve(static_cast<size_t>(std::count(text, text + std::max(length, 0), '\n')) + 1);
+  }
 };
 } // namespace
 
@@ -444,6 +451,8 @@ bool TConfig::Parse(char const* text, int length)
   // Sorted insertion may put a later key of a name before an earlier one: those modes look up.
   bool const indexed = !(m_mode & (ESortKeys | ESortGroupsFirst));
   TReadIndex index;
+  if (indexed && text)
+    index.Reserve(text, length);
   TReader reader(text, length);
   // Groups open: 0 outside any, 1 inside the root.
   int depth = 0;

@@ -22,6 +22,7 @@
 #include "platform/ambrel/TTranslator.h"
 #include "platform/ambrel/TempFolders.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -226,6 +227,25 @@ void TApplication::BeginBeat(int beatMs)
   m_regularTimer->stop();
   m_secondTimer->stop();
   m_displayNotifier->SetBeat(beatMs);
+  // Every event loop pass of this thread, nested ones too, begins with one of these signals.
+  if (QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance(thread());
+      dispatcher && !m_watchingEventLoop)
+  {
+    m_watchingEventLoop = true;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::OnEventLoopPass);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &TApplication::OnEventLoopPass);
+  }
+}
+
+void TApplication::RearmBeatTimer() {}
+
+void TApplication::OnEventLoopPass()
+{
+  // A task entered an event loop of its own: the beat goes on there on a timer started anew.
+  if (!m_taskHoldsBeatTimer)
+    return;
+  m_taskHoldsBeatTimer = false;
+  RearmBeatTimer();
 }
 
 void TApplication::EndBeat()
@@ -253,28 +273,24 @@ void TApplication::Beat()
   if (second)
     m_beatCount = 0;
   if (regular)
-    QueueBeatTask(&TApplication::m_regularTasksRunning, &TApplication::DoRegularTasks);
-  if (second)
-    QueueBeatTask(&TApplication::m_everySecondRunning, &TApplication::DoEverySecond);
+    RunBeatTask(&TApplication::m_regularTasksRunning, &TApplication::DoRegularTasks);
+  if (second && !m_quitting)
+    RunBeatTask(&TApplication::m_everySecondRunning, &TApplication::DoEverySecond);
 }
 
-void TApplication::QueueBeatTask(bool TApplication::*running, void (TApplication::*task)())
+void TApplication::RunBeatTask(bool TApplication::*running, void (TApplication::*task)())
 {
-  // Queued, not called: a task that opens a dialog must not hold the beat's own timer, which goes
-  // on ticking in the dialog's loop.
+  // Called, not queued: a queued call cost every tenth beat a pass of the event loop of its own. A
+  // task that opens a dialog still does not hold the beat, which goes on ticking in the dialog's
+  // loop (OnEventLoopPass).
   if (this->*running)
     return;
-  QMetaObject::invokeMethod(
-      this,
-      [this, running, task]
-      {
-        if (m_quitting || this->*running)
-          return;
-        this->*running = true;
-        (this->*task)();
-        this->*running = false;
-      },
-      Qt::QueuedConnection);
+  this->*running = true;
+  bool const held = m_taskHoldsBeatTimer;
+  m_taskHoldsBeatTimer = true;
+  (this->*task)();
+  m_taskHoldsBeatTimer = held;
+  this->*running = false;
 }
 
 void TApplication::DoEverySecond() {}

@@ -135,10 +135,13 @@ public:
   // A regular timer of the application's own can pace the regular tasks, the every-second tasks and
   // the display notifications, so that they run in its wakes instead of waking the thread apart:
   // from BeginBeat each Beat stands for beatMs (a divisor of 100 ms) and the framework's timers rest;
-  // EndBeat gives them back (the task timers only until quitting).
+  // EndBeat gives them back (the task timers only until quitting). The tasks run inside Beat; one
+  // that enters an event loop of its own (a dialog, a wait that processes events) calls
+  // RearmBeatTimer first, since the timer that called Beat cannot fire again until its event returns.
   void BeginBeat(int beatMs);
   void Beat();
   void EndBeat();
+  virtual void RearmBeatTimer();
   virtual void PlayAlarmAfterTask(int durationSeconds, bool blockedUser);
   // Action contexts that share shortcuts; the framework's own test: equal non-zero contexts.
   virtual bool AreOverlappingContexts(int a, int b) const;
@@ -198,7 +201,8 @@ signals:
 private:
   void AnnounceQuitting();
   void Quit(bool askDocuments);
-  void QueueBeatTask(bool TApplication::*running, void (TApplication::*task)());
+  void RunBeatTask(bool TApplication::*running, void (TApplication::*task)());
+  void OnEventLoopPass();
   void ExitWhenLoopRuns();
   void OnMessageFromOtherInstance(QString const& message);
 
@@ -219,6 +223,9 @@ private:
   int m_beatCount = 0;
   bool m_regularTasksRunning = false;
   bool m_everySecondRunning = false;
+  // A task runs inside the event of the timer that drives the beat now.
+  bool m_taskHoldsBeatTimer = false;
+  bool m_watchingEventLoop = false;
   QString m_pendingCommandLine;
   bool m_earlyCommandLinePass = false;
   bool m_commandLineReady = false;

@@ -26,12 +26,13 @@ QString Tr(char const* text)
 // The model's visible tasks; the list keeps each alive for the caller's use.
 QList<QSharedPointer<TAbstractThreadController>> VisibleTasks()
 {
-  QList<QSharedPointer<TAbstractThreadController>> tasks =
+  // Copied one by one: a list of only hidden tasks, the idle case, builds nothing.
+  QList<QSharedPointer<TAbstractThreadController>> const all =
       TThreadControllerModel::Instance().GetBackgroundTasks();
-  tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
-                             [](QSharedPointer<TAbstractThreadController> const& task)
-                             { return !task->IsVisible(); }),
-              tasks.end());
+  QList<QSharedPointer<TAbstractThreadController>> tasks;
+  for (QSharedPointer<TAbstractThreadController> const& task : all)
+    if (task->IsVisible())
+      tasks.append(task);
   return tasks;
 }
 

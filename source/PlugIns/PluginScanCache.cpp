@@ -265,6 +265,8 @@ TDllInFolder* TPluginScanCache::Find(QString const& file)
   if (m_indexedCount != m_records.size())
   {
     m_index.clear();
+    // Sized once: growing one insert at a time rehashed the table several times per start.
+    m_index.reserve(m_records.size());
     for (int i = m_records.size() - 1; i >= 0; --i)
       m_index.insert(m_records[i].file.toCaseFolded(), i);
     m_indexedCount = m_records.size();

@@ -87,6 +87,7 @@ public:
 
   // Regular tasks, the display hook, the quit check and the alarm after long tasks.
   void DoRegularTasks() override;
+  void RearmBeatTimer() override;
   void OnDisplayNotification(int code) override;
   bool CanQuitCurrentActivities(bool mayAskUser) override;
   void PlayAlarmAfterTask(int durationSeconds, bool blockedUser) override;

@@ -117,6 +117,15 @@ void TVarneloApplication::StartRegularTimer()
           });
 }
 
+void TVarneloApplication::RearmBeatTimer()
+{
+  // A new timer, since this one fires no more while its own event waits in a nested loop.
+  if (m_regularTimerId == 0)
+    return;
+  killTimer(m_regularTimerId);
+  m_regularTimerId = startTimer(m_regularTimerIntervalMs, Qt::CoarseTimer);
+}
+
 void TVarneloApplication::timerEvent(QTimerEvent* event)
 {
   if (m_regularTimerId != 0 && event->timerId() == m_regularTimerId)

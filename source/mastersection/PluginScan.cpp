@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringView>
 
 #include <algorithm>
 #include <condition_variable>
@@ -173,6 +174,22 @@ QStringList GetPluginScanFolders()
   return folders;
 }
 
+bool PathLessIgnoringCase(QString const& a, QString const& b)
+{
+  // The paths share their folder: the equal start is stepped over unfolded (never between the halves of a
+  // surrogate pair, whose fold goes together).
+  int const common = std::min(a.size(), b.size());
+  QChar const* const x = a.constData();
+  QChar const* const y = b.constData();
+  int same = 0;
+  while (same < common && x[same] == y[same])
+    ++same;
+  if (same > 0 && x[same - 1].isHighSurrogate())
+    --same;
+  return QStringView(x + same, a.size() - same)
+             .compare(QStringView(y + same, b.size() - same), Qt::CaseInsensitive) < 0;
+}
+
 QList<TScanFile> FindPluginModules(QStringList const& folders)
 {
   return FindPluginModules(folders, g_ignoredFolders64);
@@ -184,8 +201,10 @@ QList<TScanFile> FindPluginModules(QStringList const& folders, QString const& ig
   for (QString const& folder : folders)
     CollectModules(folder, 1, 0, found);
   found.append({QString::fromLatin1(kInternalPluginSetModule), 1});
+  // Compiled once: a pattern built per call was compiled again on every start.
+  static QRegularExpression const separators(QStringLiteral("[;,|]"));
   QStringList ignoredFolders;
-  for (QString const& part : ignoredFolderList.split(QRegularExpression(QStringLiteral("[;,|]"))))
+  for (QString const& part : ignoredFolderList.split(separators))
     if (!part.isEmpty())
       ignoredFolders << part;
   QList<TScanFile> modules;
@@ -217,7 +236,7 @@ QList<TScanFile> FindPluginModules(QStringList const& folders, QString const& ig
   }
   std::stable_sort(modules.begin(), modules.end(),
                    [](TScanFile const& a, TScanFile const& b)
-                   { return a.path.compare(b.path, Qt::CaseInsensitive) < 0; });
+                   { return PathLessIgnoringCase(a.path, b.path); });
   return modules;
 }
 

@@ -37,6 +37,8 @@ QStringList GetPluginScanFolders();
 QList<TScanFile> FindPluginModules(QStringList const& folders);
 // The same with the ignored folders given (the setting "ignoredFolders64" separated by ";", "," or "|").
 QList<TScanFile> FindPluginModules(QStringList const& folders, QString const& ignoredFolderList);
+// The modules' order: a before b by QString::compare without case.
+bool PathLessIgnoringCase(QString const& a, QString const& b);
 // Asks the user about a module named by a crash guard left by a start that crashed; OK puts it on
 // the ignore list (written back). The guard is deleted.
 void HandlePluginCrashGuard(QList<QByteArray>& ignoreList);

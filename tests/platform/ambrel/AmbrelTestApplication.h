@@ -6,6 +6,9 @@
 #include "platform/ambrel/TGuiApplication.h"
 
 #include <QStringList>
+#include <QTimerEvent>
+
+#include <functional>
 
 class TTestApplication : public TGuiApplication
 {
@@ -30,6 +33,45 @@ public:
     return tokenResult;
   }
 
+  // A beat of its own, driven as the program drives it: a timer of the application calls Beat, and a
+  // task's nested event loop makes it start that timer anew.
+  void StartBeat(int beatMs)
+  {
+    BeginBeat(beatMs);
+    m_beatMs = beatMs;
+    m_beatTimerId = startTimer(beatMs);
+  }
+  void StopBeat()
+  {
+    if (m_beatTimerId != 0)
+      killTimer(m_beatTimerId);
+    m_beatTimerId = 0;
+    EndBeat();
+  }
+  void RearmBeatTimer() override
+  {
+    killTimer(m_beatTimerId);
+    m_beatTimerId = startTimer(m_beatMs);
+  }
+  void DoRegularTasks() override
+  {
+    TGuiApplication::DoRegularTasks();
+    ++regularTaskRuns;
+    if (regularTask)
+    {
+      std::function<void()> const task = std::move(regularTask);
+      regularTask = nullptr;
+      task();
+    }
+  }
+  void DoEverySecond() override { ++everySecondRuns; }
+
+  int beats = 0;
+  int regularTaskRuns = 0;
+  int everySecondRuns = 0;
+  // Run once inside the next regular task.
+  std::function<void()> regularTask;
+
   int canQuitCalls = 0;
   bool lastMayAsk = false;
   bool allowQuit = true;
@@ -38,6 +80,22 @@ public:
   QStringList copiedTo;
   QList<QStringList> tokenLists;
   int tokenResult = 0;
+
+protected:
+  void timerEvent(QTimerEvent* event) override
+  {
+    if (m_beatTimerId != 0 && event->timerId() == m_beatTimerId)
+    {
+      ++beats;
+      Beat();
+      return;
+    }
+    TGuiApplication::timerEvent(event);
+  }
+
+private:
+  int m_beatMs = 0;
+  int m_beatTimerId = 0;
 };
 
 TTestApplication& TestApp();

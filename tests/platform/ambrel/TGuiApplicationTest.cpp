@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -253,4 +254,42 @@ TEST_F(TGuiApplicationTest, RunOnceFlagReachesTheFileWithoutTheMainThreadsEvents
   TestApp().SetApplicationRunOnceOk();
   EXPECT_TRUE(TestApp().ReadApplicationRunOnceOk());
   EXPECT_FALSE(TestApp().ReadApplicationRunOnceOk());
+}
+
+// The regular tasks run inside the beat's own timer event; a task that waits in an event loop of its
+// own (a dialog) does not stop the beat, nor is it started again while it waits, and the tasks run
+// on once it returns.
+TEST_F(TGuiApplicationTest, ARegularTaskInANestedLoopLeavesTheBeatGoing)
+{
+  TTestApplication& app = TestApp();
+  app.regularTaskRuns = 0;
+  app.everySecondRuns = 0;
+  int beatsInLoop = -1;
+  int runsInLoop = -1;
+  app.regularTask = [&]
+  {
+    int const first = app.beats;
+    int const runs = app.regularTaskRuns;
+    QEventLoop loop;
+    // 30 beats of 10 ms inside the loop: three regular tasks' worth.
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop,
+                     [&]
+                     {
+                       if (app.beats - first >= 30)
+                         loop.quit();
+                     });
+    check.start(5);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    beatsInLoop = app.beats - first;
+    runsInLoop = app.regularTaskRuns - runs;
+  };
+  app.StartBeat(10);
+  EXPECT_TRUE(ProcessUntil([&] { return beatsInLoop >= 0; }, 60000));
+  EXPECT_GE(beatsInLoop, 30);
+  EXPECT_EQ(runsInLoop, 0);
+  int const runsAfter = app.regularTaskRuns;
+  EXPECT_TRUE(ProcessUntil([&] { return app.regularTaskRuns > runsAfter; }, 30000));
+  app.StopBeat();
 }

@@ -537,3 +537,19 @@ TEST_F(PluginScanTest, AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNext
   EXPECT_EQ(list.readAll(), QByteArray("CrashInEntry\r\n"));
 }
 } // namespace
+
+// The modules' order is QString::compare's without case, for every pair: letters whose case differs,
+// folds beyond ASCII, names that begin alike, and a pair of characters outside the basic plane whose
+// order comes only from their folded whole (the start the comparison steps over ends before them).
+TEST(PluginScanOrderTest, PathsAreOrderedAsCompareWithoutCaseOrdersThem)
+{
+  QStringList names;
+  for (char const* name :
+       {"a.so", "B.so", "b2.so", "A", "", "ab", "aB", "Ä.so", "ä1.so", "ß.so", "ss.so", "Σ.so", "ς.so",
+        "σx.so", "\xF0\x90\x90\x81.so", "\xF0\x90\x90\xA8.so", "\xF0\x90\x90\x80x.so", "\xF0\x90\x90\xA8"})
+    names << QStringLiteral("/usr/lib/vst/") + QString::fromUtf8(name);
+  for (QString const& a : names)
+    for (QString const& b : names)
+      EXPECT_EQ(PathLessIgnoringCase(a, b), a.compare(b, Qt::CaseInsensitive) < 0)
+          << a.toStdString() << " / " << b.toStdString();
+}
