@@ -95,7 +95,6 @@ public:
 
   TMontage* GetMontage() const { return m_montage; }
   TMarker* MarkerAt(int row) const;
-  int GetSortColumn() const { return m_sortColumn; }
   Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
   bool IsInOrder(int column, Qt::SortOrder order) const;
 
@@ -208,7 +207,6 @@ public:
   TMontage* GetMontage() const { return m_montage; }
   TClip* ClipAt(int row) const;
   int RowOfClip(TClip const* clip) const;
-  int GetSortColumn() const { return m_sortColumn; }
   Qt::SortOrder GetSortOrder() const { return m_sortOrder; }
   bool IsCopyingSelectionIntoRows() const { return m_montageToListDepth > 0; }
 

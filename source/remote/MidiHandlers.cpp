@@ -253,12 +253,6 @@ int TMidiOutputHandler::MainLoop()
   return 0;
 }
 
-int TMidiOutputHandler::GetFreeCount() const
-{
-  TScopedCriticalSection const lock(*GetMutex());
-  return m_free.GetCount();
-}
-
 int TMidiOutputHandler::GetPendingCount() const
 {
   TScopedCriticalSection const lock(*GetMutex());

@@ -104,7 +104,6 @@ public:
 
   QString const& GetPortName() const { return m_portName; }
   int GetUseCount() const { return m_useCount.load(); }
-  int GetFreeCount() const;
   int GetPendingCount() const;
 
 protected:

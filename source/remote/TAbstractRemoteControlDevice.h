@@ -47,7 +47,6 @@ public:
   void SetMapName(QString const& name) { m_mapName = name; }
   QByteArray const& GetPresetKey() const { return m_presetKey; }
   void SetPresetKey(QByteArray const& key) { m_presetKey = key; }
-  QByteArray const& GetIconName() const { return m_iconName; }
   void SetIconName(QByteArray const& name) { m_iconName = name; }
   uint32_t GetOptionWord() const { return m_options.load(); }
   bool IsModified() const { return m_modified; }

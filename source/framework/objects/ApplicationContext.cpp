@@ -36,9 +36,8 @@ public:
   ~Context()
   {
     for (Core::IReference* service :
-         {fileSelector, static_cast<Core::IReference*>(alertDialog),
-          static_cast<Core::IReference*>(commandManager), static_cast<Core::IReference*>(eventQueue),
-          static_cast<Core::IReference*>(waitStatus)})
+         {static_cast<Core::IReference*>(alertDialog), static_cast<Core::IReference*>(commandManager),
+          static_cast<Core::IReference*>(eventQueue), static_cast<Core::IReference*>(waitStatus)})
       if (service)
         service->release();
   }
@@ -52,7 +51,6 @@ public:
   IEventQueue* eventQueue = nullptr;
   ICommandManager* commandManager = nullptr;
   Alert::IDialog* alertDialog = nullptr;
-  Core::IReference* fileSelector = nullptr;
 };
 
 // Made once, also under concurrent first use; a failure while making it leaves it unmade for the
@@ -101,11 +99,6 @@ IEventQueue* GetEventQueue()
 ICommandManager* GetCommandManager()
 {
   return TheContext().commandManager;
-}
-
-Core::IReference* GetFileSelector()
-{
-  return TheContext().fileSelector;
 }
 
 void SetWaitStatus(UI::IWaitStatus* service)

@@ -27,8 +27,6 @@ Alert::IDialog* GetAlertDialog();
 UI::IWaitStatus* GetWaitStatus();
 IEventQueue* GetEventQueue();
 ICommandManager* GetCommandManager();
-// Empty: nothing in the framework fills this slot.
-Core::IReference* GetFileSelector();
 Resource::IManager* GetResourceManager();
 // The service gets a reference; null installs a new null service of that kind. Installing the service
 // already installed changes no count.

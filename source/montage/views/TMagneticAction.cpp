@@ -26,11 +26,6 @@ bool TMagneticAction::AcceptsPosition(int lane, frame_t position) const
   return true;
 }
 
-TPopupArrow* TMagneticAction::GetArrow() const
-{
-  return m_arrow;
-}
-
 TTrackArea* TMagneticAction::GetTrackArea() const
 {
   return m_area;

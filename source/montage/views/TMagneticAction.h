@@ -33,7 +33,6 @@ public:
   void HideIndicator();
 
   bool IsSnapped() const { return m_snapped; }
-  TPopupArrow* GetArrow() const;
   TTrackArea* GetTrackArea() const;
 
 private:

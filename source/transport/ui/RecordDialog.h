@@ -122,7 +122,6 @@ public:
 
   TRecordConfig& GetConfig() { return m_config; }
   TRecordWindowRecorder& GetRecorder() { return *m_recorder; }
-  TRecordActionRegistry& GetActions() { return *m_actions; }
   TWaveMarkerSequence const* GetMarkers() const { return m_markers.get(); }
   bool IsRecording() const;
   // Runs the disk part of the 500 ms timer at the clock's time (ms); for the timer and for tests.

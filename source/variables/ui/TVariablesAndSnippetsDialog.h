@@ -30,7 +30,6 @@ public:
   void CommitChanges();
 
   ShAbstractContextData const& GetContext() const { return m_context; }
-  TTextVariableConfig const& GetPreset() const { return m_preset; }
 
 public slots:
   void _UserDataChange();

@@ -105,7 +105,12 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
       header->viewport(),
       QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2)));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetClipListModel()->GetSortColumn() == 4; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return header->sortIndicatorSection() == 4 &&
+               montage->GetClipListModel()->IsSortedBy(4, header->sortIndicatorOrder());
+      }));
 
   // Two rows picked: their clips are the montage's selected ones.
   TClip* const rowZero = clipList()->ClipOfIndex(model->index(0, 1));

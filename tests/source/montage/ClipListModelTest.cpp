@@ -146,7 +146,6 @@ TEST_F(ClipListModelTest, SortingAnOrderedListRecordsItQuietlyAndARebuildUsesIt)
   QObject::connect(&Model(), &TTableModel::SignalSorted, [&](int) { ++sorted; });
   // The list by start is in order by end too.
   Model().sort(3, Qt::AscendingOrder);
-  EXPECT_EQ(Model().GetSortColumn(), 3);
   EXPECT_EQ(std::make_pair(layouts, sorted), std::make_pair(0, 0));
   Model().sort(1, Qt::AscendingOrder);
   EXPECT_EQ(Rows(), (std::vector<TClip*>{m_b, m_a, m_c}));

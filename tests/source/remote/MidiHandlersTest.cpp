@@ -216,7 +216,12 @@ TEST(MidiOutputHandler, ClosedPortDropsAndHasNoThread)
   uint32_t const word = Word(0xB0, 7, 1);
   output.Queue(&word, 1);
   EXPECT_FALSE(output.isRunning());
-  EXPECT_EQ(output.GetFreeCount(), 0);
+  // Opened later, it sends only what comes after: the dropped word was not kept.
+  ASSERT_TRUE(output.Open());
+  uint32_t const next = Word(0xB0, 8, 2);
+  output.Queue(&next, 1);
+  ASSERT_TRUE(output.WaitForSent(1));
+  EXPECT_EQ(output.Sent(), std::vector<uint32_t>{next});
 }
 
 TEST(MidiOutputHandler, SendsInOrderAndDropsWhatFindsNoFreeMessage)
@@ -234,7 +239,6 @@ TEST(MidiOutputHandler, SendsInOrderAndDropsWhatFindsNoFreeMessage)
     words.push_back(Word(0xB0 | (i & 15), (i >> 4) & 127, i & 127));
   output.Queue(words.data(), int(words.size()));
   EXPECT_EQ(output.GetPendingCount(), TMidiOutputHandler::kPoolSize);
-  EXPECT_EQ(output.GetFreeCount(), 0);
   output.Release();
   ASSERT_TRUE(output.WaitForSent(1001));
   std::vector<uint32_t> expected{first};
@@ -248,7 +252,18 @@ TEST(MidiOutputHandler, SendsInOrderAndDropsWhatFindsNoFreeMessage)
   std::vector<uint32_t> const sent = output.Sent();
   EXPECT_EQ(sent[1001], again[0].word);
   EXPECT_EQ(sent[1002], again[1].word);
-  EXPECT_EQ(output.GetFreeCount() + output.GetPendingCount(), TMidiOutputHandler::kPoolSize);
+
+  // Every message came back: with the thread held again, a whole pool is queued, none dropped.
+  output.Hold();
+  uint32_t const held = Word(0x90, 2, 2);
+  output.Queue(&held, 1);
+  ASSERT_TRUE(output.WaitForSent(1004));
+  output.Queue(words.data(), TMidiOutputHandler::kPoolSize);
+  output.Release();
+  ASSERT_TRUE(output.WaitForSent(1004 + TMidiOutputHandler::kPoolSize));
+  std::vector<uint32_t> const all = output.Sent();
+  EXPECT_EQ(std::vector<uint32_t>(all.begin() + 1004, all.end()),
+            std::vector<uint32_t>(words.begin(), words.begin() + TMidiOutputHandler::kPoolSize));
 }
 
 TEST(MidiPortLayer, WordsFromBytesAndBytesFromWords)

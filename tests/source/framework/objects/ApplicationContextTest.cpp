@@ -38,7 +38,6 @@ TEST(ApplicationContextTest, StartsWithNullServicesAndAnEmptyRecord)
     folder.getFullPath(fullPath);
     EXPECT_TRUE(fullPath.isEmpty());
   }
-  EXPECT_EQ(GetFileSelector(), nullptr);
   ASSERT_NE(GetAlertDialog(), nullptr);
   Alert::Answer const answer = GetAlertDialog()->ask(Alert::Request{});
   EXPECT_EQ(answer.code, -1);

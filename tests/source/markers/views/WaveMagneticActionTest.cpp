@@ -17,6 +17,7 @@
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "support/CueWave.h"
+#include "support/PopupArrowLook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,15 +36,8 @@
 
 namespace
 {
+using test_support::ShownArrow;
 
-// The magnet hint's arrow among the program's windows (other than one already known); null when none.
-TPopupArrow* ShownArrow(TPopupArrow const* other = nullptr)
-{
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* arrow = qobject_cast<TPopupArrow*>(widget); arrow && arrow != other)
-      return arrow;
-  return nullptr;
-}
 frame_t const c_cues[] = {66150, 123456, 150000, 300000, 400000};
 frame_t const c_fpp = 200;
 

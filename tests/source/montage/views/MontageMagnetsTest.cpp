@@ -21,6 +21,7 @@
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
 #include "source/preferences/TWavePref.h"
+#include "support/PopupArrowLook.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@
 
 namespace
 {
+using test_support::ShownArrow;
+
 // A magnetic action that refuses every position.
 class TRefusingAction : public TMagneticAction
 {
@@ -118,7 +121,7 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
   // Right side: the arrow's point one column right of the magnet, at its middle row.
   EXPECT_EQ(action->ShowMagnetHint(QPoint(102, 20), &first, 1), 5000);
   EXPECT_TRUE(action->IsSnapped());
-  QPointer<TPopupArrow> const arrow = action->GetArrow();
+  QPointer<TPopupArrow> const arrow = ShownArrow();
   ASSERT_TRUE(arrow);
   EXPECT_EQ(arrow->GetText().toStdString(), "Cue point");
   EXPECT_EQ(arrow->geometry().left(), arrow->GetPoint().x()); // the box lies right of the point
@@ -127,21 +130,22 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
 
   // The same mark keeps its arrow; another one gets a new arrow, left of it for side 0.
   action->ShowMagnetHint(QPoint(99, 20), &first, 1);
-  EXPECT_EQ(action->GetArrow(), arrow.data());
+  EXPECT_TRUE(arrow);
+  EXPECT_EQ(ShownArrow(arrow.data()), nullptr);
   TMontageMagnet second = first;
   second.left = 200;
   second.right = 201;
   second.kind = kMagnetLeftClipEdge;
   action->ShowMagnetHint(QPoint(203, 20), &second, 0);
   EXPECT_FALSE(arrow);
-  ASSERT_NE(action->GetArrow(), nullptr);
-  EXPECT_EQ(action->GetArrow()->GetText().toStdString(), "Left Clip Edge");
-  EXPECT_EQ(action->GetArrow()->GetPoint(), m_area->mapToGlobal(QPoint(199, 30)));
+  ASSERT_NE(ShownArrow(), nullptr);
+  EXPECT_EQ(ShownArrow()->GetText().toStdString(), "Left Clip Edge");
+  EXPECT_EQ(ShownArrow()->GetPoint(), m_area->mapToGlobal(QPoint(199, 30)));
 
   // No magnet: the arrow goes, the position is the one under the mouse (the last of its column
   // for a right edge), the indicator at the mouse column.
   EXPECT_EQ(action->ShowMagnetHint(QPoint(150, 20), nullptr, 0), m_area->PixelToPosition(150));
-  EXPECT_EQ(action->GetArrow(), nullptr);
+  EXPECT_EQ(ShownArrow(), nullptr);
   EXPECT_FALSE(action->IsSnapped());
   EXPECT_EQ(IndicatorColumn(plain), 150);
   EXPECT_EQ(action->ShowMagnetHint(QPoint(150, 20), nullptr, 1), m_area->PixelToPositionEnd(150));
@@ -150,10 +154,10 @@ TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
   action->ShowMagnetHint(QPoint(102, 20), &first, 1);
   action->HideIndicator();
   EXPECT_EQ(IndicatorColumn(plain), -1);
-  EXPECT_EQ(action->GetArrow(), nullptr);
+  EXPECT_EQ(ShownArrow(), nullptr);
   action->ShowMagnetHint(QPoint(102, 20), &first, 1);
   EXPECT_EQ(IndicatorColumn(plain), -1);
-  QPointer<TPopupArrow> const last = action->GetArrow();
+  QPointer<TPopupArrow> const last = ShownArrow();
   EXPECT_TRUE(last);
   action.reset();
   EXPECT_FALSE(last);
@@ -293,11 +297,11 @@ TEST_F(MontageMagnetsTest, DraggingMovesTheCursorToMagnetsUnlessShiftIsHeld)
   EXPECT_EQ(m_montage.GetCursorPosition(), 777777);
   auto* const action = dynamic_cast<TMontageZoomingAction*>(observer.GetAction());
   ASSERT_NE(action, nullptr);
-  ASSERT_NE(action->GetArrow(), nullptr);
-  EXPECT_EQ(action->GetArrow()->GetText().toStdString(), "Cue point");
+  ASSERT_NE(ShownArrow(), nullptr);
+  EXPECT_EQ(ShownArrow()->GetText().toStdString(), "Cue point");
   observer.OnMouseMove(Record(600, y));
   EXPECT_EQ(m_montage.GetCursorPosition(), std::max<frame_t>(0, m_area->PixelToPosition(600)));
-  EXPECT_EQ(action->GetArrow(), nullptr);
+  EXPECT_EQ(ShownArrow(), nullptr);
 
   // The release after a move ends the navigation step at once and the gesture.
   observer.ReleaseButton(Record(600, y));

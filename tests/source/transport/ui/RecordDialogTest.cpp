@@ -80,6 +80,11 @@ struct TWindow
     recorder->monitorOnly = false;
     recorder->session = true;
   }
+  // The window's command of that name, as its keys and buttons reach it.
+  QAction* Command(char const* name) const
+  {
+    return dialog->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+  }
   TFakeRecorder* recorder = nullptr;
   std::unique_ptr<TRecordDialog> dialog;
 };
@@ -293,11 +298,6 @@ TEST(RecordWindowLayout, TabOrderAndConnections)
 TEST(RecordWindowCommands, RegistryAndSeedTable)
 {
   TWindow w;
-  TRecordActionRegistry& r = w.dialog->GetActions();
-  EXPECT_EQ(r.GetName(), "RecordingRegistry");
-  EXPECT_EQ(r.GetFlags(), 2);
-  EXPECT_EQ(r.GetIcon(), "record 16");
-  EXPECT_EQ(r.GetTitle(), "Record Window");
   struct
   {
     char const* name;
@@ -322,7 +322,7 @@ TEST(RecordWindowCommands, RegistryAndSeedTable)
   std::unique_ptr<TActionRegistry> const listed = CreateRecordWindowRegistry(true);
   for (auto const& s : seeds)
   {
-    QAction* a = r.Find(s.name);
+    QAction* a = w.Command(s.name);
     ASSERT_NE(a, nullptr) << s.name;
     EXPECT_EQ(a->text(), QString::fromUtf8(s.text)) << s.name;
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(s.shortcut))) << s.name;
@@ -338,7 +338,7 @@ TEST(RecordWindowCommands, RegistryAndSeedTable)
   w.recorder->session = true;
   w.recorder->monitorOnly = false;
   w.dialog->m_ActStopRecord->setEnabled(true);
-  r.Find("ActStopRecord")->trigger();
+  w.Command("ActStopRecord")->trigger();
   EXPECT_EQ(w.recorder->stops, 1);
 }
 
@@ -359,10 +359,9 @@ TEST(RecordWindowCommands, TheShortcutEditorsRegistryAndTheUsersKeys)
       StoreUserShortcut(QStringLiteral("RecordingRegistry"), "ActStartRecord", QKeySequence(Qt::Key_F9)));
   ASSERT_TRUE(StoreUserShortcut(QStringLiteral("RecordingRegistry"), "ActResetMeters", QKeySequence()));
   TWindow w;
-  TRecordActionRegistry& r = w.dialog->GetActions();
-  EXPECT_EQ(r.Find("ActStartRecord")->shortcut(), QKeySequence(Qt::Key_F9));
-  EXPECT_TRUE(r.Find("ActResetMeters")->shortcut().isEmpty());
-  EXPECT_EQ(r.Find("ActStopRecord")->shortcut(), QKeySequence(QStringLiteral("Meta+0")));
+  EXPECT_EQ(w.Command("ActStartRecord")->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_TRUE(w.Command("ActResetMeters")->shortcut().isEmpty());
+  EXPECT_EQ(w.Command("ActStopRecord")->shortcut(), QKeySequence(QStringLiteral("Meta+0")));
 }
 
 TEST(RecordWindowFiles, NumberedNamesTakeTheNextFreeNumber)

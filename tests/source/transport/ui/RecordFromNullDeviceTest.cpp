@@ -202,7 +202,7 @@ TEST_F(RecordFromNullDeviceTest, SplitFinishesThePartSoFarAndRecordsOnIntoTheNex
   ASSERT_TRUE(recordUntil(kRate / 2));
 
   // Split, as the window's command (its key Meta+I) runs it.
-  QAction* const split = dialog->GetActions().Find("ActSplitNow");
+  auto* const split = dialog->findChild<QAction*>(QStringLiteral("ActSplitNow"), Qt::FindDirectChildrenOnly);
   ASSERT_NE(split, nullptr);
   ASSERT_TRUE(dialog->m_ActSplitNow->isEnabled());
   split->trigger();

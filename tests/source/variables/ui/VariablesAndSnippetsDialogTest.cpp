@@ -180,7 +180,6 @@ TEST_F(VariablesDialogTest, AnUntouchedNewRowIsNoVariableAndEveryCommitWritesThe
     ASSERT_EQ(2, UserVariables(dialog).rowCount());
     EXPECT_EQ(0, dialog.m_userVariablesView->currentIndex().row());
     EXPECT_EQ(0, dialog.m_userVariablesView->currentIndex().column());
-    EXPECT_EQ(2, dialog.GetPreset().m_variables.size()) << "the preset mirrors the edited rows";
     dialog.CommitChanges();
   }
   EXPECT_EQ(QStringList{"%A%"}, Codes(g_textVariableSet->m_userVariables.GetVariables()));
@@ -202,7 +201,7 @@ TEST_F(VariablesDialogTest, AddedVariablesAreCommittedSortedAndTheSelectedOneIsR
     ASSERT_TRUE(model.setData(model.index(0, 0), QString::fromLatin1(name), Qt::EditRole));
     ASSERT_TRUE(model.setData(model.index(0, 2), QStringLiteral("v"), Qt::EditRole));
   }
-  EXPECT_EQ((QStringList{"%Gone%", "%Artist%", "%TrackNo%"}), Codes(dialog.GetPreset().m_variables));
+  EXPECT_EQ((QStringList{"%Gone%", "%Artist%", "%TrackNo%"}), Codes(model.GetVariables()));
   // Remove needs a selection.
   dialog.m_userVariablesView->clearSelection();
   EXPECT_FALSE(dialog.m_removeVariable->isEnabled());
