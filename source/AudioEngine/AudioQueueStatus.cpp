@@ -20,5 +20,11 @@ int OnAudioQueueStatus(int const* queueId, int code, QString const&)
   {
     g_playbackQueueRunning.store(true);
   }
+  else if (code == 4 && isPlayback)
+  {
+    // Killed while it ran (the Master Section's release): its loop has ended, so it runs no more,
+    // and the quit must not wait for it.
+    g_playbackQueueRunning.store(false);
+  }
   return 0;
 }

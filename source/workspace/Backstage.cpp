@@ -9,7 +9,9 @@
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TView.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/preferences/GeneralPref.h"
@@ -30,7 +32,6 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QCursor>
-#include <QMetaObject>
 #include <QWidgetAction>
 
 namespace
@@ -63,9 +64,17 @@ TBackstageShortcutCommands& ShortcutCommands()
 void RunSaveAsCommand(TMainWorkspace* workspace)
 {
   if (ShortcutCommands().saveAs)
+  {
     ShortcutCommands().saveAs();
-  else if (workspace)
-    QMetaObject::invokeMethod(workspace, "_ActSaveAs");
+    return;
+  }
+  // The framework's save under a new name: the active document asks in the dialog the user
+  // interface installed, then writes.
+  TDocument* const document = workspace ? GetActiveDocument() : nullptr;
+  if (!document || document->IsEditLocked())
+    return;
+  TSaveMode mode(2);
+  document->UserSelectsNameAndSave(workspace, document->IsSavedInForeground(), mode, nullptr, QString());
 }
 
 void OpenFileMenu(TMainWorkspace* workspace)

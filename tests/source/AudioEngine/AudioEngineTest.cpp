@@ -202,6 +202,8 @@ TEST_F(TAudioEngineTest, PlaybackQueueIsNeverKilledThroughSendQueueCommandAndRel
   EXPECT_EQ(int(id), g_audioEngine->GetPlaybackQueueId());
   release.set_value();
   ASSERT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+  // The queue was killed while it ran: once gone it no longer counts as running.
+  EXPECT_FALSE(g_playbackQueueRunning.load());
   EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
   EXPECT_EQ(0, g_audioEngine->GetPlaybackQueueId());
 }

@@ -7,9 +7,12 @@
 // open montage that plays the file takes the new name. Skipped on other platforms.
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "source/audiofile/ui/TSaveAudioFileAsDialog.h"
+#include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/preferences/GeneralPref.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/backstage/MontageFromWave.h"
@@ -24,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -264,6 +268,56 @@ TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameShowsTheNameOnTheTab)
   ASSERT_TRUE(SaveAsFromBackstage("renamed"));
   EXPECT_TRUE(InFront("renamed.wav"));
   EXPECT_EQ(Soxi("-r", m_folder.filePath("renamed.wav")), "44100");
+}
+
+TEST_F(BackstagePathOnXvfb, TheSaveAsKeyWithTheQuickSelectorChosenAsksInTheSaveDialogAndWrites)
+{
+  ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav")}), nullptr);
+  auto* const wave = qobject_cast<TWave*>(GetActiveDocument());
+  ASSERT_NE(wave, nullptr);
+  // The first part cut, so that the file written tells the document's state from the source's.
+  m_harness->Press(Qt::Key_Home);
+  m_harness->Press(Qt::Key_PageDown, Qt::ShiftModifier);
+  ASSERT_TRUE(m_harness->PressKeyOf("ActCutWave"));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return wave->IsChanged() && wave->GetProcessingCount() == 0; }));
+  qint64 const length = wave->GetLength();
+  ASSERT_LT(length, 44100);
+
+  // "Open Quick File Selector When Saving Files", as the preferences page sets it.
+  struct TQuickSelector
+  {
+    TQuickSelector() { g_useSaveDialogForShortcut = true; }
+    ~TQuickSelector() { g_useSaveDialogForShortcut = false; }
+  } const quick;
+  // The user types the new title in the save dialog once it is in front, then clicks Save.
+  QString const target = m_folder.filePath("quick.wav");
+  bool answered = false;
+  std::function<void()> answer = [&]
+  {
+    auto* const dialog = qobject_cast<TSaveAudioFileAsDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
+    {
+      QTimer::singleShot(20, answer);
+      return;
+    }
+    answered = true;
+    EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-quicksave.png").isEmpty());
+    dialog->m_fileTitle->setFocus();
+    dialog->m_fileTitle->selectAll();
+    QTest::keyClicks(dialog->m_fileTitle, QStringLiteral("quick"));
+    QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
+  };
+  QTimer::singleShot(0, answer);
+  ASSERT_TRUE(m_harness->PressKeyOf("ActSaveAsBk"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return answered && !wave->IsChanged() && wave->GetProcessingCount() == 0; }));
+  // The dialog in place of the Save As page; the document moved to the file written.
+  EXPECT_FALSE(BackstageShown());
+  EXPECT_EQ(wave->GetFileName(0).qString(), target);
+  ASSERT_TRUE(QFileInfo::exists(target));
+  EXPECT_EQ(Soxi("-s", target), QString::number(length));
+  EXPECT_EQ(Soxi("-r", target), "44100");
 }
 
 TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameRenamesTheClipsOfAMontagePlayingTheFile)

@@ -48,6 +48,8 @@ public:
     if (section)
     {
       EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
+      // Its playback queue is gone, even one killed while it played: nothing waits for it any more.
+      EXPECT_FALSE(g_playbackQueueRunning.load());
     }
     section.release();
   }

@@ -106,9 +106,8 @@ TEST_F(ReleaseAtQuitTest, TheWaitForAKilledQueueIsWokenByItsOwnEnd)
 
   ReleasePluginsAtQuit([] { return int64_t(0); });
   EXPECT_TRUE(queue.isNull()) << "ended and deleted";
-  // The killed queues' wait took no step of time alone (the 20 ms ones wait for a playback queue
-  // an earlier test may have left flagged), and it waited on that queue's end, or on none once the
-  // queue had ended between two looks.
+  // The killed queues' wait took no step of time alone, and it waited on that queue's end, or on
+  // none once the queue had ended between two looks.
   EXPECT_EQ(std::count(framework.timedWaits.begin(), framework.timedWaits.end(), 10), 0);
   EXPECT_NE(std::count(framework.threads.begin(), framework.threads.end(), thread), 0);
   for (QThread* waited : framework.threads)
