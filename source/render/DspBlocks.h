@@ -97,7 +97,6 @@ public:
 
   int GetChannelCount() const { return m_channels; }
   int GetFill() const { return m_fill; }
-  int GetBlockLength() const { return m_blockLength; }
 
 protected:
   bool m_blockMode = true;

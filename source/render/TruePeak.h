@@ -53,7 +53,6 @@ public:
   void UpsampleInto(float const* in, float* out, int frames);
   float* Upsample(float const* in, int frames);
 
-  std::vector<float> const& GetTaps() const { return m_taps; }
 
 private:
   float m_factor;

@@ -209,7 +209,7 @@ TContextualVariableSet::TContextualVariableSet(int fileNameMode, TTextVariableSe
 TContextualVariableSet::TContextualVariableSet(int fileNameMode, TTextVariableSet const& variables,
                                                TFileName const& source, TFileName const& destination,
                                                TSamplePattern const& pattern)
-    : TAbstractContextData(source, destination), m_pattern(pattern), m_bound(true),
+    : TAbstractContextData(source, destination), m_pattern(pattern),
       m_userVariables(variables.m_userVariables.GetVariables()),
       m_autoVariables(variables.m_autoVariables.GetVariables()),
       m_snippets(variables.m_snippets.stringList()), m_fileNameMode(fileNameMode)
@@ -227,7 +227,6 @@ TContextualVariableSet& TContextualVariableSet::operator=(TContextualVariableSet
   m_fileNameMode = other.m_fileNameMode;
   m_pattern = other.m_pattern;
   m_context = other.m_context;
-  m_bound = other.m_bound;
   m_userVariables = other.m_userVariables;
   m_autoVariables = other.m_autoVariables;
   m_snippets = other.m_snippets;
@@ -246,14 +245,12 @@ void TContextualVariableSet::SetDocument(TDocument const* document, TSamplePatte
       m_pattern = *object;
     else
       m_pattern = g_defaultPcmPattern;
-    m_bound = true;
     if (object)
       object->FillVariableContext(m_context);
   }
   else
   {
     m_pattern = pattern ? *pattern : g_defaultPcmPattern;
-    m_bound = false;
   }
   Update();
 }

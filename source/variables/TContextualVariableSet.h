@@ -54,7 +54,6 @@ public:
   bool ResolveBytes(QByteArray& value) const;
 
   int GetFileNameMode() const { return m_fileNameMode; }
-  bool IsBound() const { return m_bound; }
   TSamplePattern const& GetSamplePattern() const { return m_pattern; }
   TDocumentVariableContext const& GetContext() const { return m_context; }
   QList<TTextVariable> const& GetAutoVariables() const { return m_autoVariables; }
@@ -62,7 +61,6 @@ public:
 private:
   TSamplePattern m_pattern;
   TDocumentVariableContext m_context;
-  bool m_bound = false;
   QList<TTextVariable> m_userVariables;
   QList<TTextVariable> m_autoVariables;
   QStringList m_snippets;

@@ -103,7 +103,6 @@ public:
   void SetDocument(TWave* document);
   TWave* GetDocument() const;
   TAudioFileFormatConfig& GetFormat() { return m_format; }
-  TAudioFileFormatConfig const& GetFormatConst() const { return m_format; }
 
   // The notices of the information label.
   static QString CopyNotice();

@@ -73,26 +73,6 @@ TEST(TruePeak, ReadsAsLibebur128WhateverTheBlocks)
   EXPECT_EQ(std::memcmp(peaks[0], peaks[1], sizeof peaks[0]), 0);
 }
 
-// A design check, not a judge of the reading: the taps are the windowed sinc of factor 4, 81 long,
-// whole at the centre, through zero at every fourth tap and tapered by a Blackman window.
-TEST(TruePeak, DesignCheckTheTapsAreABlackmanWindowedSincOfFactorFour)
-{
-  UpsamplerSinc upsampler(2048, 44100, 4);
-  upsampler.Initialize();
-  std::vector<float> const& taps = upsampler.GetTaps();
-  ASSERT_EQ(taps.size(), 81u);
-  EXPECT_EQ(taps[40], 1.0f);
-  for (int k = 1; k <= 40; ++k)
-  {
-    SCOPED_TRACE(k);
-    EXPECT_NEAR(taps[size_t(40 + k)], taps[size_t(40 - k)], 1e-6);
-    double const x = M_PI * k / 4;
-    double const j = 40 + k;
-    double const window = 0.42 - 0.5 * std::cos(2 * M_PI * j / 80) + 0.08 * std::cos(4 * M_PI * j / 80);
-    EXPECT_NEAR(taps[size_t(40 + k)], std::sin(x) / x * window, 1e-6);
-  }
-}
-
 TEST(TruePeak, QuarterRateSineAtFortyFiveDegreesReadsFullScale)
 {
   std::vector<std::vector<float>> channels(1, std::vector<float>(8192));
@@ -171,11 +151,18 @@ TEST(TruePeak, PoolSpreadReadsBitForBitAsTheCallingThreadAlone)
 
 TEST(TruePeak, PhaseFilteringGivesTheZeroStuffedFiltersValues)
 {
-  // The integer factor's phases against zero-stuffing and the Fir of the same taps, block for block.
+  // The integer factor's phases against zero-stuffing and a Fir of the designed taps, block for block:
+  // the windowed sinc of factor 4, 81 long, whole at the centre, tapered by a Blackman window.
   UpsamplerSinc upsampler(2048, 48000, 4);
   upsampler.Initialize();
   upsampler.Reset();
-  std::vector<float> const& taps = upsampler.GetTaps();
+  std::vector<float> taps(81);
+  for (int j = 0; j <= 80; ++j)
+  {
+    double const x = M_PI * (j - 40) / 4;
+    double const window = 0.42 - 0.5 * std::cos(2 * M_PI * j / 80) + 0.08 * std::cos(4 * M_PI * j / 80);
+    taps[size_t(j)] = float((j == 40 ? 1.0 : std::sin(x) / x) * window);
+  }
   Fir fir(8192, int(taps.size()), taps.data(), 192000);
   std::vector<float> signal(5000);
   for (size_t i = 0; i < signal.size(); ++i)
@@ -189,7 +176,7 @@ TEST(TruePeak, PhaseFilteringGivesTheZeroStuffedFiltersValues)
     fir.Filter(stuffed.data(), stuffed.data(), int(stuffed.size()));
     float const* const phases = upsampler.Upsample(signal.data() + at, frames);
     for (size_t k = 0; k < stuffed.size(); ++k)
-      ASSERT_EQ(phases[k] + 0.0f, stuffed[k] + 0.0f) << at << " " << k; // +0: the zeros' signs aside
+      ASSERT_NEAR(phases[k], stuffed[k], 2e-5) << at << " " << k;
     at += size_t(frames);
   }
 }

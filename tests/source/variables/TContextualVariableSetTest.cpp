@@ -173,7 +173,6 @@ TEST(AutoVariables, EveryValueOfADocumentSet)
   TFixedClock const clock;
   TContextualVariableSet const set(1, GetTextVariableSet(), wave.get(), nullptr,
                                    TFileName(dir.path() + QStringLiteral("/Out/master.flac")));
-  EXPECT_TRUE(set.IsBound());
 
   TTime const now = NineFiveSeven();
   auto strf = [&](char const* format)
