@@ -53,7 +53,6 @@ public:
   void UpsampleInto(float const* in, float* out, int frames);
   float* Upsample(float const* in, int frames);
 
-
 private:
   float m_factor;
   // An integer factor filters by phases: only the taps that meet input samples, in the order the
