@@ -1,6 +1,7 @@
 // The dither element through the opcode protocol: its block (texts, ranges, truncation), how
 // parameters reach the processing state, and exact samples out of a running element.
 #include "AllocationHooks.h"
+#include "DitherRun.h"
 #include "ElementChain.h"
 
 #include "source/AudioEngine/Dither.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr double kLsb16 = 1.0 / 32768.0;
 
 struct TDitherFixture
 {
@@ -170,21 +170,8 @@ TEST(DitherElement, ShapingOnlyAtItsTwoRates)
   for (int i = 0; i < 48; ++i)
     in.push_back(0.41 * i - 7.3);
   auto expected = [&in](EDitherRoutine routine, int rate, int noiseSet, int shape)
-  {
-    TDitherProcessor p;
-    EXPECT_TRUE(p.Allocate(1));
-    if (shape)
-      p.LoadShaping(DitherRateIndex(rate), noiseSet, shape);
-    std::vector<float> data;
-    for (double v : in)
-      data.push_back(static_cast<float>(v * kLsb16));
-    float* channels[] = {data.data()};
-    p.Process(routine, channels, 1, static_cast<int>(data.size()));
-    std::vector<double> out;
-    for (float v : data)
-      out.push_back(static_cast<double>(v) / kLsb16);
-    return out;
-  };
+  { return RunLsb(routine, in, rate, noiseSet, shape); };
+
   {
     TDitherFixture at96(96000);
     at96.Apply({{3, 1}, {1, 1}, {2, 3}});

@@ -1,4 +1,5 @@
 #include "source/framework/attributes/FArchive.h"
+#include "source/framework/StoredCaseFlag.h"
 
 #include "source/framework/CountedItem.h"
 #include "source/framework/attributes/FMessage.h"
@@ -25,15 +26,6 @@ namespace Tolvarine
 namespace
 {
 
-// The case flag as the expression stores it: a 16-bit boolean after the text.
-bool StoredCaseFlag(CmRegularExpression const& expression)
-{
-  FMemoryStream stream;
-  EXPECT_TRUE(expression.WriteData(&stream));
-  if (stream.size() < 2)
-    return false;
-  return (stream.data()[stream.size() - 1] | stream.data()[stream.size() - 2]) != 0;
-}
 // A registered class with one 32-bit value as its archive data, counting its live instances.
 class TArchivedItem : public CmObject
 {

@@ -1,4 +1,5 @@
 #include "source/framework/attributes/FAttributes.h"
+#include "source/framework/StoredCaseFlag.h"
 #include "source/framework/modules/CmDelegatingUnknown.h"
 #include "source/framework/modules/FComponentRegistry.h"
 
@@ -20,15 +21,6 @@ namespace Tolvarine
 namespace
 {
 
-// The case flag as the expression stores it: a 16-bit boolean after the text.
-bool StoredCaseFlag(CmRegularExpression const& expression)
-{
-  FMemoryStream stream;
-  EXPECT_TRUE(expression.WriteData(&stream));
-  if (stream.size() < 2)
-    return false;
-  return (stream.data()[stream.size() - 1] | stream.data()[stream.size() - 2]) != 0;
-}
 using V = FAttrVariant;
 
 struct TTree

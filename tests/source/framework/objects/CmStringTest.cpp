@@ -1,4 +1,5 @@
 #include "source/framework/objects/CmString.h"
+#include "source/framework/StoredCaseFlag.h"
 #include "source/framework/objects/CmRegularExpression.h"
 
 #include "source/framework/files/FMemoryStream.h"
@@ -13,15 +14,6 @@ namespace Tolvarine
 namespace
 {
 
-// The case flag as the expression stores it: a 16-bit boolean after the text.
-bool StoredCaseFlag(CmRegularExpression const& expression)
-{
-  FMemoryStream stream;
-  EXPECT_TRUE(expression.WriteData(&stream));
-  if (stream.size() < 2)
-    return false;
-  return (stream.data()[stream.size() - 1] | stream.data()[stream.size() - 2]) != 0;
-}
 TEST(CmStringTest, ComparesAndHashesByText)
 {
   struct TCase

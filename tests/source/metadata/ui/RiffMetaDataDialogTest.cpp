@@ -1,6 +1,7 @@
 // The meta-data editor's form, dialog, INFO table and showing of a loaded block, offscreen: the
 // controls as the form builds them, the dialog's modes and reset, and every page filled from blocks
 // built here and from a Wave file that sox writes and other programs tag.
+#include "source/metadata/ui/RiffChunkOf.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
 #include "platform/ambrel/EntryControls.h"
@@ -65,19 +66,6 @@ QByteArray Bext(int size, QByteArray const& reference = {}, int version = 2)
   QByteArray data = MakeBextData(record, "A=PCM\r\n");
   data.resize(size);
   return data;
-}
-
-// The data of the block's first chunk of the id; empty when it has none.
-QByteArray ChunkOf(QByteArray const& block, char const* id)
-{
-  for (int at = 0; at + 8 <= block.size();)
-  {
-    int const size = int(Riff::ReadU32(block.constData() + at + 4));
-    if (block.mid(at, 4) == id)
-      return block.mid(at + 8, size);
-    at += 8 + ((size + 1) & ~1);
-  }
-  return {};
 }
 
 // The preset the dialog edits, which its preset box loads into: where a preset's block arrives before

@@ -7,6 +7,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/metadata/id3/Id3FrameTable.h"
 #include "source/metadata/id3/Id3TagWriting.h"
+#include "source/metadata/ui/RiffChunkOf.h"
 #include "source/metadata/ui/TPictureLabel.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 
@@ -43,19 +44,6 @@ QByteArray Picture(int type, QString const& description, Qt::GlobalColor colour 
 QByteArray Id3Block(TId3FrameMap const& frames, QList<QByteArray> const& pictures = {})
 {
   return MakeMetaDataChunk(WriteId3v2Frames(frames, pictures), "id3 ");
-}
-
-// The data of the block's first chunk of the id; empty when it has none.
-QByteArray ChunkOf(QByteArray const& block, char const* id)
-{
-  for (int at = 0; at + 8 <= block.size();)
-  {
-    int const size = int(Riff::ReadU32(block.constData() + at + 4));
-    if (block.mid(at, 4) == id)
-      return block.mid(at + 8, size);
-    at += 8 + ((size + 1) & ~1);
-  }
-  return {};
 }
 
 // What the dialog's commit writes into the chunk of the id.
