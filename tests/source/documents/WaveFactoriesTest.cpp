@@ -224,7 +224,7 @@ TEST_F(WaveFactoriesTest, TheSettingsCreateRestoreWriteAndDeleteTheFactories)
   EXPECT_EQ(g_waveFactory, nullptr);
   EXPECT_EQ(g_unknownWaveDocFactory, nullptr);
   EXPECT_EQ(g_waveTemplateFactory, nullptr);
-  TTaggedInputStream in(ETaggedMode, TFileName(settings, "General.dat"), ENoAutoDelete, ECanThrow);
+  TTaggedInputStream in(ETaggedMode, TFileName(settings, "General.dat"), EAutoDeleteItems, ECanThrow);
   ASSERT_TRUE(in.MoveDown("UnknownWaveDoc"));
   in.MoveUp();
   EXPECT_FALSE(in.MoveDown("TWaveTemplateFactory"));

@@ -143,7 +143,8 @@ TEST(MontagePreferencesOrder, AQuitWritesExactlyTheNineKeysInOrder)
                                "selectClipWhenItBecomesActive", "autoActivateClipWithSelection",
                                "clipRulerRelativeToClipStart"}));
   // The integers are integers: a reader of another type would fall back to its default.
-  TTaggedInputStream in(EXmlMode, xml.toUtf8(), EVerifyChecksum, ENoAutoDelete, ENoException);
+  QByteArray const bytes = xml.toUtf8();
+  TTaggedInputStream in(EXmlMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   TTaggedInputStream::TScopedGroup const group(in, "MontagePref");
   EXPECT_EQ(in.GetValue(-1, "ScrollOnPlay"), 0);
   EXPECT_EQ(in.GetValue(-1, "UnmodifiedClosingMode"), 0);

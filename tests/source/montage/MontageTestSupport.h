@@ -334,7 +334,8 @@ inline bool ReadStoredContent(TMontage& montage, std::function<void(TTaggedOutpu
     TTaggedOutputStream::TScopedGroup const section(out, "am", 0);
     write(out);
   }
-  TTaggedInputStream in(ETaggedMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  QByteArray const bytes = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
   TMontageFileContext context;
   context.media.nonInteractive = false;
   return montage.ReadContent(in, context, "am");
@@ -364,7 +365,8 @@ inline std::vector<std::unique_ptr<TMontageSnapshot>> StoredSnapshots(TMontage& 
 {
   TTaggedOutputStream out(ETaggedMode, "Root", EAutoDeleteItems);
   montage.WriteContent(out, TMontageFileContext(), "am");
-  TTaggedInputStream in(ETaggedMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  QByteArray const bytes = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
   TTaggedInputStream::TScopedGroup const section(in, "am", 0);
   std::vector<std::unique_ptr<TMontageSnapshot>> snapshots;
   CollectionPersistence::Restore(
@@ -383,7 +385,8 @@ inline bool StoresOwnRenderFormat(TMontage const& montage)
 {
   TTaggedOutputStream out(EXmlMode, "Root", EAutoDeleteItems);
   montage.WriteRenderFormatState(out);
-  TTaggedInputStream in(EXmlMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ENoException);
+  QByteArray const bytes = out.GetAsByteArray();
+  TTaggedInputStream in(EXmlMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   return in.GetValue(false, "uaf");
 }
 
