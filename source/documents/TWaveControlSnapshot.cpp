@@ -7,6 +7,7 @@
 #include "source/documents/base/SampleRangeStreams.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -80,7 +81,9 @@ bool TWaveControlSnapshot::RestoreState(TTaggedInputStream& stream, long, char c
     return false;
   m_cursor = stream.GetValue(static_cast<long long>(m_cursor), "car");
   m_channels = stream.GetValue(static_cast<long long>(m_channels), "cac");
-  m_verticalZoom = stream.GetValue(m_verticalZoom, "yzo");
+  // Stored bytes may say "nan": no zoom, and it would never compare equal to itself.
+  if (double const zoom = stream.GetValue(m_verticalZoom, "yzo"); std::isfinite(zoom))
+    m_verticalZoom = zoom;
   TSampleRange const selection = ReadSampleRange(stream, {m_selection[0], m_selection[1]}, "sel");
   m_selection[0] = selection.first;
   m_selection[1] = selection.second;
