@@ -327,3 +327,24 @@ TEST(AudioViewSnapshotsTest, ASnapshotWithoutItsKindAppliesByItsFlags)
   EXPECT_TRUE(copy == read);
   EXPECT_NE(copy.m_uniqueId, read.m_uniqueId);
 }
+
+// A stored vertical zoom that is no number is not taken: the snapshot keeps its own and equals itself.
+TEST(AudioViewSnapshotsTest, ASnapshotKeepsItsVerticalZoomForOneThatIsNoNumber)
+{
+  for (double const stored : {std::nan(""), HUGE_VAL, 4.0})
+  {
+    SCOPED_TRACE(stored);
+    TTaggedOutputStream out(EXmlMode, "Snapshot", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup group(out, "snp", 0);
+      out.SetValue(stored, "yzo");
+    }
+    QByteArray const bytes = out.GetAsByteArray();
+    TWaveControlSnapshot read;
+    read.m_verticalZoom = 2.0;
+    TTaggedInputStream in(EXmlMode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
+    ASSERT_TRUE(read.RestoreState(in, 0, "snp", 0));
+    EXPECT_EQ(read.m_verticalZoom, std::isfinite(stored) ? stored : 2.0);
+    EXPECT_TRUE(read == read);
+  }
+}
