@@ -51,6 +51,12 @@ TDrag::~TDrag()
   delete m_drag.data();
 }
 
+void TDrag::SetDragCursor(QPixmap const& cursor, Qt::DropAction action)
+{
+  if (m_drag)
+    m_drag->setDragCursor(cursor, action);
+}
+
 Qt::DropAction TDrag::ExecDrag(Qt::DropActions allowed, Qt::DropAction defaultAction)
 {
   if (!m_drag)

@@ -46,6 +46,8 @@ public:
 
   // Runs the drag until the drop is over (a nested event loop); the action the target took.
   Qt::DropAction ExecDrag(Qt::DropActions allowed, Qt::DropAction defaultAction);
+  // The cursor the system shows while the drag would take that action.
+  void SetDragCursor(QPixmap const& cursor, Qt::DropAction action);
   // Returns the previous hook; null puts the system back.
   static TExecHook SetExecHook(TExecHook hook);
 

@@ -291,6 +291,9 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageFileContext& cont
   }
   for (auto& entry : media)
     InsertMediaFile(std::move(entry));
+  // Clips stored with a refused entry uid follow the uid the entry was given instead.
+  for (auto const& [stored, given] : context.media.uidRemap)
+    AddMediaUidRemap(stored, given);
   MergeDuplicateMediaFiles(true);
   if (m_mediaFiles.size() >= 2)
     SortMediaFilesByUid(m_mediaFiles);

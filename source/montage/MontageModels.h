@@ -95,7 +95,6 @@ public:
 
   TMontage* GetMontage() const { return m_montage; }
   TMarker* MarkerAt(int row) const;
-  Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
   bool IsInOrder(int column, Qt::SortOrder order) const;
 
 signals:
@@ -207,7 +206,6 @@ public:
   TMontage* GetMontage() const { return m_montage; }
   TClip* ClipAt(int row) const;
   int RowOfClip(TClip const* clip) const;
-  Qt::SortOrder GetSortOrder() const { return m_sortOrder; }
   bool IsCopyingSelectionIntoRows() const { return m_montageToListDepth > 0; }
 
   // Raised by the window while it copies the row selection into the montage or handles a change of

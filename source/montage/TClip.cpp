@@ -430,8 +430,10 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   LoadSlots(stream, "laq", plugins);
   m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
   m_fileList.GetList().RestoreState(stream, 0, "afi", 0);
-  // The effect levels of slots beyond the chain are kept: the chain counts no slots yet and the
-  // stored slots it keeps would lose their envelopes.
+  // The chain read holds every stored slot, those waiting for their plug-in too: a level envelope
+  // of a slot beyond it has nothing to act on.
+  if (m_envelopes.Count() >= 2)
+    m_envelopes.RemoveEffectLevelsFrom(int32_t(m_slots.size()));
   TakeLoneFirstChannelLevel();
   EnsureLevelEnvelope(false, true);
 

@@ -51,7 +51,6 @@ public:
   void ArrangeBars(bool stacked) override;
 
   TTableView* GetTable() const { return m_table; }
-  QMenuBar* GetMenuBar() const { return m_menuBar; }
   QToolBar* GetCommandBar() const { return m_commandBar; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
   TMontage* GetShownMontage() const;

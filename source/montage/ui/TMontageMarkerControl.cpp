@@ -124,7 +124,6 @@ TMontageMarkerControl::TMontageMarkerControl(QWidget* parent) : QWidget(parent),
   TMarkerTablePage const page = BuildMarkerTablePage(
       *this, QStringLiteral("MenuBarMontageMarkers"), QStringLiteral("MontageMarkers"), Tr("Markers"),
       QStringLiteral("MontageMarkerTable"), MontageMarkerColumns(), kShortcutFlags);
-  m_menuBar = page.menuBar;
   m_commandBar = page.commandBar;
   m_table = page.table;
   TViewHorizontalHeader* const header = page.header;

@@ -43,7 +43,6 @@ public:
   TMontage* GetMontage() const;
   TTableView* GetTable() const { return m_table; }
   TActionRegistry& GetActionRegistry() { return m_registry; }
-  QMenuBar* GetMenuBar() const { return m_menuBar; }
   // The marker's row alone is selected and scrolled to its Name cell; false when it has no row.
   bool SelectMarkerById(int markerId);
   void ShowMarkerRow(int markerId);
@@ -72,7 +71,6 @@ private:
 
   TActionRegistry m_registry;
   TTableViewMememtoMap m_topRows;
-  QMenuBar* m_menuBar = nullptr;
   QToolBar* m_commandBar = nullptr;
   TTableView* m_table = nullptr;
   // The montage owns it; it may go before the focus moves on.

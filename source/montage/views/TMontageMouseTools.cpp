@@ -939,6 +939,7 @@ int TCopyClipAction::OnStartDrag(bool)
   TDragPicture const picture(
       area, area->FindClipView(m_clip) ? area->FindClipView(m_clip)->GetRect() : QRect(), 0, true);
   TDrag drag(area, data, picture, GetPressPoint());
+  drag.SetDragCursor(area->GetDragCursor(*data).pixmap(), Qt::CopyAction);
   drag.ExecDrag(Qt::CopyAction, Qt::CopyAction);
   SetSystemDraggingDone();
   return EKeep;

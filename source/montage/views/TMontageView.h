@@ -83,8 +83,6 @@ public:
   // Without a registry they act at once.
   void UndoNavigation(TActionRegistry const* registry);
   void RedoNavigation(TActionRegistry const* registry);
-  void NavigateBackwards() { UndoNavigation(nullptr); }
-  void NavigateForwards() { RedoNavigation(nullptr); }
 
   // Gives the montage's focused clip the user's colour number (1 to 20; 0 lets the colour conditions
   // choose) and repaints; false without a focused clip or for a number out of range.

@@ -154,7 +154,6 @@ TEST_F(ClipListModelTest, SortingAnOrderedListRecordsItQuietlyAndARebuildUsesIt)
   EXPECT_EQ(Rows(), (std::vector<TClip*>{m_a, m_c, m_b}));
   Model()._Reset();
   EXPECT_EQ(Rows(), (std::vector<TClip*>{m_a, m_c, m_b}));
-  EXPECT_EQ(Model().GetSortOrder(), Qt::DescendingOrder);
 }
 
 TEST_F(ClipListModelTest, RenamingAndCommentingAreUndoStepsThatResortWhenSortedByThem)

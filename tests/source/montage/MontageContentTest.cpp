@@ -296,6 +296,36 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   }
 }
 
+TEST_F(MontageContentTest, AClipFollowsItsMediaEntryWhoseStoredUidIsRefused)
+{
+  TWave& a = Open(Synth("a.wav", {"synth", "1", "sine", "440"}, 2));
+  TMontage& montage = NewMontage();
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  ASSERT_TRUE(montage.InsertNewTrack(0, 2, 0, dispatching));
+  TClip* const clip = montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&a)), "One", 3,
+                                         TFrameRange{0, kRate - 1}, 0, false, false);
+  ASSERT_EQ(montage.GetMediaFiles().size(), 1u);
+  // A uid past the counter's range, as a damaged or foreign file may hold.
+  int32_t const stored = (1 << 30) + 1;
+  montage.GetMediaFiles()[0]->m_reference.m_uid = stored;
+  clip->m_mediaUid = stored;
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(mode);
+    QByteArray const bytes = WriteContentOf(montage, mode);
+    TMontage& back = NewMontage();
+    TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TMontageFileContext context = ContextFinding({&a});
+    ASSERT_TRUE(back.ReadContent(in, context, "am"));
+    ASSERT_EQ(back.GetMediaFiles().size(), 1u);
+    int32_t const given = back.GetMediaFiles()[0]->m_reference.m_uid;
+    EXPECT_NE(given, stored);
+    ASSERT_EQ(back.GetClips().size(), 1u);
+    EXPECT_EQ(back.GetClips()[0]->m_mediaUid, given);
+    EXPECT_EQ(back.GetClips()[0]->m_media, static_cast<TAbstractMedia*>(&a));
+  }
+}
+
 TEST_F(MontageContentTest, DamagedIndexesFoldersAndFocusAreRepairedOnReading)
 {
   for (EStreamMode mode : {ETaggedMode, EXmlMode})

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -276,6 +277,47 @@ TEST_P(TClipForms, IdsOutsideTheUsableRangeAreRefused)
     // A clip follows its media entry's uid when the entry's was refused.
     EXPECT_EQ(clip.m_mediaUid, 7) << c.stored;
     EXPECT_TRUE(clip.m_track >= 0 && clip.m_track <= TClip::kMaxTrack) << c.stored;
+  }
+}
+
+TEST_P(TClipForms, EffectLevelsOfSlotsBeyondTheStoredChainGo)
+{
+  // Kinds 3, 4 and 0x50000 are the levels of slots 0, 1 and 2.
+  std::vector<int32_t> const stored = {0x20002, 1, 3, 4, 0x50000};
+  struct
+  {
+    int slotCount;
+    std::vector<int32_t> kept;
+  } const cases[] = {{0, {0x20002, 1}}, {1, {0x20002, 1, 3}}, {2, {0x20002, 1, 3, 4}}};
+  for (auto const& c : cases)
+  {
+    TClip clip;
+    clip.m_sourceEnd = 999;
+    clip.m_end = 999;
+    for (int32_t kind : stored)
+    {
+      TClipEnvelope envelope;
+      envelope.ResetToNeutral(1000, nullptr);
+      envelope.m_kind = kind;
+      clip.m_envelopes.Append(envelope);
+    }
+    for (int i = 0; i < c.slotCount; ++i)
+    {
+      TPluginSlot slot;
+      // A plug-in this machine does not have: the slot is kept as stored.
+      slot.pluginRef = TPluginRef::Create(QStringLiteral("Reverb"), 7, "5");
+      clip.m_slots.push_back(std::move(slot));
+    }
+    TTaggedOutputStream out(GetParam(), "Root", EAutoDeleteItems);
+    clip.WriteState(out, "ac", 2);
+    TMontage montage;
+    TClip back;
+    ASSERT_TRUE(Read(GetParam(), out.GetAsByteArray(), back, &montage)) << c.slotCount;
+    EXPECT_EQ(int(back.m_slots.size()), c.slotCount);
+    std::vector<int32_t> kinds;
+    for (int k = 0; k < back.m_envelopes.Count(); ++k)
+      kinds.push_back(back.m_envelopes[k].m_kind);
+    EXPECT_EQ(kinds, c.kept) << c.slotCount;
   }
 }
 

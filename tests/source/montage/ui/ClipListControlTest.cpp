@@ -208,9 +208,8 @@ TEST(ClipListControl, CarriesItsMenuBarCommandBarAndThePlayColumnIcon)
   AddClip(montage, 0);
   TClipListControl window;
   EXPECT_EQ(window.GetActionRegistry().GetName(), "ClipListControlRegistry");
-  QMenuBar* const bar = window.GetMenuBar();
+  auto* const bar = window.findChild<QMenuBar*>("MenuBarClips");
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->objectName(), "MenuBarClips");
   EXPECT_TRUE(bar->property("_ambrel_ToolMenuBar").toBool());
   ASSERT_EQ(bar->actions().size(), 1);
   QMenu* const functions = bar->actions().front()->menu();
@@ -255,7 +254,7 @@ TEST(ClipListControl, ItsBarsShareARowOrAreStacked)
     window.ArrangeBars(stacked);
     SCOPED_TRACE(stacked);
     EXPECT_EQ(grid->count(), 3);
-    EXPECT_EQ(place(window.GetMenuBar()), (V{0, 0, 1, 1}));
+    EXPECT_EQ(place(window.findChild<QMenuBar*>("MenuBarClips")), (V{0, 0, 1, 1}));
     EXPECT_EQ(place(window.GetCommandBar()), (stacked ? V{1, 0, 1, 1} : V{0, 1, 1, 1}));
     EXPECT_EQ(place(window.GetTable()), (stacked ? V{2, 0, 1, 1} : V{1, 0, 1, 2}));
   }

@@ -75,7 +75,7 @@ TEST_F(MontageMarkerControlTest, ShowsTheFocusedMontagesTable)
   TTableView* const table = m_control.GetTable();
   EXPECT_EQ(m_control.objectName(), "MontageMarkerControl");
   EXPECT_EQ(m_control.GetActionRegistry().GetName(), TMontageMarkerControl::kRegistryName);
-  EXPECT_EQ(m_control.GetMenuBar()->objectName(), "MenuBarMontageMarkers");
+  EXPECT_NE(m_control.findChild<QMenuBar*>("MenuBarMontageMarkers"), nullptr);
   ASSERT_EQ(table->model(), m_montage.GetMarkerListModel());
   EXPECT_EQ(table->model()->rowCount(), 5);
   EXPECT_EQ(table->model()->columnCount(), 7);

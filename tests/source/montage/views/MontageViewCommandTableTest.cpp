@@ -941,7 +941,7 @@ TEST_F(MontageViewCommandsTest, TrackZoomShowsTheFocusedTrackAloneAndIsThenDisab
   m_window.registry->UpdateAction("ActTrackZoom");
   EXPECT_FALSE(action->isEnabled());
   // The window's navigation takes the view back.
-  m_window.view->NavigateBackwards();
+  EXPECT_TRUE(Execute("ActNavigateBackwards"));
   EXPECT_EQ(layout.GetTrackCount(), 3);
   EXPECT_EQ(Steps(), 0);
 }

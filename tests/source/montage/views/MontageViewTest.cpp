@@ -525,9 +525,9 @@ TEST_F(MontageViewTest, NavigationStepsNestRecordOnlyChangesAndStepBackAndForth)
   EXPECT_EQ(view.GetNumUndoableOperations(), 1);
 
   m_montage->SetCursorPosition(700, false, BProgramAction);
-  view.NavigateBackwards();
+  view.UndoNavigation(nullptr);
   EXPECT_EQ(m_montage->GetCursorPosition(), 0);
-  view.NavigateForwards();
+  view.RedoNavigation(nullptr);
   EXPECT_EQ(m_montage->GetCursorPosition(), 700);
   EXPECT_GE(navigation.count(), 3);
   // Applying a recorded state records nothing.
@@ -622,12 +622,12 @@ TEST_F(MontageViewNavigationTest, EachGestureIsOneEntryAndBackAndForwardRestoreT
   }
   for (size_t i = states.size() - 1; i > 0; --i)
   {
-    m_view->NavigateBackwards();
+    m_view->UndoNavigation(nullptr);
     EXPECT_TRUE(State() == states[i - 1]) << i;
   }
   for (size_t i = 1; i < states.size(); ++i)
   {
-    m_view->NavigateForwards();
+    m_view->RedoNavigation(nullptr);
     EXPECT_TRUE(State() == states[i]) << i;
   }
   // A zoom that ends in the same state records nothing.

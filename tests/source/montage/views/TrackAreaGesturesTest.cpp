@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TDropableItem.h"
 #include "platform/ambrel/TMenu.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -624,9 +626,11 @@ TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndCh
   TClip const* dragged = nullptr;
   TMarkerRegion range;
   QString rangeFile;
+  QImage cursor;
   TDrag::TExecHook const previous = TDrag::SetExecHook(
       [&](QDrag& drag)
       {
+        cursor = drag.dragCursor(Qt::CopyAction).toImage();
         formats = drag.mimeData()->formats();
         EXPECT_TRUE(drag.mimeData()->data(QStringLiteral("application/MontageDropableItem")).isEmpty());
         if (auto const* item = qobject_cast<TDropableItem const*>(drag.mimeData()))
@@ -642,7 +646,16 @@ TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndCh
   TMontageState const before = Snapshot(m_montage);
   QPoint const from = Body(third);
   Drag(from, from + QPoint(60, 0));
+  QImage const single = cursor;
+  // With a second clip selected the drag takes both, and its cursor says so.
+  first->SetSelected(true);
+  Drag(from, from + QPoint(60, 0));
+  QImage const several = cursor;
+  first->SetSelected(false);
   TDrag::SetExecHook(previous);
+  EXPECT_FALSE(single.isNull());
+  EXPECT_EQ(several, TAmbrelImage::Load(MouseCursorAdr("DragItemMany")).toImage());
+  EXPECT_NE(single, several);
   EXPECT_TRUE(formats.contains(QStringLiteral("application/MontageDropableItem")));
   // The in-process item is the pressed clip; other programs get its source range of its file.
   EXPECT_EQ(dragged, third);
