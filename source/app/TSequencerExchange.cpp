@@ -42,12 +42,6 @@ bool TSequencerExchange::Start(TVarneloApplication& application)
   return true;
 }
 
-void TSequencerExchange::Stop()
-{
-  if (m_service)
-    m_service->Stop();
-}
-
 void SetSequencerFileOpener(TSequencerFileOpener opener)
 {
   s_opener = opener;

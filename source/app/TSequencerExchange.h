@@ -32,10 +32,6 @@ public:
   // routes "openFile", "cancelFileEdit" and "renderedFile" to the application's slots; the other names
   // are not handled. Listening ends when the framework announces quitting. True while listening.
   bool Start(TVarneloApplication& application);
-  void Stop();
-
-  // Null before the first Start.
-  TExchangeService* GetService() const { return m_service.get(); }
 
 private:
   std::unique_ptr<TExchangeService> m_service;

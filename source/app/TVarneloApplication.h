@@ -77,7 +77,6 @@ public:
   // Starts the exchange with the partner sequencer, unless the start-up switch "NoExchange" is on or
   // the process is a one-shot or service process. True while it listens.
   bool StartSequencerExchange();
-  TSequencerExchange const& GetSequencerExchange() const { return m_sequencerExchange; }
 
   // The regular 10 ms timer with its playing-position display and the remote-control work; from the
   // main workspace's restored layout until the framework announces quitting.
@@ -152,7 +151,7 @@ public:
   // Makes the view the active one (framework and document signallers) and announces it.
   void ActivateView(TView* view);
   // Hands the view to the document signallers as their last view of its kind.
-  void RememberViewOfKind(TView* view);
+  void RememberViewOfKind(TView* view) override;
   // Brings a document of the kind forward: the active one, the last view's, or any of the kind.
   bool ActivateDocumentOfKind(QByteArray const& kind);
   bool SwitchToDocumentKind(QByteArray const& kind) override { return ActivateDocumentOfKind(kind); }

@@ -252,7 +252,7 @@ void TVarneloApplication::RememberViewOfKind(TView* view)
 {
   g_waveSignaler.SetLastView(qobject_cast<TWaveView*>(view));
   g_montageSignaler.SetCandidateView(qobject_cast<TMontageView*>(view));
-  g_podcastSignaler.SetLastView(qobject_cast<TPodcastView*>(view));
+  g_podcastSignaler.SetRecentView(qobject_cast<TPodcastView*>(view));
 }
 
 bool TVarneloApplication::ActivateDocumentOfKind(QByteArray const& kind)

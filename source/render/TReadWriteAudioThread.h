@@ -36,7 +36,6 @@ public:
   bool HasRoomFor(int frames);
   // Ends the thread; with drain, once everything in the ring is written (or a write failed).
   void Stop(bool drain);
-  bool HasFailed() const { return m_error.load(std::memory_order_acquire); }
 
   int MainLoop() override;
 

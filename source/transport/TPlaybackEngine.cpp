@@ -396,12 +396,6 @@ void TPlaybackEngine::SetFinalStop()
   m_finalStop.store(true);
 }
 
-bool TPlaybackEngine::IsRestartSet() const
-{
-  TScopedCriticalSection const lock(const_cast<TCriticalSection&>(m_mutex));
-  return m_restart;
-}
-
 bool TPlaybackEngine::IsRegionFromTransport() const
 {
   TScopedCriticalSection const lock(const_cast<TCriticalSection&>(m_mutex));

@@ -127,7 +127,6 @@ public:
   TPlaybackOutputStream& GetOutputStream() { return m_output; }
   // A request from the current state with another region (RestartPlayback); false for kinds above 1.
   bool BuildRestartRequest(TPlayRegion const& region, TPlaybackRequest& request);
-  bool IsRestartSet() const;
   // Whether the last region came from the transport's playback range.
   bool IsRegionFromTransport() const;
 

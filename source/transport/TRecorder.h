@@ -155,7 +155,6 @@ public:
   int64_t GetFramesSinceStart() const { return m_framesSinceStart.load(); }
   int64_t GetPlaybackPositionAtStart() const { return m_playbackPositionAtStart.load(); }
   int64_t GetFramesTaken() const { return m_framesTaken.load(); }
-  bool HasFailed() const { return m_failed.load(); }
 
   // Once a recorded file is finished and placed (or given up): out of the audio-file log, and no longer
   // the file being recorded while it is still that task's.

@@ -7,7 +7,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/PresetCommands.h"
 #include "source/documents/NewAudioFiles.h"
-#include "source/montage/LevelEnvelope.h"
+#include "source/markers/ui/TLevelEnvelopeDialog.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
@@ -61,10 +61,8 @@ void TMainWorkspace::_ActExplicitLevelEnvelope(TActionRegistry const* registry)
 {
   TWave* const document = TWaveBaseDialog::GetActiveWave();
   if (IsExecuteContext(registry, document != nullptr))
-    RunTellingFailures(
-        [&] {
-          RunExplicitLevelEnvelope(this, document, TriggeredPresetFile(registry), GetMidSideMode(document));
-        });
+    TLevelEnvelopeDialog::ApplyPresetFile(this, document, TriggeredPresetFile(registry),
+                                          GetMidSideMode(document));
 }
 
 void TMainWorkspace::_ActExplicitSilence(TActionRegistry const* registry)

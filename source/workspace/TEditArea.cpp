@@ -30,6 +30,7 @@
 #include "source/workspace/RibbonVariableSets.h"
 #include "source/workspace/RibbonViewSections.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -917,9 +918,14 @@ void TEditArea::InstantiateActiveProjectTabGroups(QByteArray const* layout, QUui
           GetProject().ForceActivateFileItem(first);
         break;
       }
+  TWorkspaceApplication* const application = GetWorkspaceApplication();
   for (TFileTabGroup* group : space.TabGroups())
     if (group->CurrentTab() >= 0)
+    {
       group->ForceShowTab(group->CurrentTab());
+      if (application)
+        application->RememberViewOfKind(group->TabView(group->CurrentTab()));
+    }
   UpdateQuickControls();
 }
 

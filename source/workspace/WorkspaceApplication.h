@@ -8,6 +8,7 @@
 class QByteArray;
 class QUuid;
 class QWidget;
+class TView;
 
 class TWorkspaceApplication
 {
@@ -31,6 +32,8 @@ public:
   // Around a plug-in editor's value-entry dialog while it runs modally (the keys it needs go to it).
   virtual void EnterValueEntryDialog() {}
   virtual void LeaveValueEntryDialog() {}
+  // The current tab's view of a tab group the edit area just built: kept as the last view of its kind.
+  virtual void RememberViewOfKind(TView* view) { (void)view; }
   // The global preferences page changed how MIDI notes are written.
   virtual void NewMidiNoteFormat() {}
 

@@ -57,7 +57,6 @@ public:
   ETimeContext GetValueKind() const { return m_timeContext; }
 
   ETimeFormat GetTimeFormat() const { return m_timeFormat; }
-  ETimeFormat GetEffectiveTimeFormat() const { return m_effectiveFormat; }
   TTimeMetrics const& GetTimeMetrics() const { return m_metrics; }
 
   int GetValueMs() const;

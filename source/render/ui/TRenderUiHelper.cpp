@@ -1041,9 +1041,10 @@ void TRenderUiHelper::PrepareHints(THintMenu* menu, ShAbstractContextData* conte
 {
   if (context)
   {
-    // The variables of the active document; their values come with the variable set's own refresh.
+    // A fresh set of the active document's variables, refreshed as the menu opens.
     *context = std::make_shared<TContextualVariableSet>(0, GetTextVariableSet(), GetActiveAudioObject(),
                                                         nullptr, TFileName::null);
+    RefreshHintMenuContext(nullptr, menu, 0x35, context);
     QList<THintSubMenu> const subs =
         folder ? GetFolderHintSubMenus(TempFolderTexts()) : GetNameHintSubMenus();
     for (int i = subs.size() - 1; i >= 0; --i)

@@ -1243,27 +1243,9 @@ void TRecordDialog::AddMarker(TMarker* marker, QString const& replacement)
   int const type = marker->GetType();
   if (type != kMarkerRegionStart && type != kMarkerRegionEnd)
     InsertSorted(*m_markers, marker);
-  else
-  {
-    TMarker* last = nullptr;
-    for (TMarker* m : *m_markers)
-      if (m->GetType() == kMarkerRegionStart || m->GetType() == kMarkerRegionEnd)
-        last = m;
-    if (!last && type == kMarkerRegionEnd)
-      delete marker;
-    else
-    {
-      if (last && last->GetType() == type)
-      {
-        // A second start (or end) in a row moves the open one and keeps its number.
-        m_markers->Detach(last);
-        delete last;
-        if (!replacement.isEmpty())
-          marker->SetName(replacement);
-      }
-      InsertSorted(*m_markers, marker);
-    }
-  }
+  else if (!m_markers->AddRegionMarker(marker, replacement))
+    // A region end with no region before it is not stored.
+    delete marker;
   ShowMarkerCount(m_markers->GetCount());
   UpdateMarkerButtons();
 }

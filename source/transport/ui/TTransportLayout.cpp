@@ -168,12 +168,9 @@ int TTransportLayout::DoLayout(QRect const& rect, bool testOnly) const
   return y + lineHeight - rect.y() + margins.bottom();
 }
 
-void TTransportLayout::AlignRow(QList<QLayoutItem*> const& row, QRect const& effective) const
+void TTransportLayout::AlignRow(QList<QLayoutItem*> const& row, QRect const& effective)
 {
-  if (m_rowAlignment == 2)
-    AlignRowCentre(row, effective);
-  else if (m_rowAlignment == 4)
-    AlignRowRight(row, effective);
+  AlignRowCentre(row, effective);
   CentreRowVertically(row);
 }
 
@@ -184,15 +181,6 @@ void TTransportLayout::AlignRowCentre(QList<QLayoutItem*> const& row, QRect cons
   int const free = effective.width() - span;
   if (span > 0 && free >= 4)
     MoveRow(row, free / 2, 0);
-}
-
-void TTransportLayout::AlignRowRight(QList<QLayoutItem*> const& row, QRect const& effective)
-{
-  int left = 0;
-  int const span = Span(row, &left);
-  int const shift = effective.width() - span - 2;
-  if (span > 0 && shift >= 2)
-    MoveRow(row, shift, 0);
 }
 
 void TTransportLayout::CentreRowVertically(QList<QLayoutItem*> const& row)

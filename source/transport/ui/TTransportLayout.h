@@ -1,6 +1,6 @@
 // TTransportLayout: the transport bar's layout: its items left to right in rows that wrap when the
-// width runs out, each finished row aligned (mode 2 centred, 4 right, else left) and its items
-// centred vertically. Hidden items take no space. Owns its items. Main thread.
+// width runs out, each finished row centred across and its items centred
+// vertically. Hidden items take no space. Owns its items. Main thread.
 #pragma once
 
 #include <QLayout>
@@ -27,7 +27,6 @@ public:
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
 
-  void SetRowAlignment(int mode) { m_rowAlignment = mode; }
   int HorizontalSpacing() const;
   int VerticalSpacing() const;
   // Places the items in the rectangle (none in test mode); the height the rows take.
@@ -35,12 +34,10 @@ public:
 
 private:
   int SmartSpacing(QStyle::PixelMetric metric) const;
-  void AlignRow(QList<QLayoutItem*> const& row, QRect const& effective) const;
+  static void AlignRow(QList<QLayoutItem*> const& row, QRect const& effective);
   static void AlignRowCentre(QList<QLayoutItem*> const& row, QRect const& effective);
-  static void AlignRowRight(QList<QLayoutItem*> const& row, QRect const& effective);
   static void CentreRowVertically(QList<QLayoutItem*> const& row);
 
-  int m_rowAlignment = 2;
   QList<QLayoutItem*> m_items;
   int m_horizontalSpacing;
   int m_verticalSpacing;

@@ -1,6 +1,5 @@
-// Generated fade-shape icons: their names, the curves behind them, and the pictures the application
-// draws for them when the framework asks by name.
-#include "source/app/FadeShapeIcons.h"
+// Generated fade-shape icons: the curves behind them, and the pictures the application draws for them
+// when the framework asks by name.
 #include "platform/ambrel/TAmbrelImage.h"
 #include "source/montage/FadeShapes.h"
 #include "source/montage/ui/FadePixmaps.h"
@@ -11,34 +10,6 @@
 
 namespace
 {
-TEST(FadeShapeIcons, Names)
-{
-  struct TCase
-  {
-    int shape;
-    bool fadeOut;
-    int size;
-    int variant;
-    char const* name;
-  };
-  TCase const cases[] = {
-      {0, false, 16, 0, "@fade_in_linear 16"},
-      {7, false, 16, 0, "@fade_in_linear 16"},
-      {-1, true, 16, 0, "@fade_out_linear 16"},
-      {1, false, 24, 0, "@fade_in_sinus 24"},
-      {2, true, 16, 0x40000, "@fade_out_square_root_ea 16"},
-      {3, false, 16, 0x80000, "@fade_in_sinusoid_ep 16"},
-      {4, false, 16, 0x20000, "@fade_in_log 16"},
-      {5, true, 32, 0x40000 | 0x20000, "@fade_out_exp 32"},
-      {6, true, 32, 0xc0000, "@fade_out_exp_plus_mid 32"},
-  };
-  for (TCase const& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FadeShapeIconName(c.shape, c.fadeOut, c.size, c.variant), QString::fromLatin1(c.name));
-  }
-}
-
 TEST(FadeShapeIcons, CurvesEndAtZeroAndOne)
 {
   for (std::uint32_t code = 0; code <= 7; ++code)
@@ -69,7 +40,7 @@ QImage Drawn(char const* name, int size)
 // The framework hands generated names to the application with the size taken off.
 TEST(FadeShapeIcons, IconsAreDrawnThroughTheApplication)
 {
-  QIcon const icon = BuildFadeShapeIcon(1, false, 24, 0);
+  QIcon const icon = Icon(QStringLiteral("@fade_in_sinus 24"));
   ASSERT_FALSE(icon.isNull());
   QImage const viaIcon = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(viaIcon, Drawn("@fade_in_sinus", 24));

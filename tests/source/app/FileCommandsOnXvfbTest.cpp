@@ -13,6 +13,7 @@
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/TWave.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -265,6 +266,49 @@ TEST_F(FileCommandsOnXvfb, TabGroupCommandsActivateTheOtherGroupsFile)
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == first.data(); }));
   ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActPrevTabWin"));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == second.data(); }));
+}
+
+// The tab groups of a file group built again (its neighbour closed while active): each group's shown
+// file becomes the last view of its kind, also the one whose group is not the active one.
+TEST_F(FileCommandsOnXvfb, TabGroupsBuiltAgainHandTheirShownViewsOn)
+{
+  TMainWorkspace& window = m_harness->Window();
+  TEditArea* const editArea = window.GetEditArea();
+  TProject& project = GetProject();
+  QUuid const startGroup = project.GetActiveFileGroupKey();
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActNewFileGroupTwoTabGroupsHorz"));
+  QUuid const twoGroups = project.GetActiveFileGroupKey();
+  ASSERT_NE(twoGroups, startGroup);
+  TDockSite* const site = editArea->FindDockSite(twoGroups);
+  ASSERT_NE(site, nullptr);
+  QList<TFileTabGroup*> const groups = site->GetDockSpace()->TabGroups();
+  ASSERT_EQ(groups.size(), 2);
+  TFileTabGroup* const leading = groups.front();
+  TFileTabGroup* const trailing = groups.back();
+  ASSERT_TRUE(editArea->SetActiveTabGroup(trailing, true));
+  g_varneloApplication->ProcessCommandLineTokens({m_folder.filePath("second.wav")});
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return trailing->TabCount() == 1; }));
+  ASSERT_TRUE(editArea->SetActiveTabGroup(leading, true));
+  g_varneloApplication->ProcessCommandLineTokens({m_folder.filePath("first.wav")});
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return leading->TabCount() == 1; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  QPointer<TView> const firstView = leading->TabView(0);
+  QPointer<TView> const secondView = trailing->TabView(0);
+  ASSERT_TRUE(firstView && secondView);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveView() == firstView.data(); }));
+  ASSERT_EQ(g_waveSignaler.GetLastView(), firstView.data()) << "the active file's view";
+
+  // The start group goes; a new one comes and is closed again: the two-group file group is active
+  // once more and its tab groups are built again.
+  ASSERT_TRUE(project.LetUserCloseAllFileGroupsBut(project.FindFileGroup(twoGroups)));
+  ASSERT_TRUE(window.GetActionRegistry().ExecuteAction("ActNewFileGroupSingleTabGroup"));
+  QUuid const spare = project.GetActiveFileGroupKey();
+  ASSERT_NE(spare, twoGroups);
+  ASSERT_TRUE(project.OnUserRequestToCloseFileGroup(project.FindFileGroup(spare)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return project.GetActiveFileGroupKey() == twoGroups; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveView() == firstView.data(); }));
+  EXPECT_EQ(g_waveSignaler.GetLastView(), secondView.data()) << "the trailing group's shown file";
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("FileCommandsOnXvfb-rebuilt.png").isEmpty());
 }
 
 #include "FileCommandsOnXvfbTest.moc"

@@ -161,14 +161,6 @@ TEST_F(RegularTasksTest, FlagsOfTheAudioDeviceAndMidiThreadsAreActedOnAndCleared
 TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
 {
   TWave wave(nullptr);
-  bool restartSeenAtStop = false;
-  QObject context;
-  QObject::connect(g_playbackEngine, &TPlaybackEngine::SignalPlayStopChange, &context,
-                   [&](bool playing)
-                   {
-                     if (!playing)
-                       restartSeenAtStop = g_playbackEngine->IsRestartSet();
-                   });
 
   // A restart keeps the position reached for the new start.
   g_playbackEngine->SetPlayingState(&wave, true);
@@ -177,8 +169,6 @@ TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
   app.DoRegularTasks();
   EXPECT_FALSE(g_restartPlayback);
   EXPECT_FALSE(IsPlaybackActive());
-  EXPECT_TRUE(restartSeenAtStop);
-  EXPECT_FALSE(g_playbackEngine->IsRestartSet());
   EXPECT_EQ(44100, wave.GetResumePosition());
   EXPECT_EQ(1, CountLogLines("_StopThenPlayAgain after buffer size mismatch"));
 
@@ -191,7 +181,6 @@ TEST_F(RegularTasksTest, BufferSizeMismatchStopsOrRestartsPlayback)
   EXPECT_FALSE(g_stopAllStreaming);
   EXPECT_FALSE(g_restartPlayback);
   EXPECT_FALSE(IsPlaybackActive());
-  EXPECT_FALSE(restartSeenAtStop);
   EXPECT_EQ(-1, wave.GetResumePosition());
   EXPECT_EQ(1, CountLogLines("_StopAnyIoStreaming after buffer size mismatch"));
 }

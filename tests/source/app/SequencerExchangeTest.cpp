@@ -20,6 +20,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -36,6 +37,26 @@ TDocument* OpenAsBareDocument(QString const& fileName)
   if (s_openFails)
     return nullptr;
   return s_given ? s_given : new TDocument;
+}
+
+// The exchange's log lines written while run runs.
+QStringList ExchangeLogLines(std::function<void()> const& run)
+{
+  static QStringList lines;
+  lines.clear();
+  QLoggingCategory& category = const_cast<QLoggingCategory&>(LogExchange());
+  bool const wasEnabled = category.isInfoEnabled();
+  category.setEnabled(QtInfoMsg, true);
+  QtMessageHandler const previous = qInstallMessageHandler(
+      [](QtMsgType, QMessageLogContext const& context, QString const& text)
+      {
+        if (QByteArray(context.category) == "Log.Exchange")
+          lines << text;
+      });
+  run();
+  qInstallMessageHandler(previous);
+  category.setEnabled(QtInfoMsg, wasEnabled);
+  return lines;
 }
 
 class TSequencerExchangeTest : public testing::Test
@@ -210,14 +231,18 @@ TEST_F(TSequencerExchangeTest, LogLinesQuoteTheFileName)
 TEST_F(TSequencerExchangeTest, SequencerReachesTheSlotsThroughTheExchangeSocket)
 {
   SetActiveFileGroup(0);
-  ASSERT_TRUE(m_app.StartSequencerExchange());
-  TExchangeService* const service = m_app.GetSequencerExchange().GetService();
-  ASSERT_NE(nullptr, service);
-  EXPECT_TRUE(service->GetSocketPath().endsWith(m_app.GetApplicationId().instanceId +
-                                                QStringLiteral("-exchange.socket")));
+  bool started = false;
+  QStringList const lines = ExchangeLogLines([&] { started = m_app.StartSequencerExchange(); });
+  ASSERT_TRUE(started);
+  // The socket is the one the start logs, named after the instance.
+  QString const listening = QStringLiteral("Sequencer exchange listening on ");
+  ASSERT_EQ(1, lines.size());
+  ASSERT_TRUE(lines[0].startsWith(listening)) << lines[0].toStdString();
+  QString const socketPath = lines[0].mid(listening.size());
+  EXPECT_TRUE(socketPath.endsWith(m_app.GetApplicationId().instanceId + QStringLiteral("-exchange.socket")));
 
   QLocalSocket socket;
-  socket.connectToServer(service->GetSocketPath());
+  socket.connectToServer(socketPath);
   ASSERT_TRUE(socket.waitForConnected(10000));
   socket.write(Frame(kExchangeOpenFile, "/music/from sequencer.wav") + Frame(kExchangeFinishedFileEdit, ""));
   socket.flush();
@@ -233,19 +258,17 @@ TEST_F(TSequencerExchangeTest, SequencerReachesTheSlotsThroughTheExchangeSocket)
   socket.flush();
   ASSERT_TRUE(ProcessUntil([&] { return SequencerDocument() == nullptr; }));
   EXPECT_EQ(2, m_changes->count());
-  m_app.GetSequencerExchange().GetService()->Stop();
 }
 
 TEST_F(TSequencerExchangeTest, NoExchangeSwitchKeepsTheSocketClosed)
 {
-  if (TExchangeService* const running = m_app.GetSequencerExchange().GetService())
-    running->Stop();
   bool const saved = g_startupSwitches.noExchange;
   g_startupSwitches.noExchange = true;
-  EXPECT_FALSE(m_app.StartSequencerExchange());
+  bool started = true;
+  QStringList const lines = ExchangeLogLines([&] { started = m_app.StartSequencerExchange(); });
   g_startupSwitches.noExchange = saved;
-  TExchangeService const* service = m_app.GetSequencerExchange().GetService();
-  EXPECT_TRUE(!service || !service->IsListening());
+  EXPECT_FALSE(started);
+  EXPECT_EQ(QStringList("Sequencer exchange off"), lines);
 }
 
 TEST_F(TSequencerExchangeTest, TheTabOfTheHandedOverAudioFileShowsTheSequencerIconUntilCancelled)

@@ -440,13 +440,13 @@ TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
                             true);
     ASSERT_TRUE(g_recorderRunning.load());
     // 256 KB hold about 1.4 s of 16-bit stereo: 3 s cannot fit.
-    for (int i = 0; i < 3 * 48000 / kBlockFrames && !recorder.HasFailed(); ++i)
+    // The failure reaches the window as its error.
+    for (int i = 0; i < 3 * 48000 / kBlockFrames && spy.errors == 0; ++i)
     {
       ASSERT_TRUE(m_device.Produce(kBlockFrames));
-      ASSERT_TRUE(ProcessUntil(
-          [&] { return recorder.HasFailed() || recorder.GetFramesTaken() == m_device.Delivered(); }));
+      ASSERT_TRUE(
+          ProcessUntil([&] { return spy.errors > 0 || recorder.GetFramesTaken() == m_device.Delivered(); }));
     }
-    EXPECT_TRUE(recorder.HasFailed());
     ASSERT_TRUE(ProcessUntil([&] { return spy.errors == 1 && !spy.messages.empty(); }));
     task = recorder.Stop();
     ASSERT_NE(task, nullptr) << "the failed file is handed over, not deleted";
@@ -487,13 +487,13 @@ TEST_F(RecorderTest, ATakeCutShortIntoAnExistingFileKeepsTheOldFile)
     recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
                             true);
     ASSERT_TRUE(g_recorderRunning.load());
-    for (int i = 0; i < 3 * 48000 / kBlockFrames && !recorder.HasFailed(); ++i)
+    // The failure reaches the window as its error.
+    for (int i = 0; i < 3 * 48000 / kBlockFrames && spy.errors == 0; ++i)
     {
       ASSERT_TRUE(m_device.Produce(kBlockFrames));
-      ASSERT_TRUE(ProcessUntil(
-          [&] { return recorder.HasFailed() || recorder.GetFramesTaken() == m_device.Delivered(); }));
+      ASSERT_TRUE(
+          ProcessUntil([&] { return spy.errors > 0 || recorder.GetFramesTaken() == m_device.Delivered(); }));
     }
-    EXPECT_TRUE(recorder.HasFailed());
     ASSERT_TRUE(ProcessUntil([&] { return spy.errors == 1 && !spy.messages.empty(); }));
     task = recorder.Stop();
     ASSERT_NE(task, nullptr);
@@ -573,7 +573,6 @@ TEST_F(RecorderTest, AtTheSizeLimitTheTakeEndsCompleteOrSplitsFirst)
       {
         ASSERT_TRUE(ProcessUntil([&] { return spy.errors == 1; }));
         EXPECT_TRUE(g_recorderRunning.load()) << "the window decides what follows";
-        EXPECT_FALSE(recorder.HasFailed());
       }
       QCoreApplication::sendPostedEvents(&spy);
       TFileOutputTask* last = recorder.Stop();

@@ -56,11 +56,12 @@ std::vector<double> AskOracle(std::vector<QJsonObject> const& cases)
   return out;
 }
 
-QJsonObject Case(char const* kind, TTimeEditControl const& c)
+// The oracle reads the text by the units it names, else by the format set on the control.
+QJsonObject Case(char const* kind, TTimeEditControl const& c, int format)
 {
   TTimeMetrics const& m = c.GetTimeMetrics();
   return QJsonObject{{"kind", kind},
-                     {"format", int(c.GetEffectiveTimeFormat())},
+                     {"format", format},
                      {"sr", m.m_sampleRate},
                      {"fps", m.m_framesPerSecond},
                      {"tempo", m.m_music.m_tempo},
@@ -118,14 +119,14 @@ TEST(TimeEditControl, ANewControlShowsFourClockSectionsAndFitsThemToTheRange)
   {
     double max;
     int sections;
-    int format;
+    int first; // the section shown first
   } const rows[] = {
-      {59999, 2, 0x301}, {60000, 3, 0x381}, {3599999, 3, 0x381}, {3600000, 4, 961}, {999, 1, 0x201}};
+      {59999, 2, 0x100}, {60000, 3, 0x80}, {3599999, 3, 0x80}, {3600000, 4, 0x40}, {999, 1, 0x200}};
   for (auto const& r : rows)
   {
     c.SetMax(r.max);
     EXPECT_EQ(c.GetSectionCount(), r.sections) << r.max;
-    EXPECT_EQ(c.GetEffectiveTimeFormat(), r.format) << r.max;
+    EXPECT_EQ(c.GetSectionId(0), r.first) << r.max;
     EXPECT_EQ(c.GetTimeFormat(), 961) << "the stored format stays";
   }
 
@@ -178,7 +179,7 @@ TEST(TimeEditControl, TypedTextsGiveTheFramesTheOracleReads)
     e.control->SetMinMax(r.min * r.rate / r.rate, r.max);
     e.Type(QString::fromLatin1(r.typed));
     frames.push_back(e.control->GetSafeValue());
-    QJsonObject c = Case("value", *e.control);
+    QJsonObject c = Case("value", *e.control, r.format);
     c["text"] = QString::fromLatin1(r.typed);
     cases.push_back(c);
     // The edit ends: the text is the value's own, and reads back as the same frames.
@@ -228,7 +229,7 @@ TEST(TimeEditControl, StepsMoveByTheSectionUnderTheCursorInSixtyFourBits)
     once.control->SetInitValue(start);
     once.control->StepBy(r.section, r.steps);
     deltas.push_back(once.control->GetSafeValue() - before);
-    QJsonObject c = Case("step", *once.control);
+    QJsonObject c = Case("step", *once.control, r.format);
     c["field"] = once.control->GetSectionId(r.section);
     c["steps"] = r.steps;
     cases.push_back(c);
@@ -340,8 +341,9 @@ TEST(TimeEditControl, PredefinedFormatsSetTheirFormatAndRate)
   c.SetValueKind(TTimeEditControl::k_audioPosition);
   c.SetFormat(TTimeEditControl::k_bars);
   EXPECT_EQ(c.GetTimeFormat(), 0x400008);
+  EXPECT_EQ(c.lineEdit()->text(), "1:1.  0");
   c.SetValueKind(TTimeEditControl::k_audioRange);
-  EXPECT_EQ(c.GetEffectiveTimeFormat(), 0x800008);
+  EXPECT_EQ(c.lineEdit()->text(), "0:0.  0");
   c._SetTimeFormat(ETimeFormat(8), Metrics(44100, 25));
   EXPECT_EQ(c.GetTimeFormat(), 0x800008);
 

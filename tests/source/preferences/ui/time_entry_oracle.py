@@ -31,8 +31,13 @@ def value(c):
     nums = [int(x) for x in re.findall(r"[0-9]+", text)]
     fam = family(fmt)
     if fam == CLOCK:
-        fields = [b for b in (HOURS, MINUTES, SECONDS, MS, US, SAMPLES) if fmt & b]
         unit = {HOURS: 3600 * sr, MINUTES: 60 * sr, SECONDS: sr, MS: sr * 0.001, US: sr * 0.000001, SAMPLES: 1}
+        # The units the text names; a range may leave out some of the format's.
+        labelled = re.findall(r"([0-9]+)\s*(smp|ms|us|mn|h|s)(?![a-z])", text)
+        if labelled:
+            by_label = {"h": HOURS, "mn": MINUTES, "s": SECONDS, "ms": MS, "us": US, "smp": SAMPLES}
+            return sign * sum(int(v) * unit[by_label[label]] for v, label in labelled)
+        fields = [b for b in (HOURS, MINUTES, SECONDS, MS, US, SAMPLES) if fmt & b]
         return sign * sum(v * unit[f] for f, v in zip(fields, nums))
     if fam == TIMECODE:
         if fmt & ABSOLUTE:

@@ -27,7 +27,6 @@ struct TLayoutCase
 {
   char const* what;
   int width; // of the laid out rectangle; the margin is 1, the spacing 2 across and 0 down
-  int mode;
   std::vector<TItem> items;
   std::vector<QPoint> positions; // of the shown items, in order
   int height;                    // heightForWidth
@@ -38,34 +37,28 @@ TEST(TTransportLayoutTest, RowsOfShownItemsWrapAndAlign)
 {
   TLayoutCase const cases[] = {
       // A single item: centred by (effective width - width + 1) / 2 from 3 pixels more on.
-      {"centred", 40, 2, {{30, 25, false}}, {{5, 1}}, 27},
-      {"three more", 35, 2, {{30, 25, false}}, {{3, 1}}, 27},
-      {"two more stays", 34, 2, {{30, 25, false}}, {{1, 1}}, 27},
-      {"exact fit stays", 32, 2, {{30, 25, false}}, {{1, 1}}, 27},
-      {"left mode", 40, 0, {{30, 25, false}}, {{1, 1}}, 27},
-      {"right mode", 40, 4, {{30, 25, false}}, {{8, 1}}, 27},
+      {"centred", 40, {{30, 25, false}}, {{5, 1}}, 27},
+      {"three more", 35, {{30, 25, false}}, {{3, 1}}, 27},
+      {"two more stays", 34, {{30, 25, false}}, {{1, 1}}, 27},
+      {"exact fit stays", 32, {{30, 25, false}}, {{1, 1}}, 27},
       // Hidden items take no space.
-      {"hidden middle", 200, 0, {{30, 25, false}, {50, 25, true}, {30, 25, false}}, {{1, 1}, {33, 1}}, 27},
-      {"hidden centred", 200, 2, {{30, 25, false}, {50, 25, true}, {30, 25, false}}, {{69, 1}, {101, 1}}, 27},
-      // Narrower than two items: the second starts a row of its own at the left, then aligned.
-      {"wrapped left", 50, 0, {{30, 25, false}, {30, 25, false}}, {{1, 1}, {1, 26}}, 52},
-      {"wrapped centred", 50, 2, {{30, 25, false}, {30, 25, false}}, {{10, 1}, {10, 26}}, 52},
+      {"hidden middle", 200, {{30, 25, false}, {50, 25, true}, {30, 25, false}}, {{69, 1}, {101, 1}}, 27},
+      // Narrower than two items: the second starts a row of its own, each row centred on its own.
+      {"wrapped", 50, {{30, 25, false}, {30, 25, false}}, {{10, 1}, {10, 26}}, 52},
       {"three in two rows",
        70,
-       0,
        {{30, 20, false}, {30, 20, false}, {30, 20, false}},
-       {{1, 1}, {33, 1}, {1, 21}},
+       {{4, 1}, {36, 1}, {20, 21}},
        42},
       // In one row the lower item is centred on the taller one.
-      {"centred vertically", 200, 0, {{30, 25, false}, {30, 15, false}}, {{1, 1}, {33, 6}}, 27},
-      {"one pixel lower stays", 200, 0, {{30, 25, false}, {30, 24, false}}, {{1, 1}, {33, 1}}, 27},
+      {"centred vertically", 200, {{30, 25, false}, {30, 15, false}}, {{69, 1}, {101, 6}}, 27},
+      {"one pixel lower stays", 200, {{30, 25, false}, {30, 24, false}}, {{69, 1}, {101, 1}}, 27},
   };
   for (TLayoutCase const& c : cases)
   {
     SCOPED_TRACE(c.what);
     QWidget host;
     auto* layout = new TTransportLayout(&host, 1, 2, 0);
-    layout->SetRowAlignment(c.mode);
     std::vector<QWidget*> shown;
     for (TItem const& item : c.items)
     {
