@@ -1934,6 +1934,25 @@ void TEnvelopeList::RemoveEffectLevelsFrom(int32_t slotCount)
   }
 }
 
+void TEnvelopeList::RenumberEffectLevels(std::vector<int> const& storedSlots)
+{
+  auto const renumber = [&](uint32_t half) -> uint32_t
+  {
+    if (half < 3)
+      return half;
+    auto const found = std::find(storedSlots.begin(), storedSlots.end(), int(half) - 3);
+    // Past the chain read, so that RemoveEffectLevelsFrom takes it.
+    size_t const slot = found == storedSlots.end() ? storedSlots.size() : size_t(found - storedSlots.begin());
+    return uint32_t(slot + 3);
+  };
+  for (TClipEnvelope& envelope : m_envelopes)
+  {
+    uint32_t const kind = uint32_t(envelope.m_kind);
+    envelope.m_kind = int32_t(renumber(kind & 0xffff) | (renumber(kind >> 16) << 16));
+  }
+  RemoveEffectLevelsFrom(int32_t(storedSlots.size()));
+}
+
 bool TEnvelopeList::IsEqual(TEnvelopeList const& other) const
 {
   if (Count() != other.Count())

@@ -268,6 +268,9 @@ public:
   TClipEnvelope const* FindPanEnvelope() const;
   void RemoveNeutralPair(TClipEnvelope const* envelope, TClipEnvelope const* partner);
   void RemoveEffectLevelsFrom(int32_t slotCount);
+  // A chain read back without its empty slots moves the slots behind them up: their levels follow
+  // (storedSlots[i] is the stored index of slot i); a level of a slot not read goes.
+  void RenumberEffectLevels(std::vector<int> const& storedSlots);
   bool IsEqual(TEnvelopeList const& other) const;
   // Replaces the list by one shown neutral envelope of the kind over 0..length.
   void CreateDefault(int32_t kind, int64_t length);

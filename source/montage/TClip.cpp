@@ -427,13 +427,21 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
     plugins->unitKind = GetUnitKind();
     plugins->ownerName = GetUnitName(0);
   }
-  LoadSlots(stream, "laq", plugins);
+  bool const chainWasEmpty = m_slots.empty();
+  std::vector<int> storedSlots;
+  LoadSlots(stream, "laq", plugins, &storedSlots);
   m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
   m_fileList.GetList().RestoreState(stream, 0, "afi", 0);
-  // The chain read holds every stored slot, those waiting for their plug-in too: a level envelope
-  // of a slot beyond it has nothing to act on.
+  // The chain read holds every stored slot that names a plug-in, those waiting for it too: a level
+  // envelope follows its slot when empty slots before it were not kept, and one of a slot not read
+  // has nothing to act on.
   if (m_envelopes.Count() >= 2)
-    m_envelopes.RemoveEffectLevelsFrom(int32_t(m_slots.size()));
+  {
+    if (chainWasEmpty)
+      m_envelopes.RenumberEffectLevels(storedSlots);
+    else
+      m_envelopes.RemoveEffectLevelsFrom(int32_t(m_slots.size()));
+  }
   TakeLoneFirstChannelLevel();
   EnsureLevelEnvelope(false, true);
 

@@ -466,7 +466,8 @@ void TDspUnit::SaveSlots(TTaggedOutputStream& stream, char const* tag) const
     m_slots[i].WriteState(stream, "E", int(i));
 }
 
-bool TDspUnit::LoadSlots(TTaggedInputStream& stream, char const* tag, TMontageLoadContext* context)
+bool TDspUnit::LoadSlots(TTaggedInputStream& stream, char const* tag, TMontageLoadContext* context,
+                         std::vector<int>* storedIndices)
 {
   TMontageLoadContext firstPass;
   if (!context)
@@ -489,8 +490,11 @@ bool TDspUnit::LoadSlots(TTaggedInputStream& stream, char const* tag, TMontageLo
     // A count larger than the sections written: nothing more is there.
     if (!slot.RestoreState(stream, *context, "E", i))
       break;
-    if (!slot.IsEmpty())
-      m_slots.push_back(std::move(slot));
+    if (slot.IsEmpty())
+      continue;
+    m_slots.push_back(std::move(slot));
+    if (storedIndices)
+      storedIndices->push_back(i);
   }
   return true;
 }

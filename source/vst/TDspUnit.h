@@ -179,8 +179,10 @@ public:
   // names a plug-in.
   void SaveSlots(TTaggedOutputStream& stream, char const* tag) const;
   // Appends the slots read that name a plug-in; a damaged slot does not end the chain. Without a
-  // context, a context of the first pass is used. False when the group is absent.
-  bool LoadSlots(TTaggedInputStream& stream, char const* tag, TMontageLoadContext* context = nullptr);
+  // context, a context of the first pass is used. False when the group is absent. storedIndices
+  // gets the stored index of each slot appended: empty slots are not kept, so those behind move up.
+  bool LoadSlots(TTaggedInputStream& stream, char const* tag, TMontageLoadContext* context = nullptr,
+                 std::vector<int>* storedIndices = nullptr);
 
   // Non-zero: the renderer skips the chain ("bpa").
   int32_t m_bypassAll = 0;

@@ -321,6 +321,40 @@ TEST_P(TClipForms, EffectLevelsOfSlotsBeyondTheStoredChainGo)
   }
 }
 
+TEST_P(TClipForms, EffectLevelsFollowTheirSlotsPastAnEmptyOne)
+{
+  // A plug-in removed from the middle of a chain leaves an empty slot, written as such; it is not
+  // read back, so the slot behind it moves up and its levels must move with it.
+  TClip clip;
+  clip.m_sourceEnd = 999;
+  clip.m_end = 999;
+  for (int32_t kind : {0x20002, 3, 4, 5, 0x50000})
+  {
+    TClipEnvelope envelope;
+    envelope.ResetToNeutral(1000, nullptr);
+    envelope.m_kind = kind;
+    clip.m_envelopes.Append(envelope);
+  }
+  for (char const* id : {"5", "", "6"})
+  {
+    TPluginSlot slot;
+    if (*id)
+      slot.pluginRef = TPluginRef::Create(QStringLiteral("Reverb %1").arg(id), 7, id);
+    clip.m_slots.push_back(std::move(slot));
+  }
+  TTaggedOutputStream out(GetParam(), "Root", EAutoDeleteItems);
+  clip.WriteState(out, "ac", 2);
+  TMontage montage;
+  TClip back;
+  ASSERT_TRUE(Read(GetParam(), out.GetAsByteArray(), back, &montage));
+  ASSERT_EQ(back.m_slots.size(), 2u);
+  EXPECT_EQ(back.m_slots[1].pluginRef.GetName(), QStringLiteral("Reverb 6"));
+  std::vector<int32_t> kinds;
+  for (int k = 0; k < back.m_envelopes.Count(); ++k)
+    kinds.push_back(back.m_envelopes[k].m_kind);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{0x20002, 3, 4, 0x40000}));
+}
+
 TEST(TClipRecord, TheMontageKeepsAReadIdAndGivesNewClipsOne)
 {
   TMontage montage;
