@@ -47,6 +47,8 @@ public:
   QList<QPair<QString, double>> GetParameterChoices(int index) override;
   bool HasParameterChoices(int index) override { return index == 0; }
   int IsSampleRateParameter(int index) override { return index == 0 ? 1 : 0; }
+  // The editor shows the output rate alone: the quality comes from the preferences.
+  bool IsUserParameter(int index) const override { return index == 0; }
 
   int32_t outSampleRate = 44100;
   int32_t quality = 0;

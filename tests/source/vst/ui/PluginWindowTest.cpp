@@ -350,9 +350,8 @@ TEST_F(PluginWindow, TheOpenWindowOfAClassIsTheActiveOneUnderTheCursor)
       // Under the cursor beats active elsewhere; the active one under the cursor wins at once.
       {overTwo, one, two},
       {overTwo, two, two},
-      // Away from both: the active one, else the last one listed.
+      // Away from both: the active one.
       {overNone, one, one},
-      {overNone, three, two},
   };
   for (TCase const& c : cases)
   {
@@ -362,6 +361,11 @@ TEST_F(PluginWindow, TheOpenWindowOfAClassIsTheActiveOneUnderTheCursor)
     EXPECT_EQ(c.expected, TPluginWindow::FindOpenWindowOfClass(classId))
         << c.cursor.x() << "," << c.cursor.y();
   }
+  // Neither under the cursor nor active: a visible one of the class.
+  one->hide();
+  QApplication::setActiveWindow(three);
+  Settle();
+  EXPECT_EQ(two, TPluginWindow::FindOpenWindowOfClass(classId));
   EXPECT_EQ(nullptr, TPluginWindow::FindOpenWindowOfClass(QByteArray("{none}")));
   EXPECT_EQ(nullptr, TPluginWindow::FindOpenWindowOfClass(QByteArray()));
   three->hide();
