@@ -214,6 +214,12 @@ TPluginRef TAudioEngine::ResolveStoredRef(QByteArray const& key, QString const& 
   return registry.ResolveStoredRef(key, name, kind, id);
 }
 
+QString TAudioEngine::GetPluginDisplayName(TPluginRef const& ref)
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  return registry.GetPluginDisplayName(ref);
+}
+
 QList<TPluginInfo> TAudioEngine::RegisteredPlugins()
 {
   std::lock_guard<std::mutex> lock(registryMutex);

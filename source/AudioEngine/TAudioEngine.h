@@ -68,6 +68,8 @@ public:
   TPluginRef RefOfKey(QByteArray const& key);
   // TPluginRegistry::ResolveStoredRef under the registry's lock.
   TPluginRef ResolveStoredRef(QByteArray const& key, QString const& name, int kind, QByteArray const& id);
+  // TPluginRegistry::GetPluginDisplayName under the registry's lock.
+  QString GetPluginDisplayName(TPluginRef const& ref);
 
   void RegisterQueue(TAudioQueue* queue);
   TAudioQueue* FindQueue(TThreadUniqueId const& id);

@@ -46,6 +46,11 @@ bool TOpcodes::HasParameterChoices(int /*index*/)
   return false;
 }
 
+bool TOpcodes::IsUserParameter(int /*index*/) const
+{
+  return true;
+}
+
 int TOpcodes::IsSampleRateParameter(int /*index*/)
 {
   return 0;

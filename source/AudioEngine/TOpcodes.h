@@ -44,6 +44,8 @@ public:
   // class's further state.
   virtual void CopyFrom(TRefOpcodes const* source) = 0;
   virtual bool IsValidIndex(int index) = 0;
+  // False for a parameter the generic editor leaves out; every parameter is shown by default.
+  virtual bool IsUserParameter(int index) const;
   // Empty for an unknown index.
   virtual QString GetParameterName(int index) = 0;
   // Null for an unknown index.

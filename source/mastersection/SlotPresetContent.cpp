@@ -1,7 +1,6 @@
 #include "source/mastersection/SlotPresetContent.h"
 
 #include "core/files/TConfig.h"
-#include "core/files/TFileName.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/NumericUtilities.h"
@@ -236,11 +235,4 @@ QString PluginDisplayName(QString const& name, bool vst3)
     return name;
   int const at = name.indexOf(QLatin1String(": "));
   return at < 0 ? name : name.mid(at + 2);
-}
-
-QString PluginPresetFolderName(QString const& name, bool vst3)
-{
-  QString element = PluginDisplayName(name, vst3);
-  TFileName::ImposeGoodElementFormat(element, true, false, '-');
-  return element;
 }

@@ -28,5 +28,3 @@ bool ApplyVst3Preset(QByteArray const& bytes, TOpcodes* block);
 
 // A VST3 plug-in's name after its first ": "; any other name unchanged.
 QString PluginDisplayName(QString const& name, bool vst3);
-// The display name made a valid file-name element (hyphens for what no name may hold).
-QString PluginPresetFolderName(QString const& name, bool vst3);

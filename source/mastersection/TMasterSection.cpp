@@ -574,7 +574,7 @@ TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& r
     m_locked[index] = locked;
     if (bypassed)
       SetContextWord(element, 0, 1);
-    SetContextWord(element, 3, channelProcessing);
+    SetSlotChannelProcessing(index, channelProcessing);
     ShowInsertedSlotPlugin(index, showEditor, geometry, shaded);
   }
   m_monitorRefresh = true;

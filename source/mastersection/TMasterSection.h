@@ -168,8 +168,6 @@ public:
   bool CanShiftDown(slotIndex_t index) const;
   bool CanShiftUp(slotIndex_t index) const;
   int LastUsedEffectSlot() const;
-  // Always false: no de-buzzing plug-in is known here.
-  bool HasHumFilterInAutoMode() const { return false; }
 
   // Writes the target rate and switches the resampler between off and on.
   void SetResampling(EResampling mode, int rate);

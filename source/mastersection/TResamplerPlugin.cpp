@@ -444,7 +444,7 @@ int TResamplerPlugin::Process(TElementBuffers* block, int)
   return total;
 }
 
-// --- Registry entries and file conversion ---------------------------------------------------------
+// --- Registry entries -----------------------------------------------------------------------------
 
 TRefOpcodes* CreateResamplerOpcodes()
 {
@@ -459,16 +459,4 @@ TPlugin* CreateResamplerPlugin(CBQueueDispatcher callback, void* userData, TRefO
 TPluginUi* CreateResamplerUi(TRefOpcodes* block)
 {
   return CreateHostDrawnEditor(ResamplerPluginRef(), block, &CreateResamplerOpcodes);
-}
-
-EResamplerQuality GetResamplingQuality(bool usePreference)
-{
-  return usePreference ? static_cast<EResamplerQuality>(g_audioFileOptions.SampleRateQuality)
-                       : EResamplerStandard;
-}
-
-IResampler* CreateResampler(int channels, int inputRate, int outputRate, EResamplerQuality quality,
-                            BMultiCore multiCore)
-{
-  return CreateResampler2(channels, inputRate, outputRate, quality, multiCore);
 }

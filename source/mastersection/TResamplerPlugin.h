@@ -47,8 +47,8 @@ public:
   QList<QPair<QString, double>> GetParameterChoices(int index) override;
   bool HasParameterChoices(int index) override { return index == 0; }
   int IsSampleRateParameter(int index) override { return index == 0 ? 1 : 0; }
-  // Only the output rate is shown to the user.
-  bool IsUserParameter(int index) const { return index == 0; }
+  // The editor shows the output rate alone: the quality comes from the preferences.
+  bool IsUserParameter(int index) const override { return index == 0; }
 
   int32_t outSampleRate = 44100;
   int32_t quality = 0;
@@ -109,8 +109,3 @@ TResamplerOpcodes& DefaultResamplerOpcodes();
 TRefOpcodes* CreateResamplerOpcodes();
 TPlugin* CreateResamplerPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* block);
 TPluginUi* CreateResamplerUi(TRefOpcodes* block);
-
-// For the conversion of audio files: the "SampleRateQuality" preference when asked, else standard.
-EResamplerQuality GetResamplingQuality(bool usePreference);
-IResampler* CreateResampler(int channels, int inputRate, int outputRate, EResamplerQuality quality,
-                            BMultiCore multiCore);

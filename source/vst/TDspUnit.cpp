@@ -49,6 +49,12 @@ TPluginRef ResolveStoredRef(QByteArray const& key, QString const& name, int kind
   return key.isEmpty() ? ref : ref.WithKey(key);
 }
 
+// The title a slot stores: a shell member's vendor before its name.
+QString StoredTitle(TPluginRef const& ref)
+{
+  return g_audioEngine ? g_audioEngine->GetPluginDisplayName(ref) : ref.GetName();
+}
+
 // The values a slot section may hold; anything else marks the section damaged.
 class TDamagedSlot : public std::runtime_error
 {
@@ -193,7 +199,7 @@ void TPluginSlot::WriteState(TTaggedOutputStream& stream, char const* tag, int i
     return;
   }
   stream.SetValue(pluginRef.GetKey().constData(), "uid");
-  stream.SetValue(pluginRef.GetName(), "tit");
+  stream.SetValue(StoredTitle(pluginRef), "tit");
   stream.SetValue(int(pluginRef.GetKind()), "typ");
   stream.SetValue(pluginRef.GetId().constData(), "id3");
   // A running plug-in's own state, so that the user's edits in its editor are saved.

@@ -1117,19 +1117,6 @@ bool TVst3Plugin::GetVisibleParameterInfo(int32 index, ParameterInfo& info)
          (info.flags & kHiddenParameterFlags) == 0;
 }
 
-int32 TVst3Plugin::CountVisibleParameters()
-{
-  int32 const count = GetParameterCount();
-  int32 visible = 0;
-  for (int32 i = 0; i < count; ++i)
-  {
-    ParameterInfo info;
-    if (GetVisibleParameterInfo(i, info))
-      ++visible;
-  }
-  return visible;
-}
-
 double TVst3Plugin::GetParameter(QByteArray const& id)
 {
   if (!m_componentHandler || !m_controller)

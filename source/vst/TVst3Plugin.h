@@ -153,7 +153,6 @@ public:
   // Parameters; ids as decimal text, values normalized.
   Tolvarine::int32 GetParameterCount();
   bool GetParameterInfo(Tolvarine::uint32 id, Tolvarine::Vst::ParameterInfo& info);
-  Tolvarine::int32 CountVisibleParameters();
   bool GetVisibleParameterInfo(Tolvarine::int32 index, Tolvarine::Vst::ParameterInfo& info);
   double GetParameter(QByteArray const& id);
   void SetParameter(QByteArray const& id, double value);

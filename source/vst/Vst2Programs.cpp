@@ -316,18 +316,6 @@ void PutProgram(QByteArray& out, AEffect* effect, QMutex* mutex)
   }
 }
 
-void WriteSilently(TFile& file, QByteArray const& bytes)
-{
-  try
-  {
-    file.Write(bytes.constData(), unsigned(bytes.size()));
-  }
-  catch (...)
-  {
-    // The callers that replace a file whole write the record bytes themselves and report failures.
-  }
-}
-
 // --- Program name lists ----------------------------------------------------------------------------
 
 // The collection is read on the main thread and shrunk by whoever closes an instance.
@@ -505,16 +493,6 @@ QByteArray MakeVstBankRecord(AEffect* effect, QMutex* mutex)
   TEffectLock const lock(mutex);
   Dispatch(effect, effSetProgram, 0, current);
   return out;
-}
-
-void WriteVstProgram(TFile& file, AEffect* effect, QMutex* mutex)
-{
-  WriteSilently(file, MakeVstProgramRecord(effect, mutex));
-}
-
-void WriteVstBank(TFile& file, AEffect* effect, QMutex* mutex)
-{
-  WriteSilently(file, MakeVstBankRecord(effect, mutex));
 }
 
 TFileName GetDefaultVstBankPath(TFileName const& modulePath)

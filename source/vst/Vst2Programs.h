@@ -1,5 +1,5 @@
 // The programs (".fxp") and banks (".fxb") of an open VST2 plug-in in the published big-endian
-// records, read from and written to an open TFile at its position, and the program names the Presets
+// records, read from an open TFile at its position or made as bytes, and the program names the Presets
 // menu shows for each open plug-in. A record is read and checked whole before anything reaches the
 // plug-in: a refused file changes nothing and is warned about once. The effect mutex (may be null)
 // is held around each program change, chunk and parameter transfer. Main thread, except
@@ -38,11 +38,7 @@ bool ReadVstProgram(TFile& file, Tolvarine::Vst2::AEffect* effect, TVstProgramNa
 // Reads a bank and applies it to all programs; the current program stays current. False, with one
 // warning and nothing applied, for a bank refused anywhere.
 bool ReadVstBank(TFile& file, Tolvarine::Vst2::AEffect* effect, TVstProgramNameList* names, QMutex* mutex);
-// Write the current program, or all programs, at the file's position. A write error ends the
-// writing silently.
-void WriteVstProgram(TFile& file, Tolvarine::Vst2::AEffect* effect, QMutex* mutex);
-void WriteVstBank(TFile& file, Tolvarine::Vst2::AEffect* effect, QMutex* mutex);
-// The bytes the writers write, for who writes them elsewhere (a file replaced whole).
+// The bytes of the current program, or of all programs, for a file replaced whole.
 QByteArray MakeVstProgramRecord(Tolvarine::Vst2::AEffect* effect, QMutex* mutex);
 QByteArray MakeVstBankRecord(Tolvarine::Vst2::AEffect* effect, QMutex* mutex);
 

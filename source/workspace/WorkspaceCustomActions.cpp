@@ -33,7 +33,7 @@
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
-#include "source/vst/ui/TPluginWindow.h"
+#include "source/vst/ui/TPluginTabs.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/CommandTargets.h"
@@ -364,12 +364,7 @@ void TMainWorkspace::_ActMarkerNaming(TActionRegistry const* registry)
 
 void TMainWorkspace::_ActSwitchToPluginWindow()
 {
-  TPluginWindow* const window = g_lastPluginWindow;
-  if (!window)
-    return;
-  window->show();
-  window->raise();
-  window->activateWindow();
+  SwitchToPluginWindow(0);
 }
 
 void TMainWorkspace::_ActNewPodcast()

@@ -754,13 +754,7 @@ void TWindow::ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int c
                   resampler->_UpdateControls(shown->params);
               });
   }
-  QPointer<TPluginWindow> const target(window);
-  connect(frame, &TFrame::SignalShowTab, editor,
-          [target](slotIndex_t slot)
-          {
-            if (target)
-              target->SelectTab(slot);
-          });
+  connect(frame, &TFrame::SignalShowTab, window, &TPluginWindow::_SetCurrentTab, Qt::UniqueConnection);
   connect(window, &TPluginWindow::SignalFocusedSlot2, frame, &TFrame::_SetFocusedSlot, Qt::UniqueConnection);
 }
 

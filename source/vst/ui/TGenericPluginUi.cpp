@@ -131,7 +131,7 @@ TGenericPluginUi::TGenericPluginUi(TRefOpcodes const* block, TPluginRef const& r
   m_rows.reserve(b->parameterCount);
   for (int p = 0; p < b->parameterCount; ++p)
   {
-    if (!b->IsValidIndex(p))
+    if (!b->IsValidIndex(p) || !b->IsUserParameter(p))
       continue;
     TParameterRange const range = RangeOf(b, p);
     if (!IsShownKind(range.kind))
@@ -647,7 +647,7 @@ void TGenericPluginUi::_UpdateControls(TRefOpcodes const* block)
   int r = 0;
   for (int p = 0; p < b->parameterCount && r < m_rows.size(); ++p)
   {
-    if (!b->IsValidIndex(p))
+    if (!b->IsValidIndex(p) || !b->IsUserParameter(p))
       continue;
     TParameterRange const range = RangeOf(b, p);
     if (!IsShownKind(range.kind))

@@ -40,8 +40,6 @@ using namespace Tolvarine::Vst2;
 
 namespace
 {
-// Read-only, program-change and bypass parameters get no row.
-constexpr int32 kSkippedParameterFlags = 0x18002;
 char const* const kParamIdProperty = "_ambrel_ParamId";
 
 QString FromText128(Tolvarine::Vst::TChar const* text)
@@ -113,11 +111,12 @@ TGenericVstPluginUi::TGenericVstPluginUi(TPluginRef const& ref, TRefOpcodes* blo
       return;
     plugin->SyncControllerFromComponent();
     Tolvarine::Vst::IEditController* const controller = plugin->GetController();
-    int32 const count = controller->getParameterCount();
+    int32 const count = plugin->GetParameterCount();
     for (int32 k = 0; k < count; ++k)
     {
+      // Read-only, program-change and bypass parameters get no row.
       Tolvarine::Vst::ParameterInfo info{};
-      if (controller->getParameterInfo(k, info) != kResultOk || (info.flags & kSkippedParameterFlags) != 0)
+      if (!plugin->GetVisibleParameterInfo(k, info))
         continue;
       TParameter p;
       p.id = info.id;

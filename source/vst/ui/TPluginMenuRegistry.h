@@ -30,9 +30,6 @@ public:
   // shown at the position by the caller; null before CreateMenus, after its menu went, or for an
   // index outside 0-2.
   TMenu* PopupMenu(int index, QPoint const& pos);
-  TMenu* PopupClipMenu(QPoint const& pos) { return PopupMenu(0, pos); }
-  TMenu* PopupTrackMenu(QPoint const& pos) { return PopupMenu(1, pos); }
-  TMenu* PopupOutputMenu(QPoint const& pos) { return PopupMenu(2, pos); }
   void DeleteMenus();
 
   // Null when not created or gone.

@@ -291,11 +291,6 @@ void TPluginSelectionBar::_SelectedTab(int index)
   emit SignalFocusedSlot2(slot);
 }
 
-void TPluginSelectionBar::_SetCurrentTab(slotIndex_t slot)
-{
-  SelectSlot(slot);
-}
-
 void TPluginSelectionBar::_TabMoved(int from, int to)
 {
   if (!m_reorderTimer)
@@ -444,10 +439,4 @@ void SelectPluginTabByNumber(int n)
   if (!tabs || tabs->count() == 0)
     return;
   tabs->setCurrentIndex(n >= tabs->count() ? 0 : (n < 0 ? tabs->count() - 1 : n));
-}
-
-TPluginWindow* ActivePluginWindowWithTabs()
-{
-  auto* const window = qobject_cast<TPluginWindow*>(QApplication::activeWindow());
-  return window && PluginTabBarOf(window) ? window : nullptr;
 }

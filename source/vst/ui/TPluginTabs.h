@@ -118,7 +118,6 @@ Q_SIGNALS:
 
 public Q_SLOTS:
   void _SelectedTab(int index);
-  void _SetCurrentTab(slotIndex_t slot);
   void _TabMoved(int from, int to);
   void _BeginReorderSlots();
   void _EndReorderSlots(bool orderWasChanged, int iSlotToSelect);
@@ -157,5 +156,3 @@ bool SwitchToPluginWindow(int step);
 // Tab n of the found window becomes current: n at or above the count gives the first tab, a negative
 // n the last one. The window is not raised; nothing without a window with tabs.
 void SelectPluginTabByNumber(int n);
-// The active window when it is a plug-in window with tabs, else null.
-TPluginWindow* ActivePluginWindowWithTabs();

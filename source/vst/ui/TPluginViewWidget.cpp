@@ -7,20 +7,6 @@
 
 #include <cstdint>
 
-namespace
-{
-TPointerArray<TPluginViewWidget>& Registry()
-{
-  static TPointerArray<TPluginViewWidget> widgets(20, 20);
-  return widgets;
-}
-} // namespace
-
-TPointerArray<TPluginViewWidget> const& GetPluginViewWidgets()
-{
-  return Registry();
-}
-
 TPluginViewWidget::TPluginViewWidget(QWidget* parent, int viewMode) : QWidget(parent), m_viewMode(viewMode)
 {
   if (viewMode == 0)
@@ -31,13 +17,9 @@ TPluginViewWidget::TPluginViewWidget(QWidget* parent, int viewMode) : QWidget(pa
   // A plug-in's view is a child window of this one, drawn by the plug-in on its own connection.
   if (viewMode != 2)
     setAttribute(Qt::WA_NativeWindow);
-  Registry().Append(this);
 }
 
-TPluginViewWidget::~TPluginViewWidget()
-{
-  Registry().Remove(this);
-}
+TPluginViewWidget::~TPluginViewWidget() = default;
 
 void TPluginViewWidget::SetStoredSize(QSize const& size)
 {

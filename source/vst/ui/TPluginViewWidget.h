@@ -1,11 +1,8 @@
 // TPluginViewWidget: the widget of a plug-in window that holds one editor view. For a plug-in's own
 // editor it is a native child window, whose X11 window id is the parent the plug-in's view is
 // attached to ("X11EmbedWindowID", the only form offered on this platform); a host-drawn editor is
-// an ordinary widget inside it. Every view widget is listed from its construction to its
-// destruction. Main thread only.
+// an ordinary widget inside it. Main thread only.
 #pragma once
-
-#include "core/runtime/TPointerArray.h"
 
 #include <QSize>
 #include <QWidget>
@@ -32,6 +29,3 @@ private:
   int m_viewMode;
   QSize m_storedSize{-1, -1};
 };
-
-// Every view widget that exists, in the order they were made; not owned.
-TPointerArray<TPluginViewWidget> const& GetPluginViewWidgets();

@@ -1044,6 +1044,12 @@ void TPluginWindow::_UpdateCommandBarControls()
   m_commandBar->_UpdateCommandBarControls();
 }
 
+void TPluginWindow::_SetCurrentTab(int slot)
+{
+  if (m_selectionBar)
+    m_selectionBar->SelectSlot(slot);
+}
+
 void TPluginWindow::_ShowHideControls()
 {
   if (m_commandBar)
@@ -1101,37 +1107,6 @@ TPluginWindow* TPluginWindow::GetSharedWindow(bool deliverPendingDeletions)
   TPluginWindow* const window = s_sharedWindow.data();
   // A window on its way out is no longer shared.
   return window && !window->m_closing ? window : nullptr;
-}
-
-TPluginUi* TPluginWindow::FindOpenPluginUi(QByteArray const& pluginKey)
-{
-  TPluginWindow* candidate = nullptr;
-  TPluginWindow* fallback = nullptr;
-  QPoint const cursor = QCursor::pos();
-  for (TPluginViewWidget* view : GetPluginViewWidgets())
-  {
-    if (!view->isVisible())
-      continue;
-    auto* const window = qobject_cast<TPluginWindow*>(view->window());
-    if (!window || !window->m_editor || window->m_editor->GetPluginRef().GetKey() != pluginKey)
-      continue;
-    bool const under = window->frameGeometry().contains(cursor);
-    bool const active = window->isActiveWindow();
-    if (under && active)
-      return window->m_editor;
-    if (under)
-      candidate = window;
-    else if (!candidate)
-    {
-      if (active)
-        candidate = window;
-      else
-        fallback = window;
-    }
-  }
-  if (candidate)
-    return candidate->m_editor;
-  return fallback ? fallback->m_editor.data() : nullptr;
 }
 
 TPluginWindow* TPluginWindow::FindOpenWindowOfClass(QByteArray const& classId)

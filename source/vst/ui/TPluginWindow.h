@@ -131,9 +131,8 @@ public:
 
   // The shared chain window, or null; with the flag its deferred deletion is delivered first.
   static TPluginWindow* GetSharedWindow(bool deliverPendingDeletions);
-  // The editor of an open plug-in window of the plug-in key: the active one under the cursor first.
-  static TPluginUi* FindOpenPluginUi(QByteArray const& pluginKey);
-  // The visible window whose editor shows a plug-in of the class id (any case), chosen as above.
+  // The visible window whose editor shows a plug-in of the class id (any case): the active one under
+  // the cursor first, then one under the cursor, then the active one, else the last one listed.
   static TPluginWindow* FindOpenWindowOfClass(QByteArray const& classId);
   // Closes the open pop-up menus and lists; true when one was open.
   static bool CloseActivePopupWidgets();
@@ -148,6 +147,8 @@ public Q_SLOTS:
   void _UpdateMainLayout();
   void _ShowHideControls();
   void _UpdateCommandBarControls();
+  // With tabs, the first tab of the slot becomes current, which shows its editor; else nothing.
+  void _SetCurrentTab(int slot);
   void _UpdateDecorations() { update(); }
   void _SetShading(bool on);
   void _AfterRemovingUiAndKeepingWindow();

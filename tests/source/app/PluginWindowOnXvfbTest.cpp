@@ -373,6 +373,15 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
       }));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginChainTabsOnXvfb.png").isEmpty());
 
+  // A click on the first slot's name while the chain window shows the moved plug-in brings the
+  // first slot's tab forward, with its editor.
+  QLabel* const firstName = row->findChild<QLabel*>("NameLabel");
+  ASSERT_NE(0, chain->GetCurrentTab());
+  steps = {{{}, [firstName] { return TMainWindowHarness::IsSeenAt(firstName); }},
+           {[firstName] { return TMainWindowHarness::ClickOn(firstName); },
+            [&] { return chain->GetCurrentTab() == 0 && chain->GetPlugin() == first; }}};
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+
   // Back as it was for the next path.
   QPointer<TPluginWindow> const closed(chain);
   g_masterSection->RemovePlugin(2);

@@ -417,18 +417,20 @@ TEST_F(TMasterSectionTest, SlotCommandsChannelProcessingAndQueries)
   TMasterSection::SetPluginHistoryRecorder([](QByteArray const& key, int context)
                                            { recorded.emplace_back(key, context); });
   QByteArray const key = TPluginRef(QStringLiteral("Commanded"), kTestKind).GetKey();
-  ASSERT_NE(nullptr, InsertDelay(1, QStringLiteral("Commanded")));
-  EXPECT_EQ((std::vector<std::pair<QByteArray, int>>{{key, 1}}), recorded);
-  EXPECT_TRUE(section->HasOpenEffectPlugin());
-
   std::vector<int> changes;
   QObject::connect(section.get(), qOverload<int>(&TMasterSection::SignalDataChange),
                    [&](int slot) { changes.push_back(slot); });
-  section->SetSlotChannelProcessing(1, 3);
-  int32_t context[4] = {0, 0, 0, 0};
+  ASSERT_NE(nullptr, InsertDelay(1, QStringLiteral("Commanded")));
+  EXPECT_EQ((std::vector<std::pair<QByteArray, int>>{{key, 1}}), recorded);
+  EXPECT_TRUE(section->HasOpenEffectPlugin());
+  // The inserted element gets the command's channel processing (0), which the slot announces
+  // before the whole section does.
+  int32_t context[4] = {-1, -1, -1, -1};
   section->GetSlotPlugin(1)->Dispatch(EOpGetContext, context);
-  EXPECT_EQ(3, context[3]);
-  EXPECT_EQ(std::vector<int>{1}, changes);
+  EXPECT_EQ(0, context[3]);
+  ASSERT_GE(changes.size(), 2u);
+  EXPECT_EQ((std::vector<int>{1, -1}), std::vector<int>(changes.end() - 2, changes.end()));
+  EXPECT_EQ(1, std::count(changes.begin(), changes.end(), 1));
 
   // The fifth position's fixed resampler is not removed by the command.
   section->ExecuteSlotCommand(4, "RemovePlugin");

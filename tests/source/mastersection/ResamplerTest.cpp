@@ -125,8 +125,6 @@ TEST(ResamplerOpcodes, ValuesRangesAndTexts)
   EXPECT_EQ(block.GetParameter(0), 44100);
   EXPECT_TRUE(block.HasParameterChoices(0));
   EXPECT_FALSE(block.HasParameterChoices(1));
-  EXPECT_TRUE(block.IsUserParameter(0));
-  EXPECT_FALSE(block.IsUserParameter(1));
 
   struct Case
   {

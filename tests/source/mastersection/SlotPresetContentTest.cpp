@@ -256,21 +256,17 @@ TEST(Vst3PresetFile, BlocksCarryTheirStatesThroughAPreset)
   EXPECT_EQ(stranger.chunk, QByteArray("mine"));
 }
 
-TEST(SlotPresetContent, DisplayAndFolderNames)
+TEST(SlotPresetContent, DisplayNames)
 {
   struct Case
   {
     QString name;
     bool vst3;
     QString display;
-    QString folder;
-  } const cases[] = {{"Vendor: Gain: Pro", true, "Gain: Pro", "Gain- Pro"},
-                     {"Plain", true, "Plain", "Plain"},
-                     {"Vendor: Gain", false, "Vendor: Gain", "Vendor- Gain"},
-                     {"A/B", false, "A/B", "A-B"}};
+  } const cases[] = {{"Vendor: Gain: Pro", true, "Gain: Pro"},
+                     {"Plain", true, "Plain"},
+                     {"Vendor: Gain", false, "Vendor: Gain"},
+                     {"A/B", false, "A/B"}};
   for (Case const& c : cases)
-  {
     EXPECT_EQ(PluginDisplayName(c.name, c.vst3), c.display) << c.name.toStdString();
-    EXPECT_EQ(PluginPresetFolderName(c.name, c.vst3), c.folder) << c.name.toStdString();
-  }
 }

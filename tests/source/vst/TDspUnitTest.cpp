@@ -548,6 +548,44 @@ TEST_F(TRunningSlotsTest, AnEditInARunningPluginSurvivesSaveAndReopen)
   }
 }
 
+// A slot stores the title the registry shows, a shell member's vendor before its name, and the
+// plug-in is found again by its key.
+TEST_F(TRunningSlotsTest, TheStoredTitleNamesTheVendorOfAShellMember)
+{
+  TPluginRef const member = TPluginRef::Create(QStringLiteral("TestGain"), 5, GainClassId());
+  m_engine.RegisterVstPlugin(member, TestVst3Module("TestGain"), QStringLiteral("Tolvarine"), QString(),
+                             QString(), true, false, &CreateVstElement, &CreateVstOpcodes);
+  TPluginRef const plain = Register("TestVst2", 7, "1414755890", TestVst2Module("TestVst2"));
+  TTestUnit unit;
+  unit.m_slots.resize(2);
+  unit.m_slots[0].pluginRef = member;
+  unit.m_slots[1].pluginRef = plain;
+  for (EStreamMode const mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(int(mode));
+    QByteArray const saved = Save(mode, unit);
+    QStringList titles;
+    {
+      TTaggedInputStream in(mode, saved, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+      TTaggedInputStream::TScopedGroup const laq(in, "laq");
+      TTaggedInputStream::TScopedGroup const eff(in, "eff");
+      for (int i = 0; i < 2; ++i)
+      {
+        TTaggedInputStream::TScopedGroup const e(in, "E", i);
+        titles << in.GetValue(QString(), "tit");
+      }
+    }
+    EXPECT_EQ(titles, QStringList({"Tolvarine: TestGain", "TestVst2"}));
+    TTestUnit reopened;
+    ASSERT_TRUE(Load(mode, saved, reopened));
+    ASSERT_EQ(reopened.m_slots.size(), 2u);
+    EXPECT_EQ(reopened.m_slots[0].pluginRef.GetKey(), member.GetKey());
+    EXPECT_EQ(reopened.m_slots[0].pluginRef.GetName(), QStringLiteral("TestGain"));
+    EXPECT_EQ(reopened.m_slots[1].pluginRef.GetKey(), plain.GetKey());
+    EXPECT_FALSE(reopened.m_slots[0].missing);
+  }
+}
+
 TEST_F(TRunningSlotsTest, APluginThatCannotBeOpenedMarksTheSlotMissing)
 {
   TPluginSlot slot;

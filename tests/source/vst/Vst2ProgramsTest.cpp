@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,12 +102,10 @@ protected:
 
   void Write(QString const& path, TVstShell& shell, bool bank)
   {
-    TFile file(TFileName(path), TFile::kCreate);
-    if (bank)
-      WriteVstBank(file, shell.GetEffect(), &shell.instance->mutex);
-    else
-      WriteVstProgram(file, shell.GetEffect(), &shell.instance->mutex);
-    file.Close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bank ? MakeVstBankRecord(shell.GetEffect(), &shell.instance->mutex)
+                    : MakeVstProgramRecord(shell.GetEffect(), &shell.instance->mutex));
   }
   bool Read(QString const& path, TVstShell& shell, bool bank, TVstProgramNameList* names = nullptr,
             int program = 0)
@@ -515,8 +514,9 @@ TEST_F(TVst2ProgramsTest, ABankOf128ProgramsOf200ParametersIsReadAndAppliedOnceE
   QMutex mutex;
   QString const path = Path(QStringLiteral("large.fxb"));
   {
-    TFile file(TFileName(path), TFile::kCreate);
-    WriteVstBank(file, &plugin.effect, &mutex);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(MakeVstBankRecord(&plugin.effect, &mutex));
   }
   EXPECT_EQ(QFileInfo(path).size(), 156 + 128 * (56 + 4 * 200));
   std::fill(plugin.values.begin(), plugin.values.end(), 0.0f);

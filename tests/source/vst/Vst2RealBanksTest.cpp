@@ -10,6 +10,7 @@
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -95,8 +96,9 @@ TEST_F(TVst2RealBanksChild, DISABLED_Step)
       }
     }
     {
-      TFile file(bank, TFile::kCreate);
-      WriteVstBank(file, effect, mutex);
+      QFile file(bank.qString());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(MakeVstBankRecord(effect, mutex));
     }
     QFile out(valuesPath);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));

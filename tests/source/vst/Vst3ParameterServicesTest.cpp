@@ -115,7 +115,6 @@ TEST_F(Vst3ParameterServicesTest, NeutralAnswersWithoutController)
   ParameterInfo info;
   EXPECT_EQ(0, p.GetParameterCount());
   EXPECT_FALSE(p.GetParameterInfo(0, info));
-  EXPECT_EQ(0, p.CountVisibleParameters());
   EXPECT_EQ(0.0, p.GetParameter("0"));
   p.SetParameter("0", 0.5);
   EXPECT_TRUE(p.GetParameterIdByTitle(QStringLiteral("Gain")).isEmpty());
@@ -130,7 +129,6 @@ TEST_F(Vst3ParameterServicesTest, ParametersThroughTheController)
   ASSERT_TRUE(p.EnsureController());
   ASSERT_NE(nullptr, p.GetComponentHandler());
   EXPECT_EQ(6, p.GetParameterCount());
-  EXPECT_EQ(4, p.CountVisibleParameters());
   ParameterInfo info;
   EXPECT_FALSE(p.GetVisibleParameterInfo(2, info)); // read-only
   EXPECT_TRUE(p.GetVisibleParameterInfo(1, info));

@@ -578,8 +578,9 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
        [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
        false},
       {"ActNewPodcast", showSecond, podcasts, true, false},
-      {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
-       [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
+      // The action finds the plug-in window among the top-level windows.
+      {"ActSwitchToPluginWindow", [] {}, [&] { return QString::number(pluginWindow.isVisible()); }, false,
+       false},
       {"ActMontageMetaNormalizer",
        [&]
        {
@@ -675,7 +676,6 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     g_podcastFactory = nullptr;
   SetWorkspaceApplication(previousApplication);
   UseExternalPixmaps(false);
-  g_lastPluginWindow = nullptr;
   g_montageSignaler.SetActiveView(nullptr);
   bar->GetCurrentConfig() = savedConfig;
   SetActiveView(nullptr);

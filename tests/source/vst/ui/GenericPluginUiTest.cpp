@@ -201,7 +201,8 @@ TEST_F(GenericPluginUi, TheBuiltInElementsGetARowPerShownParameterWithTheControl
        &CreateLimiterOpcodes,
        {TGenericPluginUi::ESlider, TGenericPluginUi::ESlider, TGenericPluginUi::ESlider},
        {}},
-      {"Resampler", &CreateResamplerOpcodes, {TGenericPluginUi::EComboBox, TGenericPluginUi::EComboBox}, {}},
+      // The quality is the preferences' own: the output rate alone is shown.
+      {"Resampler", &CreateResamplerOpcodes, {TGenericPluginUi::EComboBox}, {}},
       {"Silence",
        &TSilenceOpcodes::Create,
        {TGenericPluginUi::ESlider, TGenericPluginUi::ESlider},
@@ -491,7 +492,7 @@ TEST_F(GenericPluginUi, TheBuiltInFactoriesMakeItOnceTheUserInterfaceInstalledIt
       {"Leveler defaults", [] { return CreateLevelerEditor(nullptr); }, 4},
       {"Dither & NoiseShaping", [] { return CreateDitherEditor(nullptr); }, 4},
       {"Ravu Ruzuzo", [] { return CreateLimiterEditor(nullptr); }, 3},
-      {"Resampler", [] { return CreateResamplerUi(nullptr); }, 2},
+      {"Resampler", [] { return CreateResamplerUi(nullptr); }, 1},
       {"Silence", [] { return TSilencePlugin::CreateUi(SilencePluginRef()); }, 2},
   };
   for (Case const& c : cases)

@@ -64,7 +64,7 @@ TEST_F(PluginMenuRegistry, NothingPopsUpBeforeTheMenusAreCreatedOrAfterTheyWent)
   EXPECT_EQ(nullptr, registry.PopupMenu(3, QPoint()));
   // A menu the framework destroyed leaves its entry empty.
   delete registry.GetMenu(2);
-  EXPECT_EQ(nullptr, registry.PopupOutputMenu(QPoint()));
+  EXPECT_EQ(nullptr, registry.PopupMenu(2, QPoint()));
   registry.DeleteMenus();
   for (int index = 0; index < TPluginMenuRegistry::kMenuCount; ++index)
     EXPECT_EQ(nullptr, registry.GetMenu(index)) << index;
@@ -98,7 +98,7 @@ TEST_F(PluginMenuRegistry, TwoPopUpsBuildTheMenuOnceAndFillTheRecentlyUsedSectio
 {
   TPluginMenuRegistry registry;
   registry.CreateMenus();
-  TMenu* const menu = registry.PopupTrackMenu(QPoint(40, 30));
+  TMenu* const menu = registry.PopupMenu(1, QPoint(40, 30));
   ASSERT_NE(nullptr, menu);
   EXPECT_EQ(QPoint(40, 30), menu->GetDisplayPosition());
   EXPECT_FALSE(menu->NeedsRebuild());
@@ -114,13 +114,13 @@ TEST_F(PluginMenuRegistry, TwoPopUpsBuildTheMenuOnceAndFillTheRecentlyUsedSectio
   // of another context is not the track menu's.
   m_historian.AddPlugin(m_delay.GetKey(), EMontageTrackContext);
   m_historian.AddPlugin(m_reverb.GetKey(), EMontageClipContext);
-  EXPECT_EQ(menu, registry.PopupTrackMenu(QPoint(7, 8)));
+  EXPECT_EQ(menu, registry.PopupMenu(1, QPoint(7, 8)));
   EXPECT_EQ(QPoint(7, 8), menu->GetDisplayPosition());
   EXPECT_FALSE(reverb.isNull());
   EXPECT_EQ(QStringList({m_delay.GetName()}), RecentEntries(*menu));
 
   // Each index has its menu and context.
-  TMenu* const clips = registry.PopupClipMenu(QPoint());
+  TMenu* const clips = registry.PopupMenu(0, QPoint());
   ASSERT_NE(nullptr, clips);
   EXPECT_NE(menu, clips);
   EXPECT_FALSE(clips->NeedsRebuild());

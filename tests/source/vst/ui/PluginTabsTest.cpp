@@ -154,7 +154,7 @@ TEST_F(PluginTabs, ATabPerSlotThatShowsItsEditor)
   row->ShowSlotTab(1);
   row->ShowSlotTab(1);
   EXPECT_EQ((std::vector<int>{1, 1, 1}), focused);
-  row->_SetCurrentTab(0);
+  row->SelectSlot(0);
   EXPECT_TRUE(IsSlotTabCurrent(host.get(), 0));
   EXPECT_FALSE(IsSlotTabCurrent(host.get(), 1));
   QWidget withoutTabs;
@@ -322,9 +322,7 @@ TEST_F(PluginTabs, TheMainWindowSwitchesPluginWindowsAndTabs)
     EXPECT_EQ(c.expected, tabs->currentIndex()) << c.n;
   }
   ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == &window; }));
-  EXPECT_EQ(&window, ActivePluginWindowWithTabs());
   delete tabs;
-  EXPECT_EQ(nullptr, ActivePluginWindowWithTabs());
   EXPECT_EQ(&window, FindPluginWindow());
 }
 

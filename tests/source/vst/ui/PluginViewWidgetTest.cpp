@@ -26,13 +26,10 @@ using namespace Tolvarine;
 
 namespace
 {
-TEST(PluginViewWidgetTest, ViewWidgetsAreListedAndHintTheirStoredSize)
+TEST(PluginViewWidgetTest, ViewWidgetsHintTheirStoredSize)
 {
-  int const before = GetPluginViewWidgets().GetCount();
   auto native = std::make_unique<TPluginViewWidget>(nullptr, 0);
   auto hostDrawn = std::make_unique<TPluginViewWidget>(nullptr, 2);
-  ASSERT_EQ(before + 2, GetPluginViewWidgets().GetCount());
-  EXPECT_EQ(native.get(), GetPluginViewWidgets()[before]);
   EXPECT_TRUE(native->testAttribute(Qt::WA_NativeWindow));
   EXPECT_EQ(Qt::NoFocus, native->focusPolicy());
   EXPECT_FALSE(hostDrawn->testAttribute(Qt::WA_NativeWindow));
@@ -42,12 +39,6 @@ TEST(PluginViewWidgetTest, ViewWidgetsAreListedAndHintTheirStoredSize)
   EXPECT_EQ(QSize(400, 300), native->sizeHint());
   native->SetStoredSize(QSize(-1, 300));
   EXPECT_EQ(native->QWidget::sizeHint(), native->sizeHint());
-
-  native.reset();
-  ASSERT_EQ(before + 1, GetPluginViewWidgets().GetCount());
-  EXPECT_EQ(hostDrawn.get(), GetPluginViewWidgets()[before]);
-  hostDrawn.reset();
-  EXPECT_EQ(before, GetPluginViewWidgets().GetCount());
 }
 
 // The plug-in window as the view's frame sees it: it applies the size asked for to its view widget

@@ -1,8 +1,8 @@
 // The plug-in window around an editor: its size from the view and its bars (fixed, narrow,
 // host-drawn, resizable within the editor's limits), folding and unfolding, a self-resize that
 // unfolds, the title bar kept on screen, the chain window's hide and delete rules, which open editor
-// FindOpenPluginUi answers, the title rule, and the Master Section's editors opening in real plug-in
-// windows through the installed makers (Control-click on close removes the plug-in).
+// window of a class the remote control finds, the title rule, and the Master Section's editors opening in
+// real plug-in windows through the installed makers (Control-click on close removes the plug-in).
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/vst/ui/TPluginWindow.h"
 
@@ -123,9 +123,10 @@ protected:
     windows.push_back(window);
     return window;
   }
-  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"), int kind = 64)
+  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"), int kind = 64,
+                       QByteArray const& id = QByteArray())
   {
-    editors.emplace_back(new TSizedEditor(viewMode, size, name, kind));
+    editors.emplace_back(new TSizedEditor(viewMode, size, name, kind, id));
     return editors.back();
   }
 
@@ -321,11 +322,12 @@ TEST_F(PluginWindow, TheEqsWindowShownHiddenOrPickedRefreshesTheRemoteLamps)
   EXPECT_FALSE(g_corvaneEqRefreshPending.exchange(false)) << "the mode is off";
 }
 
-TEST_F(PluginWindow, FindOpenPluginUiPrefersTheActiveWindowUnderTheCursor)
+TEST_F(PluginWindow, TheOpenWindowOfAClassIsTheActiveOneUnderTheCursor)
 {
-  TSizedEditor* first = Editor(0, {300, 200}, QStringLiteral("Same"));
-  TSizedEditor* second = Editor(0, {300, 200}, QStringLiteral("Same"));
-  TSizedEditor* other = Editor(0, {300, 200}, QStringLiteral("Other"));
+  QByteArray const sameClass("{5A3E-C1A5}");
+  TSizedEditor* first = Editor(0, {300, 200}, QStringLiteral("Same"), 64, sameClass);
+  TSizedEditor* second = Editor(0, {300, 200}, QStringLiteral("Same"), 64, sameClass);
+  TSizedEditor* other = Editor(0, {300, 200}, QStringLiteral("Other"), 64, "{07E4-C1A5}");
   TPluginWindow* one = Open(first);
   TPluginWindow* two = Open(second);
   TPluginWindow* three = Open(other);
@@ -335,32 +337,39 @@ TEST_F(PluginWindow, FindOpenPluginUiPrefersTheActiveWindowUnderTheCursor)
   for (TPluginWindow* window : {one, two, three})
     window->show();
   Settle();
-  QByteArray const key = first->GetPluginRef().GetKey();
+  // The class id is compared without regard to case.
+  QByteArray const classId = sameClass.toLower();
   QPoint const overTwo = two->frameGeometry().center();
   QPoint const overNone = QPoint(1100, 900);
   struct TCase
   {
     QPoint cursor;
     TPluginWindow* active;
-    TPluginUi* expected;
+    TPluginWindow* expected;
   } const cases[] = {
       // Under the cursor beats active elsewhere; the active one under the cursor wins at once.
-      {overTwo, one, second},
-      {overTwo, two, second},
-      // Away from both: the active one, else the last one listed.
-      {overNone, one, first},
-      {overNone, three, second},
+      {overTwo, one, two},
+      {overTwo, two, two},
+      // Away from both: the active one.
+      {overNone, one, one},
   };
   for (TCase const& c : cases)
   {
     QCursor::setPos(c.cursor);
     QApplication::setActiveWindow(c.active);
     Settle();
-    EXPECT_EQ(c.expected, TPluginWindow::FindOpenPluginUi(key)) << c.cursor.x() << "," << c.cursor.y();
+    EXPECT_EQ(c.expected, TPluginWindow::FindOpenWindowOfClass(classId))
+        << c.cursor.x() << "," << c.cursor.y();
   }
-  EXPECT_EQ(nullptr, TPluginWindow::FindOpenPluginUi(QByteArray("none")));
+  // Neither under the cursor nor active: a visible one of the class.
+  one->hide();
+  QApplication::setActiveWindow(three);
+  Settle();
+  EXPECT_EQ(two, TPluginWindow::FindOpenWindowOfClass(classId));
+  EXPECT_EQ(nullptr, TPluginWindow::FindOpenWindowOfClass(QByteArray("{none}")));
+  EXPECT_EQ(nullptr, TPluginWindow::FindOpenWindowOfClass(QByteArray()));
   three->hide();
-  EXPECT_EQ(nullptr, TPluginWindow::FindOpenPluginUi(other->GetPluginRef().GetKey()));
+  EXPECT_EQ(nullptr, TPluginWindow::FindOpenWindowOfClass(other->GetPluginRef().GetId()));
 }
 
 TEST_F(PluginWindow, HidingAnOwnersPluginWindowsClosesThemWithTheirEditors)
