@@ -458,7 +458,19 @@ bool TProject::ActivateViewOf(TDocument* document)
     window->showNormal();
   else
     window->show();
-  view->show();
+  // A page of a tab group comes forward as its tab: shown beside the current page it would paint
+  // through it (the status bars are transparent), and the tab bar would name another document. The
+  // host activates the tab's item, as a click on the tab does, when the group is on show; the group
+  // of another file group, not on show, is left as it is.
+  TFileTabGroup* group = nullptr;
+  for (QWidget* holder = m_host ? view->parentWidget() : nullptr; holder && !group;
+       holder = holder->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(holder);
+  int const tab = group ? group->indexOf(view) : -1;
+  if (tab < 0)
+    view->show();
+  else if (group->isVisibleTo(window))
+    ActivateFileItem(group->TabKey(tab), false, false, BWithFocus);
   window->raise();
   window->activateWindow();
   view->setFocus(Qt::OtherFocusReason);

@@ -59,8 +59,8 @@ public:
   bool IsInProject(TDocument const* document) const;
   QList<TDocument*> GetDocuments() const;
 
-  // Brings the document's first view forward, gives it the focus and makes it the active view; false
-  // when it has no view.
+  // Brings the document's first view forward (a tab of the host becomes its group's current tab), gives
+  // it the focus and makes it the active view; false when it has no view.
   bool ActivateViewOf(TDocument* document);
   // Creates a document of the kind, or shows one. No kind can be created yet: false.
   bool InstantiateAnyDocOfType(QByteArray const& kind);

@@ -3,19 +3,24 @@
 // reach of the real mouse while the backstage shows, and hides it; Escape in the shared browser's
 // list and a click on a ribbon tab hide it too; a file opened from the Open page's browser (double
 // click, Return, the Open button) and a file made by New > Create come to the front with the
-// backstage gone; Save As under a new name shows the new name on the file's tab, and the clip of an
-// open montage that plays the file takes the new name. Skipped on other platforms.
+// backstage gone; a file already open, opened again from the browser or from Recent Files, comes to
+// the front alone, the status bar reading its texts only; Save As under a new name shows the new name
+// on the file's tab, and the clip of an open montage that plays the file takes the new name. Skipped
+// on other platforms.
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TTableView.h"
 #include "source/audiofile/ui/TSaveAudioFileAsDialog.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "source/filelists/TLruItemModel.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/backstage/MontageFromWave.h"
+#include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
@@ -28,9 +33,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,10 +60,12 @@ protected:
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
       GTEST_SKIP() << "needs an X server";
     ASSERT_TRUE(m_folder.isValid());
-    for (QString const& name : kFiles)
-      ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", m_folder.filePath(name),
-                                          "synth", "1", "sine", "440"}),
-                0);
+    // A second longer each: their status bars read apart.
+    for (int i = 0; i < kFiles.size(); ++i)
+      ASSERT_EQ(
+          QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", m_folder.filePath(kFiles[i]),
+                                    "synth", QString::number(1 + i), "sine", "440"}),
+          0);
     m_harness = std::make_unique<TMainWindowHarness>();
     ASSERT_TRUE(m_harness->IsShown());
   }
@@ -133,6 +142,34 @@ protected:
       names.sort();
       return names == kFiles ? row : QModelIndex();
     };
+    return ClickFoundRow(list, find, name, twice);
+  }
+
+  // The row of the test's file in the Recent Files table (earlier tests' files of the same names
+  // are listed from other folders), double-clicked where the user sees it.
+  ::testing::AssertionResult OpenRecentFile(QString const& name)
+  {
+    auto* const page = Backstage().findChild<TBackstageOpenPage*>();
+    if (!page)
+      return ::testing::AssertionFailure() << "no Open page";
+    QAbstractItemView* const table = page->m_lruItems;
+    auto const find = [this, table, &name]
+    {
+      QAbstractItemModel* const model = table->model();
+      for (int i = 0; model && i < model->rowCount(); ++i)
+        if (model->index(i, TLruItemModel::EColumnName).data().toString() == name &&
+            QDir(model->index(i, TLruItemModel::EColumnPath).data().toString()) == QDir(m_folder.path()))
+          return model->index(i, TLruItemModel::EColumnName);
+      return QModelIndex();
+    };
+    return ClickFoundRow(table, find, name, true);
+  }
+
+  // The row that find answers, clicked once it stays where it is.
+  static ::testing::AssertionResult ClickFoundRow(QAbstractItemView* list,
+                                                  std::function<QModelIndex()> const& find,
+                                                  QString const& name, bool twice)
+  {
     QRect place;
     QElapsedTimer still;
     bool const settled = TMainWindowHarness::WaitFor(
@@ -184,6 +221,46 @@ protected:
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << (BackstageShown() ? "the backstage shows, " : "") << "the tab "
                                          << qPrintable(name) << " is not in front";
+  }
+
+  // The file alone in front: its tab the current one, its document the active one, and of the edit
+  // area's status bars only its view's shows, so that the texts the user reads there are its own.
+  ::testing::AssertionResult AloneInFront(QString const& name)
+  {
+    ::testing::AssertionResult const front = InFront(name);
+    // The page the user looks at: the current one of the tab group on show.
+    QWidget* view = nullptr;
+    for (TFileTabGroup* const group : m_harness->Window().GetEditArea()->findChildren<TFileTabGroup*>())
+      if (group->isVisible() && group->currentIndex() >= 0)
+        view = group->currentWidget();
+    auto const textsOf = [](QStatusBar const* bar)
+    {
+      QStringList texts;
+      for (QLabel const* const label : bar->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().trimmed().isEmpty())
+          texts << label->text();
+      for (QAbstractButton const* const button : bar->findChildren<QAbstractButton*>())
+        if (button->isVisible() && !button->text().isEmpty())
+          texts << button->text();
+      return texts;
+    };
+    QStatusBar const* const own = view ? view->findChild<QStatusBar*>() : nullptr;
+    QList<QStatusBar const*> shown;
+    QStringList read;
+    for (QStatusBar const* const bar : m_harness->Window().GetEditArea()->findChildren<QStatusBar*>())
+      if (bar->isVisible())
+      {
+        shown << bar;
+        read << textsOf(bar);
+      }
+    TDocument const* const active = GetActiveDocument();
+    QString const activeTitle = active ? active->GetTitle() : QStringLiteral("none");
+    if (front && activeTitle == name && own && shown == QList<QStatusBar const*>{own} && read == textsOf(own))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (front ? "in front" : front.message()) << "; the active document is " << qPrintable(activeTitle)
+           << "; " << shown.size() << " status bars show, reading \""
+           << qPrintable(read.join(QStringLiteral("\", \""))) << '"';
   }
 
   QTemporaryDir m_folder;
@@ -259,6 +336,36 @@ TEST_F(BackstagePathOnXvfb, FilesOpenedOrCreatedComeToTheFront)
   ASSERT_EQ(GetProject().GetDocuments().size(), 4);
   TDocument* const created = GetProject().GetDocuments().last();
   EXPECT_TRUE(InFront(created->GetTitle()));
+}
+
+// A file already open, opened again from the Open page while another is in front, comes to the front
+// alone: the status bar reads its texts only, never the other file's through them.
+TEST_F(BackstagePathOnXvfb, AnOpenFileOpenedAgainComesToTheFrontAlone)
+{
+  ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav"), m_folder.filePath("b.wav")}), nullptr);
+  struct TRoad
+  {
+    char const* child;
+    std::function<::testing::AssertionResult()> open;
+    char const* shot;
+  };
+  TRoad const roads[] = {
+      {"Browse", [this] { return ClickRow(BrowserList(), "a.wav", true); },
+       "BackstagePathOnXvfb-reopened.png"},
+      {"Recent Files", [this] { return OpenRecentFile("a.wav"); }, "BackstagePathOnXvfb-reopened-recent.png"},
+  };
+  for (TRoad const& road : roads)
+  {
+    SCOPED_TRACE(road.child);
+    ASSERT_TRUE(TMainWindowHarness::BringTabToFront(m_harness->Window(), "b.wav"));
+    ASSERT_TRUE(AloneInFront("b.wav"));
+    ASSERT_TRUE(ClickFileButton(true));
+    ASSERT_TRUE(GoTo("Open", "Audio File", road.child));
+    ASSERT_TRUE(road.open());
+    EXPECT_TRUE(AloneInFront("a.wav"));
+    EXPECT_FALSE(TMainWindowHarness::Screenshot(road.shot).isEmpty());
+    EXPECT_EQ(GetProject().GetDocuments().size(), 2);
+  }
 }
 
 TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameShowsTheNameOnTheTab)
