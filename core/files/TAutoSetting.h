@@ -97,7 +97,6 @@ public:
   TString<char> const& GetName() const { return m_name; }
   TString<char16_t> const& GetFile() const { return m_file; }
   TString<char> const& GetTitle() const { return m_title; }
-  TFileName const& GetSettingsFolder() const { return m_settingsFolder; }
   void SetSettingsFolder(TFileName const& folder) { m_settingsFolder = folder; }
   uint32_t GetFlags() const { return m_flags; }
   int GetKind() const { return m_kind; }

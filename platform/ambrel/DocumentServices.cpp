@@ -15,14 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 
-#include <QVariant>
 #include <QWidget>
-
-namespace
-{
-// Kept on the document itself, so that it goes with it (TDocument::ReleaseLock counts it down).
-char const kLockCountProperty[] = "ambrelLockCount";
-} // namespace
 
 TDocument* FindDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned)
 {
@@ -91,16 +84,6 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
   if (document->CanAddToFileHistory(name.qString()))
     AddRecentFile(manager, name, factory->GetKindName(), QDateTime(), QDateTime::currentDateTime(), 0);
   return document;
-}
-
-void LockDocument(TDocument& document)
-{
-  document.setProperty(kLockCountProperty, document.property(kLockCountProperty).toInt() + 1);
-}
-
-bool IsDocumentLocked(TDocument const& document)
-{
-  return document.property(kLockCountProperty).toInt() > 0;
 }
 
 bool HasAnyView(TDocument const& document)

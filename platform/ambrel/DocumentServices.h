@@ -34,11 +34,6 @@ TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName c
                               TFilePlacement const& placement, bool* alreadyOpen, QPoint const* position,
                               bool* cancelled, EVisibility visibility);
 
-// A counted lock that the owner of background work holds on a document while the work reads it;
-// TDocument::ReleaseLock and _AsyncReleaseLock release it.
-void LockDocument(TDocument& document);
-bool IsDocumentLocked(TDocument const& document);
-
 // Whether any view shows the document.
 bool HasAnyView(TDocument const& document);
 // Whether another document than except uses the document (TDocument::IsReferenced).

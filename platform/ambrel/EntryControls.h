@@ -176,7 +176,6 @@ public:
   int GetNumDecimals() const { return m_decimals; }
   void SetNumDecimals(int decimals);
   void SetSuffix(QString const& suffix);
-  double GetStep() const { return m_step; }
 
   void StepBy(int section, int steps) override;
   double ValueFromText() const override;

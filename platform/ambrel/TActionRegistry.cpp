@@ -131,11 +131,6 @@ void TActionRegistry::SetTargetFinder(TTargetFinder finder)
   m_targetFinder = std::move(finder);
 }
 
-void TActionRegistry::SetSpectrumEditingQuery(std::function<bool()> query)
-{
-  m_spectrumEditing = std::move(query);
-}
-
 QList<QObject*> TActionRegistry::DefaultTargets() const
 {
   QList<QObject*> targets;
@@ -549,9 +544,8 @@ bool TActionRegistry::WantsKey(TAction* action) const
     return true;
   if (!informer.IsActionContextActive(context))
     return false;
-  if (context == 0x10102)
-    return m_spectrumEditing && m_spectrumEditing();
-  return true;
+  // No view of this program edits a spectrum, so the spectrum-editing rows never take a key.
+  return context != 0x10102;
 }
 
 namespace

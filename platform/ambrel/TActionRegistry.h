@@ -84,8 +84,6 @@ public:
   void SetTargetFinder(TTargetFinder finder);
   // The default targets: focused tool panel, active view, its document, owner, application.
   QList<QObject*> DefaultTargets() const;
-  // Whether the active view edits a spectrum (the context 0x10102 is live only then).
-  void SetSpectrumEditingQuery(std::function<bool()> query);
 
   // ---- seed actions ----
   // Creates each named action (null-terminated array) from its seed, skipping names present; a name
@@ -311,7 +309,6 @@ private:
   QHash<QKeySequence, TAction*> m_keyHolders;
   std::unique_ptr<TActionMapReceiver> m_receiver;
   TTargetFinder m_targetFinder;
-  std::function<bool()> m_spectrumEditing;
   mutable EContext m_context = ENoContext;
   QAction* m_contextAction = nullptr;
   mutable bool m_reported = false;

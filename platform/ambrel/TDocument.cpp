@@ -23,7 +23,7 @@
 
 namespace
 {
-// Kept on the document itself, so that they go with it; LockDocument counts the lock up.
+// Kept on the document itself, so that they go with it.
 char const kEditBarsProperty[] = "ambrelEditBars";
 char const kLockCountProperty[] = "ambrelLockCount";
 } // namespace

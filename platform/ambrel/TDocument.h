@@ -110,7 +110,7 @@ public:
   // type for the thread id, enable true takes that bar off again.
   void _EnableEdit(bool enable, int editingType, int threadId);
   bool IsEditLocked() const;
-  // Releases one lock that background work holds on the document (LockDocument); none held, nothing.
+  // Releases one lock that the owner of background work holds on the document; none held, nothing.
   void ReleaseLock();
   // The same on the next pass of the event loop, dropped when the document is gone by then.
   void _AsyncReleaseLock();

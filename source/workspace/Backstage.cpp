@@ -218,8 +218,6 @@ void ShowBackstagePage(int kind, int subPage)
 {
   TMainWorkspace* const workspace = GetMainWorkspace();
   TVarneloBackstageView* const view = View();
-  if (view)
-    view->SetPage(kind, subPage);
   if (kind == EBackstageSaveAs && g_useSaveDialogForShortcut)
   {
     RunSaveAsCommand(workspace);
@@ -260,7 +258,6 @@ void ShowBackstageSaveAllForFileGroup(QUuid const& fileGroupKey)
       view ? static_cast<TBackstageSaveAllPage*>(view->PageOfKind(EBackstageSaveAll)) : nullptr;
   if (!page)
     return;
-  view->SetPage(EBackstageSaveAll, 4);
   view->_Show();
   view->SwitchToPage(page, false);
   page->ActivateSubPage(4, 0);

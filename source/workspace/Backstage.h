@@ -45,16 +45,6 @@ public:
   // The page of a kind, or null (kind 6, kinds outside 0 to 8).
   TBackstagePage* PageOfKind(int kind) const;
 
-  // The kind and sub-page ShowBackstagePage was last asked for (-1 and 0 before any), whether or not
-  // the kind has a page; SetPage only sets what these answer.
-  int GetPage() const { return m_askedKind; }
-  int GetSubPage() const { return m_askedSubPage; }
-  void SetPage(int kind, int subPage)
-  {
-    m_askedKind = kind;
-    m_askedSubPage = subPage;
-  }
-
 public slots:
   // Keeps the Save All entry enabled while some document has unsaved changes.
   void _EnableSaveAllAction(QUuid const& changedDocSessionId);
@@ -67,8 +57,6 @@ private:
   // The page of each kind; the view's widget tree owns them.
   TBackstagePage* m_pageOfKind[kNumKinds] = {};
   QAction* m_saveAllAction = nullptr;
-  int m_askedKind = -1;
-  int m_askedSubPage = 0;
 };
 
 // Creates the view over parent and hands it to the main workspace.

@@ -17,8 +17,6 @@ struct TConnection
 {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
-  uint8_t depth = 0;
-  xcb_visualid_t visual = 0;
   bool tried = false;
 };
 
@@ -36,8 +34,6 @@ TConnection& Connection()
         xcb_screen_t* const screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         state.connection = connection;
         state.root = screen->root;
-        state.depth = screen->root_depth;
-        state.visual = screen->root_visual;
         std::atexit([] { xcb_disconnect(Connection().connection); });
       }
       else if (connection)
@@ -84,44 +80,7 @@ bool Geometry(xcb_window_t window, int* x, int* y, int* width, int* height)
   return true;
 }
 
-xcb_window_t CreateWindow(xcb_window_t parent, int x, int y, int width, int height)
-{
-  TConnection& state = Connection();
-  if (!state.connection)
-    return 0;
-  xcb_window_t const window = xcb_generate_id(state.connection);
-  // X has no empty windows: a size of 0 is made 1.
-  xcb_create_window(state.connection, XCB_COPY_FROM_PARENT, window, parent, int16_t(x), int16_t(y),
-                    uint16_t(width > 0 ? width : 1), uint16_t(height > 0 ? height : 1), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, state.visual, 0, nullptr);
-  xcb_flush(state.connection);
-  return window;
-}
 } // namespace
-
-void* NewNSView()
-{
-  return reinterpret_cast<void*>(uintptr_t(CreateWindow(Connection().root, 0, 0, 1, 1)));
-}
-
-void ReleaseNSObject(void* object)
-{
-  xcb_connection_t* const connection = Connection().connection;
-  if (!connection || !object)
-    return;
-  xcb_destroy_window(connection, WindowOf(object));
-  xcb_flush(connection);
-}
-
-void* NewAutoreleasePool()
-{
-  return new char(0);
-}
-
-void DrainAutoreleasePool(void* pool)
-{
-  delete static_cast<char*>(pool);
-}
 
 void ReattachSingleSubview(void* view)
 {
@@ -164,24 +123,3 @@ void ResizeNSView(void* view, int width, int height)
 void DisableDictationMenuItem() {}
 
 void SetProhibitedActivationPolicy(bool) {}
-
-int NativeViewChildCount(void* view)
-{
-  return int(Children(WindowOf(view)).size());
-}
-
-bool NativeViewChildGeometry(void* view, int index, int* x, int* y, int* width, int* height)
-{
-  std::vector<xcb_window_t> const children = Children(WindowOf(view));
-  if (index < 0 || index >= int(children.size()))
-    return false;
-  return Geometry(children[size_t(index)], x, y, width, height);
-}
-
-void* AddNativeChild(void* view, int x, int y, int width, int height)
-{
-  if (!view)
-    return nullptr;
-  xcb_window_t const child = CreateWindow(WindowOf(view), x, y, width, height);
-  return reinterpret_cast<void*>(uintptr_t(child));
-}

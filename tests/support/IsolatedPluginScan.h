@@ -6,6 +6,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TFileName.h"
 #include "source/PlugIns/PluginUserSettings.h"
+#include "support/StartUpSettingsFolder.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QString>
@@ -30,11 +31,10 @@ private:
 inline void WriteProgramPluginSettingsWithoutSharedFolders(QString const& settingsRoot)
 {
   TAutoSetting& setting = PluginSettingsSetting();
-  TFileName const folder = setting.GetSettingsFolder();
   bool const shared = g_useSharedVstFolder;
   setting.SetSettingsFolder(TFileName(settingsRoot));
   g_useSharedVstFolder = false;
   CommitPluginSettings();
   g_useSharedVstFolder = shared;
-  setting.SetSettingsFolder(folder);
+  setting.SetSettingsFolder(StartUpSettingsFolder());
 }

@@ -28,7 +28,6 @@ public:
   TFileBrowserControl(QWidget* parent, QObject* workspace);
   ~TFileBrowserControl() override;
 
-  TFileBrowser* GetBrowser() const { return m_browser; }
   QMenuBar* GetMenuBar() const { return m_menuBar; }
 
   QSize sizeHint() const override;

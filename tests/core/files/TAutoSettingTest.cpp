@@ -516,8 +516,13 @@ void ScenarioOrderAndFlags()
   CreateGlobalObjects(g_scenarioFolder, kSharedFile);
   modified->SetModified();
   std::vector<std::string> const loads = Take();
-  EXPECT_EQ(everyQuit->GetSettingsFolder().qString(), dir.path());
-  EXPECT_EQ(never->GetSettingsFolder().qString(), dir.path());
+  // Every setting now reads its own file in the folder given, also one that is never loaded at start.
+  for (TAutoSetting* s : {everyQuit.get(), never.get()})
+  {
+    s->Load(static_cast<TTaggedInputStream*>(nullptr));
+    EXPECT_EQ(g_lastFullName, QDir(dir.path()).filePath(QStringLiteral("Own.dat"))) << s->GetName().c_str();
+  }
+  Take();
 
   DeleteGlobalObjects(g_scenarioFolder, kSharedFile);
   std::vector<std::string> const saves = Take();

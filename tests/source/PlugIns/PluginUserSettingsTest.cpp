@@ -5,6 +5,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "tests/support/StartUpSettingsFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -194,7 +195,6 @@ TEST_F(TPluginUserSettingsTest, OnlyACommitWritesTheFileAndItKeepsWhatTheDialogD
 {
   QTemporaryDir dir;
   TAutoSetting& setting = PluginSettingsSetting();
-  TFileName const folder = setting.GetSettingsFolder();
   setting.SetSettingsFolder(TFileName(dir.path()));
   QString const file = dir.filePath(QStringLiteral("Preferences/PluginSettings.dat"));
 
@@ -225,5 +225,5 @@ TEST_F(TPluginUserSettingsTest, OnlyACommitWritesTheFileAndItKeepsWhatTheDialogD
     path.clear();
   g_extraVstFolder[2].clear();
   g_vstKnobMode = 2;
-  setting.SetSettingsFolder(folder);
+  setting.SetSettingsFolder(StartUpSettingsFolder());
 }

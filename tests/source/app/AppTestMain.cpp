@@ -8,6 +8,7 @@
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "support/HangReport.h"
+#include "support/StartUpSettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
   TFileName const root = TAppSettings::GetRootPath(ESettingScopeActive);
   TString<char16_t> const file(u"Preferences/General.dat");
   CreateGlobalObjects(root, file);
+  StartUpSettingsFolder() = root;
   app->PostCtorInit();
 
   int const result = RUN_ALL_TESTS();

@@ -15,6 +15,7 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
+#include "support/BackstageShown.h"
 #include "support/MainWindowHarness.h"
 
 #include <QLabel>
@@ -97,7 +98,7 @@ TEST(MasterSectionActionsOnXvfb, TheUserStepsTheLevelByKeyAndOpensThePluginSetti
                                                TPluginSettingsDialog* const dialog = settings();
                                                return backstage.isVisible() && dialog && dialog->isVisible();
                                              }}}));
-  EXPECT_EQ(14, backstage.GetSubPage());
+  EXPECT_TRUE(ShowsPage(backstage, EBackstagePreferences, "PlugIns"));
   EXPECT_TRUE(TMainWindowHarness::IsSeenAt(settings()->m_ignoreList));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("MasterSectionActionsOnXvfb-plugins.png").isEmpty());
 

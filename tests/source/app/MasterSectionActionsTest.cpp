@@ -20,6 +20,7 @@
 #include "source/transport/ui/PlayActions.h"
 #include "source/vst/ui/TSlotCommandBar.h"
 #include "source/workspace/Backstage.h"
+#include "support/BackstageShown.h"
 #include "support/MainWindowHarness.h"
 #include "support/RenderRequestLog.h"
 
@@ -299,8 +300,7 @@ TEST_F(MasterSectionActions, PluginsOpensThePluginPageOfThePreferences)
   TVarneloBackstageView& backstage = *harness->Window().GetBackstageView();
   ASSERT_TRUE(Registry().TriggerAction("ActAudioPluginSettings"));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
-  EXPECT_EQ(EBackstagePreferences, backstage.GetPage());
-  EXPECT_EQ(14, backstage.GetSubPage());
+  EXPECT_TRUE(ShowsPage(backstage, EBackstagePreferences, "PlugIns"));
   harness->Press(Qt::Key_Escape);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !backstage.isVisible(); }));
 }

@@ -17,6 +17,7 @@
 #include "source/workspace/Backstage.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "support/MainWindowHarness.h"
+#include "support/StartUpSettingsFolder.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QFile>
@@ -60,7 +61,6 @@ TEST(PluginSettingsOnXvfb, AModuleTypedIntoTheIgnoreListIsSkippedAtTheNextStart)
   TScopedConfigHome const home;
   ASSERT_TRUE(home.IsValid());
   TAutoSetting& setting = PluginSettingsSetting();
-  TFileName const settingsFolder = setting.GetSettingsFolder();
   setting.SetSettingsFolder(GetPluginFramework().GetSettingPath(IPluginFramework::kUserScope));
   QString const list = GetPluginIgnoreListFile(false).qString();
   ASSERT_TRUE(list.endsWith(QLatin1String("/Preferences/Plugins to ignore.txt"))) << list.toStdString();
@@ -131,5 +131,5 @@ TEST(PluginSettingsOnXvfb, AModuleTypedIntoTheIgnoreListIsSkippedAtTheNextStart)
   // The next start's scan skips the module.
   EXPECT_EQ(QStringList(), EvaluateAtStart(module, &isPlugin));
   EXPECT_FALSE(isPlugin);
-  setting.SetSettingsFolder(settingsFolder);
+  setting.SetSettingsFolder(StartUpSettingsFolder());
 }

@@ -37,8 +37,6 @@ TEST(RenderRequest, ModeZeroShowsTheRenderSectionOrTheRenderPageWhileTheRibbonIs
   ASSERT_NE(ribbon.SectionOfKey(23), before);
   StartRendering(0, wave);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
-  EXPECT_EQ(EBackstageRender, backstage.GetPage());
-  EXPECT_EQ(10, backstage.GetSubPage());
   // The Export page in front on its Render folder, with the file's options.
   auto* const page = static_cast<TBackstageExportPage*>(backstage.PageOfKind(EBackstageRender));
   ASSERT_NE(nullptr, page);

@@ -13,6 +13,7 @@
 #include "source/variables/TTextVariableSet.h"
 #include "source/variables/ui/TVariablesAndSnippetsDialog.h"
 #include "support/MainWindowHarness.h"
+#include "support/StartUpSettingsFolder.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -157,8 +158,7 @@ TLineEdit* MarkerNameFieldWithFileOpen(TMainWindowHarness& harness, QString cons
 // user's folder and set are back.
 struct TVariablesOfTheTest
 {
-  explicit TVariablesOfTheTest(QString const& folder)
-      : before(GetTextVariableSet()), settingsFolder(TextVariableSetSetting().GetSettingsFolder())
+  explicit TVariablesOfTheTest(QString const& folder) : before(GetTextVariableSet())
   {
     TextVariableSetSetting().SetSettingsFolder(TFileName(folder));
     if (g_textVariableSet)
@@ -166,12 +166,11 @@ struct TVariablesOfTheTest
   }
   ~TVariablesOfTheTest()
   {
-    TextVariableSetSetting().SetSettingsFolder(settingsFolder);
+    TextVariableSetSetting().SetSettingsFolder(StartUpSettingsFolder());
     if (g_textVariableSet)
       *g_textVariableSet = before;
   }
   TTextVariableSet const before;
-  TFileName const settingsFolder;
 };
 
 // What a start does with the variables: the set made and its file read.

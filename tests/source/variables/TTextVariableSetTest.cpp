@@ -7,6 +7,7 @@
 #include "support/PresetStreams.h"
 
 #include "core/files/TAutoSetting.h"
+#include "support/StartUpSettingsFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -249,7 +250,6 @@ TEST(TextVariableSet, OnlyACommitWritesTheFileAndADamagedFileGivesTheCatalogueOn
 {
   QTemporaryDir dir;
   TAutoSetting& setting = TextVariableSetSetting();
-  TFileName const folder = setting.GetSettingsFolder();
   setting.SetSettingsFolder(TFileName(dir.path()));
   QString const file = dir.filePath(QStringLiteral("Preferences/VariablesAndSnippets.dat"));
 
@@ -289,5 +289,5 @@ TEST(TextVariableSet, OnlyACommitWritesTheFileAndADamagedFileGivesTheCatalogueOn
   EXPECT_EQ(bytes.size(), QFileInfo(file).size());
 
   TAutoSetting::Save("VariablesAndSnippets1", false);
-  setting.SetSettingsFolder(folder);
+  setting.SetSettingsFolder(StartUpSettingsFolder());
 }

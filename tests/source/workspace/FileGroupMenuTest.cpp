@@ -12,6 +12,7 @@
 #include "source/devices/KestroEngine.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "support/BackstageShown.h"
 #include "support/ProcessUntil.h"
 
 #include <QAction>
@@ -226,8 +227,7 @@ TEST_F(FileGroupMenuTest, CommandsActOnTheMenusGroup)
 
   // The pages of the backstage.
   Run(Menu(second), QStringLiteral("Export File Names..."));
-  EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), 5);
-  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 4);
+  EXPECT_TRUE(ShowsPage(*m_workspace->GetBackstageView(), EBackstageRender));
 }
 
 TEST_F(FileGroupMenuTest, ShowingRunsTheChosenCommandAndNothingForNoGroup)

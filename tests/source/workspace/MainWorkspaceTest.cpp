@@ -40,6 +40,7 @@
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/BackstageShown.h"
 #include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
 #include "support/RibbonLook.h"
@@ -928,13 +929,12 @@ TEST_F(MainWorkspaceTest, NewDocumentLikeAnotherAndDrops)
   newMontage.setData(2);
   QObject::connect(&newMontage, &QAction::triggered, &workspace, [&] { workspace.NewDocumentLike(nullptr); });
   newMontage.trigger();
-  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), 0);
-  EXPECT_EQ(workspace.GetBackstageView()->GetSubPage(), 2);
+  EXPECT_TRUE(ShowsPage(*workspace.GetBackstageView(), EBackstageNew, "AudioMontage"));
   // Anything that is not a document does nothing.
-  workspace.GetBackstageView()->SetPage(-1, 0);
+  workspace.GetBackstageView()->_Hide();
   QObject other;
   workspace.NewDocumentLike(&other);
-  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), -1);
+  EXPECT_TRUE(workspace.GetBackstageView()->isHidden());
 
   // What the window takes: audio ranges and document drags; text is not for it.
   QMimeData text;

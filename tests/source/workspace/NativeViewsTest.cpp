@@ -1,21 +1,23 @@
 // The native views of plug-in editors as X windows; run on a real X server by the test
-// "NativeViewsOnXvfb" (skipped elsewhere, where every view is null and nothing happens).
+// "NativeViewsOnXvfb" (skipped elsewhere, where nothing happens). The view and its children are made
+// and read through a connection of the test's own, as the editor's and the host's windows are.
 #include "source/workspace/NativeViews.h"
+
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/XWindowTree.h"
 
 #include <gtest/gtest.h>
 
 TEST(NativeViewsOnXvfb, ASingleChildAboveTheTopMovesDownOthersKeepTheirPlace)
 {
-  void* const view = NewNSView();
-  if (!view)
+  TXWindowTree windows;
+  if (!windows.IsOpen())
   {
     // Without an X server nothing may fail either.
     ResizeNSView(nullptr, 10, 10);
     ReattachSingleSubview(nullptr);
-    ReleaseNSObject(nullptr);
     GTEST_SKIP() << "needs an X server";
   }
-  int x = 0, y = 0, width = 0, height = 0;
   struct TCase
   {
     int childY;
@@ -26,28 +28,30 @@ TEST(NativeViewsOnXvfb, ASingleChildAboveTheTopMovesDownOthersKeepTheirPlace)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "y " << c.childY << ", " << c.children << " children");
-    void* const host = NewNSView();
+    void* const host = windows.Create(nullptr, QRect(0, 0, 1, 1));
+    ASSERT_TRUE(host);
     for (int i = 0; i < c.children; ++i)
-      AddNativeChild(host, 3, c.childY, 40, 20);
+      windows.Create(host, QRect(3, c.childY, 40, 20));
     ResizeNSView(host, 300, 200);
-    ASSERT_EQ(NativeViewChildCount(host), c.children);
-    for (int i = 0; i < c.children; ++i)
+    // The view's size and the child's move go out together: once the size is there, so is the move.
+    ASSERT_TRUE(ProcessUntil([&] { return windows.Geometry(host).size() == QSize(300, 200); }));
+    QRect const expected(3, c.expectedY, 40, 20);
+    auto const allAt = [&]
     {
-      ASSERT_TRUE(NativeViewChildGeometry(host, i, &x, &y, &width, &height));
-      EXPECT_EQ(x, 3);
-      EXPECT_EQ(y, c.expectedY);
-      EXPECT_EQ(width, 40);
-      EXPECT_EQ(height, 20);
-    }
+      QVector<void*> const children = windows.Children(host);
+      if (children.size() != c.children)
+        return false;
+      for (void* child : children)
+        if (windows.Geometry(child) != expected)
+          return false;
+      return true;
+    };
+    EXPECT_TRUE(ProcessUntil(allAt)) << "children not at (3, " << c.expectedY << ") 40 x 20";
     // Re-attaching a single child keeps it where it is; two children are left alone.
     ReattachSingleSubview(host);
-    EXPECT_EQ(NativeViewChildCount(host), c.children);
-    ASSERT_TRUE(NativeViewChildGeometry(host, 0, &x, &y, &width, &height));
-    EXPECT_EQ(y, c.expectedY);
-    ReleaseNSObject(host);
+    // A resize asks the server about the children first: the re-attachment is done by then.
+    ResizeNSView(host, 300, 200);
+    EXPECT_TRUE(allAt());
+    windows.Destroy(host);
   }
-  ReleaseNSObject(view);
-  void* const pool = NewAutoreleasePool();
-  EXPECT_NE(pool, nullptr);
-  DrainAutoreleasePool(pool);
 }

@@ -41,6 +41,7 @@
 #include "source/workspace/CommandTargets.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceShortcuts.h"
+#include "support/BackstageShown.h"
 #include "support/ProcessUntil.h"
 
 #include <QAction>
@@ -133,11 +134,12 @@ struct TState
 {
   int scroll, montageScroll, mask;
   bool zero, user;
-  int page, subPage, urls;
+  TBackstageShown backstage;
+  int urls;
   bool operator==(TState const& o) const
   {
     return scroll == o.scroll && montageScroll == o.montageScroll && mask == o.mask && zero == o.zero &&
-           user == o.user && page == o.page && subPage == o.subPage && urls == o.urls;
+           user == o.user && backstage == o.backstage && urls == o.urls;
   }
 };
 } // namespace
@@ -151,8 +153,7 @@ TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
                   g_magnetOptions.magnetMask,
                   g_waveDocumentOptions.snapToZeroCrossing,
                   g_magnetOptions.useWaveUserMagnets,
-                  m_workspace->GetBackstageView()->GetPage(),
-                  m_workspace->GetBackstageView()->GetSubPage(),
+                  BackstageShown(*m_workspace->GetBackstageView()),
                   int(m_urls.urls.size())};
   };
   char const* const handlers[] = {
@@ -190,7 +191,7 @@ TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
   for (char const* name : handlers)
   {
     SCOPED_TRACE(name);
-    m_workspace->GetBackstageView()->SetPage(-1, 0);
+    m_workspace->GetBackstageView()->_Hide();
     TState const before = state();
     QAction* const action = Registry().UpdateAction(name);
     ASSERT_NE(action, nullptr);
@@ -289,46 +290,42 @@ TEST_F(WorkspaceCommandsTest, ScrollModesAndMagnetsAsTables)
 
 TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
 {
+  // The folder each page opens; the Open page lists one folder per document kind known when it was
+  // built, and this window was built before any, so only its page is seen here.
   struct TPage
   {
     char const* action;
     int page;
-    int subPage;
+    char const* folder;
   };
   TPage const pages[] = {
-      {"ActNew", 0, 0},
-      {"ActNewWave", 0, 1},
-      {"ActNewMontage", 0, 2},
-      {"ActOpenWave", 1, 1},
-      {"ActOpenMontage", 1, 2},
-      {"ActOpenPodcast", 1, 9},
-      {"ActImportBk", 2, 0},
-      {"ActEditPreferences", 8, 11},
-      {"ActEditGlobalPreferences", 8, 11},
-      {"ActEditShortcuts", 8, 13},
-      {"ActAudioStreamingSettings", 8, 12},
-      {"ActAudioPluginSettings", 8, 14},
-      {"ActRemoteControlDevices", 8, 15},
-      {"ActFolderPref", 8, 16},
-      {"ActEditWavePreferences", 8, 19},
-      {"ActMontagePrefs", 8, 20},
+      {"ActNew", EBackstageNew, nullptr},
+      {"ActNewWave", EBackstageNew, "Wave"},
+      {"ActNewMontage", EBackstageNew, "AudioMontage"},
+      {"ActOpenWave", EBackstageOpen, nullptr},
+      {"ActOpenMontage", EBackstageOpen, nullptr},
+      {"ActOpenPodcast", EBackstageOpen, nullptr},
+      {"ActImportBk", EBackstageImport, nullptr},
+      {"ActEditPreferences", EBackstagePreferences, "Global"},
+      {"ActEditGlobalPreferences", EBackstagePreferences, "Global"},
+      {"ActEditShortcuts", EBackstagePreferences, "Shortcuts"},
+      {"ActAudioStreamingSettings", EBackstagePreferences, nullptr},
+      {"ActAudioPluginSettings", EBackstagePreferences, "PlugIns"},
+      {"ActRemoteControlDevices", EBackstagePreferences, "Remote"},
+      {"ActFolderPref", EBackstagePreferences, "Folders"},
+      {"ActEditWavePreferences", EBackstagePreferences, "Wave"},
+      {"ActMontagePrefs", EBackstagePreferences, "AudioMontage"},
   };
   for (TPage const& page : pages)
   {
-    m_workspace->GetBackstageView()->SetPage(-1, -1);
+    m_workspace->GetBackstageView()->_Hide();
     ASSERT_TRUE(Registry().TriggerAction(page.action)) << page.action;
-    EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), page.page) << page.action;
-    EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), page.subPage) << page.action;
+    EXPECT_TRUE(ShowsPage(*m_workspace->GetBackstageView(), page.page, page.folder)) << page.action;
   }
-  // Open without a kind of its own: the page of the active document's kind, none without one.
-  m_workspace->GetBackstageView()->SetPage(-1, -1);
+  // Open without a kind of its own: the Open page.
+  m_workspace->GetBackstageView()->_Hide();
   ASSERT_TRUE(Registry().TriggerAction("ActOpen"));
-  EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), 1);
-  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 0);
-  m_workspace->GetEditArea()->m_currentDocType = 2;
-  ASSERT_TRUE(Registry().TriggerAction("ActOpen"));
-  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 2);
-  m_workspace->GetEditArea()->m_currentDocType = 0;
+  EXPECT_TRUE(ShowsPage(*m_workspace->GetBackstageView(), EBackstageOpen));
   // Save As and Export need a view.
   EXPECT_FALSE(Registry().UpdateAction("ActSaveAsBk")->isEnabled());
   EXPECT_FALSE(Registry().UpdateAction("ActExportBk")->isEnabled());

@@ -10,6 +10,7 @@
 #include "source/PlugIns/PluginScanCache.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/PlugIns/ui/TPluginSettingsDialog.h"
+#include "tests/support/StartUpSettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,6 @@ protected:
     ASSERT_TRUE(m_dir.isValid());
     m_framework = std::make_unique<TFolderFramework>(m_dir.path());
     m_scoped = std::make_unique<TScopedPluginFramework>(m_framework.get());
-    m_settingsFolder = PluginSettingsSetting().GetSettingsFolder();
     PluginSettingsSetting().SetSettingsFolder(TFileName(User()));
     m_saved = {
         g_useSharedVstFolder,         g_fastVstGraphics,
@@ -80,7 +80,7 @@ protected:
     g_ignoredFolders64 = m_saved.ignoredFolders;
     for (int i = 0; i < 3; ++i)
       g_extraVstFolder64[i] = m_saved.extra[i];
-    PluginSettingsSetting().SetSettingsFolder(m_settingsFolder);
+    PluginSettingsSetting().SetSettingsFolder(StartUpSettingsFolder());
     m_scoped.reset();
   }
 
@@ -95,7 +95,6 @@ protected:
   QTemporaryDir m_dir;
   std::unique_ptr<TFolderFramework> m_framework;
   std::unique_ptr<TScopedPluginFramework> m_scoped;
-  TFileName m_settingsFolder;
   struct
   {
     bool shared, fast, keep;

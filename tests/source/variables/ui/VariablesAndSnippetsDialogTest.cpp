@@ -15,6 +15,7 @@
 #include "source/variables/ui/VariablesAndSnippets.h"
 
 #include "core/files/TAutoSetting.h"
+#include "support/StartUpSettingsFolder.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
@@ -67,7 +68,6 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_dir.isValid());
-    m_folder = TextVariableSetSetting().GetSettingsFolder();
     TextVariableSetSetting().SetSettingsFolder(TFileName(m_dir.path()));
     TAutoSetting::Load("VariablesAndSnippets1");
     ASSERT_NE(nullptr, g_textVariableSet);
@@ -75,12 +75,11 @@ protected:
   void TearDown() override
   {
     TAutoSetting::Save("VariablesAndSnippets1", false);
-    TextVariableSetSetting().SetSettingsFolder(m_folder);
+    TextVariableSetSetting().SetSettingsFolder(StartUpSettingsFolder());
   }
   QString File() const { return m_dir.filePath(QStringLiteral("Preferences/VariablesAndSnippets.dat")); }
 
   QTemporaryDir m_dir;
-  TFileName m_folder;
 };
 
 // A sox-made WAV as the active audio document while the object lives.

@@ -7,9 +7,9 @@
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/VstModules.h"
-#include "source/workspace/NativeViews.h"
 #include "tests/plugins/TestViewControl.h"
 #include "tests/source/vst/TestPluginModules.h"
+#include "tests/support/XWindowTree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,12 +98,14 @@ protected:
   std::unique_ptr<TVst3Plugin> m_plugin;
 };
 
-QSize ChildSize(void* view)
+// The size of the view's one child window when it sits at the view's origin, as the X server has it.
+QSize ChildSize(TXWindowTree const& windows, void* view)
 {
-  int x = -1, y = -1, width = 0, height = 0;
-  if (NativeViewChildCount(view) != 1 || !NativeViewChildGeometry(view, 0, &x, &y, &width, &height))
+  QVector<void*> const children = windows.Children(view);
+  if (children.size() != 1)
     return QSize();
-  return x == 0 && y == 0 ? QSize(width, height) : QSize();
+  QRect const geometry = windows.Geometry(children.front());
+  return geometry.topLeft() == QPoint(0, 0) ? geometry.size() : QSize();
 }
 
 TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
@@ -129,6 +131,8 @@ TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
   void* const parent = reinterpret_cast<void*>(quintptr(window.view->winId()));
   ASSERT_TRUE(parent);
+  TXWindowTree windows;
+  ASSERT_TRUE(windows.IsOpen());
 
   bool resizable = false;
   bool x11 = false;
@@ -138,12 +142,13 @@ TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
   ASSERT_TRUE(m_plugin->AttachView(&window, parent, &size, x11));
   EXPECT_EQ(QSize(400, 300), size);
   window._PluginHasResizedItself(size); // what opening the editor applies
-  ASSERT_TRUE(WaitFor([&] { return ChildSize(parent) == QSize(400, 300); }))
+  ASSERT_TRUE(WaitFor([&] { return ChildSize(windows, parent) == QSize(400, 300); }))
       << "no child window of 400 x 300";
 
   // The view's own request: the window takes it, then the view lays itself out in onSize.
   EXPECT_EQ(kResultOk, control->requestResize({0, 0, 520, 360}, false));
-  ASSERT_TRUE(WaitFor([&] { return ChildSize(parent) == QSize(520, 360); })) << "the view kept its old size";
+  ASSERT_TRUE(WaitFor([&] { return ChildSize(windows, parent) == QSize(520, 360); }))
+      << "the view kept its old size";
   EXPECT_EQ(QList<QSize>({QSize(400, 300), QSize(520, 360)}), window.sizes);
   EXPECT_TRUE(WaitFor([&] { return window.view->size() == QSize(520, 360); }));
   // The screenshot: the view (blue) fills the window.
@@ -156,7 +161,7 @@ TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
   EXPECT_EQ(kResultFalse, control->requestResize({0, 0, 520, -360}, false));
   // The user's resize goes through the view's constraint.
   EXPECT_EQ(QSize(600, 500), m_plugin->FilterNewSize(QSize(700, 500)));
-  ASSERT_TRUE(WaitFor([&] { return ChildSize(parent) == QSize(600, 500); }));
+  ASSERT_TRUE(WaitFor([&] { return ChildSize(windows, parent) == QSize(600, 500); }));
   EXPECT_EQ(2, window.sizes.size());
 
   // The frame ran the view's timer and its connection's descriptor (the expose of its window).
@@ -166,7 +171,7 @@ TEST_F(PluginViewOnXvfb, TheViewsWindowFollowsItsOwnAndTheUsersResizes)
   QStringList const calls = CallsOf(QStringLiteral("TestGain"));
   EXPECT_TRUE(calls.contains(QStringLiteral("view.removed")));
   EXPECT_TRUE(calls.contains(QStringLiteral("view.destroyed")));
-  EXPECT_TRUE(WaitFor([&] { return NativeViewChildCount(parent) == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return windows.Children(parent).isEmpty(); }));
 }
 } // namespace
 

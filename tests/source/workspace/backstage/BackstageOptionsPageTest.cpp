@@ -39,6 +39,7 @@
 #include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 
+#include "support/StartUpSettingsFolder.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
@@ -61,16 +62,12 @@ class TScopedPluginSettingsFolder
 {
 public:
   explicit TScopedPluginSettingsFolder(QString const& folder)
-      : m_old(PluginSettingsSetting().GetSettingsFolder())
   {
     PluginSettingsSetting().SetSettingsFolder(TFileName(folder));
   }
-  ~TScopedPluginSettingsFolder() { PluginSettingsSetting().SetSettingsFolder(m_old); }
+  ~TScopedPluginSettingsFolder() { PluginSettingsSetting().SetSettingsFolder(StartUpSettingsFolder()); }
   TScopedPluginSettingsFolder(TScopedPluginSettingsFolder const&) = delete;
   TScopedPluginSettingsFolder& operator=(TScopedPluginSettingsFolder const&) = delete;
-
-private:
-  TFileName m_old;
 };
 
 TBackstageOptionsPage* OptionsPage(TVarneloBackstageView& view)
@@ -245,7 +242,6 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
       {17, "Variables", nullptr},
   };
   // The variables page commits when it is left: its file goes below this test's home.
-  TFileName const variablesFolder = TextVariableSetSetting().GetSettingsFolder();
   TextVariableSetSetting().SetSettingsFolder(TFileName(home.Path()));
   for (TCase const& c : cases)
   {
@@ -286,7 +282,7 @@ TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
   EXPECT_FALSE(variables->m_buttonBox->isVisibleTo(variables));
   ShowBackstagePage(8, 11);
   EXPECT_TRUE(QFile::exists(home.Path() + QStringLiteral("/Preferences/VariablesAndSnippets.dat")));
-  TextVariableSetSetting().SetSettingsFolder(variablesFolder);
+  TextVariableSetSetting().SetSettingsFolder(StartUpSettingsFolder());
 }
 
 // The plug-ins area is the plug-in settings; leaving it keeps the list typed there.

@@ -117,7 +117,7 @@ TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
     EXPECT_EQ(TFileBrowserControl::MinimumWidthForScreen(available), floor) << available;
   ASSERT_EQ(3, panel.GetMenuBar()->actions().size());
   EXPECT_EQ("Recent folders", panel.GetMenuBar()->actions()[1]->text());
-  TFileBrowser* const browser = panel.GetBrowser();
+  TFileBrowser* const browser = panel.findChild<TFileBrowser*>();
   ASSERT_NE(nullptr, browser);
   EXPECT_EQ(TFileBrowser::EToolWindow, browser->GetPlacement());
   EXPECT_TRUE(browser->GetButtonBox()->isHidden());
@@ -169,7 +169,7 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
     auto panel = std::make_unique<TFileBrowserControl>(nullptr, &receiver);
     panel->resize(1000, 500);
     panel->show();
-    TFileBrowser& browser = *panel->GetBrowser();
+    TFileBrowser& browser = *panel->findChild<TFileBrowser*>();
     TFileBrowserFileView* const list = browser.GetFileList();
     auto* const proxy = static_cast<QSortFilterProxyModel*>(list->model());
 
@@ -236,10 +236,12 @@ TEST_F(FileBrowserToolWindowTest, UserPathFromFolderToOpenedFile)
   panel.show();
   ASSERT_TRUE(Read(panel, state));
   QList<QUrl> const favourites =
-      qobject_cast<TUrlModel*>(panel.GetBrowser()->findChild<TFavoriteFoldersWidget*>()->model())->Urls();
+      qobject_cast<TUrlModel*>(
+          panel.findChild<TFileBrowser*>()->findChild<TFavoriteFoldersWidget*>()->model())
+          ->Urls();
   ASSERT_EQ(1, favourites.size());
   EXPECT_EQ(folder + "/Takes", favourites[0].toLocalFile());
-  EXPECT_EQ(mainSizes, panel.GetBrowser()->findChild<QSplitter*>("mainSplitter")->sizes());
+  EXPECT_EQ(mainSizes, panel.findChild<TFileBrowser*>()->findChild<QSplitter*>("mainSplitter")->sizes());
 }
 
 #include "FileBrowserToolWindowTest.moc"
