@@ -941,10 +941,10 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
                                           EncodingFileText().arg(name.GetTitleQ()), progress, progressData);
                           }))
     {
-      // An encoded file is a copy: the document keeps reading its own file and only remembers it.
+      // An encoded file is a copy: the document keeps reading its own file and only remembers its format.
       written << name.qString();
       mode.mode = 7;
-      document.SetSaveAs(format, name);
+      document.SetSaveAs(format);
       saved = true;
       if (dualMono)
       {
