@@ -287,7 +287,14 @@ void TSubTask::Open()
     LogRecordingFile(m_outputName, m_output);
     m_loggedName = m_outputName;
   }
-  if (m_task.m_sampler)
+  if (m_task.m_sampler && m_converter)
+  {
+    // Loops are frame positions of the input: at another rate they move with the audio.
+    QSharedPointer<TSamplerSettings> const scaled = m_task.m_sampler->Clone();
+    scaled->ScaleLoopPositions(m_rateRatio);
+    m_header.sampler = scaled;
+  }
+  else if (m_task.m_sampler)
     m_header.sampler = m_task.m_sampler;
   if (m_header.fileType == EFileTypeWave && m_header.wave.ds64Position > 0 && g_audioFileOptions.riff64)
     m_sizeLimit = std::numeric_limits<int64_t>::max();
