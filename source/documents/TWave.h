@@ -412,7 +412,7 @@ public:
   void AdaptFileNameToFormat(TFileName& name, TAudioFileFormatConfig const& format, TSaveMode const& mode);
   QString GetFileTitleForSaving(int saveMode, QList<QString> const& offeredExtensions,
                                 QString const& formatText, int channel) const;
-  QString GetFileSelectorCaptionForSaveAs(int channel) const;
+  QString GetFileSelectorCaptionForSaveAs(int channel) const override;
   bool IsNewFileName(TFileName const& name) const;
   static bool AcceptsFileName(TFileName const& name);
   // False while "BackgroundFileSaving" is on: saving then runs in the background.
