@@ -1292,7 +1292,14 @@ bool TSubTask::Complete(bool success, TWrittenFileInfo* record, bool quiet)
       InitMetaDataWriteInfo(info);
       info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
       info.sampler = m_header.sampler;
-      info.markers = m_task.m_markers;
+      // The task's markers stand at the input's positions: at another rate they move with the audio.
+      std::unique_ptr<TMarkerSequence> scaled;
+      if (m_converter && m_task.m_markers && !m_task.m_markers->IsEmpty())
+      {
+        scaled = std::make_unique<TMarkerSequence>(*m_task.m_markers);
+        scaled->StretchPositions(0, scaled->GetLastPosition(), 0, m_rateRatio);
+      }
+      info.markers = scaled ? scaled.get() : m_task.m_markers;
       if (!info.markers && record && record->markers && g_audioFileOptions.WriteRiffMarkers)
         info.markers = record->markers;
       if (m_md5)
