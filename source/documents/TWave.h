@@ -333,8 +333,6 @@ public:
   void TakeSavedFile(int index, TAudioFile* file);
   // Gives up the second file of a pair of mono files (under the caller's playback lock).
   void DropSecondFile();
-  // Forgets the saved copy of the channels: the document counts as changed against the disk.
-  void ForgetSavedAudio();
   // The framework's save-as answers: the foreground answer follows "BackgroundFileSaving"; the name
   // fits an audio file format's accepted extensions and, for a save mode of 1 or more, is refused
   // when it is the other channel's file of a pair of mono files or another open document's; an

@@ -427,14 +427,6 @@ void TWave::TakeSavedFile(int index, TAudioFile* file)
   Unlock();
 }
 
-void TWave::ForgetSavedAudio()
-{
-  Lock();
-  for (TVirtualWave& channel : m_savedChannels)
-    channel.Clear();
-  Unlock();
-}
-
 void TWave::DropSecondFile()
 {
   Lock();
