@@ -22,6 +22,7 @@ bool TDocument::PrepareSaveAs(QObject* parent, TFileSelector& selector, TSaveMod
   if (!CanSaveCopy())
     canSaveCopy = BCannotSaveCopy;
   selector.SetMode(1);
+  selector.SetCaption(GetFileSelectorCaptionForSaveAs(mode.channel));
   selector.SetParent(qobject_cast<QWidget*>(parent));
   selector.SetDocument(this);
   selector.SetExtension(QString::fromUtf8(extension.c_str()));

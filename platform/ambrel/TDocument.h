@@ -192,6 +192,12 @@ public:
   bool PrepareSaveAs(QObject* parent, TFileSelector& selector, TSaveMode& mode, TFileFormat const* format,
                      QString const& writingOptions, TString<char>& extension, BSaveAsCanSaveCopy& canSaveCopy,
                      QSharedPointer<TFileFormat>& documentFormat, bool& flag);
+  // The caption of the save dialog for a save of the channel (0 all); empty leaves the dialog's own.
+  virtual QString GetFileSelectorCaptionForSaveAs(int channel) const
+  {
+    (void)channel;
+    return QString();
+  }
   // Saves under the selector's first name in its format (else documentFormat) and the mode: the name
   // is fitted to the format, checked (names in use, an existing file only after the user's OK) and
   // written through SaveToFile. 1 when saved (result takes the name written), 2 when nothing was.

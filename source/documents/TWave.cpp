@@ -547,10 +547,9 @@ void TWave::NotifyAudioChanged(bool sizeChanged)
 
 // ---- the file's records and what saving chose ----
 
-void TWave::SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name)
+void TWave::SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format)
 {
   m_saveAsFormat = format;
-  m_saveAsName = name;
 }
 
 int64_t TWave::GetFileSize() const

@@ -175,9 +175,9 @@ public:
   // The type record of the document's file; type and kind 3 (Wave) until a file is attached.
   TAudioFileType const& GetFileType() const { return m_fileType; }
   TAudioFileType& GetFileType() { return m_fileType; }
-  // The output format (and its name) chosen for the next save; null when none was chosen.
+  // The output format chosen for the next save; null when none was chosen.
   QSharedPointer<TAudioFileFormatConfig> GetSaveAsFormat() const { return m_saveAsFormat; }
-  void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name);
+  void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format);
   // The ISRC code read from the meta-data on first request (null before); dropped when the meta-data
   // is edited.
   QByteArray const* GetIsrcCache() const { return m_isrcCache.get(); }
@@ -299,7 +299,6 @@ private:
   TWaveMarkerSequence m_savedMarkers;
   TAudioFileType m_fileType{EFileTypeWave, EFileTypeWave};
   QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;
-  TFileName m_saveAsName;
   std::unique_ptr<QByteArray> m_isrcCache;
   int m_fileCount = 0;
   TAudioFile* m_files[2] = {nullptr, nullptr};
@@ -334,8 +333,6 @@ public:
   void TakeSavedFile(int index, TAudioFile* file);
   // Gives up the second file of a pair of mono files (under the caller's playback lock).
   void DropSecondFile();
-  // Forgets the saved copy of the channels: the document counts as changed against the disk.
-  void ForgetSavedAudio();
   // The framework's save-as answers: the foreground answer follows "BackgroundFileSaving"; the name
   // fits an audio file format's accepted extensions and, for a save mode of 1 or more, is refused
   // when it is the other channel's file of a pair of mono files or another open document's; an
@@ -383,7 +380,6 @@ public:
   int SaveDocument(QObject* parent, int exitContext) override;
   bool CanRename(int warn) const override;
   bool CanRenameNow() override;
-  static bool CanRenameAs(TFileName const& newName, TFileName* conflicting);
   // Renames the file of the index with its marker and peak files; every rename done is undone, in
   // reverse, when a later one fails, and the document keeps its old name.
   bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,
@@ -414,15 +410,13 @@ public:
   void AdaptFileNameToFormat(TFileName& name, TAudioFileFormatConfig const& format, TSaveMode const& mode);
   QString GetFileTitleForSaving(int saveMode, QList<QString> const& offeredExtensions,
                                 QString const& formatText, int channel) const;
-  QString GetFileSelectorCaptionForSaveAs(int channel) const;
+  QString GetFileSelectorCaptionForSaveAs(int channel) const override;
   bool IsNewFileName(TFileName const& name) const;
   static bool AcceptsFileName(TFileName const& name);
   // False while "BackgroundFileSaving" is on: saving then runs in the background.
   static bool SavesInForeground();
   bool IsSaveOfDocument(int saveMode, int channelMode) const;
   void ChangeSamplePattern(TSamplePattern const& pattern);
-  bool AudioUsesFile(TAudioFile const* file) const;
-  bool SavedAudioUsesFile(TAudioFile const* file) const;
   // The first file is open and a cached decoded copy of the document's file.
   bool HasCachedDecodedFile() const;
   // The first file is a shadow copy of a partner sequencer's project file.
@@ -431,11 +425,6 @@ public:
   bool HasFileHeader() const;
   // A document is never locked while it is saved.
   bool IsLockedWhileSaving() const { return false; }
-  // The format the document is saved in: its save-as format unless the save mode is 1; without one,
-  // for modes from 2, a copy of the kept format while the user keeps it (g_keepAudioFileFormat);
-  // else one made from its file's type record with the document's sample rate and resolution (two
-  // mono files for a pair). The out name, when given, becomes the save-as name when there is one.
-  QSharedPointer<TAudioFileFormatConfig> FileFormat(int saveMode, TFileName* name) const;
   // The name and format of a save under a new name, chosen in the dialog the user interface installs
   // (InstallSaveAsDialogRunner, WaveSaving.h): the selector takes both. False without a dialog or
   // when the user cancelled.

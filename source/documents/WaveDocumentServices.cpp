@@ -270,17 +270,6 @@ bool TWave::IsSaveOfDocument(int saveMode, int channelMode) const
   return documentMode && (channelMode != 7 || (saveMode == 1 && IsDualFile()));
 }
 
-bool TWave::AudioUsesFile(TAudioFile const* file) const
-{
-  return UsesAudioFile(file);
-}
-
-bool TWave::SavedAudioUsesFile(TAudioFile const* file) const
-{
-  TWaveLock const lock(*this);
-  return ChannelsReadFile(m_savedChannels, file);
-}
-
 bool TWave::HasCachedDecodedFile() const
 {
   return m_files[0] && m_files[0]->GetFile() && m_files[0]->IsDecodedCopy();
@@ -294,23 +283,6 @@ bool TWave::HasShadowCopy() const
 bool TWave::HasFileHeader() const
 {
   return m_fileType.type != EFileTypeRawLittle && m_fileType.type != EFileTypeRawBig;
-}
-
-QSharedPointer<TAudioFileFormatConfig> TWave::FileFormat(int saveMode, TFileName* name) const
-{
-  if (name && name != &m_saveAsName && !m_saveAsName.IsEmpty())
-    *name = m_saveAsName;
-  if (m_saveAsFormat && saveMode != 1)
-    return QSharedPointer<TAudioFileFormatConfig>::create(*m_saveAsFormat);
-  // A save under a new name offers the kept format while the user asked for it.
-  if (!m_saveAsFormat && saveMode >= 2 && g_keepAudioFileFormat && g_DefaultAudioFileFormat)
-    return QSharedPointer<TAudioFileFormatConfig>::create(*g_DefaultAudioFileFormat);
-  auto format = QSharedPointer<TAudioFileFormatConfig>::create(m_fileType);
-  format->m_sampleRate = m_sampleRate;
-  format->m_resolution = GetSignedBitCount();
-  if (m_fileCount == 2)
-    format->m_channelMode = EChannelDualMono;
-  return format;
 }
 
 void TWave::ChangeSamplePattern(TSamplePattern const& pattern)
@@ -680,15 +652,6 @@ bool TWave::CanRenameNow()
   }
   DocumentTransport::StopPlayback();
   return true;
-}
-
-bool TWave::CanRenameAs(TFileName const& newName, TFileName* conflicting)
-{
-  if (!QFileInfo::exists(newName.qString()))
-    return true;
-  if (conflicting)
-    *conflicting = newName;
-  return false;
 }
 
 bool TWave::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,

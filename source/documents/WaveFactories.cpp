@@ -257,7 +257,7 @@ TWave* TWaveFactory::CreateFromIndirectTemplateFile(QObject*, TFileName const& t
   if (document && templ.m_attachFormat && templ.m_format.m_fileType != EFileTypeNone)
   {
     QSharedPointer<TAudioFileFormatConfig> const format(new TAudioFileFormatConfig(templ.m_format));
-    document->SetSaveAs(format, TFileName());
+    document->SetSaveAs(format);
     document->GetFileType().AssignFromConfig(format->ToValues(), false);
   }
   return document;
@@ -351,21 +351,6 @@ TWave* NewWaveFromRange(TFileName const* name, TWave& source, bool monoToStereo,
                         int flags, uint64_t channelMask)
 {
   return new TWave(name, source, monoToStereo, start, end, flags, channelMask);
-}
-
-TWave* CreateTemporaryWave(TFileName const* name, int, frame_t frames, int channels, int sampleRate, int bits)
-{
-  TSamplePattern pattern(WaveFlagsFromBits(bits), channels, true, sampleRate);
-  pattern.NormalizeBitFormat();
-  TAudioFile* const file = NewTemporaryAudioFile(nullptr, pattern, pattern.FramesToBytes(frames));
-  auto document = std::make_unique<TWave>(file, name ? *name : TFileName(), true, TWaveMementoRef());
-  document->SetTitle(QStringLiteral("$temp"));
-  document->Lock();
-  document->AddToMenuHistory(false);
-  document->ForgetSavedAudio();
-  document->Unlock();
-  document->_SetChangedStatus(true);
-  return document.release();
 }
 
 void SetPreviewOnly(TWave& document, bool previewOnly)

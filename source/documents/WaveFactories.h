@@ -115,9 +115,6 @@ TWave* NewWaveLike(TWave const& document);
 // A range of a document as a new changed document (see the TWave range constructor).
 TWave* NewWaveFromRange(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end,
                         int flags, uint64_t channelMask);
-// A temporary document over a new temporary file: "$temp", not in the recent files, changed at once.
-TWave* CreateTemporaryWave(TFileName const* name, int fileCode, frame_t frames, int channels, int sampleRate,
-                           int bits);
 void SetPreviewOnly(TWave& document, bool previewOnly);
 
 // The document of an audio file: without copyIntoNew the document is the file itself, with it a new

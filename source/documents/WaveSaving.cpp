@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -423,14 +424,6 @@ void TWave::TakeSavedFile(int index, TAudioFile* file)
   }
   m_files[index] = file;
   RebuildChannels(true, index);
-  Unlock();
-}
-
-void TWave::ForgetSavedAudio()
-{
-  Lock();
-  for (TVirtualWave& channel : m_savedChannels)
-    channel.Clear();
   Unlock();
 }
 
@@ -941,10 +934,10 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
                                           EncodingFileText().arg(name.GetTitleQ()), progress, progressData);
                           }))
     {
-      // An encoded file is a copy: the document keeps reading its own file and only remembers it.
+      // An encoded file is a copy: the document keeps reading its own file and only remembers its format.
       written << name.qString();
       mode.mode = 7;
-      document.SetSaveAs(format, name);
+      document.SetSaveAs(format);
       saved = true;
       if (dualMono)
       {
@@ -974,8 +967,18 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
     saved = WriteAudioFile(document, parent, f, name, -1, mode, progress, progressData, &written);
     // Only a save that makes the written file the document's own ends its history; a copy leaves
     // the document as it was, undo steps included.
-    if (saved)
-      saveMarkers(name, mode.mode != 1 && SavesDocumentFile(document, mode, f), dualMono ? 1.0 : ratio);
+    bool const ownFile = SavesDocumentFile(document, mode, f);
+    if (saved && !ownFile && !dualMono && ratio != 1.0)
+    {
+      // A copy at another rate: its marker file gets the positions at its rate, while the document
+      // stays at its own and keeps its markers where they are.
+      TWaveMarkerSequence copy(document.GetWaveMarkers());
+      if (std::isfinite(ratio) && ratio > 0 && !copy.IsEmpty())
+        copy.StretchPositions(0, copy.GetLastPosition(), 0, ratio);
+      TWave::SaveMarkerFile(&copy, name, false, false, nullptr);
+    }
+    else if (saved)
+      saveMarkers(name, mode.mode != 1 && ownFile, dualMono ? 1.0 : ratio);
   }
 
   QString const joined = written.join(QLatin1Char('|'));

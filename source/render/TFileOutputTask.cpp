@@ -287,7 +287,14 @@ void TSubTask::Open()
     LogRecordingFile(m_outputName, m_output);
     m_loggedName = m_outputName;
   }
-  if (m_task.m_sampler)
+  if (m_task.m_sampler && m_converter)
+  {
+    // Loops are frame positions of the input: at another rate they move with the audio.
+    QSharedPointer<TSamplerSettings> const scaled = m_task.m_sampler->Clone();
+    scaled->ScaleLoopPositions(m_rateRatio);
+    m_header.sampler = scaled;
+  }
+  else if (m_task.m_sampler)
     m_header.sampler = m_task.m_sampler;
   if (m_header.fileType == EFileTypeWave && m_header.wave.ds64Position > 0 && g_audioFileOptions.riff64)
     m_sizeLimit = std::numeric_limits<int64_t>::max();
@@ -1285,7 +1292,14 @@ bool TSubTask::Complete(bool success, TWrittenFileInfo* record, bool quiet)
       InitMetaDataWriteInfo(info);
       info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
       info.sampler = m_header.sampler;
-      info.markers = m_task.m_markers;
+      // The task's markers stand at the input's positions: at another rate they move with the audio.
+      std::unique_ptr<TMarkerSequence> scaled;
+      if (m_converter && m_task.m_markers && !m_task.m_markers->IsEmpty())
+      {
+        scaled = std::make_unique<TMarkerSequence>(*m_task.m_markers);
+        scaled->StretchPositions(0, scaled->GetLastPosition(), 0, m_rateRatio);
+      }
+      info.markers = scaled ? scaled.get() : m_task.m_markers;
       if (!info.markers && record && record->markers && g_audioFileOptions.WriteRiffMarkers)
         info.markers = record->markers;
       if (m_md5)

@@ -193,7 +193,7 @@ QString TAudioFileSaveAsData::GetChosenFileName()
     }
     if (g_keepAudioFileFormat && kept)
       if (TWave* const wave = GetDocument())
-        wave->SetSaveAs(QSharedPointer<TAudioFileFormatConfig>::create(*kept), TFileName(name));
+        wave->SetSaveAs(QSharedPointer<TAudioFileFormatConfig>::create(*kept));
   }
   if (m_selector)
   {

@@ -410,6 +410,8 @@ TEST_F(BackstagePathOnXvfb, TheSaveAsKeyWithTheQuickSelectorChosenAsksInTheSaveD
     }
     answered = true;
     EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-quicksave.png").isEmpty());
+    // The document names the dialog.
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Save a as");
     dialog->m_fileTitle->setFocus();
     dialog->m_fileTitle->selectAll();
     QTest::keyClicks(dialog->m_fileTitle, QStringLiteral("quick"));

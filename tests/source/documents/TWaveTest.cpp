@@ -884,54 +884,21 @@ TEST_F(WaveTest, TheFormatADocumentIsSavedIn)
   EXPECT_TRUE(wave.HasFileHeader());
   EXPECT_FALSE(wave.IsLockedWhileSaving());
   EXPECT_FALSE(wave.HasShadowCopy());
-  // From the file's type record with the document's rate and resolution.
-  TFileName name("/keep.wav");
-  auto const own = wave.FileFormat(2, &name);
+  // The framework's save format: the file's type record with the document's rate and resolution.
+  auto const own = qSharedPointerDynamicCast<TAudioFileFormatConfig>(wave.GetSaveFormat());
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->m_fileType, EFileTypeWave);
   EXPECT_EQ(own->m_sampleRate, 48000);
   EXPECT_EQ(own->m_resolution, 16);
-  EXPECT_EQ(name.qString(), "/keep.wav");
-  // A save-as format, unless the document saves under its own name.
+  // A save-as format once one was chosen, as a copy.
   auto encoded = QSharedPointer<TAudioFileFormatConfig>::create();
   encoded->m_fileType = encoded->m_formatKind = EFileTypeAiff;
-  wave.SetSaveAs(encoded, TFileName("/copy.aif"));
-  EXPECT_EQ(wave.FileFormat(2, &name)->m_fileType, EFileTypeAiff);
-  EXPECT_EQ(name.qString(), "/copy.aif");
-  EXPECT_EQ(wave.FileFormat(1, nullptr)->m_fileType, EFileTypeWave);
-  // The remembered name is handed whatever the mode.
-  TFileName asked("/other.wav");
-  wave.FileFormat(1, &asked);
-  EXPECT_EQ(asked.qString(), "/copy.aif");
-  wave.SetSaveAs(QSharedPointer<TAudioFileFormatConfig>(), TFileName());
-
-  // Without a save-as format, a save under a new name offers a copy of the kept format while the user
-  // keeps it and the settings hold one.
-  TAudioFileFormatConfig kept;
-  kept.m_fileType = kept.m_formatKind = EFileTypeAiff;
-  struct TKeptCase
-  {
-    int mode;
-    bool keep;
-    bool exists;
-    int32_t type;
-  };
-  TKeptCase const keptCases[] = {
-      {2, true, true, EFileTypeAiff}, {4, true, true, EFileTypeAiff},  {1, true, true, EFileTypeWave},
-      {0, true, true, EFileTypeWave}, {2, false, true, EFileTypeWave}, {2, true, false, EFileTypeWave},
-  };
-  for (TKeptCase const& c : keptCases)
-  {
-    SCOPED_TRACE(testing::Message() << c.mode << " " << c.keep << " " << c.exists);
-    g_keepAudioFileFormat = c.keep;
-    g_DefaultAudioFileFormat = c.exists ? &kept : nullptr;
-    auto const format = wave.FileFormat(c.mode, nullptr);
-    ASSERT_NE(format, nullptr);
-    EXPECT_EQ(format->m_fileType, c.type);
-    EXPECT_NE(format.data(), &kept) << "a copy";
-  }
-  g_keepAudioFileFormat = false;
-  g_DefaultAudioFileFormat = nullptr;
+  wave.SetSaveAs(encoded);
+  auto const chosen = qSharedPointerDynamicCast<TAudioFileFormatConfig>(wave.GetSaveFormat());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->m_fileType, EFileTypeAiff);
+  EXPECT_NE(chosen.data(), encoded.data());
+  wave.SetSaveAs(QSharedPointer<TAudioFileFormatConfig>());
   // Headerless files have no header.
   TAudioFileType raw(EFileTypeRawLittle, EFileTypeRawLittle);
   wave.GetFileType() = raw;

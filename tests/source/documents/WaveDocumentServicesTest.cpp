@@ -184,11 +184,6 @@ TEST_F(WaveDocumentServicesTest, RenameRefusalsAndDeletionList)
   WriteSilentWave(Path("x.wav"), 10);
   std::unique_ptr<TWave> document(OpenWaveDocument(Path("x.wav")));
   ASSERT_TRUE(document);
-  TFileName conflict;
-  EXPECT_FALSE(TWave::CanRenameAs(TFileName(Path("x.wav")), &conflict));
-  EXPECT_EQ(conflict.qString(), Path("x.wav"));
-  EXPECT_TRUE(TWave::CanRenameAs(TFileName(Path("y.wav")), nullptr));
-
   QList<TFileName> list{TFileName(Path("x.wav"))};
   EXPECT_TRUE(document->IsDeletable(true, &list));
   EXPECT_EQ(Names(list), QStringList({"x.wav", "x.wav.gpk", "x.wav.mpk", "x.mrk"}));

@@ -306,19 +306,13 @@ TEST_F(WaveFactoriesTest, AFileThatCanOnlyBeDecodedOpensFromACachedCopyNamedAfte
 
 TEST_F(WaveFactoriesTest, NewDocuments)
 {
-  std::unique_ptr<TWave> temporary(CreateTemporaryWave(nullptr, 0, 100, 2, 48000, 24));
-  EXPECT_EQ(temporary->GetTitle(), "$temp");
-  EXPECT_TRUE(temporary->IsChanged());
-  EXPECT_FALSE(temporary->IsInMenuHistory());
-  EXPECT_EQ(temporary->GetLength(), 100);
-
   TSamplePattern pair(EFormatInt16, 2, false, 44100);
   std::unique_ptr<TWave> dualMono(NewWave(pair, "pair"));
   EXPECT_EQ(dualMono->GetFileCount(), 2);
   std::unique_ptr<TWave> like(NewWaveLike(*dualMono));
   EXPECT_EQ(like->GetFileCount(), 2);
   // An empty document without a name, of the source's pattern; an interleaved file stays one file.
-  std::unique_ptr<TWave> const full(CreateTemporaryWave(nullptr, 0, 100, 2, 48000, 24));
+  std::unique_ptr<TWave> const full(NewWave(TSamplePattern(EFormatInt24, 2, true, 48000), "full"));
   std::unique_ptr<TWave> const empty(NewWaveLike(*full));
   EXPECT_EQ(empty->GetFileCount(), 1);
   EXPECT_EQ(empty->GetLength(), 0);

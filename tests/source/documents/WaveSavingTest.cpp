@@ -358,6 +358,53 @@ TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
     ASSERT_EQ(read[i], samples[i * 2 + 1]) << i;
 }
 
+// The sampler loops and cue points of a copy written at another rate sit where the same audio is in
+// the written file, as a RIFF walk of the file finds them; the document keeps its own positions.
+TEST_F(WaveSavingTest, MarkersOfACopyAtAnotherRateMoveWithTheAudio)
+{
+  // A loop over frames 1000..4000 and a cue point at 8000.
+  TWaveMarkerSequence& markers = document->GetWaveMarkers();
+  markers.Insert(new TMarker(1000, "Loop", QString(), EMarkerLoopStart, 0, 0));
+  markers.Insert(new TMarker(4001, "Loop end", QString(), EMarkerLoopEnd, 0, 0));
+  markers.Insert(new TMarker(8000, "Cue", QString(), EMarkerGeneric, 0, 0));
+  markers.UpdateRegions();
+  static constexpr char kWalk[] = R"(import struct, sys
+d=open(sys.argv[1],'rb').read(); p=12
+while p+8<=len(d):
+  i=d[p:p+4]; n=struct.unpack('<I',d[p+4:p+8])[0]; b=d[p+8:p+8+n]
+  if i==b'fmt ': print('rate', struct.unpack('<I',b[4:8])[0])
+  if i==b'cue ': print('cue', *sorted(struct.unpack('<I',b[24*j+24:24*j+28])[0] for j in range(struct.unpack('<I',b[:4])[0])))
+  if i==b'smpl':
+    for j in range(struct.unpack('<I',b[28:32])[0]): print('loop', *struct.unpack('<II',b[44+24*j:52+24*j]))
+  p+=8+n+(n&1)
+)";
+  struct TCase
+  {
+    int rate;
+    char const* expected;
+  };
+  TCase const cases[] = {
+      {44100, "rate 44100\ncue 1000 8000\nloop 1000 4000\n"},
+      {22050, "rate 22050\ncue 500 4000\nloop 500 1999\n"},
+      {88200, "rate 88200\ncue 2000 16000\nloop 2000 8001\n"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.rate);
+    TAudioFileFormatConfig format = WaveFormat();
+    format.m_sampleRate = c.rate;
+    format.m_matchSampleRate = false;
+    format.m_metaDataMode = 2;
+    TFileName target(folder.filePath(QString("loops%1.wav").arg(c.rate)));
+    TSaveMode copy(4);
+    ASSERT_TRUE(document->SaveToFile(nullptr, &format, target, copy, QString()))
+        << s_warnings.join('\n').toStdString();
+    TToolRun const walk = RunTool("/usr/bin/python3", {"-c", kWalk, target.qString()});
+    ASSERT_TRUE(walk.Ok());
+    EXPECT_EQ(walk.out.toStdString(), c.expected);
+  }
+}
+
 // A save that makes the written file the document's own rebuilds the channels from it and ends the
 // history; a copy (of the whole document or of one channel) leaves the document, undo steps
 // included, as it was. Only the first tells that the document was saved, and of a new name only when

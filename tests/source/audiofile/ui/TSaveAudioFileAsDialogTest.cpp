@@ -179,7 +179,7 @@ TEST_F(SaveAudioFileAsDialogTest, TheKeptFormatStartsTheNextSaveOnlyWhenKept)
     EXPECT_EQ(next.m_keepSettings->isChecked(), keep);
     EXPECT_EQ(next.GetFormat().m_fileType, keep ? EFileTypeAiff : EFileTypeWave);
     EXPECT_EQ(bool(document.GetSaveAsFormat()), keep);
-    document.SetSaveAs(QSharedPointer<TAudioFileFormatConfig>(), TFileName());
+    document.SetSaveAs(QSharedPointer<TAudioFileFormatConfig>());
   }
 }
 
