@@ -11,15 +11,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace
-{
-TProjectFilesDialog::TAnswer& Answer()
-{
-  static TProjectFilesDialog::TAnswer answer;
-  return answer;
-}
-} // namespace
-
 TProjectFilesDialog::TProjectFilesDialog(QList<TFileItem*> const& items, bool multiSelection, bool showPaths,
                                          QWidget* parent)
     : QDialog(parent)
@@ -64,20 +55,6 @@ QList<TFileItem*> TProjectFilesDialog::GetSelectedFileItems() const
       if (TFileItem* const item = GetProject().FindFileItem(m_keys.value(row)))
         chosen << item;
   return chosen;
-}
-
-int TProjectFilesDialog::Run()
-{
-  if (Answer())
-    return Answer()(*this);
-  return exec();
-}
-
-TProjectFilesDialog::TAnswer TProjectFilesDialog::SetAnswer(TAnswer answer)
-{
-  TAnswer previous = std::move(Answer());
-  Answer() = std::move(answer);
-  return previous;
 }
 
 void TProjectFilesDialog::UpdateOkButton()

@@ -1,14 +1,12 @@
 // TProjectFilesDialog: the framework's choice among file items of the project: one row per item with
 // its document's title and, when asked, its file's path; one or several rows chosen, OK only with a
 // choice. Items are known by their keys, so one that goes while the dialog is up is simply not
-// chosen. Run lets tests answer in the user's place. Main thread only.
+// chosen. Main thread only.
 #pragma once
 
 #include <QDialog>
 #include <QList>
 #include <QUuid>
-
-#include <functional>
 
 class QDialogButtonBox;
 class QTreeWidget;
@@ -27,12 +25,6 @@ public:
   QTreeWidget* GetList() const { return m_list; }
   // The chosen items that are still in the project, in the rows' order.
   QList<TFileItem*> GetSelectedFileItems() const;
-
-  // exec(), or the installed answer: it gets the filled dialog and returns what exec() would.
-  int Run();
-  using TAnswer = std::function<int(TProjectFilesDialog&)>;
-  // Installs an answer (an empty one restores exec()); returns the one it replaces.
-  static TAnswer SetAnswer(TAnswer answer);
 
 private:
   void UpdateOkButton();

@@ -19,12 +19,6 @@
 
 namespace
 {
-TTemplateSelectionDialog::TAnswer& Answer()
-{
-  static TTemplateSelectionDialog::TAnswer answer;
-  return answer;
-}
-
 QString Tr(char const* text)
 {
   return QCoreApplication::translate("TTemplateSelectionDialog", text);
@@ -84,18 +78,6 @@ void TTemplateSelectionDialog::UpdateOkButton()
   m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_list->selectedItems().isEmpty());
 }
 
-int TTemplateSelectionDialog::Run()
-{
-  return Answer() ? Answer()(*this) : exec();
-}
-
-TTemplateSelectionDialog::TAnswer TTemplateSelectionDialog::SetAnswer(TAnswer answer)
-{
-  TAnswer previous = std::move(Answer());
-  Answer() = std::move(answer);
-  return previous;
-}
-
 TTemplateChoice LetUserSelectTemplate(QWidget* parent, TDocFactory& factory, bool offerNoTemplate,
                                       bool askWithoutTemplates, bool warnOnError)
 {
@@ -109,7 +91,7 @@ TTemplateChoice LetUserSelectTemplate(QWidget* parent, TDocFactory& factory, boo
   int chosen = -1;
   {
     TTemplateSelectionDialog dialog(templates, offerNoTemplate, parent);
-    if (dialog.Run() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
       return choice;
     if (dialog.IsNoTemplateChosen())
     {

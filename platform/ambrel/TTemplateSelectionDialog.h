@@ -1,16 +1,13 @@
 // TTemplateSelectionDialog: the framework's choice of a template for a new document of one kind
 // (the user's and the delivered templates, optionally led by "No Template"), and the framework's
 // two template paths: LetUserSelectTemplate makes a new document from the chosen template,
-// SaveDocumentAsTemplate stores a document's template. Run lets tests answer in the user's place.
-// Main thread only.
+// SaveDocumentAsTemplate stores a document's template. Main thread only.
 #pragma once
 
 #include "platform/ambrel/DocumentTemplates.h"
 
 #include <QDialog>
 #include <QList>
-
-#include <functional>
 
 class QDialogButtonBox;
 class QListWidget;
@@ -30,12 +27,6 @@ public:
   // The chosen row: -1 "No Template" or nothing, else the index of the template.
   int GetChosenTemplate() const;
   bool IsNoTemplateChosen() const;
-
-  // exec(), or the installed answer: it gets the filled dialog and returns what exec() would.
-  int Run();
-  using TAnswer = std::function<int(TTemplateSelectionDialog&)>;
-  // Installs an answer (an empty one restores exec()); returns the one it replaces.
-  static TAnswer SetAnswer(TAnswer answer);
 
 private:
   void UpdateOkButton();

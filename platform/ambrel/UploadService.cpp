@@ -14,7 +14,6 @@
 
 #include <curl/curl.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -93,19 +92,6 @@ TUploadReportHook& ReportHook()
 {
   static TUploadReportHook* const hook = new TUploadReportHook;
   return *hook;
-}
-
-struct TRunning
-{
-  std::mutex mutex;
-  std::condition_variable ended;
-  int count = 0;
-};
-
-TRunning& Running()
-{
-  static TRunning* const running = new TRunning;
-  return *running;
 }
 
 void CallHook(TUploadReport const& report)
@@ -352,10 +338,6 @@ void RunUpload(std::unique_ptr<TUploadFileSet> set)
       QFile::remove(task.m_localPath);
   set.reset();
   DeliverReport(report);
-  TRunning& running = Running();
-  std::lock_guard<std::mutex> lock(running.mutex);
-  --running.count;
-  running.ended.notify_all();
 }
 } // namespace
 
@@ -386,18 +368,5 @@ void UploadFiles(TUploadFileSet const& set)
                    if (Curl().available)
                      Curl().globalInit(CURL_GLOBAL_DEFAULT);
                  });
-  {
-    TRunning& running = Running();
-    std::lock_guard<std::mutex> lock(running.mutex);
-    ++running.count;
-  }
   std::thread(RunUpload, std::make_unique<TUploadFileSet>(set)).detach();
-}
-
-bool WaitForUploads(int timeoutMs)
-{
-  TRunning& running = Running();
-  std::unique_lock<std::mutex> lock(running.mutex);
-  return running.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [&running]() { return running.count == 0; });
 }

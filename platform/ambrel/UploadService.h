@@ -58,7 +58,3 @@ TUploadReportHook SetUploadReportHook(TUploadReportHook hook);
 
 // Starts sending the set; returns at once. The set is copied.
 void UploadFiles(TUploadFileSet const& set);
-
-// Waits up to timeoutMs for every upload started so far to end (their reports posted); true when
-// none is left running.
-bool WaitForUploads(int timeoutMs);

@@ -9,11 +9,6 @@
 
 #include <QLoggingCategory>
 
-namespace
-{
-TSequencerFileOpener s_opener = nullptr;
-} // namespace
-
 TSequencerExchange::TSequencerExchange() = default;
 
 TSequencerExchange::~TSequencerExchange() = default;
@@ -42,15 +37,8 @@ bool TSequencerExchange::Start(TVarneloApplication& application)
   return true;
 }
 
-void SetSequencerFileOpener(TSequencerFileOpener opener)
-{
-  s_opener = opener;
-}
-
 TDocument* OpenSequencerFile(QString const& fileName)
 {
-  if (s_opener)
-    return s_opener(fileName);
   if (!g_app)
     return nullptr;
   return OpenProperDocument(g_app->GetDocManager(), nullptr, TFileName(fileName),

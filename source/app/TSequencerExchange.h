@@ -37,8 +37,5 @@ private:
   std::unique_ptr<TExchangeService> m_service;
 };
 
-// Opens a file handed over by the sequencer as its proper document: the document manager's, unless an
-// opener was put in (tests, while the framework cannot open files as documents yet; null restores it).
-using TSequencerFileOpener = TDocument* (*)(QString const& fileName);
-void SetSequencerFileOpener(TSequencerFileOpener opener);
+// Opens a file handed over by the sequencer as its proper document, through the document manager.
 TDocument* OpenSequencerFile(QString const& fileName);

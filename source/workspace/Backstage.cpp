@@ -55,19 +55,8 @@ TSubPageKind const kSubPageKinds[] = {
     {10, "Render", 0},
 };
 
-TBackstageShortcutCommands& ShortcutCommands()
-{
-  static TBackstageShortcutCommands commands;
-  return commands;
-}
-
 void RunSaveAsCommand(TMainWorkspace* workspace)
 {
-  if (ShortcutCommands().saveAs)
-  {
-    ShortcutCommands().saveAs();
-    return;
-  }
   // The framework's save under a new name: the active document asks in the dialog the user
   // interface installed, then writes.
   TDocument* const document = workspace ? GetActiveDocument() : nullptr;
@@ -79,9 +68,7 @@ void RunSaveAsCommand(TMainWorkspace* workspace)
 
 void OpenFileMenu(TMainWorkspace* workspace)
 {
-  if (ShortcutCommands().openFileMenu)
-    ShortcutCommands().openFileMenu();
-  else if (workspace)
+  if (workspace)
     workspace->PopupOpenFileMenu(QCursor::pos());
 }
 
@@ -266,11 +253,4 @@ void ShowBackstageSaveAllForFileGroup(QUuid const& fileGroupKey)
     page->ShowAllFiles();
   else
     page->ShowFileGroup(fileGroupKey);
-}
-
-TBackstageShortcutCommands SetBackstageShortcutCommands(TBackstageShortcutCommands commands)
-{
-  TBackstageShortcutCommands previous = std::move(ShortcutCommands());
-  ShortcutCommands() = std::move(commands);
-  return previous;
 }

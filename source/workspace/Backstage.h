@@ -5,8 +5,6 @@
 
 #include "platform/ambrel/TBackstageView.h"
 
-#include <functional>
-
 class QAction;
 class QObject;
 class QUuid;
@@ -69,13 +67,3 @@ void ShowBackstagePage(int kind, int subPage);
 // The backstage on the Save All page for a file group's "Save Modified Files": only that group's
 // modified documents are listed (and checked); a null key lists every group.
 void ShowBackstageSaveAllForFileGroup(QUuid const& fileGroupKey);
-
-// The commands ShowBackstagePage runs when the preferences choose the standard dialogs: the
-// workspace's save-as command and its "Open File" menu. Replaceable for tests; an empty function
-// restores the workspace's. Answers the ones replaced.
-struct TBackstageShortcutCommands
-{
-  std::function<void()> saveAs;
-  std::function<void()> openFileMenu;
-};
-TBackstageShortcutCommands SetBackstageShortcutCommands(TBackstageShortcutCommands commands);

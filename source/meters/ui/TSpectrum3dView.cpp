@@ -21,14 +21,6 @@
 
 namespace
 {
-bool RunOptionsDialog(QWidget* parent, TSpectrum3dFrequencies* frequencies, TSpectrum3dDisplay* display)
-{
-  TFrequencRangeDialog dialog(parent, frequencies, display);
-  return dialog.exec() == QDialog::Accepted;
-}
-
-bool (*s_optionsRunner)(QWidget*, TSpectrum3dFrequencies*, TSpectrum3dDisplay*) = &RunOptionsDialog;
-
 // The perspective of the view: a mesh point (slice, band, height / 10) to widget coordinates.
 struct TProjection
 {
@@ -74,11 +66,6 @@ TOrientation OrientationOf(int angle)
   return table[a / 45];
 }
 } // namespace
-
-void TSpectrum3dView::SetOptionsRunner(bool (*runner)(QWidget*, TSpectrum3dFrequencies*, TSpectrum3dDisplay*))
-{
-  s_optionsRunner = runner ? runner : &RunOptionsDialog;
-}
 
 TSpectrum3dView::TSpectrum3dView(QWidget* parent, TSpectrum3dAnalysis* analysis, QString const& title,
                                  TWave* document)
@@ -130,8 +117,11 @@ void TSpectrum3dView::_EditFreq()
   TSpectrum3dFrequencies& frequencies = Spectrum3dSetting().frequencies;
   TSpectrum3dFrequencies const oldFrequencies = frequencies;
   TSpectrum3dDisplay const oldDisplay = m_display;
-  if (!s_optionsRunner(this, &frequencies, &m_display))
-    return;
+  {
+    TFrequencRangeDialog dialog(this, &frequencies, &m_display);
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+  }
   if (frequencies == oldFrequencies && m_display == oldDisplay)
     return;
   if (m_document)

@@ -24,9 +24,6 @@ public:
   TSpectrum3dView(QWidget* parent, TSpectrum3dAnalysis* analysis, QString const& title, TWave* document);
   ~TSpectrum3dView() override;
 
-  // Runs the options dialog; tests replace it (true: accepted).
-  static void SetOptionsRunner(bool (*runner)(QWidget* parent, TSpectrum3dFrequencies*, TSpectrum3dDisplay*));
-
 public slots:
   void _Update();
   void _EditFreq();

@@ -25,7 +25,7 @@ void CreateMontageFromOpenAudioFiles()
     return;
   }
   TProjectFilesDialog dialog(items, true, true, QApplication::activeWindow());
-  if (dialog.Run() != QDialog::Accepted)
+  if (dialog.exec() != QDialog::Accepted)
     return;
   TFileNameList files;
   for (TFileItem const* const item : dialog.GetSelectedFileItems())

@@ -329,7 +329,7 @@ public:
   // The gesture a press starts (none for a menu, a lock question or an empty place).
   std::unique_ptr<TMouseAction> CreateMouseAction(TMouseRecord const& record);
   void SelectClipOnPress(TClip* clip, bool noModifiers, bool group, Qt::KeyboardModifiers keys);
-  // The menus are built by the Build functions and run by the Show ones; tests replace the runner.
+  // The menus are built by the Build functions and run by the Show ones.
   std::unique_ptr<TMenu> BuildClipMenu();
   std::unique_ptr<TMenu> BuildMarkerMenu();
   std::unique_ptr<TMenu> BuildInsertMenu();
@@ -337,9 +337,7 @@ public:
   void ShowMarkerMenu(THitResult const& result);
   void ShowTimeRulerMenu();
   void ShowInsertMenu();
-  using TMenuRunner = std::function<QAction*(TMenu& menu, QPoint const& globalPoint)>;
-  static void SetMenuRunner(TMenuRunner runner);
-  // Runs the menu at the mouse (through the runner when one is set); the chosen action or null.
+  // Runs the menu at the mouse; the chosen action or null.
   QAction* RunMenu(TMenu& menu);
   // The marker chosen for "Rename..." or a label click (the window renames it).
   std::function<void(TMarker*)> m_renameMarker;

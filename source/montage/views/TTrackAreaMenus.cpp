@@ -21,12 +21,6 @@ namespace
 constexpr int kPasteId = 15000;
 constexpr int kInsertFilesId = 1279;
 
-TTrackArea::TMenuRunner& MenuRunner()
-{
-  static TTrackArea::TMenuRunner runner;
-  return runner;
-}
-
 QString Tr(char const* text)
 {
   return QCoreApplication::translate("TTrackArea", text);
@@ -54,17 +48,9 @@ void AddRegisteredAction(TMenu& menu, char const* name)
 }
 } // namespace
 
-void TTrackArea::SetMenuRunner(TMenuRunner runner)
-{
-  MenuRunner() = std::move(runner);
-}
-
 QAction* TTrackArea::RunMenu(TMenu& menu)
 {
-  QPoint const global = QCursor::pos();
-  if (MenuRunner())
-    return MenuRunner()(menu, global);
-  return menu.Exec(global, false, false);
+  return menu.Exec(QCursor::pos(), false, false);
 }
 
 std::unique_ptr<TMenu> TTrackArea::BuildClipMenu()

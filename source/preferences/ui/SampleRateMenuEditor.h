@@ -6,7 +6,3 @@ class QWidget;
 // Runs the editor (TSampleRateMenuEditor); true after OK, the editor having replaced the menu, with
 // the rate selected in its list (0 when none) in *selected (may be null); false and 0 after Cancel.
 bool ExecSampleRateMenuEditor(QWidget* parent, int requiredRate, int* selected);
-
-// Tests put an editor of their own in its place; nullptr restores the built-in one.
-using TSampleRateMenuEditorRun = bool (*)(QWidget* parent, int requiredRate, int* selected);
-void InstallSampleRateMenuEditor(TSampleRateMenuEditorRun run);

@@ -191,24 +191,8 @@ void TSampleRateMenuEditor::CommitConfig()
   EnsureSampleRateInMenu(m_requiredRate);
 }
 
-namespace
-{
-TSampleRateMenuEditorRun s_installedEditor = nullptr;
-} // namespace
-
-void InstallSampleRateMenuEditor(TSampleRateMenuEditorRun run)
-{
-  s_installedEditor = run;
-}
-
 bool ExecSampleRateMenuEditor(QWidget* parent, int requiredRate, int* selectedRate)
 {
-  if (s_installedEditor)
-  {
-    if (selectedRate)
-      *selectedRate = 0;
-    return s_installedEditor(parent, requiredRate, selectedRate);
-  }
   TSampleRateMenuEditor editor(parent, requiredRate);
   bool const accepted = editor.exec() == QDialog::Accepted;
   int const rate = accepted ? TSampleRateMenuEditor::SelectedRate(editor.m_userList) : 0;

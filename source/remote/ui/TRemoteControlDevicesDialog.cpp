@@ -104,11 +104,6 @@ bool SelectMapFile(QWidget* parent, int mode, TFileName& chosen)
 }
 } // namespace
 
-TString<char>& LastSelectedRemoteDevice()
-{
-  return s_lastSelectedDevice;
-}
-
 QList<QPair<QString, int>> MessageKindsOf(int type)
 {
   switch (type)

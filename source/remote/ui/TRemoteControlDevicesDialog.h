@@ -125,6 +125,3 @@ private:
 };
 
 TDialogAdapter* CreateRemoteControlDevicesDialog(QWidget* parent);
-
-// The "RemoteDeviceDialog" setting: the key of the slot last chosen.
-TString<char>& LastSelectedRemoteDevice();

@@ -51,7 +51,6 @@ QPointer<TRecordDialog> g_recordDialog;
 std::function<std::unique_ptr<TRecordWindowRecorder>()> g_recorderFactory;
 TRecordTakePlacer g_takePlacer;
 TRecordDiskSpaceProbe g_diskProbe;
-std::function<bool(QString&, int&, int)> g_confirmMarkerRunner;
 std::function<int()> g_engineProbe;
 
 constexpr int kDiskCheckMs = 5000;
@@ -1214,8 +1213,6 @@ bool TRecordDialog::ConfirmMarker(QString& name, int& offsetMs, int type)
     return true;
   }
   UpdateVariables();
-  if (g_confirmMarkerRunner)
-    return g_confirmMarkerRunner(name, offsetMs, type);
   TConfirmMarkerDialog dialog(this, name, type, offsetMs, m_variables);
   if (dialog.exec() != QDialog::Accepted)
     return false;
@@ -1229,11 +1226,6 @@ void TRecordDialog::UpdateVariables()
   TSamplePattern const pattern = GetRecordingFormat().GetSamplePattern(2);
   m_variables = std::make_shared<TContextualVariableSet>(1, GetTextVariableSet(), nullptr, &pattern,
                                                          BuildFileName(0, false));
-}
-
-void TRecordDialog::SetConfirmMarkerRunner(std::function<bool(QString&, int&, int)> runner)
-{
-  g_confirmMarkerRunner = std::move(runner);
 }
 
 void TRecordDialog::AddMarker(TMarker* marker, QString const& replacement)

@@ -68,9 +68,6 @@ extern bool g_recordSupportsRf64;
 // set. Tests install their own; null restores the engine's.
 void SetRecordEngineProbe(std::function<int()> probe);
 int RecordEngineSpeakerSet();
-// Runs the quick format menu at the position and answers the chosen entry's index, -1 for none.
-// Tests install their own; null restores the menu.
-void SetRecordFormatMenuRunner(std::function<int(QStringList const& entries, QPoint const& at)> runner);
 
 class TSplitRecordEvent;
 
@@ -126,9 +123,6 @@ public:
   bool IsRecording() const;
   // Runs the disk part of the 500 ms timer at the clock's time (ms); for the timer and for tests.
   void CheckDisk(qint64 nowMs);
-
-  // Replaces the marker confirmation dialog (tests); null restores it.
-  static void SetConfirmMarkerRunner(std::function<bool(QString& name, int& offsetMs, int type)> runner);
 
 public slots:
   bool _UpdateDiskInfo();

@@ -23,12 +23,8 @@ namespace
 
 constexpr int kMarkerGeneric = 0;
 
-std::function<int(QStringList const&, QPoint const&)> g_formatMenuRunner;
-
 int RunFormatMenu(QStringList const& entries, QPoint const& at)
 {
-  if (g_formatMenuRunner)
-    return g_formatMenuRunner(entries, at);
   QMenu menu;
   for (int i = 0; i < entries.size(); ++i)
     menu.addAction(entries[i])->setData(i);
@@ -49,11 +45,6 @@ QStringList FormatPresetFiles(TAudioFileFormatConfig const& format)
 }
 
 } // namespace
-
-void SetRecordFormatMenuRunner(std::function<int(QStringList const&, QPoint const&)> runner)
-{
-  g_formatMenuRunner = std::move(runner);
-}
 
 void TRecordDialog::ComputeStartTime()
 {

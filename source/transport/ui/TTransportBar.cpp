@@ -189,7 +189,6 @@ TTransportBar::TTransportBar(QWidget* parent) : QFrame(parent), TEventSubscriber
   setObjectName("TTransportBar");
   setProperty("_ambrel_StopLayoutPropagation", true);
   setWhatsThis(Tr("Transport bar") + QStringLiteral(" <a href=\"Transport\">?</a>"));
-  m_hasActiveMontage = [] { return g_montageSignaler.GetActiveView() != nullptr; };
   // The notifier knows no rate 0: the fastest is 1.
   m_notifier = TDisplayNotifier::GetApplicationNotifier();
   if (m_notifier)
@@ -303,7 +302,7 @@ void TTransportBar::BuildLoopMenu()
 void TTransportBar::PrepareAnchorMenu()
 {
   m_cycleAction->setEnabled(m_current->anchorKind != 0);
-  bool const montage = m_hasActiveMontage && m_hasActiveMontage();
+  bool const montage = g_montageSignaler.GetActiveView() != nullptr;
   for (int i = 0; i < 9; ++i)
   {
     int const kind = kAnchorKinds[i];

@@ -114,10 +114,6 @@ public:
   int GetPlayState() const { return m_playState; }
   void SetPlayState(int state) { m_playState = state; }
 
-  // Whether an audio montage is active, asked when the anchor menu opens; the montage signaler by
-  // default.
-  void SetActiveMontageQuery(std::function<bool()> query) { m_hasActiveMontage = std::move(query); }
-
 public slots:
   void _BroadcastPlaybackHints() {}
   void _PlayRange(bool clicked);
@@ -207,7 +203,6 @@ private:
   int m_backgroundMode = 0;
   int m_documentType = 0;
   QPointer<QWidget> m_mainWindow;
-  std::function<bool()> m_hasActiveMontage;
   // What the time label shows while no playback runs: the document and position it was formatted
   // from, with its rate and unit; not valid: formatted again at the next notification.
   struct TShownTime

@@ -6,6 +6,7 @@
 #include "platform/ambrel/TAmbrelText.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/UploadService.h"
+#include "support/ProcessUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -129,22 +130,26 @@ TEST_F(MessageBoxesTest, AnUploadReportsOnceAsANoticeOrAStop)
     // A failure stops the user with a box.
     TMessageRecorder recorder(0);
     UploadFiles(TUploadFileSet());
-    ASSERT_TRUE(WaitForUploads(20000));
+    ASSERT_TRUE(ProcessUntil([&recorder] { return !recorder.texts.isEmpty(); }, 20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.texts, QStringList{"The upload failed:\n\nThe FTP host name \"\" is not valid."});
   }
   // Success is a notice that nothing waits for (here only logged).
+  char const complete[] = "The upload is complete: 0 file(s) sent, 0 file(s) unchanged and skipped.";
   TUploadFileSet set;
   set.m_hostName = QStringLiteral("127.0.0.1:1");
   UploadFiles(set);
-  ASSERT_TRUE(WaitForUploads(20000));
+  ASSERT_TRUE(ProcessUntil([&complete] { return Log().contains(complete); }, 20000)) << Log().toStdString();
   QCoreApplication::processEvents();
-  EXPECT_EQ(Log().count("The upload is complete: 0 file(s) sent, 0 file(s) unchanged and skipped."), 1)
-      << Log().toStdString();
+  EXPECT_EQ(Log().count(complete), 1) << Log().toStdString();
   RemoveCoreMessageCallbacks();
+  // Without a hook the report is only logged: the worker's line, then nothing shows.
   TMessageRecorder recorder(0);
+  int const failuresBefore = Log().count("upload failed:");
   UploadFiles(TUploadFileSet());
-  ASSERT_TRUE(WaitForUploads(20000));
+  ASSERT_TRUE(
+      ProcessUntil([failuresBefore] { return Log().count("upload failed:") > failuresBefore; }, 20000))
+      << Log().toStdString();
   QCoreApplication::processEvents();
   EXPECT_TRUE(recorder.texts.isEmpty()) << "no hook after removal";
 }

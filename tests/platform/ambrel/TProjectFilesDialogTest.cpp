@@ -7,8 +7,11 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TProject.h"
 
+#include "support/ModalAnswer.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -51,24 +54,23 @@ TEST(TProjectFilesDialogTest, ListsTheItemsAndAnswersTheChosenOnesStillInTheProj
       }
     }
 
-  // An item that leaves the project while the dialog is up is not chosen; the installed answer
-  // stands in for the user.
+  // An item that leaves the project while the dialog is up is not chosen.
   TProjectFilesDialog dialog(items, true, true);
   int asked = 0;
-  TProjectFilesDialog::TAnswer const before = TProjectFilesDialog::SetAnswer(
-      [&](TProjectFilesDialog& shown)
+  AnswerModal<TProjectFilesDialog>(
+      [&](TProjectFilesDialog* shown)
       {
         ++asked;
-        EXPECT_EQ(&shown, &dialog);
+        EXPECT_EQ(shown, &dialog);
         for (int row = 0; row < 3; ++row)
-          shown.GetList()->topLevelItem(row)->setSelected(true);
+          shown->GetList()->topLevelItem(row)->setSelected(true);
         group->TakeFileItem(items[2]->GetKey());
-        return int(QDialog::Accepted);
+        QTest::mouseClick(shown->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
       });
-  EXPECT_EQ(dialog.Run(), int(QDialog::Accepted));
+  EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(dialog.GetSelectedFileItems(), (QList<TFileItem*>{items[0], items[1]}));
-  TProjectFilesDialog::SetAnswer(before);
   GetProject().RemoveFileGroup(group->GetKey());
   GetProject().SetActiveFileGroup(previous);
 }

@@ -499,6 +499,16 @@ TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
   ASSERT_TRUE(TMainWindowHarness::ScrollIntoRibbonBand(button));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(button); }))
       << "the ribbon shows no Update All Items button";
+  // The program's report hook stays; the test waits for the report that reaches it.
+  QList<TUploadReport> reports;
+  auto const programHook = std::make_shared<TUploadReportHook>();
+  *programHook = SetUploadReportHook(
+      [&reports, programHook](TUploadReport const& report)
+      {
+        reports << report;
+        if (*programHook)
+          (*programHook)(report);
+      });
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button));
 
   auto const bytes = [](QString const& path)
@@ -517,7 +527,10 @@ TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
       }))
       << server.Log().toStdString();
   EXPECT_FALSE(bytes(media[0]).isEmpty());
-  ASSERT_TRUE(WaitForUploads(60000));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !reports.isEmpty(); }));
+  SetUploadReportHook(*programHook);
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].m_succeeded) << reports[0].m_errorText.toStdString();
   QByteArray const sent = bytes(feed);
   EXPECT_TRUE(sent.contains("My Show")) << sent.toStdString();
   EXPECT_TRUE(sent.contains("podcasts/My_Show.wav")) << sent.toStdString();
@@ -694,7 +707,6 @@ TEST(PodcastWindowFtpChild, DISABLED_CtrlUAfterTheFtpSettingsDialog)
     for (TStep const& step : AnswerFtpDialog(EFtpAnswer::Cancel, QString()))
       steps.push_back(step);
     ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
-    ASSERT_TRUE(WaitForUploads(60000));
     EXPECT_EQ(sessions(), 0);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     EXPECT_TRUE(reports.isEmpty());
@@ -740,7 +752,6 @@ TEST(PodcastWindowFtpChild, DISABLED_CtrlUAfterTheFtpSettingsDialog)
       steps.push_back({nullptr, [&] { return reports.size() > reportsBefore; }});
     }
     ASSERT_TRUE(TMainWindowHarness::RunSteps(steps)) << server.Log().toStdString();
-    ASSERT_TRUE(WaitForUploads(60000));
     ASSERT_EQ(reports.size(), reportsBefore + 1);
     EXPECT_TRUE(reports.back().m_succeeded) << reports.back().m_errorText.toStdString();
     EXPECT_EQ(reports.back().m_sent, 3);

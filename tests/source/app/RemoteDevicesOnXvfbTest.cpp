@@ -117,7 +117,6 @@ protected:
       slot.usage = 1;
       g_midiPortSettings.append(slot);
     }
-    LastSelectedRemoteDevice() = TString<char>("midiControlDevice1");
   }
   void TearDown() override
   {

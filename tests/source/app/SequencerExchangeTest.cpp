@@ -1,13 +1,17 @@
 #include "source/app/TSequencerExchange.h"
 #include "support/ProcessUntil.h"
 
+#include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TExchangeService.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "source/app/AppLogging.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/documents/TWave.h"
 #include "source/documents/support/WaveFiles.h"
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -25,20 +29,6 @@
 
 namespace
 {
-QStringList s_openedNames;
-bool s_openFails = false;
-// The document the opener hands back, when set (an audio file already open in its window).
-TDocument* s_given = nullptr;
-
-// The framework cannot open files as documents yet: a bare document stands for the opened file.
-TDocument* OpenAsBareDocument(QString const& fileName)
-{
-  s_openedNames << fileName;
-  if (s_openFails)
-    return nullptr;
-  return s_given ? s_given : new TDocument;
-}
-
 // The exchange's log lines written while run runs.
 QStringList ExchangeLogLines(std::function<void()> const& run)
 {
@@ -64,10 +54,7 @@ class TSequencerExchangeTest : public testing::Test
 protected:
   void SetUp() override
   {
-    s_openedNames.clear();
-    s_openFails = false;
-    s_given = nullptr;
-    SetSequencerFileOpener(&OpenAsBareDocument);
+    ASSERT_TRUE(m_folder.isValid());
     Cancel();
     m_changes =
         std::make_unique<QSignalSpy>(&m_app, &TVarneloApplication::SignalChangeAboutSequencerAudioFileEvent);
@@ -75,9 +62,17 @@ protected:
   void TearDown() override
   {
     SetActiveFileGroup(-1);
-    SetSequencerFileOpener(nullptr);
     qDeleteAll(m_documents);
   }
+
+  // A Wave file of that name in the test's folder.
+  QString WaveFile(QString const& name)
+  {
+    QString const path = m_folder.filePath(name);
+    WriteSilentWave(path, 4410);
+    return path;
+  }
+  int DocumentCount() { return m_app.GetDocManager().GetDocuments().size(); }
 
   // Opens as the exchange service does: by name.
   TDocument* Open(QString const& fileName)
@@ -99,6 +94,7 @@ protected:
 
   void Cancel() { QMetaObject::invokeMethod(&m_app, "_CancelFromSequencer"); }
 
+  QTemporaryDir m_folder;
   TVarneloApplication& m_app = *g_varneloApplication;
   std::unique_ptr<QSignalSpy> m_changes;
   QList<TDocument*> m_documents;
@@ -117,15 +113,16 @@ QByteArray Frame(QByteArray const& name, QByteArray const& argument)
 TEST_F(TSequencerExchangeTest, OpenedDocumentIsRememberedUntilItGoesOrIsCancelled)
 {
   SetActiveFileGroup(0);
-  TDocument* const first = Open("/music/first.wav");
+  QString const firstFile = WaveFile("first.wav");
+  TDocument* const first = Open(firstFile);
   ASSERT_NE(nullptr, first);
-  EXPECT_EQ(QStringList("/music/first.wav"), s_openedNames);
+  EXPECT_EQ(first->GetFileName(0).qString(), firstFile);
   EXPECT_EQ(1, m_changes->count());
   EXPECT_TRUE(m_app.IsSequencerDocument(first->GetId()));
   EXPECT_FALSE(m_app.IsSequencerDocument(QUuid()));
 
   // A second request replaces the first.
-  TDocument* const second = Open("/music/second.wav");
+  TDocument* const second = Open(WaveFile("second.wav"));
   ASSERT_NE(nullptr, second);
   EXPECT_NE(first, second);
   EXPECT_EQ(2, m_changes->count());
@@ -151,7 +148,7 @@ TEST_F(TSequencerExchangeTest, OpenedDocumentIsRememberedUntilItGoesOrIsCancelle
 TEST_F(TSequencerExchangeTest, CancelForgetsTheDocument)
 {
   SetActiveFileGroup(0);
-  TDocument* const document = Open("/music/take.wav");
+  TDocument* const document = Open(WaveFile("take.wav"));
   ASSERT_NE(nullptr, document);
   Cancel();
   EXPECT_EQ(nullptr, SequencerDocument());
@@ -162,11 +159,12 @@ TEST_F(TSequencerExchangeTest, CancelForgetsTheDocument)
 TEST_F(TSequencerExchangeTest, FailedOpenKeepsTheDocumentEditedBefore)
 {
   SetActiveFileGroup(0);
-  TDocument* const document = Open("/music/take.wav");
+  TDocument* const document = Open(WaveFile("take.wav"));
   ASSERT_NE(nullptr, document);
-  s_openFails = true;
-  Open("/music/missing.wav");
-  EXPECT_EQ(2, s_openedNames.size());
+  // The document manager tells the user the file could not be opened.
+  TMessageRecorder const messages(0);
+  Open(m_folder.filePath("missing.wav"));
+  EXPECT_EQ(1, messages.texts.size());
   EXPECT_TRUE(m_app.IsSequencerDocument(document->GetId()));
   EXPECT_EQ(1, m_changes->count());
 }
@@ -183,42 +181,34 @@ TEST_F(TSequencerExchangeTest, DuringTheStartupChoiceTheFileBecomesTheChoice)
   QObject::connect(&window, &TAppMainWindow::SignalStartupChoiceMade,
                    [&](TStartupRequest const& request) { made << request; });
 
+  int const documents = DocumentCount();
   Open("/music/take.wav");
   ASSERT_EQ(1, made.size());
   EXPECT_EQ(TStartupRequest::EKindOpenFiles, made[0].kind);
   EXPECT_TRUE(made[0].data.isEmpty());
   EXPECT_EQ(QStringList("/music/take.wav"), made[0].files);
   EXPECT_EQ(nullptr, window.GetStartupRequest());
-  EXPECT_TRUE(s_openedNames.isEmpty());
+  EXPECT_EQ(documents, DocumentCount());
   EXPECT_EQ(nullptr, SequencerDocument());
   EXPECT_EQ(0, m_changes->count());
 
   // Without a choice shown and without a file group, a request does nothing.
   Open("/music/later.wav");
   EXPECT_EQ(1, made.size());
-  EXPECT_TRUE(s_openedNames.isEmpty());
+  EXPECT_EQ(documents, DocumentCount());
   EXPECT_EQ(0, m_changes->count());
 }
 
 TEST_F(TSequencerExchangeTest, LogLinesQuoteTheFileName)
 {
-  static QStringList lines;
-  lines.clear();
-  QLoggingCategory& category = const_cast<QLoggingCategory&>(LogExchange());
-  bool const wasEnabled = category.isInfoEnabled();
-  category.setEnabled(QtInfoMsg, true);
-  QtMessageHandler const previous = qInstallMessageHandler(
-      [](QtMsgType, QMessageLogContext const& context, QString const& text)
+  QStringList const lines = ExchangeLogLines(
+      [&]
       {
-        if (QByteArray(context.category) == "Log.Exchange")
-          lines << text;
+        Open("/music/take 1.wav");
+        QMetaObject::invokeMethod(&m_app, "_OnRenderedSequencerProject", Q_ARG(QString, "/mix/song.wav"));
+        Cancel();
+        Open("/music/two\nlines.wav");
       });
-  Open("/music/take 1.wav");
-  QMetaObject::invokeMethod(&m_app, "_OnRenderedSequencerProject", Q_ARG(QString, "/mix/song.wav"));
-  Cancel();
-  Open("/music/two\nlines.wav");
-  qInstallMessageHandler(previous);
-  category.setEnabled(QtInfoMsg, wasEnabled);
 
   ASSERT_EQ(4, lines.size());
   EXPECT_EQ(QStringLiteral("File opened from Sequencer \"/music/take 1.wav\""), lines[0]);
@@ -244,14 +234,15 @@ TEST_F(TSequencerExchangeTest, SequencerReachesTheSlotsThroughTheExchangeSocket)
   QLocalSocket socket;
   socket.connectToServer(socketPath);
   ASSERT_TRUE(socket.waitForConnected(10000));
-  socket.write(Frame(kExchangeOpenFile, "/music/from sequencer.wav") + Frame(kExchangeFinishedFileEdit, ""));
+  QString const file = WaveFile("from sequencer.wav");
+  socket.write(Frame(kExchangeOpenFile, file.toUtf8()) + Frame(kExchangeFinishedFileEdit, ""));
   socket.flush();
   ASSERT_TRUE(ProcessUntil([&] { return socket.bytesAvailable() >= 2; }));
   // "finishedFileEdit" is sent by this side only.
   EXPECT_EQ(QByteArray().append(TExchangeService::kAccepted).append(TExchangeService::kRefused),
             socket.read(2));
   ASSERT_TRUE(ProcessUntil([&] { return SequencerDocument() != nullptr; }));
-  EXPECT_EQ(QStringList("/music/from sequencer.wav"), s_openedNames);
+  EXPECT_EQ(SequencerDocument()->GetFileName(0).qString(), file);
   m_documents << SequencerDocument();
 
   socket.write(Frame(kExchangeCancelFileEdit, ""));
@@ -273,14 +264,14 @@ TEST_F(TSequencerExchangeTest, NoExchangeSwitchKeepsTheSocketClosed)
 
 TEST_F(TSequencerExchangeTest, TheTabOfTheHandedOverAudioFileShowsTheSequencerIconUntilCancelled)
 {
-  QTemporaryDir dir;
-  QString const path = dir.filePath("take.wav");
-  WriteSilentWave(path, 4410);
+  // The user opened the file before; the sequencer hands the same file over.
+  QString const path = WaveFile("take.wav");
   SetActiveFileGroup(0);
-  TWave* const wave = OpenWaveDocument(path);
+  auto* const wave = qobject_cast<TWave*>(OpenProperDocument(m_app.GetDocManager(), nullptr, TFileName(path),
+                                                             TFilePlacement::DefaultValid(), nullptr, nullptr,
+                                                             nullptr, EVisibilityNormal));
   ASSERT_NE(nullptr, wave);
   m_documents << wave;
-  s_given = wave;
   QTabWidget tabs;
   auto* const view = new TWaveView(wave);
   tabs.addTab(view, QStringLiteral("take"));
@@ -294,5 +285,4 @@ TEST_F(TSequencerExchangeTest, TheTabOfTheHandedOverAudioFileShowsTheSequencerIc
   EXPECT_TRUE(tabs.tabIcon(0).isNull());
   tabs.removeTab(0);
   delete view;
-  s_given = nullptr;
 }

@@ -25,6 +25,7 @@
 #include "source/montage/TMontage.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,25 +222,35 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
   auto* const previousNotice = g_showAutoCloseInfo;
   g_showAutoCloseInfo = RecordNotice;
   s_notices.clear();
-  // The dialog as the user meets it: its rows, then the rows picked and the answer given.
+  // The dialog as the user meets it: its rows, then the rows picked and the button clicked (OK takes
+  // no click while nothing is picked: Cancel then).
   QStringList rows;
   QList<int> picked;
   int answer = QDialog::Rejected;
   int shown = 0;
-  TProjectFilesDialog::TAnswer const previousAnswer = TProjectFilesDialog::SetAnswer(
-      [&](TProjectFilesDialog& dialog)
-      {
-        ++shown;
-        QTreeWidget* const list = dialog.GetList();
-        EXPECT_FALSE(list->isColumnHidden(1));
-        EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-        rows.clear();
-        for (int row = 0; row < list->topLevelItemCount(); ++row)
-          rows << list->topLevelItem(row)->text(1);
-        for (int row : picked)
-          list->topLevelItem(row)->setSelected(true);
-        return answer;
-      });
+  auto const answerDialog = [&]
+  {
+    AnswerModal<TProjectFilesDialog>(
+        [&](TProjectFilesDialog* dialog)
+        {
+          ++shown;
+          QTreeWidget* const list = dialog->GetList();
+          EXPECT_FALSE(list->isColumnHidden(1));
+          EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+          rows.clear();
+          for (int row = 0; row < list->topLevelItemCount(); ++row)
+            rows << list->topLevelItem(row)->text(1);
+          for (int row : picked)
+            list->topLevelItem(row)->setSelected(true);
+          auto* const buttons = dialog->findChild<QDialogButtonBox*>();
+          QPushButton* const ok = buttons->button(QDialogButtonBox::Ok);
+          EXPECT_EQ(ok->isEnabled(), !picked.isEmpty());
+          if (answer == QDialog::Accepted)
+            QTest::mouseClick(ok, Qt::LeftButton);
+          if (dialog->isVisible())
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+  };
   char const* const action = "ActCreateAudioMontageFromOpenWaves";
   auto const trigger = [&]
   {
@@ -280,6 +291,7 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
     picked = c.picked;
     answer = c.answer;
     shown = 0;
+    answerDialog();
     trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(rows, (QStringList{QDir::toNativeSeparators(Path("a.wav")),
@@ -307,7 +319,6 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
   EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), 0);
   EXPECT_TRUE(montage->IsChanged());
 
-  TProjectFilesDialog::SetAnswer(previousAnswer);
   g_showAutoCloseInfo = previousNotice;
 }
 

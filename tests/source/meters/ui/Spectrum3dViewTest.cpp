@@ -35,7 +35,6 @@ protected:
   }
   void TearDown() override
   {
-    TSpectrum3dView::SetOptionsRunner(nullptr);
     TScopedProgressBar::InstallDisplay(nullptr);
     m_document.reset();
     g_mainThreadVitalMessageManager.ExecuteAll();
@@ -49,12 +48,6 @@ protected:
   std::unique_ptr<TWave> m_document;
 };
 
-// The options dialog as a user fills it: a new bottom frequency.
-bool NewLowFrequency(QWidget*, TSpectrum3dFrequencies* frequencies, TSpectrum3dDisplay*)
-{
-  frequencies->low = 100;
-  return true;
-}
 } // namespace
 
 TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
@@ -111,8 +104,7 @@ TEST_F(Spectrum3dView, OpensOnTheRangeTurnsWithTheWheelAndReanalysesANewRange)
   view->_NewAngle(30);
   view->resize(600, 400);
 
-  TSpectrum3dView::SetOptionsRunner(&NewLowFrequency);
-  view->_EditFreq();
+  ChooseBottomFrequency(*view, 20, 100);
   EXPECT_NE(Spectrum3dMesh(*view), at30) << "analysed again";
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "100 Hz - 20000 Hz"; }, 60000))
@@ -126,16 +118,15 @@ TEST_F(Spectrum3dView, ACancelledOrImpossibleReanalysisKeepsTheMesh)
   view->setAttribute(Qt::WA_DeleteOnClose, false);
   view->resize(600, 400);
   QImage const heights = Spectrum3dMesh(*view);
-  TSpectrum3dView::SetOptionsRunner(&NewLowFrequency);
   TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
-  view->_EditFreq(); // the cancel stays inside the slot
+  ChooseBottomFrequency(*view, 20, 100); // the cancel stays inside the slot
   EXPECT_EQ(Spectrum3dMesh(*view), heights);
   TScopedProgressBar::InstallDisplay(nullptr);
 
   Spectrum3dSetting().frequencies.low = 20;
   g_waveDocumentOptions.processAllIfNoSelection = false; // no selection: the range 1..0
-  view->_EditFreq();
+  ChooseBottomFrequency(*view, 20, 100);
   EXPECT_EQ(Spectrum3dMesh(*view), heights) << "an empty range is refused";
   EXPECT_EQ(ShowSpectrum3dAnalysis(nullptr, m_document.get()), nullptr);
   g_waveDocumentOptions.processAllIfNoSelection = true;
@@ -143,7 +134,7 @@ TEST_F(Spectrum3dView, ACancelledOrImpossibleReanalysisKeepsTheMesh)
   Spectrum3dSetting().frequencies.low = 20;
   m_document.reset();
   g_mainThreadVitalMessageManager.ExecuteAll();
-  view->_EditFreq();
+  ChooseBottomFrequency(*view, 20, 100);
   EXPECT_EQ(Spectrum3dMesh(*view), heights);
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "100 Hz - 20000 Hz"; }, 60000))

@@ -10,19 +10,24 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/TMontageFactory.h"
+#include "support/ModalAnswer.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -41,7 +46,6 @@ protected:
   }
   void TearDown() override
   {
-    TTemplateSelectionDialog::SetAnswer(nullptr);
     TMontage::SetTemplateDialogRunner(nullptr);
     SetMontageTemplateChooser(nullptr);
     g_montageFactory = nullptr;
@@ -61,6 +65,23 @@ protected:
                          dialog->m_name->setText(name);
                          dialog->accept();
                        });
+  }
+
+  // The user answers the template choice: pick gets the rows and names the row to choose, -1 to
+  // cancel.
+  static void AnswerTemplateChoice(std::function<int(QListWidget*)> pick)
+  {
+    AnswerModal<TTemplateSelectionDialog>(
+        [pick](TTemplateSelectionDialog* dialog)
+        {
+          EXPECT_EQ(dialog->windowTitle(), "Select Template");
+          int const row = pick(dialog->GetList());
+          if (row >= 0)
+            dialog->GetList()->setCurrentRow(row);
+          auto* const buttons = dialog->findChild<QDialogButtonBox*>();
+          QTest::mouseClick(buttons->button(row < 0 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok),
+                            Qt::LeftButton);
+        });
   }
 
   TScopedConfigHome m_home;
@@ -103,20 +124,22 @@ TEST_F(MontageTemplateChoiceTest, TheChoiceGivesNoTemplateATemplateOrNothing)
 {
   bool cancelled = true;
   // Nothing stored: no question, no template.
-  int asked = 0;
-  TTemplateSelectionDialog::SetAnswer(
-      [&](TTemplateSelectionDialog&)
-      {
-        ++asked;
-        return int(QDialog::Rejected);
-      });
-  EXPECT_EQ(ChooseMontageTemplate(nullptr, true, false, cancelled), nullptr);
-  EXPECT_FALSE(cancelled);
-  EXPECT_EQ(asked, 0);
-  // Asked anyway, the user cancels.
-  EXPECT_EQ(ChooseMontageTemplate(nullptr, true, true, cancelled), nullptr);
-  EXPECT_TRUE(cancelled);
-  EXPECT_EQ(asked, 1);
+  {
+    TModalAnswerer<TTemplateSelectionDialog> cancel(
+        [](TTemplateSelectionDialog* dialog)
+        {
+          EXPECT_EQ(dialog->GetList()->count(), 1) << "No Template alone";
+          QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                            Qt::LeftButton);
+        });
+    EXPECT_EQ(ChooseMontageTemplate(nullptr, true, false, cancelled), nullptr);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(cancel.asked, 0);
+    // Asked anyway, the user cancels.
+    EXPECT_EQ(ChooseMontageTemplate(nullptr, true, true, cancelled), nullptr);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(cancel.asked, 1);
+  }
 
   AnswerTemplateDialog("Band");
   ASSERT_TRUE(SaveDocumentAsTemplate(m_montage, m_factory, nullptr));
@@ -128,17 +151,13 @@ TEST_F(MontageTemplateChoiceTest, TheChoiceGivesNoTemplateATemplateOrNothing)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.row);
-    TTemplateSelectionDialog::SetAnswer(
-        [&c](TTemplateSelectionDialog& dialog)
+    AnswerTemplateChoice(
+        [&c](QListWidget* list)
         {
-          QListWidget* const list = dialog.GetList();
           EXPECT_EQ(list->count(), 2);
           EXPECT_EQ(list->item(0)->text(), "No Template");
           EXPECT_EQ(list->item(1)->text(), "Band");
-          if (c.row < 0)
-            return int(QDialog::Rejected);
-          list->setCurrentRow(c.row);
-          return int(QDialog::Accepted);
+          return c.row;
         });
     std::unique_ptr<TMontage> const made(ChooseMontageTemplate(nullptr, true, false, cancelled));
     EXPECT_EQ(made != nullptr, c.made);
@@ -165,10 +184,10 @@ TEST_F(MontageTemplateChoiceTest, ATemplateThatCannotBeReadIsReportedAndGivesNoM
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.what);
-    TTemplateSelectionDialog::SetAnswer(
-        [&c, &file](TTemplateSelectionDialog& dialog)
+    AnswerTemplateChoice(
+        [&c, &file](QListWidget* list)
         {
-          dialog.GetList()->setCurrentRow(0);
+          EXPECT_EQ(list->item(0)->text(), "Band");
           if (c.bytes.isEmpty())
             QFile::remove(file.qString());
           else
@@ -177,7 +196,7 @@ TEST_F(MontageTemplateChoiceTest, ATemplateThatCannotBeReadIsReportedAndGivesNoM
             EXPECT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
             damaged.write(c.bytes);
           }
-          return int(QDialog::Accepted);
+          return 0;
         });
     TMessageRecorder recorder(0);
     TTemplateChoice const choice = LetUserSelectTemplate(nullptr, m_factory, false, false, true);

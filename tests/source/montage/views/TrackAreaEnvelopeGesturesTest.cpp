@@ -45,20 +45,20 @@ class TrackAreaEnvelopeGesturesTest : public TGestureFixture
 {
 public:
   TrackAreaEnvelopeGesturesTest()
+      : m_menuAnswers(
+            [this](QMenu& menu) -> QAction*
+            {
+              QStringList entries;
+              for (QAction* action : menu.actions())
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+              menus << entries.join(QLatin1Char(','));
+              return nullptr;
+            })
   {
     TMouseObserver::SetClock(&m_clock);
     Warnings().clear();
     SetWarnUserCallback([](TException const& exception, bool)
                         { Warnings() << QString::fromUtf16(exception.GetMessage()); });
-    TTrackArea::SetMenuRunner(
-        [this](TMenu& menu, QPoint const&) -> QAction*
-        {
-          QStringList entries;
-          for (QAction* action : menu.actions())
-            entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-          menus << entries.join(QLatin1Char(','));
-          return nullptr;
-        });
     m_montage.RemoveClip(second, false, false);
     fourth = montage_test::AddAudioClip(m_montage, &m_media, 0, 600, 3000, 3299);
     for (TClip* clip : {first, third, fourth})
@@ -74,7 +74,6 @@ public:
   {
     TMouseObserver::SetClock(nullptr);
     SetWarnUserCallback(nullptr);
-    TTrackArea::SetMenuRunner(nullptr);
   }
 
   void Send(QEvent::Type type, QPoint const& point, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -135,6 +134,7 @@ public:
   TFixedClock m_clock;
   TClip* fourth = nullptr;
   QStringList menus;
+  track_area_test::TMenuAnswerer m_menuAnswers;
 };
 } // namespace
 

@@ -50,27 +50,23 @@ class TrackAreaGesturesTest : public TGestureFixture
 {
 public:
   TrackAreaGesturesTest()
+      : m_menuAnswers(
+            [this](QMenu& menu) -> QAction*
+            {
+              QStringList entries;
+              for (QAction* action : menu.actions())
+                entries << (action->isSeparator()            ? QStringLiteral("-")
+                            : action->objectName().isEmpty() ? action->text()
+                                                             : action->objectName());
+              menus << entries.join(QLatin1Char(','));
+              return nullptr;
+            })
   {
-    TTrackArea::SetMenuRunner(
-        [this](TMenu& menu, QPoint const&) -> QAction*
-        {
-          QStringList entries;
-          for (QAction* action : menu.actions())
-            entries << (action->isSeparator()            ? QStringLiteral("-")
-                        : action->objectName().isEmpty() ? action->text()
-                                                         : action->objectName());
-          menus << entries.join(QLatin1Char(','));
-          return nullptr;
-        });
     TMontageMouseAction::SetTransportRecorder(
         [this](char const* call, void const* object)
         { transport << QString::fromLatin1(call) + (object == third ? " third" : ""); });
   }
-  ~TrackAreaGesturesTest() override
-  {
-    TTrackArea::SetMenuRunner(nullptr);
-    TMontageMouseAction::SetTransportRecorder(nullptr);
-  }
+  ~TrackAreaGesturesTest() override { TMontageMouseAction::SetTransportRecorder(nullptr); }
 
   void Send(QEvent::Type type, QPoint const& point, Qt::MouseButton button, Qt::MouseButtons buttons,
             Keys keys)
@@ -121,6 +117,7 @@ public:
 
   QStringList menus;
   QStringList transport;
+  track_area_test::TMenuAnswerer m_menuAnswers;
 };
 
 TEST_F(TrackAreaGesturesTest, ALeftPressOnALockedTrackOrClipOnlyAsks)
@@ -229,14 +226,13 @@ TEST_F(TrackAreaGesturesTest, ThePopupMenusHoldTheirEntries)
 
 TEST_F(TrackAreaGesturesTest, AMarkerMenuDeleteRemovesTheMarker)
 {
-  TTrackArea::SetMenuRunner(
-      [](TMenu& menu, QPoint const&) -> QAction*
-      {
-        for (QAction* action : menu.actions())
-          if (action->objectName() == QLatin1String("Delete"))
-            return action;
-        return nullptr;
-      });
+  m_menuAnswers.answer = [](QMenu& menu) -> QAction*
+  {
+    for (QAction* action : menu.actions())
+      if (action->objectName() == QLatin1String("Delete"))
+        return action;
+    return nullptr;
+  };
   Press(QPoint(MarkerPixel(), 3), Qt::NoModifier, Qt::RightButton);
   EXPECT_EQ(m_montage.GetMontageMarkers().GetCount(), 0);
   EXPECT_TRUE(m_montage.GetHistory().UndoOperation(1));

@@ -11,13 +11,44 @@
 #include "source/montage/views/TTrackLayout.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
+#include "support/ModalAnswer.h"
+
+#include <QMenu>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace track_area_test
 {
+// Answers each pop-up menu the area runs, while its loop holds it, as a user does: answer looks at
+// the menu and names the entry to choose (Return on it), or none (Escape).
+class TMenuAnswerer
+{
+public:
+  explicit TMenuAnswerer(std::function<QAction*(QMenu& menu)> answer)
+      : answer(std::move(answer)), m_menus(
+                                       [this](QMenu* menu)
+                                       {
+                                         if (QAction* const chosen = this->answer(*menu))
+                                         {
+                                           menu->setActiveAction(chosen);
+                                           QTest::keyClick(menu, Qt::Key_Return);
+                                         }
+                                         else
+                                           QTest::keyClick(menu, Qt::Key_Escape);
+                                       })
+  {
+  }
+  std::function<QAction*(QMenu& menu)> answer;
+
+private:
+  TModalAnswerer<QMenu> m_menus;
+};
+
 class TFakeTrackAreaWindow : public ITrackAreaWindow
 {
 public:

@@ -11,6 +11,7 @@
 #include "source/podcast/ui/PodcastUpload.h"
 #include "support/LocalFtpServer.h"
 #include "support/OwnBusChild.h"
+#include "support/ProcessUntil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -118,7 +119,6 @@ protected:
   }
   ~FtpUploadTest() override
   {
-    EXPECT_TRUE(WaitForUploads(60000));
     QCoreApplication::processEvents();
     SetUploadReportHook(m_previousHook);
     SetMessCallbacks(nullptr, nullptr, nullptr);
@@ -157,13 +157,7 @@ protected:
 
   TUploadReport WaitForReport()
   {
-    QElapsedTimer timer;
-    timer.start();
-    while (m_reports.empty() && timer.elapsed() < 60000)
-    {
-      WaitForUploads(20);
-      QCoreApplication::processEvents();
-    }
+    ProcessUntil([this] { return !m_reports.empty(); }, 60000);
     EXPECT_EQ(m_reports.size(), 1u);
     return m_reports.empty() ? TUploadReport() : m_reports.front();
   }
@@ -463,13 +457,7 @@ TEST(UploadServiceTest, NamesThatWouldLeaveTheFolderOrEndAnFtpCommandAreRefused)
     set.m_password = QString::fromUtf8(row.password);
     set.m_tasks.push_back(TFtpFileTask{local, QString::fromUtf8(row.remote), 0, 0});
     UploadFiles(set);
-    QElapsedTimer timer;
-    timer.start();
-    while (reports.empty() && timer.elapsed() < 20000)
-    {
-      WaitForUploads(20);
-      QCoreApplication::processEvents();
-    }
+    ProcessUntil([&reports] { return !reports.empty(); }, 20000);
     ASSERT_EQ(reports.size(), 1u) << row.remote;
     EXPECT_FALSE(reports[0].m_succeeded) << row.remote;
     EXPECT_TRUE(reports[0].m_errorText.contains(QString::fromUtf8(row.text)))

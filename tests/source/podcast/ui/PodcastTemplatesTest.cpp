@@ -7,11 +7,15 @@
 #include "source/podcast/PodcastFromFile.h"
 #include "source/podcast/TPodcastDoc.h"
 #include "source/podcast/TPodcastFactory.h"
+#include "support/ModalAnswer.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +32,7 @@ std::string Text(TString<char> const& text)
 }
 
 // A podcast factory of the test's own, templates in a temporary settings folder, and the template
-// choice answered with the row given (-1: cancelled).
+// choice answered in its dialog with the row given (-1: cancelled).
 class PodcastTemplatesTest : public ::testing::Test
 {
 protected:
@@ -38,21 +42,8 @@ protected:
     QStandardPaths::setTestModeEnabled(true);
     m_previousFactory = g_podcastFactory;
     g_podcastFactory = &m_factory;
-    m_previousAnswer = TTemplateSelectionDialog::SetAnswer(
-        [this](TTemplateSelectionDialog& dialog)
-        {
-          ++m_asked;
-          if (m_row < 0)
-            return int(QDialog::Rejected);
-          dialog.GetList()->setCurrentRow(m_row);
-          return int(QDialog::Accepted);
-        });
   }
-  void TearDown() override
-  {
-    TTemplateSelectionDialog::SetAnswer(m_previousAnswer);
-    g_podcastFactory = m_previousFactory;
-  }
+  void TearDown() override { g_podcastFactory = m_previousFactory; }
 
   // A template of that many items, the first the feed.
   void StoreTemplate(QString const& name, int items)
@@ -79,16 +70,26 @@ protected:
   TScopedConfigHome m_settings;
   TPodcastFactory m_factory;
   TPodcastFactory* m_previousFactory = nullptr;
-  TTemplateSelectionDialog::TAnswer m_previousAnswer;
   int m_row = -1;
-  int m_asked = 0;
+  // The user picks the row and clicks OK, or Cancel.
+  TModalAnswerer<TTemplateSelectionDialog> m_choice{
+      [this](TTemplateSelectionDialog* dialog)
+      {
+        EXPECT_EQ(dialog->windowTitle(), "Select Template");
+        EXPECT_EQ(dialog->GetList()->item(0)->text(), "No Template");
+        if (m_row >= 0)
+          dialog->GetList()->setCurrentRow(m_row);
+        auto* const buttons = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(buttons->button(m_row < 0 ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+      }};
 };
 } // namespace
 
 TEST_F(PodcastTemplatesTest, WithoutTemplatesTheNewCommandShowsADefaultPodcastAtOnce)
 {
   TPodcastDoc* const podcast = NewPodcastFromTemplate(nullptr, nullptr, true, false);
-  EXPECT_EQ(m_asked, 0);
+  EXPECT_EQ(m_choice.asked, 0);
   ASSERT_NE(podcast, nullptr);
   EXPECT_EQ(podcast->GetItemCount(), 2);
   EXPECT_FALSE(podcast->HasUserFileName());
@@ -100,7 +101,7 @@ TEST_F(PodcastTemplatesTest, ChosenTemplateGivesAnUntitledCopyAndCancelGivesNoth
   StoreTemplate(QStringLiteral("Weekly"), 3);
   m_row = -1;
   EXPECT_EQ(NewPodcastFromTemplate(nullptr, nullptr, true, false), nullptr);
-  EXPECT_EQ(m_asked, 1);
+  EXPECT_EQ(m_choice.asked, 1);
   m_row = 1; // after "No Template"
   TPodcastDoc* const podcast = NewPodcastFromTemplate(nullptr, nullptr, true, false);
   ASSERT_NE(podcast, nullptr);

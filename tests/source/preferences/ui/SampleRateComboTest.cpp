@@ -1,35 +1,22 @@
 // The sample-rate combos by QTest: entries of a fill, required rates, selection and read-back, the
-// user's picks through the handler, "Customize..." with a fake editor (cancel, previous, another,
+// user's picks through the handler, "Customize..." answered in the editor (cancel, previous, another,
 // none), and the handler of the first callable only.
 #include "source/preferences/ui/SampleRateCombo.h"
 
 #include "source/audiofile/SampleRateMenu.h"
-#include "source/preferences/ui/SampleRateMenuEditor.h"
+#include "source/preferences/ui/TSampleRateMenuEditor.h"
+
+#include "support/ModalAnswer.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace
 {
-struct TFakeEditor
-{
-  bool accept = false;
-  int selected = 0;
-  int calls = 0;
-  int requiredRate = 0;
-};
-TFakeEditor s_editor;
-
-bool FakeEditor(QWidget*, int requiredRate, int* selected)
-{
-  ++s_editor.calls;
-  s_editor.requiredRate = requiredRate;
-  *selected = s_editor.selected;
-  return s_editor.accept;
-}
-
 QStringList Texts(QComboBox const& combo)
 {
   QStringList texts;
@@ -41,13 +28,7 @@ QStringList Texts(QComboBox const& combo)
 class SampleRateComboTest : public testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    SetSampleRateMenuRates(DefaultSampleRateMenuRates());
-    s_editor = TFakeEditor();
-    InstallSampleRateMenuEditor(&FakeEditor);
-  }
-  void TearDown() override { InstallSampleRateMenuEditor(nullptr); }
+  void SetUp() override { SetSampleRateMenuRates(DefaultSampleRateMenuRates()); }
 
   // Picks the entry as the user does: the combo's current index changes with signals on.
   static void Pick(QComboBox& combo, int data) { combo.setCurrentIndex(combo.findData(data)); }
@@ -127,12 +108,24 @@ TEST_F(SampleRateComboTest, PicksAndCustomizeWithTheEditor)
     SCOPED_TRACE(c.what);
     picked.clear();
     int const before = GetSelectedSampleRate(&combo);
-    s_editor.accept = c.accept;
-    s_editor.selected = c.selected;
-    int const calls = s_editor.calls;
+    // The editor opens on the combo's rate; the user selects one in the menu's list (or none).
+    bool answered = false;
+    AnswerModal<TSampleRateMenuEditor>(
+        [&](TSampleRateMenuEditor* editor)
+        {
+          answered = true;
+          EXPECT_EQ(editor->windowTitle(), "Customize Sample Rate Menu");
+          EXPECT_EQ(TSampleRateMenuEditor::SelectedRate(editor->m_userList), before);
+          editor->m_userList->clearSelection();
+          for (int row = 0; row < editor->m_userList->count(); ++row)
+            if (editor->m_userList->item(row)->data(Qt::UserRole).toInt() == c.selected)
+              editor->m_userList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+          QTest::mouseClick(
+              editor->m_buttonBox->button(c.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+              Qt::LeftButton);
+        });
     Pick(combo, kCustomizeSampleRateItem);
-    EXPECT_EQ(s_editor.calls, calls + 1);
-    EXPECT_EQ(s_editor.requiredRate, before);
+    EXPECT_TRUE(answered);
     EXPECT_EQ(combo.currentData().toInt(), c.shown);
     EXPECT_EQ(GetSelectedSampleRate(&combo), c.shown);
     EXPECT_EQ(picked, c.picked);
@@ -143,11 +136,14 @@ TEST_F(SampleRateComboTest, OnlyTheFirstCallableIsEverCalled)
 {
   QComboBox combo;
   int first = 0, second = 0;
+  TModalAnswerer<TSampleRateMenuEditor> const editors(
+      [](TSampleRateMenuEditor* editor)
+      { QTest::mouseClick(editor->m_buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton); });
   FillSampleRateCombo(&combo, 44100, {});
   Pick(combo, kCustomizeSampleRateItem);
   // No handler yet: the entry stays current and no editor opens.
   EXPECT_EQ(combo.currentData().toInt(), kCustomizeSampleRateItem);
-  EXPECT_EQ(s_editor.calls, 0);
+  EXPECT_EQ(editors.asked, 0);
   EXPECT_EQ(GetSelectedSampleRate(&combo), 44100);
 
   FillSampleRateCombo(&combo, 44100, [&](int) { ++first; });

@@ -298,7 +298,6 @@ protected:
     g_midiPortSettings[0].active = true;
     g_midiPortSettings[0].inputPort = QString::fromLatin1(kMidiPeerSource);
     g_midiPortSettings[0].outputPort = QString::fromLatin1(kMidiPeerDestination);
-    LastSelectedRemoteDevice() = TString<char>("midiControlDevice1");
   }
 
   void TearDown() override
@@ -406,17 +405,40 @@ TEST_F(RemoteDevicesPageOnPeer, ANoteLearnedForPlayIsSavedWithTheMap)
 
 TEST_F(RemoteDevicesPageOnPeer, SlotsShowTheirOwnPortsAndAnInactiveSlotIgnoresPortChanges)
 {
-  // A remembered key that is not listed leaves the selector on its first slot.
-  LastSelectedRemoteDevice() = TString<char>("midiControlDevice9");
+  // The page opens on the slot chosen last; one that is no longer listed leaves the selector on its
+  // first slot, which is then the one remembered.
+  QList<TMidiPortSetting> const two = g_midiPortSettings;
+  auto const openedOn = []
+  {
+    TRemoteControlDevicesDialog page(nullptr, EStandaloneDialog);
+    return page.m_midiDeviceCombo->currentText();
+  };
+  for (int i = 2; i < 9; ++i)
+  {
+    TMidiPortSetting setting;
+    setting.key = MakeMidiPortSettingKey(i);
+    setting.name = QStringLiteral("MIDI Control Device #%1").arg(i + 1);
+    setting.usage = 1;
+    g_midiPortSettings.append(setting);
+  }
+  {
+    TRemoteControlDevicesDialog page(nullptr, EStandaloneDialog);
+    page.m_midiDeviceCombo->setCurrentIndex(page.m_midiDeviceCombo->findText("MIDI Control Device #9"));
+  }
+  EXPECT_EQ(openedOn(), "MIDI Control Device #9");
+  QList<TMidiPortSetting> const nine = g_midiPortSettings;
+  g_midiPortSettings = two;
   auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
   std::unique_ptr<TRemoteControlDevicesDialog> const owner(dialog);
   EXPECT_EQ(dialog->m_midiDeviceCombo->currentIndex(), 0);
-  EXPECT_EQ(LastSelectedRemoteDevice().qByteArray(), QByteArray("midiControlDevice1"));
+  g_midiPortSettings = nine;
+  EXPECT_EQ(openedOn(), "MIDI Control Device #1");
+  g_midiPortSettings = two;
   EXPECT_TRUE(dialog->m_controlMap->isEnabled());
 
   // Slot 2 holds no port: none is shown as its port, and its fields are off while it is inactive.
   dialog->m_midiDeviceCombo->setCurrentIndex(1);
-  EXPECT_EQ(LastSelectedRemoteDevice().qByteArray(), QByteArray("midiControlDevice2"));
+  EXPECT_EQ(openedOn(), "MIDI Control Device #2");
   EXPECT_EQ(dialog->m_midiIn->currentIndex(), -1);
   EXPECT_FALSE(dialog->m_midiIn->isEnabled());
   EXPECT_FALSE(dialog->m_controlMap->isEnabled());
@@ -444,6 +466,8 @@ TEST_F(RemoteDevicesPageOnPeer, SlotsShowTheirOwnPortsAndAnInactiveSlotIgnoresPo
   EXPECT_NE(g_remoteControlManager.FindDevice("midiControlDevice2"), nullptr);
   dialog->CommitConfig();
   EXPECT_EQ(g_remoteControlManager.FindDevice("midiControlDevice2"), nullptr);
+  // Back on the first slot, where a first start opens the page.
+  dialog->m_midiDeviceCombo->setCurrentIndex(0);
 }
 
 TEST_F(RemoteDevicesPageOnPeer, ReceivingIsRefusedWithAConditionAndForRelativeControls)

@@ -10,10 +10,13 @@
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordAutomation.h"
 #include "source/transport/TRecorder.h"
+#include "support/ModalAnswer.h"
 #include "support/ProcessUntil.h"
 #include "support/TestRecordDevice.h"
 #include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -112,7 +116,6 @@ struct TWindow
     SetRecordWindowRecorderFactory(nullptr);
     SetRecordClock(nullptr);
     SetRecordEngineProbe(nullptr);
-    SetRecordFormatMenuRunner(nullptr);
     SetRecordTakePlacer(nullptr);
   }
   TRecordConfig& Config() { return dialog->GetConfig(); }
@@ -449,17 +452,32 @@ TEST(RecordWindowAutomation, QuickFormatMenu)
 {
   TWindow w;
   TRecordDialog& d = *w.dialog;
+  // The user picks a 24-bit 96 kHz entry of the menu, with the keys.
   QStringList offered;
-  int pick = -1;
-  SetRecordFormatMenuRunner(
-      [&](QStringList const& entries, QPoint const&)
-      {
-        offered = entries;
-        for (int i = 0; i < entries.size(); ++i)
-          if (entries[i].contains(QStringLiteral("24")) && entries[i].contains(QStringLiteral("96")))
-            pick = i;
-        return pick;
-      });
+  auto const choose = [&offered](std::function<bool(QString const&)> wanted)
+  {
+    AnswerModal<QMenu>(
+        [&offered, wanted](QMenu* menu)
+        {
+          offered.clear();
+          QAction* chosen = nullptr;
+          for (QAction* entry : menu->actions())
+          {
+            offered << entry->text();
+            if (!chosen && wanted(entry->text()))
+              chosen = entry;
+          }
+          if (chosen)
+          {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+          }
+          else
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+  };
+  choose([](QString const& text)
+         { return text.contains(QStringLiteral("24")) && text.contains(QStringLiteral("96")); });
   d.m_recordOutputType->setCurrentIndex(0);
   d.GetConfig().m_temporaryFormat.m_fileType = 5;
   d.GetConfig().m_temporaryFormat.m_sampleRate = 44100;
@@ -468,7 +486,6 @@ TEST(RecordWindowAutomation, QuickFormatMenu)
   int const starts = w.recorder->starts;
   d._QuickFileFormat();
   ASSERT_FALSE(offered.isEmpty());
-  ASSERT_GE(pick, 0);
   TAudioFileFormatConfig const& format = d.GetConfig().m_temporaryFormat;
   EXPECT_EQ(format.m_sampleRate, 96000);
   EXPECT_EQ(format.m_resolution, 24);
@@ -485,12 +502,7 @@ TEST(RecordWindowAutomation, QuickFormatMenu)
   AddRecentAudioFileFormat("Record", recent);
   d.m_recordOutputType->setCurrentIndex(1);
   d.m_fileTitle->SetTitle(QStringLiteral("Take.wav"));
-  SetRecordFormatMenuRunner(
-      [&](QStringList const& entries, QPoint const&)
-      {
-        offered = entries;
-        return 0;
-      });
+  choose([](QString const&) { return true; });
   d._QuickFileFormat();
   EXPECT_EQ(d.GetConfig().m_namedFormat.m_sampleRate, 48000);
   EXPECT_EQ(d.GetConfig().m_namedFormat.m_resolution, 24);

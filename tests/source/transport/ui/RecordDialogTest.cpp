@@ -14,12 +14,15 @@
 #include "source/transport/ui/TConfirmMarkerDialog.h"
 #include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
+#include "support/ModalAnswer.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,7 +73,6 @@ struct TWindow
     dialog.reset();
     SetRecordWindowRecorderFactory(nullptr);
     SetRecordDiskSpaceProbe(nullptr);
-    TRecordDialog::SetConfirmMarkerRunner(nullptr);
   }
   // A recording of a temporary file runs, unpaused.
   void Record()
@@ -519,15 +521,25 @@ TEST(RecordWindowMarkers, PlacementAndNames)
 
   // Confirmed markers land the offset earlier, never before the start.
   d.m_recConfirmMarker->setChecked(true);
-  TRecordDialog::SetConfirmMarkerRunner(
-      [](QString& name, int& offset, int)
-      {
-        name = "Chorus";
-        offset = 1000;
-        return true;
-      });
+  // The sheet offers the offset last confirmed (100 ms at least); the user names the marker and sets a
+  // second.
+  auto const confirm = [](int shownOffsetMs)
+  {
+    AnswerModal<TConfirmMarkerDialog>(
+        [shownOffsetMs](TConfirmMarkerDialog* sheet)
+        {
+          EXPECT_EQ(sheet->windowTitle(), "Create Marker");
+          EXPECT_EQ(sheet->m_delay->GetValueMs(), shownOffsetMs);
+          sheet->m_name->clear();
+          QTest::keyClicks(sheet->m_name, "Chorus");
+          sheet->m_delay->SetValueMs(1000);
+          QTest::mouseClick(sheet->m_buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+  };
+  confirm(100);
   w.recorder->frames = 100000;
   d.m_ActDropMarkerGen->click();
+  confirm(1000);
   w.recorder->frames = 10;
   d.m_ActDropMarkerGen->click();
   TWaveMarkerSequence const& m = *d.GetMarkers();
@@ -539,10 +551,14 @@ TEST(RecordWindowMarkers, PlacementAndNames)
     landedEarlier = landedEarlier || marker->GetPosition() == 100000 - 44100;
   EXPECT_TRUE(landedEarlier);
   // A cancelled confirmation drops nothing; neither does a paused recording.
-  TRecordDialog::SetConfirmMarkerRunner([](QString&, int&, int) { return false; });
+  AnswerModal<TConfirmMarkerDialog>(
+      [](TConfirmMarkerDialog* sheet)
+      {
+        EXPECT_EQ(sheet->windowTitle(), "Create Marker");
+        QTest::mouseClick(sheet->m_buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      });
   d.m_ActDropMarkerGen->click();
   w.recorder->paused = true;
-  TRecordDialog::SetConfirmMarkerRunner(nullptr);
   d.m_recConfirmMarker->setChecked(false);
   d._ActDropMarkerGen();
   EXPECT_EQ(d.GetMarkers()->GetCount(), 5);

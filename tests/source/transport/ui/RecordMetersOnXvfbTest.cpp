@@ -74,11 +74,6 @@ QColor PixelAt(TLevelMeterPane& pane, double db)
   return QColor(image.pixel(int(pane.XOfDb(db) * ratio), std::max(0, (bar.first + bar.second) / 2)));
 }
 
-bool NewBottomFrequency(QWidget*, TSpectrum3dFrequencies* frequencies, TSpectrum3dDisplay*)
-{
-  frequencies->low = 200;
-  return true;
-}
 } // namespace
 
 TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
@@ -184,18 +179,16 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   EXPECT_EQ(Spectrum3dSetting().angle, 55) << "dragged 75 pixels";
   EXPECT_NE(Spectrum3dMesh(*view), unturned) << "the mesh turned";
   Screenshot(*view, "Spectrum3dView.png");
-  TSpectrum3dView::SetOptionsRunner(&NewBottomFrequency);
-  view->_EditFreq();
+  ChooseBottomFrequency(*view, 20, 200);
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return view->findChild<QPushButton*>()->text() == "200 Hz - 20000 Hz"; }, 60000));
   QImage const heights = Spectrum3dMesh(*view);
   Spectrum3dSetting().frequencies.low = 20;
   TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
-  view->_EditFreq();
+  ChooseBottomFrequency(*view, 20, 200);
   TScopedProgressBar::InstallDisplay(nullptr);
   EXPECT_EQ(Spectrum3dMesh(*view), heights) << "a cancel keeps the mesh";
-  TSpectrum3dView::SetOptionsRunner(nullptr);
 
   // The settings survive a restart: written at quit, read at the next start.
   TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);

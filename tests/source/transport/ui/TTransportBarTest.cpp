@@ -13,6 +13,8 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/transport/PlaybackRequests.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
@@ -147,8 +149,12 @@ TEST(TTransportBarTest, AnchorMenuFollowsTheKindAndTheActiveMontage)
 {
   TBuiltBar built;
   TTransportBar& bar = built.bar;
-  bool montage = false;
-  bar.SetActiveMontageQuery([&] { return montage; });
+  // A montage window becomes active where the signaler is told so, as the workspace tells it.
+  TMontage montage;
+  TMontageView montageView(&montage);
+  auto const activeMontage = [&montageView](bool active)
+  { g_montageSignaler.ActivateView(active ? &montageView : nullptr); };
+  activeMontage(false);
 
   TransportAnchorEntry(bar, 0)->trigger();
   emit TransportAnchorMenu(bar)->aboutToShow();
@@ -160,7 +166,7 @@ TEST(TTransportBarTest, AnchorMenuFollowsTheKindAndTheActiveMontage)
   TransportAnchorEntry(bar, 96)->trigger();
   EXPECT_EQ(bar.GetCurrentConfig().anchorKind, 96);
   EXPECT_TRUE(TransportAnchorEntry(bar, 96)->isChecked());
-  montage = true;
+  activeMontage(true);
   emit TransportAnchorMenu(bar)->aboutToShow();
   EXPECT_TRUE(TransportCycleEntry(bar)->isEnabled());
   EXPECT_FALSE(TransportAnchorEntry(bar, 12)->isVisible());
@@ -170,7 +176,7 @@ TEST(TTransportBarTest, AnchorMenuFollowsTheKindAndTheActiveMontage)
   bar.SetDocumentType(2);
   TransportAnchorEntry(bar, 128)->trigger();
   bar.SetDocumentType(1);
-  montage = false;
+  activeMontage(false);
   emit TransportAnchorMenu(bar)->aboutToShow();
   EXPECT_FALSE(TransportAnchorEntry(bar, 128)->isVisible());
   EXPECT_FALSE(TransportAnchorEntry(bar, 128)->isEnabled());

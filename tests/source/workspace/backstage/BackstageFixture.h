@@ -1,5 +1,5 @@
-// A main window with its backstage for the backstage tests: the audio file factory, recorders for
-// the save-as command, the "Open File" menu and the open dialog, and every switch put back.
+// A main window with its backstage for the backstage tests: the audio file factory, a recorder for
+// the open dialog, and every switch put back.
 #pragma once
 
 #include "platform/ambrel/OpenDocuments.h"
@@ -46,8 +46,6 @@ protected:
     m_workspace = new TMainWorkspace;
     m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
     m_workspace->resize(1200, 800);
-    SetBackstageShortcutCommands(
-        {[this]() { commands << "saveAs"; }, [this]() { commands << "openFileMenu"; }});
     SetOpenFilesDialog(
         [this](QWidget*, QString const&, QString const&, QString const& filter, bool)
         {
@@ -59,7 +57,6 @@ protected:
   {
     g_useSaveDialogForShortcut = false;
     g_useStandardOpenDialogForShortcut = false;
-    SetBackstageShortcutCommands({});
     SetOpenFilesDialog(nullptr);
     g_sharedFileBrowserLayout.clear();
     CloseDocuments();

@@ -9,9 +9,13 @@
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TView.h"
+#include "source/audiofile/ui/TSaveAudioFileAsDialog.h"
 #include "source/devices/KestroEngine.h"
+#include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "source/documents/WaveSaving.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/preferences/GeneralPref.h"
@@ -23,14 +27,21 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceApplication.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
+#include "support/ModalAnswer.h"
+#include "support/ProcessUntil.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -93,21 +104,46 @@ TEST_F(BackstageViewTest, ShowBackstagePageKindsAndSwitches)
       {false, false, 6, 0, true, nullptr},
       {false, false, 4, 0, true, nullptr},
       {false, false, 12, 0, true, nullptr},
-      {true, false, 3, 1, false, "saveAs"},
       {true, false, 1, 1, true, nullptr},
       {false, true, 1, 0, false, "openFileMenu"},
       {false, true, 1, 1, false, "dialog wav"},
       // No factory of that kind: the Open page after all.
       {false, true, 1, 3, true, nullptr},
       {false, true, 3, 0, true, nullptr},
+      // Last: the audio file it saves leaves the main window's layout changed.
+      {true, false, 3, 1, false, "saveAs"},
   };
+  // The workspace's save-as command asks in the save dialog the program installs at start, for the
+  // active audio file; the user cancels it. Its "Open File" menu pops up; the user closes it.
+  InstallSaveAudioFileAsDialog();
+  TModalAnswerer<TSaveAudioFileAsDialog> const saveAs(
+      [this](TSaveAudioFileAsDialog* dialog)
+      {
+        commands << "saveAs";
+        QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      });
   for (Case const& c : cases)
   {
     View()._Hide();
     commands.clear();
     g_useSaveDialogForShortcut = c.saveDialog;
     g_useStandardOpenDialogForShortcut = c.openDialog;
+    std::unique_ptr<TWave> untitled;
+    if (c.saveDialog && c.kind == EBackstageSaveAs)
+    {
+      untitled = std::make_unique<TWave>(nullptr);
+      ASSERT_TRUE(
+          GetProject().InsertDoc(untitled.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+      untitled->ActivateAnyView();
+      ASSERT_TRUE(ProcessUntil([&untitled] { return GetActiveDocument() == untitled.get(); }));
+    }
     ShowBackstagePage(c.kind, c.subPage);
+    untitled.reset();
+    if (QMenu* const open = m_workspace->GetOpenFileMenu(); open->isVisible())
+    {
+      commands << "openFileMenu";
+      QTest::keyClick(open, Qt::Key_Escape);
+    }
     std::string const where = std::to_string(c.kind) + "/" + std::to_string(c.subPage);
     // The window itself is not shown: the view's own state.
     EXPECT_EQ(!View().isHidden(), c.shown) << where;
@@ -122,10 +158,13 @@ TEST_F(BackstageViewTest, ShowBackstagePageKindsAndSwitches)
       EXPECT_EQ(View().geometry(), View().parentWidget()->rect()) << where;
     }
   }
-  View()._Toggle();
-  EXPECT_TRUE(View().isHidden());
+  // The last case left the view hidden: a toggle shows it, another hides it.
   View()._Toggle();
   EXPECT_FALSE(View().isHidden());
+  View()._Toggle();
+  EXPECT_TRUE(View().isHidden());
+  TDocument::SetNameSelector(nullptr);
+  InstallSaveAsDialogRunner(nullptr);
 }
 
 TEST_F(BackstageViewTest, StateKeepsFrameworkGroupAndSharedBrowserLayout)
