@@ -7,7 +7,9 @@ Starts the program on a virtual X display of its own (Xvfb, 1600x1000) with a fr
 a 10 s stereo Wave file on the command line, waits until the start is over (the plug-in scan of a
 first start included: two seconds in a row below 5% of a core), then reads the process's CPU time
 (user + system, /proc/PID/stat) over the given seconds (default 20). The edit cursor blinks all that
-time; nothing else should run.
+time; nothing else should run. Below the ratio, each side's threads that ran: their CPU time over the
+seconds and their wakes a second (voluntary context switches), medians over the rounds, to show which
+thread costs what beside the timer's 100 wakes a second.
 The reference, measured the same way in the same rounds (interleaved, medians printed): the bare
 window of the start-up benchmark (bare_qapplication) with an empty timer of the program's regular
 period, 10 ms, which the program keeps from its main window's start to its quit. Each wake of a
@@ -51,6 +53,33 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / tick
 
 
+def thread_costs(pid):
+    """Per thread id: its name, run time in nanoseconds and voluntary context switches (its wakes)."""
+    costs = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            folder = "/proc/%d/task/%s/" % (pid, task)
+            with open(folder + "comm") as comm, open(folder + "schedstat") as stat, open(folder + "status") as status:
+                name, run = comm.read().strip(), int(stat.read().split()[0])
+                wakes = next(int(line.split()[1]) for line in status if line.startswith("voluntary_ctxt_switches"))
+            costs[task] = (name, run, wakes)
+        except (OSError, ValueError, IndexError, StopIteration):
+            pass
+    return costs
+
+
+def thread_deltas(before, after, wall):
+    """Per thread name (threads of one name added up): CPU milliseconds and wakes a second over wall."""
+    deltas = {}
+    for task, (name, run, wakes) in after.items():
+        if task in before:
+            _, run0, wakes0 = before[task]
+            if run > run0 or wakes > wakes0:
+                cpu, rate = deltas.get(name, (0.0, 0.0))
+                deltas[name] = (cpu + (run - run0) / 1e6, rate + (wakes - wakes0) / wall)
+    return deltas
+
+
 def make_file(folder):
     name = os.path.join(folder, "ten seconds.wav")
     rate, channels, width = 44100, 2, 2
@@ -87,13 +116,25 @@ def measure(arguments, display, home):
             now = cpu_seconds(process.pid)
             quiet = quiet + 1 if now - last < 0.05 else 0
             last = now
+        threads = thread_costs(process.pid)
         start_cpu, start = cpu_seconds(process.pid), time.perf_counter()
         time.sleep(seconds)
         used, wall = cpu_seconds(process.pid) - start_cpu, time.perf_counter() - start
+        threads = thread_deltas(threads, thread_costs(process.pid), wall)
     finally:
         process.terminate()
         process.wait()
-    return 100.0 * used / wall
+    return 100.0 * used / wall, threads
+
+
+def print_threads(title, rounds_threads):
+    names = sorted({name for threads in rounds_threads for name in threads},
+                   key=lambda name: -statistics.median(t.get(name, (0.0, 0.0))[0] for t in rounds_threads))
+    print(title)
+    for name in names:
+        cpu = statistics.median(t.get(name, (0.0, 0.0))[0] for t in rounds_threads)
+        rate = statistics.median(t.get(name, (0.0, 0.0))[1] for t in rounds_threads)
+        print("  %-44s %8.2f ms CPU %7.1f wakes/s" % (name, cpu, rate))
 
 
 if not os.access(program, os.X_OK):
@@ -102,14 +143,18 @@ if not os.access(reference, os.X_OK):
     sys.exit("no reference at %s (build the target bare_qapplication)" % reference)
 print("load average %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 server, display = start_xvfb("1600x1000x24")
-ours, bare = [], []
+ours, bare, ours_threads, bare_threads = [], [], [], []
 try:
     with tempfile.TemporaryDirectory() as scratch:
         audio = make_file(scratch)
         for index in range(rounds):
-            bare.append(measure([reference, "--tick", str(regular_timer_ms)], display,
-                                os.path.join(scratch, "bare%d" % index)))
-            ours.append(measure([program, audio], display, os.path.join(scratch, "home%d" % index)))
+            cpu, threads = measure([reference, "--tick", str(regular_timer_ms)], display,
+                                   os.path.join(scratch, "bare%d" % index))
+            bare.append(cpu)
+            bare_threads.append(threads)
+            cpu, threads = measure([program, audio], display, os.path.join(scratch, "home%d" % index))
+            ours.append(cpu)
+            ours_threads.append(threads)
 finally:
     server.terminate()
     server.wait()
@@ -119,4 +164,6 @@ print("%-46s %6.2f%% of a core" % ("bare window with an empty %d ms timer" % reg
 print("%-46s %6.2f%% of a core (%d round%s)" % ("the program above the reference", ours_median - bare_median,
                                                rounds, "" if rounds == 1 else "s"))
 print("%-46s %6.2f (goal: at most 1.5)" % ("ratio to the reference", ours_median / bare_median if bare_median > 0 else 0.0))
+print_threads("threads of the idle window over %.0f s:" % seconds, ours_threads)
+print_threads("threads of the bare window:", bare_threads)
 print("load average %.1f %.1f %.1f" % os.getloadavg())

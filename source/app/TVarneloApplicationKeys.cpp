@@ -37,6 +37,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimerEvent>
 #include <QVariant>
 
 namespace
@@ -365,6 +366,15 @@ void TrackFocusedToolPanel(TGuiApplication& application)
 
 bool TVarneloApplication::notify(QObject* receiver, QEvent* event)
 {
+  // The regular timer's tick, 100 times a second, goes straight to its handler: the application's
+  // event filters and the gesture and modifier checks of the widget layer have nothing to do with
+  // it, and walking them cost an idle window more than the tick's own work.
+  if (receiver == this && event->type() == QEvent::Timer && m_regularTimerId != 0 &&
+      static_cast<QTimerEvent*>(event)->timerId() == m_regularTimerId)
+  {
+    timerEvent(static_cast<QTimerEvent*>(event));
+    return true;
+  }
   TUserEventTracer const tracer(this, receiver, event, g_logEvents);
   switch (event->type())
   {

@@ -26,6 +26,7 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimerEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -388,6 +389,30 @@ TEST_F(RegularTasksTest, RegularTasksAndDisplayRatesGoOnInTheRegularTimersTicks)
   g_audioConnectionChanged = true;
   EXPECT_TRUE(ProcessUntil([&] { return streamingConfig.count() == 1; }));
   EXPECT_FALSE(g_audioConnectionChanged.load());
+}
+
+TEST_F(RegularTasksTest, EveryOtherTimerOfTheApplicationStillReachesItsEventFilters)
+{
+  // An application-wide filter, as the program's key and menu filters are, noting the timers it sees.
+  struct TTimerFilter : QObject
+  {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+      if (watched == g_varneloApplication && event->type() == QEvent::Timer)
+        seen << static_cast<QTimerEvent*>(event)->timerId();
+      return false;
+    }
+    QList<int> seen;
+  } filter;
+  app.StartRegularTimer();
+  app.installEventFilter(&filter);
+  int const other = app.startTimer(5);
+  QSignalSpy streamingConfig(&app, &TVarneloApplication::SignalAudioStreamingConfig);
+  g_audioConnectionChanged = true;
+  // The other timer is filtered as before while the regular tick goes on with its tasks.
+  EXPECT_TRUE(ProcessUntil([&] { return filter.seen.count(other) >= 3 && streamingConfig.count() == 1; }));
+  app.killTimer(other);
+  app.removeEventFilter(&filter);
 }
 
 TEST(AlarmAfterTaskTest, PlaysOnlyAfterLongTasksWithAnExistingSound)
