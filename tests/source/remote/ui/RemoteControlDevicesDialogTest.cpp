@@ -427,13 +427,14 @@ TEST_F(RemoteDevicesPageOnPeer, SlotsShowTheirOwnPortsAndAnInactiveSlotIgnoresPo
   }
   EXPECT_EQ(openedOn(), "MIDI Control Device #9");
   QList<TMidiPortSetting> const nine = g_midiPortSettings;
+  // The page points into the slot list: no page stays open while the test swaps it.
   g_midiPortSettings = two;
-  auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
-  std::unique_ptr<TRemoteControlDevicesDialog> const owner(dialog);
-  EXPECT_EQ(dialog->m_midiDeviceCombo->currentIndex(), 0);
+  EXPECT_EQ(openedOn(), two.first().name);
   g_midiPortSettings = nine;
   EXPECT_EQ(openedOn(), "MIDI Control Device #1");
   g_midiPortSettings = two;
+  auto* const dialog = new TRemoteControlDevicesDialog(nullptr, EStandaloneDialog);
+  std::unique_ptr<TRemoteControlDevicesDialog> const owner(dialog);
   EXPECT_TRUE(dialog->m_controlMap->isEnabled());
 
   // Slot 2 holds no port: none is shown as its port, and its fields are off while it is inactive.
