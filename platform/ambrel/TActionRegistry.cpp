@@ -877,14 +877,6 @@ void TActionRegistry::RemoveActionMap(QObject* sender, char const* signal, bool 
     UpdateActions(removed);
 }
 
-QByteArrayList TActionRegistry::GetActionMap(QObject const* sender, char const* signal) const
-{
-  auto const maps = m_maps.constFind(sender);
-  if (maps == m_maps.constEnd())
-    return {};
-  return maps->bySignal.value(SignalIndex(sender, signal));
-}
-
 void TActionRegistry::UpdateMapped(QObject const* sender, int signalIndex)
 {
   auto const maps = m_maps.constFind(sender);

@@ -208,8 +208,6 @@ public:
   // Brings the actions mapped to the sender's signal (every signal of the sender when null) up to
   // date, as when that signal is emitted.
   void UpdateMappedActionsDependantOn(QObject const* sender, char const* signal);
-  // The actions mapped to the sender's signal, in the order they were added.
-  QByteArrayList GetActionMap(QObject const* sender, char const* signal) const;
   QObject* GetActionReceiver() const { return m_receiver.get(); }
 
   // ---- widgets, contexts, checkable actions ----

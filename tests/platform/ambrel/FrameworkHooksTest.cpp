@@ -87,7 +87,9 @@ TEST(FrameworkHooks, ActionsTellTheirUpdatesAndTheRegistryItsContext)
 
   QObject sender;
   EXPECT_TRUE(registry.AddToActionMap(&sender, "2objectNameChanged(QString)", "ActHooked", false));
-  EXPECT_EQ(registry.GetActionMap(&sender, "2objectNameChanged(QString)"), QByteArrayList({"ActHooked"}));
+  int const before = updated.count();
+  sender.setObjectName(QStringLiteral("renamed"));
+  EXPECT_EQ(updated.count(), before + 1) << "the mapped signal asks the action again";
 }
 
 TEST(FrameworkHooks, MenusAskToBeEnabledAndCompositeMenusHoldWidgets)

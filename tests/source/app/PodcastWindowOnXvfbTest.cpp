@@ -306,8 +306,9 @@ TEST(PodcastWindowOnXvfb, APodcastEditedInItsWindowHoldsEveryValue)
 
 // "Update All Items" on the ribbon's FTP panel sends the feed and the media of a podcast opened from
 // A podcast of three episodes opened from its file: the episode commands follow the row the user
-// clicks in the list (the feed's row takes neither Cut nor Delete Episode), and Save follows the
-// podcast's changed state through an edit and a save by its key. The screenshot
+// clicks in the list (the feed's row takes neither Cut, Delete, Duplicate nor a move; the first and
+// last episodes move one way only), and Save follows the podcast's changed state through an edit and
+// a save by its key. The screenshot
 // PodcastWindowOnXvfb-commands.png keeps the window with an episode chosen.
 TEST(PodcastWindowOnXvfb, EpisodeCommandsFollowTheChosenRowAndSaveTheChangedState)
 {
@@ -371,18 +372,27 @@ TEST(PodcastWindowOnXvfb, EpisodeCommandsFollowTheChosenRowAndSaveTheChangedStat
                                           [&, row] { return window->CurrentRow() == row; }}});
   };
 
-  // The feed's row: nothing to cut or delete. An episode's row: its commands. The feed again: gone.
+  // The feed's row: nothing to cut, delete, duplicate or move. An episode's row: its commands, moving
+  // up below the first episode and down above the last. The feed again: gone.
   struct TCase
   {
     int row;
     bool episode;
+    bool up;
+    bool down;
   };
-  for (TCase const& chosen : {TCase{0, false}, TCase{2, true}, TCase{0, false}, TCase{3, true}})
+  for (TCase const& chosen :
+       {TCase{0, false, false, false}, TCase{2, true, true, true}, TCase{0, false, false, false},
+        TCase{1, true, false, true}, TCase{3, true, true, false}})
   {
     ASSERT_TRUE(clickRow(chosen.row)) << chosen.row;
     EXPECT_TRUE(TMainWindowHarness::WaitFor(
-        [&] {
-          return enabled("ActCutPodcast") == chosen.episode && enabled("ActDeleteEpisode") == chosen.episode;
+        [&]
+        {
+          return enabled("ActCutPodcast") == chosen.episode &&
+                 enabled("ActDeleteEpisode") == chosen.episode &&
+                 enabled("ActDuplicateEpisode") == chosen.episode &&
+                 enabled("ActMoveEpisodeUp") == chosen.up && enabled("ActMoveEpisodeDown") == chosen.down;
         }))
         << "row " << chosen.row;
     EXPECT_TRUE(enabled("ActCopyPodcast")) << "row " << chosen.row;

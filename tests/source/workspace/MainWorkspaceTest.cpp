@@ -8,6 +8,7 @@
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TOperation.h"
+#include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDisplayNotifier.h"
@@ -66,6 +67,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -172,6 +174,38 @@ protected:
 
 QList<QByteArray> const kDefWindows = {"ClipListWindow",      "FileBrowserWindow", "MarkersWindow",
                                        "MasterSectionWindow", "MetaDataWindow",    "NotesWindow"};
+
+// The actions of the registry that it brings up to date while the emission runs, by name: what a menu
+// or ribbon widget mirroring them follows.
+QByteArrayList Refreshed(TActionRegistry& registry, std::function<void()> const& emission)
+{
+  QByteArrayList refreshed;
+  std::vector<QMetaObject::Connection> watches;
+  for (QByteArray const& name : registry.GetActionNames())
+    if (auto* const action = qobject_cast<TAction*>(registry.Find(name)))
+      watches.push_back(QObject::connect(action, &TAction::SignalUpdated,
+                                         [&refreshed, name]
+                                         {
+                                           if (!refreshed.contains(name))
+                                             refreshed << name;
+                                         }));
+  emission();
+  for (QMetaObject::Connection const& watch : watches)
+    QObject::disconnect(watch);
+  std::sort(refreshed.begin(), refreshed.end());
+  return refreshed;
+}
+
+// Those of the named actions the registry holds, by name.
+QByteArrayList Held(TActionRegistry& registry, QByteArrayList const& names)
+{
+  QByteArrayList held;
+  for (QByteArray const& name : names)
+    if (qobject_cast<TAction*>(registry.Find(name)) && !held.contains(name))
+      held << name;
+  std::sort(held.begin(), held.end());
+  return held;
+}
 } // namespace
 
 TEST_F(MainWorkspaceTest, StartsInTheFrameworksOrderWithTheDefaultLayout)
@@ -1115,12 +1149,15 @@ TEST_F(MainWorkspaceTest, DestructionDetachesTheActiveAudioFile)
   SetActiveView(&view);
   ASSERT_EQ(workspace.ActiveDoc(), &wave);
   TActionRegistry& registry = workspace.GetActionRegistry();
+  auto const dataChanged = [&wave] { emit wave.SignalDataChanged(); };
+  auto const navigation = [&view] { emit view.GetMainControl()->SignalNavigationEvent(); };
   RegisterWaveActionUpdates(registry, wave, nullptr);
-  ASSERT_FALSE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
+  ASSERT_FALSE(Refreshed(registry, dataChanged).isEmpty());
+  ASSERT_FALSE(Refreshed(registry, navigation).isEmpty());
   // What the destructor does to the document's maps.
   DetachFromMainWindow(registry, wave, &view, nullptr);
-  EXPECT_TRUE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
-  EXPECT_TRUE(registry.GetActionMap(view.GetMainControl(), "2SignalNavigationEvent()").isEmpty());
+  EXPECT_TRUE(Refreshed(registry, dataChanged).isEmpty());
+  EXPECT_TRUE(Refreshed(registry, navigation).isEmpty());
 
   // With the maps in place again, the window goes with the document still active: the document's
   // signals reach nothing of it afterwards.
@@ -1137,13 +1174,22 @@ TEST_F(MainWorkspaceTest, AnAudioFileConnectingItsActionsMapsThemOnTheWindowsReg
   TActionRegistry& registry = workspace.GetActionRegistry();
   TWave wave(nullptr);
   TWaveView view(&wave);
-  char const navigation[] = "2SignalNavigationEvent()";
+  auto const dataChanged = [&wave] { emit wave.SignalDataChanged(); };
+  auto const navigation = [&view] { emit view.GetMainControl()->SignalNavigationEvent(); };
+  QByteArrayList const navigationKeys =
+      Held(registry, {"ActNavigateBackwards", "ActNavigateForwards", "ActNavigateBackwards2",
+                      "ActNavigateForwards2", "ActNavigateBackwards3", "ActNavigateForwards3"});
+  ASSERT_FALSE(navigationKeys.isEmpty());
   wave.ConnectActions();
-  EXPECT_FALSE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
-  EXPECT_FALSE(registry.GetActionMap(view.GetMainControl(), navigation).isEmpty());
+  EXPECT_EQ(
+      Refreshed(registry, dataChanged),
+      Held(registry, {"ActUndo", "ActUndo2", "ActRedo", "ActRedo2", "ActPurgeUndo", "ActRevertToSavedDoc",
+                      "ActCreateGenericRegionFromSelection", "ActSelectWaveLoopRegion",
+                      "ActSelectWaveMuteRegion", "ActSelectWaveGenericRegion"}));
+  EXPECT_EQ(Refreshed(registry, navigation), navigationKeys);
   wave.DisconnectActions(&view);
-  EXPECT_TRUE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
-  EXPECT_TRUE(registry.GetActionMap(view.GetMainControl(), navigation).isEmpty());
+  EXPECT_TRUE(Refreshed(registry, dataChanged).isEmpty());
+  EXPECT_TRUE(Refreshed(registry, navigation).isEmpty());
 
   // Without the window there is no registry to map on.
   delete m_workspace;
@@ -1158,16 +1204,56 @@ TEST_F(MainWorkspaceTest, AMontageConnectingItsActionsMapsThemOnTheWindowsRegist
   TActionRegistry& registry = workspace.GetActionRegistry();
   TMontage montage;
   TMontageView view(&montage);
+  auto const clipSelection = [&montage] { emit montage.SignalClipSelection(); };
+  auto const navigation = [&view] { emit view.SignalNavigationEvent(); };
+  QByteArrayList const clipKeys = Held(registry, MontageClipActionKeys());
+  ASSERT_FALSE(clipKeys.isEmpty());
   montage.ConnectActions();
-  EXPECT_EQ(registry.GetActionMap(&montage, "2SignalClipSelection()"), MontageClipActionKeys());
-  EXPECT_EQ(registry.GetActionMap(&view, "2SignalNavigationEvent()").size(), 6) << "its montage view's pairs";
+  EXPECT_EQ(Refreshed(registry, clipSelection), clipKeys);
+  EXPECT_EQ(Refreshed(registry, navigation),
+            Held(registry, {"ActNavigateBackwards", "ActNavigateForwards", "ActNavigateBackwards2",
+                            "ActNavigateForwards2", "ActNavigateBackwards3", "ActNavigateForwards3"}))
+      << "its montage view's pairs";
   montage.DisconnectActions(&view);
-  EXPECT_TRUE(registry.GetActionMap(&montage, "2SignalClipSelection()").isEmpty());
-  EXPECT_TRUE(registry.GetActionMap(&view, "2SignalNavigationEvent()").isEmpty());
+  EXPECT_TRUE(Refreshed(registry, clipSelection).isEmpty());
+  // Back and forward follow the view's history on their own, connected or not.
 
   // The window goes with the montage connected: it leaves the registry first.
   montage.ConnectActions();
   delete m_workspace;
   m_workspace = nullptr;
   montage.SendNotification(33);
+}
+
+// The episode commands follow the podcast's selection, Save and Revert its saves and changes.
+TEST_F(MainWorkspaceTest,
+       APodcastConnectingItsActionsRefreshesItsCommandsOnTheWindowsRegistryUntilItDisconnects)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  TActionRegistry& registry = workspace.GetActionRegistry();
+  TPodcastDoc podcast;
+  struct
+  {
+    char const* name;
+    std::function<void()> emission;
+    QByteArrayList commands;
+  } const cases[] = {
+      {"selection",
+       [&podcast] { emit podcast.SignalSelectionChange(); },
+       {"ActCutPodcast", "ActCopyPodcast", "ActPastePodcast", "ActDuplicateEpisode", "ActMoveEpisodeUp",
+        "ActMoveEpisodeDown", "ActDeleteEpisode"}},
+      {"changed status", [&podcast] { podcast._SetChangedStatus(true); }, {"ActRevertToSavedDoc"}},
+      {"saved", [&podcast] { emit podcast.SignalSaved(); }, {"ActSave", "ActRevertToSavedDoc"}},
+  };
+  podcast.ConnectActions();
+  for (auto const& c : cases)
+  {
+    QByteArrayList const commands = Held(registry, c.commands);
+    EXPECT_EQ(commands.size(), c.commands.size()) << c.name << ": the window holds them all";
+    EXPECT_EQ(Refreshed(registry, c.emission), commands) << c.name;
+  }
+  podcast._SetChangedStatus(false);
+  podcast.DisconnectActions(nullptr);
+  for (auto const& c : cases)
+    EXPECT_TRUE(Refreshed(registry, c.emission).isEmpty()) << c.name << " after the disconnect";
 }

@@ -172,24 +172,24 @@ TEST_F(MontageActionMapsTest, EachSignalRefreshesExactlyTheActionsOfItsMap)
   DetachMontageFromWorkspace(m_parts, m_montage, &m_view);
   for (auto const& c : cases)
     EXPECT_TRUE(Refreshes(c.emission).isEmpty()) << c.name << " after the detach";
-  EXPECT_TRUE(m_registry.GetActionMap(&m_application, "2SignalUpdatedAudioClipboard()").isEmpty());
 }
 
 TEST_F(MontageActionMapsTest, OnlyAMontageViewGetsTheNavigationPairsAndEvent54)
 {
   AttachMontageToWorkspace(m_parts, m_montage, &m_view);
   EXPECT_EQ(m_log.events, (std::vector<std::pair<int, double>>{{54, 0.0}}));
-  EXPECT_EQ(m_registry.GetActionMap(&m_view, "2SignalNavigationEvent()"), kNavigationKeys);
+  auto const navigation = [this] { emit m_view.SignalNavigationEvent(); };
+  EXPECT_EQ(Refreshes(navigation), Once(kNavigationKeys));
   DetachMontageFromWorkspace(m_parts, m_montage, &m_view);
-  EXPECT_TRUE(m_registry.GetActionMap(&m_view, "2SignalNavigationEvent()").isEmpty());
+  EXPECT_TRUE(Refreshes(navigation).isEmpty());
 
   for (QObject* view : {static_cast<QObject*>(&m_owner), static_cast<QObject*>(nullptr)})
   {
     m_log.events.clear();
     AttachMontageToWorkspace(m_parts, m_montage, view);
     EXPECT_TRUE(m_log.events.empty());
-    EXPECT_TRUE(m_registry.GetActionMap(&m_view, "2SignalNavigationEvent()").isEmpty());
-    EXPECT_EQ(m_registry.GetActionMap(&m_montage, "2SignalSaved()"), QByteArrayList{"ActSave"})
+    EXPECT_TRUE(Refreshes(navigation).isEmpty());
+    EXPECT_EQ(Refreshes([this] { emit m_montage.SignalSaved(); }), Once({"ActSave"}))
         << "every other map is there";
     EXPECT_EQ(Refreshes([this] { m_montage.SetSnapshotSelection(0, 99, 1); }),
               Once(MontageSelectionActionKeys()));

@@ -106,15 +106,22 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
   // The application's view activation, which this test runs without, makes it the montage window
   // that answers the montage commands.
   g_montageSignaler.SetActiveView(qobject_cast<TMontageView*>(view));
-  // Becoming the active document, the montage let the main window hear its notifications.
+  // Becoming the active document, the montage lets the main window hear its notifications: a clip
+  // selected and let go again enables Cut in between.
+  TActionRegistry& registry = workspace->GetActionRegistry();
   ASSERT_TRUE(WaitFor(
       [&]
-      { return !workspace->GetActionRegistry().GetActionMap(montage, "2SignalClipSelection()").isEmpty(); }));
+      {
+        montage->SelectClip(clips[0], false, false, false);
+        QAction const* const cut = registry.GetAction("ActCutInMontage");
+        bool const heard = cut && cut->isEnabled();
+        montage->DeselectAllClips();
+        return heard;
+      }));
   TSelectionNotifications notifications;
   montage->SubscribeAll(notifications);
 
   // The stand-in records that it was asked and reports disabled.
-  TActionRegistry& registry = workspace->GetActionRegistry();
   ClearMontageClipboard();
   std::map<QByteArray, int> asked;
   for (QByteArray const& name : kCountedCommands)

@@ -138,7 +138,6 @@ TEST(TActionRegistryTest, MappedSignalsReevaluateTheirActionsUntilTheMapIsRemove
   EXPECT_TRUE(registry.AddActionsToActionMap(sender.get(), "2SignalSaved()", {"ActB", "ActC"}, false));
   EXPECT_TRUE(
       registry.AddActionsToActionMap(sender.get(), "2SignalPicked(int,const QString&)", {"ActD"}, false));
-  EXPECT_EQ(registry.GetActionMap(sender.get(), "2SignalSaved()"), (QByteArrayList{"ActA", "ActB", "ActC"}));
   // No signal marker, a slot marker or an unknown signal: no map.
   for (char const* signal : {"SignalSaved()", "1SignalSaved()", "2SignalMissing()"})
     EXPECT_FALSE(registry.AddActionsToActionMap(sender.get(), signal, {"ActA"}, false)) << signal;
@@ -166,7 +165,9 @@ TEST(TActionRegistryTest, MappedSignalsReevaluateTheirActionsUntilTheMapIsRemove
   EXPECT_EQ(actions.Updated(), QByteArrayList{"ActA"});
   QObject const* const gone = sender.get();
   sender.reset();
-  EXPECT_TRUE(registry.GetActionMap(gone, "2SignalSaved()").isEmpty());
+  actions.Reset();
+  registry.UpdateMappedActionsDependantOn(gone, nullptr);
+  EXPECT_TRUE(actions.Updated().isEmpty());
 }
 
 TEST(TActionRegistryTest, HandlersReportTheirStateAndExecuteOnlyWhenEnabled)
