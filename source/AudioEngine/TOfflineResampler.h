@@ -31,7 +31,6 @@ public:
   // is used up, 2 the output is full (call again with mode 1), 3 finished.
   int Process(TSampleFifo& input, TSampleFifo& output, int mode);
 
-  float GetStep() const { return m_step; }
   int32_t GetCutoffSpan() const { return m_cutoffSpan; }
   // The coefficient at the offset (-20L .. 20L + 1).
   float GetCoefficient(int offset) const { return m_centre[offset]; }

@@ -111,7 +111,7 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
     if (!m_moved)
     {
       m_montage.SaveClipPositions();
-      UpdateCrossfades(true);
+      UpdateCrossfades(true, -1);
     }
     else if (m_montage.GetAutoCrossfadeMode() != 0)
       m_montage.RestoreCrossfadeCopies();
@@ -159,7 +159,8 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
       clip.m_end += position.start + m_lastOffset - clip.m_start;
       clip.m_start = position.start + m_lastOffset;
     }
-    UpdateCrossfades(false);
+    TClip const& edited = *m_saved.front().m_clip;
+    UpdateCrossfades(false, IsStartEdge(m_edgeMode) ? edited.m_start : edited.m_end);
     // Cue points that follow a fade follow it; told after the mutex is let go.
     for (TClipResizeEntry const& saved : m_saved)
     {
@@ -193,7 +194,7 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
   m_moved = true;
 }
 
-void TClipResizeState::UpdateCrossfades(bool begin)
+void TClipResizeState::UpdateCrossfades(bool begin, frame_t edgePosition)
 {
   if (m_saved.empty() || m_montage.GetAutoCrossfadeMode() == 0)
     return;
@@ -213,7 +214,16 @@ void TClipResizeState::UpdateCrossfades(bool begin)
   if (GlobalMontageOptions().multiCrossfading)
     for (TClipPosition const& position : m_ripple)
       apply(*position.clip, nullptr, true);
-  m_montage.UpdateCrossfadeMementos(begin, m_edgeMode, m_saved.front().m_clip, m_crossfadePair);
+  TClip* const edited = m_saved.front().m_clip;
+  if (GlobalMontageOptions().fixedFadePointsOnResize && edgePosition >= 0 && !m_crossfadePair &&
+      !m_montage.FindClipAt(0, edgePosition, edited->m_track, edited))
+  {
+    if (!m_crossfadeUpdatePending)
+      return;
+    begin = true;
+  }
+  m_montage.UpdateCrossfadeMementos(begin, m_edgeMode, edited, m_crossfadePair);
+  m_crossfadeUpdatePending = !begin;
 }
 
 bool TClipResizeState::Commit(int flag, char const* context)

@@ -33,8 +33,10 @@ public:
   void MoveEdgeTo(frame_t offset);
   // Keeps the automatic crossfades of the edited clips (and, with "multiCrossfading", of the rippled
   // ones); the begin call, before the edge moves, takes the crossfade copies and keeps the mementos
-  // of the crossfades the clips already have.
-  void UpdateCrossfades(bool begin);
+  // of the crossfades the clips already have. The edge position (negative: none) is where the moved
+  // edge now lies: with "fixedFadePointsOnResize", an edge in no other audio clip of its track makes
+  // no crossfade, so the fades keep their places.
+  void UpdateCrossfades(bool begin, frame_t edgePosition);
   // Records the edit (mergeAtOnce with flag 1; the context lets only edits of one context merge).
   bool Commit(int flag, char const* context);
 
@@ -54,6 +56,8 @@ private:
   bool m_sameTrack = true;
   bool m_moved = false;
   bool m_markersMoved = false;
+  // A crossfade was made at the last step: an edge that leaves the other clips gives it back once.
+  bool m_crossfadeUpdatePending = false;
   // The crossfade pair: the offsets lowerLimit .. upperLimit keep the overlap of pairLength frames
   // inside the partner's media; no range (upper below lower) otherwise.
   TClip* m_partner = nullptr;

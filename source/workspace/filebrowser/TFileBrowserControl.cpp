@@ -29,13 +29,13 @@ TFileBrowserControl::TFileBrowserControl(QWidget* parent, QObject* workspace)
   auto* const layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  m_menuBar = new QMenuBar(this);
-  m_menuBar->setObjectName(QStringLiteral("MenuBarFileBrowser"));
+  auto* const menuBar = new QMenuBar(this);
+  menuBar->setObjectName(QStringLiteral("MenuBarFileBrowser"));
   for (auto const& menu : {std::pair<char const*, char const*>{"MenuFunctions", "Functions"},
                            {"MenuRecentFolders", "Recent folders"},
                            {"MenuFilter", "View"}})
-    m_menuBar->addMenu(Tr(menu.second))->setObjectName(QStringLiteral("MenuBarFileBrowser/") + menu.first);
-  layout->setMenuBar(m_menuBar);
+    menuBar->addMenu(Tr(menu.second))->setObjectName(QStringLiteral("MenuBarFileBrowser/") + menu.first);
+  layout->setMenuBar(menuBar);
   m_browser = new TFileBrowser(this, m_workspace, TDocManager::EditableDocTypeMask(),
                                TFileBrowser::EToolWindow, EFileActionOpen);
   layout->addWidget(m_browser);

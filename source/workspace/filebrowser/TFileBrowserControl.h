@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QString>
 
-class QMenuBar;
 class TDocument;
 class TFileBrowser;
 class TTaggedInputStream;
@@ -28,8 +27,6 @@ public:
   TFileBrowserControl(QWidget* parent, QObject* workspace);
   ~TFileBrowserControl() override;
 
-  QMenuBar* GetMenuBar() const { return m_menuBar; }
-
   QSize sizeHint() const override;
   // At least 200 high and as wide as the content; at least 500 wide, or, on a screen less than 1400
   // wide, 230 wide, so that the documents and the Master Section beside it fit a laptop's screen.
@@ -47,5 +44,4 @@ protected slots:
 private:
   TFileBrowser* m_browser = nullptr;
   QObject* m_workspace;
-  QMenuBar* m_menuBar = nullptr;
 };

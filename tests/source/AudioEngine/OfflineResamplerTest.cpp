@@ -81,21 +81,24 @@ TEST(OfflineResampler, OwnFilterFigures)
   struct TRow
   {
     double outputRate;
-    float step;
+    int inputFrames;
+    int outputFrames;
     int span;
   };
-  // Rates a hair below the whole number take the own filter (which asks for a latency) with the same
-  // step.
-  for (TRow const& row :
-       {TRow{48000 - 1e-6, 110.25f, 120}, TRow{22050 - 1e-7, 240.0f, 240}, TRow{96000 - 1e-6, 60.0f, 120}})
+  // Rates a hair below the whole number take the own filter (which asks for a latency) and give the
+  // whole number's frame count.
+  for (TRow const& row : {TRow{48000 - 1e-6, 4410, 4800, 120}, TRow{22050 - 1e-7, 4410, 2205, 240},
+                          TRow{96000 - 1e-6, 4800, 9600, 120}})
   {
     SCOPED_TRACE(row.outputRate);
     TOfflineResampler resampler;
     int latency = -1;
     resampler.Init(1, -1, row.outputRate > 90000 ? 48000 : 44100, latency, 1, row.outputRate);
-    EXPECT_EQ(resampler.GetStep(), row.step);
     EXPECT_EQ(resampler.GetCutoffSpan(), row.span);
     EXPECT_EQ(latency, 128);
+    std::vector<float> const out =
+        Convert(resampler, latency, std::vector<float>(size_t(row.inputFrames), 0.25f));
+    EXPECT_NEAR(double(out.size()), double(row.outputFrames), 1.0);
   }
   // The library path needs no frames ahead.
   TOfflineResampler library;

@@ -7,7 +7,11 @@
 // crossfade shapes, outside it each source sample for sample. One Ctrl+Z gives both clips back as
 // the drag left them, and the render equals the first one. A clip with a cue point dropped right
 // after the first one snaps left by its cue offset. The screenshots MontageAutoCrossfadeOnXvfb*.png
-// keep the window with each hint. Skipped on other platforms.
+// keep the window with each hint. With "fixedFadePointsOnResize" on and off, either edge of the later
+// of two crossfading clips is dragged: an edge inside the other clip keeps the crossfade on the
+// overlap, an edge in no other clip leaves the crossfade alone, and the clip's own fade-out keeps its
+// place only with the option on; each drag is undone. The screenshots MontageFixedFades*.png keep
+// the window with each drag. Skipped on other platforms.
 #include "core/runtime/TCriticalSection.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/montage/MontageCreation.h"
@@ -113,6 +117,24 @@ bool PressAndDrag(QWidget const* widget, QPoint from, QPoint to)
         << TMainWindowHarness::MouseMoveTo(widget, (from + to) / 2)
         << TMainWindowHarness::MouseMoveTo(widget, to);
   return TMainWindowHarness::Xdo(steps);
+}
+
+// A point of the clip's view where the area offers the tool (7 the left edge, 9 the right one).
+QPoint EdgeOf(TTrackArea* area, TClip const* clip, int tool)
+{
+  area->UpdateClipViews();
+  TClipView const* view = area->FindClipView(clip);
+  if (!view)
+    return {-1, -1};
+  int const from = tool == 7 ? view->m_left : view->m_right - 4;
+  for (int y : {view->m_levelReference + 6, view->m_bottom - 6, view->m_top + 6})
+    for (int x = from; x <= from + 4; ++x)
+    {
+      TTrackArea::THitResult const hit = area->HitTest(QPoint(x, y), false, Qt::NoModifier);
+      if (hit.tool == tool && hit.clipView && hit.clipView->GetClip() == clip)
+        return {x, y};
+    }
+  return {-1, -1};
 }
 } // namespace
 
@@ -323,5 +345,118 @@ TEST(MontageAutoCrossfadeOnXvfb, MovedAndResizedClipsCrossfadeAndOneUndoGivesThe
       TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 1; }));
   EXPECT_EQ(second->m_start, first->m_end + 1 - cue);
   EXPECT_TRUE(hasCrossfade(cue)) << first->GetFadeOutLength() << " " << second->GetFadeInLength();
+  montage->_SetChangedStatus(false);
+}
+
+TEST(MontageAutoCrossfadeOnXvfb, FixedFadePointsKeepTheFadesOfAnEdgeOutsideTheOtherClip)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TSettingsScope const scope;
+  MontagePreferences().infoLine = true;
+  GlobalMontageOptions().snapXFadeToWaveform = false;
+  GlobalMontageOptions().snapXFadeToWaveformEx = false;
+  GlobalMontageOptions().snapXFade = false;
+  GlobalMontageOptions().multiCrossfading = false;
+  QTemporaryDir folder;
+  TFileNameList files;
+  for (char const* name : {"first.wav", "second.wav"})
+  {
+    QString const path = folder.filePath(name);
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "3",
+                                        "sine", "440", "vol", "0.5"}),
+              0);
+    files.Append(new TFileName(path));
+  }
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TMontage* const montage = CreateMontageFromFiles(
+      &files, nullptr, nullptr, nullptr, 0, TFilePlacement::DefaultValid(), QStringLiteral("FixedFades"));
+  ASSERT_TRUE(montage);
+  TDiscardedAtEnd const deleteMontage{montage};
+  ASSERT_EQ(montage->GetClips().size(), 2u);
+  TClip* first = montage->GetClips()[0];
+  TClip* second = montage->GetClips()[1];
+  if (first->m_start > second->m_start)
+    std::swap(first, second);
+  montage->GetOptions().m_autoCrossfadeMode = 3;
+  // Half a second of overlap crossfaded, and a fade-out of a second of the later clip's own.
+  frame_t const overlap = 22050;
+  frame_t const fadeOut = 44100;
+  {
+    TScopedCriticalSection const lock(montage->GetCriticalSection());
+    second->m_track = first->m_track;
+    second->m_start = first->m_end + 1 - overlap;
+    second->m_end = second->m_start + second->m_sourceEnd - second->m_sourceStart;
+    for (TClip* clip : {first, second})
+    {
+      clip->m_flags |= 0x003;
+      clip->EnsureLevelEnvelope(true, false);
+      clip->SetFadeInLength(0, true, nullptr, 4);
+      clip->SetFadeOutLength(0, true, nullptr, 4);
+    }
+    first->SetFadeOutLength(overlap, false, second, 4);
+    second->SetFadeInLength(overlap, false, first, 4);
+    second->SetFadeOutLength(fadeOut, true, nullptr, 4);
+  }
+  montage->UpdateEndPosition();
+  montage->GetHistory().CleanupHistory(false);
+  ASSERT_EQ(second->GetFadeOutLength(), fadeOut);
+
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
+  TMontageView* const view = window.GetActiveMontageView();
+  ASSERT_EQ(view->GetMontage(), montage);
+  TTrackArea* const area = view->GetTrackArea();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return TMainWindowHarness::IsSeenAt(area); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
+  area->SetRange({0, 7 * 44100}, true, false);
+  area->SetDirty(true);
+  TMontageState const before = Snapshot(*montage);
+  frame_t const startBefore = second->m_start;
+  frame_t const endBefore = second->m_end;
+
+  struct TRow
+  {
+    bool fixed;
+    int tool;     // 7 the left edge (into the first clip), 9 the right edge (in no other clip)
+    int pixels;   // the drag
+    bool ownFade; // the fade-out keeps its place: shorter by what the clip lost at its end
+  };
+  int const quarter = area->LengthToPixels(11025);
+  for (TRow const& row : {TRow{false, 7, quarter, false}, TRow{true, 7, quarter, false},
+                          TRow{false, 9, -quarter, false}, TRow{true, 9, -quarter, true}})
+  {
+    SCOPED_TRACE(std::string(row.fixed ? "fixed " : "moving ") +
+                 (row.tool == 7 ? "left edge" : "right edge"));
+    GlobalMontageOptions().fixedFadePointsOnResize = row.fixed;
+    QPoint const edge = EdgeOf(area, second, row.tool);
+    ASSERT_GE(edge.x(), 0) << "no edge of the second clip to press";
+    ASSERT_TRUE(PressAndDrag(area, edge, edge + QPoint(row.pixels, 0)));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return ShowsHint(view, "Clip from "); }));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return second->m_start != startBefore || second->m_end != endBefore; }));
+    TMainWindowHarness::Screenshot(QString("MontageFixedFades%1%2.png")
+                                       .arg(row.fixed ? "On" : "Off")
+                                       .arg(row.tool == 7 ? "Left" : "Right"));
+    ASSERT_TRUE(TMainWindowHarness::Xdo({"mouseup", "1"}));
+    ASSERT_TRUE(
+        TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 1; }));
+    frame_t const trimmedStart = second->m_start - startBefore;
+    frame_t const trimmedEnd = endBefore - second->m_end;
+    EXPECT_NEAR(double(trimmedStart + trimmedEnd), 11025.0, double(area->PixelsToLength(3)));
+    frame_t const shared = first->m_end - second->m_start + 1;
+    EXPECT_EQ(shared, overlap - trimmedStart);
+    EXPECT_EQ(first->GetFadeOutLength(), shared);
+    EXPECT_EQ(second->GetFadeInLength(), shared);
+    EXPECT_EQ(second->GetFadeOutLength(), row.ownFade ? fadeOut - trimmedEnd : fadeOut);
+
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); }));
+    harness.Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(
+        TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 0; }));
+    ASSERT_TRUE(Snapshot(*montage) == before);
+  }
   montage->_SetChangedStatus(false);
 }

@@ -115,8 +115,10 @@ TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
   for (auto const& [available, floor] :
        {std::pair{1024, 230}, {1280, 230}, {1366, 230}, {1399, 230}, {1400, 500}, {1920, 500}, {2560, 500}})
     EXPECT_EQ(TFileBrowserControl::MinimumWidthForScreen(available), floor) << available;
-  ASSERT_EQ(3, panel.GetMenuBar()->actions().size());
-  EXPECT_EQ("Recent folders", panel.GetMenuBar()->actions()[1]->text());
+  QMenuBar const* const menuBar = panel.findChild<QMenuBar*>("MenuBarFileBrowser");
+  ASSERT_NE(nullptr, menuBar);
+  ASSERT_EQ(3, menuBar->actions().size());
+  EXPECT_EQ("Recent folders", menuBar->actions()[1]->text());
   TFileBrowser* const browser = panel.findChild<TFileBrowser*>();
   ASSERT_NE(nullptr, browser);
   EXPECT_EQ(TFileBrowser::EToolWindow, browser->GetPlacement());
