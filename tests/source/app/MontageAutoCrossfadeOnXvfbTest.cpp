@@ -136,6 +136,15 @@ QPoint EdgeOf(TTrackArea* area, TClip const* clip, int tool)
     }
   return {-1, -1};
 }
+// The hint line names each gesture, and no snapping moves an edge the test puts in place.
+void ShowHintsWithoutCrossfadeSnapping()
+{
+  MontagePreferences().infoLine = true;
+  GlobalMontageOptions().snapXFadeToWaveform = false;
+  GlobalMontageOptions().snapXFadeToWaveformEx = false;
+  GlobalMontageOptions().snapXFade = false;
+  GlobalMontageOptions().multiCrossfading = false;
+}
 } // namespace
 
 TEST(MontageAutoCrossfadeOnXvfb, MovedAndResizedClipsCrossfadeAndOneUndoGivesTheFirstRenderBack)
@@ -144,11 +153,7 @@ TEST(MontageAutoCrossfadeOnXvfb, MovedAndResizedClipsCrossfadeAndOneUndoGivesThe
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   TSettingsScope const scope;
-  MontagePreferences().infoLine = true;
-  GlobalMontageOptions().snapXFadeToWaveform = false;
-  GlobalMontageOptions().snapXFadeToWaveformEx = false;
-  GlobalMontageOptions().snapXFade = false;
-  GlobalMontageOptions().multiCrossfading = false;
+  ShowHintsWithoutCrossfadeSnapping();
   QTemporaryDir folder;
   QString const firstPath = folder.filePath("first.wav");
   QString const secondPath = folder.filePath("second.wav");
@@ -354,11 +359,7 @@ TEST(MontageAutoCrossfadeOnXvfb, FixedFadePointsKeepTheFadesOfAnEdgeOutsideTheOt
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   TSettingsScope const scope;
-  MontagePreferences().infoLine = true;
-  GlobalMontageOptions().snapXFadeToWaveform = false;
-  GlobalMontageOptions().snapXFadeToWaveformEx = false;
-  GlobalMontageOptions().snapXFade = false;
-  GlobalMontageOptions().multiCrossfading = false;
+  ShowHintsWithoutCrossfadeSnapping();
   QTemporaryDir folder;
   TFileNameList files;
   for (char const* name : {"first.wav", "second.wav"})

@@ -49,6 +49,32 @@
 
 namespace
 {
+// The upload reports that reach the program's own report hook, which goes on running; the hook is
+// put back as it was when this goes.
+struct TUploadReportsSeen
+{
+  TUploadReportsSeen()
+  {
+    auto const programHook = std::make_shared<TUploadReportHook>();
+    *programHook = SetUploadReportHook(
+        [this, programHook](TUploadReport const& report)
+        {
+          reports << report;
+          if (*programHook)
+            (*programHook)(report);
+        });
+    m_programHook = programHook;
+  }
+  ~TUploadReportsSeen() { SetUploadReportHook(*m_programHook); }
+  TUploadReportsSeen(TUploadReportsSeen const&) = delete;
+  TUploadReportsSeen& operator=(TUploadReportsSeen const&) = delete;
+
+  QList<TUploadReport> reports;
+
+private:
+  std::shared_ptr<TUploadReportHook> m_programHook;
+};
+
 QList<TPodcastDoc*> Podcasts()
 {
   QList<TPodcastDoc*> podcasts;
@@ -510,15 +536,8 @@ TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(button); }))
       << "the ribbon shows no Update All Items button";
   // The program's report hook stays; the test waits for the report that reaches it.
-  QList<TUploadReport> reports;
-  auto const programHook = std::make_shared<TUploadReportHook>();
-  *programHook = SetUploadReportHook(
-      [&reports, programHook](TUploadReport const& report)
-      {
-        reports << report;
-        if (*programHook)
-          (*programHook)(report);
-      });
+  TUploadReportsSeen seen;
+  QList<TUploadReport> const& reports = seen.reports;
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(button));
 
   auto const bytes = [](QString const& path)
@@ -538,7 +557,6 @@ TEST(PodcastWindowFtpChild, DISABLED_UpdateAllItems)
       << server.Log().toStdString();
   EXPECT_FALSE(bytes(media[0]).isEmpty());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !reports.isEmpty(); }));
-  SetUploadReportHook(*programHook);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].m_succeeded) << reports[0].m_errorText.toStdString();
   QByteArray const sent = bytes(feed);
@@ -639,15 +657,8 @@ TEST(PodcastWindowFtpChild, DISABLED_CtrlUAfterTheFtpSettingsDialog)
   ASSERT_TRUE(harness.IsShown());
 
   // The program's report hook stays; the test only sees what reaches it.
-  QList<TUploadReport> reports;
-  auto const programHook = std::make_shared<TUploadReportHook>();
-  *programHook = SetUploadReportHook(
-      [&reports, programHook](TUploadReport const& report)
-      {
-        reports << report;
-        if (*programHook)
-          (*programHook)(report);
-      });
+  TUploadReportsSeen seen;
+  QList<TUploadReport> const& reports = seen.reports;
 
   // Incomplete settings (no password) first, so that publishing asks for them.
   QString const saved = folder.filePath(QStringLiteral("show.pdc"));
@@ -770,5 +781,4 @@ TEST(PodcastWindowFtpChild, DISABLED_CtrlUAfterTheFtpSettingsDialog)
   }
   ASSERT_EQ(std::string(Podcasts().first()->GetFtpConfig().m_password.c_str()), password);
   Podcasts().first()->_SetChangedStatus(false);
-  SetUploadReportHook(*programHook);
 }

@@ -37,6 +37,19 @@ bool ShowsControlModified(TRemoteControlDevicesDialog const* dialog)
   return dialog->m_labControlRequirements->text().contains(QStringLiteral("This control is modified"));
 }
 
+// Control-device slots from..to-1, named as the program names new ones, each used for remote control.
+void AppendMidiSlots(int from, int to)
+{
+  for (int i = from; i < to; ++i)
+  {
+    TMidiPortSetting setting;
+    setting.key = MakeMidiPortSettingKey(i);
+    setting.name = QStringLiteral("MIDI Control Device #%1").arg(i + 1);
+    setting.usage = 1;
+    g_midiPortSettings.append(setting);
+  }
+}
+
 uint32_t Cc(int channel, int controller, int value)
 {
   return uint32_t(0xB0 | channel) | uint32_t(controller) << 8 | uint32_t(value) << 16;
@@ -287,14 +300,7 @@ protected:
     g_remoteControlManager.RegisterProgramParameters();
     saved = g_midiPortSettings;
     g_midiPortSettings.clear();
-    for (int i = 0; i < 2; ++i)
-    {
-      TMidiPortSetting setting;
-      setting.key = MakeMidiPortSettingKey(i);
-      setting.name = QStringLiteral("MIDI Control Device #%1").arg(i + 1);
-      setting.usage = 1;
-      g_midiPortSettings.append(setting);
-    }
+    AppendMidiSlots(0, 2);
     g_midiPortSettings[0].active = true;
     g_midiPortSettings[0].inputPort = QString::fromLatin1(kMidiPeerSource);
     g_midiPortSettings[0].outputPort = QString::fromLatin1(kMidiPeerDestination);
@@ -413,14 +419,7 @@ TEST_F(RemoteDevicesPageOnPeer, SlotsShowTheirOwnPortsAndAnInactiveSlotIgnoresPo
     TRemoteControlDevicesDialog page(nullptr, EStandaloneDialog);
     return page.m_midiDeviceCombo->currentText();
   };
-  for (int i = 2; i < 9; ++i)
-  {
-    TMidiPortSetting setting;
-    setting.key = MakeMidiPortSettingKey(i);
-    setting.name = QStringLiteral("MIDI Control Device #%1").arg(i + 1);
-    setting.usage = 1;
-    g_midiPortSettings.append(setting);
-  }
+  AppendMidiSlots(2, 9);
   {
     TRemoteControlDevicesDialog page(nullptr, EStandaloneDialog);
     page.m_midiDeviceCombo->setCurrentIndex(page.m_midiDeviceCombo->findText("MIDI Control Device #9"));
