@@ -7,8 +7,10 @@
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/WaveFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveMarkerFile.h"
 
@@ -299,4 +301,36 @@ bool SyncFolderToDisk(TFileName const& folder)
   bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
   ::close(fd);
   return ok;
+}
+
+QByteArray BuildEmptyFileImage(TWave& document, TSamplePattern const& pattern, Riff::Chunk const* extra)
+{
+  TSamplePattern stored = StoredPatternOf(EFileTypeWave, pattern);
+  int const channels = std::max(1, stored.m_channelCount);
+  int const frameBytes = channels * WaveBytesPerSample(stored.m_formatFlags);
+  QByteArray format;
+  Riff::AppendU16(format, (stored.m_formatFlags & EFormatFloat) ? 3 : 1);
+  Riff::AppendU16(format, uint16_t(channels));
+  Riff::AppendU32(format, uint32_t(stored.m_sampleRate));
+  Riff::AppendU32(format, uint32_t(stored.m_sampleRate) * uint32_t(frameBytes));
+  Riff::AppendU16(format, uint16_t(frameBytes));
+  Riff::AppendU16(format, uint16_t(WaveBitsFromFlags(stored.m_formatFlags)));
+  QByteArray body = "WAVE" + ChunkBytes(Riff::FourCC("fmt "), format);
+  if (TAudioFile* file = document.GetAudioFile(0))
+  {
+    // Chunks read from another kind of file mean nothing in a Wave head.
+    if (file->GetChunkList().m_fileType == EFileTypeWave)
+      for (Riff::Chunk const* chunk : file->GetChunkList())
+        if (chunk->id != Riff::FourCC("pgmk"))
+          body.append(ChunkToBytes(chunk));
+  }
+  if (TSamplerSettingsRef const sampler = BuildSamplerRecord(document, nullptr, 1.0f))
+    for (QByteArray const& chunk : BuildSamplerChunks(*sampler, stored.m_sampleRate))
+      body.append(chunk);
+  if (extra)
+    body.append(ChunkToBytes(extra));
+  body.append(ChunkBytes(Riff::FourCC("data"), QByteArray()));
+  QByteArray image = "RIFF";
+  Riff::AppendU32(image, uint32_t(body.size()));
+  return image + body;
 }

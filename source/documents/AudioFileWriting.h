@@ -50,6 +50,11 @@ TAudioFile* CreateAudioFile(TFileName const& name, TAudioFileFormatConfig const&
                             TFrameRange const* loopRange, TStreamedFileHeader& header,
                             std::function<bool(QByteArray&)> const* variables = nullptr);
 
+// The bytes of an empty Wave file in the sample format (no frames, "data" of size 0) holding the
+// meta-data chunks of the document's first audio file, the sampler chunks of its loop markers and,
+// when given, the extra chunk: the ready-made file head a codec module of the lossless kind keeps.
+QByteArray BuildEmptyFileImage(TWave& document, TSamplePattern const& pattern, Riff::Chunk const* extra);
+
 // Patches the header for the samples written; false on failure (never throws). Waits for the file's
 // write-behind writes in every case.
 bool FinishStreamedFileHeader(TAudioFile& file, TFile& disk, TStreamedFileHeader const& header,

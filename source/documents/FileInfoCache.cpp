@@ -13,6 +13,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveMarkerFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -439,7 +440,7 @@ QVector<TMarkerRegion> GetMarkerRegionsOfFile(QFileInfo const& file)
     if (!audio)
       return {};
     hidden = std::make_unique<TWave>(audio, name, true, TWaveMementoRef());
-    hidden->LoadMarkerFile();
+    LoadOpenedFileMarkers(*hidden);
     document = hidden.get();
   }
   // Looking at a file's regions does not make it a recent file, even when it is open.

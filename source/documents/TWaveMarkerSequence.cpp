@@ -1,6 +1,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 
 #include "source/documents/TWave.h"
+#include "source/documents/WaveMarkerFile.h"
 #include "source/documents/WavePlayRequests.h"
 
 #include <cmath>
@@ -60,12 +61,7 @@ void TWaveMarkerSequence::ScalePositions(double factor)
 int TWaveMarkerSequence::AddCdTrack(TWave& document, TFrameRange range, QString const& startName,
                                     QString const& endName, bool showMessages, bool select)
 {
-  if (!CheckCdTrackRange(range, false, showMessages))
-    return -1;
-  AddMarker(&document, new TMarker(range.first, startName, QString(), EMarkerCdTrackStart, 0, 0));
-  AddMarker(&document, new TMarker(range.last + 1, endName, QString(), EMarkerCdTrackEnd, 0, 0));
-  Normalize(&document, true);
-  if (select)
-    document.SelectRange(range.first, range.last, document.GetChannelMask(), true, false);
-  return 0;
+  frame_t start = range.first;
+  frame_t end = range.last;
+  return CreateCdTrack(*this, &document, start, end, startName, endName, showMessages, select);
 }

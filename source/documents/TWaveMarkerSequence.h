@@ -20,10 +20,10 @@ public:
 
   // Sample-rate change: every position becomes trunc(p × factor).
   void ScalePositions(double factor);
-  // The start and end markers of a CD track over the range (start on range.first, end behind
-  // range.last; each becomes a splice where a track boundary already stands), then a tidied list;
-  // with select, the document selects the track. -1 when the CD-track rules refuse the range, which
-  // leaves the list as it was; else 0.
+  // CreateCdTrack over the range: a track's start (or splice) on range.first and its end (or splice)
+  // behind range.last, the list tidied; with select, the document selects the track. -1 when the
+  // CD-track rules refuse the range, which leaves the list as it was; else the index of the track's
+  // start marker.
   int AddCdTrack(TWave& document, TFrameRange range, QString const& startName, QString const& endName,
                  bool showMessages, bool select);
 };

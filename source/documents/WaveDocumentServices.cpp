@@ -18,6 +18,7 @@
 #include "source/documents/SequencerProjectInfo.h"
 #include "source/documents/TDocumentVariableContext.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveMarkerFile.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MarkerFile.h"
@@ -115,7 +116,7 @@ TDocument* OpenDocumentDefault(TFileName const& name, bool warn, bool* wasOpen)
   try
   {
     auto* document = new TWave(file, name, true, TWaveMementoRef());
-    document->LoadMarkerFile();
+    LoadOpenedFileMarkers(*document);
     document->GetSavedWaveMarkers() = document->GetWaveMarkers();
     return document;
   }

@@ -1,4 +1,5 @@
 #include "source/documents/WaveFactories.h"
+#include "source/documents/WaveMarkerFile.h"
 
 #include "core/files/TAutoSetting.h"
 #include "core/files/TFileNameFilterSet.h"
@@ -235,7 +236,7 @@ TDocument* TWaveFactory::CreateFromFile(QObject* parent, TFileName const& name,
   try
   {
     auto document = std::make_unique<TWave>(file, name, true, waveMemento);
-    document->LoadMarkerFile();
+    LoadOpenedFileMarkers(*document);
     return document.release();
   }
   catch (TException const& exception)

@@ -146,11 +146,12 @@ Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale)
   return new Riff::Chunk(Riff::FourCC("pgmk"), data);
 }
 
-void LoadMarkersFromChunk(TWave& document)
+bool LoadMarkersFromChunk(TWave& document)
 {
   TAudioFile* file = document.GetAudioFile(0);
-  if (!file || file->GetMetaDataBlock().isEmpty())
-    return;
+  if (!file || file->GetFileType() != EFileTypeLossless || file->GetMetaDataBlock().isEmpty() ||
+      !document.HasUserFileName())
+    return false;
   try
   {
     ReadWaveFile(*file, document.GetFileName(0), false, true, true);
@@ -158,18 +159,25 @@ void LoadMarkersFromChunk(TWave& document)
   catch (...)
   {
     // A file whose chunks cannot be read again keeps the markers it has.
-    return;
+    return false;
   }
   TMetaDataChunkList& chunks = file->GetChunkList();
   Riff::Chunk const* chunk = chunks.Find(Riff::FourCC("pgmk"));
   if (!chunk)
-    return;
+    return false;
   QByteArray const text = chunk->DataBytes();
   chunks.RemoveChunks(Riff::FourCC("pgmk"));
   TConfig config("Markers", TConfig::ERepeatGroups);
   // The text ends at its zero byte; a chunk that lacks one ends at its size.
   config.BuildFromTextBlock(text.constData(), text.size());
   document.LoadMarkerFile(&config);
+  return true;
+}
+
+void LoadOpenedFileMarkers(TWave& document)
+{
+  if (!LoadMarkersFromChunk(document))
+    document.LoadMarkerFile();
 }
 
 namespace

@@ -31,10 +31,14 @@ TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const*
 // A new "pgmk" chunk holding the marker file's text (positions scaled), or null without markers.
 Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale);
 
-// For files of type 13, in place of the marker file: the markers of the file's "pgmk" chunk (the marker
-// file's text), read again from the file and taken out of the first audio file's chunks. Nothing
-// without meta-data or without such a chunk; a file that cannot be read gives no markers.
-void LoadMarkersFromChunk(TWave& document);
+// For files of the lossless kind (13), in place of the marker file: the markers of the file's "pgmk"
+// chunk (the marker file's text), read again from the file and taken out of the first audio file's
+// chunks. False, taking nothing, for other files, without meta-data, without such a chunk, or when
+// the file's chunks cannot be read.
+bool LoadMarkersFromChunk(TWave& document);
+// The markers an opened document starts with: those of a lossless-kind file's "pgmk" chunk, else
+// (also for such a file saved without the chunk) those of the marker file and the file itself.
+void LoadOpenedFileMarkers(TWave& document);
 // Makes start..end a CD track: a start (or splice) marker at start, an end (or splice) marker at end + 1,
 // the list tidied. -1 when the range cannot become a track (with showMessage the refusal is shown);
 // otherwise the index of the track's start marker, start..end becoming the track. With select and a

@@ -14,6 +14,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/PlaybackLock.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/TVirtualFileIterator.h"
@@ -462,6 +463,12 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
     if (module->Settings(0, &properties, 0, nullptr) != 0)
       return false;
     copy->SetEncoderSettings(properties.encoderSettings);
+  }
+  // A lossless-kind module keeps a ready-made Wave head: the markers travel in it as a "pgmk" chunk.
+  if (copy->m_formatKind == EFileTypeLossless)
+  {
+    std::unique_ptr<Riff::Chunk> const markers(BuildMarkerChunk(*this, 1.0));
+    copy->m_extraData = BuildEmptyFileImage(*this, copy->GetSamplePattern(m_channelCount), markers.get());
   }
   TFileName const previousName = GetFileName(0);
   bool const saved = SaveAudioDocument(*this, parent, copy, name, mode, nullptr, nullptr, false);

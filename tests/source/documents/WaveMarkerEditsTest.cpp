@@ -251,7 +251,7 @@ TEST_F(WaveMarkerEditsTest, ACdTrackPairFollowsTheCdTrackRules)
   EXPECT_TRUE(document.GetWaveMarkers().IsVisibleType(EMarkerCdTrackStart));
   EXPECT_EQ(document.GetSelectionStart(), 58800);
   EXPECT_EQ(document.GetSelectionEnd(), 117599);
-  // The tidied list plays to the end: the track's end opens the rest of the file.
+  // A closed track: its start and, behind its last frame, its end.
   using TTypes = std::vector<std::pair<frame_t, int>>;
   auto const types = [&document]
   {
@@ -260,8 +260,7 @@ TEST_F(WaveMarkerEditsTest, ACdTrackPairFollowsTheCdTrackRules)
       out.emplace_back(m->GetPosition(), m->GetType());
     return out;
   };
-  TTypes const first = {
-      {58800, EMarkerCdTrackStart}, {117600, EMarkerCdTrackSplice}, {441000, EMarkerCdTrackEnd}};
+  TTypes const first = {{58800, EMarkerCdTrackStart}, {117600, EMarkerCdTrackEnd}};
   EXPECT_EQ(types(), first);
 
   // A track that starts inside the first one is refused and leaves no step.
@@ -270,13 +269,22 @@ TEST_F(WaveMarkerEditsTest, ACdTrackPairFollowsTheCdTrackRules)
   EXPECT_EQ(document.GetUndoList().GetCount(), 1);
   EXPECT_EQ(types(), first);
 
-  // One that starts where the first ends shares that boundary and splits the rest.
+  // One that starts where the first ends shares that boundary: the end becomes a splice.
   document.SelectRange(117600, 176399, 3, false, false);
   ASSERT_TRUE(document.CreateMarkerPair(EMarkerCdTrackStart, EMarkerCdTrackEnd, "t2", "e2", false));
-  EXPECT_EQ(types(), (TTypes{{58800, EMarkerCdTrackStart},
+  EXPECT_EQ(
+      types(),
+      (TTypes{{58800, EMarkerCdTrackStart}, {117600, EMarkerCdTrackSplice}, {176400, EMarkerCdTrackEnd}}));
+  EXPECT_EQ(document.GetSelectionStart(), 117600);
+  EXPECT_EQ(document.GetSelectionEnd(), 176399);
+  // A track before the first, ending where it starts: that start becomes a splice too.
+  document.SelectRange(0, 58799, 3, false, false);
+  ASSERT_TRUE(document.CreateMarkerPair(EMarkerCdTrackStart, EMarkerCdTrackEnd, "t0", "e0", false));
+  EXPECT_EQ(types(), (TTypes{{0, EMarkerCdTrackStart},
+                             {58800, EMarkerCdTrackSplice},
                              {117600, EMarkerCdTrackSplice},
-                             {176400, EMarkerCdTrackSplice},
-                             {441000, EMarkerCdTrackEnd}}));
+                             {176400, EMarkerCdTrackEnd}}));
+  ASSERT_TRUE(document.UndoCurrentState());
   ASSERT_TRUE(document.UndoCurrentState());
   EXPECT_EQ(types(), first);
 }
