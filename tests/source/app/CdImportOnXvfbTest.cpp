@@ -169,6 +169,8 @@ TEST_F(CdImportOnXvfb, TracksOfACueImageAreRenamedAndSaved)
   ASSERT_TRUE(m_harness->Window().GetActionRegistry().TriggerAction("ActImportFromAudioCd", 0));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return ShownWindow() != nullptr; }));
   TCdGrabberWindow* const window = ShownWindow();
+  // The window carries its own title, not its first menu's "Rename Tracks".
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Import Audio CD"));
   TCdGrabberUi* const panel = window->GetPanel();
   TCddaTreeWidget* const list = panel->m_trackList;
 
