@@ -4,6 +4,7 @@
 #include "core/files/TFileName.h"
 #include "core/runtime/NumericUtilities.h"
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/ElidedText.h"
 #include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OpenDocuments.h"
@@ -163,6 +164,10 @@ void Ui::Backstage_Open::setupUi(QWidget* page)
   options->addStretch(1);
   options->addWidget(m_buttonBox);
   recent->addLayout(options);
+  // The page is as wide as the backstage leaves it: a longer text than fits is cut.
+  for (QAbstractButton* const button : std::initializer_list<QAbstractButton*>{
+           m_removeNonExisting, m_removeSelected, m_addFavourite, m_onlyShowRecentlyCreatedFiles})
+    ElidedText::FitButtonText(button);
   m_subPages->addWidget(m_recentFilesPage);
   m_subPages->setCurrentWidget(m_recentFilesPage);
 }

@@ -1,0 +1,225 @@
+#include "platform/ambrel/ElidedText.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace ElidedText
+{
+namespace
+{
+QString const kName = QStringLiteral("ButtonTextCap");
+
+// Lives on the button: knows the whole text and the button's own tooltip, and shows the text again
+// whenever either or the room may have changed. A negative cap: the room the button's width leaves.
+class TButtonTextCap : public QObject
+{
+public:
+  TButtonTextCap(QAbstractButton* button, int maxTextWidth)
+      : QObject(button), m_button(button), m_maxTextWidth(maxTextWidth)
+  {
+    setObjectName(kName);
+    if (maxTextWidth < 0 && button->parentWidget())
+      button->parentWidget()->installEventFilter(this);
+    TakeWhole();
+    button->installEventFilter(this);
+    auto* const tool = qobject_cast<QToolButton*>(button);
+    Follow(tool ? tool->defaultAction() : nullptr);
+    Show();
+  }
+
+  void SetMaxTextWidth(int maxTextWidth)
+  {
+    m_maxTextWidth = maxTextWidth;
+    Show();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == m_button->parentWidget() && watched != m_button)
+    {
+      // The row's layout is done once the events posted meanwhile are: its free room is judged then.
+      if (m_cut && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        ScheduleRoomCheck();
+      return false;
+    }
+    if (watched != m_button)
+      return false;
+    switch (event->type())
+    {
+    case QEvent::ActionAdded:
+      // A new default action gives the button its text and tooltip: taken once it has.
+      QMetaObject::invokeMethod(
+          this,
+          [this]
+          {
+            auto* const tool = qobject_cast<QToolButton*>(m_button);
+            Follow(tool ? tool->defaultAction() : nullptr);
+          },
+          Qt::QueuedConnection);
+      break;
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::Show:
+      Show();
+      if (m_cut)
+        ScheduleRoomCheck();
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+
+private:
+  // What the button shows now is its whole text unless it is what this cut.
+  void TakeWhole()
+  {
+    if (m_button->text() != m_shownText || m_shownText.isNull())
+    {
+      m_wholeText = m_button->text();
+      m_ownToolTip = m_button->toolTip();
+    }
+  }
+
+  void Follow(QAction* action)
+  {
+    if (action == m_action)
+      return;
+    if (m_action)
+      disconnect(m_action, nullptr, this, nullptr);
+    m_action = action;
+    if (!action)
+      return;
+    // The button takes the action's text and tooltip on each change, before changed() is emitted.
+    connect(action, &QAction::changed, this,
+            [this]
+            {
+              m_shownText.clear();
+              TakeWhole();
+              Show();
+            });
+    m_shownText.clear();
+    TakeWhole();
+    Show();
+  }
+
+  void ScheduleRoomCheck()
+  {
+    if (m_checkScheduled)
+      return;
+    m_checkScheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { CheckRoom(); }, Qt::QueuedConnection);
+  }
+
+  // Where the row's layout leaves room beside the cut button (its stretch), the whole text asks for
+  // it again; less than a few characters' room is what cutting itself leaves.
+  void CheckRoom()
+  {
+    m_checkScheduled = false;
+    QWidget* const row = m_button->parentWidget();
+    QBoxLayout* const layout = row && row->layout() ? LayoutHolding(row->layout()) : nullptr;
+    if (!m_cut || !layout)
+      return;
+    int free = 0;
+    for (int i = 0; i < layout->count(); ++i)
+      if (QSpacerItem* const spacer = layout->itemAt(i)->spacerItem())
+        free += spacer->geometry().width();
+    if (free > 3 * m_button->fontMetrics().averageCharWidth())
+    {
+      m_cut = false;
+      Set(m_wholeText, m_ownToolTip);
+    }
+  }
+
+  QBoxLayout* LayoutHolding(QLayout* layout) const
+  {
+    if (layout->indexOf(m_button) >= 0)
+      return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+      if (QLayout* const inner = layout->itemAt(i)->layout())
+        if (QBoxLayout* const found = LayoutHolding(inner))
+          return found;
+    return nullptr;
+  }
+
+  int Room() const
+  {
+    if (m_maxTextWidth >= 0)
+      return m_maxTextWidth;
+    // What the button's frame, picture and indicator take beside its text.
+    int const beside =
+        m_button->sizeHint().width() - m_button->fontMetrics().horizontalAdvance(m_button->text());
+    return m_button->width() - beside;
+  }
+
+  void Show()
+  {
+    if (m_showing)
+      return;
+    m_showing = true;
+    TakeWhole();
+    QFontMetrics const metrics = m_button->fontMetrics();
+    int const room = Room();
+    if (metrics.horizontalAdvance(m_wholeText) <= room)
+    {
+      m_cut = false;
+      Set(m_wholeText, m_ownToolTip);
+      m_showing = false;
+      return;
+    }
+    QString toolTip = m_wholeText;
+    if (!m_ownToolTip.isEmpty() && m_ownToolTip != m_wholeText)
+    {
+      toolTip = Qt::mightBeRichText(m_ownToolTip)
+                    ? QStringLiteral("<p>%1</p>%2").arg(m_wholeText.toHtmlEscaped(), m_ownToolTip)
+                    : m_wholeText + QLatin1Char('\n') + m_ownToolTip;
+    }
+    Set(metrics.elidedText(m_wholeText, Qt::ElideRight, std::max(room, 0)), toolTip);
+    m_cut = m_maxTextWidth < 0;
+    m_showing = false;
+  }
+
+  void Set(QString const& text, QString const& toolTip)
+  {
+    // Neither change reaches the action: its next change shows its own text again.
+    m_shownText = text;
+    if (m_button->text() != text)
+      m_button->setText(text);
+    if (m_button->toolTip() != toolTip)
+      m_button->setToolTip(toolTip);
+  }
+
+  QAbstractButton* m_button;
+  int m_maxTextWidth;
+  QPointer<QAction> m_action;
+  QString m_wholeText;
+  QString m_ownToolTip;
+  QString m_shownText;
+  // Cut to the width its layout gave it: the layout sizes it by the cut text from then on.
+  bool m_cut = false;
+  bool m_checkScheduled = false;
+  bool m_showing = false;
+};
+} // namespace
+
+void CapButtonText(QAbstractButton* button, int maxTextWidth)
+{
+  if (!button)
+    return;
+  if (auto* const cap = button->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+    static_cast<TButtonTextCap*>(cap)->SetMaxTextWidth(maxTextWidth);
+  else
+    new TButtonTextCap(button, maxTextWidth);
+}
+
+void FitButtonText(QAbstractButton* button)
+{
+  CapButtonText(button, -1);
+}
+} // namespace ElidedText
