@@ -1,12 +1,9 @@
 #include "platform/ambrel/ElidedText.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
-#include <QPointer>
 #include <QTextDocument>
-#include <QToolButton>
 
 namespace ElidedText
 {
@@ -15,26 +12,17 @@ namespace
 QString const kName = QStringLiteral("ButtonTextCap");
 
 // Lives on the button: knows the whole text and the button's own tooltip, and shows the text again
-// whenever either or the room may have changed. A negative cap: the room the button's width leaves.
+// whenever either or the room its width leaves may have changed.
 class TButtonTextCap : public QObject
 {
 public:
-  TButtonTextCap(QAbstractButton* button, int maxTextWidth)
-      : QObject(button), m_button(button), m_maxTextWidth(maxTextWidth)
+  explicit TButtonTextCap(QAbstractButton* button) : QObject(button), m_button(button)
   {
     setObjectName(kName);
-    if (maxTextWidth < 0 && button->parentWidget())
+    if (button->parentWidget())
       button->parentWidget()->installEventFilter(this);
     TakeWhole();
     button->installEventFilter(this);
-    auto* const tool = qobject_cast<QToolButton*>(button);
-    Follow(tool ? tool->defaultAction() : nullptr);
-    Show();
-  }
-
-  void SetMaxTextWidth(int maxTextWidth)
-  {
-    m_maxTextWidth = maxTextWidth;
     Show();
   }
 
@@ -51,17 +39,6 @@ public:
       return false;
     switch (event->type())
     {
-    case QEvent::ActionAdded:
-      // A new default action gives the button its text and tooltip: taken once it has.
-      QMetaObject::invokeMethod(
-          this,
-          [this]
-          {
-            auto* const tool = qobject_cast<QToolButton*>(m_button);
-            Follow(tool ? tool->defaultAction() : nullptr);
-          },
-          Qt::QueuedConnection);
-      break;
     case QEvent::Resize:
     case QEvent::FontChange:
     case QEvent::Show:
@@ -84,28 +61,6 @@ private:
       m_wholeText = m_button->text();
       m_ownToolTip = m_button->toolTip();
     }
-  }
-
-  void Follow(QAction* action)
-  {
-    if (action == m_action)
-      return;
-    if (m_action)
-      disconnect(m_action, nullptr, this, nullptr);
-    m_action = action;
-    if (!action)
-      return;
-    // The button takes the action's text and tooltip on each change, before changed() is emitted.
-    connect(action, &QAction::changed, this,
-            [this]
-            {
-              m_shownText.clear();
-              TakeWhole();
-              Show();
-            });
-    m_shownText.clear();
-    TakeWhole();
-    Show();
   }
 
   void ScheduleRoomCheck()
@@ -150,8 +105,6 @@ private:
 
   int Room() const
   {
-    if (m_maxTextWidth >= 0)
-      return m_maxTextWidth;
     // What the button's frame, picture and indicator take beside its text.
     int const beside =
         m_button->sizeHint().width() - m_button->fontMetrics().horizontalAdvance(m_button->text());
@@ -181,7 +134,7 @@ private:
                     : m_wholeText + QLatin1Char('\n') + m_ownToolTip;
     }
     Set(metrics.elidedText(m_wholeText, Qt::ElideRight, std::max(room, 0)), toolTip);
-    m_cut = m_maxTextWidth < 0;
+    m_cut = true;
     m_showing = false;
   }
 
@@ -196,8 +149,6 @@ private:
   }
 
   QAbstractButton* m_button;
-  int m_maxTextWidth;
-  QPointer<QAction> m_action;
   QString m_wholeText;
   QString m_ownToolTip;
   QString m_shownText;
@@ -208,18 +159,9 @@ private:
 };
 } // namespace
 
-void CapButtonText(QAbstractButton* button, int maxTextWidth)
-{
-  if (!button)
-    return;
-  if (auto* const cap = button->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
-    static_cast<TButtonTextCap*>(cap)->SetMaxTextWidth(maxTextWidth);
-  else
-    new TButtonTextCap(button, maxTextWidth);
-}
-
 void FitButtonText(QAbstractButton* button)
 {
-  CapButtonText(button, -1);
+  if (button && !button->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+    new TButtonTextCap(button);
 }
 } // namespace ElidedText

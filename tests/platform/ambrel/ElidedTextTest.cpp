@@ -3,11 +3,9 @@
 // and the text its action gives it.
 #include "platform/ambrel/ElidedText.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -60,28 +58,4 @@ TEST(ElidedText, ButtonTextFollowsTheWidthItsRowGivesIt)
       EXPECT_EQ(button->toolTip(), "Cleans the list.");
     }
   }
-}
-
-TEST(ElidedText, CappedToolButtonFollowsItsActionsText)
-{
-  QAction action(kLong, nullptr);
-  action.setToolTip(QStringLiteral("Cleans the list."));
-  QToolButton button;
-  button.setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button.setDefaultAction(&action);
-  int const cap = button.fontMetrics().horizontalAdvance(kLong) / 2;
-  ElidedText::CapButtonText(&button, cap);
-  EXPECT_TRUE(button.text().endsWith(kEllipsis)) << button.text().toStdString();
-  EXPECT_LE(button.fontMetrics().horizontalAdvance(button.text()), cap);
-  EXPECT_TRUE(button.toolTip().contains(kLong));
-
-  action.setText(QStringLiteral("Remove"));
-  EXPECT_EQ(button.text(), "Remove");
-  EXPECT_EQ(button.toolTip(), "Cleans the list.");
-
-  // A change of the action that leaves its text (enabling it) keeps the text cut.
-  action.setText(kLong + kLong);
-  action.setEnabled(false);
-  EXPECT_TRUE(button.text().endsWith(kEllipsis)) << button.text().toStdString();
-  EXPECT_TRUE(button.toolTip().contains(kLong + kLong));
 }
