@@ -19,6 +19,7 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -105,6 +106,31 @@ void CallHook(TUploadReport const& report)
     hook(report);
 }
 
+// Reports on their way to the main thread. They go over under a lock of our own rather than inside
+// the posted call, whose hand-over the event loop orders by a locking the thread checker cannot see.
+std::mutex& PendingMutex()
+{
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
+}
+
+std::vector<TUploadReport>& PendingReports()
+{
+  static std::vector<TUploadReport>* const reports = new std::vector<TUploadReport>;
+  return *reports;
+}
+
+void CallPendingHooks()
+{
+  std::vector<TUploadReport> reports;
+  {
+    std::lock_guard<std::mutex> lock(PendingMutex());
+    reports.swap(PendingReports());
+  }
+  for (TUploadReport const& report : reports)
+    CallHook(report);
+}
+
 void DeliverReport(TUploadReport const& report)
 {
   if (report.m_succeeded)
@@ -112,11 +138,17 @@ void DeliverReport(TUploadReport const& report)
   else
     qCWarning(LogFtp()) << "upload failed:" << report.m_failedFile << report.m_errorText;
   QCoreApplication* app = QCoreApplication::instance();
-  if (app != nullptr)
-    QMetaObject::invokeMethod(
-        app, [report]() { CallHook(report); }, Qt::QueuedConnection);
-  else
+  if (app == nullptr)
+  {
     CallHook(report);
+    return;
+  }
+  // Posted while the lock is held, as a call that carries nothing: the main thread takes the lock
+  // before it reads anything the worker wrote.
+  std::lock_guard<std::mutex> lock(PendingMutex());
+  PendingReports().push_back(report);
+  QMetaObject::invokeMethod(
+      app, [] { CallPendingHooks(); }, Qt::QueuedConnection);
 }
 
 // A name the server gets inside the remote folder: a single path part without control characters,
