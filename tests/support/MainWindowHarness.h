@@ -348,6 +348,19 @@ public:
         return button;
     return nullptr;
   }
+  // A backstage page or navigator entry of that text, clicked where its text begins once it stands
+  // still.
+  static bool ClickBackstageEntry(QWidget const* backstage, QString const& text)
+  {
+    QToolButton* button = nullptr;
+    return WaitFor(
+               [&]
+               {
+                 button = ShownButton<QToolButton>(backstage, text);
+                 return button && IsStill(button);
+               }) &&
+           ClickWithMouse(button, QPoint(12, button->height() / 2));
+  }
   // Whether a tab of that text is the current one of a tab group the user sees.
   bool IsTabInFront(QString const& text) const
   {

@@ -121,20 +121,8 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
   TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(ribbon->GetMainButton()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
-  // A page or navigator entry, clicked where its text begins once it stands still.
-  auto const clickEntry = [&backstage](QString const& text)
-  {
-    QToolButton* button = nullptr;
-    return TMainWindowHarness::WaitFor(
-               [&]
-               {
-                 button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text);
-                 return button && TMainWindowHarness::IsStill(button);
-               }) &&
-           TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2));
-  };
   for (QString const text : {"Open", "Audio File"})
-    ASSERT_TRUE(clickEntry(text)) << qPrintable(text);
+    ASSERT_TRUE(TMainWindowHarness::ClickBackstageEntry(&backstage, text)) << qPrintable(text);
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Recent Files") != nullptr; }));
   // The navigator's kinds and their entries read whole.
@@ -161,7 +149,7 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
           .isEmpty());
 
   // The browser beside the navigator keeps its right part, its Open button included, in sight.
-  ASSERT_TRUE(clickEntry("Browse"));
+  ASSERT_TRUE(TMainWindowHarness::ClickBackstageEntry(&backstage, "Browse"));
   TFileBrowser* const browser = GetSharedFileBrowser();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return browser->isVisible(); }));
   QAbstractButton* const openButton = browser->GetButtonBox()->button(QDialogButtonBox::Open);
@@ -176,7 +164,7 @@ TEST(ReadableTextsOnXvfb, RibbonTabsAndTheOpenPageReadWhole)
           .isEmpty());
 
   // The Info page names the file manager.
-  ASSERT_TRUE(clickEntry("Info"));
+  ASSERT_TRUE(TMainWindowHarness::ClickBackstageEntry(&backstage, "Info"));
   QPushButton* reveal = nullptr;
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&]

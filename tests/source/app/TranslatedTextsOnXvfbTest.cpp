@@ -242,19 +242,8 @@ TEST(TranslatedTextsOnXvfb, DoubledTextsFitOrEndElidedWithTheirWholeTextAsToolti
   // Recent Files on the Open page.
   ASSERT_TRUE(harness.ClickFileButton(true));
   TVarneloBackstageView& backstage = *harness.Window().GetBackstageView();
-  auto const clickEntry = [&backstage](QString const& text)
-  {
-    QToolButton* button = nullptr;
-    return TMainWindowHarness::WaitFor(
-               [&]
-               {
-                 button = TMainWindowHarness::ShownButton<QToolButton>(&backstage, text);
-                 return button && TMainWindowHarness::IsStill(button);
-               }) &&
-           TMainWindowHarness::ClickWithMouse(button, QPoint(12, button->height() / 2));
-  };
   for (QString const text : {"Open Open", "Recent Files Recent Files"})
-    ASSERT_TRUE(clickEntry(text)) << qPrintable(text);
+    ASSERT_TRUE(TMainWindowHarness::ClickBackstageEntry(&backstage, text)) << qPrintable(text);
   auto* const open = backstage.findChild<TBackstageOpenPage*>();
   ASSERT_NE(open, nullptr);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
