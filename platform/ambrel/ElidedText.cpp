@@ -72,8 +72,9 @@ private:
         this, [this] { CheckRoom(); }, Qt::QueuedConnection);
   }
 
-  // Where the row's layout leaves room beside the cut button (its stretch), the whole text asks for
-  // it again; less than a few characters' room is what cutting itself leaves.
+  // Where the row's layout leaves room beside the cut button (its stretch) for all the whole text
+  // needs more, it asks for it again. Less would only have the layout squeeze it and this cut it
+  // once more, round and round.
   void CheckRoom()
   {
     m_checkScheduled = false;
@@ -85,7 +86,8 @@ private:
     for (int i = 0; i < layout->count(); ++i)
       if (QSpacerItem* const spacer = layout->itemAt(i)->spacerItem())
         free += spacer->geometry().width();
-    if (free > 3 * m_button->fontMetrics().averageCharWidth())
+    QFontMetrics const metrics = m_button->fontMetrics();
+    if (free >= metrics.horizontalAdvance(m_wholeText) - metrics.horizontalAdvance(m_button->text()))
     {
       m_cut = false;
       Set(m_wholeText, m_ownToolTip);

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 QChar const kEllipsis(0x2026);
@@ -60,15 +62,17 @@ public:
   }
   bool isEmpty() const override { return false; }
 
-  // The translation the shown text is cut from ("…" in place of its end); null when none.
-  QString WholeOf(QString const& shown) const
+  // The translations the shown text may be cut from ("…" in place of its end); none for a text
+  // that ends so itself.
+  QStringList WholesOf(QString const& shown) const
   {
     QString const kept = shown.chopped(1);
+    QStringList wholes;
     QMutexLocker const lock(&m_mutex);
     for (QString const& whole : m_answered)
       if (whole.size() > kept.size() && whole.startsWith(kept) && whole != shown)
-        return whole;
-    return {};
+        wholes << whole;
+    return wholes;
   }
 
 private:
@@ -97,10 +101,12 @@ void ExpectFitsOrElided(TDoublingTranslator const& translator, QWidget const* wi
   EXPECT_LE(widget->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
   if (!text.endsWith(kEllipsis))
     return;
-  QString const whole = translator.WholeOf(text);
-  if (whole.isEmpty())
+  QStringList const wholes = translator.WholesOf(text);
+  if (wholes.isEmpty())
     return; // a text that ends so itself
-  EXPECT_TRUE(Plain(widget->toolTip()).contains(whole))
+  QString const toolTip = Plain(widget->toolTip());
+  EXPECT_TRUE(std::any_of(wholes.begin(), wholes.end(),
+                          [&toolTip](QString const& whole) { return toolTip.contains(whole); }))
       << text.toStdString() << " tooltip: " << widget->toolTip().toStdString();
 }
 
@@ -251,6 +257,19 @@ TEST(TranslatedTextsOnXvfb, DoubledTextsFitOrEndElidedWithTheirWholeTextAsToolti
       {
         return open->m_removeNonExisting->isVisible() &&
                TMainWindowHarness::IsStill(open->m_removeNonExisting);
+      }));
+  // The page's texts are cut once its layout has settled: two looks in a row that agree.
+  QStringList lastLook;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        QStringList look;
+        for (QAbstractButton const* button : open->m_recentFilesPage->findChildren<QAbstractButton*>())
+          if (button->isVisible())
+            look << button->text() + QLatin1Char('|') + QString::number(button->width());
+        bool const settled = look == lastLook;
+        lastLook = look;
+        return settled;
       }));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("TranslatedTextsOnXvfb-recent-files.png").isEmpty());
   {
