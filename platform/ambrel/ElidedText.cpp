@@ -142,7 +142,7 @@ private:
 
   void Set(QString const& text, QString const& toolTip)
   {
-    // Neither change reaches the action: its next change shows its own text again.
+    // Remembered, so that a text set anew by its owner is told from the one cut here.
     m_shownText = text;
     if (m_button->text() != text)
       m_button->setText(text);
