@@ -70,7 +70,7 @@ int TOfflineInputPlugin::OnInsertElement(int& sampleRate, int& channels, int& re
   sampleRate = request->GetDocumentSampleRate();
   channels = CountChannelsInMask(request->GetRenderChannelMask() & documentMask);
   reserved = 0;
-  layout = CountChannelsInMask(documentMask) < 3 ? 16 : 0;
+  layout = TChannelSet(-1, documentMask, 0, 0).GetStreamLayoutFlags();
   inputSampleRate = outputSampleRate = sampleRate;
   inputChannels = outputChannels = channels;
   return 0;

@@ -45,11 +45,6 @@ void SetPlaybackInputEndOfPass(bool flag)
   g_playbackInputEndOfPass.store(flag);
 }
 
-int32_t ChannelLayoutOf(TSamplePattern const& format)
-{
-  return format.m_channelCount < 3 ? 16 : 0;
-}
-
 TPluginRef const& PlaybackInputPluginRef()
 {
   static TPluginRef const ref("File Real-time Reader", 2);
@@ -141,7 +136,7 @@ void TPlaybackInputPlugin::OnRefreshFormat()
     read(&format);
   else if (ExecuteMainThreadProc(read, &format, kRefreshWaitMs, &executed) == 0 || !executed)
     return;
-  channelLayout = ChannelLayoutOf(format);
+  channelLayout = format.GetStreamLayoutFlags();
   inputSampleRate = outputSampleRate = format.m_sampleRate;
   // The gains and taps hold eight channels.
   outputChannels = inputChannels = std::min(format.m_channelCount, kMaxChannels);
@@ -155,7 +150,7 @@ int TPlaybackInputPlugin::OnStartProcessing(TAudioQueueContext*, int)
   sourceFrames = 0;
   g_playbackEndFrames.store(0);
   TSamplePattern const s = g_playbackEngine->GetSourcePattern();
-  int32_t const layout = ChannelLayoutOf(s);
+  int32_t const layout = s.GetStreamLayoutFlags();
   int result = 0;
   bool const same = outputSampleRate == s.m_sampleRate && inputChannels == s.m_channelCount &&
                     sourceFormat.m_sampleRate == s.m_sampleRate &&

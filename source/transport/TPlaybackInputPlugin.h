@@ -58,6 +58,3 @@ private:
 
 TPluginRef const& PlaybackInputPluginRef();
 TPlugin* CreatePlaybackInputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* block);
-
-// The end of silence after a source: the channel layout word of a format (16 below three channels).
-int32_t ChannelLayoutOf(TSamplePattern const& format);

@@ -15,6 +15,7 @@
 #include "source/transport/TPlaybackEngine.h"
 #include "support/RunTool.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -38,11 +39,11 @@ float Source(int64_t frame, int channel)
 class TSignalReader : public TPlaybackSourceReader
 {
 public:
-  explicit TSignalReader(int64_t frames) : m_frames(frames) {}
+  explicit TSignalReader(int64_t frames, int channels = 2) : m_frames(frames), m_channels(channels) {}
   int Read(float* const* buffers, int frames) override
   {
     int const n = int(std::min<int64_t>(frames, m_frames - m_position));
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < m_channels; ++c)
     {
       for (int k = 0; k < n; ++k)
         buffers[c][k] = Source(m_position + k, c);
@@ -50,10 +51,14 @@ public:
     m_position += n;
     return n;
   }
-  TSamplePattern GetSamplePattern() const override { return TSamplePattern(EFormatFloat32, 2, true, 44100); }
+  TSamplePattern GetSamplePattern() const override
+  {
+    return TSamplePattern(EFormatFloat32, m_channels, true, 44100);
+  }
 
 private:
   int64_t m_frames;
+  int m_channels;
   int64_t m_position = 0;
 };
 
@@ -185,6 +190,31 @@ TEST_F(MasterSectionPlaybackTest, AHiddenPassIsReportedOnlyOnTheQueuePath)
     std::lock_guard<std::mutex> const lock(mutex);
     // Once when the output opens, once when it closes.
     EXPECT_EQ(std::vector<bool>({msPlay, msPlay}), reported) << msPlay;
+  }
+}
+
+TEST_F(MasterSectionPlaybackTest, TheSourcesChannelsDecideWhichFadersMoveTogether)
+{
+  // Up to two channels the source is left and right, so the right fader follows the left one; a
+  // wider source names no speakers and its faders move alone. Each case changes the layout the
+  // chain carried before it.
+  struct
+  {
+    int channels;
+    bool rightFollowsLeft;
+  } const cases[] = {{2, true}, {6, false}, {2, true}};
+  g_playThroughMasterSection = true;
+  TMasterSection* section = g_masterSection;
+  for (auto const& c : cases)
+  {
+    ASSERT_TRUE(PlayReader(new TSignalReader(3000, c.channels))) << c.channels;
+    EXPECT_TRUE(m_engine->IsQueuePlayback());
+    // The queue's news of the new format reaches the section on the main thread.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.channels, section->GetChannelCount());
+    section->SetGain(-1, 1.0f);
+    section->SetLinkedGain(0, true, 0.5f);
+    EXPECT_FLOAT_EQ(c.rightFollowsLeft ? 0.5f : 1.0f, section->GetGain(1)) << c.channels << " channels";
   }
 }
 
