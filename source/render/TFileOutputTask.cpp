@@ -1,5 +1,6 @@
 #include "source/render/TFileOutputTask.h"
 
+#include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/FilesBeingWritten.h"
 
@@ -1170,12 +1171,12 @@ TAudioFile* TSubTask::OpenResult(TFileName const& name)
     m_file = nullptr;
     return file;
   }
-  auto file = std::make_unique<TAudioFile>();
-  file->Open(name, false);
-  file->OpenDiskFile(name, kReadFlags);
-  if (m_temporaryName)
+  // A file with a header opens like a document's: an encoded one through its module's decoder.
+  TAudioFile* const file =
+      OpenWrittenAudioFile(nullptr, name, nullptr, &m_output, m_framesWritten, EOpenNormal, m_header.sampler);
+  if (file && m_temporaryName)
     file->SetTemporary(true);
-  return file.release();
+  return file;
 }
 
 bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markersWritten,
@@ -1360,8 +1361,9 @@ bool TSubTask::ConcludeOutput(TWrittenFileInfo* record, bool quiet, QStringList 
       }
       catch (TException const&)
       {
-        return false;
       }
+      if (!result)
+        return false;
     }
   }
   else if (m_module)
@@ -1429,6 +1431,8 @@ bool TSubTask::ConcludeOutput(TWrittenFileInfo* record, bool quiet, QStringList 
           TExceptionThrower(true).SetAndThrow(exception);
         return false;
       }
+      if (!result)
+        return false;
     }
   }
   if (!record)
@@ -1790,7 +1794,8 @@ bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringL
 {
   QList<TAudioFile*> files;
   TWrittenFileInfo record(m_startTime);
-  record.audioFiles = &files;
+  // Objects nobody asked for are not opened: an encoded file would be decoded for nothing.
+  record.audioFiles = produced ? &files : nullptr;
   record.audioFileObject = produced != nullptr;
   bool const all = Close(success, &record, false, names);
   if (all && produced)

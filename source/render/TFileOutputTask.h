@@ -173,7 +173,8 @@ private:
   void StartPeakFile();
   void DropPeakFile();
   void FinishPeakFile();
-  // The audio file object for the finished file (open for reading), or null after an error.
+  // The audio file object for the finished file, open for reading as a document's (an encoded file
+  // through its decoded copy), or null when it does not open.
   TAudioFile* OpenResult(TFileName const& name);
   bool HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markersWritten, QStringList const& names);
 

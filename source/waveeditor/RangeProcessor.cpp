@@ -162,7 +162,8 @@ bool ProcessWaveRange(TProcessRangeArgs const& args)
     bool const commit = !failed && (args.commit || writtenFrames != 0);
     QList<TAudioFile*> produced;
     QStringList names;
-    bool const closed = task->Close(commit, &produced, &names);
+    // A file written under the caller's name is not opened again: an encoded one would be decoded.
+    bool const closed = task->Close(commit, target ? nullptr : &produced, &names);
     task.reset();
     SetUserHasCancelled(cancelled);
     if (args.files)

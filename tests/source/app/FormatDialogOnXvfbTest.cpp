@@ -8,9 +8,12 @@
 // constant 192 kbit/s and an Ogg copy of a tagged FLAC that inherits its comments, and a FLAC copy of
 // a tagged MP3 whose tags and picture the FLAC file takes, shown again in the program's meta-data
 // window for the reopened copy. Skipped on other platforms.
+#include "core/files/TFileCacheInfo.h"
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/audiofile/AudioFileDecoding.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/codecs/mp3/ui/TMp3EncodingDialog.h"
 #include "source/documents/TWave.h"
@@ -398,6 +401,10 @@ TEST_F(FormatDialogOnXvfb, AConstantRateMp3CopyKeepsTheDocumentsLength)
   QString const byLame = m_folder.filePath("lame.wav");
   ASSERT_EQ(QProcess::execute("lame", {"--quiet", "--decode", mp3, byLame}), 0);
   EXPECT_EQ(Soxi("-s", byLame), QString::number(frames));
+  // The save decodes nothing: the copy is made by the first opening.
+  QString const cached =
+      GetAudioCacheNamer("wav").GetEncodedFileName(TFileCacheInfo(TFileName(mp3), true)).qString();
+  EXPECT_FALSE(QFile::exists(cached)) << cached.toStdString();
   // Opened right after the save: as the file is now, not as the save wrote it.
   ASSERT_NE(m_harness->OpenFiles({mp3}), nullptr);
   auto* const reopened = TMainWindowHarness::LastDocumentOf<TWave>();
@@ -407,6 +414,7 @@ TEST_F(FormatDialogOnXvfb, AConstantRateMp3CopyKeepsTheDocumentsLength)
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return reopened->GetLength() == frames; }))
       << reopened->GetLength();
   EXPECT_TRUE(reopened->GetAudioFile()->IsDecodedCopy());
+  EXPECT_EQ(reopened->GetAudioFile()->GetFileName().qString(), cached);
 }
 
 // Ogg Vorbis with "Inherit from Source File" chosen in the format dialog for a FLAC document that

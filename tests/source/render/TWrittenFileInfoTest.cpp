@@ -3,11 +3,15 @@
 #include "source/render/TWrittenFileInfo.h"
 
 #include "source/audiofile/AudioFileLog.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/codecs/flac/FlacModule.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/markers/MarkerFile.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TFileOutputTask.h"
+#include "support/RunTool.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,5 +190,72 @@ TEST_F(WrittenFileInfoTest, WithoutHandOverTheListReceivesAnObjectPerFileOrNone)
     }
     qDeleteAll(files);
     EXPECT_TRUE(s_received.empty());
+  }
+}
+
+// An encoded file handed back to the caller (a take inserted, a processed range taken over) reads as
+// any opened one does: through its decoded copy, sample for sample what flac decodes. A caller that
+// asks for no object gets no copy made.
+TEST_F(WrittenFileInfoTest, AnEncodedFileHandedBackIsItsDecodedCopy)
+{
+  struct TFlacRegistration
+  {
+    bool const own = !FindFioPlugin(33) && RegisterFioPlugin(&InitFlacPlugin);
+    ~TFlacRegistration()
+    {
+      if (own)
+      {
+        DestroyFioPlugins();
+        EndFlacLibrary();
+      }
+    }
+  } const flac;
+  ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
+  TFileName const name(m_folder.filePath("take.flac"));
+  QString copy;
+  for (bool const asked : {true, false})
+  {
+    SCOPED_TRACE(asked);
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = 33;
+    config.m_extension = "flac";
+    config.m_resolution = 16;
+    config.m_channelMode = EChannelStereo;
+    config.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+    config.Refresh();
+    TSamplePattern const input(EFormatFloat32, 2, false, 44100);
+    TFileOutputTask task(config, nullptr, nullptr, input, -1, &name, nullptr, nullptr, TSamplerSettingsRef());
+    std::vector<float> left(3000), right(3000);
+    for (int i = 0; i < 3000; ++i)
+    {
+      left[size_t(i)] = float(i % 300) / 600.0f;
+      right[size_t(i)] = -left[size_t(i)];
+    }
+    float const* rows[2] = {left.data(), right.data()};
+    ASSERT_TRUE(task.WriteSamples(rows, 3000));
+    QList<TAudioFile*> produced;
+    ASSERT_TRUE(task.Close(true, asked ? &produced : nullptr));
+    EXPECT_EQ(0, RunTool("flac", {"-t", "-s", name.qString()}).exitCode);
+    if (!asked)
+    {
+      EXPECT_TRUE(produced.isEmpty());
+      EXPECT_FALSE(QFile::exists(copy));
+      continue;
+    }
+    ASSERT_EQ(produced.size(), 1);
+    ASSERT_NE(produced[0], nullptr);
+    EXPECT_TRUE(produced[0]->IsDecodedCopy());
+    EXPECT_EQ(produced[0]->GetLength(), 3000);
+    copy = produced[0]->GetFileName().qString();
+    EXPECT_NE(copy, name.qString());
+    TToolRun const decoded = RunTool(
+        "flac", {"-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", name.qString()});
+    TToolRun const read = RunTool("sox", {copy, "-t", "s16", "-"});
+    ASSERT_EQ(0, decoded.exitCode) << decoded.err.constData();
+    ASSERT_EQ(0, read.exitCode) << read.err.constData();
+    EXPECT_EQ(decoded.out.size(), 3000 * 4);
+    EXPECT_TRUE(read.out == decoded.out);
+    qDeleteAll(produced);
+    ASSERT_TRUE(QFile::remove(copy));
   }
 }

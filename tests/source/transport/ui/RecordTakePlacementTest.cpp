@@ -6,7 +6,10 @@
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/codecs/flac/FlacModule.h"
+#include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/montage/MontageCreation.h"
@@ -39,12 +42,19 @@ float Sample(int64_t k, int c)
   return GridSine(k, c, kRate);
 }
 
-// The take as the recorder leaves it: a named 24-bit stereo Wave still open in its task.
-std::unique_ptr<TFileOutputTask> WriteTake(TFileName const& name, int64_t frames)
+// The take as the recorder leaves it: a named 24-bit stereo Wave (or FLAC) still open in its task.
+std::unique_ptr<TFileOutputTask> WriteTake(TFileName const& name, int64_t frames, bool flac = false)
 {
   TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 2,
                            true, kRate);
-  TAudioFileFormatConfig const format(pcm, 0);
+  TAudioFileFormatConfig format(pcm, 0);
+  if (flac)
+  {
+    format.m_fileType = format.m_formatKind = 33;
+    format.m_extension = "flac";
+    format.SetEncoderSettings(TFlacEncoderSettings().ToBlock());
+    format.Refresh();
+  }
   TSamplePattern const input(EFormatFloat32, 2, false, kRate);
   auto task = std::make_unique<TFileOutputTask>(format, nullptr, nullptr, input, frames, &name, nullptr,
                                                 nullptr, TSamplerSettingsRef());
@@ -137,13 +147,29 @@ TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTh
     int64_t insertPosition;
     bool moveCursor;
     int64_t expectedCursor;
+    bool flac;
   };
   int64_t constexpr kTake = 4000;
   int64_t constexpr kTarget = 10000;
   TCase const cases[] = {
-      {"at the captured cursor, the cursor after the take", 2500, true, 2500 + kTake + 10},
-      {"split parts after the first at the end", -1, false, 0},
+      {"at the captured cursor, the cursor after the take", 2500, true, 2500 + kTake + 10, false},
+      {"split parts after the first at the end", -1, false, 0, false},
+      {"a FLAC take: its decoded audio", 2500, false, 0, true},
   };
+  // The FLAC module as the program registers it at start-up.
+  struct TFlacModule
+  {
+    bool const own = !FindFioPlugin(33) && RegisterFlacPlugin() == 0;
+    ~TFlacModule()
+    {
+      if (own)
+      {
+        DestroyFioPlugins();
+        EndFlacLibrary();
+      }
+    }
+  } const flac;
+  ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
   int index = 0;
   for (TCase const& c : cases)
   {
@@ -152,8 +178,9 @@ TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTh
     ASSERT_TRUE(GetProject().InsertDoc(target, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
     ASSERT_TRUE(g_waveSignaler.ActivateView(qobject_cast<TWaveView*>(GetViewsOf(target).first())) ||
                 g_waveSignaler.GetActiveView() != nullptr);
-    QString const file = m_dir.filePath(QStringLiteral("part%1.wav").arg(index++));
-    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), kTake);
+    QString const file =
+        m_dir.filePath(QStringLiteral("part%1.%2").arg(index++).arg(c.flac ? "flac" : "wav"));
+    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), kTake, c.flac);
     TRecordFinishing finishing;
     finishing.destination = 1;
     finishing.insertPosition = c.insertPosition;
@@ -167,6 +194,22 @@ TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTh
     // No window of its own: the take is part of the active file, and stays complete on disk.
     EXPECT_EQ(ProjectWaveOn(file), nullptr);
     EXPECT_EQ(Soxi("-s", file), QString::number(kTake));
+    // The take's signal, exactly, where it went in.
+    int64_t const at = c.insertPosition < 0 ? kTarget : c.insertPosition;
+    TSampleReadOptions options;
+    std::unique_ptr<TWaveSampleReadAgent> agent(
+        CreateReadAgent(*target, TChannelSet(2, target->GetChannelMask(), 0, 0), options));
+    std::vector<float> left(static_cast<size_t>(kTake)), right(static_cast<size_t>(kTake));
+    float* rows[2] = {left.data(), right.data()};
+    target->Lock();
+    ReadFloatBlock(*target, *agent, rows, 0, at, kTake, true, options, 0, false);
+    target->Unlock();
+    agent.reset();
+    double worst = 0;
+    for (int64_t k = 0; k < kTake; ++k)
+      for (int ch = 0; ch < 2; ++ch)
+        worst = std::max(worst, std::fabs(double(rows[ch][k]) - double(Sample(k, ch))));
+    EXPECT_LT(worst, 1e-6);
     delete target;
   }
 }
