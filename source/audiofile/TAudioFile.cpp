@@ -10,6 +10,7 @@
 #include "source/audiofile/AuFile.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -180,9 +181,26 @@ TAudioFile::~TAudioFile()
     deleted = m_file->GetName();
     m_file->SetDeleteOnClose();
   }
+  TFileName touched;
+  QList<TFileName> peakNames;
+  if (m_file && m_touchOnClose)
+  {
+    touched = m_file->GetName();
+    for (int kind : {-1, 2})
+      if (TFile const* const peakFile = GetPeakData(kind).file)
+        peakNames.append(peakFile->GetName());
+  }
   delete m_file;
   m_file = nullptr;
   DeletePeakCompanions(deleted);
+  if (touched.IsEmpty())
+    return;
+  // The peak files are closed before they are re-stamped.
+  m_peaks.reset();
+  QDateTime const time = TFile::Touch(touched);
+  if (!g_audioFileOptions.DeletePeakFiles && time.isValid())
+    for (TFileName const& peakName : peakNames)
+      RestampPeakFile(peakName, touched, time);
 }
 
 // The writer of a temporary file may have left peak files beside it that no reader ever opened:
@@ -215,6 +233,7 @@ void TAudioFile::Reset()
   m_formatRecord.clear();
   m_temporary = false;
   m_decodedCopy = false;
+  m_touchOnClose = false;
   m_dataOffset = 0;
   m_factPosition = 0;
   m_dataSizePosition = -1;

@@ -149,6 +149,9 @@ public:
   // A decoded or shadow copy in the cache stands for the file the user opened.
   bool IsDecodedCopy() const { return m_decodedCopy; }
   void SetDecodedCopy(bool copy) { m_decodedCopy = copy; }
+  // The file was changed in place (its tags were rewritten): closing dates it now and re-stamps its
+  // peak files with that time, so they stay valid.
+  void SetTouchOnClose() { m_touchOnClose = true; }
 
 private:
   void Condemn();
@@ -167,6 +170,7 @@ private:
   std::atomic<int> m_useCount{0};
   bool m_temporary = false;
   bool m_decodedCopy = false;
+  bool m_touchOnClose = false;
   TFile* m_file = nullptr;
   TMemoryFile* m_memory = nullptr;
   // Shared with the read buffers' channels that read through it; detached from m_file, so it may

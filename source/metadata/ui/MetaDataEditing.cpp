@@ -100,7 +100,10 @@ void EditMetaDataOfDocument(TMainWorkspace* workspace, TWave* wave)
                     "audio material will be preserved (no re-encoding takes place).");
     if (OkCancel(question + note, TMessageOption(QStringLiteral("OpenOldMontage2"), 2), 0, workspace) &&
         UpdateMp3Tags(name, type.properties.metaData))
+    {
+      file->SetTouchOnClose();
       return;
+    }
   }
   // Written with the next save.
   wave->_SetChangedStatus(true);

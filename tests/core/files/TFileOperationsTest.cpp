@@ -205,6 +205,24 @@ TEST_F(TFileOperationsTest, CopyIfNewerCopiesOnlyAnOlderDestination)
   EXPECT_EQ(TFile::GetModifDateTime(src).toSecsSinceEpoch(), past.toSecsSinceEpoch());
 }
 
+// Times are set to the millisecond: a file touched now reads at least as new as one written a moment
+// before, and a time copied from elsewhere reads back as it was.
+TEST_F(TFileOperationsTest, SetTimesKeepTheirMilliseconds)
+{
+  TFileName const written = Make("written.wav", "w");
+  TFileName const touched = Make("touched.wav", "t");
+  QDateTime const now = TFile::Touch(touched);
+  EXPECT_EQ(TFile::GetModifDateTime(touched), now);
+  EXPECT_GE(TFile::GetModifDateTime(touched), TFile::GetModifDateTime(written));
+  for (QDateTime const& time : {QDateTime(QDate(2020, 5, 17), QTime(10, 11, 12, 123), Qt::UTC),
+                                QDateTime(QDate(2001, 1, 1), QTime(0, 0, 0, 999), Qt::UTC)})
+  {
+    ASSERT_TRUE(TFile::SetDateTime(written, nullptr, nullptr, &time));
+    EXPECT_EQ(TFile::GetModifDateTime(written).toMSecsSinceEpoch(), time.toMSecsSinceEpoch())
+        << time.toString(Qt::ISODateWithMs).toStdString();
+  }
+}
+
 TEST_F(TFileOperationsTest, RenameReportsEveryFailure)
 {
   TFileName const a = Make("A.wav", "a");

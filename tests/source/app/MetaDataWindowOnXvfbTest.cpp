@@ -6,6 +6,8 @@
 // picture. Then an MP3 file's ID3 title, edited the same way, is in the file at once. Skipped on other
 // platforms.
 #include "platform/ambrel/TWindowManager.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/metadata/ui/TMetaDataControl.h"
 #include "source/metadata/ui/TPictureLabel.h"
@@ -21,6 +23,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -281,7 +284,57 @@ TEST(MetaDataWindowOnXvfb, AnMp3TitleEditedInTheWindowIsInTheFileAtOnce)
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return preview->toPlainText().contains("New title"); }))
       << preview->toPlainText().toStdString();
   // Nothing is left for a save.
-  auto* const document = TMainWindowHarness::LastDocumentOf<TWave>();
+  QPointer<TWave> const document = TMainWindowHarness::LastDocumentOf<TWave>();
   ASSERT_NE(document, nullptr);
   EXPECT_FALSE(document->IsChanged());
+
+  // The document reads a decoded copy of the MP3 file, which the rewrite left older than the file.
+  // Closing dates the copy now and re-stamps its peak file with that time: both stay valid, and
+  // reopening the file takes them as they are instead of decoding and building again.
+  ASSERT_NE(document->GetAudioFile(), nullptr);
+  TFileName const copyName = document->GetAudioFile()->GetFileName();
+  QString const copy = copyName.qString();
+  QString const peak = GetPeakFileName(-1, copyName).qString();
+  ASSERT_NE(copy, path);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return QFile::exists(peak); })) << peak.toStdString();
+  ASSERT_TRUE(harness.Activate());
+  ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !document; }));
+  auto const judged = [&]
+  {
+    QProcess judge;
+    judge.start("/usr/bin/python3",
+                {"-c",
+                 "import os, struct, sys, zlib\n"
+                 "copy, peak, mp3 = sys.argv[1:4]\n"
+                 "t = open(peak, 'rb').read()[-280:]\n"
+                 "sound = (t[272:] == b'WAVEPEAK' and struct.unpack_from('<I', t, 264)[0] == 200\n"
+                 "         and struct.unpack_from('<I', t, 268)[0] == zlib.crc32(t[:268]))\n"
+                 "stamp = struct.unpack_from('<Q', t, 0)[0]\n"
+                 "dated = os.stat(copy).st_mtime_ns // 1000000 >= os.stat(mp3).st_mtime_ns // 1000000\n"
+                 "print(sound, stamp == int(os.stat(copy).st_mtime), dated,\n"
+                 "      os.stat(copy).st_mtime_ns, os.stat(peak).st_mtime_ns)\n",
+                 copy, peak, path});
+    judge.waitForFinished(60000);
+    return QString::fromUtf8(judge.readAllStandardOutput()).trimmed().split(' ');
+  };
+  // The object goes when the last holder lets it go, after the window.
+  QStringList closed;
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        closed = judged();
+        return closed.mid(0, 3) == QStringList({"True", "True", "True"});
+      }))
+      << closed.join(' ').toStdString();
+  ASSERT_NE(harness.OpenFiles({path}), nullptr);
+  auto* const reopened = TMainWindowHarness::LastDocumentOf<TWave>();
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_NE(reopened->GetAudioFile(), nullptr);
+  EXPECT_EQ(reopened->GetAudioFile()->GetFileName().qString(), copy);
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return reopened->GetAudioFile()->GetPeakData(-1).IsAvailable(); }));
+  QStringList const again = judged();
+  // Neither the copy nor its peak file was written again.
+  EXPECT_EQ(again.mid(3).join(' ').toStdString(), closed.mid(3).join(' ').toStdString());
 }
