@@ -19,6 +19,24 @@ void TWaveSurfaceBuffer::DrawTo(QPainter& painter) const
     painter.drawPixmap(0, 0, m_pixmap);
 }
 
+void TWaveSurfaceBuffer::DrawTo(QPainter& painter, QRect const& exposed) const
+{
+  // A scaled painter or buffer samples by its own rule: the part alone is drawn only where pixels are
+  // copied one to one.
+  bool const image = !m_image.isNull();
+  QRect const part = exposed.intersected(QRect(QPoint(0, 0), image ? m_image.size() : m_pixmap.size()));
+  if (part.isEmpty() || painter.deviceTransform().type() > QTransform::TxTranslate ||
+      (image ? m_image.devicePixelRatio() : m_pixmap.devicePixelRatio()) != 1.0)
+  {
+    DrawTo(painter);
+    return;
+  }
+  if (image)
+    painter.drawImage(part.topLeft(), m_image, part);
+  else
+    painter.drawPixmap(part.topLeft(), m_pixmap, part);
+}
+
 bool TWaveSurfaceBuffer::ValidateFormatAndSize(bool force, int format, QSize const& size, bool* redraw)
 {
   if (format != m_format)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QPainter;
+class QRect;
 
 class TWaveSurfaceBuffer
 {
@@ -20,6 +21,9 @@ public:
   // A painter on the image, or else on the pixmap; the caller deletes it.
   QPainter* NewPainter();
   void DrawTo(QPainter& painter) const;
+  // Only the part under exposed (widget coordinates), with the same pixels: a paint of a few columns,
+  // such as the edit cursor's blink, copies those columns alone.
+  void DrawTo(QPainter& painter, QRect const& exposed) const;
   QImage* ImageOrNull() { return m_image.isNull() ? nullptr : &m_image; }
 
   // Whether the size is drawable; redraw tells whether the buffer must be painted again.

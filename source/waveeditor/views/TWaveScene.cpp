@@ -654,7 +654,7 @@ void TWaveScene::paintEvent(QPaintEvent* event)
     }
   }
   QPainter painter(this);
-  m_buffer->DrawTo(painter);
+  m_buffer->DrawTo(painter, event->rect());
   QRect const editCursor = DrawOverlays(painter);
   // A cursor left where this paint did not reach still shows there until a paint covers it.
   if (QRegion(m_shownEditCursor).subtracted(event->region()).isEmpty())

@@ -26,8 +26,10 @@
 #include "source/documents/TWave.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
 #include "source/transport/ui/RecordDialog.h"
+#include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/ui/TGainDialog.h"
 #include "source/waveeditor/ui/TNormalizerDialog.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -63,6 +65,9 @@
 #include <QToolButton>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -904,5 +909,87 @@ TEST(FirstLookOnXvfb, PlaybackLeavesNoTrailOnTheWaveform)
         break;
       }
   EXPECT_EQ(differing, 0) << "columns of the played range that a fresh paint changes";
+  StopKestroEngineThread();
+}
+
+// The edit cursor blinks on the screen as the program's own timer drives it, and a cursor moved with the
+// mouse blinks where it went while its old columns read as a fresh paint of the waveform.
+TEST(FirstLookOnXvfb, TheEditCursorBlinksWhereTheMouseSetsIt)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  TScopedConfigHome const home;
+  QTemporaryDir folder;
+  QStringList const files = TMainWindowHarness::SoxSines(folder.path(), {"blinking.wav"}, 2, 4);
+  ASSERT_EQ(files.size(), 1);
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TWave* const wave = OpenWaveInFront(harness, files[0]);
+  ASSERT_NE(wave, nullptr);
+  TWaveScene* scene = nullptr;
+  for (TWaveScene* const candidate : harness.Window().findChildren<TWaveScene*>())
+    if (candidate->isVisible() && (!scene || candidate->height() > scene->height()))
+      scene = candidate;
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::IsStill(scene));
+
+  // The columns of the cursor bar and its glow at the cursor, as the screen shows them now.
+  auto const strip = [scene](int x)
+  {
+    QCoreApplication::processEvents();
+    QPoint const at = scene->mapToGlobal(QPoint(x - 3, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), 7 + scene->GetPane()->GetStyle().m_cursorWidth, scene->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto const cursorColumn = [scene, wave] { return scene->FrameToPixel(wave->GetCursorPosition(), 2); };
+  // Looks of the strip in the order the screen showed them, a look repeated in a row counted once.
+  auto const watch = [](std::vector<QImage>* looks, QImage const& now)
+  {
+    if (looks->empty() || looks->back() != now)
+      looks->push_back(now);
+  };
+  // Blinking: two looks, each shown twice, one after the other.
+  auto const blinks = [](std::vector<QImage> const& looks)
+  {
+    size_t const n = looks.size();
+    return n >= 4 && looks[n - 1] == looks[n - 3] && looks[n - 2] == looks[n - 4] &&
+           looks[n - 1] != looks[n - 2];
+  };
+
+  int const width = scene->width();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(scene, QPoint(width / 4, scene->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return std::abs(cursorColumn() - width / 4) <= 2; }));
+  int const first = cursorColumn();
+  std::vector<QImage> looks;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        watch(&looks, strip(first));
+        return blinks(looks);
+      }))
+      << looks.size() << " looks of the cursor's columns";
+
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(scene, QPoint(3 * width / 4, scene->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return std::abs(cursorColumn() - 3 * width / 4) <= 2; }));
+  int const second = cursorColumn();
+  // Once the cursor left them, the old columns keep one look while the new ones blink twice.
+  std::vector<QImage> moved;
+  std::vector<QImage> left;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        watch(&moved, strip(second));
+        watch(&left, strip(first));
+        return blinks(moved) && moved.size() >= 6;
+      }))
+      << moved.size() << " looks of the moved cursor's columns";
+  EXPECT_LE(left.size(), 2u) << "the left columns changed after the cursor went";
+  // That look is a whole paint's, without the cursor.
+  QImage const shown = strip(first);
+  scene->repaint();
+  EXPECT_EQ(shown, strip(first));
   StopKestroEngineThread();
 }
