@@ -856,6 +856,16 @@ TEST(FirstLookOnXvfb, RibbonBandShowsOnlyWholePanels)
       TMainWindowHarness::IsSeenAt(crossfade, QPoint(crossfade->width() - 2, crossfade->height() / 2)));
 }
 
+// The main pane: the taller of the shown view's two waveforms.
+static TWaveScene* MainPaneOf(TMainWindowHarness& harness)
+{
+  TWaveScene* scene = nullptr;
+  for (TWaveScene* const candidate : harness.Window().findChildren<TWaveScene*>())
+    if (candidate->isVisible() && (!scene || candidate->height() > scene->height()))
+      scene = candidate;
+  return scene;
+}
+
 // Played to its end, the waveform reads as a fresh paint of it does: the playback cursor's glow leaves no
 // pale trail and no seams over the played range.
 TEST(FirstLookOnXvfb, PlaybackLeavesNoTrailOnTheWaveform)
@@ -871,11 +881,7 @@ TEST(FirstLookOnXvfb, PlaybackLeavesNoTrailOnTheWaveform)
   ASSERT_TRUE(harness.IsShown());
   TWave* const wave = OpenWaveInFront(harness, files[0]);
   ASSERT_NE(wave, nullptr);
-  // The main pane is the taller of the view's two waveforms.
-  TWaveScene* scene = nullptr;
-  for (TWaveScene* const candidate : harness.Window().findChildren<TWaveScene*>())
-    if (candidate->isVisible() && (!scene || candidate->height() > scene->height()))
-      scene = candidate;
+  TWaveScene* const scene = MainPaneOf(harness);
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(TMainWindowHarness::IsStill(scene));
   // The edit cursor, which blinks, at the left edge, out of the compared columns.
@@ -927,10 +933,7 @@ TEST(FirstLookOnXvfb, TheEditCursorBlinksWhereTheMouseSetsIt)
   ASSERT_TRUE(harness.IsShown());
   TWave* const wave = OpenWaveInFront(harness, files[0]);
   ASSERT_NE(wave, nullptr);
-  TWaveScene* scene = nullptr;
-  for (TWaveScene* const candidate : harness.Window().findChildren<TWaveScene*>())
-    if (candidate->isVisible() && (!scene || candidate->height() > scene->height()))
-      scene = candidate;
+  TWaveScene* const scene = MainPaneOf(harness);
   ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(TMainWindowHarness::IsStill(scene));
 

@@ -12,6 +12,7 @@
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TFileOutputTask.h"
 #include "support/RunTool.h"
+#include "support/ScopedFlacModule.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -198,18 +199,7 @@ TEST_F(WrittenFileInfoTest, WithoutHandOverTheListReceivesAnObjectPerFileOrNone)
 // asks for no object gets no copy made.
 TEST_F(WrittenFileInfoTest, AnEncodedFileHandedBackIsItsDecodedCopy)
 {
-  struct TFlacRegistration
-  {
-    bool const own = !FindFioPlugin(33) && RegisterFioPlugin(&InitFlacPlugin);
-    ~TFlacRegistration()
-    {
-      if (own)
-      {
-        DestroyFioPlugins();
-        EndFlacLibrary();
-      }
-    }
-  } const flac;
+  TScopedFlacModule const flac;
   ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
   TFileName const name(m_folder.filePath("take.flac"));
   QString copy;

@@ -37,6 +37,7 @@
 #include "support/ProcessUntil.h"
 #include "support/RenderTestEngine.h"
 #include "support/ReplacedFiles.h"
+#include "support/ScopedFlacModule.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 
@@ -448,18 +449,7 @@ TEST_F(RenderAudioFileTest, TheFormatsExtensionIsSetOnTheTitleNotAppended)
   EXPECT_EQ(written, (QStringList{"Z.wav", "take 1.2.wav", "x.wav", "y.wav"}));
 
   // The document's own "src.wav" as FLAC: src.flac beside the source.
-  struct TFlacRegistration
-  {
-    bool const own = !FindFioPlugin(33) && RegisterFioPlugin(&InitFlacPlugin);
-    ~TFlacRegistration()
-    {
-      if (own)
-      {
-        DestroyFioPlugins();
-        EndFlacLibrary();
-      }
-    }
-  } const flac;
+  TScopedFlacModule const flac;
   ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
   BuildOpenableExtensions();
   s_end = TEnd();
@@ -671,18 +661,7 @@ TEST_F(RenderAudioFileTest, AWriteErrorDuringTheRenderIsShownOncePerFailedOutput
     ECancelled
   };
   // The FLAC module registered here goes with the test, so the leak checker finds no record left.
-  struct TFlacRegistration
-  {
-    bool const own = !FindFioPlugin(33) && RegisterFioPlugin(&InitFlacPlugin);
-    ~TFlacRegistration()
-    {
-      if (own)
-      {
-        DestroyFioPlugins();
-        EndFlacLibrary();
-      }
-    }
-  } const flac;
+  TScopedFlacModule const flac;
   for (ECase const which : {ETwoWaveFormats, EDualMono, EWaveAndFlac, ECancelled})
   {
     SCOPED_TRACE(int(which));

@@ -20,6 +20,7 @@
 #include "source/transport/ui/RecordWindowRecorder.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/ScopedFlacModule.h"
 #include "support/SoxRead.h"
 #include "support/TestSignal.h"
 
@@ -157,18 +158,7 @@ TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTh
       {"a FLAC take: its decoded audio", 2500, false, 0, true},
   };
   // The FLAC module as the program registers it at start-up.
-  struct TFlacModule
-  {
-    bool const own = !FindFioPlugin(33) && RegisterFlacPlugin() == 0;
-    ~TFlacModule()
-    {
-      if (own)
-      {
-        DestroyFioPlugins();
-        EndFlacLibrary();
-      }
-    }
-  } const flac;
+  TScopedFlacModule const flac;
   ASSERT_TRUE(BindFlacLibrary()) << "the FLAC wrapper library";
   int index = 0;
   for (TCase const& c : cases)
