@@ -378,19 +378,19 @@ namespace
 {
 // To the millisecond: a time cut to its second could lie before a write made a moment earlier, and
 // a file touched now would then read older than one it must stay newer than.
-struct timespec TimeSpecOf(QDateTime const& time)
+struct timespec TimestampOf(QDateTime const& time)
 {
   qint64 const ms = time.toMSecsSinceEpoch();
   qint64 const seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-  struct timespec spec;
-  spec.tv_sec = static_cast<time_t>(seconds);
-  spec.tv_nsec = static_cast<long>((ms - seconds * 1000) * 1000000);
-  return spec;
+  struct timespec stamp;
+  stamp.tv_sec = static_cast<time_t>(seconds);
+  stamp.tv_nsec = static_cast<long>((ms - seconds * 1000) * 1000000);
+  return stamp;
 }
 
 bool SetTimes(TFileName const& name, QDateTime const& accessed, QDateTime const& modified)
 {
-  struct timespec const times[2] = {TimeSpecOf(accessed), TimeSpecOf(modified)};
+  struct timespec const times[2] = {TimestampOf(accessed), TimestampOf(modified)};
   return ::utimensat(AT_FDCWD, Path(name).constData(), times, 0) == 0;
 }
 } // namespace
