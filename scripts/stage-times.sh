@@ -16,7 +16,9 @@ begin_stage() {
   end_stage
   varnelo_stage_name="$1"
   varnelo_stage_started=$SECONDS
-  echo "==== $varnelo_stage_name"
+  # The disk's free space at each stage: a disk shared with other work can fill during a run, and
+  # a full disk fails tests (and cuts the log short) without any fault of the code's.
+  echo "==== $varnelo_stage_name ($(df -P -BG . | awk 'NR == 2 { print $4 }') free on this disk)"
 }
 
 end_stage() {

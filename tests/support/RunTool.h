@@ -47,5 +47,9 @@ inline TToolRun RunTool(QString const& program, QStringList const& arguments, QB
   run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   run.out = process.readAllStandardOutput();
   run.err = process.readAllStandardError();
+  // sox reports a failed write (a full disk) on its error stream and still exits with 0, leaving a
+  // file cut short: a fixture made that way must not pass for a good one.
+  if (run.exitCode == 0 && program == QLatin1String("sox") && run.err.contains("sox FAIL"))
+    run.exitCode = 2;
   return run;
 }
