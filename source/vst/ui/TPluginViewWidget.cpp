@@ -1,6 +1,11 @@
 #include "source/vst/ui/TPluginViewWidget.h"
 
+#include "core/text/TStringEx.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/documents/base/AppLogCategories.h"
+#include "source/vst/ui/TPluginWindow.h"
+#include "source/workspace/NativeViews.h"
 
 #include <QLoggingCategory>
 #include <QResizeEvent>
@@ -45,4 +50,24 @@ void TPluginViewWidget::resizeEvent(QResizeEvent* event)
   qCInfo(LogPluginUi, "TPluginViewWidget::resizeEvent-2 (%d, %d) -> (%d, %d) / (%d, %d)",
          event->oldSize().width(), event->oldSize().height(), event->size().width(), event->size().height(),
          width(), height());
+}
+
+void TPluginViewWidget::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  // Queued, so that it runs once the show is done; a widget gone by then is not called.
+  CallSlotAsync(this, "_LateRedraw");
+}
+
+void TPluginViewWidget::_LateRedraw()
+{
+  // A first diagnostic code of "Waves" turns the redraw off.
+  if (!m_nativeView || g_diagCode1 == QLatin1String("Waves"))
+    return;
+  auto* const window = qobject_cast<TPluginWindow*>(this->window());
+  TPluginUi* const editor = window ? window->GetEditor() : nullptr;
+  if (!editor || !editor->GetVst3Plugin() ||
+      editor->GetVendorName().compare(QLatin1String("Waves"), Qt::CaseInsensitive) != 0)
+    return;
+  ReattachSingleSubview(reinterpret_cast<void*>(m_nativeView->winId()));
 }

@@ -4,6 +4,7 @@
 // an ordinary widget inside it. Main thread only.
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -21,11 +22,19 @@ public:
   void SetStoredSize(QSize const& size);
   // The stored size once there is one.
   QSize sizeHint() const override;
+  // The native window the plug-in's view is attached to; none for a host-drawn editor.
+  void SetNativeView(QWidget* nativeView) { m_nativeView = nativeView; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private slots:
+  // Some editors draw nothing until their window is attached again once it is on screen.
+  void _LateRedraw();
 
 private:
   int m_viewMode;
   QSize m_storedSize{-1, -1};
+  QPointer<QWidget> m_nativeView;
 };

@@ -281,6 +281,7 @@ void TPluginWindow::CreateViewWidget(int viewMode, QSize* size, void* nativeView
       }
       SetContent(view);
     }
+    view->SetNativeView(native);
     if (validSize)
     {
       view->resize(*size);
