@@ -5,7 +5,7 @@
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/PlugIns/vst3set/Vst3PluginSet.h"
 #include "tests/plugins/TestPluginLog.h"
-#if VARNELO_TEST_MODULE_KIND == 1
+#if VARNELO_TEST_MODULE_KIND == 1 || VARNELO_TEST_MODULE_KIND == 15
 #include "tests/plugins/TestX11View.h"
 #endif
 
@@ -35,7 +35,10 @@
 // Gain with more parameters than the gain: read-only and bypass ones, switches, lists and steps,
 // under ids that are not their positions.
 #define KIND_GAIN_PARAMETERS 14
-#define IS_GAIN_VARIANT (VARNELO_TEST_MODULE_KIND >= KIND_GAIN_STEREO_ONLY)
+#define IS_GAIN_VARIANT                                                                                      \
+  (VARNELO_TEST_MODULE_KIND >= KIND_GAIN_STEREO_ONLY && VARNELO_TEST_MODULE_KIND <= KIND_GAIN_PARAMETERS)
+// TestGain as a module of the vendor "Waves".
+#define KIND_GAIN_WAVES 15
 
 #ifndef VARNELO_TEST_MODULE_KIND
 #error "VARNELO_TEST_MODULE_KIND names the module's behaviour"
@@ -364,7 +367,9 @@ TEST_PLUGIN_EXPORT IPluginFactory* GetPluginFactory()
   return MakeVariantFactory();
 #elif VARNELO_TEST_MODULE_KIND == KIND_GAIN
   // The built-in Gain with its editor view "X11 view".
-  return MakeViewGainFactory();
+  return MakeViewGainFactory(nullptr, Gain::kProcessorCid);
+#elif VARNELO_TEST_MODULE_KIND == KIND_GAIN_WAVES
+  return MakeViewGainFactory("Waves", kWavesGainProcessorCid);
 #else
   return GetInternalPluginFactory();
 #endif

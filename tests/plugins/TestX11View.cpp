@@ -21,7 +21,7 @@ namespace
 {
 void Log(std::string const& call)
 {
-  TestPluginLog("TestGain", call.c_str());
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, call.c_str());
 }
 
 std::string Rect(ViewRect const& r)
@@ -132,6 +132,10 @@ public:
 
   tresult removed() override
   {
+    // A round trip first, so that every event the server made for the window so far is read.
+    if (m_connection && !xcb_connection_has_error(m_connection))
+      std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    ReadEvents();
     Log("view.removed");
     if (m_frame)
       if (Linux::IRunLoop* const loop = QueryLoop())
@@ -237,8 +241,7 @@ public:
   void onFDIsSet(Linux::FileDescriptor) override
   {
     ++descriptorCalls;
-    while (xcb_generic_event_t* const event = m_connection ? xcb_poll_for_event(m_connection) : nullptr)
-      std::free(event);
+    ReadEvents();
   }
 
   void onTimer() override { ++timerCalls; }
@@ -266,6 +269,16 @@ public:
   int32 descriptorCalls = 0;
 
 private:
+  void ReadEvents()
+  {
+    while (xcb_generic_event_t* const event = m_connection ? xcb_poll_for_event(m_connection) : nullptr)
+    {
+      if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
+          reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window == m_window)
+        Log("view.reparented");
+      std::free(event);
+    }
+  }
   int32 Width() const { return m_answers->size.right - m_answers->size.left; }
   int32 Height() const { return m_answers->size.bottom - m_answers->size.top; }
   Linux::IRunLoop* QueryLoop()
@@ -374,13 +387,15 @@ TTestView::~TTestView()
 }
 } // namespace
 
-IPluginFactory* MakeViewGainFactory()
+IPluginFactory* MakeViewGainFactory(char const* vendor, FUID const& processorCid)
 {
   IPluginFactory* const builtIn = GetInternalPluginFactory();
   auto* const builtIn2 = static_cast<IPluginFactory2*>(builtIn);
   PFactoryInfo info;
   std::memset(&info, 0, sizeof(info));
   builtIn->getFactoryInfo(&info);
+  if (vendor)
+    std::strncpy(info.vendor, vendor, sizeof(info.vendor) - 1);
   auto* const factory = new CPluginFactory(info);
   for (int32 i = 0; i < builtIn->countClasses(); ++i)
   {
@@ -388,6 +403,8 @@ IPluginFactory* MakeViewGainFactory()
     std::memset(&classInfo, 0, sizeof(classInfo));
     builtIn2->getClassInfo2(i, &classInfo);
     bool const controller = Gain::kControllerCid.Equals(classInfo.cid);
+    if (!controller)
+      processorCid.toTUID(classInfo.cid);
     factory->appendClass(&classInfo,
                          controller ? &TViewGainController::Create : &Gain::TGainProcessor::Create, nullptr);
   }

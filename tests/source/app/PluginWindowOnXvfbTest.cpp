@@ -8,7 +8,12 @@
 // slot's row shows it. The screenshot PluginWindowOnXvfb.png keeps the compressor's window.
 // In the chain window the user puts TestGain.vst3 into slots 0 and 1 (slot 1 from its empty tab) and
 // drags the second tab onto the fourth: the plug-in lands in slot 2, the first free one; the
-// screenshot PluginChainTabsOnXvfb.png. Skipped on other platforms and without the Debian packages.
+// screenshot PluginChainTabsOnXvfb.png. A "Waves" editor (TestGainWaves.vst3) has its X window taken
+// out and put back when its view shows, unless the first diagnostic code is "Waves" (the user folds
+// and unfolds the window to show it again); TestGain's is left alone (screenshot
+// PluginLateRedrawOnXvfb.png). Skipped on other platforms and without the
+// Debian packages.
+#include "core/text/TStringEx.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "platform/tolvarine/Vst2Abi.h"
 #include "source/PlugIns/PluginErrors.h"
@@ -26,6 +31,7 @@
 #include "source/vst/ui/TSlotCommandBar.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "support/MainWindowHarness.h"
+#include "tests/plugins/TestX11View.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -36,6 +42,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -391,4 +398,127 @@ TEST(PluginWindowOnXvfb, TheChainWindowsTabsReorderTheSlotsWithoutAGap)
     closed->close();
   EXPECT_TRUE(TMainWindowHarness::WaitFor([&closed] { return closed.isNull(); }));
   SetPluginUiSelection(EPluginUiSelectionWindows);
+}
+
+namespace
+{
+// The lines of the test modules' log that begin with the module's name and the call.
+int LoggedCalls(QString const& log, QString const& module, QString const& call)
+{
+  QFile file(log);
+  if (!file.open(QIODevice::ReadOnly))
+    return 0;
+  QString const start = module + QLatin1Char(' ') + call + QLatin1Char(' ');
+  int count = 0;
+  for (QByteArray const& line : file.readAll().split('\n'))
+    if (QString::fromUtf8(line).startsWith(start))
+      ++count;
+  return count;
+}
+} // namespace
+
+TEST(PluginWindowOnXvfb, AWavesEditorIsAttachedAgainOnceItsWindowShows)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString const log = dir.filePath(QStringLiteral("calls.log"));
+  qputenv("VARNELO_TEST_PLUGIN_LOG", log.toLocal8Bit());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  // Gain in two modules, under class ids of their own, whose factories name the vendors "Tolvarine"
+  // and "Waves".
+  char cid[40] = {};
+  Gain::kProcessorCid.toRegistryString(cid);
+  TPluginRef const gain = TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid));
+  g_audioEngine->RegisterVstPlugin(gain, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                   QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
+  kWavesGainProcessorCid.toRegistryString(cid);
+  TPluginRef const waves = TPluginRef::Create(QStringLiteral("Gain W"), 5, QByteArray(cid));
+  g_audioEngine->RegisterVstPlugin(waves, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGainWaves.vst3"),
+                                   QStringLiteral("Waves"), QString(), QString(), false, false,
+                                   &CreateVstElement, &CreateVstOpcodes);
+  emit g_varneloApplication->SignalUpdatedPluginOrganization();
+  ASSERT_TRUE(harness.ShowMasterSection());
+  ASSERT_EQ(EPluginUiSelectionWindows, GetPluginUiSelection());
+  MasterSection::TFrame* const frame =
+      MasterSection::TWindow::Instance()->findChild<MasterSection::TFrame*>();
+  QString const oldCode = g_diagCode1;
+
+  struct TCase
+  {
+    int slot;
+    QByteArray key;
+    // What the preferences' "Special code #1" holds.
+    QString code;
+  };
+  TCase const cases[] = {{1, gain.GetKey(), QString()}, {0, waves.GetKey(), QStringLiteral("Waves")}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot);
+    g_diagCode1 = c.code;
+    QLabel* const name = frame->RowOfSlot(c.slot)->findChild<QLabel*>("NameLabel");
+    int const slot = c.slot;
+    std::vector<TMainWindowHarness::TStep> steps = {
+        {{}, [name] { return TMainWindowHarness::IsSeenAt(name); }},
+        {[name] { return TMainWindowHarness::ClickOn(name); }, [] { return OpenMenu() != nullptr; }}};
+    for (TMainWindowHarness::TStep const& step :
+         ChooseFromThePluginMenu(c.key,
+                                 [slot]
+                                 {
+                                   TPluginWindow* const window = WindowOfSlot(slot);
+                                   return window && window->isVisible() && window->GetPluginViewWidget() &&
+                                          TMainWindowHarness::IsSeenAt(window);
+                                 }))
+      steps.push_back(step);
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+  }
+
+  // Without the code the "Waves" editor is attached again when its view shows once more: the user
+  // folds its window and unfolds it.
+  g_diagCode1.clear();
+  TPluginWindow* const window = WindowOfSlot(0);
+  QAction* const fold = window->findChild<QAction*>(QStringLiteral("TitleBarFold"));
+  ASSERT_NE(nullptr, fold);
+  QWidget* foldButton = nullptr;
+  for (QWidget* widget : fold->associatedWidgets())
+    if (qobject_cast<QToolButton*>(widget))
+      foldButton = widget;
+  ASSERT_NE(nullptr, foldButton);
+  QPointer<TPluginViewWidget> const view(window->GetPluginViewWidget());
+  std::vector<TMainWindowHarness::TStep> const steps = {
+      {{}, [foldButton] { return TMainWindowHarness::IsSeenAt(foldButton); }},
+      {[foldButton] { return TMainWindowHarness::ClickOn(foldButton); },
+       [window, view] { return window->IsShaded() && view && !view->isVisible(); }},
+      {{}, [foldButton] { return TMainWindowHarness::IsSeenAt(foldButton); }},
+      {[foldButton] { return TMainWindowHarness::ClickOn(foldButton); },
+       [window, view] { return !window->IsShaded() && view && view->isVisible(); }}};
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+  // Out to the screen's root and back: two moves.
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      { return LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.reparented")) >= 2; }));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginLateRedrawOnXvfb.png").isEmpty());
+
+  // Each view reads what the server has for it before it lets its window go. A re-attachment asks
+  // the server about the view first, which answers after the moves asked for before: moves of the
+  // views shown earlier would be read by then.
+  for (TCase const& c : cases)
+    g_masterSection->RemovePlugin(c.slot);
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        return LoggedCalls(log, QStringLiteral("TestGain"), QStringLiteral("view.removed")) == 1 &&
+               LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.removed")) == 1;
+      }));
+  EXPECT_EQ(0, LoggedCalls(log, QStringLiteral("TestGain"), QStringLiteral("view.reparented")));
+  EXPECT_EQ(2, LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.reparented")));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return !WindowOfSlot(0) && !WindowOfSlot(1); }));
+
+  // Back as it was for the next path.
+  g_diagCode1 = oldCode;
+  qunsetenv("VARNELO_TEST_PLUGIN_LOG");
 }
