@@ -16,7 +16,6 @@ Q_LOGGING_CATEGORY(LogPluginUi, "Log.PluginUi", QtWarningMsg)
 struct TConnection
 {
   xcb_connection_t* connection = nullptr;
-  xcb_window_t root = 0;
   bool tried = false;
 };
 
@@ -31,9 +30,7 @@ TConnection& Connection()
       xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
       if (connection && !xcb_connection_has_error(connection))
       {
-        xcb_screen_t* const screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         state.connection = connection;
-        state.root = screen->root;
         std::atexit([] { xcb_disconnect(Connection().connection); });
       }
       else if (connection)
@@ -93,7 +90,9 @@ void ReattachSingleSubview(void* view)
   int x = 0, y = 0, width = 0, height = 0;
   if (!Geometry(children.front(), &x, &y, &width, &height))
     return;
-  xcb_reparent_window(connection, children.front(), Connection().root, int16_t(x), int16_t(y));
+  // Put back into its own parent in one request: the server unmaps it, moves it and maps it again,
+  // so the editor repaints. A stop at the root window would hand the map to the window manager,
+  // which may keep the editor unmapped or frame it as a window of its own.
   xcb_reparent_window(connection, children.front(), WindowOf(view), int16_t(x), int16_t(y));
   xcb_flush(connection);
 }

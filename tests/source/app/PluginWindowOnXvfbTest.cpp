@@ -497,10 +497,10 @@ TEST(PluginWindowOnXvfb, AWavesEditorIsAttachedAgainOnceItsWindowShows)
       {[foldButton] { return TMainWindowHarness::ClickOn(foldButton); },
        [window, view] { return !window->IsShaded() && view && view->isVisible(); }}};
   ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
-  // Out to the screen's root and back: two moves.
+  // Taken out of its parent and put back in one move.
   EXPECT_TRUE(TMainWindowHarness::WaitFor(
       [&]
-      { return LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.reparented")) >= 2; }));
+      { return LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.reparented")) >= 1; }));
   EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginLateRedrawOnXvfb.png").isEmpty());
 
   // Each view reads what the server has for it before it lets its window go. A re-attachment asks
@@ -515,7 +515,7 @@ TEST(PluginWindowOnXvfb, AWavesEditorIsAttachedAgainOnceItsWindowShows)
                LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.removed")) == 1;
       }));
   EXPECT_EQ(0, LoggedCalls(log, QStringLiteral("TestGain"), QStringLiteral("view.reparented")));
-  EXPECT_EQ(2, LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.reparented")));
+  EXPECT_EQ(1, LoggedCalls(log, QStringLiteral("TestGainWaves"), QStringLiteral("view.reparented")));
   EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return !WindowOfSlot(0) && !WindowOfSlot(1); }));
 
   // Back as it was for the next path.
