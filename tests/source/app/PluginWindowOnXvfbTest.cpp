@@ -11,8 +11,7 @@
 // screenshot PluginChainTabsOnXvfb.png. A "Waves" editor (TestGainWaves.vst3) has its X window taken
 // out and put back when its view shows, unless the first diagnostic code is "Waves" (the user folds
 // and unfolds the window to show it again); TestGain's is left alone (screenshot
-// PluginLateRedrawOnXvfb.png). Skipped on other platforms and without the
-// Debian packages.
+// PluginLateRedrawOnXvfb.png). Skipped on other platforms and without the Debian packages.
 #include "core/text/TStringEx.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "platform/tolvarine/Vst2Abi.h"
