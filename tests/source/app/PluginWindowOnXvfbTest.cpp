@@ -474,6 +474,8 @@ TEST(PluginWindowOnXvfb, AWavesEditorIsAttachedAgainOnceItsWindowShows)
                                  }))
       steps.push_back(step);
     ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+    // The late redraw the show queued runs while this case's code holds.
+    QCoreApplication::sendPostedEvents();
   }
 
   // Without the code the "Waves" editor is attached again when its view shows once more: the user
