@@ -49,6 +49,38 @@ template<class TKind, class F> void AnswerModal(F answer, int boundMs = 20000)
   timer->start();
 }
 
+// Answers the next modal dialog of a kind once it is shown and in front, as the user sees it before
+// typing into it. A dialog that shows without becoming the active window (the window system handed
+// the focus back to another) is activated, as the user's click into it would. Past the bound the
+// test fails and the dialog that holds the loop is closed, so that the test goes on instead of hanging.
+template<class TKind, class F> void AnswerModalInFront(F answer, int boundMs = 20000)
+{
+  auto* const timer = new QTimer(qApp);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, answer, deadline = QDeadlineTimer(boundMs)]
+                   {
+                     TKind* const found = qobject_cast<TKind*>(QApplication::activeModalWidget());
+                     bool const shown = found && found->isVisible();
+                     if (shown && !found->isActiveWindow())
+                       found->activateWindow();
+                     bool const inFront = shown && found->isActiveWindow();
+                     if (!inFront && !deadline.hasExpired())
+                       return;
+                     timer->stop();
+                     timer->deleteLater();
+                     if (inFront)
+                       answer(found);
+                     else
+                     {
+                       ADD_FAILURE() << "no " << TKind::staticMetaObject.className() << " came to the front";
+                       if (QWidget* const held = QApplication::activeModalWidget())
+                         held->close();
+                     }
+                   });
+  timer->start();
+}
+
 // Answers every one of that kind that shows while it lives, once each time it shows; for fixtures
 // whose code under test may or may not ask.
 template<class TKind> class TModalAnswerer

@@ -26,6 +26,7 @@
 #include "source/workspace/filebrowser/TFileSystemModel.h"
 #include "support/FileBrowserLook.h"
 #include "support/MainWindowHarness.h"
+#include "support/ModalAnswer.h"
 #include "support/SoxRead.h"
 
 #include <QApplication>
@@ -400,24 +401,18 @@ TEST_F(BackstagePathOnXvfb, TheSaveAsKeyWithTheQuickSelectorChosenAsksInTheSaveD
   // The user types the new title in the save dialog once it is in front, then clicks Save.
   QString const target = m_folder.filePath("quick.wav");
   bool answered = false;
-  std::function<void()> answer = [&]
-  {
-    auto* const dialog = qobject_cast<TSaveAudioFileAsDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-    {
-      QTimer::singleShot(20, answer);
-      return;
-    }
-    answered = true;
-    EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-quicksave.png").isEmpty());
-    // The document names the dialog.
-    EXPECT_EQ(dialog->windowTitle().toStdString(), "Save a as");
-    dialog->m_fileTitle->setFocus();
-    dialog->m_fileTitle->selectAll();
-    QTest::keyClicks(dialog->m_fileTitle, QStringLiteral("quick"));
-    QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
-  };
-  QTimer::singleShot(0, answer);
+  AnswerModalInFront<TSaveAudioFileAsDialog>(
+      [&](TSaveAudioFileAsDialog* dialog)
+      {
+        answered = true;
+        EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-quicksave.png").isEmpty());
+        // The document names the dialog.
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Save a as");
+        dialog->m_fileTitle->setFocus();
+        dialog->m_fileTitle->selectAll();
+        QTest::keyClicks(dialog->m_fileTitle, QStringLiteral("quick"));
+        QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Save), Qt::LeftButton);
+      });
   ASSERT_TRUE(m_harness->PressKeyOf("ActSaveAsBk"));
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       [&] { return answered && !wave->IsChanged() && wave->GetProcessingCount() == 0; }));
@@ -434,18 +429,12 @@ TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameRenamesTheClipsOfAMontagePlayingT
   ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav")}), nullptr);
   // Shift+T makes a montage of the file in front; the user presses OK in its dialog.
   bool answered = false;
-  std::function<void()> answer = [&]
-  {
-    auto* const dialog = qobject_cast<TMontageFromWave*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-    {
-      QTimer::singleShot(20, answer);
-      return;
-    }
-    answered = true;
-    QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-  };
-  QTimer::singleShot(0, answer);
+  AnswerModalInFront<TMontageFromWave>(
+      [&](TMontageFromWave* dialog)
+      {
+        answered = true;
+        QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      });
   m_harness->Press(Qt::Key_T, Qt::ShiftModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       []

@@ -15,6 +15,7 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -46,21 +47,16 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
   ASSERT_NE(harness.OpenFiles(paths), nullptr);
 
   // The montage of the open files, all three picked in the dialog.
-  std::function<void()> answer = [&]
-  {
-    auto* const dialog = qobject_cast<TProjectFilesDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-    {
-      QTimer::singleShot(20, answer);
-      return;
-    }
-    QTreeWidget* const list = dialog->GetList();
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                        list->visualItemRect(list->topLevelItem(i)).center());
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-  };
-  QTimer::singleShot(0, answer);
+  AnswerModalInFront<TProjectFilesDialog>(
+      [&](TProjectFilesDialog* dialog)
+      {
+        QTreeWidget* const list = dialog->GetList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                            list->visualItemRect(list->topLevelItem(i)).center());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+      });
   ASSERT_TRUE(window.GetActionRegistry().TriggerAction("ActCreateAudioMontageFromOpenWaves"));
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       []

@@ -9,6 +9,7 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "support/MainWindowHarness.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -51,27 +52,22 @@ TEST(MontageFromOpenFilesPathOnXvfb, BothOpenFilesPickedBecomeTheClipsOfANewMont
 
   // The dialog opens in its own loop: the user looks at it, picks both files and presses OK.
   bool answered = false;
-  std::function<void()> answer = [&]
-  {
-    auto* const dialog = qobject_cast<TProjectFilesDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-    {
-      QTimer::singleShot(20, answer);
-      return;
-    }
-    QTreeWidget* const list = dialog->GetList();
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(0)).center());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list->visualItemRect(list->topLevelItem(1)).center());
-    EXPECT_EQ(list->selectedItems().size(), 2);
-    dialog->repaint();
-    TMainWindowHarness::Screenshot("MontageFromOpenFilesPathOnXvfb.png");
-    answered = true;
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-  };
-  QTimer::singleShot(0, answer);
+  AnswerModalInFront<TProjectFilesDialog>(
+      [&](TProjectFilesDialog* dialog)
+      {
+        QTreeWidget* const list = dialog->GetList();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->topLevelItem(1)).center());
+        EXPECT_EQ(list->selectedItems().size(), 2);
+        dialog->repaint();
+        TMainWindowHarness::Screenshot("MontageFromOpenFilesPathOnXvfb.png");
+        answered = true;
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+      });
   ASSERT_TRUE(harness.Window().GetActionRegistry().TriggerAction("ActCreateAudioMontageFromOpenWaves"));
   EXPECT_TRUE(answered);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return Montages().size() == 1; }));

@@ -18,6 +18,7 @@
 #include "source/workspace/backstage/MontageFromWave.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -59,21 +60,15 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   // Shift+T asks the choices; the user keeps "Split" and "Import Markers" as offered and presses OK.
   bool split = false;
   bool importMarkers = false;
-  std::function<void()> answer = [&]
-  {
-    auto* const dialog = qobject_cast<TMontageFromWave*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-    {
-      QTimer::singleShot(20, answer);
-      return;
-    }
-    split = dialog->m_regionSplit->isChecked();
-    importMarkers = dialog->m_markers->isChecked();
-    dialog->repaint();
-    TMainWindowHarness::Screenshot("MontageMarkersOnXvfb-dialog.png");
-    QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-  };
-  QTimer::singleShot(0, answer);
+  AnswerModalInFront<TMontageFromWave>(
+      [&](TMontageFromWave* dialog)
+      {
+        split = dialog->m_regionSplit->isChecked();
+        importMarkers = dialog->m_markers->isChecked();
+        dialog->repaint();
+        TMainWindowHarness::Screenshot("MontageMarkersOnXvfb-dialog.png");
+        QTest::mouseClick(dialog->m_buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      });
   harness.Press(Qt::Key_T, Qt::ShiftModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
       []
