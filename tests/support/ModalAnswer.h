@@ -21,18 +21,27 @@ template<class TKind> TKind* HeldModal()
 }
 
 // Looks for it every few milliseconds until it shows; past the bound the test fails and whatever
-// holds a loop is closed, so that the test goes on.
-template<class TKind, class F> void AnswerModal(F answer, int boundMs = 20000)
+// holds a loop is closed, so that the test goes on. With inFront, a dialog counts once it is shown
+// and the active window, as the user sees it before typing into it: one that shows without the focus
+// (the window system handed it back to another window) is activated, as the user's click into it
+// would.
+template<class TKind, class F> void AnswerModal(F answer, int boundMs = 20000, bool inFront = false)
 {
   auto* const timer = new QTimer(qApp);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout,
-                   [timer, answer, deadline = QDeadlineTimer(boundMs)]
+                   [timer, answer, inFront, deadline = QDeadlineTimer(boundMs)]
                    {
                      QWidget* const held = std::is_base_of<QMenu, TKind>::value
                                                ? QApplication::activePopupWidget()
                                                : QApplication::activeModalWidget();
-                     TKind* const found = HeldModal<TKind>();
+                     TKind* found = HeldModal<TKind>();
+                     if (found && inFront && (!found->isVisible() || !found->isActiveWindow()))
+                     {
+                       if (found->isVisible())
+                         found->activateWindow();
+                       found = nullptr;
+                     }
                      if (!found && !deadline.hasExpired())
                        return;
                      timer->stop();
@@ -41,7 +50,8 @@ template<class TKind, class F> void AnswerModal(F answer, int boundMs = 20000)
                        answer(found);
                      else
                      {
-                       ADD_FAILURE() << "no " << TKind::staticMetaObject.className() << " showed";
+                       ADD_FAILURE() << "no " << TKind::staticMetaObject.className()
+                                     << (inFront ? " came to the front" : " showed");
                        if (held)
                          held->close();
                      }
@@ -49,36 +59,10 @@ template<class TKind, class F> void AnswerModal(F answer, int boundMs = 20000)
   timer->start();
 }
 
-// Answers the next modal dialog of a kind once it is shown and in front, as the user sees it before
-// typing into it. A dialog that shows without becoming the active window (the window system handed
-// the focus back to another) is activated, as the user's click into it would. Past the bound the
-// test fails and the dialog that holds the loop is closed, so that the test goes on instead of hanging.
+// A modal dialog answered once it is shown in front (see AnswerModal).
 template<class TKind, class F> void AnswerModalInFront(F answer, int boundMs = 20000)
 {
-  auto* const timer = new QTimer(qApp);
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout,
-                   [timer, answer, deadline = QDeadlineTimer(boundMs)]
-                   {
-                     TKind* const found = qobject_cast<TKind*>(QApplication::activeModalWidget());
-                     bool const shown = found && found->isVisible();
-                     if (shown && !found->isActiveWindow())
-                       found->activateWindow();
-                     bool const inFront = shown && found->isActiveWindow();
-                     if (!inFront && !deadline.hasExpired())
-                       return;
-                     timer->stop();
-                     timer->deleteLater();
-                     if (inFront)
-                       answer(found);
-                     else
-                     {
-                       ADD_FAILURE() << "no " << TKind::staticMetaObject.className() << " came to the front";
-                       if (QWidget* const held = QApplication::activeModalWidget())
-                         held->close();
-                     }
-                   });
-  timer->start();
+  AnswerModal<TKind>(answer, boundMs, true);
 }
 
 // Answers every one of that kind that shows while it lives, once each time it shows; for fixtures
