@@ -56,8 +56,7 @@ TEST(TransportTimeOnXvfb, TheTimeDisplayFollowsTheFormatTheCursorAndTheFileInFro
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
-  if (!TMainWindowHarness::HasXdoTool())
-    GTEST_SKIP() << "skipped: package xdotool missing";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
   QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav"}, 2, 1);
   ASSERT_EQ(paths.size(), 2);
