@@ -89,8 +89,12 @@ bool TThread::SetupAndRun(QThread::Priority priority, int stackSize)
   m_priority = priority;
   if (stackSize != 0)
     setStackSize(static_cast<uint>(stackSize));
+  m_entered.store(false, std::memory_order_relaxed);
   start(priority);
-  // A failed start leaves the thread neither running nor finished.
+  // A failed start leaves the thread neither running nor finished. The wait is for the body's first
+  // line only, before it takes any lock, so a starter that holds one cannot wait on itself.
+  while (isRunning() && !m_entered.load(std::memory_order_acquire))
+    QThread::yieldCurrentThread();
   if (isRunning() || isFinished())
     return true;
   qCWarning(LogProcess()) << "The thread" << objectName() << "could not be started";
@@ -100,9 +104,11 @@ bool TThread::SetupAndRun(QThread::Priority priority, int stackSize)
 int TThread::Starter(void* thread)
 {
   auto* self = static_cast<TThread*>(thread);
-  self->m_systemThreadId.store(QThread::currentThreadId(), std::memory_order_release);
+  self->m_entered.store(true, std::memory_order_release);
   t_currentThreadId = self->m_uniqueId;
   self->Register();
+  // After the listing, so that a thread seen as begun is also found by its id.
+  self->m_systemThreadId.store(QThread::currentThreadId(), std::memory_order_release);
   int const result = self->MainLoop();
   BeforeEndingThread();
   t_currentThreadId = 0;

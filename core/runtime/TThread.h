@@ -42,12 +42,14 @@ public:
   TThread(TThread const&) = delete;
   TThread& operator=(TThread const&) = delete;
 
-  // Starts the thread; false, with a warning in the log, when the system could not create it.
+  // Starts the thread and returns once it runs its body, past Qt's own start-up (which names the
+  // thread through the locale's codec: a process ending meanwhile would destroy it under the new
+  // thread); false, with a warning in the log, when the system could not create it.
   bool SetupAndRun(QThread::Priority priority = QThread::NormalPriority, int stackSize = 0);
-  // The body of every thread: records the system id, enters the global list, runs MainLoop.
+  // The body of every thread: enters the global list, records the system id, runs MainLoop.
   static int Starter(void* thread);
-  // Returns once the thread's body has begun (true), or at once with false when the thread is not
-  // running and never began (not started, or its start failed).
+  // Returns once the thread's body has begun and the thread is listed (true), or at once with
+  // false when the thread is not running and never began (not started, or its start failed).
   virtual bool WaitStarted();
   virtual int MainLoop();
 
@@ -92,6 +94,7 @@ private:
   std::atomic<int32_t> m_stopRequest{0};
   char const* m_name;
   std::atomic<Qt::HANDLE> m_systemThreadId{nullptr};
+  std::atomic<bool> m_entered{false};
 };
 
 // A thread that runs callback(first, second) once.

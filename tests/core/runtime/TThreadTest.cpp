@@ -82,6 +82,25 @@ TEST(TThreadTest, RunningThreadIsListedAndKnowsItself)
   EXPECT_EQ(TThread::ThreadFromUniqueId(id), nullptr);
 }
 
+// Qt names a new thread (through the locale's codec) before its body; a process ending in that
+// window destroyed the codec under the thread. Starting returns only once the body runs, past any
+// slow part of Qt's own start-up, stood for here by a slow receiver of `started`.
+TEST(TThreadTest, StartingReturnsOnceTheThreadIsPastQtsOwnStartUp)
+{
+  TProbeThread thread;
+  std::atomic<bool> startUpDone{false};
+  QObject::connect(
+      &thread, &QThread::started, &thread,
+      [&startUpDone]
+      {
+        QThread::msleep(100);
+        startUpDone = true;
+      },
+      Qt::DirectConnection);
+  ASSERT_TRUE(thread.SetupAndRun());
+  EXPECT_TRUE(startUpDone.load());
+}
+
 TEST(TThreadTest, MainThreadAndForeignThreads)
 {
   EXPECT_TRUE(IsMainThread());
