@@ -256,13 +256,13 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
     // takes the user's replacements.
     TMontageLoadContext plugins;
     QStringList locatedFolders;
-    // Audio documents that were open before the read: they may hold another length than the file
-    // the montage was saved with.
-    std::vector<TDocument*> openBefore;
+    // The audio documents the clips play: one open before may hold unsaved edits, and a file opened
+    // now may have been edited since the montage was saved; either may differ from the stored length.
+    std::vector<TDocument*> audioDocuments;
     int pass = 0;
     for (; pass < 2; ++pass)
     {
-      openBefore.clear();
+      audioDocuments.clear();
       montage = std::make_unique<TMontage>();
       montage->UpdateFileNameList(name, 0);
       TMontageFileContext context;
@@ -299,10 +299,10 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
         TMediaSearchResult const result = FindMediaFile(request);
         if (result.locatedByUser)
           reader->media.changed = true;
-        if (result.media && result.alreadyOpen && mediaType == 0)
+        if (result.media && mediaType == 0)
           if (TDocument* const document = result.media->GetMediaDocument())
-            if (std::find(openBefore.begin(), openBefore.end(), document) == openBefore.end())
-              openBefore.push_back(document);
+            if (std::find(audioDocuments.begin(), audioDocuments.end(), document) == audioDocuments.end())
+              audioDocuments.push_back(document);
         return result.media;
       };
       montage->ReadContent(stream, context, "am");
@@ -340,8 +340,8 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
     // After the user's choices the clips of files still missing play nothing.
     if (pass > 0)
       montage->PurgeUnusedMediaFiles();
-    if (!openBefore.empty())
-      montage->AdaptClipsToOpenAudioFiles(openBefore);
+    if (!audioDocuments.empty())
+      montage->AdaptClipsToOpenAudioFiles(audioDocuments);
     montage->ClearClipMarks();
     montage->ReadViewState(stream, "ui");
     montage->SetInitialised();

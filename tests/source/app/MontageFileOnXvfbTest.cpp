@@ -1,11 +1,24 @@
 // A montage file opened as a user starts the program with it, on a real X server (run by the test
 // "MontageFileOnXvfb" under xvfb-run): the ".mon" opens in a montage window in the edit area, the
-// tab named after the file; the screenshot MontageFileOnXvfb.png. Skipped on other platforms.
+// tab named after the file; the screenshot MontageFileOnXvfb.png. A clip of a whole file made longer
+// in the program while the montage was closed plays the longer file when the montage opens again
+// (sox judges the render); with the montage open, the clip keeps its range. Skipped on other
+// platforms.
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/render/RenderSettings.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
+#include "support/SoxRead.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,4 +46,143 @@ TEST(MontageFileOnXvfb, AMontageFileOpensInAMontageWindow)
   ASSERT_TRUE(view);
   EXPECT_TRUE(TMainWindowHarness::WaitFor([view] { return TMainWindowHarness::IsSeenAt(view); }));
   TMainWindowHarness::Screenshot("MontageFileOnXvfb.png");
+}
+
+namespace
+{
+constexpr frame_t kSecond = 44100;
+
+TMontage* MontageAt(QString const& path)
+{
+  for (TMontage* const montage : TMainWindowHarness::DocumentsOf<TMontage>())
+    if (path.isEmpty() || montage->GetFileName(0).qString() == path)
+      return montage;
+  return nullptr;
+}
+
+// In the audio file window in front, the user doubles the file with the window's own keys (select
+// all, copy, paste at the end) and saves it.
+bool DoubleAndSave(TMainWindowHarness& harness, TWave& wave)
+{
+  frame_t const length = wave.GetLength();
+  if (!harness.PressKeyOf("ActSelectAllWave") || !harness.PressKeyOf("ActCopyWave") ||
+      !harness.PressKeyOf("ActPasteAppend") ||
+      !TMainWindowHarness::WaitFor([&] { return wave.GetLength() == 2 * length; }) ||
+      !TMainWindowHarness::WaitUntilFilesRead() || !harness.PressKeyOf("ActSave"))
+    return false;
+  return TMainWindowHarness::WaitFor([&] { return !wave.IsChanged() && !wave.IsBeingProcessed(); });
+}
+} // namespace
+
+// The montage saved with a clip of a whole 2 s file and closed; the file opened, doubled and saved
+// in the program, and closed; the montage opened again: the clip plays the whole 4 s file and the
+// montage is changed.
+TEST(MontageFileOnXvfb, AClipOfAWholeFileFollowsTheFileMadeLongerWhileTheMontageWasClosed)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 1);
+  QString const show = folder.filePath("Show.mon");
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  frame_t savedLength = 0;
+  {
+    TFileNameList files;
+    files.Append(new TFileName(paths[0]));
+    TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                  TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->GetClips().size(), 1u);
+    ASSERT_EQ(made->GetClips().front()->m_sourceEnd, 2 * kSecond - 1);
+    savedLength = made->GetLength();
+    TFileName name(show);
+    TSaveMode mode(1);
+    ASSERT_TRUE(made->SaveToFile(nullptr, nullptr, name, mode, QString()));
+    made->_SetChangedStatus(false);
+    made->DeleteSelf();
+  }
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MontageAt(QString()) == nullptr; }));
+
+  TWave* const wave = OpenWaveInFront(harness, paths[0]);
+  ASSERT_TRUE(wave);
+  ASSERT_TRUE(DoubleAndSave(harness, *wave));
+  ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return TMainWindowHarness::DocumentsOf<TWave>().isEmpty(); }));
+  ASSERT_EQ(Soxi("-s", paths[0]).toLongLong(), 4 * kSecond);
+
+  ASSERT_TRUE(harness.OpenFiles({show}));
+  TMontage* const opened = MontageAt(show);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(opened->GetClips().size(), 1u);
+  TClip const* const clip = opened->GetClips().front();
+  ASSERT_TRUE(clip->m_media);
+  EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
+  EXPECT_EQ(clip->m_sourceStart, 0);
+  EXPECT_EQ(clip->m_sourceEnd, 4 * kSecond - 1);
+  EXPECT_EQ(clip->m_end - clip->m_start + 1, 4 * kSecond);
+  EXPECT_EQ(opened->GetLength(), savedLength + 2 * kSecond);
+  EXPECT_TRUE(opened->IsChanged());
+  TDiscardedAtEnd const discarded{opened};
+
+  // Rendered whole with the window's render key, the montage is the whole longer file at the clip's
+  // place, as sox pads it.
+  QList<TView*> const views = GetViewsOf(opened);
+  ASSERT_EQ(views.size(), 1);
+  auto* const view = qobject_cast<TMontageView*>(views.front());
+  ASSERT_TRUE(view);
+  QString const output = folder.filePath("rendered");
+  ASSERT_TRUE(QDir().mkpath(output));
+  TRenderSettingsScope const settingsScope;
+  TRenderSettings& settings = GetRenderSettings(2);
+  settings = TRenderSettings();
+  settings.rangeKind = TRenderSettings::ERangeWhole;
+  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
+  settings.folder = TFileName(output);
+  settings.fileTitle = QStringLiteral("whole");
+  settings.namedFile = true;
+  settings.bypassMasterSection = true;
+  settings.peakFiles = false;
+  settings.openResult = false;
+  TMessageRecorder const answers(0);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
+  ASSERT_TRUE(harness.PressKeyOf("ActStartRender"));
+  QString const rendered = QDir(output).filePath("whole.wav");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return QFileInfo::exists(rendered) && opened->GetActiveRenderCopy() == nullptr; }));
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+  QString const reference = folder.filePath("reference.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {paths[0], reference, "pad", QString("%1s").arg(clip->m_start)}));
+  EXPECT_EQ(Soxi("-s", rendered).toLongLong(), clip->m_start + 4 * kSecond);
+  EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
+}
+
+// With the montage open, its file doubled and saved in the program: the clip keeps the range it
+// plays, while its media answers the new length (the montage only redraws on its media's change).
+TEST(MontageFileOnXvfb, AClipKeepsItsRangeWhenItsFileIsMadeLongerWhileTheMontageIsOpen)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 1);
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TShownMontage const made(harness, paths, QStringLiteral("Open"));
+  ASSERT_TRUE(made.montage && made.view);
+  ASSERT_EQ(made.montage->GetClips().size(), 1u);
+  TClip const* const clip = made.montage->GetClips().front();
+  frame_t const start = clip->m_start;
+
+  TWave* const wave = OpenWaveInFront(harness, paths[0]);
+  ASSERT_TRUE(wave);
+  ASSERT_EQ(clip->m_media, wave->GetMedia());
+  ASSERT_TRUE(DoubleAndSave(harness, *wave));
+  ASSERT_EQ(Soxi("-s", paths[0]).toLongLong(), 4 * kSecond);
+  EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
+  EXPECT_EQ(clip->m_sourceStart, 0);
+  EXPECT_EQ(clip->m_sourceEnd, 2 * kSecond - 1);
+  EXPECT_EQ(clip->m_start, start);
+  EXPECT_EQ(clip->m_end, start + 2 * kSecond - 1);
 }
