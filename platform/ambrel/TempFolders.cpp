@@ -8,26 +8,12 @@
 namespace
 {
 QMutex s_mutex;
-TFileName s_root;
 QList<TFileName> s_folders;
 } // namespace
 
-void SetTempPathRoot(TFileName const& root)
-{
-  QMutexLocker const lock(&s_mutex);
-  s_root = root;
-}
-
 TFileName GetTempPathNot(TFileName const*, bool bigFiles)
 {
-  TFileName root;
-  {
-    QMutexLocker const lock(&s_mutex);
-    root = s_root;
-  }
-  if (root.IsEmpty())
-    root = FindAnyValidTempDirectory();
-  TFileName const folder(root, QString::fromLatin1(bigFiles ? "Cache" : "Temp"));
+  TFileName const folder(FindAnyValidTempDirectory(), QString::fromLatin1(bigFiles ? "Cache" : "Temp"));
   TFile::EnsurePath(folder, ENoException);
   return folder;
 }

@@ -1,7 +1,6 @@
 // The framework's temporary folders: the one suited to a file (decoded and shadow copies, large
-// temporary files) below the user's own temporary folder, or below a root the application chose; and
-// the list of the application's temporary folders that the user may pick from.
-// Any thread; the root is set once at start-up (or by a test) before anyone asks.
+// temporary files) below the user's own temporary folder; and the list of the application's temporary
+// folders that the user may pick from. Any thread.
 #pragma once
 
 #include <QList>
@@ -11,8 +10,6 @@ class TFileName;
 // A folder for temporary files that avoids the given file's folder when it can (may be null);
 // bigFiles favours the cache. Created when missing; never throws.
 TFileName GetTempPathNot(TFileName const* avoid, bool bigFiles);
-// The root of the folders above; empty: the user's temporary folder.
-void SetTempPathRoot(TFileName const& root);
 
 // The application's temporary folders, in the user's order; an empty list: the one folder above.
 void SetTempPaths(QList<TFileName> const& folders);

@@ -20,7 +20,6 @@
 namespace
 {
 TUploadHost s_host;
-QString s_supportFolderForTests;
 // Set once a description was written in this run, and once the application started for one.
 bool s_written = false;
 bool s_started = false;
@@ -102,8 +101,7 @@ TUploadHost InstallUploadHost(TUploadHost const& host)
 
 QString UploadApplicationPath()
 {
-  QString const folder =
-      s_supportFolderForTests.isEmpty() ? LocalApplicationSupportPath() : s_supportFolderForTests;
+  QString const folder = LocalApplicationSupportPath();
   if (folder.isEmpty())
     return {};
   return folder + QStringLiteral("/Tolvarine/Parcelor/tolvarine-parcelor");
@@ -161,15 +159,4 @@ void StartRemovingOldUploadDescriptions()
   // The folder is chosen here: the user's temporary folder comes from the settings.
   QString const folder = UploadDescriptionFolder().qString();
   QThreadPool::globalInstance()->start([folder] { RemoveOldDescriptionsIn(folder); });
-}
-
-void SetUploadSupportFolderForTests(QString const& folder)
-{
-  s_supportFolderForTests = folder;
-}
-
-void ResetUploadStateForTests()
-{
-  s_written = false;
-  s_started = false;
 }

@@ -38,8 +38,3 @@ TFileName UploadDescriptionFolder();
 void RemoveOldUploadDescriptions();
 // The same on a worker of Qt's global pool, at start-up: nobody waits for a folder of old files.
 void StartRemovingOldUploadDescriptions();
-
-// Tests: the support folder the application is looked for in (empty: the machine's), and the run's
-// two flags cleared.
-void SetUploadSupportFolderForTests(QString const& folder);
-void ResetUploadStateForTests();

@@ -92,9 +92,9 @@ inline TTestChildRun RunTestChild(TTestChild const& run)
 }
 
 // A case that stands for a whole start and quit of the program, which a process has once, runs in a
-// process of its own: this test program started again for just that case. True in the parent,
-// which has then checked the child's verdict.
-inline bool RanInOwnProcess()
+// process of its own: this test program started again for just that case, with the given variables
+// added to its environment. True in the parent, which has then checked the child's verdict.
+inline bool RanInOwnProcess(QProcessEnvironment const& more = QProcessEnvironment())
 {
   if (qEnvironmentVariableIsSet("VARNELO_OWN_PROCESS_CASE"))
     return false;
@@ -103,8 +103,22 @@ inline bool RanInOwnProcess()
   TTestChild run;
   run.filter = filter;
   run.environment.insert(QStringLiteral("VARNELO_OWN_PROCESS_CASE"), QStringLiteral("1"));
+  for (QString const& name : more.keys())
+    run.environment.insert(name, more.value(name));
   run.timeoutMs = 600000;
   TTestChildRun const result = RunTestChild(run);
   EXPECT_TRUE(result.passed) << result.verdict.toStdString();
   return true;
+}
+
+// The environment that puts the folder first in XDG_DATA_DIRS, where the program looks up the
+// machine-wide support folder (once a process); the other data folders stay behind it.
+inline QProcessEnvironment SupportFolderFirst(QString const& folder)
+{
+  QString const dirs = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_DATA_DIRS"));
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                     folder + QLatin1Char(':') +
+                         (dirs.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : dirs));
+  return environment;
 }

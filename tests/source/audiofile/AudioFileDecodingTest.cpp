@@ -5,11 +5,11 @@
 #include "core/files/TFile.h"
 #include "core/files/TFileCacheInfo.h"
 #include "core/runtime/TException.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
 #include "support/FileBytes.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -72,14 +72,12 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(folder.isValid());
-    SetTempPathRoot(TFileName(folder.filePath("temp")));
     s_warnings.clear();
     SetWarnUserCallback(&RecordWarning);
   }
   void TearDown() override
   {
     SetWarnUserCallback(nullptr);
-    SetTempPathRoot(TFileName());
     DeleteCondemnedAudioFiles();
   }
   TAudioFile* Open(TFileName const& name, bool noDecoding = false)
@@ -88,6 +86,7 @@ protected:
                                  noDecoding, true);
   }
   QTemporaryDir folder;
+  TScopedTempFolder const temp{folder.filePath("temp")};
 };
 } // namespace
 
@@ -133,7 +132,7 @@ TEST_F(AudioFileDecodingTest, AProjectFileOfThePartnerSequencerOpensFromAShadowC
   WriteAll(name.qString(), WaveOfTag(1, 0, 4000, Chunk("iXML", ixml)));
   TAudioFile* const file = Open(name);
   ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
-  TFileName const shadow(folder.filePath("temp/Cache/asset.wav-" + name.GetUniqueHexKey()));
+  TFileName const shadow(temp.Cache() + "/asset.wav-" + name.GetUniqueHexKey());
   EXPECT_EQ(file->GetFileName().qString(), shadow.qString());
   EXPECT_TRUE(file->IsDecodedCopy());
   EXPECT_EQ(file->GetLength(), 1000);

@@ -9,7 +9,6 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TScopedProgressBar.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
@@ -23,6 +22,7 @@
 #include "source/codecs/ogg/OggVorbisModule.h"
 #include "source/codecs/wavpack/WavPackModule.h"
 #include "support/FileBytes.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -114,7 +114,6 @@ protected:
     if (!Missing({"sox"}).isEmpty())
       GTEST_SKIP() << "skipped: sox missing";
     ASSERT_TRUE(m_dir.isValid());
-    SetTempPathRoot(TFileName(Path("temp")));
     s_warnings.clear();
     s_notices.clear();
     SetWarnUserCallback(&RecordWarning);
@@ -133,7 +132,6 @@ protected:
     SetWarnUserCallback(nullptr);
     InstallAudioFileHost(m_host);
     g_audioFileOptions.WarnOnMalformedHeader = m_warnOption;
-    SetTempPathRoot(TFileName());
     DeleteCondemnedAudioFiles();
   }
   QString Path(QString const& name) const { return m_dir.filePath(name); }
@@ -233,6 +231,7 @@ protected:
 
   QStringList m_leftOut;
   QTemporaryDir m_dir;
+  TScopedTempFolder const m_temp{Path("temp")};
   TAudioFileHost m_host;
   bool m_warnOption = true;
 };

@@ -1,6 +1,7 @@
 #include "source/codecs/UploadHandOver.h"
 
 #include "core/files/TFileName.h"
+#include "support/TestChild.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,35 +33,43 @@ QString German()
 }
 
 // A support folder with a stand-in of the upload application that records each start's arguments
-// (one line per start) and keeps a copy of the description it was given.
+// (one line per start) and keeps a copy of the description it was given. The program looks the
+// folder up once a process (the first of XDG_DATA_DIRS) and keeps what the run handed over until it
+// quits: each case is a run of its own, in a process of its own with a support folder of its own.
 class UploadHandOverTest : public ::testing::Test
 {
 protected:
+  // True in the parent, which has judged the case's own process.
+  bool RanAsARunOfItsOwn()
+  {
+    if (qEnvironmentVariableIsSet("VARNELO_OWN_PROCESS_CASE"))
+    {
+      support = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS")).section(QLatin1Char(':'), 0, 0);
+      return false;
+    }
+    QTemporaryDir const folder;
+    EXPECT_TRUE(folder.isValid());
+    return RanInOwnProcess(SupportFolderFirst(folder.path()));
+  }
+
   void SetUp() override
   {
-    ResetUploadStateForTests();
     s_warnings.clear();
     TUploadHost host;
     host.languageSymbol = &German;
     host.postWarning = &RecordWarning;
     InstallUploadHost(host);
-    SetUploadSupportFolderForTests(support.path());
     audio = files.filePath(QStringLiteral("Take 5.final.wav"));
     QFile file(audio);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("RIFF");
   }
 
-  void TearDown() override
-  {
-    SetUploadSupportFolderForTests(QString());
-    InstallUploadHost(TUploadHost());
-    ResetUploadStateForTests();
-  }
+  void TearDown() override { InstallUploadHost(TUploadHost()); }
 
   void InstallStandIn()
   {
-    QString const folder = support.filePath(QStringLiteral("Tolvarine/Parcelor"));
+    QString const folder = support + QStringLiteral("/Tolvarine/Parcelor");
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile script(folder + QStringLiteral("/tolvarine-parcelor"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -76,7 +85,7 @@ protected:
 
   QString StandInFile(QString const& name) const
   {
-    return support.filePath(QStringLiteral("Tolvarine/Parcelor/") + name);
+    return support + QStringLiteral("/Tolvarine/Parcelor/") + name;
   }
 
   // Waits (at most 20 s) until the stand-in has recorded that start.
@@ -92,7 +101,7 @@ protected:
     return QString::fromUtf8(file.readAll());
   }
 
-  QTemporaryDir support;
+  QString support;
   QTemporaryDir files;
   QString audio;
 };
@@ -129,6 +138,8 @@ QStringList Elements(QString const& path)
 // the application to log out once.
 TEST_F(UploadHandOverTest, DescriptionsStartTheApplicationAndQuitLogsOut)
 {
+  if (RanAsARunOfItsOwn())
+    return;
   InstallStandIn();
   WriteAudioExportDescription(TFileName(audio));
   QString const first = WaitForStart(0);
@@ -177,6 +188,8 @@ TEST_F(UploadHandOverTest, DescriptionsStartTheApplicationAndQuitLogsOut)
 // file that does not exist writes nothing; a run that handed nothing over starts nothing at quit.
 TEST_F(UploadHandOverTest, FailedStartsMissingFilesAndQuitWithoutHandOver)
 {
+  if (RanAsARunOfItsOwn())
+    return;
   UploadLogout();
   WriteAudioExportDescription(TFileName(files.filePath(QStringLiteral("gone.wav"))));
   EXPECT_TRUE(s_warnings.isEmpty());

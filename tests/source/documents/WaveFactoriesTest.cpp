@@ -11,7 +11,6 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TOpenArguments.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
@@ -22,6 +21,7 @@
 #include "support/AudioFactorySettings.h"
 #include "support/FileBytes.h"
 #include "support/TScopedConfigHome.h"
+#include "support/TScopedTempFolder.h"
 #include "support/TestChild.h"
 
 #include <QDir>
@@ -155,7 +155,6 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(folder.isValid());
-    SetTempPathRoot(TFileName(folder.filePath("temp")));
     LoadAudioFactorySettings();
     s_warnings.clear();
     SetWarnUserCallback(&RecordWarning);
@@ -164,7 +163,6 @@ protected:
   {
     SetWarnUserCallback(nullptr);
     SaveAudioFactorySettings();
-    SetTempPathRoot(TFileName());
     DeleteCondemnedAudioFiles();
   }
   std::unique_ptr<TWave> Open(TFileName const& name, bool duplicate = false)
@@ -174,6 +172,7 @@ protected:
     return std::unique_ptr<TWave>(static_cast<TWave*>(document));
   }
   QTemporaryDir folder;
+  TScopedTempFolder const temp{folder.filePath("temp")};
 };
 } // namespace
 
@@ -265,8 +264,7 @@ TEST_F(WaveFactoriesTest, MoreThanTwoChannelsAreRefusedWithTheChannelCount)
   WriteEncoded(encoded.qString(), 4, 100);
   EXPECT_EQ(Open(encoded), nullptr);
   EXPECT_EQ(s_warnings, QStringList() << TooManyChannelsText(encoded.qString(), 4));
-  EXPECT_FALSE(QDir(folder.filePath("temp/Cache")).exists() &&
-               !QDir(folder.filePath("temp/Cache")).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(QDir(temp.Cache()).exists() && !QDir(temp.Cache()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(WaveFactoriesTest, AFileThatCanOnlyBeDecodedOpensFromACachedCopyNamedAfterIt)
@@ -277,7 +275,7 @@ TEST_F(WaveFactoriesTest, AFileThatCanOnlyBeDecodedOpensFromACachedCopyNamedAfte
   ASSERT_NE(document, nullptr) << s_warnings.join('\n').toStdString();
   TAudioFile* const file = document->GetAudioFile(0);
   EXPECT_TRUE(file->IsDecodedCopy());
-  TFileName const cached(folder.filePath("temp/Cache/song.tdec-" + name.GetUniqueHexKey() + ".wav"));
+  TFileName const cached(temp.Cache() + "/song.tdec-" + name.GetUniqueHexKey() + ".wav");
   EXPECT_EQ(file->GetFileName().qString(), cached.qString());
   EXPECT_EQ(document->GetLength(), 5000);
   // The copy holds the decoded samples, as sox reads them.
@@ -286,7 +284,7 @@ TEST_F(WaveFactoriesTest, AFileThatCanOnlyBeDecodedOpensFromACachedCopyNamedAfte
                                                     << "-");
   ASSERT_EQ(sox.exitCode, 0);
   EXPECT_EQ(sox.out, ReadAll(name.qString()).mid(kHeader));
-  EXPECT_EQ(QDir(folder.filePath("temp/Cache")).entryList(QDir::Files), QStringList() << cached.GetTitleQ());
+  EXPECT_EQ(QDir(temp.Cache()).entryList(QDir::Files), QStringList() << cached.GetTitleQ());
 
   // Opened again, the copy is used as it is.
   QDateTime const written = QFileInfo(cached.qString()).lastModified();

@@ -5,7 +5,6 @@
 
 #include "../../audiofile/WaveTestSupport.h"
 #include "platform/aacdec/Mp4Atoms.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -13,6 +12,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/codecs/CodecDialogs.h"
 #include "source/metadata/id3/Id3Tag.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QFile>
 #include <QImage>
@@ -264,7 +264,7 @@ TEST_F(AacModuleTest, SamplesEqualFfmpegsAndTheFileOpens)
     worst = std::max(worst, std::fabs(double(got[i]) - double(expected[i])));
   EXPECT_LE(worst, 1e-6);
 
-  SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
+  TScopedTempFolder const temp(folder.filePath(QStringLiteral("temp")));
   TAudioFile* const opened = OpenAudioFileDecoding(nullptr, TFileName(path), nullptr, true, nullptr, 0,
                                                    EOpenNormal, false, false, false, true);
   ASSERT_TRUE(opened);
@@ -272,7 +272,6 @@ TEST_F(AacModuleTest, SamplesEqualFfmpegsAndTheFileOpens)
   EXPECT_EQ(opened->m_channelCount, 2);
   ReleaseAudioFileObject(opened);
   DeleteCondemnedAudioFiles();
-  SetTempPathRoot(TFileName());
 }
 
 namespace
@@ -381,7 +380,7 @@ TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
   int64_t const frames = reference.out.size() / 8;
   ASSERT_GT(frames, 44100);
 
-  SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
+  TScopedTempFolder const temp(folder.filePath(QStringLiteral("temp")));
   TAudioFile* const opened = OpenAudioFileDecoding(nullptr, TFileName(wave), nullptr, true, nullptr, 0,
                                                    EOpenNormal, false, false, false, true);
   ASSERT_TRUE(opened);
@@ -390,7 +389,6 @@ TEST_F(AacModuleTest, AacInWaveOpensWithItsLength)
   EXPECT_EQ(opened->m_sampleRate, 44100);
   ReleaseAudioFileObject(opened);
   DeleteCondemnedAudioFiles();
-  SetTempPathRoot(TFileName());
 
   // The samples themselves, through the module as the decode path calls it; also for the ADTS
   // stream under the full MPEG-HEAAC format record (payload type 1).

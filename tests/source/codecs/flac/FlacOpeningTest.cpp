@@ -4,10 +4,10 @@
 #include "FlacTestSupport.h"
 
 #include "core/files/TFileName.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/TAudioFile.h"
 #include "support/SoxRead.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,14 +28,10 @@ protected:
   {
     ASSERT_TRUE(folder.isValid());
     ASSERT_NE(nullptr, FlacModule());
-    SetTempPathRoot(TFileName(folder.filePath("temp")));
   }
-  void TearDown() override
-  {
-    SetTempPathRoot(TFileName());
-    DeleteCondemnedAudioFiles();
-  }
+  void TearDown() override { DeleteCondemnedAudioFiles(); }
   QTemporaryDir folder;
+  TScopedTempFolder const temp{folder.filePath("temp")};
 };
 } // namespace
 

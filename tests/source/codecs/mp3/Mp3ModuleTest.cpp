@@ -8,7 +8,6 @@
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
@@ -20,6 +19,7 @@
 #include "source/codecs/Mp3EncoderBinding.h"
 #include "source/render/TFileOutputTask.h"
 #include "support/FileBytes.h"
+#include "support/TScopedTempFolder.h"
 #include "support/TestChild.h"
 
 #include "Mp3Fixtures.h"
@@ -534,7 +534,7 @@ TEST_F(Mp3ModuleTest, AWaveFileHoldingMpegAudioOpensThroughItsDecodedCopy)
   ASSERT_TRUE(BindMp3DecoderLibrary());
   if (!FindFioPlugin(EFileTypeMpeg3))
     RegisterMp3Plugin();
-  SetTempPathRoot(TFileName(Path("temp")));
+  TScopedTempFolder const temp(Path("temp"));
   ASSERT_TRUE(MakeSine(Path("source.wav"), 44100, 2, 1.0));
   QString const packed = Path("packed.wav");
   ASSERT_TRUE(ToolSucceeds("ffmpeg", {"-v", "error", "-y", "-i", Path("source.wav"), "-c:a", "libmp3lame",
@@ -551,7 +551,6 @@ TEST_F(Mp3ModuleTest, AWaveFileHoldingMpegAudioOpensThroughItsDecodedCopy)
   EXPECT_EQ(file->GetKind(), int(EFileTypeMpeg3));
   EXPECT_NEAR(double(file->GetLength()), 44100.0, 2 * 1152.0);
   ReleaseAudioFileObject(file);
-  SetTempPathRoot(TFileName());
   DeleteCondemnedAudioFiles();
 }
 
@@ -567,7 +566,7 @@ TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
   {
     ~TRebind() { BindMp3DecoderLibraryFile(GetMp3LibraryFileName()); }
   } const rebind;
-  SetTempPathRoot(TFileName(Path("temp")));
+  TScopedTempFolder const temp(Path("temp"));
   QString const bytes = Path("stuck.wav");
   WriteAll(bytes, QByteArray(10000, '\x5A'));
   calls();
@@ -578,7 +577,7 @@ TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
             nullptr);
   EXPECT_EQ(calls(), 4);
   EXPECT_EQ(instances(), 0);
-  EXPECT_TRUE(QDir(Path("temp/Cache")).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(temp.Cache()).entryList(QDir::Files).isEmpty());
 
   // Through the module: three attempts, then the end, every byte read.
   TFIO_FileProperties properties;
@@ -597,7 +596,6 @@ TEST_F(Mp3ModuleTest, ADecoderThatNeverGetsOnEndsTheDecodingInsteadOfHanging)
     EXPECT_EQ(Mp3CloseInput(state), 0);
   }
   EXPECT_EQ(instances(), 0);
-  SetTempPathRoot(TFileName());
 }
 
 TEST_F(Mp3ModuleTest, ReplayGainValuesFillThePlaceholdersWithoutChangingTheFileSize)
@@ -737,7 +735,7 @@ TEST_F(Mp3ModuleTest, AnMp3FileMadeByLameOpensAsItsDecodedCopyWithItsLength)
   ASSERT_TRUE(BindMp3DecoderLibrary());
   if (!FindFioPlugin(EFileTypeMpeg3))
     RegisterMp3Plugin();
-  SetTempPathRoot(TFileName(Path("temp")));
+  TScopedTempFolder const temp(Path("temp"));
   std::vector<float> const tone = TestToneSamples(44100, 2, 44100);
   ASSERT_TRUE(WriteWave16(Path("tone.wav"), tone, 44100, 2));
   QString const mp3 = Path("Tone.MP3");
@@ -769,7 +767,6 @@ TEST_F(Mp3ModuleTest, AnMp3FileMadeByLameOpensAsItsDecodedCopyWithItsLength)
     best = std::max(best, Correlation(judged, copy, 2, 1, offset));
   EXPECT_GT(best, 0.99);
   ReleaseAudioFileObject(file);
-  SetTempPathRoot(TFileName());
   DeleteCondemnedAudioFiles();
 }
 
@@ -779,7 +776,7 @@ TEST_F(Mp3ModuleTest, MpegAudioWrittenIntoAWaveFileCarriesTheModulesFormatRecord
   ASSERT_TRUE(BindMp3DecoderLibrary());
   if (!FindFioPlugin(EFileTypeMpeg3))
     RegisterMp3Plugin();
-  SetTempPathRoot(TFileName(Path("temp")));
+  TScopedTempFolder const temp(Path("temp"));
   TAudioFileFormatConfig config;
   config.m_fileType = EFileTypeWave;
   config.m_formatKind = EFileTypeMpeg3;
@@ -823,6 +820,5 @@ TEST_F(Mp3ModuleTest, MpegAudioWrittenIntoAWaveFileCarriesTheModulesFormatRecord
   EXPECT_EQ(file->m_channelCount, 2);
   EXPECT_NEAR(double(file->GetLength()), double(length), 3 * 1152.0);
   ReleaseAudioFileObject(file);
-  SetTempPathRoot(TFileName());
   DeleteCondemnedAudioFiles();
 }

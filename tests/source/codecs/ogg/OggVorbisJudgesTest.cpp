@@ -2,13 +2,13 @@
 // vorbiscomment, numpy), and files made by oggenc are read here with their comments and samples.
 #include "OggSupport.h"
 
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/codecs/ogg/TOggEncoderSettings.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/render/TWrittenFileInfo.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -232,7 +232,7 @@ TEST_F(OggVorbisJudgesTest, AnOggencFileOpensThroughTheProgramsDecodingPath)
   QString const ogg = folder.filePath("Song.OGG");
   ASSERT_TRUE(WriteReference(source, Sines(2, 44100, 44100), 44100));
   ASSERT_EQ(0, RunTool(oggenc, {"-Q", "-t", QString::fromUtf8("Été"), "-o", ogg, source}).exitCode);
-  SetTempPathRoot(TFileName(folder.filePath("temp")));
+  TScopedTempFolder const temp(folder.filePath("temp"));
   TAudioFile* file = OpenAudioFileDecoding(nullptr, TFileName(ogg), nullptr, false, nullptr, 0, EOpenNormal,
                                            false, false, false, true);
   ASSERT_NE(nullptr, file);
@@ -245,5 +245,4 @@ TEST_F(OggVorbisJudgesTest, AnOggencFileOpensThroughTheProgramsDecodingPath)
   EXPECT_TRUE(found);
   delete file;
   DeleteCondemnedAudioFiles();
-  SetTempPathRoot(TFileName());
 }

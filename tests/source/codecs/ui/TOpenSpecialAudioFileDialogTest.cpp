@@ -4,12 +4,12 @@
 
 #include "core/files/TFileName.h"
 #include "platform/ambrel/RadioGroup.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "support/FileBytes.h"
 #include "support/TScopedConfigHome.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -163,7 +163,7 @@ TEST(TOpenSpecialAudioFileDialogTest, OpeningAHeaderlessFileAsDescribed)
   TScopedConfigHome const home;
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  SetTempPathRoot(TFileName(folder.filePath("temp")));
+  TScopedTempFolder const temp(folder.filePath("temp"));
   InstallHeaderlessDialog();
   TFileName const name(folder.filePath("take.bin"));
   QByteArray bytes(88200 + 44, '\0');
@@ -203,5 +203,4 @@ TEST(TOpenSpecialAudioFileDialogTest, OpeningAHeaderlessFileAsDescribed)
   }
   TWaveFactory::SetHeaderlessDialog(nullptr);
   DeleteCondemnedAudioFiles();
-  SetTempPathRoot(TFileName());
 }

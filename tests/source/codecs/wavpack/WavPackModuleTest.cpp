@@ -4,12 +4,12 @@
 #include "source/codecs/wavpack/WavPackModule.h"
 
 #include "../../audiofile/WaveTestSupport.h"
-#include "platform/ambrel/TempFolders.h"
 #include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/render/TFileOutputTask.h"
+#include "support/TScopedTempFolder.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -267,7 +267,7 @@ TEST_F(WavPackModuleTest, FilesMadeByWavpackReadExactly)
 TEST_F(WavPackModuleTest, OpensForDocumentsThroughTheDecodedCopy)
 {
   REQUIRE_TOOLS();
-  SetTempPathRoot(TFileName(folder.filePath(QStringLiteral("temp"))));
+  TScopedTempFolder const temp(folder.filePath(QStringLiteral("temp")));
   QString const source = folder.filePath(QStringLiteral("open.wav"));
   QString const packed = folder.filePath(QStringLiteral("open.dat"));
   ASSERT_EQ(RunTool(QStringLiteral("sox"), {"-D", "-R", "-n", "-r", "44100", "-c", "2", "-b", "24", source,
@@ -284,7 +284,6 @@ TEST_F(WavPackModuleTest, OpensForDocumentsThroughTheDecodedCopy)
   EXPECT_EQ(file->m_bitsPerSample, 24);
   ReleaseAudioFileObject(file);
   DeleteCondemnedAudioFiles();
-  SetTempPathRoot(TFileName());
 }
 
 // A 12-bit file (held left-justified in 16 bits, as wavpack takes it) reads as 24-bit values, not as

@@ -29,6 +29,7 @@
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
+#include "support/TestChild.h"
 
 #include <QAction>
 #include <QApplication>
@@ -420,17 +421,19 @@ int UploadDescriptionsNaming(QString const& path)
 // command shows its dialog.
 TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
 {
+  // The upload application is looked for once a process, in the first folder of XDG_DATA_DIRS: the
+  // case runs in a process of its own whose first folder holds none.
+  QTemporaryDir const noApplication;
+  ASSERT_TRUE(noApplication.isValid());
+  if (RanInOwnProcess(SupportFolderFirst(noApplication.path())))
+    return;
   TMessageRecorder recorder(0);
-  QTemporaryDir noApplication;
-  SetUploadSupportFolderForTests(noApplication.path());
   TUploadHost host;
   host.postWarning = &RecordUploadWarning;
   TUploadHost const programHost = InstallUploadHost(host);
   s_uploadWarnings.clear();
   EXPECT_TRUE(registry.ExecuteAction("ActUploadToSoundCloud"));
   InstallUploadHost(programHost);
-  SetUploadSupportFolderForTests(QString());
-  ResetUploadStateForTests();
   EXPECT_EQ(UploadDescriptionsNaming(s_path), 1);
   EXPECT_EQ(s_uploadWarnings, QStringList{QStringLiteral("Error (Tolvarine Parcelor)")});
   // Without templates the podcast of the saved file opens at once: its first episode plays the file.
