@@ -1,7 +1,7 @@
 // Documents over sox-made files, each with an editor window (not shown) that g_waveSignaler can make
 // the active one, for the tests of the processing dialogs; the dialogs' parent stands for the main
 // workspace, or a real one is made on demand. Leaves no active view, no dialog, no workspace, no seed
-// tables and no remembered resample rate behind. Main thread.
+// tables and no remembered resample rate behind, and writes no setting of the user's. Main thread.
 #pragma once
 
 #include "platform/ambrel/ActionSeeds.h"
@@ -13,6 +13,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "tests/support/TScopedConfigHome.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -84,6 +85,8 @@ protected:
     return *m_main;
   }
 
+  // The dialogs keep their last-used presets in the settings folder: never the user's own.
+  TScopedConfigHome m_configHome;
   std::unique_ptr<QWidget> m_workspace = std::make_unique<QWidget>();
   std::unique_ptr<TMainWorkspace> m_main;
   std::vector<std::unique_ptr<TWaveView>> m_views;
