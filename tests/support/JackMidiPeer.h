@@ -129,8 +129,11 @@ public:
     server.setProcessEnvironment(environment);
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
+    // A client that misses its cycle for longer than the timeout is thrown out of the graph and
+    // gets nothing more; the default 500 ms is too short for a sanitizer build on a loaded machine.
     server.start(QStringLiteral("jackd"),
-                 {QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy")});
+                 {QStringLiteral("--no-realtime"), QStringLiteral("--timeout"), QStringLiteral("10000"),
+                  QStringLiteral("-d"), QStringLiteral("dummy")});
     if (!server.waitForStarted(10000))
       return QStringLiteral("jackd did not start");
     // jack_lsp answers once the server takes clients.
