@@ -80,18 +80,10 @@ TMissingFileResolver& Resolver()
   return resolver;
 }
 
-TMontageMediaOpener& MediaOpener()
-{
-  static TMontageMediaOpener opener;
-  return opener;
-}
-
 // The audio file of a montage's media entry, opened (or found open) as a document.
 TAbstractMedia* OpenAudioMedia(TFileName const& name, bool& alreadyOpen)
 {
   alreadyOpen = false;
-  if (MediaOpener())
-    return MediaOpener()(name, alreadyOpen);
   if (!g_waveFactory)
     return nullptr;
   if (TDocManager* const manager = GetApplicationDocManager())
@@ -152,11 +144,6 @@ bool IsMontageBackupFile(TFileName const& name)
   QString const path = name.qString();
   QString const folder = QFileInfo(QFileInfo(path).absolutePath()).fileName();
   return folder.compare(QLatin1String("Backup.mon"), Qt::CaseInsensitive) == 0 && path.indexOf("_#") > 0;
-}
-
-void SetMontageMediaOpener(TMontageMediaOpener opener)
-{
-  MediaOpener() = std::move(opener);
 }
 
 void SetMissingFileResolver(TMissingFileResolver resolver)

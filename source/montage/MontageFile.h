@@ -13,7 +13,6 @@
 #include <functional>
 
 class QObject;
-class TAbstractMedia;
 class TMontage;
 class TSamplePattern;
 struct TMediaSearchList;
@@ -37,11 +36,6 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
 bool ReadMontageSamplePattern(TFileName const& name, TSamplePattern& pattern);
 // Installs ReadMontageSamplePattern for the file-information cache.
 void InstallMontageSamplePatternReader();
-
-// Opens the audio file of a montage's media entry as a document (or finds it open); null when it
-// cannot. The default opens through the audio file factory; null restores it (tests install their own).
-using TMontageMediaOpener = std::function<TAbstractMedia*(TFileName const& name, bool& alreadyOpen)>;
-void SetMontageMediaOpener(TMontageMediaOpener opener);
 
 // The missing media files of a montage being opened: true when the user chose replacements (each
 // link's chosen candidate), false cancels the opening. The application installs the missing media

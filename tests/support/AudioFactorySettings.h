@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/files/TAutoSetting.h"
+#include "source/documents/WaveFactories.h"
 
 inline void LoadAudioFactorySettings()
 {
@@ -16,3 +17,25 @@ inline void SaveAudioFactorySettings()
   for (char const* name : {"FactoryWave", "UnknownWaveDoc", "TWaveTemplateFactory"})
     TAutoSetting::Save(name, true);
 }
+
+// The audio document factories for the fixture's life when nothing made them yet, as the program's
+// start makes them; saved away again at its end.
+class TScopedAudioFactories
+{
+public:
+  TScopedAudioFactories() : m_own(!g_waveFactory)
+  {
+    if (m_own)
+      LoadAudioFactorySettings();
+  }
+  ~TScopedAudioFactories()
+  {
+    if (m_own)
+      SaveAudioFactorySettings();
+  }
+  TScopedAudioFactories(TScopedAudioFactories const&) = delete;
+  TScopedAudioFactories& operator=(TScopedAudioFactories const&) = delete;
+
+private:
+  bool m_own;
+};

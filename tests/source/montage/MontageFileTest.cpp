@@ -8,6 +8,7 @@
 #include "source/montage/MontageFile.h"
 #include "source/montage/ClipColors.h"
 #include "source/montage/MontageStreamer.h"
+#include "support/AudioFactorySettings.h"
 #include "support/TestChild.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -96,22 +98,9 @@ class MontageFileTest : public EditFixture
 protected:
   MontageFileTest() { SetApplicationDocManager(&m_manager); }
   ~MontageFileTest() override { SetApplicationDocManager(nullptr); }
-  void SetUp() override
-  {
-    MontagePreferences() = TMontagePreferences();
-    SetMontageMediaOpener(
-        [this](TFileName const& name, bool& alreadyOpen) -> TAbstractMedia*
-        {
-          alreadyOpen = true;
-          for (TWave* wave : m_waves)
-            if (wave->GetFileName(0).qString() == name.qString())
-              return wave;
-          return nullptr;
-        });
-  }
+  void SetUp() override { MontagePreferences() = TMontagePreferences(); }
   void TearDown() override
   {
-    SetMontageMediaOpener(nullptr);
     SetMissingFileResolver(nullptr);
     MontagePreferences() = TMontagePreferences();
     m_montages.clear();
@@ -146,6 +135,16 @@ protected:
     return Keep(montage);
   }
 
+  // Closes one of the documents the test opened, and lets its audio file go.
+  void CloseDocument(TWave* wave)
+  {
+    m_waves.erase(std::find(m_waves.begin(), m_waves.end(), wave));
+    m_documents.erase(std::find_if(m_documents.begin(), m_documents.end(),
+                                   [wave](std::unique_ptr<TWave> const& kept)
+                                   { return kept.get() == wave; }));
+    DeleteCondemnedAudioFiles();
+  }
+
   TMontage* Reopen(QString const& path, bool warn = true, bool nonInteractive = false)
   {
     TMontage* const montage =
@@ -155,6 +154,7 @@ protected:
     return montage;
   }
 
+  TScopedAudioFactories m_factories;
   TDocManager m_manager;
   std::vector<TWave*> m_waves;
   std::vector<std::unique_ptr<TMontage>> m_montages;
@@ -706,24 +706,24 @@ TEST_F(MontageFileTest, AMissingFileLeftUnresolvedLeavesItsClipWithoutMediaAndNo
   ASSERT_TRUE(opened);
   std::vector<TClip*> const clips = opened->GetClips();
   ASSERT_EQ(clips.size(), 2u);
-  EXPECT_EQ(clips[0]->m_media, static_cast<TAbstractMedia*>(m_waves[0]));
+  EXPECT_EQ(montage_test::MediaPath(clips[0]->m_media), Path("a.wav"));
   EXPECT_EQ(clips[1]->m_media, nullptr);
   EXPECT_EQ(clips[1]->m_mediaUid, 0);
   ASSERT_EQ(opened->GetMediaFiles().size(), 1u);
-  EXPECT_EQ(opened->GetMediaFiles()[0]->m_reference.GetMedia(), static_cast<TAbstractMedia*>(m_waves[0]));
+  EXPECT_EQ(montage_test::MediaPath(opened->GetMediaFiles()[0]->m_reference.GetMedia()), Path("a.wav"));
   EXPECT_TRUE(opened->IsChanged());
 }
 
-TEST_F(MontageFileTest, AClipOfAWholeFileFollowsTheLengthOfItsDocumentOpenBefore)
+TEST_F(MontageFileTest, AClipOfAWholeFileFollowsTheLengthItsFileHasWhenTheMontageOpens)
 {
   TMontage& montage = TwoTracks();
   QString const path = Path("show.mon");
   ASSERT_TRUE(Save(montage, path, 1));
-  // The open document of a.wav now holds two seconds (as after an edit not yet saved).
-  TWave* const original = m_waves[0];
-  TWave& longer = Open(Synth("a-longer.wav", {"synth", "2", "sine", "440"}, 2));
-  longer.UpdateFileNameList(TFileName(Path("a.wav")), 0);
-  m_waves[0] = &longer;
+  // Nothing holds a.wav open any more while another program makes it two seconds long.
+  m_montages.clear();
+  CloseDocument(m_waves[0]);
+  ASSERT_TRUE(QFile::remove(Path("a.wav")));
+  Synth("a.wav", {"synth", "2", "sine", "440"}, 2);
 
   TMontage* const opened = Reopen(path);
   ASSERT_TRUE(opened);
@@ -738,11 +738,12 @@ TEST_F(MontageFileTest, AClipOfAWholeFileFollowsTheLengthOfItsDocumentOpenBefore
   EXPECT_TRUE(opened->IsChanged());
 
   // The same length as stored: nothing to fit, the montage opens unchanged.
-  longer.UpdateFileNameList(TFileName(Path("a-longer.wav")), 0);
-  m_waves[0] = original;
+  ASSERT_TRUE(Save(*opened, path, 1));
+  m_montages.clear();
+  DeleteCondemnedAudioFiles();
   TMontage* const again = Reopen(path);
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->GetClips()[0]->m_sourceEnd, kRate - 1);
+  EXPECT_EQ(again->GetClips()[0]->m_sourceEnd, 2 * kRate - 1);
   EXPECT_FALSE(again->IsChanged());
 }
 

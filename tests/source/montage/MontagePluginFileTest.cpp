@@ -3,6 +3,7 @@
 // byte for byte when nobody can be asked, and a cancelled question opens nothing; a clip through
 // TestGain at -6 dB, saved, reopened and streamed, has 0.501 of its source's RMS by sox.
 #include "source/montage/MontageFile.h"
+#include "support/AudioFactorySettings.h"
 #include "tests/source/montage/MontageTestSupport.h"
 #include "tests/source/vst/TestPluginModules.h"
 
@@ -94,17 +95,10 @@ protected:
     m_gain = TPluginRef::Create(QStringLiteral("TestGain"), 5, GainClassId());
     m_engine.RegisterVstPlugin(m_gain, TestVst3Module("TestGain"), QStringLiteral("Test"), QString(),
                                QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
-    SetMontageMediaOpener(
-        [this](TFileName const& name, bool& alreadyOpen) -> TAbstractMedia*
-        {
-          alreadyOpen = true;
-          return m_wave && m_wave->GetFileName(0).qString() == name.qString() ? m_wave : nullptr;
-        });
   }
   void TearDown() override
   {
     SetMissingPluginsDialogHook({});
-    SetMontageMediaOpener(nullptr);
     m_montages.clear();
     CleanupVstDlls();
     EXPECT_EQ(GetLoadedModuleCount(), 0);
@@ -187,6 +181,7 @@ protected:
     return path;
   }
 
+  TScopedAudioFactories m_factories;
   TDocManager m_manager;
   QTemporaryDir m_settings;
   TGuiFramework m_framework;

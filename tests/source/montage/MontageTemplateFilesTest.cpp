@@ -10,6 +10,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/TMontageFactory.h"
 #include "source/waveeditor/support/EditFixture.h"
+#include "support/AudioFactorySettings.h"
 #include "support/TScopedConfigHome.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
@@ -37,22 +38,9 @@ class MontageTemplateFilesTest : public EditFixture
 protected:
   MontageTemplateFilesTest() { SetApplicationDocManager(&m_manager); }
   ~MontageTemplateFilesTest() override { SetApplicationDocManager(nullptr); }
-  void SetUp() override
-  {
-    ASSERT_TRUE(m_home.IsValid());
-    SetMontageMediaOpener(
-        [this](TFileName const& name, bool& alreadyOpen) -> TAbstractMedia*
-        {
-          alreadyOpen = true;
-          for (TWave* wave : m_waves)
-            if (wave->GetFileName(0).qString() == name.qString())
-              return wave;
-          return nullptr;
-        });
-  }
+  void SetUp() override { ASSERT_TRUE(m_home.IsValid()); }
   void TearDown() override
   {
-    SetMontageMediaOpener(nullptr);
     SetMontageTemplateChooser(nullptr);
     m_montages.clear();
     EditFixture::TearDown();
@@ -112,6 +100,7 @@ protected:
   }
 
   TScopedConfigHome m_home;
+  TScopedAudioFactories m_factories;
   TDocManager m_manager;
   TMontageFactory m_factory;
   std::vector<TWave*> m_waves;
@@ -171,7 +160,7 @@ TEST_F(MontageTemplateFilesTest, AStoredTemplateIsListedAndReadsBackAsANewMontag
     EXPECT_EQ(made->GetClips().size(), c.clips ? 2u : 0u);
     if (c.clips)
     {
-      EXPECT_EQ(made->GetClips()[0]->m_media, static_cast<TAbstractMedia*>(m_waves[0]));
+      EXPECT_EQ(montage_test::MediaPath(made->GetClips()[0]->m_media), Path("a.wav"));
       EXPECT_EQ(made->GetClips()[1]->m_start, kRate);
     }
     EXPECT_EQ(made->GetMontageMarkers().GetCount(), c.markers ? 2 : 0);

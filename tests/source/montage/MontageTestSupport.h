@@ -16,6 +16,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/CollectionPersistence.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/preferences/TMontageStyle.h"
@@ -433,6 +434,13 @@ inline ::testing::AssertionResult WalksHistoryThrough(TMontage& montage,
     if (!history.RedoOperation(1) || !(Snapshot(montage) == states[i]))
       return ::testing::AssertionFailure() << "after redoing step " << i;
   return ::testing::AssertionSuccess();
+}
+
+// The file of the audio document a clip plays; empty without one.
+inline QString MediaPath(TAbstractMedia const* media)
+{
+  TAudioObject const* const document = media ? media->GetMediaDocument() : nullptr;
+  return document ? document->GetFileName(0).qString() : QString();
 }
 
 inline std::ostream& operator<<(std::ostream& out, TMontageState const& state)
