@@ -288,8 +288,12 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
           reader->media.changed = true;
         if (result.media && mediaType == 0)
           if (TDocument* const document = result.media->GetMediaDocument())
+          {
+            if (!result.alreadyOpen)
+              reading->NoteOpenedAudioDocument(document);
             if (std::find(audioDocuments.begin(), audioDocuments.end(), document) == audioDocuments.end())
               audioDocuments.push_back(document);
+          }
         return result.media;
       };
       montage->ReadContent(stream, context, "am");

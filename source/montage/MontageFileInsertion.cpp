@@ -247,7 +247,8 @@ QList<TWave*> TMontage::OpenAudioDocuments(QStringList const& names, QStringList
   QList<TWave*> documents;
   QString const own = HasUserFileName() ? CanonicalOrClean(GetFileName(0).qString()) : QString();
   // What is open now stays open when CloseUnusedFiles closes what this call opened.
-  if (TDocManager const* const manager = GetApplicationDocManager())
+  TDocManager const* const manager = GetApplicationDocManager();
+  if (manager)
     manager->MarkDocumentsAsAlreadyOpen(GetWaveKindFactory());
   for (QString const& name : names)
   {
@@ -264,6 +265,8 @@ QList<TWave*> TMontage::OpenAudioDocuments(QStringList const& names, QStringList
       refused << QFileInfo(name).fileName();
       continue;
     }
+    if (manager && !manager->IsMarkedAlreadyOpen(one.first()))
+      NoteOpenedAudioDocument(one.first());
     documents << one.first();
   }
   return documents;

@@ -170,6 +170,23 @@ QList<QPointer<TMontage>>& ConnectedMontages()
   static QList<QPointer<TMontage>> montages;
   return montages;
 }
+
+// An audio file a montage opened, shown nowhere and unchanged, closes with the montage when nothing
+// else uses it: kept open it would go on playing the file as it was, whatever the disk holds when a
+// montage opens it again. Later, once the closing montage is gone; a user found by then keeps it.
+void CloseWhenUnused(TWave* wave)
+{
+  if (!wave)
+    return;
+  QMetaObject::invokeMethod(
+      wave,
+      [wave]
+      {
+        if (!wave->HasView() && !wave->IsChanged() && wave->HasUserFileName() && !wave->IsReferenced(nullptr))
+          wave->ReleaseIfUnused();
+      },
+      Qt::QueuedConnection);
+}
 } // namespace
 
 TMontage::~TMontage()
@@ -183,6 +200,14 @@ TMontage::~TMontage()
       UnsubscribeFromMedia(*entry);
     entry->Release();
   }
+  for (QPointer<TDocument> const& opened : m_openedAudio)
+    CloseWhenUnused(qobject_cast<TWave*>(opened.data()));
+}
+
+void TMontage::NoteOpenedAudioDocument(TDocument* document) const
+{
+  if (document && std::find(m_openedAudio.begin(), m_openedAudio.end(), document) == m_openedAudio.end())
+    m_openedAudio.emplace_back(document);
 }
 
 void TMontage::SetWorkspaceSubscriber(TEventSubscriber* subscriber, TWorkspaceAttachment attachment)

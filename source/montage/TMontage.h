@@ -399,6 +399,9 @@ public:
   // For each audio file document of the list, the entry playing it follows its new length; the
   // montage is marked changed when clips were fitted. Whether clips were fitted.
   bool AdaptClipsToOpenAudioFiles(std::vector<TDocument*> const& documents);
+  // An audio file document the montage opened itself (it was not open before): when the montage
+  // goes, the document closes too unless something else uses or shows it.
+  void NoteOpenedAudioDocument(TDocument* document) const;
   bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override
   {
     return AdaptClipsToOpenAudioFiles(documents);
@@ -1244,6 +1247,8 @@ private:
   TAudioFileFormatConfig m_renderFormat;
   int m_mediaMode = 0;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
+  // NoteOpenedAudioDocument's documents; one that closed meanwhile reads null.
+  mutable std::vector<QPointer<TDocument>> m_openedAudio;
   std::vector<std::unique_ptr<TClip>> m_clips;
   // What the range queries read of each clip, index for index with m_clips; the list operations and
   // RefreshClipSpans keep it in step.

@@ -2,11 +2,13 @@
 // "MontageFileOnXvfb" under xvfb-run): the ".mon" opens in a montage window in the edit area, the
 // tab named after the file; the screenshot MontageFileOnXvfb.png. A clip of a whole file made longer
 // in the program while the montage was closed plays the longer file when the montage opens again
-// (sox judges the render); with the montage open, the clip keeps its range. Skipped on other
+// (sox judges the render); with the montage open, the clip keeps its range. A clip of part of a file
+// cut short while the montage was closed plays silence past the file's end. Skipped on other
 // platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -17,10 +19,13 @@
 #include "support/SoxRead.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(MontageFileOnXvfb, AMontageFileOpensInAMontageWindow)
 {
@@ -71,6 +76,34 @@ bool DoubleAndSave(TMainWindowHarness& harness, TWave& wave)
       !TMainWindowHarness::WaitUntilFilesRead() || !harness.PressKeyOf("ActSave"))
     return false;
   return TMainWindowHarness::WaitFor([&] { return !wave.IsChanged() && !wave.IsBeingProcessed(); });
+}
+
+// The montage in the view rendered whole with the window's render key, 16-bit stereo, into a file of
+// the folder, no message shown; its path, empty when none came.
+QString RenderWhole(TMainWindowHarness& harness, TMontage& montage, TMontageView& view, QString const& output)
+{
+  if (!QDir().mkpath(output))
+    return QString();
+  TRenderSettingsScope const settingsScope;
+  TRenderSettings& settings = GetRenderSettings(2);
+  settings = TRenderSettings();
+  settings.rangeKind = TRenderSettings::ERangeWhole;
+  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
+  settings.folder = TFileName(output);
+  settings.fileTitle = QStringLiteral("whole");
+  settings.namedFile = true;
+  settings.bypassMasterSection = true;
+  settings.peakFiles = false;
+  settings.openResult = false;
+  TMessageRecorder const answers(0);
+  QString const rendered = QDir(output).filePath("whole.wav");
+  if (!TMainWindowHarness::WaitFor([&] { return view.isAncestorOf(QApplication::focusWidget()); }) ||
+      !harness.PressKeyOf("ActStartRender") ||
+      !TMainWindowHarness::WaitFor(
+          [&] { return QFileInfo::exists(rendered) && montage.GetActiveRenderCopy() == nullptr; }))
+    return QString();
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+  return rendered;
 }
 } // namespace
 
@@ -132,26 +165,8 @@ TEST(MontageFileOnXvfb, AClipOfAWholeFileFollowsTheFileMadeLongerWhileTheMontage
   ASSERT_EQ(views.size(), 1);
   auto* const view = qobject_cast<TMontageView*>(views.front());
   ASSERT_TRUE(view);
-  QString const output = folder.filePath("rendered");
-  ASSERT_TRUE(QDir().mkpath(output));
-  TRenderSettingsScope const settingsScope;
-  TRenderSettings& settings = GetRenderSettings(2);
-  settings = TRenderSettings();
-  settings.rangeKind = TRenderSettings::ERangeWhole;
-  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
-  settings.folder = TFileName(output);
-  settings.fileTitle = QStringLiteral("whole");
-  settings.namedFile = true;
-  settings.bypassMasterSection = true;
-  settings.peakFiles = false;
-  settings.openResult = false;
-  TMessageRecorder const answers(0);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
-  ASSERT_TRUE(harness.PressKeyOf("ActStartRender"));
-  QString const rendered = QDir(output).filePath("whole.wav");
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return QFileInfo::exists(rendered) && opened->GetActiveRenderCopy() == nullptr; }));
-  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+  QString const rendered = RenderWhole(harness, *opened, *view, folder.filePath("rendered"));
+  ASSERT_FALSE(rendered.isEmpty());
   QString const reference = folder.filePath("reference.wav");
   ASSERT_EQ(0, QProcess::execute("sox", {paths[0], reference, "pad", QString("%1s").arg(clip->m_start)}));
   EXPECT_EQ(Soxi("-s", rendered).toLongLong(), clip->m_start + 4 * kSecond);
@@ -185,4 +200,101 @@ TEST(MontageFileOnXvfb, AClipKeepsItsRangeWhenItsFileIsMadeLongerWhileTheMontage
   EXPECT_EQ(clip->m_sourceEnd, 2 * kSecond - 1);
   EXPECT_EQ(clip->m_start, start);
   EXPECT_EQ(clip->m_end, start + 2 * kSecond - 1);
+}
+
+// A clip playing 0.5 s to 1.8 s of a 2 s file, saved and closed; the file cut short by another
+// program; the montage opened again, drawn, played and rendered: the clip keeps its place and range,
+// what is left of the range sounds and the rest is silence.
+TEST(MontageFileOnXvfb, AClipPlaysSilencePastTheEndOfItsFileCutShortWhileTheMontageWasClosed)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  constexpr frame_t kFrom = kSecond / 2;
+  constexpr frame_t kTo = 9 * kSecond / 5 - 1;
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  // The file cut inside the clip's range, and before the range starts.
+  for (frame_t const left : {kSecond, kSecond / 4})
+  {
+    SCOPED_TRACE(left);
+    QTemporaryDir folder;
+    QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 2);
+    ASSERT_EQ(paths.size(), 1);
+    QString const show = folder.filePath("Show.mon");
+    frame_t start = 0;
+    {
+      TFileNameList files;
+      files.Append(new TFileName(paths[0]));
+      TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                    TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+      ASSERT_TRUE(made);
+      ASSERT_EQ(made->GetClips().size(), 1u);
+      TClip* const clip = made->GetClips().front();
+      start = clip->m_start;
+      clip->m_sourceStart = clip->m_manualRangeStart = kFrom;
+      clip->m_sourceEnd = clip->m_manualRangeEnd = kTo;
+      clip->m_end = start + kTo - kFrom;
+      clip->m_wholeMedia = false;
+      clip->FitEnvelopesToLength(false, true);
+      made->RefreshClipSpans();
+      TFileName name(show);
+      TSaveMode mode(1);
+      ASSERT_TRUE(made->SaveToFile(nullptr, nullptr, name, mode, QString()));
+      made->_SetChangedStatus(false);
+      made->DeleteSelf();
+    }
+    // Closed, the montage lets go of the file, as another program may rewrite it meanwhile.
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&]
+        { return MontageAt(QString()) == nullptr && FindOpenAudioFile(TFileName(paths[0])) == nullptr; }));
+    QString const cut = folder.filePath("cut.wav");
+    ASSERT_EQ(0, QProcess::execute("sox", {paths[0], cut, "trim", "0", QString("%1s").arg(left)}));
+    ASSERT_TRUE(QFile::remove(paths[0]) && QFile::rename(cut, paths[0]));
+    ASSERT_EQ(Soxi("-s", paths[0]).toLongLong(), left);
+
+    ASSERT_TRUE(harness.OpenFiles({show}));
+    TMontage* const opened = MontageAt(show);
+    ASSERT_TRUE(opened);
+    TDiscardedAtEnd const discarded{opened};
+    ASSERT_EQ(opened->GetClips().size(), 1u);
+    TClip const* const clip = opened->GetClips().front();
+    ASSERT_TRUE(clip->m_media);
+    EXPECT_EQ(clip->m_media->GetMediaLength(44100), left);
+    EXPECT_EQ(clip->m_sourceStart, kFrom);
+    EXPECT_EQ(clip->m_sourceEnd, kTo);
+    EXPECT_EQ(clip->m_start, start);
+    EXPECT_EQ(clip->m_end, start + kTo - kFrom);
+    QList<TView*> const views = GetViewsOf(opened);
+    ASSERT_EQ(views.size(), 1);
+    auto* const view = qobject_cast<TMontageView*>(views.front());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [view] { return TMainWindowHarness::IsSeenAt(view->GetTrackArea()) && view->IsFullyInitialized(); }));
+
+    // Played to its end with the play key.
+    ASSERT_TRUE(harness.Window().GetActionRegistry().TriggerAction("ActTogglePlayback"));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return opened->IsBeingPlayed(); }));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !opened->IsBeingPlayed(); }));
+
+    QString const rendered = RenderWhole(harness, *opened, *view, folder.filePath("rendered"));
+    ASSERT_FALSE(rendered.isEmpty());
+    // What is left of the range at the clip's place, then silence to the clip's end.
+    frame_t const length = kTo - kFrom + 1;
+    frame_t const heard = std::max<frame_t>(0, left - kFrom);
+    QString const reference = folder.filePath("reference.wav");
+    QStringList const make =
+        heard > 0 ? QStringList{paths[0],
+                                reference,
+                                "trim",
+                                QString("%1s").arg(kFrom),
+                                QString("%1s").arg(heard),
+                                "pad",
+                                QString("%1s").arg(start),
+                                QString("%1s").arg(length - heard)}
+                  : QStringList{"-D", "-n", "-r",      "44100", "-c", "2",
+                                "-b", "16", reference, "trim",  "0",  QString("%1s").arg(start + length)};
+    ASSERT_EQ(0, QProcess::execute("sox", make));
+    EXPECT_EQ(Soxi("-s", rendered).toLongLong(), start + length);
+    EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
+  }
 }
