@@ -31,6 +31,13 @@ bool PrepareViewClose(TView* view, bool* last)
   return true;
 }
 
+// A document that another one still uses (an audio file whose clips a montage plays) stays open
+// without a view when its last view closes: deleting it would leave the user with silent clips.
+bool OutlivesItsViews(TDocument const& document)
+{
+  return document.IsReferenced(nullptr);
+}
+
 // A view in a window of its own closes as a tab does, and becomes active with its window.
 class TOwnWindowFilter : public QObject
 {
@@ -52,7 +59,8 @@ public:
         event->ignore();
         return true;
       }
-      if (last && GetProject().IsInProject(document) && document->GetDocManager())
+      if (last && !OutlivesItsViews(*document) && GetProject().IsInProject(document) &&
+          document->GetDocManager())
         QMetaObject::invokeMethod(document->GetDocManager(), "_DeleteDoc", Qt::QueuedConnection,
                                   Q_ARG(QByteArray, document->GetId().toRfc4122()));
       return false;
@@ -427,7 +435,7 @@ bool TProject::CloseView(TView* view)
   bool last = false;
   if (!PrepareViewClose(view, &last))
     return false;
-  if (last && IsInProject(document))
+  if (last && !OutlivesItsViews(*document) && IsInProject(document))
   {
     // The view goes with its document.
     DeleteDocument(document);

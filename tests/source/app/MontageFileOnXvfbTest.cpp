@@ -3,8 +3,8 @@
 // tab named after the file; the screenshot MontageFileOnXvfb.png. A clip of a whole file made longer
 // in the program while the montage was closed plays the longer file when the montage opens again
 // (sox judges the render); with the montage open, the clip keeps its range. A clip of part of a file
-// cut short while the montage was closed plays silence past the file's end. Skipped on other
-// platforms.
+// cut short while the montage was closed plays silence past the file's end. A clip keeps its file
+// when the file's own window closes while the montage plays it. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSaveMode.h"
@@ -13,6 +13,7 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/render/RenderSettings.h"
 #include "support/MainWindowHarness.h"
 #include "support/MainWindowRoads.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,11 +80,35 @@ bool DoubleAndSave(TMainWindowHarness& harness, TWave& wave)
   return TMainWindowHarness::WaitFor([&] { return !wave.IsChanged() && !wave.IsBeingProcessed(); });
 }
 
-// The montage in the view rendered whole with the window's render key, 16-bit stereo, into a file of
-// the folder, no message shown; its path, empty when none came.
-QString RenderWhole(TMainWindowHarness& harness, TMontage& montage, TMontageView& view, QString const& output)
+// A montage of one whole-file clip of the audio file, made with the program's own command, saved as
+// the montage file and closed; its length, 0 when it could not be made or saved.
+frame_t SaveMontageOf(QString const& audio, QString const& show)
 {
-  if (!QDir().mkpath(output))
+  TFileNameList files;
+  files.Append(new TFileName(audio));
+  TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                TFilePlacement::DefaultValid(), QFileInfo(show).baseName());
+  if (!made)
+    return 0;
+  TFileName name(show);
+  TSaveMode mode(1);
+  TClip const* const clip = made->GetClips().size() == 1 ? made->GetClips().front() : nullptr;
+  bool const saved = clip && clip->m_media && clip->m_sourceStart == 0 &&
+                     clip->m_sourceEnd + 1 == clip->m_media->GetMediaLength(44100) &&
+                     made->SaveToFile(nullptr, nullptr, name, mode, QString());
+  frame_t const length = made->GetLength();
+  made->_SetChangedStatus(false);
+  made->DeleteSelf();
+  return saved ? length : 0;
+}
+
+// The montage in its window rendered whole with the window's render key, as 16-bit stereo at
+// 44.1 kHz, into the folder; the rendered file's path, empty when none came or a box was shown.
+QString RenderWhole(TMainWindowHarness& harness, TMontage& montage, QString const& output)
+{
+  QList<TView*> const views = GetViewsOf(&montage);
+  auto* const view = views.size() == 1 ? qobject_cast<TMontageView*>(views.front()) : nullptr;
+  if (!view || !QDir().mkpath(output))
     return QString();
   TRenderSettingsScope const settingsScope;
   TRenderSettings& settings = GetRenderSettings(2);
@@ -96,13 +122,14 @@ QString RenderWhole(TMainWindowHarness& harness, TMontage& montage, TMontageView
   settings.peakFiles = false;
   settings.openResult = false;
   TMessageRecorder const answers(0);
-  QString const rendered = QDir(output).filePath("whole.wav");
-  if (!TMainWindowHarness::WaitFor([&] { return view.isAncestorOf(QApplication::focusWidget()); }) ||
-      !harness.PressKeyOf("ActStartRender") ||
-      !TMainWindowHarness::WaitFor(
-          [&] { return QFileInfo::exists(rendered) && montage.GetActiveRenderCopy() == nullptr; }))
+  if (!TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }) ||
+      !harness.PressKeyOf("ActStartRender"))
     return QString();
-  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+  QString const rendered = QDir(output).filePath("whole.wav");
+  if (!TMainWindowHarness::WaitFor(
+          [&] { return QFileInfo::exists(rendered) && montage.GetActiveRenderCopy() == nullptr; }) ||
+      !answers.texts.isEmpty())
+    return QString();
   return rendered;
 }
 } // namespace
@@ -120,22 +147,8 @@ TEST(MontageFileOnXvfb, AClipOfAWholeFileFollowsTheFileMadeLongerWhileTheMontage
   QString const show = folder.filePath("Show.mon");
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  frame_t savedLength = 0;
-  {
-    TFileNameList files;
-    files.Append(new TFileName(paths[0]));
-    TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
-                                                  TFilePlacement::DefaultValid(), QStringLiteral("Show"));
-    ASSERT_TRUE(made);
-    ASSERT_EQ(made->GetClips().size(), 1u);
-    ASSERT_EQ(made->GetClips().front()->m_sourceEnd, 2 * kSecond - 1);
-    savedLength = made->GetLength();
-    TFileName name(show);
-    TSaveMode mode(1);
-    ASSERT_TRUE(made->SaveToFile(nullptr, nullptr, name, mode, QString()));
-    made->_SetChangedStatus(false);
-    made->DeleteSelf();
-  }
+  frame_t const savedLength = SaveMontageOf(paths[0], show);
+  ASSERT_GT(savedLength, 0);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MontageAt(QString()) == nullptr; }));
 
   TWave* const wave = OpenWaveInFront(harness, paths[0]);
@@ -161,11 +174,7 @@ TEST(MontageFileOnXvfb, AClipOfAWholeFileFollowsTheFileMadeLongerWhileTheMontage
 
   // Rendered whole with the window's render key, the montage is the whole longer file at the clip's
   // place, as sox pads it.
-  QList<TView*> const views = GetViewsOf(opened);
-  ASSERT_EQ(views.size(), 1);
-  auto* const view = qobject_cast<TMontageView*>(views.front());
-  ASSERT_TRUE(view);
-  QString const rendered = RenderWhole(harness, *opened, *view, folder.filePath("rendered"));
+  QString const rendered = RenderWhole(harness, *opened, folder.filePath("rendered"));
   ASSERT_FALSE(rendered.isEmpty());
   QString const reference = folder.filePath("reference.wav");
   ASSERT_EQ(0, QProcess::execute("sox", {paths[0], reference, "pad", QString("%1s").arg(clip->m_start)}));
@@ -276,7 +285,7 @@ TEST(MontageFileOnXvfb, AClipPlaysSilencePastTheEndOfItsFileCutShortWhileTheMont
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return opened->IsBeingPlayed(); }));
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !opened->IsBeingPlayed(); }));
 
-    QString const rendered = RenderWhole(harness, *opened, *view, folder.filePath("rendered"));
+    QString const rendered = RenderWhole(harness, *opened, folder.filePath("rendered"));
     ASSERT_FALSE(rendered.isEmpty());
     // What is left of the range at the clip's place, then silence to the clip's end.
     frame_t const length = kTo - kFrom + 1;
@@ -297,4 +306,103 @@ TEST(MontageFileOnXvfb, AClipPlaysSilencePastTheEndOfItsFileCutShortWhileTheMont
     EXPECT_EQ(Soxi("-s", rendered).toLongLong(), start + length);
     EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
   }
+}
+
+// The montage made of the file with the program's own command and saved; the file opened in its own
+// window (the document the clip plays), doubled there and saved, and its window closed while the
+// montage still plays it. The montage renders the clip's 2 s of the file (sox judges); saved with
+// Save, closed and opened again, the clip plays the same range of the same file.
+TEST(MontageFileOnXvfb, AClipKeepsItsFileWhenTheFileWindowClosesWhileTheMontageIsOpen)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 1);
+  QString const show = folder.filePath("Show.mon");
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  struct TClosedAtEnd
+  {
+    QPointer<TMontage> montage;
+    ~TClosedAtEnd()
+    {
+      if (montage)
+      {
+        montage->_SetChangedStatus(false);
+        montage->DeleteSelf();
+      }
+    }
+  } left;
+  {
+    TFileNameList files;
+    files.Append(new TFileName(paths[0]));
+    left.montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                          TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+  }
+  ASSERT_TRUE(left.montage);
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return harness.Window().GetActiveMontageView() != nullptr; }));
+  {
+    TFileName name(show);
+    TSaveMode mode(1);
+    ASSERT_TRUE(left.montage->SaveToFile(nullptr, nullptr, name, mode, QString()));
+    left.montage->_SetChangedStatus(false);
+  }
+  ASSERT_EQ(left.montage->GetClips().size(), 1u);
+  TClip const* clip = left.montage->GetClips().front();
+  frame_t const start = clip->m_start;
+
+  TWave* const wave = OpenWaveInFront(harness, paths[0]);
+  ASSERT_TRUE(wave);
+  ASSERT_EQ(clip->m_media, wave->GetMedia());
+  ASSERT_TRUE(DoubleAndSave(harness, *wave));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return left.montage->IsChanged(); }));
+  ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() == nullptr; }));
+  ASSERT_TRUE(clip->m_media);
+  EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
+  EXPECT_EQ(clip->m_sourceStart, 0);
+  EXPECT_EQ(clip->m_sourceEnd, 2 * kSecond - 1);
+
+  // Back in the montage's window, the user clicks into its track area, away from the clip, and
+  // renders it.
+  QList<TView*> const views = GetViewsOf(left.montage.data());
+  ASSERT_EQ(views.size(), 1);
+  auto* const view = qobject_cast<TMontageView*>(views.front());
+  ASSERT_TRUE(view);
+  TTrackArea* const area = view->GetTrackArea();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return TMainWindowHarness::IsSeenAt(area); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() - 20, area->height() - 10)));
+  QString const rendered = RenderWhole(harness, *left.montage, folder.filePath("rendered"));
+  ASSERT_FALSE(rendered.isEmpty());
+  QString const reference = folder.filePath("reference.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {paths[0], reference, "trim", "0", QString("%1s").arg(2 * kSecond),
+                                         "pad", QString("%1s").arg(start)}));
+  EXPECT_EQ(Soxi("-s", rendered).toLongLong(), start + 2 * kSecond);
+  EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
+
+  // Saved with the window's Save key and closed; the file's document, which no window shows and no
+  // montage uses any more, goes with the test.
+  ASSERT_TRUE(harness.PressKeyOf("ActSave"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !left.montage->IsChanged(); }));
+  ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return left.montage.isNull(); }));
+  for (TWave* const unused : TMainWindowHarness::DocumentsOf<TWave>())
+    if (GetViewsOf(unused).isEmpty() && !unused->IsReferenced(nullptr))
+      unused->DeleteSelf();
+
+  ASSERT_TRUE(harness.OpenFiles({show}));
+  left.montage = MontageAt(show);
+  ASSERT_TRUE(left.montage);
+  ASSERT_EQ(left.montage->GetClips().size(), 1u);
+  clip = left.montage->GetClips().front();
+  ASSERT_TRUE(clip->m_media && clip->m_media->GetMediaDocument());
+  EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
+  EXPECT_EQ(clip->m_start, start);
+  EXPECT_EQ(clip->m_sourceStart, 0);
+  EXPECT_EQ(clip->m_sourceEnd, 2 * kSecond - 1);
+  QString const again = RenderWhole(harness, *left.montage, folder.filePath("again"));
+  ASSERT_FALSE(again.isEmpty());
+  EXPECT_EQ("-inf", SoxDifferencePeak(reference, again).toStdString());
 }
