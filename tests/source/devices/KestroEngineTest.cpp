@@ -1,6 +1,7 @@
 #include "StreamingTestSupport.h"
 #include "support/AlsaTestConfig.h"
 #include "support/ProcessUntil.h"
+#include "support/TScopedConfigHome.h"
 #include "support/TsanQtSync.h"
 
 #include "platform/kestro/KestroInterfaces.h"
@@ -205,6 +206,8 @@ protected:
 
 private:
   QTemporaryDir m_folder;
+  // Ensuring the device writes the device list's cache into the settings: never the user's own.
+  TScopedConfigHome m_configHome;
   bool m_ownsProcessor = false;
 };
 
