@@ -19,8 +19,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 TEST(MontageFileOnXvfb, AMontageFileOpensInAMontageWindow)
 {
@@ -60,6 +64,36 @@ TMontage* MontageAt(QString const& path)
   return nullptr;
 }
 
+// A montage the program makes of the whole file, saved as show and closed: its length, 0 on failure.
+frame_t SaveClosedMontage(QString const& file, QString const& show)
+{
+  TFileNameList files;
+  files.Append(new TFileName(file));
+  TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                TFilePlacement::DefaultValid(), QFileInfo(show).baseName());
+  if (!made)
+    return 0;
+  frame_t const length = made->GetClips().size() == 1u ? made->GetLength() : 0;
+  TFileName name(show);
+  TSaveMode mode(1);
+  bool const saved = made->SaveToFile(nullptr, nullptr, name, mode, QString());
+  made->_SetChangedStatus(false);
+  made->DeleteSelf();
+  return saved && TMainWindowHarness::WaitFor([] { return MontageAt(QString()) == nullptr; }) ? length : 0;
+}
+
+// The text of the visible file tab that begins with start (a changed file's tab marks its name), or
+// empty.
+QString TabBeginningWith(QWidget& window, QString const& start)
+{
+  for (QTabBar* const bar : window.findChildren<QTabBar*>())
+    if (bar->isVisible())
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i).startsWith(start))
+          return bar->tabText(i);
+  return QString();
+}
+
 // In the audio file window in front, the user doubles the file with the window's own keys (select
 // all, copy, paste at the end) and saves it.
 bool DoubleAndSave(TMainWindowHarness& harness, TWave& wave)
@@ -71,6 +105,38 @@ bool DoubleAndSave(TMainWindowHarness& harness, TWave& wave)
       !TMainWindowHarness::WaitUntilFilesRead() || !harness.PressKeyOf("ActSave"))
     return false;
   return TMainWindowHarness::WaitFor([&] { return !wave.IsChanged() && !wave.IsBeingProcessed(); });
+}
+
+// The montage of the view rendered whole with the window's render key into a 16-bit Wave file named
+// title in the folder, the view focused first: the rendered file, empty when the render did not end
+// or asked something.
+QString RenderWhole(TMainWindowHarness& harness, TMontageView& view, QString const& output,
+                    QString const& title)
+{
+  TMontage* const montage = view.GetMontage();
+  if (!QDir().mkpath(output))
+    return QString();
+  TRenderSettingsScope const settingsScope;
+  TRenderSettings& settings = GetRenderSettings(2);
+  settings = TRenderSettings();
+  settings.rangeKind = TRenderSettings::ERangeWhole;
+  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
+  settings.folder = TFileName(output);
+  settings.fileTitle = title;
+  settings.namedFile = true;
+  settings.bypassMasterSection = true;
+  settings.peakFiles = false;
+  settings.openResult = false;
+  TMessageRecorder const answers(0);
+  QString const rendered = QDir(output).filePath(title + ".wav");
+  bool const done =
+      TMainWindowHarness::WaitFor([&] { return view.isAncestorOf(QApplication::focusWidget()); }) &&
+      harness.PressKeyOf("ActStartRender") &&
+      TMainWindowHarness::WaitFor(
+          [&] { return QFileInfo::exists(rendered) && montage->GetActiveRenderCopy() == nullptr; });
+  if (!answers.texts.isEmpty())
+    ADD_FAILURE() << answers.texts.join('|').toStdString();
+  return done && answers.texts.isEmpty() ? rendered : QString();
 }
 } // namespace
 
@@ -87,23 +153,8 @@ TEST(MontageFileOnXvfb, AClipOfAWholeFileFollowsTheFileMadeLongerWhileTheMontage
   QString const show = folder.filePath("Show.mon");
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  frame_t savedLength = 0;
-  {
-    TFileNameList files;
-    files.Append(new TFileName(paths[0]));
-    TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
-                                                  TFilePlacement::DefaultValid(), QStringLiteral("Show"));
-    ASSERT_TRUE(made);
-    ASSERT_EQ(made->GetClips().size(), 1u);
-    ASSERT_EQ(made->GetClips().front()->m_sourceEnd, 2 * kSecond - 1);
-    savedLength = made->GetLength();
-    TFileName name(show);
-    TSaveMode mode(1);
-    ASSERT_TRUE(made->SaveToFile(nullptr, nullptr, name, mode, QString()));
-    made->_SetChangedStatus(false);
-    made->DeleteSelf();
-  }
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MontageAt(QString()) == nullptr; }));
+  frame_t const savedLength = SaveClosedMontage(paths[0], show);
+  ASSERT_GT(savedLength, 0);
 
   TWave* const wave = OpenWaveInFront(harness, paths[0]);
   ASSERT_TRUE(wave);
@@ -132,26 +183,8 @@ TEST(MontageFileOnXvfb, AClipOfAWholeFileFollowsTheFileMadeLongerWhileTheMontage
   ASSERT_EQ(views.size(), 1);
   auto* const view = qobject_cast<TMontageView*>(views.front());
   ASSERT_TRUE(view);
-  QString const output = folder.filePath("rendered");
-  ASSERT_TRUE(QDir().mkpath(output));
-  TRenderSettingsScope const settingsScope;
-  TRenderSettings& settings = GetRenderSettings(2);
-  settings = TRenderSettings();
-  settings.rangeKind = TRenderSettings::ERangeWhole;
-  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
-  settings.folder = TFileName(output);
-  settings.fileTitle = QStringLiteral("whole");
-  settings.namedFile = true;
-  settings.bypassMasterSection = true;
-  settings.peakFiles = false;
-  settings.openResult = false;
-  TMessageRecorder const answers(0);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }));
-  ASSERT_TRUE(harness.PressKeyOf("ActStartRender"));
-  QString const rendered = QDir(output).filePath("whole.wav");
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return QFileInfo::exists(rendered) && opened->GetActiveRenderCopy() == nullptr; }));
-  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+  QString const rendered = RenderWhole(harness, *view, folder.filePath("rendered"), QStringLiteral("whole"));
+  ASSERT_FALSE(rendered.isEmpty());
   QString const reference = folder.filePath("reference.wav");
   ASSERT_EQ(0, QProcess::execute("sox", {paths[0], reference, "pad", QString("%1s").arg(clip->m_start)}));
   EXPECT_EQ(Soxi("-s", rendered).toLongLong(), clip->m_start + 4 * kSecond);
@@ -185,4 +218,102 @@ TEST(MontageFileOnXvfb, AClipKeepsItsRangeWhenItsFileIsMadeLongerWhileTheMontage
   EXPECT_EQ(clip->m_sourceEnd, 2 * kSecond - 1);
   EXPECT_EQ(clip->m_start, start);
   EXPECT_EQ(clip->m_end, start + 2 * kSecond - 1);
+}
+
+// The file open with an unsaved edit (doubled) when its montage opens: the clip plays the edited
+// audio of that very document, not the file on disk, and keeps doing so through a further edit, its
+// undo and the save (sox judges a render after each step and the saved file).
+TEST(MontageFileOnXvfb, AMontageOpenedOverAnEditedOpenFilePlaysTheEdit)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 1);
+  QString const show = folder.filePath("Show.mon");
+  QString const doubled = folder.filePath("doubled.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {paths[0], paths[0], doubled}));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_GT(SaveClosedMontage(paths[0], show), 0);
+
+  TWave* const wave = OpenWaveInFront(harness, paths[0]);
+  ASSERT_TRUE(wave);
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave") && harness.PressKeyOf("ActCopyWave") &&
+              harness.PressKeyOf("ActPasteAppend"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return wave->GetLength() == 4 * kSecond; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  ASSERT_TRUE(wave->IsChanged());
+
+  ASSERT_TRUE(harness.OpenFiles({show}));
+  TMontage* const opened = MontageAt(show);
+  ASSERT_TRUE(opened);
+  TDiscardedAtEnd const discarded{opened};
+  ASSERT_EQ(opened->GetClips().size(), 1u);
+  TClip const* const clip = opened->GetClips().front();
+  EXPECT_EQ(clip->m_media, wave->GetMedia());
+  ASSERT_TRUE(clip->m_media);
+  EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
+  EXPECT_EQ(clip->m_end - clip->m_start + 1, 4 * kSecond);
+  QList<TView*> const views = GetViewsOf(opened);
+  ASSERT_EQ(views.size(), 1);
+  auto* const view = qobject_cast<TMontageView*>(views.front());
+  ASSERT_TRUE(view);
+  QString const reference = folder.filePath("reference.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {doubled, reference, "pad", QString("%1s").arg(clip->m_start)}));
+  QString const montageTab =
+      harness.IsTabInFront("Show.mon") ? QStringLiteral("Show.mon") : QStringLiteral("Show");
+
+  // Each step is taken in the file's window; the montage then renders the doubled file at the clip.
+  struct TStep
+  {
+    char const* what;
+    std::function<bool()> act;
+    frame_t fileLength;
+  };
+  std::vector<TStep> const steps = {
+      {"opened", [] { return true; }, 4 * kSecond},
+      {"pasted again",
+       [&]
+       {
+         return harness.PressKeyOf("ActPasteAppend") &&
+                TMainWindowHarness::WaitFor([&] { return wave->GetLength() == 6 * kSecond; });
+       },
+       6 * kSecond},
+      {"undone",
+       [&]
+       {
+         return harness.PressKeyOf("ActUndo") &&
+                TMainWindowHarness::WaitFor([&] { return wave->GetLength() == 4 * kSecond; });
+       },
+       4 * kSecond},
+      {"saved",
+       [&]
+       {
+         return harness.PressKeyOf("ActSave") &&
+                TMainWindowHarness::WaitFor([&] { return !wave->IsChanged() && !wave->IsBeingProcessed(); });
+       },
+       4 * kSecond},
+  };
+  int index = 0;
+  for (TStep const& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    if (index > 0)
+    {
+      QString const tab = TabBeginningWith(harness.Window(), QStringLiteral("a.wav"));
+      ASSERT_TRUE(TMainWindowHarness::BringTabToFront(harness.Window(), tab)) << tab.toStdString();
+      ASSERT_TRUE(step.act());
+      ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+      ASSERT_TRUE(TMainWindowHarness::BringTabToFront(harness.Window(), montageTab));
+    }
+    EXPECT_EQ(clip->m_media->GetMediaLength(44100), step.fileLength);
+    QString const rendered =
+        RenderWhole(harness, *view, folder.filePath("rendered"), QStringLiteral("step%1").arg(index++));
+    ASSERT_FALSE(rendered.isEmpty());
+    EXPECT_EQ(Soxi("-s", rendered).toLongLong(), clip->m_start + 4 * kSecond);
+    EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
+  }
+  EXPECT_EQ(Soxi("-s", paths[0]).toLongLong(), 4 * kSecond);
+  EXPECT_EQ("-inf", SoxDifferencePeak(doubled, paths[0]).toStdString());
 }
