@@ -86,8 +86,15 @@ TAbstractMedia* OpenAudioMedia(TFileName const& name, bool& alreadyOpen)
   alreadyOpen = false;
   if (!g_waveFactory)
     return nullptr;
+  // The document open on the file is the one the montage plays: a second document over the shared
+  // audio file would play what the file held when it was opened, not the user's unsaved edits.
+  // Every audio file document names the kind's own factory, never the replaceable g_waveFactory.
   if (TDocManager* const manager = GetApplicationDocManager())
-    alreadyOpen = manager->FindDocument(g_waveFactory, name) != nullptr;
+    if (auto* const open = dynamic_cast<TWave*>(manager->FindDocument(GetWaveKindFactory(), name)))
+    {
+      alreadyOpen = true;
+      return open->GetMedia();
+    }
   TDocument* const document =
       g_waveFactory->CreateFromFile(nullptr, name, {}, false, 0, false, nullptr, nullptr, false);
   auto* const wave = dynamic_cast<TWave*>(document);

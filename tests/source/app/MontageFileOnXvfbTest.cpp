@@ -4,7 +4,8 @@
 // in the program while the montage was closed plays the longer file when the montage opens again
 // (sox judges the render); with the montage open, the clip keeps its range. A clip of part of a file
 // cut short while the montage was closed plays silence past the file's end. A clip keeps its file
-// when the file's own window closes while the montage plays it. Skipped on other platforms.
+// when the file's own window closes while the montage plays it, and a montage opened over a file
+// open with unsaved edits plays the edits. Skipped on other platforms.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSaveMode.h"
@@ -24,10 +25,13 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 TEST(MontageFileOnXvfb, AMontageFileOpensInAMontageWindow)
 {
@@ -65,6 +69,18 @@ TMontage* MontageAt(QString const& path)
     if (path.isEmpty() || montage->GetFileName(0).qString() == path)
       return montage;
   return nullptr;
+}
+
+// The text of the visible file tab that begins with start (a changed file's tab marks its name), or
+// empty.
+QString TabBeginningWith(QWidget& window, QString const& start)
+{
+  for (QTabBar* const bar : window.findChildren<QTabBar*>())
+    if (bar->isVisible())
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i).startsWith(start))
+          return bar->tabText(i);
+  return QString();
 }
 
 // In the audio file window in front, the user doubles the file with the window's own keys (select
@@ -405,4 +421,99 @@ TEST(MontageFileOnXvfb, AClipKeepsItsFileWhenTheFileWindowClosesWhileTheMontageI
   QString const again = RenderWhole(harness, *left.montage, folder.filePath("again"));
   ASSERT_FALSE(again.isEmpty());
   EXPECT_EQ("-inf", SoxDifferencePeak(reference, again).toStdString());
+}
+
+// The file open with an unsaved edit (doubled) when its montage opens: the clip plays the edited
+// audio of that very document, not the file on disk, and keeps doing so through a further edit, its
+// undo and the save (sox judges a render after each step and the saved file).
+TEST(MontageFileOnXvfb, AMontageOpenedOverAnEditedOpenFilePlaysTheEdit)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"a.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 1);
+  QString const show = folder.filePath("Show.mon");
+  QString const doubled = folder.filePath("doubled.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {paths[0], paths[0], doubled}));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  ASSERT_GT(SaveMontageOf(paths[0], show), 0);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MontageAt(QString()) == nullptr; }));
+
+  TWave* const wave = OpenWaveInFront(harness, paths[0]);
+  ASSERT_TRUE(wave);
+  ASSERT_TRUE(harness.PressKeyOf("ActSelectAllWave") && harness.PressKeyOf("ActCopyWave") &&
+              harness.PressKeyOf("ActPasteAppend"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return wave->GetLength() == 4 * kSecond; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+  ASSERT_TRUE(wave->IsChanged());
+
+  ASSERT_TRUE(harness.OpenFiles({show}));
+  TMontage* const opened = MontageAt(show);
+  ASSERT_TRUE(opened);
+  TDiscardedAtEnd const discarded{opened};
+  ASSERT_EQ(opened->GetClips().size(), 1u);
+  TClip const* const clip = opened->GetClips().front();
+  EXPECT_EQ(clip->m_media, wave->GetMedia());
+  ASSERT_TRUE(clip->m_media);
+  EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
+  EXPECT_EQ(clip->m_end - clip->m_start + 1, 4 * kSecond);
+  QString const reference = folder.filePath("reference.wav");
+  ASSERT_EQ(0, QProcess::execute("sox", {doubled, reference, "pad", QString("%1s").arg(clip->m_start)}));
+  QString const montageTab =
+      harness.IsTabInFront("Show.mon") ? QStringLiteral("Show.mon") : QStringLiteral("Show");
+
+  // Each step is taken in the file's window; the montage then renders the doubled file at the clip.
+  struct TStep
+  {
+    char const* what;
+    std::function<bool()> act;
+    frame_t fileLength;
+  };
+  std::vector<TStep> const steps = {
+      {"opened", [] { return true; }, 4 * kSecond},
+      {"pasted again",
+       [&]
+       {
+         return harness.PressKeyOf("ActPasteAppend") &&
+                TMainWindowHarness::WaitFor([&] { return wave->GetLength() == 6 * kSecond; });
+       },
+       6 * kSecond},
+      {"undone",
+       [&]
+       {
+         return harness.PressKeyOf("ActUndo") &&
+                TMainWindowHarness::WaitFor([&] { return wave->GetLength() == 4 * kSecond; });
+       },
+       4 * kSecond},
+      {"saved",
+       [&]
+       {
+         return harness.PressKeyOf("ActSave") &&
+                TMainWindowHarness::WaitFor([&] { return !wave->IsChanged() && !wave->IsBeingProcessed(); });
+       },
+       4 * kSecond},
+  };
+  int index = 0;
+  for (TStep const& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    if (index > 0)
+    {
+      QString const tab = TabBeginningWith(harness.Window(), QStringLiteral("a.wav"));
+      ASSERT_TRUE(TMainWindowHarness::BringTabToFront(harness.Window(), tab)) << tab.toStdString();
+      ASSERT_TRUE(step.act());
+      ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
+      ASSERT_TRUE(TMainWindowHarness::BringTabToFront(harness.Window(), montageTab));
+    }
+    EXPECT_EQ(clip->m_media->GetMediaLength(44100), step.fileLength);
+    QString const rendered =
+        RenderWhole(harness, *opened, folder.filePath(QStringLiteral("step%1").arg(index++)));
+    ASSERT_FALSE(rendered.isEmpty());
+    EXPECT_EQ(Soxi("-s", rendered).toLongLong(), clip->m_start + 4 * kSecond);
+    EXPECT_EQ("-inf", SoxDifferencePeak(reference, rendered).toStdString());
+  }
+  EXPECT_EQ(Soxi("-s", paths[0]).toLongLong(), 4 * kSecond);
+  EXPECT_EQ("-inf", SoxDifferencePeak(doubled, paths[0]).toStdString());
 }
