@@ -156,6 +156,23 @@ struct TRenderSettingsScope
   ~TRenderSettingsScope() { GetRenderSettings(2) = kept; }
 };
 
+// The montage's render settings for a whole render to a named 16-bit stereo Wave file at 44.1 kHz in
+// the folder, past the Master Section, with no peak file and no result opened.
+inline TRenderSettings& WholeWaveRenderSettings(QString const& folder, QString const& title)
+{
+  TRenderSettings& settings = GetRenderSettings(2);
+  settings = TRenderSettings();
+  settings.rangeKind = TRenderSettings::ERangeWhole;
+  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
+  settings.folder = TFileName(folder);
+  settings.fileTitle = title;
+  settings.namedFile = true;
+  settings.bypassMasterSection = true;
+  settings.peakFiles = false;
+  settings.openResult = false;
+  return settings;
+}
+
 // The metadata editor while it is open and shown, else null.
 inline TRiffMetaDataDialog* ShownMetaDataEditor()
 {

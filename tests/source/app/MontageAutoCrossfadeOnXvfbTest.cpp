@@ -25,6 +25,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 #include "support/SoxRead.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
@@ -210,15 +211,7 @@ TEST(MontageAutoCrossfadeOnXvfb, MovedAndResizedClipsCrossfadeAndOneUndoGivesThe
   area->SetDirty(true);
   area->UpdateClipViews();
 
-  TRenderSettings& settings = GetRenderSettings(2);
-  settings = TRenderSettings();
-  settings.rangeKind = TRenderSettings::ERangeWhole;
-  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
-  settings.folder = TFileName(output);
-  settings.namedFile = true;
-  settings.bypassMasterSection = true;
-  settings.peakFiles = false;
-  settings.openResult = false;
+  TRenderSettings& settings = WholeWaveRenderSettings(output, QString());
   // Ctrl+Return in the montage window renders the whole montage to the named file.
   auto const render = [&](QString const& title) -> QString
   {

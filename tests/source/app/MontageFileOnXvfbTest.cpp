@@ -127,16 +127,7 @@ QString RenderWhole(TMainWindowHarness& harness, TMontage& montage, QString cons
   if (!view || !QDir().mkpath(output))
     return QString();
   TRenderSettingsScope const settingsScope;
-  TRenderSettings& settings = GetRenderSettings(2);
-  settings = TRenderSettings();
-  settings.rangeKind = TRenderSettings::ERangeWhole;
-  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
-  settings.folder = TFileName(output);
-  settings.fileTitle = QStringLiteral("whole");
-  settings.namedFile = true;
-  settings.bypassMasterSection = true;
-  settings.peakFiles = false;
-  settings.openResult = false;
+  WholeWaveRenderSettings(output, QStringLiteral("whole"));
   TMessageRecorder const answers(0);
   if (!TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }) ||
       !harness.PressKeyOf("ActStartRender"))

@@ -51,16 +51,7 @@ TEST(MontageRenderWholeOnXvfb, TheMontageRendersFromItsCopyWhileTheUserMovesACli
   frame_t const end = std::max(clips[0]->m_end, clips[1]->m_end) + 1;
 
   TRenderSettingsScope const settingsScope;
-  TRenderSettings& settings = GetRenderSettings(2);
-  settings = TRenderSettings();
-  settings.rangeKind = TRenderSettings::ERangeWhole;
-  settings.formats = TAudioFileFormatSet(TAudioFileFormatConfig(TSamplePattern(0x8105, 2, true, 44100), 1));
-  settings.folder = TFileName(output);
-  settings.fileTitle = QStringLiteral("whole");
-  settings.namedFile = true;
-  settings.bypassMasterSection = true;
-  settings.peakFiles = false;
-  settings.openResult = false;
+  WholeWaveRenderSettings(output, QStringLiteral("whole"));
   ASSERT_TRUE(montage->GetOptions().m_rod);
 
   TTrackArea* const area = view->GetTrackArea();
