@@ -3,7 +3,8 @@
 // in a private folder below it ("varnelo-" and the user id), with "Temp" and "Cache" inside.
 #pragma once
 
-#include <QByteArray>
+#include "support/TScopedEnvironment.h"
+
 #include <QDir>
 #include <QString>
 
@@ -13,20 +14,10 @@ class TScopedTempFolder
 {
 public:
   explicit TScopedTempFolder(QString const& folder)
-      : m_folder(folder), m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+      : m_folder(folder), m_variable("TMPDIR", m_folder.toUtf8())
   {
     QDir().mkpath(m_folder);
-    qputenv("TMPDIR", m_folder.toUtf8());
   }
-  ~TScopedTempFolder()
-  {
-    if (m_had)
-      qputenv("TMPDIR", m_old);
-    else
-      qunsetenv("TMPDIR");
-  }
-  TScopedTempFolder(TScopedTempFolder const&) = delete;
-  TScopedTempFolder& operator=(TScopedTempFolder const&) = delete;
 
   // Where the program puts decoded and shadow copies.
   QString Cache() const
@@ -36,6 +27,5 @@ public:
 
 private:
   QString m_folder;
-  QByteArray m_old;
-  bool m_had;
+  TScopedEnvironment m_variable;
 };
