@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QSet>
+#include <QtEndian>
 
 #include <atomic>
 #include <cstring>
@@ -73,29 +74,45 @@ void DeleteFile(TFileName const& name)
   TFile::Delete(name, ENoException, TFile::EDeleteReadOnlyToo);
 }
 
-// Where the samples of a recording start: after the header of a Wave file that a crash left with its
-// sizes unpatched, else at 0 (headerless data). The frames are what the file holds from there.
+// Where the samples of a recording start: after the header of a Wave, AIFF or AU file that a crash
+// left with its sizes unpatched, else at 0 (headerless data). The frames are what the file holds from
+// there.
 void FindRecordedData(TFileName const& name, TSamplePattern const& pattern, int64_t size, int64_t* offset,
                       int64_t* frames)
 {
   *offset = 0;
   QByteArray const head = TFile::LoadFileBA(name, 65536);
-  auto u32 = [&](int at)
+  auto u32 = [&](int64_t at, bool big)
   {
     uint32_t v;
     std::memcpy(&v, head.constData() + at, 4);
-    return v;
+    return big ? qFromBigEndian(v) : qFromLittleEndian(v);
   };
-  if (head.size() >= 12 && (head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE")
+  bool const wave =
+      head.size() >= 12 && (head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE";
+  bool const aiff =
+      head.size() >= 12 && head.startsWith("FORM") && (head.mid(8, 4) == "AIFF" || head.mid(8, 4) == "AIFC");
+  if (wave || aiff)
     for (int64_t at = 12; at + 8 <= head.size();)
     {
-      if (head.mid(int(at), 4) == "data")
+      QByteArray const id = head.mid(int(at), 4);
+      if (wave && id == "data")
       {
         *offset = at + 8;
         break;
       }
-      at += 8 + int64_t(u32(int(at) + 4)) + (u32(int(at) + 4) & 1);
+      // The sound data chunk begins with its own offset and block size.
+      if (aiff && id == "SSND")
+      {
+        if (at + 16 <= head.size())
+          *offset = at + 16 + int64_t(u32(at + 8, true));
+        break;
+      }
+      int64_t const chunk = int64_t(u32(at + 4, aiff));
+      at += 8 + chunk + (chunk & 1);
     }
+  else if (head.size() >= 24 && head.startsWith(".snd"))
+    *offset = int64_t(u32(4, true));
   int64_t const frame =
       int64_t(WaveBytesPerSample(pattern.m_formatFlags)) * std::max(pattern.m_channelCount, 1);
   *frames = frame > 0 ? std::max<int64_t>(0, size - *offset) / frame : 0;
