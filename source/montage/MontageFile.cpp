@@ -423,6 +423,8 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
   else if (m_modificationTime != 0)
     m_creationTime = m_modificationTime;
   bool const quiet = closing || !writingOptions.isEmpty() || mode.mode == 8;
+  // A copy (4 from the Save As page, 6 an export) leaves the montage on its own file and changed.
+  bool const copy = mode.mode == 4 || mode.mode == 6;
 
   // Media names are stored relative to the file written: a save under another name takes it while
   // the content is written, and a copy or a failed save gives the old one back.
@@ -447,7 +449,7 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
     restoreName();
     throw;
   }
-  if (mode.mode == 6)
+  if (copy)
     restoreName();
   m_unmodifiedClosingMode = -1;
   QByteArray const bytes = stream.GetAsByteArray();
@@ -482,7 +484,7 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
              "could try saving it at another location.\n\n\"%1\"")
               .arg(name.qString());
       qWarning().noquote() << "Montage not saved:" << name.qString();
-      if (mode.mode != 6)
+      if (!copy)
         restoreName();
       if (!quiet)
         WarnUser(ExceptionOf(message));
@@ -490,7 +492,7 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
     }
   }
 
-  if (mode.mode != 6)
+  if (!copy)
   {
     if (MontagePreferences().clearUndoOnSave && !IsBeingPlayed())
     {
