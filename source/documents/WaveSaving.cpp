@@ -675,8 +675,9 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     if (channel < 0 && fileCount <= 1)
     {
       TDocumentScope const lock(document);
-      if (document.GetChannels().size() == channels && document.GetLength() == length)
-        held.channels = document.GetChannels();
+      // A mono document keeps an empty second channel beside its own: only its real channels count.
+      if (document.GetChannels().size() >= channels && document.GetLength() == length)
+        held.channels = document.GetChannels().mid(0, channels);
     }
     if (!held.channels.isEmpty() && CollectRawRuns(held.channels, *task, runs))
     {
