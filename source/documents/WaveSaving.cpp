@@ -449,7 +449,13 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
   if (!config || mode.mode == 7 || !CanStartProcessing(true))
     return false;
   QSharedPointer<TAudioFileFormatConfig> copy(new TAudioFileFormatConfig(*config));
-  TAudioFileFormatConfig::ResolveMatchSource(*copy, this, true);
+  // A format that follows the source, or one of a codec module (which fills in its encoder settings),
+  // is completed against the format choices. A concrete format written without a module (the
+  // document's own Wave or AIFF, or the one the user chose) is written as it is: fitting it to the
+  // sample-rate menu and the offered resolutions would resample an 8 kHz file to 44.1 kHz or turn
+  // 32-bit integers into floats.
+  bool const complete = copy->m_fileType == EFileTypeMatchSource || FindFioPlugin(copy->m_formatKind);
+  TAudioFileFormatConfig::ResolveMatchSource(*copy, this, complete);
   // Saving under the own name in a codec format asks the module for its encoder settings first.
   TFioPlugin const* const module = FindFioPlugin(copy->m_formatKind);
   if (mode.mode == 1 && module && module->Settings)
@@ -669,8 +675,9 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     if (channel < 0 && fileCount <= 1)
     {
       TDocumentScope const lock(document);
-      if (document.GetChannels().size() == channels && document.GetLength() == length)
-        held.channels = document.GetChannels();
+      // A mono document keeps an empty second channel beside its own: only its real channels count.
+      if (document.GetChannels().size() >= channels && document.GetLength() == length)
+        held.channels = document.GetChannels().mid(0, channels);
     }
     if (!held.channels.isEmpty() && CollectRawRuns(held.channels, *task, runs))
     {
