@@ -4,6 +4,7 @@
 // of the one harness (TMainWindowHarness); main thread only, application-area tests only.
 #pragma once
 
+#include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/TWave.h"
 #include "source/metadata/ui/TRiffMetaDataDialog.h"
@@ -14,6 +15,9 @@
 #include "source/render/RenderSettings.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
 #include "support/MainWindowHarness.h"
 #include "support/SoxRead.h"
 
@@ -29,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -156,7 +161,7 @@ struct TRenderSettingsScope
   ~TRenderSettingsScope() { GetRenderSettings(2) = kept; }
 };
 
-// The montage's render settings for a whole render to a named 16-bit stereo Wave file at 44.1 kHz in
+// The montage's render settings for a whole render to a named 32-bit float stereo Wave file at 44.1 kHz in
 // the folder, past the Master Section, with no peak file and no result opened.
 inline TRenderSettings& WholeWaveRenderSettings(QString const& folder, QString const& title)
 {
@@ -171,6 +176,26 @@ inline TRenderSettings& WholeWaveRenderSettings(QString const& folder, QString c
   settings.peakFiles = false;
   settings.openResult = false;
   return settings;
+}
+
+// With the backstage on show: clicks its "Save As" item where a user would, shows the folder in the
+// shared file browser and gives the page's title field, or null when the page never came.
+inline QLineEdit* OpenSaveAsPage(TVarneloBackstageView& backstage, QString const& folder)
+{
+  QToolButton* saveAs = nullptr;
+  if (!TMainWindowHarness::WaitFor(
+          [&]
+          {
+            saveAs = TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Save As");
+            return saveAs && TMainWindowHarness::IsStill(saveAs) &&
+                   TMainWindowHarness::IsSeenAt(saveAs, QPoint(12, saveAs->height() / 2));
+          }) ||
+      !TMainWindowHarness::ClickWithMouse(saveAs, QPoint(12, saveAs->height() / 2)))
+    return nullptr;
+  auto* const title = backstage.PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+  if (title)
+    GetSharedFileBrowser()->ShowFolder(folder);
+  return title;
 }
 
 // The metadata editor while it is open and shown, else null.

@@ -10,8 +10,8 @@
 #include "support/MainWindowHarness.h"
 #include "support/ModalAnswer.h"
 #include "support/TScopedEnvironment.h"
+#include "support/TestChild.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -80,11 +80,15 @@ float Sample(int64_t frame, int channel)
 }
 } // namespace
 
+// The child the road below kills: a plain run leaves it.
+TEST(KilledRecordingOnXvfb, DISABLED_RecordsUntilKilled)
+{
+  RecordUntilKilled(qEnvironmentVariable(kTakeVariable), qEnvironmentVariableIntValue(kTypeVariable),
+                    qEnvironmentVariableIntValue(kResolutionVariable));
+}
+
 TEST(KilledRecordingOnXvfb, WhatReachedTheDiskComesBackAtTheNextStart)
 {
-  if (qEnvironmentVariableIsSet(kTakeVariable))
-    RecordUntilKilled(qEnvironmentVariable(kTakeVariable), qEnvironmentVariableIntValue(kTypeVariable),
-                      qEnvironmentVariableIntValue(kResolutionVariable));
   // The question about the lost take needs a screen to show on.
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
@@ -108,18 +112,17 @@ TEST(KilledRecordingOnXvfb, WhatReachedTheDiskComesBackAtTheNextStart)
     QString take = *c.name ? home.filePath(c.name) : QString();
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kTakeVariable, take);
-    environment.insert(kTypeVariable, QString::number(c.type));
-    environment.insert(kResolutionVariable, QString::number(c.resolution));
-    environment.insert(kHomeVariable, home.filePath("config"));
+    TTestChild run;
+    run.filter = QStringLiteral("KilledRecordingOnXvfb.DISABLED_RecordsUntilKilled");
+    run.environment.insert(kTakeVariable, take);
+    run.environment.insert(kTypeVariable, QString::number(c.type));
+    run.environment.insert(kResolutionVariable, QString::number(c.resolution));
+    run.environment.insert(kHomeVariable, home.filePath("config"));
     // What the killed child's start made in its temporary folder goes with this case's folder.
-    environment.insert("TMPDIR", home.path());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LSAN_OPTIONS", "detect_leaks=0");
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=KilledRecordingOnXvfb.WhatReachedTheDiskComesBackAtTheNextStart"});
+    run.environment.insert("TMPDIR", home.path());
+    run.environment.insert("QT_QPA_PLATFORM", "offscreen");
+    run.environment.insert("LSAN_OPTIONS", "detect_leaks=0");
+    StartTestChild(child, run);
     ASSERT_TRUE(child.waitForStarted(60000));
     QByteArray said;
     while (!said.contains("recorded\n") && child.state() == QProcess::Running)

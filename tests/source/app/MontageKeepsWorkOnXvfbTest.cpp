@@ -44,6 +44,7 @@
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
 #include "support/GalleryLook.h"
 #include "support/MainWindowHarness.h"
+#include "support/MainWindowRoads.h"
 #include "support/PresetBoxLook.h"
 #include "support/RecentFiles.h"
 #include "support/RibbonLook.h"
@@ -522,18 +523,8 @@ TEST(MontageKeepsWorkOnXvfb, TheRoadFromNewMontageToRenderKeepsEveryEdit)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(fileButton); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(fileButton));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return backstage.isVisible(); }));
-  QToolButton* saveAs = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&]
-      {
-        saveAs = TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Save As");
-        return saveAs && TMainWindowHarness::IsStill(saveAs) &&
-               TMainWindowHarness::IsSeenAt(saveAs, QPoint(12, saveAs->height() / 2));
-      }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(saveAs, QPoint(12, saveAs->height() / 2)));
-  auto* const title = backstage.PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+  QLineEdit* const title = OpenSaveAsPage(backstage, folder.path());
   ASSERT_TRUE(title);
-  GetSharedFileBrowser()->ShowFolder(folder.path());
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(title); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));

@@ -101,18 +101,8 @@ TEST(MontageSaveCopyOnXvfb, ASavedCopyLeavesTheMontageOnItsOwnFile)
   // File, Save As, the title "copy", and "Save Copy" from the split Save button's menu.
   ASSERT_TRUE(harness.ClickFileButton(true));
   TVarneloBackstageView& backstage = *window.GetBackstageView();
-  QToolButton* saveAs = nullptr;
-  ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&]
-      {
-        saveAs = TMainWindowHarness::ShownButton<QToolButton>(&backstage, "Save As");
-        return saveAs && TMainWindowHarness::IsStill(saveAs) &&
-               TMainWindowHarness::IsSeenAt(saveAs, QPoint(12, saveAs->height() / 2));
-      }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(saveAs, QPoint(12, saveAs->height() / 2)));
-  auto* const title = backstage.PageOfKind(EBackstageSaveAs)->findChild<QLineEdit*>("m_fileTitle");
+  QLineEdit* const title = OpenSaveAsPage(backstage, folder.path());
   ASSERT_TRUE(title);
-  GetSharedFileBrowser()->ShowFolder(folder.path());
   ASSERT_TRUE(TypeInto(harness, title, QStringLiteral("copy")));
   QToolButton* const save = GetSharedFileBrowser()->GetExtraSaveButton();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(save); }));
