@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ostream>
@@ -55,9 +56,58 @@ public:
   }
 };
 
+uint64_t ClockAtZero()
+{
+  return 0;
+}
+
 class MidiRealPorts : public TRealMidiPortsTest
 {
 protected:
+  // A server carries a new connection from its next cycle on, so what the peer sends in the cycle
+  // that made it goes nowhere; on a loaded machine one cycle can hold a test's whole batch. The peer
+  // sends probes, each once the one before has had its time, until one reaches the handler: the
+  // server delivers in order, so nothing sent before it is still on its way. The handler is left
+  // without a target, its throttle at the start of time.
+  bool ThePeerReaches(TMidiInputHandler& input)
+  {
+    TEventSink probe;
+    input.SetTarget(&probe, 2);
+    SetMidiInputClock(&ClockAtZero);
+    bool reached = false;
+    for (uint32_t value = 1; value < 100 && !reached; ++value)
+    {
+      peer.Send(QByteArrayLiteral("B0 10 ") + QByteArray::number(value, 16).rightJustified(2, '0'));
+      uint32_t const word = 0x0010B0u | value << 16;
+      QDeadlineTimer const wait(500);
+      while (!reached && !wait.hasExpired())
+      {
+        QCoreApplication::sendPostedEvents(&probe, TMidiEvent::Type());
+        reached = std::find(probe.words.begin(), probe.words.end(), word) != probe.words.end();
+        QThread::msleep(5);
+      }
+    }
+    SetMidiInputClock(nullptr);
+    input.ReleaseTarget(&probe);
+    return reached;
+  }
+
+  // The same the other way: probes queued until the peer says it got one.
+  bool ReachesThePeer(TMidiOutputHandler& output)
+  {
+    for (uint32_t value = 1; value < 100; ++value)
+    {
+      uint32_t const word = 0x0010B0u | value << 16;
+      output.Queue(&word, 1);
+      QByteArray const wanted =
+          "recv B0 10 " + QByteArray::number(value, 16).rightJustified(2, '0').toUpper();
+      for (QByteArray line = peer.NextLine(500); !line.isEmpty(); line = peer.NextLine(500))
+        if (line == wanted)
+          return true;
+    }
+    return false;
+  }
+
   // The peer's port among the listed ones; empty when it is not listed.
   static QString PeerPort(bool peerOutput)
   {
@@ -110,6 +160,7 @@ TEST_P(MidiRealPorts, WordsSentByThePeerReachTheTarget)
 {
   TMidiInputHandlerRef input = GetMidiInputHandler(PeerPort(true), false);
   ASSERT_TRUE(input);
+  ASSERT_TRUE(ThePeerReaches(*input.Get()));
   TEventSink sink;
   input->SetTarget(&sink, 2);
   // A fader sweep, a note, a program change and an NRPN sequence; the clock byte is dropped.
@@ -135,6 +186,7 @@ TEST_P(MidiRealPorts, QueuedWordsReachThePeerInOrderByteForByte)
 {
   TMidiOutputHandlerRef output = GetMidiOutputHandler(PeerPort(false), false);
   ASSERT_TRUE(output);
+  ASSERT_TRUE(ReachesThePeer(*output.Get()));
   std::vector<uint32_t> words;
   std::vector<QByteArray> expected;
   // Every kind, then a run long enough to cross several periods of the server.
@@ -180,6 +232,7 @@ TEST_P(MidiRealPorts, ThrottleFollowsTheInjectedClock)
 {
   TMidiInputHandlerRef input = GetMidiInputHandler(PeerPort(true), false);
   ASSERT_TRUE(input);
+  ASSERT_TRUE(ThePeerReaches(*input.Get()));
   TEventSink sink;
   input->SetTarget(&sink, 1);
   s_clockReads = 0;
