@@ -61,13 +61,15 @@
 #include <memory>
 #include <vector>
 
-// A document the test made (a montage, say), discarded unchanged when the test ends: declared after
-// the files it plays, so that it goes before them.
+// A document the test made (a montage, say), discarded unchanged when the test ends unless the road
+// closed it: declared after the files it plays, so that it goes before them.
 struct TDiscardedAtEnd
 {
-  TDocument* document;
+  QPointer<TDocument> document;
   ~TDiscardedAtEnd()
   {
+    if (!document)
+      return;
     document->_SetChangedStatus(false);
     document->DeleteSelf();
   }

@@ -329,42 +329,33 @@ TEST(MontageFileOnXvfb, AClipKeepsItsFileWhenTheFileWindowClosesWhileTheMontageI
   QString const show = folder.filePath("Show.mon");
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
-  struct TClosedAtEnd
-  {
-    QPointer<TMontage> montage;
-    ~TClosedAtEnd()
-    {
-      if (montage)
-      {
-        montage->_SetChangedStatus(false);
-        montage->DeleteSelf();
-      }
-    }
-  } left;
+  QPointer<TMontage> montage;
+  TDiscardedAtEnd left{nullptr};
   {
     TFileNameList files;
     files.Append(new TFileName(paths[0]));
-    left.montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
-                                          TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+    montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0, TFilePlacement::DefaultValid(),
+                                     QStringLiteral("Show"));
+    left.document = montage;
   }
-  ASSERT_TRUE(left.montage);
+  ASSERT_TRUE(montage);
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return harness.Window().GetActiveMontageView() != nullptr; }));
   {
     TFileName name(show);
     TSaveMode mode(1);
-    ASSERT_TRUE(left.montage->SaveToFile(nullptr, nullptr, name, mode, QString()));
-    left.montage->_SetChangedStatus(false);
+    ASSERT_TRUE(montage->SaveToFile(nullptr, nullptr, name, mode, QString()));
+    montage->_SetChangedStatus(false);
   }
-  ASSERT_EQ(left.montage->GetClips().size(), 1u);
-  TClip const* clip = left.montage->GetClips().front();
+  ASSERT_EQ(montage->GetClips().size(), 1u);
+  TClip const* clip = montage->GetClips().front();
   frame_t const start = clip->m_start;
 
   TWave* const wave = OpenWaveInFront(harness, paths[0]);
   ASSERT_TRUE(wave);
   ASSERT_EQ(clip->m_media, wave->GetMedia());
   ASSERT_TRUE(DoubleAndSave(harness, *wave));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return left.montage->IsChanged(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->IsChanged(); }));
   ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() == nullptr; }));
   ASSERT_TRUE(clip->m_media);
@@ -374,14 +365,14 @@ TEST(MontageFileOnXvfb, AClipKeepsItsFileWhenTheFileWindowClosesWhileTheMontageI
 
   // Back in the montage's window, the user clicks into its track area, away from the clip, and
   // renders it.
-  QList<TView*> const views = GetViewsOf(left.montage.data());
+  QList<TView*> const views = GetViewsOf(montage.data());
   ASSERT_EQ(views.size(), 1);
   auto* const view = qobject_cast<TMontageView*>(views.front());
   ASSERT_TRUE(view);
   TTrackArea* const area = view->GetTrackArea();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return TMainWindowHarness::IsSeenAt(area); }));
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() - 20, area->height() - 10)));
-  QString const rendered = RenderWhole(harness, *left.montage, folder.filePath("rendered"));
+  QString const rendered = RenderWhole(harness, *montage, folder.filePath("rendered"));
   ASSERT_FALSE(rendered.isEmpty());
   QString const reference = folder.filePath("reference.wav");
   ASSERT_EQ(0, QProcess::execute("sox", {paths[0], reference, "trim", "0", QString("%1s").arg(2 * kSecond),
@@ -392,24 +383,25 @@ TEST(MontageFileOnXvfb, AClipKeepsItsFileWhenTheFileWindowClosesWhileTheMontageI
   // Saved with the window's Save key and closed; the file's document, which no window shows and no
   // montage uses any more, goes with the test.
   ASSERT_TRUE(harness.PressKeyOf("ActSave"));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !left.montage->IsChanged(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !montage->IsChanged(); }));
   ASSERT_TRUE(harness.PressKeyOf("ActCloseWindow"));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return left.montage.isNull(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage.isNull(); }));
   for (TWave* const unused : TMainWindowHarness::DocumentsOf<TWave>())
     if (GetViewsOf(unused).isEmpty() && !unused->IsReferenced(nullptr))
       unused->DeleteSelf();
 
   ASSERT_TRUE(harness.OpenFiles({show}));
-  left.montage = MontageAt(show);
-  ASSERT_TRUE(left.montage);
-  ASSERT_EQ(left.montage->GetClips().size(), 1u);
-  clip = left.montage->GetClips().front();
+  montage = MontageAt(show);
+  left.document = montage;
+  ASSERT_TRUE(montage);
+  ASSERT_EQ(montage->GetClips().size(), 1u);
+  clip = montage->GetClips().front();
   ASSERT_TRUE(clip->m_media && clip->m_media->GetMediaDocument());
   EXPECT_EQ(clip->m_media->GetMediaLength(44100), 4 * kSecond);
   EXPECT_EQ(clip->m_start, start);
   EXPECT_EQ(clip->m_sourceStart, 0);
   EXPECT_EQ(clip->m_sourceEnd, 2 * kSecond - 1);
-  QString const again = RenderWhole(harness, *left.montage, folder.filePath("again"));
+  QString const again = RenderWhole(harness, *montage, folder.filePath("again"));
   ASSERT_FALSE(again.isEmpty());
   EXPECT_EQ("-inf", SoxDifferencePeak(reference, again).toStdString());
 }
